@@ -1,0 +1,51 @@
+# Shared helpers for the project's targets.
+
+set(KALVIO_QT_CORE_PCH
+    <QObject> <QString> <QByteArray> <QVector> <QList> <QMap> <QVariant>
+    <QSharedPointer> <QDateTime> <QBitArray> <QTimer> <QDebug>)
+
+# A static library of one layer: every .cpp/.h below the given folders, found at
+# configure time so that new files need no CMake edit.
+function(kalvio_add_layer target)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PCH" ${ARGN})
+    set(files)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+            ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+        list(APPEND files ${found})
+    endforeach()
+    add_library(${target} STATIC ${files})
+    target_include_directories(${target} PUBLIC ${ARG_DIRS})
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+    if(ARG_PCH)
+        target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+    else()
+        target_precompile_headers(${target} PRIVATE ${KALVIO_QT_CORE_PCH})
+    endif()
+endfunction()
+
+# One Qt Test executable per layer. Each file tst_<Name>.cpp holds the test class
+# <Name> (registered with KALVIO_TEST) and becomes the CTest case <prefix>-<Name>.
+function(kalvio_add_tests prefix)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXTRA" ${ARGN})
+    set(files)
+    set(tests)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+        list(APPEND files ${found})
+        file(GLOB_RECURSE tst CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+        list(APPEND tests ${tst})
+    endforeach()
+    set(exe ${prefix}-tests)
+    add_executable(${exe} ${files} ${ARG_EXTRA})
+    target_link_libraries(${exe} PRIVATE kalvio_testmain ${ARG_LIBS})
+    target_precompile_headers(${exe} PRIVATE ${KALVIO_QT_CORE_PCH} <QtTest>)
+    foreach(t IN LISTS tests)
+        get_filename_component(stem ${t} NAME_WE)
+        string(REGEX REPLACE "^tst_" "" name ${stem})
+        add_test(NAME ${prefix}-${name} COMMAND ${exe} ${name})
+        set_tests_properties(${prefix}-${name} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            TIMEOUT 300)
+    endforeach()
+endfunction()

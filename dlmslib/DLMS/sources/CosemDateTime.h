@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+namespace DLMS {
+
+// COSEM date: every field may be "not specified" (0xFFFF year, 0xFF others).
+struct Date
+{
+    Date();
+    Date(quint16 year, quint8 month, quint8 day);
+    Date(const QDate& date);
+    Date& operator=(const QDate& date);
+
+    bool isMonthValid() const;
+    bool isDayValid() const;
+    bool isValid() const;
+    QDate toQDate() const;
+    QString toString() const;
+
+    quint16 year;
+    quint8 month;
+    quint8 day;
+    quint8 dayOfWeek;
+};
+
+struct Time
+{
+    Time();
+    Time(quint8 hour, quint8 minute, quint8 second, quint8 hundredths);
+    Time(const QTime& time);
+    Time& operator=(const QTime& time);
+
+    bool isHourValid() const;
+    bool isMinuteValid() const;
+    bool isSecondValid() const;
+    bool isHundredthsValid() const;
+    bool isValid() const;
+    QTime toQTime() const;
+    QString toString(bool withHundredths = false) const;
+
+    quint8 hour;
+    quint8 minute;
+    quint8 second;
+    quint8 hundredths;
+};
+
+struct DateTime
+{
+    static constexpr qint16 DeviationNotSpecified = qint16(-32768);
+
+    DateTime();
+    DateTime(const QDateTime& dateTime);
+    DateTime(const Date& date, const Time& time);
+
+    bool isDeviationValid() const;
+    bool isValid() const;
+    QDateTime toQDateTime() const;
+    QString toString(bool withHundredths = false) const;
+
+    Date date;
+    Time time;
+    qint16 deviation;
+    quint8 clockStatus;
+};
+
+// Days of January..December, February with 28.
+extern const quint8 monthLengths[12];
+
+QByteArray& writeDate(QByteArray& out, const Date& date);
+QByteArray& writeTime(QByteArray& out, const Time& time);
+QByteArray& writeDateTime(QByteArray& out, const DateTime& dateTime);
+
+// Throw DLMS::Error 273 when fewer than 5, 4 or 12 bytes remain.
+Date readDate(const char*& cursor, const QByteArray& data);
+Time readTime(const char*& cursor, const QByteArray& data);
+DateTime readDateTime(const char*& cursor, const QByteArray& data);
+
+} // namespace DLMS
