@@ -173,7 +173,7 @@ QString DictionaryControl::safeFileName(const QString& developer)
     // Most file systems take 255 bytes per name; leave room for the extension.
     while (name.toUtf8().size() > 200) {
         name.chop(1);
-        if (!name.isEmpty() && name.back().isHighSurrogate())
+        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
             name.chop(1);
     }
     name = trimmedName(name);
