@@ -138,8 +138,15 @@ bool DictionaryControl::saveFile(const QString& path)
         if (collection.path() == path)
             stored.append(&collection);
     }
-    if (stored.isEmpty())
-        return !QFile::exists(path) || QFile::remove(path);
+    if (stored.isEmpty()) {
+        QFile file(path);
+        if (!file.exists() || file.remove())
+            return true;
+        qCritical().noquote()
+            << QCoreApplication::translate("QObject", "failed to delete file \"%1\": %2")
+                   .arg(path, file.errorString());
+        return false;
+    }
 
     QFile file(path);
     CollectionConverterXML converter(&file);

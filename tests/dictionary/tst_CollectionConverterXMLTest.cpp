@@ -52,7 +52,8 @@ QByteArray oneObject(const QByteArray& object)
 
 Dictionary::Object fullRegister()
 {
-    Dictionary::Object energy = object("1.0.1.8.0.255", 3, QStringLiteral("Energy <A+> & \"more\""));
+    Dictionary::Object energy =
+        object("1.0.1.8.0.255", 3, QStringLiteral("Energy <A+> & \"more\""));
     energy.description = QString::fromUtf8("Активная энергия");
     energy.version = -1;
     energy.unit = 30;
@@ -133,7 +134,8 @@ private slots:
         QCOMPARE(meter.path(), fixture(QStringLiteral("sample.xml")));
         QCOMPARE(meter.objects().size(), 5);
 
-        const Dictionary::Object* energy = meter.object(DLMS::Obis(QStringLiteral("1.0.1.8.0.255")));
+        const Dictionary::Object* energy =
+            meter.object(DLMS::Obis(QStringLiteral("1.0.1.8.0.255")));
         QVERIFY(energy);
         QCOMPARE(energy->name, QStringLiteral("Active energy import"));
         QCOMPARE(energy->unit, 30);
@@ -158,14 +160,17 @@ private slots:
         QCOMPARE(data->unit, 27);
         QCOMPARE(data->scalar, 2);
 
-        const Dictionary::Object* profile = meter.object(DLMS::Obis(QStringLiteral("1.0.99.1.0.255")));
+        const Dictionary::Object* profile =
+            meter.object(DLMS::Obis(QStringLiteral("1.0.99.1.0.255")));
         QVERIFY(profile);
         QCOMPARE(profile->captureObjects.size(), 2);
         QCOMPARE(profile->captureObjects[1].classId, quint16(3));
-        QCOMPARE(profile->captureObjects[1].logicalName.toString(), QStringLiteral("1.0.1.8.0.255"));
+        QCOMPARE(
+            profile->captureObjects[1].logicalName.toString(), QStringLiteral("1.0.1.8.0.255"));
         QCOMPARE(profile->captureObjects[1].attributeIndex, quint16(2));
 
-        const Dictionary::Object* limiter = meter.object(DLMS::Obis(QStringLiteral("0.0.17.0.0.255")));
+        const Dictionary::Object* limiter =
+            meter.object(DLMS::Obis(QStringLiteral("0.0.17.0.0.255")));
         QVERIFY(limiter);
         QCOMPARE(limiter->monitoredClassId, quint16(3));
         QCOMPARE(limiter->monitoredLogicalName.toString(), QStringLiteral("1.0.1.7.0.255"));
