@@ -315,6 +315,42 @@ private slots:
         QVERIFY(added.path().isEmpty());
     }
 
+    void unwritableFolder()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/Velmar.xml"),
+                                  dictionaryXml(QStringLiteral("Z4"), QStringLiteral("Velmar"))));
+        const QByteArray before = readAll(QStringLiteral("dictionaries/Velmar.xml"));
+        const QFileDevice::Permissions writable =
+            QFile::permissions(QStringLiteral("dictionaries"));
+        QVERIFY(QFile::setPermissions(QStringLiteral("dictionaries"),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const bool bound = !QFileInfo(QStringLiteral("dictionaries")).isWritable();
+
+        bool added = true;
+        QStringList listed;
+        if (bound) {
+            Dictionary::DictionaryControl control;
+            QTest::ignoreMessage(QtCriticalMsg, "no rights to write directory \"dictionaries\"");
+            control.loadCollections();
+            listed = names(control.collections());
+            Dictionary::DictionaryCollection z2 =
+                collection(QStringLiteral("Z2"), QStringLiteral("Velmar"));
+            QTest::ignoreMessage(QtCriticalMsg, "failed to open file \"dictionaries/Velmar.xml\" "
+                                                "to write dictionaries!");
+            added = control.addCollection(z2);
+            listed += names(control.collections());
+        }
+        QFile::setPermissions(QStringLiteral("dictionaries"), writable);
+        if (!bound)
+            QSKIP("folder permissions do not bind this user");
+        QVERIFY(!added);
+        QVERIFY(listed.isEmpty());
+        QCOMPARE(readAll(QStringLiteral("dictionaries/Velmar.xml")), before);
+    }
+
     void failedReplaceOrRemoveLeavesList()
     {
         TemporaryWorkingDir dir;
