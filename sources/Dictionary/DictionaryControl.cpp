@@ -113,25 +113,25 @@ void DictionaryControl::loadFile(const QString& fileName)
         m_incompleteFiles.insert(path);
 }
 
-bool DictionaryControl::isIncomplete(const QString& path) const
+bool DictionaryControl::mayRewrite(const QString& path) const
 {
     for (const QString& incomplete : m_incompleteFiles) {
-        if (incomplete.compare(path, Qt::CaseInsensitive) == 0)
-            return true;
+        if (incomplete.compare(path, Qt::CaseInsensitive) == 0) {
+            qCritical().noquote() << QCoreApplication::translate(
+                                         "QObject",
+                                         "file \"%1\" is not rewritten: some of its "
+                                         "dictionaries failed to load and would be lost")
+                                         .arg(path);
+            return false;
+        }
     }
-    return false;
+    return true;
 }
 
 bool DictionaryControl::saveFile(const QString& path)
 {
-    if (isIncomplete(path)) {
-        qCritical().noquote() << QCoreApplication::translate(
-                                     "QObject",
-                                     "file \"%1\" is not rewritten: some of its dictionaries "
-                                     "failed to load and would be lost")
-                                     .arg(path);
+    if (!mayRewrite(path))
         return false;
-    }
 
     QList<DictionaryCollection*> stored;
     for (DictionaryCollection& collection : m_collections) {
@@ -241,9 +241,10 @@ bool DictionaryControl::removeCollection(const QString& name)
         if (collection.name() == name && !paths.contains(collection.path()))
             paths.append(collection.path());
     }
+    // Refused before anything changes.
     for (const QString& path : qAsConst(paths)) {
-        if (!path.isEmpty() && isIncomplete(path))
-            return saveFile(path); // refuses, with its message, before anything changes
+        if (!path.isEmpty() && !mayRewrite(path))
+            return false;
     }
 
     // One file at a time, so that the list always matches what is on disk.

@@ -51,7 +51,8 @@ public:
     static QString safeFileName(const QString& developer);
 
 private:
-    bool isIncomplete(const QString& path) const;
+    // Logs why when it refuses.
+    bool mayRewrite(const QString& path) const;
 
     DictionaryUnit* m_units;
     DictionaryDlmsTypes* m_types;
