@@ -9,6 +9,7 @@ export HOME="$home" XDG_DATA_HOME="$home/share" XDG_CONFIG_HOME="$home/config" \
     XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run"
 status=0
 dbus-run-session -- sh -c '
-    printf "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    # Any password creates and unlocks the login keyring; it dies with the home.
+    echo throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null
     KALVIO_SECRET_SERVICE=1 exec "$@"' sh "$@" || status=$?
 exit "$status"
