@@ -1,0 +1,255 @@
+#include "CosemDateTime.h"
+
+#include "ByteStream.h"
+
+namespace DLMS {
+
+namespace {
+
+constexpr quint16 YearNotSpecified = 0xFFFF;
+constexpr quint8 NotSpecified = 0xFF;
+
+QString field(quint8 value)
+{
+    if (value == NotSpecified)
+        return QStringLiteral("*");
+    return QString::asprintf("%.2d", int(value));
+}
+
+bool below(quint8 value, quint8 limit)
+{
+    return value == NotSpecified || value < limit;
+}
+
+} // namespace
+
+const quint8 monthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+Date::Date()
+    : year(YearNotSpecified), month(NotSpecified), day(NotSpecified), dayOfWeek(NotSpecified)
+{
+}
+
+Date::Date(quint16 year, quint8 month, quint8 day)
+    : year(year), month(month), day(day), dayOfWeek(NotSpecified)
+{
+}
+
+Date::Date(const QDate& date)
+{
+    *this = date;
+}
+
+Date& Date::operator=(const QDate& date)
+{
+    if (!date.isValid()) {
+        year = 0;
+        month = 0;
+        day = 0;
+        dayOfWeek = 0;
+        return *this;
+    }
+    year = quint16(date.year());
+    month = quint8(date.month());
+    day = quint8(date.day());
+    dayOfWeek = quint8(date.dayOfWeek());
+    return *this;
+}
+
+bool Date::isMonthValid() const
+{
+    return month == NotSpecified || (month >= 1 && month <= 12);
+}
+
+bool Date::isDayValid() const
+{
+    if (day == NotSpecified)
+        return true;
+    if (month >= 1 && month <= 12) {
+        if (year != YearNotSpecified)
+            return QDate::isValid(year, month, day);
+        // Without a year February is held to 28 days: the day must fit every year.
+        return day >= 1 && day <= monthLengths[month - 1];
+    }
+    return day >= 1 && day <= 31;
+}
+
+bool Date::isValid() const
+{
+    return isMonthValid() && isDayValid();
+}
+
+QDate Date::toQDate() const
+{
+    if (month == NotSpecified || day == NotSpecified)
+        return QDate();
+    return QDate(year, month, day);
+}
+
+QString Date::toString() const
+{
+    const QString yearText = year == YearNotSpecified ? QStringLiteral("*") : QString::number(year);
+    return QStringLiteral("%0.%1.%2").arg(field(day), field(month), yearText);
+}
+
+Time::Time()
+    : hour(NotSpecified), minute(NotSpecified), second(NotSpecified), hundredths(NotSpecified)
+{
+}
+
+Time::Time(quint8 hour, quint8 minute, quint8 second, quint8 hundredths)
+    : hour(hour), minute(minute), second(second), hundredths(hundredths)
+{
+}
+
+Time::Time(const QTime& time)
+{
+    *this = time;
+}
+
+Time& Time::operator=(const QTime& time)
+{
+    if (!time.isValid()) {
+        *this = Time();
+        return *this;
+    }
+    hour = quint8(time.hour());
+    minute = quint8(time.minute());
+    second = quint8(time.second());
+    hundredths = quint8(time.msec() / 10);
+    return *this;
+}
+
+bool Time::isHourValid() const
+{
+    return below(hour, 24);
+}
+
+bool Time::isMinuteValid() const
+{
+    return below(minute, 60);
+}
+
+bool Time::isSecondValid() const
+{
+    return below(second, 60);
+}
+
+bool Time::isHundredthsValid() const
+{
+    return below(hundredths, 100);
+}
+
+bool Time::isValid() const
+{
+    return isHourValid() && isMinuteValid() && isSecondValid() && isHundredthsValid();
+}
+
+QTime Time::toQTime() const
+{
+    if (hour == NotSpecified || minute == NotSpecified || second == NotSpecified)
+        return QTime();
+    const int msec = hundredths == NotSpecified ? 0 : hundredths * 10;
+    return QTime(hour, minute, second, msec);
+}
+
+QString Time::toString(bool withHundredths) const
+{
+    if (withHundredths) {
+        return QStringLiteral("%0:%1:%2:%3")
+            .arg(field(hour), field(minute), field(second), field(hundredths));
+    }
+    return QStringLiteral("%0:%1:%2").arg(field(hour), field(minute), field(second));
+}
+
+DateTime::DateTime()
+    : deviation(DeviationNotSpecified), clockStatus(NotSpecified)
+{
+}
+
+DateTime::DateTime(const QDateTime& dateTime)
+    : date(dateTime.date()), time(dateTime.time()), deviation(DeviationNotSpecified),
+      clockStatus(NotSpecified)
+{
+}
+
+DateTime::DateTime(const Date& date, const Time& time)
+    : date(date), time(time), deviation(DeviationNotSpecified), clockStatus(NotSpecified)
+{
+}
+
+bool DateTime::isDeviationValid() const
+{
+    return deviation == DeviationNotSpecified || (deviation >= -720 && deviation <= 720);
+}
+
+bool DateTime::isValid() const
+{
+    return date.isValid() && time.isValid() && isDeviationValid();
+}
+
+QDateTime DateTime::toQDateTime() const
+{
+    return QDateTime(date.toQDate(), time.toQTime(), Qt::LocalTime);
+}
+
+QString DateTime::toString(bool withHundredths) const
+{
+    return QStringLiteral("%0 %1").arg(date.toString(), time.toString(withHundredths));
+}
+
+QByteArray& writeDate(QByteArray& out, const Date& date)
+{
+    writeU16(out, date.year);
+    writeU8(out, date.month);
+    writeU8(out, date.day);
+    return writeU8(out, date.dayOfWeek);
+}
+
+QByteArray& writeTime(QByteArray& out, const Time& time)
+{
+    writeU8(out, time.hour);
+    writeU8(out, time.minute);
+    writeU8(out, time.second);
+    return writeU8(out, time.hundredths);
+}
+
+QByteArray& writeDateTime(QByteArray& out, const DateTime& dateTime)
+{
+    writeDate(out, dateTime.date);
+    writeTime(out, dateTime.time);
+    writeU16(out, quint16(dateTime.deviation));
+    return writeU8(out, dateTime.clockStatus);
+}
+
+Date readDate(const char*& cursor, const QByteArray& data)
+{
+    Date date;
+    date.year = readU16(cursor, data);
+    date.month = readU8(cursor, data);
+    date.day = readU8(cursor, data);
+    date.dayOfWeek = readU8(cursor, data);
+    return date;
+}
+
+Time readTime(const char*& cursor, const QByteArray& data)
+{
+    Time time;
+    time.hour = readU8(cursor, data);
+    time.minute = readU8(cursor, data);
+    time.second = readU8(cursor, data);
+    time.hundredths = readU8(cursor, data);
+    return time;
+}
+
+DateTime readDateTime(const char*& cursor, const QByteArray& data)
+{
+    DateTime dateTime;
+    dateTime.date = readDate(cursor, data);
+    dateTime.time = readTime(cursor, data);
+    dateTime.deviation = qint16(readU16(cursor, data));
+    dateTime.clockStatus = readU8(cursor, data);
+    return dateTime;
+}
+
+} // namespace DLMS
