@@ -209,6 +209,7 @@ private slots:
         meter->close();
         QTRY_VERIFY(!tcp.isOpen());
         tcp.write(frame);
+        QVERIFY(tcp.exchange(*frame, 100).isEmpty());
         QCOMPARE(log.events.size(), 1);
     }
 
