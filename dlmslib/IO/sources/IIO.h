@@ -40,6 +40,8 @@ struct IOSettings
     QString host;
     quint32 port = 0;
     bool useProxy = false;
+    // TCP: longest wait for a connection in ms; 0 leaves a fixed limit.
+    int readTimeout = 0;
 };
 
 class IOFactory
