@@ -48,6 +48,8 @@ bool operator>(const Obis& left, const Obis& right);
 bool operator==(const Obis& left, const Obis& right);
 bool operator!=(const Obis& left, const Obis& right);
 
+uint qHash(const Obis& obis, uint seed = 0);
+
 // One attribute of one COSEM object.
 struct CaptureObject
 {
