@@ -8,8 +8,6 @@ using HDLC::Counter;
 using HDLC::Frame;
 using HdlcWire::iControl;
 
-Q_DECLARE_METATYPE(QList<int>)
-
 class HdlcFrameTest : public QObject
 {
     Q_OBJECT
