@@ -26,8 +26,10 @@ endfunction()
 
 # One Qt Test executable per layer. Each file tst_<Name>.cpp holds the test class
 # <Name> (registered with KALVIO_TEST) and becomes the CTest case <prefix>-<Name>.
+# ENV adds variables to every case. A case whose variable KALVIO_TEST_WRAPPER_<Name>
+# is set runs through that command, given the executable and the class name.
 function(kalvio_add_tests prefix)
-    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXTRA" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXTRA;ENV" ${ARGN})
     set(files)
     set(tests)
     foreach(dir IN LISTS ARG_DIRS)
@@ -37,15 +39,16 @@ function(kalvio_add_tests prefix)
         list(APPEND tests ${tst})
     endforeach()
     set(exe ${prefix}-tests)
+    set(env QT_QPA_PLATFORM=offscreen ${ARG_ENV})
     add_executable(${exe} ${files} ${ARG_EXTRA})
     target_link_libraries(${exe} PRIVATE kalvio_testmain ${ARG_LIBS})
     target_precompile_headers(${exe} PRIVATE ${KALVIO_QT_CORE_PCH} <QtTest>)
     foreach(t IN LISTS tests)
         get_filename_component(stem ${t} NAME_WE)
         string(REGEX REPLACE "^tst_" "" name ${stem})
-        add_test(NAME ${prefix}-${name} COMMAND ${exe} ${name})
+        add_test(NAME ${prefix}-${name} COMMAND ${KALVIO_TEST_WRAPPER_${name}} $<TARGET_FILE:${exe}> ${name})
         set_tests_properties(${prefix}-${name} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            ENVIRONMENT "${env}"
             TIMEOUT 300)
     endforeach()
 endfunction()

@@ -1,0 +1,192 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <memory>
+
+class QSettings;
+class SecretStore;
+
+// One record per group of "settings.ini", named after the group.
+
+struct DlmsSettings
+{
+    int maximumApduSize = 0;
+    bool keepAliveEnabled = false;
+    int keepAliveTimeout = 0; // ms
+};
+
+struct HdlcSettings
+{
+    int payloadSizeTx = 0;
+    int payloadSizeRx = 0;
+    int windowsSizeTx = 0;
+    int windowsSizeRx = 0;
+    int readNotReadyTimeout = 0; // ms
+    int repeatCount = 0;
+};
+
+// The password histories are kept in the platform's credential store, never
+// in the INI file.
+struct AccessSettings
+{
+    quint8 lastInterface = 0; // 0 serial port, 1 TCP
+    QStringList passwordHistoryLL;
+    QStringList passwordHistoryHL;
+    QStringList passwordHistoryHLDev;
+};
+
+struct SerialPortSettings
+{
+    QString COMPort;
+    int readTimeOut = 0; // ms
+    int stopBits = 0;    // QSerialPort::StopBits
+    int parity = 0;      // QSerialPort::Parity
+    int baudRate = 0;
+    int dataBits = 0;
+};
+
+struct TCPSettings
+{
+    QStringList ipAddressesHistory;
+    QStringList ipPortsHistory;
+    int readTimeOut = 0; // ms
+    bool useProxy = false;
+};
+
+struct ProfileGenericSettings
+{
+    bool captureObjectRead = false;
+    bool depthRead = false;
+    bool countRead = false;
+    bool blockRead = false;
+    int blockSize = 0;
+};
+
+struct InterfaceSettings
+{
+    QString theme;
+    QString language;
+    bool displayObis = false;
+    bool displaySerialNumberName = false;
+    int limitBlocks = 0;
+};
+
+struct MainWindowSettings
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+    QSize splitter1;
+    QSize splitter2;
+    QSize splitter3;
+};
+
+struct PathSettings
+{
+    QString lastEmbeddedSoftware;
+};
+
+// The process-wide settings store over "settings.ini" in the working directory.
+// The file is read once, on first use; afterwards the records are the truth:
+// change a record in place, then save its group. GUI thread only.
+class AppSettings
+{
+public:
+    enum StartMode { Normal = 0, Update = 1, Develop = 2 };
+
+    // Needs the application object: the start mode comes from its arguments.
+    static AppSettings* instance();
+    static int startModeFromArguments(const QStringList& arguments);
+
+    // Tests only: drops the store, so the next instance() reads "settings.ini"
+    // of the then current working directory.
+    static void reloadForTests();
+
+    int startMode() const;
+
+    DlmsSettings* dlmsSettings();
+    HdlcSettings* hdlcSettings();
+    AccessSettings* accessSettings();
+    SerialPortSettings* serialPortSettings();
+    TCPSettings* tcpSettings();
+    ProfileGenericSettings* profileGenericSettings();
+    InterfaceSettings* interfaceSettings();
+    MainWindowSettings* mainWindowSettings();
+    PathSettings* pathSettings();
+
+    static DlmsSettings defaultDlmsSettings();
+    static HdlcSettings defaultHdlcSettings();
+    static AccessSettings defaultAccessSettings();
+    static SerialPortSettings defaultSerialPortSettings();
+    static TCPSettings defaultTcpSettings();
+    static ProfileGenericSettings defaultProfileGenericSettings();
+    static InterfaceSettings defaultInterfaceSettings();
+    static MainWindowSettings defaultMainWindowSettings();
+    static PathSettings defaultPathSettings();
+
+    void saveDlmsSettings();
+    void saveHdlcSettings();
+    void saveAccessSettings();
+    void saveSerialPortSettings();
+    void saveTcpSettings();
+    void saveProfileGenericSettings();
+    void saveInterfaceSettings();
+    void saveMainWindowSettings();
+    void savePathSettings();
+
+    // False once the credential store has failed to answer; the password
+    // histories then live for this session only.
+    bool passwordStoreAvailable() const;
+    static QString passwordStoreService();
+    // The entry is tied to this settings file.
+    QString passwordStoreKey() const;
+
+private:
+    AppSettings();
+    ~AppSettings();
+    AppSettings(const AppSettings&) = delete;
+    AppSettings& operator=(const AppSettings&) = delete;
+
+    static void destroyInstance();
+
+    void loadDlmsSettings();
+    void loadHdlcSettings();
+    void loadAccessSettings();
+    void loadSerialPortSettings();
+    void loadTcpSettings();
+    void loadProfileGenericSettings();
+    void loadInterfaceSettings();
+    void loadMainWindowSettings();
+    void loadPathSettings();
+
+    void loadPasswordHistories(bool legacyGroup);
+    bool storePasswordHistories();
+    void markPasswordStoreUnavailable(const QString& reason);
+    void removeLegacyGroups();
+    void sync();
+
+    int m_startMode = Normal;
+    std::unique_ptr<DlmsSettings> m_dlms;
+    std::unique_ptr<HdlcSettings> m_hdlc;
+    std::unique_ptr<AccessSettings> m_access;
+    std::unique_ptr<SerialPortSettings> m_serialPort;
+    std::unique_ptr<TCPSettings> m_tcp;
+    std::unique_ptr<ProfileGenericSettings> m_profileGeneric;
+    std::unique_ptr<InterfaceSettings> m_interface;
+    std::unique_ptr<MainWindowSettings> m_mainWindow;
+    std::unique_ptr<PathSettings> m_path;
+    std::unique_ptr<QSettings> m_settings;
+
+    QString m_secretKey;
+    std::unique_ptr<SecretStore> m_secrets;
+    bool m_secretsAvailable = true;
+    // Histories still in the file because the credential store did not take them.
+    bool m_historiesLeftInFile = false;
+    bool m_writeWarned = false;
+};

@@ -1,0 +1,49 @@
+#include "AppSettings.h"
+#include "SettingsFixture.h"
+#include "TestMain.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A session bus that accepts connections and never says a word: the store
+// must give up on its own instead of waiting for ever.
+class PasswordStoreTimeoutTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_socketDir.isValid());
+        const QString path = m_socketDir.filePath("bus");
+        QVERIFY(m_silentBus.listen(path));
+        connect(&m_silentBus, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* socket = m_silentBus.nextPendingConnection())
+                socket->setParent(&m_silentBus);
+        });
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path.toUtf8());
+    }
+
+    void silentServiceTimesOut()
+    {
+        SettingsFixture fixture;
+        fixture.writeIni("[AccessSettings]\npasswordHistoryLL=waiting-secret\n");
+        AppSettings* settings = fixture.load();
+        QVERIFY(!settings->passwordStoreAvailable());
+        QCOMPARE(settings->accessSettings()->passwordHistoryLL, QStringList({"waiting-secret"}));
+
+        // Once silent, the store is not asked again in this session.
+        settings->saveAccessSettings();
+        QCOMPARE(fixture.warnings().size(), 1);
+        QCOMPARE(fixture.warningsContaining("did not answer in time"), 1);
+        QVERIFY(fixture.iniText().contains("waiting-secret"));
+    }
+
+private:
+    QTemporaryDir m_socketDir;
+    QLocalServer m_silentBus;
+};
+
+KALVIO_TEST(PasswordStoreTimeoutTest)
+#include "tst_PasswordStoreTimeoutTest.moc"
