@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -40,6 +41,8 @@ struct IOSettings
     QString host;
     quint32 port = 0;
     bool useProxy = false;
+    // TCP: longest wait for a connection in ms; 0 leaves a fixed limit.
+    int readTimeout = 0;
 };
 
 class IOFactory
@@ -50,3 +53,6 @@ public:
 };
 
 } // namespace IO
+
+// Received and written blocks travel through queued connections and spies.
+Q_DECLARE_METATYPE(QSharedPointer<QByteArray>)
