@@ -1,0 +1,220 @@
+#pragma once
+
+// A simulated meter for end-to-end tests: the server (secondary station) end
+// of an HDLC link over TCP (127.0.0.1) or a serial device.
+//
+// Typical use:
+//     SimMeter meter;
+//     meter.listen();                               // ephemeral port
+//     meter.setHandler([](const QByteArray& info) { return info; });
+//     meter.addFault(SimMeter::Fault::Rnr, 2);       // next two answers are RNR
+//     ... drive a client against 127.0.0.1:meter.port() ...
+//     QTRY_COMPARE(meter.framesSent().size(), 3);
+//
+// Link behaviour: SNRM is answered by UA carrying the meter's parameters
+// (lowered to what the client proposes, when it proposes any); DISC by UA when
+// connected, DM otherwise; I-frames and RR while disconnected by DM. Received
+// I-frames are checked for N(S), N(R) and the negotiated receive length (FRMR
+// on a violation) and reassembled; a repeated last I-frame gets the previous
+// answer again. A complete information field goes to the handler; its reply is
+// sent in segments of the negotiated transmit length, one per RR poll, an RR
+// whose N(R) is one behind makes the meter send the last segment again. The
+// meter answers only frames with the P bit, one frame per answer, as a
+// secondary station in normal response mode does. Window sizes are offered but
+// the meter sends one I-frame per poll.
+//
+// Threads: the meter may be moved to its own QThread (for clients that block
+// their thread). Every public function may then be called from any thread; the
+// handler runs in the meter's thread.
+
+#include "SimHdlc.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class QIODevice;
+class QTcpServer;
+
+class SimMeter : public QObject
+{
+    Q_OBJECT
+public:
+    struct Settings {
+        quint16 serverUpper = 1;
+        quint16 serverLower = 17;
+        // Size of the server address in frames the meter sends: 1 (upper
+        // only), 2 or 4 bytes; 0 picks 2 when both parts are below 128, else 4.
+        // Received frames match in any form that decodes to the same address.
+        int addressSize = 0;
+        // Client addresses the meter answers; empty: any.
+        QList<quint8> clients;
+        // The meter's own limits, offered in UA; a client's proposal in SNRM
+        // can only lower them. Transmit is clamped to what a frame can carry.
+        quint16 maxInfoTransmit = 128;
+        quint16 maxInfoReceive = 128;
+        quint8 windowTransmit = 1;
+        quint8 windowReceive = 1;
+        // When set, the UA information field exactly as given (even empty),
+        // instead of the negotiated parameters: for tests of bad UA fields.
+        std::optional<QByteArray> uaInformation;
+    };
+
+    // What goes wrong with the handling of one received frame addressed to
+    // the meter. Faults are queued and taken one per such frame, in order.
+    enum class Fault {
+        None,           // handled normally (a placeholder in a script)
+        LoseRequest,    // the frame is lost on the line: not handled, no answer
+        LoseReply,      // handled, but the answer is lost on the line
+        CorruptFcs,     // the answer goes out with a wrong frame check sequence
+        Delay,          // the answer goes out after delay() ms
+        Rnr,            // RNR instead of the answer, which stays due for the next poll
+        RepeatIFrame,   // the last I-frame sent goes out again (same N(S)) instead of the answer
+        ForeignAddress, // the answer carries foreignAddress() as server address
+        Close,          // the connection is closed instead of answering
+    };
+
+    enum class Direction {
+        Received,
+        Sent,
+        Withheld, // an answer that a fault kept off the line (LoseReply, Close)
+    };
+
+    struct LogEntry {
+        Direction direction = Direction::Received;
+        QByteArray bytes; // a whole frame, flags included, or bytes that form none
+        // Empty when handled or sent normally; otherwise one of: "not a frame",
+        // "other server", "other client", "silent", "lost" (received);
+        // "corrupt FCS", "foreign address", "delayed", "repeat" (sent);
+        // "lost", "close", "no connection" (withheld).
+        QString note;
+        qint64 elapsedMs = 0; // since the meter was made
+    };
+
+    // Gets each complete information field (LLC header included) and returns
+    // the answer's information field, or nothing (the meter then answers RR).
+    using Handler = std::function<std::optional<QByteArray>(const QByteArray& information)>;
+
+    explicit SimMeter(QObject* parent = nullptr);
+    ~SimMeter() override;
+
+    // Accepts TCP connections on 127.0.0.1; 0 takes an ephemeral port. One
+    // client at a time: a new connection replaces the previous one.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    // Serves on a serial device (e.g. one end of a socat pty pair).
+    bool openSerial(const QString& path, qint32 baudRate = 9600);
+    // Closes the listener, the connection and the serial device.
+    void stop();
+
+    void setSettings(const Settings& settings);
+    Settings settings() const;
+    // Default: echo.
+    void setHandler(Handler handler);
+    void setCannedReply(const QByteArray& reply);
+    // Link state: true from UA for SNRM to UA for DISC or a lost connection.
+    bool isConnected() const;
+
+    void addFault(Fault fault, int count = 1);
+    // Faults as a script, one per received frame: e.g. {None, Rnr, LoseReply}.
+    void addFaults(const QList<Fault>& faults);
+    void clearFaults();
+    int pendingFaults() const;
+    void setDelay(int ms); // for Fault::Delay; default 500
+    int delay() const;
+    void setForeignAddress(quint16 upper, quint16 lower); // default: lower + 1
+    // A silent meter answers nothing until it is made to speak again.
+    void setSilent(bool silent);
+
+    // A UI frame (event notification) in place of the next answer; the
+    // answer stays due for the client's next poll.
+    void queueEventNotification(const QByteArray& information);
+    // A UI frame at once, unpolled.
+    void sendEventNotification(const QByteArray& information);
+    // The TCP transport's identification probe (its bytes are the
+    // transport's constant), written at once.
+    void sendIdentificationProbe(const QByteArray& probe);
+    void sendRaw(const QByteArray& bytes);
+    // Ends the TCP connection (the serial device is closed).
+    void closeConnection();
+
+    QList<LogEntry> log() const;
+    // Only the bytes of the frames received / put on the line, in order.
+    QList<QByteArray> framesReceived() const;
+    QList<QByteArray> framesSent() const;
+    void clearLog();
+
+    // The 26-byte identification reply: length field 15 and a CRC-16/MODBUS
+    // over the first 24 bytes, low byte first.
+    static bool isIdentificationReply(const QByteArray& bytes);
+
+signals:
+    void frameReceived(const QByteArray& bytes);
+    void frameSent(const QByteArray& bytes);
+    void informationReceived(const QByteArray& information);
+    void clientConnected();
+    void clientDisconnected();
+
+private:
+    enum class Answer { None, Poll, Rr, UaSnrm, Ua, Dm, Frmr, Resend };
+
+    void runInThread(const std::function<void()>& function);
+    void attach(QIODevice* device);
+    void detach();
+    void onReadyRead();
+    void onSilence();
+    void flushJunk();
+    void handleFrame(const SimHdlc::Frame& frame, const QByteArray& bytes);
+    Answer process(const SimHdlc::Frame& frame);
+    Answer processI(const SimHdlc::Frame& frame);
+    bool acknowledge(quint8 nr);
+    void resetLink();
+    void answer(Answer kind, Fault fault);
+    SimHdlc::Frame frameTo(quint8 control, const QByteArray& information = QByteArray()) const;
+    QByteArray ownAddress() const;
+    void write(const QByteArray& bytes, const QString& note);
+    void record(Direction direction, const QByteArray& bytes, const QString& note);
+    Fault takeFault();
+
+    // Guarded by mutex: what other threads set or read.
+    mutable QMutex m_mutex;
+    Settings m_settings;
+    Handler m_handler;
+    QList<Fault> m_faults;
+    QList<QByteArray> m_notifications;
+    QList<LogEntry> m_log;
+    int m_delay = 500;
+    std::optional<SimHdlc::Address> m_foreign;
+    bool m_silent = false;
+    bool m_connected = false;
+    quint16 m_port = 0;
+
+    // Meter thread only.
+    QTcpServer* m_server = nullptr;
+    QPointer<QIODevice> m_device;
+    QTimer m_silence;
+    QElapsedTimer m_clock;
+    QByteArray m_rx;
+    QByteArray m_junk;
+
+    QByteArray m_peer; // client address field of the connected client
+    quint8 m_vs = 0;
+    quint8 m_vr = 0;
+    SimHdlc::Parameters m_link; // negotiated, from the meter's side
+    QByteArray m_reassembly;
+    QList<SimHdlc::Frame> m_segments; // answer segments not yet sent
+    std::optional<SimHdlc::Frame> m_unacked; // last I-frame sent, not yet acknowledged
+    QByteArray m_lastIFrame;   // as put on the line, for RepeatIFrame
+    QByteArray m_lastAnswer;   // for a repeated request
+    QByteArray m_lastRequest;  // information of the last accepted I-frame
+    quint8 m_frmrReason = 0;
+    quint8 m_frmrControl = 0;
+};
+
+Q_DECLARE_METATYPE(SimMeter::LogEntry)
