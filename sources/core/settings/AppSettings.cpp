@@ -740,12 +740,26 @@ void AppSettings::markPasswordStoreUnavailable(const QString& reason)
                                 .arg(reason);
 }
 
+int AppSettings::writeFailures() const
+{
+    return m_writeFailures;
+}
+
 void AppSettings::sync()
 {
     m_settings->sync();
-    if (m_settings->status() == QSettings::AccessError && !m_writeWarned) {
-        m_writeWarned = true;
-        qWarning().noquote() << QCoreApplication::translate("AppSettings",
-                                                            "\"settings.ini\" cannot be written.");
+    const QSettings::Status status = m_settings->status();
+    if (status == QSettings::NoError)
+        return;
+    if (status == QSettings::AccessError) {
+        ++m_writeFailures;
+        if (!m_writeWarned) {
+            m_writeWarned = true;
+            qWarning().noquote() << QCoreApplication::translate("AppSettings",
+                                                                "\"settings.ini\" cannot be written.");
+        }
     }
+    // QSettings keeps its first error for good; a fresh one tells whether the
+    // next write succeeds. The records hold every value, so nothing is lost.
+    m_settings.reset(new QSettings(fileName, QSettings::IniFormat));
 }
