@@ -1,0 +1,256 @@
+#include "AXDRConverter.h"
+
+#include "ByteStream.h"
+#include "CosemDateTime.h"
+#include "DlmsError.h"
+
+#include <algorithm>
+
+namespace DLMS {
+
+namespace {
+
+constexpr int MaxLength = 0xFFFF;
+
+QString notSupported(const QString& type)
+{
+    return QStringLiteral("type \"%1\" not supported").arg(type);
+}
+
+} // namespace
+
+AXDRConverter::~AXDRConverter() = default;
+
+QSharedPointer<QByteArray> AXDRConverter::encode(const Variant& value, bool* ok,
+                                                 AXDRConverter* converter)
+{
+    AXDRConverter temporary;
+    AXDRConverter* used = converter ? converter : &temporary;
+    return QSharedPointer<QByteArray>::create(used->encodeVariant(value, ok));
+}
+
+QSharedPointer<Variant> AXDRConverter::decode(const QByteArray& data, bool* ok,
+                                              AXDRConverter* converter)
+{
+    const char* cursor = data.constData();
+    return decode(cursor, data, ok, converter);
+}
+
+QSharedPointer<Variant> AXDRConverter::decode(const char*& cursor, const QByteArray& data,
+                                              bool* ok, AXDRConverter* converter)
+{
+    AXDRConverter temporary;
+    AXDRConverter* used = converter ? converter : &temporary;
+    return QSharedPointer<Variant>::create(used->decodeVariant(cursor, data, ok));
+}
+
+QSharedPointer<Variant> AXDRConverter::decode(const QByteArray& data, bool* ok)
+{
+    return decode(data, ok, this);
+}
+
+QByteArray AXDRConverter::encodeVariant(const Variant& value, bool* ok)
+{
+    QByteArray out;
+    encodeInto(out, value, ok);
+    return out;
+}
+
+bool AXDRConverter::writeCount(QByteArray& out, int count, bool* ok)
+{
+    // The length form has 16 bits; a cut length would misframe everything after it.
+    if (count > MaxLength) {
+        setLastError(QStringLiteral("length %1 exceeds 65535").arg(count), ok);
+        return false;
+    }
+    out.append(writeLength(static_cast<quint16>(count)));
+    return true;
+}
+
+void AXDRConverter::encodeInto(QByteArray& out, const Variant& value, bool* ok)
+{
+    const quint8 tag = value.type();
+    writeU8(out, tag);
+    switch (tag) {
+    case NullData:
+        break;
+    case Array:
+    case Structure: {
+        const QVector<Variant>& elements = value.elements();
+        if (!writeCount(out, elements.size(), ok))
+            break;
+        // A failed element leaves its tag byte and the next one follows.
+        for (const Variant& element : elements)
+            encodeInto(out, element, ok);
+        break;
+    }
+    case Boolean:
+        writeU8(out, value.toBool() ? 1 : 0);
+        break;
+    case BitString: {
+        const QBitArray bits = value.toBitArray();
+        if (writeCount(out, bits.size(), ok))
+            writeBitString(out, bits);
+        break;
+    }
+    case DoubleLong:
+    case DoubleLongUnsigned:
+        writeU32(out, static_cast<quint32>(value.toInt()));
+        break;
+    case OctetString: {
+        const QByteArray bytes = value.toByteArray();
+        if (writeCount(out, bytes.size(), ok))
+            writeBytes(out, bytes);
+        break;
+    }
+    case VisibleString: {
+        // The constructor keeps UTF-8 bytes, assignment a QString.
+        const QVariant held = value.value();
+        const QByteArray bytes = held.userType() == QMetaType::QByteArray
+            ? held.toByteArray()
+            : held.toString().toUtf8();
+        if (writeCount(out, bytes.size(), ok))
+            writeBytes(out, bytes);
+        break;
+    }
+    case Integer:
+    case Unsigned:
+    case Enum:
+        writeU8(out, static_cast<quint8>(value.toInt()));
+        break;
+    case Long:
+    case LongUnsigned:
+        writeU16(out, static_cast<quint16>(value.toInt()));
+        break;
+    case Long64:
+        writeU64(out, static_cast<quint64>(value.toInt64()));
+        break;
+    case Long64Unsigned:
+        writeU64(out, value.toUInt64());
+        break;
+    default:
+        setLastError(notSupported(QString::number(tag)), ok);
+        break;
+    }
+}
+
+Variant AXDRConverter::decodeVariant(const char*& cursor, const QByteArray& data, bool* ok)
+{
+    if (m_depth == 0)
+        m_abandoned = false;
+    return decodeValue(cursor, data, ok);
+}
+
+Variant AXDRConverter::decodeValue(const char*& cursor, const QByteArray& data, bool* ok)
+{
+    Variant result;
+    try {
+        const quint8 tag = readU8(cursor, data);
+        switch (tag) {
+        case NullData:
+            break;
+        case Array:
+        case Structure: {
+            const int count = readLength(cursor, data);
+            if (m_depth >= MaxNesting) {
+                m_abandoned = true;
+                setLastError(QStringLiteral("nesting deeper than %1 levels").arg(MaxNesting), ok);
+                break;
+            }
+            QVector<Variant> elements;
+            // Every element takes at least one byte, so a forged count cannot
+            // reserve more than the data could hold.
+            elements.reserve(std::min<qint64>(count, data.constData() + data.size() - cursor));
+            ++m_depth;
+            for (int i = 0; i < count && !m_abandoned; ++i)
+                elements.append(decodeValue(cursor, data, ok));
+            --m_depth;
+            result = Variant(elements, tag == Structure);
+            break;
+        }
+        case Boolean:
+            result = Variant(readU8(cursor, data) != 0);
+            break;
+        case BitString: {
+            const int count = readLength(cursor, data);
+            const QByteArray bytes = readBytes(cursor, (count + 7) / 8, data);
+            QBitArray bits(count);
+            for (int i = 0; i < count; ++i) {
+                if (static_cast<quint8>(bytes.at(i / 8)) & (0x80 >> (i % 8)))
+                    bits.setBit(i);
+            }
+            result = Variant(bits);
+            break;
+        }
+        case DoubleLong:
+            result = Variant(static_cast<qint32>(readU32(cursor, data)));
+            break;
+        case DoubleLongUnsigned:
+            result = Variant(static_cast<quint32>(readU32(cursor, data)));
+            break;
+        case OctetString: {
+            const int count = readLength(cursor, data);
+            result = Variant(readBytes(cursor, count, data));
+            break;
+        }
+        case VisibleString: {
+            const int count = readLength(cursor, data);
+            QByteArray bytes = readBytes(cursor, count, data);
+            const int zero = bytes.indexOf('\0');
+            if (zero >= 0)
+                bytes.truncate(zero);
+            result = Variant(QString::fromUtf8(bytes));
+            break;
+        }
+        case Integer:
+            result = Variant(static_cast<qint8>(readU8(cursor, data)));
+            break;
+        case Long:
+            result = Variant(static_cast<qint16>(readU16(cursor, data)));
+            break;
+        case Unsigned:
+            result = Variant(static_cast<quint8>(readU8(cursor, data)));
+            break;
+        case LongUnsigned:
+            result = Variant(static_cast<quint16>(readU16(cursor, data)));
+            break;
+        case Long64:
+            result = Variant(static_cast<qint64>(readU64(cursor, data)));
+            break;
+        case Long64Unsigned:
+            result = Variant(static_cast<quint64>(readU64(cursor, data)));
+            break;
+        case Enum:
+            result = Variant(static_cast<quint8>(readU8(cursor, data)), true);
+            break;
+        // The forms have fixed sizes; the length in front of them adds nothing.
+        case DateTimeType:
+            readLength(cursor, data);
+            result = Variant(readDateTime(cursor, data));
+            break;
+        case DateType:
+            readLength(cursor, data);
+            result = Variant(readDate(cursor, data));
+            break;
+        case TimeType:
+            readLength(cursor, data);
+            result = Variant(readTime(cursor, data));
+            break;
+        default: {
+            const auto name = typeNames.constFind(tag);
+            if (name != typeNames.constEnd())
+                setLastError(notSupported(name.value()), ok);
+            else
+                setLastError(QStringLiteral("type \"%1\" unsupported data type").arg(tag), ok);
+            break;
+        }
+        }
+    } catch (Error code) {
+        if (code == MemoryOutOfRange)
+            m_abandoned = true;
+        setLastError(errorString(code), ok);
+    }
+    return result;
+}
+
+} // namespace DLMS
