@@ -152,19 +152,14 @@ QSharedPointer<QJsonObject> JsonConverter::variantToJson(const Variant& value, b
         result->insert(ValueKey, text.left(text.indexOf(QChar(0))));
         break;
     }
-    case DateTimeType: {
-        QDateTime dateTime = value.toDateTime();
-        // Tag 25 may hold the 12-byte form rather than a QDateTime.
-        if (!dateTime.isValid() && value.value().userType() == QMetaType::QByteArray)
-            dateTime = Variant(value.toByteArray()).toDateTime();
-        result->insert(ValueKey, dateTime.toString(Qt::ISODate));
+    case DateTimeType:
+        result->insert(ValueKey, value.toDateTime().toString(Qt::ISODate));
         break;
-    }
     case DateType:
-        result->insert(ValueKey, value.value().toDate().toString(Qt::ISODate));
+        result->insert(ValueKey, value.toDate().toString(Qt::ISODate));
         break;
     case TimeType:
-        result->insert(ValueKey, value.value().toTime().toString(Qt::ISODate));
+        result->insert(ValueKey, value.toTime().toString(Qt::ISODate));
         break;
     default:
         setLastError(typeMessage(name, " is unsupported"), ok);
