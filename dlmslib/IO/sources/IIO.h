@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -50,3 +51,6 @@ public:
 };
 
 } // namespace IO
+
+// Received and written blocks travel through queued connections and spies.
+Q_DECLARE_METATYPE(QSharedPointer<QByteArray>)

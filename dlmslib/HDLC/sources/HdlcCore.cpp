@@ -1,0 +1,173 @@
+#include "HdlcCore.h"
+
+#include "HdlcFrame.h"
+#include "States/HdlcStateNotOpen.h"
+
+#include <QDebug>
+#include <QMetaObject>
+
+namespace HDLC {
+
+Core::Core(QSharedPointer<IO::IIO> io, const Timeouts& timeouts, QObject* parent)
+    : QObject(parent), m_timeouts(timeouts)
+{
+    qRegisterMetaType<QSharedPointer<QByteArray>>("QSharedPointer<QByteArray>");
+    qRegisterMetaType<DLMS::Error>("DLMS::Error");
+    // Connected like setIO does: a core that never hears its transport is of no use.
+    setIO(io);
+    m_state = QSharedPointer<StateNotOpen>::create(this);
+    m_state->setState();
+}
+
+Core::~Core() = default;
+
+void Core::setIO(QSharedPointer<IO::IIO> io)
+{
+    // A transport set before is let go, so no block arrives twice.
+    if (m_ioConnection)
+        disconnect(m_ioConnection);
+    m_ioConnection = {};
+    m_io = io;
+    if (m_io)
+        m_ioConnection = connect(m_io.data(), &IO::IIO::readData, this, &Core::onReadData,
+                                 Qt::QueuedConnection);
+}
+
+DLMS::Error Core::open(const Parameters& requested, quint16 serverLower, quint16 serverUpper,
+                       quint16 client)
+{
+    // Frames could not carry such addresses.
+    if (client > Frame::MaxClientAddress || serverLower > Frame::MaxServerAddress
+        || serverUpper > Frame::MaxServerAddress)
+        return DLMS::InvalidParameter;
+    m_client = client;
+    m_serverLower = serverLower;
+    m_serverUpper = serverUpper;
+    m_requestedParameters = requested;
+    if (!m_state)
+        return DLMS::StateNotSelected;
+    QMetaObject::invokeMethod(this, [this] {
+        const QSharedPointer<IState> state = m_state;
+        const DLMS::Error error = state->open();
+        if (error != DLMS::NoError)
+            emit onOpenConnection(error);
+    }, Qt::QueuedConnection);
+    return DLMS::NoError;
+}
+
+DLMS::Error Core::close()
+{
+    if (!m_state)
+        return DLMS::StateNotSelected;
+    QMetaObject::invokeMethod(this, [this] {
+        const QSharedPointer<IState> state = m_state;
+        const DLMS::Error error = state->close();
+        if (error != DLMS::NoError)
+            emit onCloseConnection(error);
+    }, Qt::QueuedConnection);
+    return DLMS::NoError;
+}
+
+DLMS::Error Core::cancel()
+{
+    if (!m_state)
+        return DLMS::StateNotSelected;
+    QMetaObject::invokeMethod(this, [this] {
+        const QSharedPointer<IState> state = m_state;
+        state->cancel();
+    }, Qt::QueuedConnection);
+    return DLMS::NoError;
+}
+
+DLMS::Error Core::reset()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        setState(QSharedPointer<StateNotOpen>::create(this), Close, DLMS::NoError);
+    }, Qt::QueuedConnection);
+    return DLMS::NoError;
+}
+
+DLMS::Error Core::send(QSharedPointer<QByteArray> apdu)
+{
+    if (!apdu)
+        return DLMS::InvalidParameter;
+    m_sendData = *apdu;
+    const QSharedPointer<IState> state = m_state;
+    return state->send(apdu);
+}
+
+void Core::setState(QSharedPointer<IState> state, Operation report, DLMS::Error result)
+{
+    if (m_state) {
+        if (m_retired.isEmpty())
+            QMetaObject::invokeMethod(this, &Core::releaseRetired, Qt::QueuedConnection);
+        m_retired.append(m_state);
+    }
+    m_state = state;
+    m_state->setState();
+    // An entry action that already moved on has made its own report.
+    if (m_state != state)
+        return;
+    m_lastError = result;
+    switch (report) {
+    case Open:
+        if (result == DLMS::NoError) {
+            m_connected = true;
+            emit connected();
+        }
+        emit onOpenConnection(result);
+        break;
+    case Close:
+        m_connected = false;
+        emit disconnected();
+        emit onCloseConnection(result);
+        break;
+    case Exchange:
+        if (result == DLMS::NoError)
+            emit readyRead(QSharedPointer<QByteArray>::create(m_receivedData));
+        emit onDataExchange(result);
+        break;
+    case None:
+        break;
+    }
+}
+
+void Core::releaseRetired()
+{
+    m_retired.clear();
+}
+
+void Core::transmit(QSharedPointer<QByteArray> bytes)
+{
+    if (m_io)
+        m_io->write(bytes);
+}
+
+void Core::notifyEvent(QSharedPointer<QByteArray> info)
+{
+    emit eventNotification(info);
+}
+
+void Core::onReadData(QSharedPointer<QByteArray> block)
+{
+    if (!block)
+        return;
+    const QSharedPointer<IState> state = m_state;
+    state->receivingData(block);
+}
+
+bool Core::isAddressedToUs(const Frame& frame) const
+{
+    if (frame.serverLowerAddress() != m_serverLower
+        || frame.serverUpperAddress() != m_serverUpper) {
+        qWarning() << "incorrect server address";
+        return false;
+    }
+    if (frame.clientAddress() != quint8((m_client << 1) | 1)) {
+        qWarning() << "incorrect client address";
+        return false;
+    }
+    return true;
+}
+
+} // namespace HDLC

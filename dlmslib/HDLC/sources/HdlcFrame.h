@@ -1,0 +1,104 @@
+#pragma once
+
+#include "DlmsError.h"
+#include "HdlcCounter.h"
+#include "HdlcParameters.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSharedPointer>
+
+namespace HDLC {
+
+// One HDLC frame of format type 3 (IEC 62056-46) with its addresses still
+// encoded as on the wire.
+class Frame
+{
+public:
+    // The control field with N(S), N(R) and P/F cleared.
+    enum Type : quint8 {
+        I = 0x00,
+        RR = 0x01,
+        RNR = 0x05,
+        REJ = 0x09,
+        SREJ = 0x0D,
+        UI = 0x03,
+        SIM = 0x07,
+        DM = 0x0F,
+        UP = 0x23,
+        SABM = 0x2F,
+        DISC = 0x43,
+        SARME = 0x4F,
+        UA = 0x63,
+        SABME = 0x6F,
+        SNRM = 0x83,
+        FRMR = 0x87,
+        RSET = 0x8F,
+        XID = 0xAF,
+        SNRME = 0xCF,
+        TEST = 0xE3,
+        NoType = 0xFF,
+    };
+
+    enum Kind : quint8 { KindI = 0, KindS = 1, KindU = 3 };
+
+    static constexpr quint8 Flag = 0x7E;
+    static constexpr quint8 MaxClientAddress = 127;
+    static constexpr quint16 MaxServerAddress = 16383;
+    // The frame length field has 11 bits.
+    static constexpr int MaxFrameLength = 0x7FF;
+
+    Frame() = default;
+    explicit Frame(quint8 type);
+    Frame(quint8 type, quint8 client, quint16 serverUpper, quint16 serverLower);
+    Frame(quint8 type, quint8 client, quint16 serverUpper, quint16 serverLower,
+          const QByteArray& info);
+
+    bool setAddress(quint8 client, quint16 serverUpper, quint16 serverLower);
+
+    quint8 type() const { return m_type; }
+    void setType(quint8 type) { m_type = type; }
+    bool pollFinal() const { return m_pollFinal; }
+    bool setPollFinal(bool pollFinal);
+    bool isLastSegment() const { return m_lastSegment; }
+
+    QByteArray& info() { return m_info; }
+    const QByteArray& info() const { return m_info; }
+    void clearInfo() { m_info.clear(); }
+
+    quint16 serverLowerAddress() const;
+    quint16 serverUpperAddress() const;
+    // The encoded first byte, end bit included; 0 when the field is empty.
+    quint8 clientAddress() const;
+    const QByteArray& clientAddressField() const { return m_client; }
+    const QByteArray& serverAddressField() const { return m_server; }
+
+    // The control byte this frame goes out with.
+    quint8 control() const;
+
+    bool merge(const Frame& next);
+    QSharedPointer<QByteArray> serialize(bool fromServer) const;
+
+    static DLMS::Error parse(Frame& frame, const QByteArray& data, bool fromServer);
+    // An empty list when no byte of information fits into a frame.
+    static QList<Frame> split(const Frame& frame, const Parameters& parameters);
+    static quint8 kindOf(quint8 control);
+    static quint8 typeOf(quint8 control);
+    static bool isKnownType(quint8 type);
+    // The longest information field that a frame with these address sizes can
+    // carry without overflowing its length field.
+    static int maxInfoLength(int clientBytes, int serverBytes);
+
+    Counter ns;
+    Counter nr;
+
+private:
+    QByteArray m_client;
+    QByteArray m_server;
+    bool m_pollFinal = true;
+    bool m_lastSegment = true;
+    quint8 m_type = NoType;
+    QByteArray m_info;
+};
+
+} // namespace HDLC

@@ -1,0 +1,230 @@
+#include "HdlcStateExchange.h"
+
+#include "HdlcCore.h"
+#include "HdlcStateClosing.h"
+#include "HdlcStateOpen.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace HDLC {
+
+StateExchange::StateExchange(Core* core)
+    : QObject(core),
+      IState(core, QStringLiteral("StateExchange")),
+      m_readNotReadyTimer(new QTimer(this)),
+      m_responseTimer(new QTimer(this))
+{
+    connect(m_responseTimer, &QTimer::timeout, this, &StateExchange::handleTimeout);
+    connect(m_readNotReadyTimer, &QTimer::timeout, this, &StateExchange::readNotReadyElapsed);
+}
+
+void StateExchange::setState()
+{
+    const Frame apdu(Frame::I, quint8(m_core->clientAddress()), m_core->serverUpperAddress(),
+                     m_core->serverLowerAddress(), m_core->sendData());
+    m_segments = Frame::split(apdu, m_core->parameters());
+    m_responseTimer->setInterval(m_core->timeouts().responseTimeout);
+    m_readNotReadyTimer->setInterval(m_core->timeouts().readNotReadyTimeout);
+    transiveFrame(0);
+}
+
+void StateExchange::transiveFrame(int index)
+{
+    m_nextSegment = index;
+    if (index >= m_segments.size()) {
+        qCritical() << "nothing to transmit";
+        fail(DLMS::IncorrectReceiveCounter);
+        return;
+    }
+    Frame& segment = m_segments[index];
+    segment.ns = m_core->vs();
+    segment.nr = m_core->vr();
+    transmit(segment.serialize(false));
+    m_nextSegment = index + 1;
+    ++m_core->vs();
+    m_allSent = m_nextSegment == m_segments.size();
+    m_responseTimer->start();
+}
+
+void StateExchange::receivingData(QSharedPointer<QByteArray> data)
+{
+    m_timeoutRetries = 0;
+    Frame frame;
+    const DLMS::Error error = Frame::parse(frame, *data, true);
+    if (error != DLMS::NoError) {
+        m_responseTimer->stop();
+        qWarning() << "invalid frame, error:" << int(error);
+        ReadyReadCurrentFrame();
+        return;
+    }
+    if (!m_core->isAddressedToUs(frame))
+        return;
+    m_responseTimer->stop();
+
+    switch (frame.type()) {
+    case Frame::I:
+        handleFrameI(frame);
+        return;
+    case Frame::RR:
+    case Frame::REJ:
+        handleFrameRR(frame);
+        return;
+    case Frame::RNR:
+        handleFrameRNR(frame);
+        return;
+    case Frame::UI:
+        qInfo() << "Event notification" << frame.info().toHex().toUpper();
+        m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
+        ReadyReadCurrentFrame();
+        return;
+    case Frame::SREJ:
+        qCritical() << "SREJ frame is not supported";
+        fail(DLMS::UnknownFrameType);
+        return;
+    case Frame::UA:
+        m_core->setReceivedData(frame.info());
+        complete();
+        return;
+    default:
+        qCritical() << "invalid frame";
+        fail(DLMS::UnknownFrameType);
+        return;
+    }
+}
+
+DLMS::Error StateExchange::cancel()
+{
+    m_responseTimer->stop();
+    m_readNotReadyTimer->stop();
+    m_core->setState(QSharedPointer<StateOpen>::create(m_core), Core::Exchange,
+                     DLMS::HdlcSendFailed);
+    return DLMS::NoError;
+}
+
+void StateExchange::handleFrameRR(const Frame& frame)
+{
+    Counter& vs = m_core->vs();
+    if (frame.nr == vs - 1) {
+        // The meter did not take the last segment.
+        --vs;
+        transiveFrame(m_nextSegment - 1);
+    } else if (frame.nr == vs) {
+        transiveFrame(m_nextSegment);
+    } else {
+        qCritical() << "incorrect N(r) counter in RR frame" << frame.nr.value() << vs.value();
+        fail(DLMS::IncorrectReceiveCounter);
+        return;
+    }
+    m_pollRetries = 0;
+}
+
+void StateExchange::handleFrameRNR(const Frame& frame)
+{
+    m_pollRetries = 0;
+    if (m_readNotReadyTimer->isActive())
+        return;
+    if (frame.nr != m_core->vs()) {
+        qWarning() << "incorrect N(r) counter in RNR frame";
+        fail(DLMS::IncorrectReceiveCounter);
+        return;
+    }
+    m_readNotReadyTimer->start();
+}
+
+void StateExchange::readNotReadyElapsed()
+{
+    m_readNotReadyTimer->stop();
+    if (isCurrent())
+        ReadyReadCurrentFrame();
+}
+
+void StateExchange::handleFrameI(const Frame& frame)
+{
+    if (!m_allSent) {
+        qCritical() << "received an information frame during data transfer";
+        fail(DLMS::IncorrectPacketType);
+        return;
+    }
+    if (!frame.pollFinal()) {
+        qCritical() << "receive final bit not true";
+        fail(DLMS::InvalidPollFinalBit);
+        return;
+    }
+    if (frame.ns != m_core->vr()) {
+        qWarning() << "receive incorrect frame counter";
+        ReadyReadCurrentFrame();
+        return;
+    }
+    m_reply.append(frame.info());
+    ++m_core->vr();
+    if (!frame.isLastSegment()) {
+        ReadyReadCurrentFrame();
+        m_pollRetries = 0;
+        return;
+    }
+    m_core->setReceivedData(m_reply);
+    complete();
+}
+
+void StateExchange::ReadyReadCurrentFrame()
+{
+    poll(m_core->vr());
+}
+
+void StateExchange::ReadyReadPreviousFrame()
+{
+    poll(m_core->vr() - 1);
+}
+
+void StateExchange::poll(Counter nr)
+{
+    if (m_core->timeouts().repeatCount <= m_pollRetries) {
+        qWarning() << "exceeded the maximum number of retries";
+        fail(DLMS::RetryNumberExceeded);
+        return;
+    }
+    Frame rr(Frame::RR, quint8(m_core->clientAddress()), m_core->serverUpperAddress(),
+             m_core->serverLowerAddress());
+    rr.nr = nr;
+    transmit(rr.serialize(false));
+    m_responseTimer->start();
+    ++m_pollRetries;
+}
+
+void StateExchange::handleTimeout()
+{
+    if (!isCurrent()) {
+        m_responseTimer->stop();
+        return;
+    }
+    if (m_core->timeouts().repeatCount < m_timeoutRetries) {
+        qWarning() << "device does not respond";
+        fail(DLMS::ResponseTimeout);
+        return;
+    }
+    transmit(m_lastSent);
+    ++m_timeoutRetries;
+}
+
+void StateExchange::transmit(QSharedPointer<QByteArray> bytes)
+{
+    m_lastSent = bytes;
+    m_core->transmit(bytes);
+}
+
+void StateExchange::fail(DLMS::Error error)
+{
+    m_responseTimer->stop();
+    m_readNotReadyTimer->stop();
+    m_core->setState(QSharedPointer<StateClosing>::create(m_core), Core::Exchange, error);
+}
+
+void StateExchange::complete()
+{
+    m_responseTimer->stop();
+    m_readNotReadyTimer->stop();
+    m_core->setState(QSharedPointer<StateOpen>::create(m_core), Core::Exchange, DLMS::NoError);
+}
+
+} // namespace HDLC

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "HdlcFrame.h"
+#include "HdlcIState.h"
+
+#include <QList>
+#include <QObject>
+
+class QTimer;
+
+namespace HDLC {
+
+// One APDU out and its answer back, one I-frame outstanding at a time.
+class StateExchange : public QObject, public IState
+{
+public:
+    explicit StateExchange(Core* core);
+
+    void setState() override;
+    void receivingData(QSharedPointer<QByteArray> data) override;
+    DLMS::Error cancel() override;
+
+private:
+    void transiveFrame(int index);
+    void handleTimeout();
+    void readNotReadyElapsed();
+    void ReadyReadCurrentFrame();
+    void ReadyReadPreviousFrame();
+    void poll(Counter nr);
+    void handleFrameI(const Frame& frame);
+    void handleFrameRR(const Frame& frame);
+    void handleFrameRNR(const Frame& frame);
+    void transmit(QSharedPointer<QByteArray> bytes);
+    void fail(DLMS::Error error);
+    void complete();
+
+    bool m_allSent = false;
+    QByteArray m_reply;
+    QTimer* m_readNotReadyTimer;
+    QTimer* m_responseTimer;
+    quint16 m_timeoutRetries = 0;
+    quint16 m_pollRetries = 0;
+    int m_nextSegment = 0;
+    QList<Frame> m_segments;
+    QSharedPointer<QByteArray> m_lastSent;
+};
+
+} // namespace HDLC
