@@ -62,11 +62,11 @@ Error Acse::buildAarq(const AssociationSettings& requested, AssociationSettings&
     QByteArray aarq;
     writeU8(aarq, AarqTag);
     writeU8(aarq, 0);
-    writeBytes(aarq, QByteArray::fromHex("A109060760857405080" "1"));
+    writeBytes(aarq, QByteArray::fromHex("A1090607608574050801"));
     writeU8(aarq, quint8(requested.logicalNames));
     if (mechanism != 0) {
         writeBytes(aarq, QByteArray::fromHex("8A020780"));
-        writeBytes(aarq, QByteArray::fromHex("8B0760857405080" "2"));
+        writeBytes(aarq, QByteArray::fromHex("8B07608574050802"));
         writeU8(aarq, quint8(mechanism));
         writeU8(aarq, 0xAC);
         writeU8(aarq, quint8(authenticationValue.size() + 2));
@@ -109,8 +109,8 @@ Error Acse::parseAare(AssociationSettings& inForce, const QByteArray& apdu)
 
 Error Acse::parseElements(AssociationSettings& inForce, const QByteArray& apdu, const char*& cursor)
 {
-    static const QByteArray contextName = QByteArray::fromHex("09060760857405080" "1");
-    static const QByteArray mechanismName = QByteArray::fromHex("020780890760857405080" "2");
+    static const QByteArray contextName = QByteArray::fromHex("090607608574050801");
+    static const QByteArray mechanismName = QByteArray::fromHex("0207808907608574050802");
     const char* end = apdu.constData() + apdu.size();
 
     while (cursor < end) {
