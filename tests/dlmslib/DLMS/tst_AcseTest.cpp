@@ -252,7 +252,7 @@ private slots:
         QTest::newRow("mechanism 2") << aare(hex("88020780890760857405080202")) << 0
                                      << "ln=7 ver=0105 conf=123456 pdu=77 mech=2 stoc=6f6c64 diag=0000ff00";
         QTest::newRow("mechanism 5") << aare(hex("88020780890760857405080205")) << 283 << unchanged;
-        QTest::newRow("mechanism name alone") << aare(hex("890760857405080202A40100")) << 131 << unchanged;
+        QTest::newRow("mechanism name alone") << aare(hex("890760857405080202A4020000")) << 131 << unchanged;
         QTest::newRow("mechanism cut") << aare(hex("880207808907")) << 130 << unchanged;
 
         QTest::newRow("server challenge")
