@@ -142,9 +142,10 @@ QVariant CommandModel::headerData(int, Qt::Orientation, int role) const
     return it == s_headers.constEnd() ? QVariant() : QVariant(it.value());
 }
 
-Qt::ItemFlags CommandModel::flags(const QModelIndex&) const
+Qt::ItemFlags CommandModel::flags(const QModelIndex& index) const
 {
-    return Qt::ItemIsEnabled;
+    // The root is no item; views and proxies expect no flags for it.
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
 QHash<int, QByteArray> CommandModel::roleNames() const
