@@ -1,16 +1,27 @@
 #pragma once
 
+#include "Acse.h"
 #include "DlmsIState.h"
 
 namespace DLMS {
 
-// Stand-in until the association request and response are in: refuses to open.
+// Sends the association request and judges the meter's response.
 class StateOpening : public IState
 {
 public:
-    explicit StateOpening(Core* core) : IState(core, QStringLiteral("StateOpening")) {}
+    explicit StateOpening(Core* core);
+    ~StateOpening() override;
 
     void init() override;
+    void receivingData(QSharedPointer<QByteArray> apdu) override;
+
+private:
+    // Last step of a handler: the state may be gone afterwards.
+    void fail(Error error);
+
+    Acse m_acse;
+    // What went out in the AARQ; the meter's answer must name the same.
+    int m_requestedMechanism = 0;
 };
 
 } // namespace DLMS
