@@ -6,6 +6,7 @@
 #include "states/DlmsStateExchange.h"
 #include "states/DlmsStateOpen.h"
 
+#include <QThread>
 #include <QtTest>
 
 using DlmsTest::hex;
@@ -136,6 +137,54 @@ private slots:
         link.reply(answer42);
         QVERIFY(finished(command));
         QCOMPARE(command->result(), DLMS::Variant(quint16(42)));
+    }
+
+    // Asked for from another thread, run in the core's; the outcome comes
+    // as signals.
+    void openAssociation_data()
+    {
+        QTest::addColumn<QByteArray>("aare");
+        QTest::addColumn<int>("error");
+        QTest::newRow("accepted")
+            << hex("6129 A109060760857405080101 A203020100 A305A103020100"
+                   "BE10040E0800065F1F040000 1E1D 01F4 0007")
+            << 0;
+        QTest::newRow("refused")
+            << hex("6129 A109060760857405080101 A203020101 A305A10302010D"
+                   "BE10040E0800065F1F040000 1E1D 01F4 0007")
+            << 288;
+    }
+    void openAssociation()
+    {
+        QFETCH(QByteArray, aare);
+        QFETCH(int, error);
+        DlmsLink link;
+        QVERIFY(link.openLink());
+        link.meter = [&](const QByteArray&) { return QList<QByteArray>{aare}; };
+        QSignalSpy opened(&link.core, &DLMS::Core::onOpenConnection);
+        QSignalSpy connected(&link.core, &DLMS::Core::connected);
+        DLMS::AssociationSettings settings = DLMS::publicClientSettings;
+        settings.keepAliveEnabled = false;
+        int result = -1;
+        QThread* caller = QThread::create([&] { result = int(link.core.open(settings)); });
+        caller->start();
+        QVERIFY(caller->wait(10000));
+        delete caller;
+        QCOMPARE(result, 0);
+
+        if (error != 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^assotiation result error:"));
+        QVERIFY(opened.wait(10000));
+        QCOMPARE(int(opened.at(0).at(0).value<DLMS::Error>()), error);
+        QCOMPARE(connected.count(), error == 0 ? 1 : 0);
+        QCOMPARE(link.requests.size(), 1);
+        QVERIFY(link.requests.at(0).startsWith(hex("60")));
+        QCOMPARE(link.core.isOpen(), error == 0);
+        QCOMPARE(int(link.core.status()), error == 0 ? 3 : 0);
+        QCOMPARE(int(link.core.requestedSettings().maxPduSize), 1024);
+        if (error == 0)
+            QCOMPARE(int(link.core.settingsInForce().maxPduSize), 500);
+        QCOMPARE(link.core.execute(get()), error == 0);
     }
 
     void operationCodesByState()
