@@ -331,6 +331,58 @@ private slots:
         QCOMPARE(trace, (QStringList{"a:complete", "a:cancel", "b:complete", "b:success"}));
     }
 
+    // The cores run in a protocol thread; commands come from this one and
+    // their outcomes return here as queued signals.
+    void commandsFromAnotherThread()
+    {
+        DlmsLink link;
+        link.meter = [](const QByteArray& request) {
+            return QList<QByteArray>{hex("C401C1 00 11") + request.mid(11, 1)};
+        };
+        QThread protocol;
+        protocol.start();
+        QThread* const main = QThread::currentThread();
+        link.io->moveToThread(&protocol);
+        link.hdlc->moveToThread(&protocol);
+        link.core.moveToThread(&protocol);
+        QCOMPARE(link.core.commandModel()->thread(), main);
+
+        QVERIFY(link.hdlc->open(HDLC::Parameters(), 17, 1, 16) == DLMS::NoError);
+        QTRY_VERIFY_WITH_TIMEOUT(link.hdlc->isConnected(), 10000);
+        QMetaObject::invokeMethod(&link.core, [&link] {
+            link.core.settingsInForce().keepAliveEnabled = false;
+            link.core.setState(QSharedPointer<DLMS::StateOpen>::create(&link.core, &link.core),
+                               DLMS::Core::None, DLMS::NoError);
+        }, Qt::BlockingQueuedConnection);
+
+        QList<int> done;
+        QList<QThread*> threads;
+        QList<QSharedPointer<DlmsCommand>> commands;
+        for (quint8 attribute = 2; attribute < 8; ++attribute) {
+            commands << get(attribute);
+            connect(commands.last().data(), &DlmsCommand::executeSuccess, this, [&, attribute] {
+                done << attribute;
+                threads << QThread::currentThread();
+            });
+            QVERIFY(link.core.execute(commands.last()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 6, 10000);
+        QCOMPARE(done, (QList<int>{2, 3, 4, 5, 6, 7}));
+        for (int i = 0; i < commands.size(); ++i) {
+            QCOMPARE(commands.at(i)->result(), DLMS::Variant(quint8(i + 2)));
+            QCOMPARE(threads.at(i), main);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(link.core.commandModel()->rowCount(), 0, 10000);
+
+        QMetaObject::invokeMethod(&link.core, [&] {
+            link.core.moveToThread(main);
+            link.hdlc->moveToThread(main);
+            link.io->moveToThread(main);
+        }, Qt::BlockingQueuedConnection);
+        protocol.quit();
+        QVERIFY(protocol.wait(10000));
+    }
+
     void refusedRequestFailsAtOnce()
     {
         DlmsLink link;
