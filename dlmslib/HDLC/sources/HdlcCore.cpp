@@ -40,17 +40,25 @@ DLMS::Error Core::open(const Parameters& requested, quint16 serverLower, quint16
     if (client > Frame::MaxClientAddress || serverLower > Frame::MaxServerAddress
         || serverUpper > Frame::MaxServerAddress)
         return DLMS::InvalidParameter;
+    const quint16 previousClient = m_client;
+    const quint16 previousLower = m_serverLower;
+    const quint16 previousUpper = m_serverUpper;
     m_client = client;
     m_serverLower = serverLower;
     m_serverUpper = serverUpper;
     m_requestedParameters = requested;
     if (!m_state)
         return DLMS::StateNotSelected;
-    QMetaObject::invokeMethod(this, [this] {
+    QMetaObject::invokeMethod(this, [this, previousClient, previousLower, previousUpper] {
         const QSharedPointer<IState> state = m_state;
         const DLMS::Error error = state->open();
-        if (error != DLMS::NoError)
+        if (error != DLMS::NoError) {
+            // A link already up or on its way keeps talking to its own meter.
+            m_client = previousClient;
+            m_serverLower = previousLower;
+            m_serverUpper = previousUpper;
             emit onOpenConnection(error);
+        }
     }, Qt::QueuedConnection);
     return DLMS::NoError;
 }

@@ -242,11 +242,15 @@ private slots:
         link.meter(uaOpen);
         QTRY_COMPARE_WITH_TIMEOUT(link.opened.count(), 1, 10000);
 
-        QCOMPARE(int(link.core.open({}, 17, 1, 16)), 0);
+        // A refused open leaves the open link with its own meter.
+        QCOMPARE(int(link.core.open({}, 18, 2, 17)), 0);
         QTRY_COMPARE_WITH_TIMEOUT(link.opened.count(), 2, 10000);
         QCOMPARE(int(HdlcLink::error(link.opened)), 265);
         QVERIFY(link.core.isConnected());
         QCOMPARE(link.connected.count(), 1);
+        QCOMPARE(int(link.core.clientAddress()), 16);
+        QCOMPARE(int(link.core.serverLowerAddress()), 17);
+        QCOMPARE(int(link.core.serverUpperAddress()), 1);
 
         // Data while idle and cancel without an exchange change nothing.
         link.meter(fromMeter(0x13, "event"));

@@ -1,0 +1,368 @@
+#include "HdlcLink.h"
+#include "States/HdlcIState.h"
+#include "TestMain.h"
+
+#include <QtTest>
+
+using HdlcWire::fromClient;
+using HdlcWire::fromMeter;
+using HdlcWire::iControl;
+using HdlcWire::pattern;
+using HdlcWire::rnrControl;
+using HdlcWire::rrControl;
+
+namespace {
+
+const QByteArray disc = fromClient(0x53);
+
+QSharedPointer<QByteArray> apdu(const QByteArray& bytes)
+{
+    return QSharedPointer<QByteArray>::create(bytes);
+}
+
+// I-frame from the meter.
+QByteArray answer(int ns, int nr, const QByteArray& info, bool more = false, bool final = true)
+{
+    return fromMeter(iControl(ns, nr, final), info, more);
+}
+
+} // namespace
+
+class HdlcExchangeTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void singleSegment_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("small") << 10;
+        QTest::newRow("exactly the maximum") << 128;
+    }
+    // The meter's RR with N(R) = V(S) - 1 asks for the last segment again.
+    void singleSegment()
+    {
+        QFETCH(int, size);
+        HdlcLink link;
+        QVERIFY(link.open());
+        const QByteArray request = pattern(size);
+        const QByteArray iFrame = fromClient(iControl(0, 0), request);
+        QCOMPARE(int(link.core.send(apdu(request))), 0);
+        QCOMPARE(link.io->written(), QList<QByteArray>{iFrame});
+        QCOMPARE(link.stateName(), QString("StateExchange"));
+        QCOMPARE(int(link.core.send(apdu("busy"))), 265);
+
+        link.meter(fromMeter(rrControl(0)));
+        QTRY_COMPARE_WITH_TIMEOUT(link.io->written(), (QList<QByteArray>{iFrame, iFrame}), 10000);
+        link.meter(answer(0, 1, "reply"));
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), 0);
+        QCOMPARE(link.readyRead.count(), 1);
+        QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("reply"));
+        QCOMPARE(link.core.receivedData(), QByteArray("reply"));
+        QCOMPARE(link.stateName(), QString("StateOpen"));
+        QCOMPARE(link.io->writeCount(), 2);
+    }
+
+    // Each segment waits for the RR of the one before; REJ repeats like RR.
+    void segmentedRequest()
+    {
+        HdlcLink link;
+        QVERIFY(link.open());
+        const QByteArray request = pattern(300);
+        const QList<QByteArray> segments{
+            fromClient(iControl(0, 0), request.left(128), true),
+            fromClient(iControl(1, 0), request.mid(128, 128), true),
+            fromClient(iControl(2, 0), request.mid(256)),
+        };
+        QCOMPARE(int(link.core.send(apdu(request))), 0);
+        QCOMPARE(link.io->written(), segments.mid(0, 1));
+        QTest::qWait(20);
+        QCOMPARE(link.io->writeCount(), 1);
+
+        link.meter(fromMeter(rrControl(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(link.io->written(), segments.mid(0, 2), 10000);
+        link.meter(fromMeter(0x19 | 1 << 5)); // REJ, N(R) 1
+        QTRY_COMPARE_WITH_TIMEOUT(link.io->written(), segments.mid(0, 2) << segments.at(1), 10000);
+        link.meter(fromMeter(rrControl(2)));
+        QTRY_COMPARE_WITH_TIMEOUT(link.io->writeCount(), 4, 10000);
+        QCOMPARE(link.io->lastWritten(), segments.at(2));
+
+        link.meter(answer(0, 3, "ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), 0);
+        QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("ok"));
+        QCOMPARE(link.io->writeCount(), 4);
+    }
+
+    // Answer segments are asked for one by one; the counters carry over to the
+    // next exchange and start again with the next link.
+    void segmentedAnswer()
+    {
+        HdlcLink link;
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        link.meter(answer(0, 1, "aa", true));
+        QTRY_COMPARE_WITH_TIMEOUT(link.io->writeCount(), 2, 10000);
+        QCOMPARE(link.io->lastWritten(), fromClient(rrControl(1)));
+        link.meter(answer(1, 1, "bb", true));
+        QTRY_COMPARE_WITH_TIMEOUT(link.io->writeCount(), 3, 10000);
+        QCOMPARE(link.io->lastWritten(), fromClient(rrControl(2)));
+        QCOMPARE(link.readyRead.count(), 0);
+        link.meter(answer(2, 1, "cc"));
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("aabbcc"));
+        QCOMPARE(link.io->writeCount(), 3);
+
+        link.io->clearWritten();
+        QCOMPARE(int(link.core.send(apdu("next"))), 0);
+        QCOMPARE(link.io->lastWritten(), fromClient(iControl(1, 3), "next"));
+        link.meter(answer(3, 2, "x"));
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 2, 10000);
+        QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("x"));
+
+        QCOMPARE(int(link.core.close()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(link.io->lastWritten(), disc, 10000);
+        link.meter(fromMeter(0x73));
+        QTRY_COMPARE_WITH_TIMEOUT(link.closed.count(), 1, 10000);
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu("again"))), 0);
+        QCOMPARE(link.io->lastWritten(), fromClient(iControl(0, 0), "again"));
+    }
+
+    // A repeated answer segment is dropped and polled for with the same V(R);
+    // the repeat count of such polls without progress ends the exchange.
+    void repeatedAnswerSegment()
+    {
+        HdlcLink link;
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        link.meter(answer(0, 1, "aa", true));
+        for (int i = 0; i < 4; ++i)
+            link.meter(answer(0, 1, "aa", true));
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), 272);
+        const QByteArray rr1 = fromClient(rrControl(1));
+        QCOMPARE(link.io->written(), (QList<QByteArray>{fromClient(iControl(0, 0), "req"), rr1,
+                                                         rr1, rr1, rr1, disc}));
+        QCOMPARE(link.readyRead.count(), 0);
+        QCOMPARE(link.stateName(), QString("StateClosing"));
+        link.meter(fromMeter(0x73));
+        QTRY_COMPARE_WITH_TIMEOUT(link.closed.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.closed)), 0);
+        QVERIFY(!link.core.isConnected());
+    }
+
+    void eventDuringExchange()
+    {
+        HdlcLink link;
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        link.meter(fromMeter(0x13, "event"));
+        QTRY_COMPARE_WITH_TIMEOUT(link.events.count(), 1, 10000);
+        QCOMPARE(HdlcLink::data(link.events), QByteArray("event"));
+        QTRY_COMPARE_WITH_TIMEOUT(link.io->lastWritten(), fromClient(rrControl(0)), 10000);
+        link.meter(answer(0, 1, "reply"));
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("reply"));
+        QCOMPARE(link.events.count(), 1);
+    }
+
+    // RNR makes the link wait, then poll; RNR may follow without limit and a
+    // second RNR during the wait does not poll twice.
+    void receiveNotReady()
+    {
+        HdlcLink link({20000, 60, 3});
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        const QByteArray poll = fromClient(rrControl(0));
+        for (int round = 1; round <= 5; ++round) {
+            link.meter(fromMeter(rnrControl(1)));
+            if (round == 3)
+                link.meter(fromMeter(rnrControl(1)));
+            QTRY_COMPARE_WITH_TIMEOUT(link.io->writeCount(), 1 + round, 10000);
+            QCOMPARE(link.io->lastWritten(), poll);
+        }
+        QTest::qWait(200);
+        QCOMPARE(link.io->writeCount(), 6);
+        QCOMPARE(link.exchanged.count(), 0);
+        link.meter(answer(0, 1, "late"));
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), 0);
+        QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("late"));
+    }
+
+    // A silent meter gets the last frame repeat count + 1 more times; any
+    // block, even a broken one, starts the count again.
+    void silentMeter_data()
+    {
+        QTest::addColumn<bool>("brokenBlock");
+        QTest::newRow("silence") << false;
+        QTest::newRow("broken block in between") << true;
+    }
+    void silentMeter()
+    {
+        QFETCH(bool, brokenBlock);
+        HdlcLink link(HdlcLink::fast(3));
+        QVERIFY(link.open());
+        if (brokenBlock) {
+            link.io->setResponder([&link](const QByteArray&) {
+                if (link.io->writeCount() == 2)
+                    return QList<QByteArray>{QByteArray::fromHex("7E0011223344556677887E")};
+                return QList<QByteArray>();
+            });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 20000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), 266);
+        const QByteArray iFrame = fromClient(iControl(0, 0), "req");
+        const QByteArray rr = fromClient(rrControl(0));
+        QList<QByteArray> expected;
+        if (brokenBlock)
+            expected << iFrame << iFrame << rr << rr << rr << rr << rr << disc;
+        else
+            expected << iFrame << iFrame << iFrame << iFrame << iFrame << disc;
+        QCOMPARE(link.io->written(), expected);
+        QVERIFY(clock.elapsed() >= 5 * 60 * 8 / 10);
+        QTRY_COMPARE_WITH_TIMEOUT(link.closed.count(), 1, 20000);
+        QCOMPARE(int(HdlcLink::error(link.closed)), 266);
+        QCOMPARE(link.io->lastWritten(), disc);
+    }
+
+    void foreignFrameIgnored()
+    {
+        HdlcLink link(HdlcLink::fast(100));
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        HdlcWire::Address other;
+        other.server = QByteArray::fromHex("0225");
+        link.meter(fromMeter(iControl(0, 1), "not ours", false, other));
+        QTRY_VERIFY_WITH_TIMEOUT(link.io->writeCount() >= 2, 10000);
+        QCOMPARE(link.io->written().at(1), fromClient(iControl(0, 0), "req"));
+        QCOMPARE(link.exchanged.count(), 0);
+        link.meter(answer(0, 1, "ours"));
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("ours"));
+    }
+
+    void uaInsteadOfAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("info");
+        QTest::newRow("with field") << QByteArray::fromHex("818000");
+        QTest::newRow("without") << QByteArray();
+    }
+    void uaInsteadOfAnswer()
+    {
+        QFETCH(QByteArray, info);
+        HdlcLink link;
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        link.meter(fromMeter(0x73, info));
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), 0);
+        QCOMPARE(link.readyRead.count(), 1);
+        QCOMPARE(HdlcLink::data(link.readyRead), info);
+        QCOMPARE(link.stateName(), QString("StateOpen"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<int>("requestSize");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("error");
+        QTest::newRow("RR N(R) out of step") << 10 << fromMeter(rrControl(3)) << 271;
+        QTest::newRow("RR after the whole request") << 10 << fromMeter(rrControl(1)) << 271;
+        QTest::newRow("RNR N(R) out of step") << 10 << fromMeter(rnrControl(0)) << 271;
+        QTest::newRow("I before the request is out") << 200 << answer(0, 1, "x") << 267;
+        QTest::newRow("I without F") << 10 << answer(0, 1, "x", false, false) << 270;
+        QTest::newRow("SREJ") << 10 << fromMeter(0x1D) << 269;
+        QTest::newRow("DM") << 10 << fromMeter(0x1F) << 269;
+        QTest::newRow("FRMR") << 10 << fromMeter(0x97) << 269;
+        QTest::newRow("DISC") << 10 << fromMeter(0x53) << 269;
+    }
+    // Every failure closes the link: DISC at once, then the report.
+    void failures()
+    {
+        QFETCH(int, requestSize);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, error);
+        HdlcLink link;
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu(pattern(requestSize)))), 0);
+        link.meter(reply);
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), error);
+        QCOMPARE(int(link.core.lastError()), error);
+        QCOMPARE(link.readyRead.count(), 0);
+        QCOMPARE(link.io->writeCount(), 2);
+        QCOMPARE(link.io->lastWritten(), disc);
+        QCOMPARE(link.stateName(), QString("StateClosing"));
+        link.meter(fromMeter(0x73));
+        QTRY_COMPARE_WITH_TIMEOUT(link.closed.count(), 1, 10000);
+        QCOMPARE(link.disconnected.count(), 1);
+        QVERIFY(!link.core.isConnected());
+    }
+
+    void cancelKeepsLinkOpen()
+    {
+        HdlcLink link;
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu(pattern(300)))), 0);
+        link.meter(fromMeter(rrControl(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(link.io->writeCount(), 2, 10000);
+        QCOMPARE(int(link.core.cancel()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), 264);
+        QCOMPARE(link.readyRead.count(), 0);
+        QCOMPARE(link.io->writeCount(), 2);
+        QCOMPARE(link.stateName(), QString("StateOpen"));
+        QVERIFY(link.core.isConnected());
+        QCOMPARE(int(link.core.send(apdu("x"))), 0);
+        QCOMPARE(link.io->lastWritten(), fromClient(iControl(2, 0), "x"));
+    }
+
+    void resetDuringExchange()
+    {
+        HdlcLink link(HdlcLink::fast(100));
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        QCOMPARE(int(link.core.reset()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(link.closed.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.closed)), 0);
+        QCOMPARE(link.exchanged.count(), 0);
+        const int written = link.io->writeCount();
+        QTest::qWait(300);
+        QCOMPARE(link.io->writeCount(), written);
+        QVERIFY(!link.io->written().contains(disc));
+    }
+
+    // The next request may be sent from inside readyRead, as the upper layer does.
+    void sendFromReadyRead()
+    {
+        HdlcLink link;
+        QVERIFY(link.open());
+        QStringList order;
+        QObject::connect(&link.core, &HDLC::Core::readyRead, &link.core,
+                         [&](QSharedPointer<QByteArray> data) {
+                             order << "readyRead " + QString::fromLatin1(*data);
+                             if (*data == "first")
+                                 QCOMPARE(int(link.core.send(apdu("second"))), 0);
+                         });
+        QObject::connect(&link.core, &HDLC::Core::onDataExchange, &link.core,
+                         [&](DLMS::Error e) { order << QString("exchange %1").arg(int(e)); });
+        QCOMPARE(int(link.core.send(apdu("one"))), 0);
+        link.meter(answer(0, 1, "first"));
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 10000);
+        QCOMPARE(order, (QStringList{"readyRead first", "exchange 0"}));
+        QCOMPARE(link.stateName(), QString("StateExchange"));
+        QCOMPARE(link.io->lastWritten(), fromClient(iControl(1, 1), "second"));
+        link.meter(answer(1, 2, "done"));
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 4, 10000);
+        QCOMPARE(order.mid(2), (QStringList{"readyRead done", "exchange 0"}));
+    }
+};
+
+KALVIO_TEST(HdlcExchangeTest)
+#include "tst_HdlcExchangeTest.moc"
