@@ -47,7 +47,8 @@ Error Acse::buildAarq(const AssociationSettings& requested, AssociationSettings&
     if (mechanism == 1) {
         authenticationValue = inForce.password.toLatin1();
         // A character without a Latin-1 form would go out as '?', a wrong password.
-        if (authenticationValue.isEmpty() || QString::fromLatin1(authenticationValue) != inForce.password
+        const bool representable = QString::fromLatin1(authenticationValue) == inForce.password;
+        if (!representable || authenticationValue.isEmpty()
             || authenticationValue.size() > MaxAuthenticationValueSize)
             return InvalidPassword;
     } else if (mechanism == 2) {

@@ -123,8 +123,10 @@ void mixColumns(Block& state, const quint8 (&matrix)[4])
         quint8* c = &state[4 * column];
         const quint8 a[4] = {c[0], c[1], c[2], c[3]};
         for (int row = 0; row < 4; ++row) {
-            c[row] = quint8(multiply(a[0], matrix[(4 - row) % 4]) ^ multiply(a[1], matrix[(5 - row) % 4])
-                            ^ multiply(a[2], matrix[(6 - row) % 4]) ^ multiply(a[3], matrix[(7 - row) % 4]));
+            quint8 sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum ^= multiply(a[k], matrix[(k - row + 4) % 4]);
+            c[row] = sum;
         }
     }
 }
