@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace TestSupport {
@@ -30,7 +31,12 @@ ModalAnswerer::Answer ModalAnswerer::saveAs(const QString& path)
             modal->close();
             return;
         }
-        dialog->selectFile(QFileInfo(path).absoluteFilePath());
+        // selectFile leaves a focused name field as it is: type into the field.
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(absolute);
+        else
+            dialog->selectFile(absolute);
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, which checks the name
     };
 }
