@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ICollectionConverter.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNode>
+
+namespace Dictionary {
+
+class CollectionConverterXML : public ICollectionConverter
+{
+public:
+    explicit CollectionConverterXML(QFile* file) : ICollectionConverter(file) {}
+
+    // True when the file was opened and parsed, however many dictionaries failed.
+    bool importDictionary(QList<DictionaryCollection>& collections) override;
+    // Written atomically: on failure the file on disk is left as it was.
+    bool exportDictionary(QList<DictionaryCollection*>& collections) override;
+
+    // Dictionaries of the file read last that failed and were left out.
+    int failedDictionaries() const { return m_failed; }
+
+    bool importDictionary(DictionaryCollection& collection, QDomNode node);
+    bool importObject(QDomNode node, Object& object);
+    bool importAttribute(QDomNode node, Attribute& attribute);
+    bool importMethod(QDomNode node, Method& method);
+    bool importCapture(QDomNode node, DLMS::CaptureObject& captureObject);
+
+    QDomElement exportCollection(QDomDocument& document, const DictionaryCollection& collection);
+    QDomElement exportObject(QDomDocument& document, const Object& object);
+    QDomElement exportAttributes(QDomDocument& document, const Object& object);
+    QDomElement exportMethods(QDomDocument& document, const Object& object);
+    QDomElement exportCaptureObjects(QDomDocument& document, const Object& object);
+
+private:
+    int m_failed = 0;
+};
+
+} // namespace Dictionary

@@ -1,0 +1,291 @@
+#include "DictionaryControl.h"
+
+#include "CollectionConverterXML.h"
+#include "DictionaryClasses.h"
+#include "DictionaryDlmsTypes.h"
+#include "DictionaryUnit.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace Dictionary {
+
+namespace {
+
+const QString Folder = QStringLiteral("dictionaries");
+
+bool patternMatches(const QString& pattern, const QString& text)
+{
+    const QRegularExpression expression(pattern);
+    return expression.isValid() && expression.match(text).hasMatch();
+}
+
+bool isReservedDeviceName(const QString& fileName)
+{
+    static const QRegularExpression reserved(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return reserved.match(fileName.section(QLatin1Char('.'), 0, 0).trimmed()).hasMatch();
+}
+
+// Leading dots would hide the file from the next load; trailing dots and
+// blanks are dropped by some file systems.
+QString trimmedName(const QString& name)
+{
+    const auto trimmed = [](QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(' '); };
+    int start = 0;
+    while (start < name.size() && trimmed(name.at(start)))
+        ++start;
+    int end = name.size();
+    while (end > start && trimmed(name.at(end - 1)))
+        --end;
+    return name.mid(start, end - start);
+}
+
+} // namespace
+
+DictionaryControl::DictionaryControl()
+{
+    m_classes = new DictionaryClasses;
+    m_types = new DictionaryDlmsTypes;
+    m_units = new DictionaryUnit;
+}
+
+DictionaryControl::~DictionaryControl()
+{
+    saveAll();
+    delete m_classes;
+    delete m_types;
+    delete m_units;
+}
+
+bool DictionaryControl::checkPath(QString path)
+{
+    QFileInfo info(QDir::current(), path);
+    if (!info.exists()) {
+        qWarning().noquote() << QStringLiteral("directory \"%1\" doesn't exist").arg(path);
+        if (!QDir::current().mkdir(path)) {
+            qCritical().noquote() << QStringLiteral("failed to create directory \"%1\"").arg(path);
+            return false;
+        }
+        info.refresh();
+    }
+    if (!info.isDir()) {
+        qCritical().noquote() << QStringLiteral("failed to create directory \"%1\"").arg(path);
+        return false;
+    }
+    if (!info.isReadable()) {
+        qCritical().noquote() << QStringLiteral("no rights to read directory \"%1\"").arg(path);
+        return false;
+    }
+    if (!info.isWritable()) {
+        qCritical().noquote() << QStringLiteral("no rights to write directory \"%1\"").arg(path);
+        return false;
+    }
+    return true;
+}
+
+void DictionaryControl::loadCollections()
+{
+    if (!checkPath(Folder))
+        return;
+    const QStringList names = QDir(Folder).entryList({QStringLiteral("*.xml")}, QDir::Files,
+                                                     QDir::Name | QDir::IgnoreCase);
+    m_collections.clear();
+    m_incompleteFiles.clear();
+    for (const QString& name : names)
+        loadFile(name);
+}
+
+void DictionaryControl::loadFile(const QString& fileName)
+{
+    const QString path = Folder + QLatin1Char('/') + fileName;
+    QFile file(path);
+    CollectionConverterXML converter(&file);
+    const bool read = converter.importDictionary(m_collections);
+    // An empty file holds nothing to lose.
+    if ((!read && file.size() > 0) || converter.failedDictionaries() > 0)
+        m_incompleteFiles.insert(path);
+}
+
+bool DictionaryControl::mayRewrite(const QString& path) const
+{
+    for (const QString& incomplete : m_incompleteFiles) {
+        if (incomplete.compare(path, Qt::CaseInsensitive) == 0) {
+            qCritical().noquote() << QCoreApplication::translate(
+                                         "QObject",
+                                         "file \"%1\" is not rewritten: some of its "
+                                         "dictionaries failed to load and would be lost")
+                                         .arg(path);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DictionaryControl::saveFile(const QString& path)
+{
+    if (!mayRewrite(path))
+        return false;
+
+    QList<DictionaryCollection*> stored;
+    for (DictionaryCollection& collection : m_collections) {
+        if (collection.path() == path)
+            stored.append(&collection);
+    }
+    if (stored.isEmpty()) {
+        QFile file(path);
+        if (!file.exists() || file.remove())
+            return true;
+        qCritical().noquote()
+            << QCoreApplication::translate("QObject", "failed to delete file \"%1\": %2")
+                   .arg(path, file.errorString());
+        return false;
+    }
+
+    QFile file(path);
+    CollectionConverterXML converter(&file);
+    return converter.exportDictionary(stored);
+}
+
+void DictionaryControl::saveAll()
+{
+    QStringList saved;
+    for (const DictionaryCollection& collection : qAsConst(m_collections)) {
+        const QString path = collection.path();
+        if (path.isEmpty() || saved.contains(path))
+            continue;
+        saved.append(path);
+        saveFile(path);
+    }
+}
+
+QString DictionaryControl::safeFileName(const QString& developer)
+{
+    static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
+    QString name;
+    for (const QChar c : developer) {
+        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
+        name += control || forbidden.contains(c) ? QLatin1Char('_') : c;
+    }
+    while (name.contains(QLatin1String("..")))
+        name.replace(QLatin1String(".."), QLatin1String("."));
+    name = trimmedName(name);
+
+    // Most file systems take 255 bytes per name; leave room for the extension.
+    while (name.toUtf8().size() > 200) {
+        name.chop(1);
+        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
+            name.chop(1);
+    }
+    name = trimmedName(name);
+
+    if (name.isEmpty())
+        name = QStringLiteral("dictionary");
+    if (isReservedDeviceName(name))
+        name.prepend(QLatin1Char('_'));
+    return name + QStringLiteral(".xml");
+}
+
+QString DictionaryControl::pathForDeveloper(const QString& developer) const
+{
+    const QString path = Folder + QLatin1Char('/') + safeFileName(developer);
+    // A listed file whose name differs only in case is the same file on some
+    // systems: join it rather than write a second spelling beside it.
+    for (const DictionaryCollection& collection : m_collections) {
+        if (collection.path().compare(path, Qt::CaseInsensitive) == 0)
+            return collection.path();
+    }
+    return path;
+}
+
+bool DictionaryControl::addCollection(DictionaryCollection& collection)
+{
+    const QString oldPath = collection.path();
+    if (oldPath.isEmpty())
+        collection.setPath(pathForDeveloper(collection.developer()));
+
+    int index = -1;
+    for (int i = 0; i < m_collections.size(); ++i) {
+        if (m_collections.at(i).id() == collection.id()) {
+            index = i;
+            break;
+        }
+    }
+
+    if (index >= 0) {
+        const DictionaryCollection previous = m_collections.at(index);
+        m_collections[index] = collection;
+        if (saveFile(collection.path()))
+            return true;
+        m_collections[index] = previous;
+    } else {
+        m_collections.append(collection);
+        if (saveFile(collection.path()))
+            return true;
+        m_collections.removeLast();
+    }
+    collection.setPath(oldPath);
+    return false;
+}
+
+bool DictionaryControl::removeCollection(const QString& name)
+{
+    QStringList paths;
+    for (const DictionaryCollection& collection : qAsConst(m_collections)) {
+        if (collection.name() == name && !paths.contains(collection.path()))
+            paths.append(collection.path());
+    }
+    // Refused before anything changes.
+    for (const QString& path : qAsConst(paths)) {
+        if (!path.isEmpty() && !mayRewrite(path))
+            return false;
+    }
+
+    // One file at a time, so that the list always matches what is on disk.
+    for (const QString& path : qAsConst(paths)) {
+        QList<QPair<int, DictionaryCollection>> removed;
+        for (int i = m_collections.size() - 1; i >= 0; --i) {
+            const DictionaryCollection& collection = m_collections.at(i);
+            if (collection.name() == name && collection.path() == path)
+                removed.prepend(qMakePair(i, m_collections.takeAt(i)));
+        }
+        if (path.isEmpty() || saveFile(path))
+            continue;
+        for (const auto& entry : qAsConst(removed))
+            m_collections.insert(entry.first, entry.second);
+        return false;
+    }
+    return true;
+}
+
+DictionaryCollection* DictionaryControl::findCollection(quint8 clientAddress,
+                                                        const QString& manufacturer,
+                                                        const QString& model,
+                                                        const QString& firmwareVersion)
+{
+    for (DictionaryCollection& collection : m_collections) {
+        if (patternMatches(collection.developer(), manufacturer)
+            && patternMatches(collection.product(), model)
+            && patternMatches(collection.version(), firmwareVersion)
+            && collection.access() == clientAddress)
+            return &collection;
+    }
+    return nullptr;
+}
+
+bool DictionaryControl::containsCollection(const DictionaryCollection* collection) const
+{
+    for (const DictionaryCollection& stored : m_collections) {
+        if (&stored == collection)
+            return true;
+    }
+    return false;
+}
+
+} // namespace Dictionary

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "DictionaryCollection.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace Dictionary {
+
+class DictionaryClasses;
+class DictionaryDlmsTypes;
+class DictionaryUnit;
+
+// Owns the built-in tables and every collection of the folder "dictionaries"
+// (relative to the working directory); writes a file whenever one of its
+// collections is added, replaced or removed.
+class DictionaryControl
+{
+public:
+    DictionaryControl();
+    ~DictionaryControl();
+    DictionaryControl(const DictionaryControl&) = delete;
+    DictionaryControl& operator=(const DictionaryControl&) = delete;
+
+    DictionaryUnit* unitDictionary() const { return m_units; }
+    DictionaryDlmsTypes* typeDictionary() const { return m_types; }
+    DictionaryClasses* classDictionary() const { return m_classes; }
+    QList<DictionaryCollection>& collections() { return m_collections; }
+
+    static bool checkPath(QString path);
+
+    void loadCollections();
+    void loadFile(const QString& fileName);
+    bool saveFile(const QString& path);
+    void saveAll();
+
+    // False when the file could not be written; the list (and the caller's
+    // collection) are then left as they were.
+    bool addCollection(DictionaryCollection& collection);
+    // False when a file could not be written; the collections of that file stay
+    // listed, those whose files were rewritten are gone.
+    bool removeCollection(const QString& name);
+
+    DictionaryCollection* findCollection(quint8 clientAddress, const QString& manufacturer,
+                                         const QString& model, const QString& firmwareVersion);
+    bool containsCollection(const DictionaryCollection* collection) const;
+
+    // The file a new collection of this developer pattern is stored in.
+    QString pathForDeveloper(const QString& developer) const;
+    static QString safeFileName(const QString& developer);
+
+private:
+    // Logs why when it refuses.
+    bool mayRewrite(const QString& path) const;
+
+    DictionaryUnit* m_units;
+    DictionaryDlmsTypes* m_types;
+    DictionaryClasses* m_classes;
+    QList<DictionaryCollection> m_collections;
+    // Files that did not load whole: rewriting them would drop what failed.
+    QSet<QString> m_incompleteFiles;
+};
+
+} // namespace Dictionary

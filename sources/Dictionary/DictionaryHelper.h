@@ -1,0 +1,69 @@
+#pragma once
+
+#include "DictionaryCollection.h"
+#include "Variant.h"
+
+#include <QString>
+#include <QVector>
+#include <initializer_list>
+
+namespace Dictionary {
+
+class DictionaryClasses;
+class DictionaryDlmsTypes;
+class DictionaryUnit;
+
+// Answers the rest of the program from the built-in tables and the collection
+// installed for the connected meter. Owns nothing.
+class DictionaryHelper
+{
+public:
+    DictionaryHelper(DictionaryUnit* units, DictionaryDlmsTypes* types,
+                     DictionaryClasses* classes, DictionaryCollection* collection = nullptr);
+
+    void setCollection(DictionaryCollection* collection) { m_collection = collection; }
+
+    // Pointers point into the installed collection and go stale when its
+    // objects are replaced.
+    Object* findObject(const DLMS::Obis& logicalName) const;
+    // A negative pattern entry matches any group; class id 0 accepts every class.
+    Object* findObject(std::initializer_list<short> pattern, quint16 classId) const;
+    Object* findObject(const QVector<qint16>& pattern, quint16 classId) const;
+    QVector<Object> findObjects(std::initializer_list<short> pattern, quint16 classId) const;
+    QVector<Object> findObjects(const QVector<qint16>& pattern, quint16 classId) const;
+    QVector<Object> findObjects(const DLMS::Obis& logicalName) const;
+    Object* firstObjectOfClass(const quint16& classId) const;
+    QVector<Object> objectsOfClass(const quint16& classId) const;
+    void updateObject(const Object& object);
+
+    QString className(quint16 classId) const;
+    QString classDescription(quint16 classId) const;
+    QString typeName(quint8 type) const;
+    QString typeDescription(quint8 type) const;
+    QString translateUnit(int unit) const;
+    QString descriptionUnit(int unit) const;
+
+    QString objectName(const DLMS::Obis& logicalName) const;
+    QString objectDescription(const DLMS::Obis& logicalName) const;
+    QString attributeText(const DLMS::Obis& logicalName, quint8 attribute) const;
+    QString methodText(const DLMS::Obis& logicalName, quint8 method) const;
+
+    QString castValue(const DLMS::Obis& logicalName, quint8 attribute,
+                      const DLMS::Variant& value) const;
+    double applyScalar(const DLMS::CaptureObject& captureObject, quint64 raw) const;
+    // Signed and 64-bit counters keep their full value.
+    double applyScalar(const DLMS::CaptureObject& captureObject, const DLMS::Variant& raw) const;
+    quint32 removeScalar(const DLMS::CaptureObject& captureObject, double value) const;
+
+private:
+    Object* findFirst(const qint16* pattern, int count, quint16 classId) const;
+    QVector<Object> findAll(const qint16* pattern, int count, quint16 classId) const;
+    int scalerOf(const DLMS::CaptureObject& captureObject) const;
+
+    DictionaryUnit* m_units;
+    DictionaryDlmsTypes* m_types;
+    DictionaryClasses* m_classes;
+    DictionaryCollection* m_collection;
+};
+
+} // namespace Dictionary

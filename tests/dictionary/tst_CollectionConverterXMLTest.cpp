@@ -1,0 +1,507 @@
+#include "CollectionConverterXML.h"
+#include "DictionaryTestSupport.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace DictionaryTest;
+
+namespace {
+
+using Collections = QList<Dictionary::DictionaryCollection>;
+
+bool importFile(const QString& path, Collections& collections, int* failed = nullptr)
+{
+    QFile file(path);
+    Dictionary::CollectionConverterXML converter(&file);
+    const bool result = converter.importDictionary(collections);
+    if (failed)
+        *failed = converter.failedDictionaries();
+    return result;
+}
+
+bool exportFile(const QString& path, QList<Dictionary::DictionaryCollection>& collections)
+{
+    QList<Dictionary::DictionaryCollection*> pointers;
+    for (auto& collection : collections)
+        pointers.append(&collection);
+    QFile file(path);
+    Dictionary::CollectionConverterXML converter(&file);
+    return converter.exportDictionary(pointers);
+}
+
+QByteArray dictionaryFile(const QByteArray& firstDictionaryBody)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dictionaries>\n<dictionary>"
+        + firstDictionaryBody
+        + "</dictionary>\n<dictionary><name>good</name><access>16</access></dictionary>\n"
+          "</dictionaries>\n";
+}
+
+QByteArray oneObject(const QByteArray& object)
+{
+    return "<name>bad</name><objects>" + object + "</objects>";
+}
+
+Dictionary::Object fullRegister()
+{
+    Dictionary::Object energy =
+        object("1.0.1.8.0.255", 3, QStringLiteral("Energy <A+> & \"more\""));
+    energy.description = QString::fromUtf8("Активная энергия");
+    energy.version = -1;
+    energy.unit = 30;
+    energy.scalar = -3;
+    Dictionary::Attribute value = attribute(2, 1, 6, QStringLiteral("Value"));
+    value.accessSelectors = {1, 2};
+    value.enumeration.insert(0, QStringLiteral("zero"));
+    value.enumeration.insert(200, QStringLiteral("two hundred"));
+    value.bitMask.insert(7, QStringLiteral("bit 7"));
+    energy.attributes.insert(2, value);
+    energy.attributes.insert(1, attribute(1, 0));
+    energy.methods.insert(1, method(1, 3, QStringLiteral("Reset")));
+    energy.methods.insert(2, method(2, 1));
+    return energy;
+}
+
+// Capture objects and a monitored value on classes that do not keep them.
+Dictionary::Object dataWithEverything()
+{
+    Dictionary::Object data = object("0.0.96.1.0.255", 1);
+    data.unit = 27;
+    data.scalar = 1;
+    data.captureObjects = {{8, DLMS::Obis(QStringLiteral("0.0.1.0.0.255")), 2}};
+    data.monitoredClassId = 3;
+    data.monitoredLogicalName = DLMS::Obis(QStringLiteral("1.0.1.7.0.255"));
+    data.monitoredAttribute = 2;
+    return data;
+}
+
+#ifdef Q_OS_UNIX
+// Makes writes beyond the limit fail as on a full disk, for this process only.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit reduced = m_previous;
+        reduced.rlim_cur = limit;
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_active = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    bool isActive() const { return m_active; }
+
+private:
+    rlimit m_previous {};
+    void (*m_previousHandler)(int) = nullptr;
+    bool m_active = false;
+};
+#endif
+
+} // namespace
+
+class CollectionConverterXMLTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsHandWrittenFile()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "missing attribute 'access'");
+        Collections collections;
+        int failed = -1;
+        QVERIFY(importFile(fixture(QStringLiteral("sample.xml")), collections, &failed));
+        QCOMPARE(failed, 0);
+        QCOMPARE(collections.size(), 2);
+
+        const Dictionary::DictionaryCollection& meter = collections[0];
+        QCOMPARE(meter.name(), QStringLiteral("Z4 three-phase"));
+        QCOMPARE(meter.developer(), QStringLiteral("Velmar"));
+        QCOMPARE(meter.product(), QStringLiteral("^Z4\\d"));
+        QCOMPARE(meter.version(), QStringLiteral("1\\.17"));
+        QCOMPARE(meter.access(), quint8(48));
+        QCOMPARE(meter.path(), fixture(QStringLiteral("sample.xml")));
+        QCOMPARE(meter.objects().size(), 5);
+
+        const Dictionary::Object* energy =
+            meter.object(DLMS::Obis(QStringLiteral("1.0.1.8.0.255")));
+        QVERIFY(energy);
+        QCOMPARE(energy->name, QStringLiteral("Active energy import"));
+        QCOMPARE(energy->unit, 30);
+        QCOMPARE(energy->scalar, -3);
+        QCOMPARE(energy->attributes.keys(), QList<quint16>({1, 2, 3}));
+        QCOMPARE(energy->attributes[2], attribute(2, 1, 6, QStringLiteral("Value")));
+        QCOMPARE(energy->attributes[1], attribute(1, 0, 255));
+
+        const Dictionary::Object* clock = meter.object(DLMS::Obis(QStringLiteral("0.0.1.0.0.255")));
+        QVERIFY(clock);
+        QCOMPARE(clock->description, QStringLiteral("Meter clock"));
+        QCOMPARE(clock->attributes[2].accessSelectors, QVector<quint8>({1, 2}));
+        QCOMPARE(clock->attributes[8].type, quint8(255));
+        QCOMPARE(clock->attributes[8].bitMask.value(7), QStringLiteral("Daylight saving"));
+        QCOMPARE(clock->methods[1], method(1, 1, QStringLiteral("Adjust to quarter")));
+        QCOMPARE(clock->methods[6], method(6, 0));
+
+        // Unit and scaler are read for every class.
+        const Dictionary::Object* data = meter.object(DLMS::Obis(QStringLiteral("0.0.96.1.0.255")));
+        QVERIFY(data);
+        QCOMPARE(data->version, -1);
+        QCOMPARE(data->unit, 27);
+        QCOMPARE(data->scalar, 2);
+
+        const Dictionary::Object* profile =
+            meter.object(DLMS::Obis(QStringLiteral("1.0.99.1.0.255")));
+        QVERIFY(profile);
+        QCOMPARE(profile->captureObjects.size(), 2);
+        QCOMPARE(profile->captureObjects[1].classId, quint16(3));
+        QCOMPARE(
+            profile->captureObjects[1].logicalName.toString(), QStringLiteral("1.0.1.8.0.255"));
+        QCOMPARE(profile->captureObjects[1].attributeIndex, quint16(2));
+
+        const Dictionary::Object* limiter =
+            meter.object(DLMS::Obis(QStringLiteral("0.0.17.0.0.255")));
+        QVERIFY(limiter);
+        QCOMPARE(limiter->monitoredClassId, quint16(3));
+        QCOMPARE(limiter->monitoredLogicalName.toString(), QStringLiteral("1.0.1.7.0.255"));
+        QCOMPARE(limiter->monitoredAttribute, quint16(2));
+        QCOMPARE(limiter->attributes[11].enumeration.value(1), QStringLiteral("Reconnect"));
+
+        const Dictionary::DictionaryCollection& service = collections[1];
+        QCOMPARE(service.name(), QStringLiteral("Z4 service"));
+        QVERIFY(service.product().isEmpty());
+        QCOMPARE(service.access(), quint8(0)); // negative reads as 0
+        QVERIFY(service.objects().isEmpty());
+        QVERIFY(service != meter);
+    }
+
+    void roundTrip()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+
+        Dictionary::DictionaryCollection meter;
+        meter.setName(QStringLiteral("Z4 three-phase"));
+        meter.setDeveloper(QStringLiteral("Velmar"));
+        meter.setProduct(QStringLiteral("^Z4\\d"));
+        meter.setVersion(QStringLiteral("1.17.0"));
+        meter.setAccess(48);
+        meter.insertObject(fullRegister());
+
+        Dictionary::Object registerWithoutUnit = object("1.0.1.7.0.255", 3);
+        registerWithoutUnit.scalar = -2;
+        meter.insertObject(registerWithoutUnit);
+        meter.insertObject(dataWithEverything());
+
+        Dictionary::Object profile = object("1.0.99.1.0.255", 7, QStringLiteral("Load profile"));
+        profile.captureObjects = {{8, DLMS::Obis(QStringLiteral("0.0.1.0.0.255")), 2},
+                                  {3, DLMS::Obis(QStringLiteral("1.0.1.8.0.255")), 2}};
+        meter.insertObject(profile);
+
+        Dictionary::Object limiter = object("0.0.17.0.0.255", 71);
+        limiter.monitoredClassId = 3;
+        limiter.monitoredLogicalName = DLMS::Obis(QStringLiteral("1.0.1.7.0.255"));
+        limiter.monitoredAttribute = 2;
+        meter.insertObject(limiter);
+
+        Dictionary::Object limiterWithoutValue = object("0.0.17.0.1.255", 71);
+        limiterWithoutValue.monitoredClassId = 3;
+        limiterWithoutValue.monitoredAttribute = 2;
+        meter.insertObject(limiterWithoutValue);
+
+        Dictionary::DictionaryCollection empty;
+        Collections written = {meter, empty};
+        QVERIFY(exportFile(QStringLiteral("roundtrip.xml"), written));
+
+        // What the writer leaves out comes back at its default.
+        QMap<DLMS::Obis, Dictionary::Object> expected = meter.objects();
+        expected[DLMS::Obis(QStringLiteral("1.0.1.7.0.255"))].scalar = 0;
+        expected[DLMS::Obis(QStringLiteral("0.0.96.1.0.255"))] = object("0.0.96.1.0.255", 1);
+        expected[DLMS::Obis(QStringLiteral("0.0.17.0.1.255"))] = object("0.0.17.0.1.255", 71);
+
+        Collections read;
+        int failed = -1;
+        QVERIFY(importFile(QStringLiteral("roundtrip.xml"), read, &failed));
+        QCOMPARE(failed, 0);
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read[0].name(), meter.name());
+        QCOMPARE(read[0].developer(), meter.developer());
+        QCOMPARE(read[0].product(), meter.product());
+        QCOMPARE(read[0].version(), meter.version());
+        QCOMPARE(read[0].access(), meter.access());
+        QCOMPARE(read[0].path(), QStringLiteral("roundtrip.xml"));
+        QVERIFY(read[0] != meter);
+        QCOMPARE(read[0].objects().keys(), expected.keys());
+        for (const Dictionary::Object& object : expected)
+            QVERIFY2(*read[0].object(object.logicalName) == object,
+                     qPrintable(object.logicalName.toString()));
+        QVERIFY(read[1].name().isEmpty() && read[1].objects().isEmpty());
+        QCOMPARE(read[1].access(), quint8(0));
+
+        // Defaults are not spelled out.
+        const QByteArray text = readAll(QStringLiteral("roundtrip.xml"));
+        QVERIFY(!text.contains("type=\"255\""));
+        QVERIFY(!text.contains("access=\"0\""));
+        QVERIFY(!text.contains("scalar=\"-2\""));
+    }
+
+    void layoutAndRepeatability()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        Dictionary::DictionaryCollection meter;
+        meter.setName(QStringLiteral("Z4"));
+        meter.setAccess(16);
+        meter.insertObject(fullRegister());
+        Dictionary::Object limiter = object("0.0.17.0.0.255", 71, QStringLiteral("Limiter"));
+        limiter.description = QStringLiteral("Power limit");
+        limiter.monitoredClassId = 3;
+        limiter.monitoredLogicalName = DLMS::Obis(QStringLiteral("1.0.1.7.0.255"));
+        limiter.monitoredAttribute = 2;
+        meter.insertObject(limiter);
+        Collections collections = {meter};
+
+        QVERIFY(exportFile(QStringLiteral("first.xml"), collections));
+        // Another process would hash with another seed.
+        qSetGlobalQHashSeed(12345);
+        const bool second = exportFile(QStringLiteral("second.xml"), collections);
+        qSetGlobalQHashSeed(-1);
+        QVERIFY(second);
+        // Saving over an existing file gives the same bytes again.
+        QVERIFY(exportFile(QStringLiteral("first.xml"), collections));
+        const QByteArray first = readAll(QStringLiteral("first.xml"));
+        QCOMPARE(first, readAll(QStringLiteral("second.xml")));
+
+        QVERIFY(first.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dictionaries>\n"
+                                 " <dictionary>\n  <name>Z4</name>\n  <developer></developer>\n"
+                                 "  <product></product>\n  <version></version>\n"
+                                 "  <access>16</access>\n  <objects>\n   <object "));
+        QVERIFY(first.contains(QString::fromUtf8("Активная энергия").toUtf8()));
+        QVERIFY(first.contains("Energy &lt;A+> &amp; &quot;more&quot;"));
+    }
+
+    void partlyBrokenFile()
+    {
+        const QString path = fixture(QStringLiteral("second-dictionary-broken.xml"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             "missing required attributes: 'obis', 'class', 'version'");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("dictionary loading error ")
+                                                      + path));
+        Collections collections;
+        int failed = -1;
+        QVERIFY(importFile(path, collections, &failed));
+        QCOMPARE(failed, 1);
+        QCOMPARE(collections.size(), 1);
+        QCOMPARE(collections[0].name(), QStringLiteral("Z4 three-phase"));
+        QCOMPARE(collections[0].path(), path);
+    }
+
+    void failingElements_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("object without class")
+            << oneObject("<object obis=\"0.0.1.0.0.255\" version=\"0\"/>")
+            << "missing required attributes: 'obis', 'class', 'version'";
+        QTest::newRow("attribute numbered 0")
+            << oneObject("<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"><attributes>"
+                         "<attribute num=\"0\"/></attributes></object>")
+            << "the 'num' attribute is missing or has an invalid value";
+        QTest::newRow("attribute number not a number")
+            << oneObject("<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"><attributes>"
+                         "<attribute num=\"two\" access=\"1\"/></attributes></object>")
+            << "the 'num' attribute is missing or has an invalid value";
+        QTest::newRow("attribute without number")
+            << oneObject("<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"><attributes>"
+                         "<attribute access=\"1\"/></attributes></object>")
+            << "the 'num' attribute is missing or has an invalid value";
+        QTest::newRow("method without number")
+            << oneObject("<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"><methods>"
+                         "<method access=\"1\"/></methods></object>")
+            << "missing required attribute 'num'";
+        QTest::newRow("method number that narrows to 0")
+            << oneObject("<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"><methods>"
+                         "<method num=\"256\" access=\"1\"/></methods></object>")
+            << "missing required attribute 'num'";
+        QTest::newRow("capture object without attribute")
+            << oneObject("<object obis=\"1.0.99.1.0.255\" class=\"7\" version=\"1\">"
+                         "<captureObjects><object class=\"8\" obis=\"0.0.1.0.0.255\"/>"
+                         "</captureObjects></object>")
+            << "missing required attribute";
+        QTest::newRow("selector of another tag")
+            << oneObject("<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"><attributes>"
+                         "<attribute num=\"2\"><selectiveAccess><selector num=\"1\"/>"
+                         "</selectiveAccess></attribute></attributes></object>")
+            << "invalid tag selector";
+        QTest::newRow("enumeration entry of another tag")
+            << oneObject("<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"><attributes>"
+                         "<attribute num=\"2\"><enumValues><item value=\"1\"/></enumValues>"
+                         "</attribute></attributes></object>")
+            << "invalid tag item";
+        QTest::newRow("bit of another tag")
+            << oneObject("<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"><attributes>"
+                         "<attribute num=\"2\"><bitMask><bit value=\"1\"/></bitMask>"
+                         "</attribute></attributes></object>")
+            << "invalid tag bit";
+        QTest::newRow("objects child of another tag")
+            << oneObject("<register obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\"/>")
+            << "incorrect tag register";
+        QTest::newRow("unknown dictionary child")
+            << QByteArray("<name>bad</name><client>16</client>") << "incorrect tag client";
+    }
+    void failingElements()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(QStringLiteral("broken.xml"), dictionaryFile(body)));
+
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable(message));
+        QTest::ignoreMessage(QtWarningMsg, "dictionary loading error broken.xml");
+        Collections collections;
+        int failed = -1;
+        QVERIFY(importFile(QStringLiteral("broken.xml"), collections, &failed));
+        QCOMPARE(failed, 1);
+        QCOMPARE(collections.size(), 1);
+        QCOMPARE(collections[0].name(), QStringLiteral("good"));
+    }
+
+    void lenientReading()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        // Children of the three lists are read whatever their names; an unknown
+        // object child and comments cost nothing.
+        QVERIFY(writeFile(QStringLiteral("lenient.xml"), dictionaryFile(oneObject(
+            "<!-- registers -->"
+            "<object obis=\"1.0.99.1.0.255\" class=\"7\" version=\"1\" unit=\"x\">"
+            "<attributes><!-- buffer --><a num=\"2\" access=\"-1\" type=\"300\"/></attributes>"
+            "<methods><m num=\"1\" access=\"1\"/></methods>"
+            "<captureObjects><c class=\"-3\" obis=\"0.0.1.0.0\" attribute=\"2\"/>"
+            "</captureObjects><notes/></object>"))));
+
+        QTest::ignoreMessage(QtWarningMsg, "unknown tag notes");
+        Collections collections;
+        int failed = -1;
+        QVERIFY(importFile(QStringLiteral("lenient.xml"), collections, &failed));
+        QCOMPARE(failed, 0);
+        QCOMPARE(collections.size(), 2);
+        const Dictionary::Object* profile =
+            collections[0].object(DLMS::Obis(QStringLiteral("1.0.99.1.0.255")));
+        QVERIFY(profile);
+        QCOMPARE(profile->unit, 0);
+        QCOMPARE(profile->attributes.value(2).access, quint8(0));
+        QCOMPARE(profile->attributes.value(2).type, quint8(300 & 0xFF));
+        QCOMPARE(profile->methods.value(1).access, quint8(1));
+        QCOMPARE(profile->captureObjects.size(), 1);
+        QCOMPARE(profile->captureObjects[0].classId, quint16(0));
+        QVERIFY(profile->captureObjects[0].logicalName.isNull());
+    }
+
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("other root")
+            << QByteArray("<?xml version=\"1.0\"?><dictionary><name>x</name></dictionary>")
+            << "incorrect file format";
+        QTest::newRow("empty file") << QByteArray() << "failed to open XML file \"file.xml\"";
+        QTest::newRow("not XML") << QByteArray("name=Z4\naccess=16\n")
+                                 << "failed to open XML file \"file.xml\"";
+        QTest::newRow("cut short")
+            << dictionaryFile("<name>Z4</name>").left(60) << "failed to open XML file \"file.xml\"";
+        QTest::newRow("missing file") << QByteArray("-") << "failed to open file \"file.xml\"";
+    }
+    void unreadableFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        if (content != "-")
+            QVERIFY(writeFile(QStringLiteral("file.xml"), content));
+
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
+        Collections collections;
+        QVERIFY(!importFile(QStringLiteral("file.xml"), collections));
+        QVERIFY(collections.isEmpty());
+    }
+
+    void failedWriteKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("target is a folder") << "folder";
+        QTest::newRow("write interrupted") << "interrupted";
+        QTest::newRow("record numbered 0") << "numbered 0";
+    }
+    void failedWriteKeepsOldFile()
+    {
+        QFETCH(QString, fault);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+
+        Dictionary::DictionaryCollection small;
+        small.setName(QStringLiteral("small"));
+        Collections old = {small};
+        const QString path = fault == "folder" ? QStringLiteral("taken.xml")
+                                                : QStringLiteral("meters.xml");
+        if (fault == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(exportFile(path, old));
+        const QByteArray before = readAll(path);
+
+        Dictionary::DictionaryCollection large;
+        for (int i = 0; i < 200; ++i)
+            large.insertObject(object(QStringLiteral("1.0.1.8.%1.255").arg(i), 3));
+        Collections replacement = {large};
+
+        if (fault == "folder") {
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 "failed to open file \"taken.xml\" to write dictionaries!");
+            QVERIFY(!exportFile(path, replacement));
+            QVERIFY(QFileInfo(path).isDir());
+        } else if (fault == "interrupted") {
+#ifdef Q_OS_UNIX
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression("^failed to write dictionaries to file "
+                                                    "\"meters.xml\""));
+            bool written = true;
+            {
+                const FileSizeLimit limit(1024);
+                QVERIFY(limit.isActive());
+                written = exportFile(path, replacement);
+            }
+            QVERIFY(!written);
+#else
+            QSKIP("needs a file size limit");
+#endif
+        } else {
+            replacement[0].object(DLMS::Obis(QStringLiteral("1.0.1.8.7.255")))
+                ->attributes.insert(0, attribute(0, 1));
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression("^object 1.0.1.8.7.255 of dictionary .* "
+                                                    "holds an attribute or method numbered 0"));
+            QVERIFY(!exportFile(path, replacement));
+        }
+
+        QCOMPARE(readAll(path), before);
+        // No temporary file is left behind.
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList({path}));
+    }
+};
+
+KALVIO_TEST(CollectionConverterXMLTest)
+#include "tst_CollectionConverterXMLTest.moc"

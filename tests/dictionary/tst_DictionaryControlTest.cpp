@@ -1,0 +1,445 @@
+#include "DictionaryControl.h"
+#include "DictionaryTestSupport.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace DictionaryTest;
+
+namespace {
+
+Dictionary::DictionaryCollection collection(const QString& name, const QString& developer,
+                                            const QString& product = QString(),
+                                            const QString& version = QString(),
+                                            quint8 access = 16)
+{
+    Dictionary::DictionaryCollection result;
+    result.setName(name);
+    result.setDeveloper(developer);
+    result.setProduct(product);
+    result.setVersion(version);
+    result.setAccess(access);
+    return result;
+}
+
+QByteArray dictionaryXml(const QString& name, const QString& developer, int access = 16)
+{
+    return QStringLiteral("<dictionary><name>%1</name><developer>%2</developer>"
+                          "<access>%3</access><objects/></dictionary>")
+        .arg(name, developer)
+        .arg(access)
+        .toUtf8();
+}
+
+bool writeDictionaries(const QString& path, const QByteArray& dictionaries)
+{
+    return writeFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dictionaries>"
+                               + dictionaries + "</dictionaries>\n");
+}
+
+QStringList names(const QList<Dictionary::DictionaryCollection>& collections)
+{
+    QStringList result;
+    for (const auto& collection : collections)
+        result.append(collection.name());
+    return result;
+}
+
+QStringList namesOnDisk(const QString& path)
+{
+    Dictionary::DictionaryControl control;
+    control.loadCollections();
+    QStringList result;
+    for (const auto& collection : control.collections()) {
+        if (collection.path() == path)
+            result.append(collection.name());
+    }
+    control.collections().clear(); // nothing for the destructor to write
+    return result;
+}
+
+} // namespace
+
+class DictionaryControlTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void findCollection_data()
+    {
+        QTest::addColumn<QString>("developer");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("access");
+        QTest::addColumn<QString>("manufacturer");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<int>("client");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("not anchored") << "Velmar" << "Z4" << "1.17" << 16 << "LLC Velmar"
+                                      << "MZ41" << "v1.17.3" << 16 << true;
+        QTest::newRow("case-sensitive")
+            << "VELMAR" << "" << "" << 16 << "LLC Velmar" << "" << "" << 16 << false;
+        QTest::newRow("dot fits any character")
+            << "" << "" << "1.17.0" << 16 << "" << "" << "1x17y01" << 16 << true;
+        QTest::newRow("dot pattern inside a longer version")
+            << "" << "" << "1.17.0" << 16 << "" << "" << "11.17.0" << 16 << true;
+        QTest::newRow("anchored, exact")
+            << "" << "" << "^1\\.17\\.0$" << 16 << "" << "" << "1.17.0" << 16 << true;
+        QTest::newRow("anchored, longer")
+            << "" << "" << "^1\\.17\\.0$" << 16 << "" << "" << "1.17.01" << 16 << false;
+        QTest::newRow("anchored, other separator")
+            << "" << "" << "^1\\.17\\.0$" << 16 << "" << "" << "1x17x0" << 16 << false;
+        QTest::newRow("empty patterns fit empty texts")
+            << "" << "" << "" << 0 << "" << "" << "" << 0 << true;
+        QTest::newRow("broken pattern fits nothing")
+            << "Velmar(" << "" << "" << 16 << "Velmar(" << "" << "" << 16 << false;
+        QTest::newRow("other product") << "Velmar" << "^Z4" << "" << 16 << "Velmar" << "MZ4"
+                                       << "" << 16 << false;
+        QTest::newRow("other client address")
+            << "Velmar" << "" << "" << 32 << "Velmar" << "" << "" << 16 << false;
+    }
+    void findCollection()
+    {
+        QFETCH(QString, developer);
+        QFETCH(QString, product);
+        QFETCH(QString, version);
+        QFETCH(int, access);
+        QFETCH(QString, manufacturer);
+        QFETCH(QString, model);
+        QFETCH(QString, firmware);
+        QFETCH(int, client);
+        QFETCH(bool, fits);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        Dictionary::DictionaryControl control;
+        control.collections().append(
+            collection(QStringLiteral("c"), developer, product, version, quint8(access)));
+
+        const Dictionary::DictionaryCollection* found =
+            control.findCollection(quint8(client), manufacturer, model, firmware);
+        QCOMPARE(found, fits ? &control.collections()[0] : nullptr);
+        control.collections().clear();
+    }
+
+    void loadOrderDecidesWhichFits()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/b.xml"),
+                                  dictionaryXml(QStringLiteral("b"), QStringLiteral("Velmar"))));
+        QVERIFY(writeDictionaries(
+            QStringLiteral("dictionaries/A.xml"),
+            dictionaryXml(QStringLiteral("A other client"), QStringLiteral("Velmar"), 32)
+                + dictionaryXml(QStringLiteral("A fits"), QStringLiteral("Velmar"))
+                + dictionaryXml(QStringLiteral("A fits too"), QStringLiteral("Vel"))));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/meters.XML"),
+                                  dictionaryXml(QStringLiteral("upper-case extension"),
+                                                QStringLiteral("Quarn"))));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/.hidden.xml"),
+                                  dictionaryXml(QStringLiteral("hidden"), QString())));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/notes.txt"),
+                                  dictionaryXml(QStringLiteral("not xml"), QString())));
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries/old.xml")));
+
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        control.loadCollections(); // a second load replaces the first
+        QCOMPARE(names(control.collections()),
+                 QStringList({"A other client", "A fits", "A fits too", "b",
+                              "upper-case extension"}));
+        QCOMPARE(control.collections()[4].path(), QStringLiteral("dictionaries/meters.XML"));
+
+        Dictionary::DictionaryCollection* found =
+            control.findCollection(16, QStringLiteral("LLC Velmar"), QString(), QString());
+        QVERIFY(found);
+        QCOMPARE(found->name(), QStringLiteral("A fits"));
+        QVERIFY(control.containsCollection(found));
+        const Dictionary::DictionaryCollection copy = *found;
+        QVERIFY(!control.containsCollection(&copy));
+    }
+
+    void missingFolderIsCreated()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        Dictionary::DictionaryControl control;
+        QTest::ignoreMessage(QtWarningMsg, "directory \"dictionaries\" doesn't exist");
+        control.loadCollections();
+        QVERIFY(control.collections().isEmpty());
+        QVERIFY(QFileInfo(QStringLiteral("dictionaries")).isDir());
+    }
+
+    void folderTakenByAFile()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(QStringLiteral("dictionaries"), "not a folder"));
+        Dictionary::DictionaryControl control;
+        control.collections().append(collection(QStringLiteral("kept"), QString()));
+        QTest::ignoreMessage(QtCriticalMsg, "failed to create directory \"dictionaries\"");
+        control.loadCollections();
+        QCOMPARE(names(control.collections()), QStringList({"kept"}));
+        control.collections().clear();
+    }
+
+    void addNewCollections()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        Dictionary::DictionaryControl control;
+        QVERIFY(Dictionary::DictionaryControl::checkPath(QStringLiteral("dictionaries")));
+
+        Dictionary::DictionaryCollection first =
+            collection(QStringLiteral("Z4"), QStringLiteral("Velmar"));
+        Dictionary::DictionaryCollection second =
+            collection(QStringLiteral("Z2"), QStringLiteral("Velmar"));
+        QVERIFY(control.addCollection(first));
+        QVERIFY(control.addCollection(second));
+        QCOMPARE(first.path(), QStringLiteral("dictionaries/Velmar.xml"));
+        QCOMPARE(second.path(), first.path());
+        QCOMPARE(control.collections().size(), 2);
+        QCOMPARE(namesOnDisk(first.path()), QStringList({"Z4", "Z2"}));
+
+        // A later spelling in another case joins the listed file.
+        Dictionary::DictionaryCollection third =
+            collection(QStringLiteral("Z1"), QStringLiteral("velmar"));
+        QVERIFY(control.addCollection(third));
+        QCOMPARE(third.path(), QStringLiteral("dictionaries/Velmar.xml"));
+        QCOMPARE(QDir(QStringLiteral("dictionaries")).entryList(QDir::Files),
+                 QStringList({"Velmar.xml"}));
+    }
+
+    void replaceInPlace()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/meters.xml"),
+                                  dictionaryXml(QStringLiteral("first"), QStringLiteral("Velmar"))
+                                      + dictionaryXml(QStringLiteral("second"),
+                                                      QStringLiteral("Velmar"))));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+
+        Dictionary::DictionaryCollection changed = control.collections()[0];
+        changed.setName(QStringLiteral("renamed"));
+        changed.insertObject(object("0.0.1.0.0.255", 8, QStringLiteral("Clock")));
+        QVERIFY(control.addCollection(changed));
+        QCOMPARE(names(control.collections()), QStringList({"renamed", "second"}));
+        QCOMPARE(changed.path(), QStringLiteral("dictionaries/meters.xml"));
+        QCOMPARE(namesOnDisk(changed.path()), QStringList({"renamed", "second"}));
+    }
+
+    void removeCollections()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/a.xml"),
+            dictionaryXml(QStringLiteral("shared"), QStringLiteral("A"))
+                + dictionaryXml(QStringLiteral("kept"), QStringLiteral("A"))));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/b.xml"),
+                                  dictionaryXml(QStringLiteral("shared"), QStringLiteral("B"))));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/c.xml"),
+                                  dictionaryXml(QStringLiteral("alone"), QStringLiteral("C"))));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+
+        QVERIFY(control.removeCollection(QStringLiteral("shared")));
+        QCOMPARE(names(control.collections()), QStringList({"kept", "alone"}));
+        QCOMPARE(namesOnDisk(QStringLiteral("dictionaries/a.xml")), QStringList({"kept"}));
+        QVERIFY(!QFile::exists(QStringLiteral("dictionaries/b.xml")));
+
+        QVERIFY(control.removeCollection(QStringLiteral("alone")));
+        QVERIFY(!QFile::exists(QStringLiteral("dictionaries/c.xml")));
+        QVERIFY(control.removeCollection(QStringLiteral("no such name")));
+        QCOMPARE(names(control.collections()), QStringList({"kept"}));
+    }
+
+    void safeFileNames_data()
+    {
+        QTest::addColumn<QString>("developer");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("plain") << "Velmar" << "Velmar.xml";
+        QTest::newRow("blank inside") << "LLC Velmar" << "LLC Velmar.xml";
+        QTest::newRow("alternatives") << "Velmar|Quarn" << "Velmar_Quarn.xml";
+        QTest::newRow("climbing out") << "../../outside" << "_._outside.xml";
+        QTest::newRow("absolute path") << "/etc/meters" << "_etc_meters.xml";
+        QTest::newRow("both separators") << "a/b\\c" << "a_b_c.xml";
+        QTest::newRow("drive letter") << "C:\\meters" << "C__meters.xml";
+        QTest::newRow("empty") << "" << "dictionary.xml";
+        QTest::newRow("only dots") << "..." << "dictionary.xml";
+        QTest::newRow("would be hidden") << ".*" << "_.xml";
+        QTest::newRow("regular expression") << "^Z4\\d.*$" << "^Z4_d._$.xml";
+        QTest::newRow("control character") << "tab\there" << "tab_here.xml";
+        QTest::newRow("device name") << "con" << "_con.xml";
+        QTest::newRow("too long") << QString(300, 'x') << QString(200, 'x') + ".xml";
+        QTest::newRow("trailing dot and blank") << "Velmar. " << "Velmar.xml";
+    }
+    void safeFileNames()
+    {
+        QFETCH(QString, developer);
+        QFETCH(QString, fileName);
+        QCOMPARE(Dictionary::DictionaryControl::safeFileName(developer), fileName);
+
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        Dictionary::DictionaryControl control;
+        Dictionary::DictionaryCollection added = collection(QStringLiteral("c"), developer);
+        QVERIFY(control.addCollection(added));
+        QCOMPARE(added.path(), QStringLiteral("dictionaries/") + fileName);
+        QCOMPARE(QDir(QStringLiteral("dictionaries")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({fileName}));
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList({"dictionaries"}));
+    }
+
+    void failedAddLeavesEverything()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkpath(QStringLiteral("dictionaries/Velmar.xml")));
+        Dictionary::DictionaryControl control;
+
+        Dictionary::DictionaryCollection added =
+            collection(QStringLiteral("Z4"), QStringLiteral("Velmar"));
+        QTest::ignoreMessage(QtCriticalMsg, "failed to open file \"dictionaries/Velmar.xml\" to "
+                                            "write dictionaries!");
+        QVERIFY(!control.addCollection(added));
+        QVERIFY(control.collections().isEmpty());
+        QVERIFY(added.path().isEmpty());
+    }
+
+    void unwritableFolder()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/Velmar.xml"),
+                                  dictionaryXml(QStringLiteral("Z4"), QStringLiteral("Velmar"))));
+        const QByteArray before = readAll(QStringLiteral("dictionaries/Velmar.xml"));
+        const QFileDevice::Permissions writable =
+            QFile::permissions(QStringLiteral("dictionaries"));
+        QVERIFY(QFile::setPermissions(QStringLiteral("dictionaries"),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const bool bound = !QFileInfo(QStringLiteral("dictionaries")).isWritable();
+
+        bool added = true;
+        QStringList listed;
+        if (bound) {
+            Dictionary::DictionaryControl control;
+            QTest::ignoreMessage(QtCriticalMsg, "no rights to write directory \"dictionaries\"");
+            control.loadCollections();
+            listed = names(control.collections());
+            Dictionary::DictionaryCollection z2 =
+                collection(QStringLiteral("Z2"), QStringLiteral("Velmar"));
+            QTest::ignoreMessage(QtCriticalMsg, "failed to open file \"dictionaries/Velmar.xml\" "
+                                                "to write dictionaries!");
+            added = control.addCollection(z2);
+            listed += names(control.collections());
+        }
+        QFile::setPermissions(QStringLiteral("dictionaries"), writable);
+        if (!bound)
+            QSKIP("folder permissions do not bind this user");
+        QVERIFY(!added);
+        QVERIFY(listed.isEmpty());
+        QCOMPARE(readAll(QStringLiteral("dictionaries/Velmar.xml")), before);
+    }
+
+    void failedReplaceOrRemoveLeavesList()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/meters.xml"),
+                                  dictionaryXml(QStringLiteral("first"), QStringLiteral("Velmar"))
+                                      + dictionaryXml(QStringLiteral("second"),
+                                                      QStringLiteral("Velmar"))));
+        QVERIFY(writeDictionaries(QStringLiteral("dictionaries/other.xml"),
+                                  dictionaryXml(QStringLiteral("alone"), QStringLiteral("Quarn"))));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        Dictionary::DictionaryCollection* stored = &control.collections()[0];
+
+        // The files can no longer be written or deleted.
+        for (const QString& path : {QStringLiteral("dictionaries/meters.xml"),
+                                    QStringLiteral("dictionaries/other.xml")}) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+        }
+
+        Dictionary::DictionaryCollection changed = control.collections()[0];
+        changed.setName(QStringLiteral("renamed"));
+        QTest::ignoreMessage(QtCriticalMsg, "failed to open file \"dictionaries/meters.xml\" to "
+                                            "write dictionaries!");
+        QVERIFY(!control.addCollection(changed));
+        QTest::ignoreMessage(QtCriticalMsg, "failed to open file \"dictionaries/meters.xml\" to "
+                                            "write dictionaries!");
+        QVERIFY(!control.removeCollection(QStringLiteral("second")));
+        QTest::ignoreMessage(
+            QtCriticalMsg, QRegularExpression("^failed to delete file \"dictionaries/other.xml\""));
+        QVERIFY(!control.removeCollection(QStringLiteral("alone")));
+        QCOMPARE(names(control.collections()), QStringList({"first", "second", "alone"}));
+        // Listed collections stay where they were.
+        QVERIFY(control.containsCollection(stored));
+        QCOMPARE(stored->name(), QStringLiteral("first"));
+        control.collections().clear();
+    }
+
+    void incompleteFilesAreNotRewritten()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("second-dictionary-broken.xml")),
+                            QStringLiteral("dictionaries/meters.xml")));
+        QVERIFY(writeFile(QStringLiteral("dictionaries/cut.xml"),
+                          "<?xml version=\"1.0\"?>\n<dictionaries>\n<dictionary><name>Z2"));
+        const QByteArray meters = readAll(QStringLiteral("dictionaries/meters.xml"));
+        const QByteArray cut = readAll(QStringLiteral("dictionaries/cut.xml"));
+
+        {
+            Dictionary::DictionaryControl control;
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 "missing required attributes: 'obis', 'class', 'version'");
+            QTest::ignoreMessage(QtWarningMsg, "dictionary loading error dictionaries/meters.xml");
+            QTest::ignoreMessage(QtWarningMsg, "failed to open XML file \"dictionaries/cut.xml\"");
+            control.loadCollections();
+            QCOMPARE(names(control.collections()), QStringList({"Z4 three-phase"}));
+
+            const char* refusedMeters = "file \"dictionaries/meters.xml\" is not rewritten: some "
+                                        "of its dictionaries failed to load and would be lost";
+            Dictionary::DictionaryCollection changed = control.collections()[0];
+            changed.setName(QStringLiteral("renamed"));
+            QTest::ignoreMessage(QtCriticalMsg, refusedMeters);
+            QVERIFY(!control.addCollection(changed));
+            QTest::ignoreMessage(QtCriticalMsg, refusedMeters);
+            QVERIFY(!control.removeCollection(QStringLiteral("Z4 three-phase")));
+            QCOMPARE(names(control.collections()), QStringList({"Z4 three-phase"}));
+
+            Dictionary::DictionaryCollection intoCut =
+                collection(QStringLiteral("Z2"), QStringLiteral("cut"));
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 "file \"dictionaries/cut.xml\" is not rewritten: some of its "
+                                 "dictionaries failed to load and would be lost");
+            QVERIFY(!control.addCollection(intoCut));
+
+            // Other files are written as usual.
+            Dictionary::DictionaryCollection elsewhere =
+                collection(QStringLiteral("Z2"), QStringLiteral("Quarn"));
+            QVERIFY(control.addCollection(elsewhere));
+            QVERIFY(QFile::exists(QStringLiteral("dictionaries/Quarn.xml")));
+            QTest::ignoreMessage(QtCriticalMsg, refusedMeters); // the closing save
+        }
+        QCOMPARE(readAll(QStringLiteral("dictionaries/meters.xml")), meters);
+        QCOMPARE(readAll(QStringLiteral("dictionaries/cut.xml")), cut);
+    }
+};
+
+KALVIO_TEST(DictionaryControlTest)
+#include "tst_DictionaryControlTest.moc"
