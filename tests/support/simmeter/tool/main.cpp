@@ -1,6 +1,9 @@
 // Serves a default simulated meter over TCP or a serial device, for trying a
 // client by hand.
 
+#include "SimDefaultMeter.h"
+#include "SimDlmsLink.h"
+#include "SimDlmsServer.h"
 #include "SimMeter.h"
 
 #include <QCommandLineParser>
@@ -31,7 +34,10 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("simmeter"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Simulated meter: the server end of an HDLC link."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated meter: the server end of an HDLC link and a DLMS association.\n"
+        "Clients: 16 public; 32 low-level security, password 123456; 48 and 64\n"
+        "high-level security, secrets 1234567890123456 and 6543210987654321."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("TCP port on 127.0.0.1 (0: ephemeral)."),
                                   QStringLiteral("port"), QStringLiteral("0"));
@@ -56,10 +62,19 @@ int main(int argc, char* argv[])
                                       QStringLiteral("frames"), QStringLiteral("1"));
     const QCommandLineOption windowRx(QStringLiteral("window-rx"), QStringLiteral("Receive window size offered."),
                                       QStringLiteral("frames"), QStringLiteral("1"));
-    const QCommandLineOption reply(QStringLiteral("reply"), QStringLiteral("Answer every request with these bytes (hex) instead of echoing it."),
+    const QCommandLineOption reply(QStringLiteral("reply"), QStringLiteral("Answer every request with these bytes (hex) instead of serving the meter."),
                                    QStringLiteral("hex"));
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("A client with low-level security, e.g. 32=123456; repeat for more."),
+                                      QStringLiteral("client=password"));
+    const QCommandLineOption secret(QStringLiteral("secret"),
+                                    QStringLiteral("A client with high-level security and its 16-character secret; repeat for more."),
+                                    QStringLiteral("client=secret"));
+    const QCommandLineOption maxPdu(QStringLiteral("max-pdu"), QStringLiteral("Maximum APDU size the meter receives."),
+                                    QStringLiteral("bytes"), QStringLiteral("1024"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every frame received and sent."));
-    parser.addOptions({port, serial, baud, server, size, client, maxTx, maxRx, windowTx, windowRx, reply, verbose});
+    parser.addOptions({port, serial, baud, server, size, client, maxTx, maxRx, windowTx, windowRx, reply, password,
+                       secret, maxPdu, verbose});
     parser.process(app);
 
     SimMeter::Settings settings;
@@ -90,8 +105,36 @@ int main(int argc, char* argv[])
         return fail(QStringLiteral("bad --window-rx, expected 1 to 7"));
     settings.windowReceive = static_cast<quint8>(value);
 
+    SimDlmsServer dlms;
+    dlms.setClient(32, SimDlmsServer::LowLevel, "123456");
+    dlms.setClient(48, SimDlmsServer::HighLevel, "1234567890123456");
+    dlms.setClient(64, SimDlmsServer::HighLevel, "6543210987654321");
+    const auto addClients = [&](const QCommandLineOption& option, SimDlmsServer::Mechanism mechanism) {
+        for (const QString& text : parser.values(option)) {
+            const int equals = text.indexOf(QLatin1Char('='));
+            if (equals < 0 || !toNumber(text.left(equals), 127, value))
+                return false;
+            const QByteArray key = text.mid(equals + 1).toUtf8();
+            if (mechanism == SimDlmsServer::HighLevel && key.size() != 16)
+                return false;
+            dlms.setClient(static_cast<quint8>(value), mechanism, key);
+        }
+        return true;
+    };
+    if (!addClients(password, SimDlmsServer::LowLevel))
+        return fail(QStringLiteral("bad --password, expected client=password"));
+    if (!addClients(secret, SimDlmsServer::HighLevel))
+        return fail(QStringLiteral("bad --secret, expected client=secret with a secret of 16 bytes"));
+    if (!toNumber(parser.value(maxPdu), 65535, value) || value < 12)
+        return fail(QStringLiteral("bad --max-pdu, expected 12 to 65535"));
+    SimDlmsServer::Settings dlmsSettings;
+    dlmsSettings.maxReceivePduSize = static_cast<quint16>(value);
+    dlms.setSettings(dlmsSettings);
+    SimDefaultMeter::addObjects(dlms);
+
     SimMeter meter;
     meter.setSettings(settings);
+    attachDlmsServer(&meter, &dlms);
     if (parser.isSet(reply)) {
         const QByteArray hex = parser.value(reply).toLatin1();
         const QByteArray bytes = QByteArray::fromHex(hex);

@@ -1,0 +1,69 @@
+#include "SimDefaultMeter.h"
+
+#include "SimDlmsServer.h"
+
+namespace SimDefaultMeter {
+
+const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
+const DLMS::Obis energy(QStringLiteral("1.0.1.8.0.255"));
+const DLMS::Obis loadProfile(QStringLiteral("1.0.99.1.0.255"));
+
+namespace {
+
+constexpr quint32 EnergyNow = 1234567;
+constexpr int Period = 1800;
+constexpr int Entries = 48;
+
+// Minutes of UTC ahead of local time, as COSEM dates carry it (UTC+3: -180).
+qint16 deviation(const QDateTime& time)
+{
+    return qint16(-time.offsetFromUtc() / 60);
+}
+
+// A recurring date-time: any year, the last day of the month, Sunday, 03:00.
+DLMS::Variant lastSunday(quint8 month)
+{
+    QByteArray bytes = QByteArray::fromHex("FFFF00FE0703000000800000");
+    bytes[2] = char(month);
+    return DLMS::Variant(bytes);
+}
+
+} // namespace
+
+void addObjects(SimDlmsServer& server, const QDateTime& now)
+{
+    server.addObject(8, clock);
+    server.setAttribute(clock, 2, DLMS::Variant(), SimDlmsServer::ReadWrite);
+    server.setReader(clock, 2, [] {
+        const QDateTime time = QDateTime::currentDateTime();
+        return DLMS::Variant(time, deviation(time), 0);
+    });
+    server.setAttribute(clock, 3, DLMS::Variant(deviation(now)), SimDlmsServer::ReadWrite);
+    server.setAttribute(clock, 4, DLMS::Variant(quint8(0)));
+    server.setAttribute(clock, 5, lastSunday(3), SimDlmsServer::ReadWrite);
+    server.setAttribute(clock, 6, lastSunday(10), SimDlmsServer::ReadWrite);
+    server.setAttribute(clock, 7, DLMS::Variant(qint8(60)), SimDlmsServer::ReadWrite);
+    server.setAttribute(clock, 8, DLMS::Variant(false), SimDlmsServer::ReadWrite);
+    server.setAttribute(clock, 9, DLMS::Variant(quint8(1), true)); // internal crystal
+    for (quint8 method : {1, 3, 6}) // adjust to quarter, to minute; shift time
+        server.setMethod(clock, method);
+
+    server.addObject(3, energy);
+    server.setAttribute(energy, 2, DLMS::Variant(EnergyNow));
+    server.setAttribute(energy, 3,
+                        DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(qint8(0)), DLMS::Variant(quint8(30), true)},
+                                      true));
+    server.setMethod(energy, 1); // reset
+
+    const qint64 secs = now.toSecsSinceEpoch();
+    const QDateTime last = QDateTime::fromSecsSinceEpoch(secs - secs % Period);
+    QVector<QVector<DLMS::Variant>> rows;
+    for (int i = Entries - 1; i >= 0; --i) {
+        const QDateTime time = last.addSecs(-qint64(i) * Period);
+        rows << QVector<DLMS::Variant>{DLMS::Variant(time, deviation(time), 0),
+                                       DLMS::Variant(quint32(EnergyNow - quint32(i) * 250))};
+    }
+    server.addProfile(loadProfile, {{8, clock, 2}, {3, energy, 2}}, rows, Period);
+}
+
+} // namespace SimDefaultMeter
