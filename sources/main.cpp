@@ -1,12 +1,18 @@
 #include "AppSettings.h"
+#include "CoreThread.h"
 #include "Designer.h"
+#include "DictionaryControl.h"
+#include "DlmsAppCore.h"
+#include "DlmsError.h"
+#include "MainWindow.h"
+#include "MessageHandler.h"
 #include "ResourcePaths.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
 #include <QMap>
 #include <QStringList>
+#include <QThread>
 #include <QTranslator>
 
 namespace {
@@ -24,6 +30,7 @@ const QStringList themes = {ResourcePaths::skinDark, ResourcePaths::skinLight, R
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    qInstallMessageHandler(messageHandler);
 
     AppSettings* settings = AppSettings::instance();
     InterfaceSettings* interfaceSettings = settings->interfaceSettings();
@@ -44,8 +51,22 @@ int main(int argc, char* argv[])
     Designer::loadTheme(interfaceSettings->theme);
     Designer::loadStyleSheet();
 
-    QMainWindow window;
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    qRegisterMetaType<DLMS::Error>("DLMS::Error");
+
+    // The control, the core and its thread are never destroyed: the control
+    // would write every dictionary back at exit.
+    auto* dictionaries = new Dictionary::DictionaryControl;
+    dictionaries->loadCollections();
+    auto* core = new DlmsApp::Core(dictionaries);
+    QThread* coreThread = CoreThread::start(core);
+
+    int exitCode = 0;
+    {
+        MainWindow window(core);
+        window.show();
+        exitCode = QApplication::exec();
+        // Before the window goes: nothing of the core may wait for it after this.
+        CoreThread::stop(coreThread, core);
+    }
+    return exitCode;
 }

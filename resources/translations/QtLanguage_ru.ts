@@ -36,6 +36,33 @@
     </message>
 </context>
 <context>
+    <name>CommandDeligate</name>
+    <message>
+        <source>Read</source>
+        <translation>Чтение</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Запись</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>Выполнение</translation>
+    </message>
+    <message>
+        <source>%1 object: &quot;%2&quot; %3: %4 class: %5</source>
+        <translation>%1 объект: &quot;%2&quot; %3: %4 класс: %5</translation>
+    </message>
+    <message>
+        <source>method</source>
+        <translation>метод</translation>
+    </message>
+    <message>
+        <source>attribute</source>
+        <translation>атрибут</translation>
+    </message>
+</context>
+<context>
     <name>DLMS::Error</name>
     <message>
         <source>hardware fault</source>
@@ -331,6 +358,57 @@
     </message>
 </context>
 <context>
+    <name>DialogAbout</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Application name</source>
+        <translation>Название приложения</translation>
+    </message>
+    <message>
+        <source>Build number</source>
+        <translation>Номер сборки</translation>
+    </message>
+    <message>
+        <source>Build date</source>
+        <translation>Дата сборки</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Компания</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Сайт</translation>
+    </message>
+    <message>
+        <source>Legal notice</source>
+        <translation>Правовая информация</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>About program</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Software version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Сборка</translation>
+    </message>
+    <message>
+        <source>Official website</source>
+        <translation>Официальный сайт</translation>
+    </message>
+</context>
+<context>
     <name>DialogSettings</name>
     <message>
         <source>Tab name</source>
@@ -363,6 +441,243 @@
     <message>
         <source>Settings have not been saved: &quot;settings.ini&quot; cannot be written.</source>
         <translation>Настройки не сохранены: не удаётся записать «settings.ini».</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DictionaryClasses</name>
+    <message>
+        <source>Data. Data storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Register. Data storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extended register. Data storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Demand register. Data storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Register activation. Data storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile generic. Data storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clock. Tariffing and recording of events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Script table. Tariffing and recording of events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule. Tariffing and recording of events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Special days table. Tariffing and recording of events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Association SN. Data access control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Association LN. Data access control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SAP Assignment. Data access control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image transfer. Firmware update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local port setup. Interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activity calendar. Tariffication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Register monitor. Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single action schedule. Recording events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDLC setup. Interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Push setup. Interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP-UDP setup. Interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GPRS modem setup. Interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GSM diagnostic. Interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Security setup. Access control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect control. Disconnecting a subscriber</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Limiter. Disconnecting a subscriber</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extended GSM settings. Interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calibration factors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LCD settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IPv4 setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quarn Modem Setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DictionaryUnit</name>
+    <message>
+        <source>h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rub</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>m/s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>m³</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>J</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>J/h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Var</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>W·h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Var·h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1/W∙h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V²·h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A²·h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kW</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kW·h</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kVar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kVar·h</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DlmsApp::Core</name>
+    <message>
+        <source>Connection established</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -401,6 +716,97 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Главное окно</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Dictionaries</source>
+        <translation>Справочники</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Device information</source>
+        <translation>Информация об устройстве</translation>
+    </message>
+    <message>
+        <source>Dictionary collection</source>
+        <translation>Справочник коллекций</translation>
+    </message>
+    <message>
+        <source>User manual</source>
+        <translation>Руководство пользователя</translation>
+    </message>
+    <message>
+        <source>About program</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Ready for connect</source>
+        <translation>Готов к подключению</translation>
+    </message>
+    <message>
+        <source>Ready!</source>
+        <translation>Готов!</translation>
+    </message>
+    <message>
+        <source>Establishing an HDLC connection...</source>
+        <translation>Установка HDLC-соединения...</translation>
+    </message>
+    <message>
+        <source>Establishing an DLMS connection...</source>
+        <translation>Установление DLMS-соединения...</translation>
+    </message>
+    <message>
+        <source>Close connection...</source>
+        <translation>Соединение закрыто...</translation>
+    </message>
+    <message>
+        <source>Executing command</source>
+        <translation>Выполнение команды</translation>
+    </message>
+    <message>
+        <source>Reading data</source>
+        <translation>Чтение данных</translation>
+    </message>
+    <message>
+        <source>Writing data</source>
+        <translation>Запись данных</translation>
+    </message>
+    <message>
+        <source>Executing method</source>
+        <translation>Выполнение метода</translation>
+    </message>
+    <message>
+        <source>Monitoring</source>
+        <translation>Мониторинг</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>История</translation>
+    </message>
+    <message>
+        <source>Commands que</source>
+        <translation>Очередь команд</translation>
+    </message>
+    <message>
+        <source>The user manual file isn&apos;t found.</source>
+        <translation>Файл руководства пользователя не найден.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>failed to open style file &quot;%1&quot;</source>
@@ -425,6 +831,78 @@
     <message>
         <source>missing tag</source>
         <translation>отсутствует тег</translation>
+    </message>
+    <message>
+        <source>failed to open file &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed to open XML file &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>dictionary loading error %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>missing required attributes: &apos;obis&apos;, &apos;class&apos;, &apos;version&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown tag %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the &apos;num&apos; attribute is missing or has an invalid value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid tag %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>missing required attribute &apos;num&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>missing attribute &apos;access&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>missing required attribute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>object %1 of dictionary &quot;%2&quot; holds an attribute or method numbered 0; file &quot;%3&quot; is not written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed to open file &quot;%1&quot; to write dictionaries!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed to write dictionaries to file &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Class %0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>file &quot;%1&quot; is not rewritten: some of its dictionaries failed to load and would be lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed to delete file &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type %0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
     </message>
 </context>
 <context>
@@ -603,6 +1081,259 @@
     <message>
         <source>TCP connection settings</source>
         <translation>Настройки TCP-соединения</translation>
+    </message>
+</context>
+<context>
+    <name>Utils</name>
+    <message>
+        <source>File saved successfully!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to write file!<byte value="xd"/>
+Error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date the report was uploaded:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entries in use:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No records available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device developer:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device model:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial number:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Utils::LogFile</name>
+    <message>
+        <source>Cannot write the log file %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WidgetConnection</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Device information</source>
+        <translation>Информация об устройстве</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>Производитель</translation>
+    </message>
+    <message>
+        <source>Modification</source>
+        <translation>Модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Серийный номер</translation>
+    </message>
+    <message>
+        <source>Current collection</source>
+        <translation>Текущая коллекция</translation>
+    </message>
+    <message>
+        <source>Connection properties</source>
+        <translation>Параметры подключения</translation>
+    </message>
+    <message>
+        <source>Connection interface</source>
+        <translation>Интерфейс подключения</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>Последовательный порт</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP-адрес</translation>
+    </message>
+    <message>
+        <source>IP port</source>
+        <translation>IP-порт</translation>
+    </message>
+    <message>
+        <source>Security level</source>
+        <translation>Уровень доступа</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Server address (hex)</source>
+        <translation>Адрес сервера (hex)</translation>
+    </message>
+    <message>
+        <source>Logical</source>
+        <translation>Логический</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Считать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Public client (without password)</source>
+        <translation>Публичный клиент (без пароля)</translation>
+    </message>
+    <message>
+        <source>Readout reader (low)</source>
+        <translation>Считыватель показаний (низкий)</translation>
+    </message>
+    <message>
+        <source>Configurator (high)</source>
+        <translation>Конфигуратор (высокий)</translation>
+    </message>
+    <message>
+        <source>Developer</source>
+        <translation>Разработчик</translation>
+    </message>
+    <message>
+        <source>COM port</source>
+        <translation>COM-порт</translation>
+    </message>
+    <message>
+        <source>TCP connection</source>
+        <translation>TCP-соединение</translation>
+    </message>
+    <message>
+        <source>Physical</source>
+        <translation>Физический</translation>
+    </message>
+    <message>
+        <source>Empty serial number!</source>
+        <translation>Не указан серийный номер!</translation>
+    </message>
+    <message>
+        <source>Empty physical address!</source>
+        <translation>Не указан физический адрес!</translation>
+    </message>
+    <message>
+        <source>Failed to open selected interface.<byte value="xd"/>
+Selected interface does not respond or it is busy.</source>
+        <translation>Не удалось открыть выбранный интерфейс.<byte value="xd"/>
+Выбранный интерфейс не отвечает или занят.</translation>
+    </message>
+    <message>
+        <source>Failed to open HDLC connection.<byte value="xd"/>
+Error: %0</source>
+        <translation>Не удалось установить HDLC-соединение.<byte value="xd"/>
+Ошибка: %0</translation>
+    </message>
+    <message>
+        <source>Failed to open DLMS connection.<byte value="xd"/>
+Error: %0</source>
+        <translation>Не удалось установить DLMS-соединение.<byte value="xd"/>
+Ошибка: %0</translation>
+    </message>
+    <message>
+        <source>Failed to read physical address.<byte value="xd"/>
+Selected interface does not respond or it is busy.<byte value="xd"/>
+Error: %1</source>
+        <translation>Не удалось считать физический адрес.<byte value="xd"/>
+Выбранный интерфейс не отвечает или занят.<byte value="xd"/>
+Ошибка: %1</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetErrorLogging</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Форма</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished">Очистить</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetQueComands</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Cancel all</source>
+        <translation>Отменить все</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSerialMonitor</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>address</source>
+        <translation>адрес</translation>
+    </message>
+    <message>
+        <source>class</source>
+        <translation>класс</translation>
+    </message>
+    <message>
+        <source>parameter:</source>
+        <translation>параметр:</translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation>данные</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Отправить</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>&lt;font color=&quot;#5DADE2&quot;&gt; Event notification. Object: %0(%1), class: %2, data: %3 &lt;/font&gt;</source>
+        <translation>&lt;font color=&quot;#5DADE2&quot;&gt; Уведомление о событии. Объект: %0(%1), класс: %2, данные: %3 &lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>Incorrect data entered!</source>
+        <translation>Введены некорректные данные!</translation>
     </message>
 </context>
 </TS>

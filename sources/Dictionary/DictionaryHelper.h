@@ -22,6 +22,7 @@ public:
                      DictionaryClasses* classes, DictionaryCollection* collection = nullptr);
 
     void setCollection(DictionaryCollection* collection) { m_collection = collection; }
+    DictionaryCollection* collection() const { return m_collection; }
 
     // Pointers point into the installed collection and go stale when its
     // objects are replaced.

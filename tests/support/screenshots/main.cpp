@@ -4,14 +4,17 @@
 // Usage: screenshots <output folder> [ru_RU]
 
 #include "AppSettings.h"
+#include "DialogAbout.h"
 #include "DialogSettings.h"
 #include "Designer.h"
+#include "DictionaryControl.h"
+#include "DlmsAppCore.h"
+#include "MainWindow.h"
 #include "ResourcePaths.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -73,6 +76,9 @@ int main(int argc, char* argv[])
         {QStringLiteral("pink"), ResourcePaths::skinPink},
     };
     const QString prefix = language.left(2) + QLatin1Char('-');
+    // Not connected, so the core needs no thread of its own here.
+    Dictionary::DictionaryControl dictionaries;
+    DlmsApp::Core core(&dictionaries);
     bool ok = true;
     for (const auto& skin : skins) {
         // The interface page offers the pink skin only while it is stored.
@@ -80,11 +86,15 @@ int main(int argc, char* argv[])
         Designer::loadTheme(skin.second);
         Designer::loadStyleSheet();
 
-        QMainWindow window;
-        window.setWindowTitle(QStringLiteral("Kalvio"));
-        window.resize(1024, 768);
+        AppSettings::instance()->mainWindowSettings()->fullscreen = false;
+        MainWindow window(&core);
+        window.resize(1280, 800);
         window.show();
         ok &= save(&window, output, prefix + skin.first + QStringLiteral("-mainwindow"));
+
+        DialogAbout about(&window);
+        about.show();
+        ok &= save(&about, output, prefix + skin.first + QStringLiteral("-about"));
 
         DialogSettings dialog(&window);
         dialog.show();

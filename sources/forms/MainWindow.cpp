@@ -1,0 +1,193 @@
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "AppSettings.h"
+#include "ApplicationInfo.h"
+#include "DialogAbout.h"
+#include "DialogSettings.h"
+#include "DictionaryCollection.h"
+#include "DictionaryControl.h"
+#include "DictionaryHelper.h"
+#include "HdlcCore.h"
+#include "WidgetConnection.h"
+#include "WidgetErrorLogging.h"
+#include "WidgetQueComands.h"
+#include "WidgetSerialMonitor.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMap>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+const QMap<int, const char*> statusTexts = {
+    {DlmsApp::Core::ReadyForConnect, QT_TRANSLATE_NOOP("MainWindow", "Ready for connect")},
+    {DlmsApp::Core::Ready, QT_TRANSLATE_NOOP("MainWindow", "Ready!")},
+    {DlmsApp::Core::HdlcConnecting, QT_TRANSLATE_NOOP("MainWindow", "Establishing an HDLC connection...")},
+    {DlmsApp::Core::DlmsConnecting, QT_TRANSLATE_NOOP("MainWindow", "Establishing an DLMS connection...")},
+    {DlmsApp::Core::Closing, QT_TRANSLATE_NOOP("MainWindow", "Close connection...")},
+    {DlmsApp::Core::ExecutingCommand, QT_TRANSLATE_NOOP("MainWindow", "Executing command")},
+};
+
+const QMap<int, const char*> commandTexts = {
+    {DlmsCommand::Get, QT_TRANSLATE_NOOP("MainWindow", "Reading data")},
+    {DlmsCommand::Set, QT_TRANSLATE_NOOP("MainWindow", "Writing data")},
+    {DlmsCommand::Action, QT_TRANSLATE_NOOP("MainWindow", "Executing method")},
+};
+
+QString translated(const QMap<int, const char*>& table, int key)
+{
+    const char* text = table.value(key, nullptr);
+    return text ? QCoreApplication::translate("MainWindow", text) : QString();
+}
+
+QList<int> splitterSizes(const QSize& size)
+{
+    return {size.width(), size.height()};
+}
+
+QSize splitterSize(const QList<int>& sizes)
+{
+    return sizes.isEmpty() ? QSize() : QSize(sizes.first(), sizes.last());
+}
+
+} // namespace
+
+MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+    , m_core(core)
+    , m_errorHistory(new WidgetErrorLogging(this))
+    , m_connection(new WidgetConnection(core, this))
+    , m_commandQueue(new WidgetQueComands(core, this))
+    , m_statusLabel(new QLabel(this))
+    , m_installedCollection(new Dictionary::DictionaryCollection)
+{
+    ui->setupUi(this);
+    setWindowTitle(Utils::windowTitle());
+    ui->statusbar->addWidget(m_statusLabel, 0);
+
+    ui->tabWidget->clear();
+    ui->tabWidget_2->clear();
+    ui->verticalLayout->insertWidget(0, m_connection);
+
+    // The meter pages come with their own classes; until then the tree is empty.
+    ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->treeWidget->setMinimumWidth(240);
+    ui->treeWidget->setMaximumWidth(450);
+    ui->treeWidget->setIconSize(QSize(28, 28));
+
+    ui->actionDeviceReport->setEnabled(false);
+    // Its dialogs are not part of the program yet.
+    ui->actionDictionaryCollection->setEnabled(false);
+
+    m_serialMonitor = new WidgetSerialMonitor(core, this);
+    ui->tabWidget->tabBar()->hide();
+    ui->tabWidget_2->addTab(m_serialMonitor, tr("Monitoring"));
+    ui->tabWidget_2->addTab(m_errorHistory, tr("History"));
+
+    restoreWindowSettings();
+
+    connect(ui->actionUserManual, &QAction::triggered, this, &MainWindow::openUserManual);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::openAbout);
+    connect(ui->actionGlobalSettings, &QAction::triggered, this, &MainWindow::openSettings);
+    connect(m_core, &DlmsApp::Core::updateReady, ui->actionDeviceReport, &QAction::setEnabled);
+    qRegisterMetaType<DlmsApp::Core::Status>("DlmsApp::Core::Status");
+    qRegisterMetaType<QSharedPointer<DlmsCommand>>("QSharedPointer<DlmsCommand>");
+    connect(m_core, &DlmsApp::Core::statusChanged, this, &MainWindow::onStatusChanged, Qt::QueuedConnection);
+
+    ui->tabWidget_3->clear();
+    ui->tabWidget_3->addTab(m_commandQueue, tr("Commands que"));
+
+    m_core->dictionaryHelper()->setCollection(m_installedCollection);
+
+    connect(m_core, &DlmsApp::Core::getDeviceInformationSuccess, this, &MainWindow::onDeviceInformationSuccess);
+    connect(m_core, &DlmsApp::Core::getDeviceInformationFail, this, &MainWindow::onDeviceInformationFail);
+}
+
+MainWindow::~MainWindow()
+{
+    saveWindowSettings();
+    delete ui;
+    delete m_installedCollection;
+}
+
+void MainWindow::onStatusChanged(DlmsApp::Core::Status status, QSharedPointer<DlmsCommand> command)
+{
+    if (!command) {
+        m_statusLabel->setText(translated(statusTexts, status));
+        return;
+    }
+    m_statusLabel->setText(QStringLiteral("%1 {%2} [%3]")
+                               .arg(translated(commandTexts, command->type()), command->obis().toString(),
+                                    QString::number(command->index())));
+}
+
+void MainWindow::onDeviceInformationSuccess()
+{
+    const auto client = static_cast<quint8>(m_core->hdlc()->clientAddress() & 0xFF);
+    const Dictionary::DictionaryCollection* match = m_core->dictionaryControl()->findCollection(
+        client, m_core->deviceDeveloper(), m_core->deviceModel(), m_core->firmwareVersion());
+    if (!match) {
+        // Building a collection needs the dictionary dialogs, which come later.
+        m_core->setReady(false);
+        return;
+    }
+    *m_installedCollection = *match;
+    m_core->setReady(true);
+}
+
+void MainWindow::onDeviceInformationFail(DLMS::Error)
+{
+}
+
+void MainWindow::openUserManual()
+{
+    const QString path = QCoreApplication::applicationDirPath() + Utils::userManualPath();
+    // A missing file is reported here: the desktop may accept it and fail later.
+    if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("The user manual file isn't found."), QMessageBox::Ok);
+}
+
+void MainWindow::openSettings()
+{
+    DialogSettings dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::openAbout()
+{
+    DialogAbout dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::restoreWindowSettings()
+{
+    const MainWindowSettings* s = AppSettings::instance()->mainWindowSettings();
+    setGeometry(s->x, s->y, s->width, s->height);
+    // A full-screen window comes back maximised.
+    if (s->fullscreen)
+        setWindowState(Qt::WindowMaximized);
+    ui->splitter->setSizes(splitterSizes(s->splitter1));
+    ui->splitter_2->setSizes(splitterSizes(s->splitter2));
+    ui->splitter_3->setSizes(splitterSizes(s->splitter3));
+}
+
+void MainWindow::saveWindowSettings()
+{
+    AppSettings* settings = AppSettings::instance();
+    MainWindowSettings* s = settings->mainWindowSettings();
+    s->x = x();
+    s->y = y();
+    s->width = width();
+    s->height = height();
+    s->fullscreen = isFullScreen();
+    s->splitter1 = splitterSize(ui->splitter->sizes());
+    s->splitter2 = splitterSize(ui->splitter_2->sizes());
+    s->splitter3 = splitterSize(ui->splitter_3->sizes());
+    settings->saveMainWindowSettings();
+}

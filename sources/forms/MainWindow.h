@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DlmsAppCore.h"
+#include "DlmsCommand.h"
+#include "DlmsError.h"
+
+#include <QMainWindow>
+#include <QSharedPointer>
+
+class QLabel;
+class WidgetConnection;
+class WidgetErrorLogging;
+class WidgetQueComands;
+class WidgetSerialMonitor;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace Dictionary {
+class DictionaryCollection;
+}
+
+// The program's one window: the connection page and the command queue on the
+// left, the page area over the serial monitor and the error history on the
+// right, the menus and the status bar. Saves its geometry when destroyed.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MainWindow(DlmsApp::Core* core, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void onStatusChanged(DlmsApp::Core::Status status, QSharedPointer<DlmsCommand> command);
+    void onDeviceInformationSuccess();
+    void onDeviceInformationFail(DLMS::Error error);
+
+private:
+    void openUserManual();
+    void openSettings();
+    void openAbout();
+    void restoreWindowSettings();
+    void saveWindowSettings();
+
+    Ui::MainWindow* ui;
+    DlmsApp::Core* m_core;
+    WidgetErrorLogging* m_errorHistory;
+    WidgetSerialMonitor* m_serialMonitor = nullptr;
+    WidgetConnection* m_connection;
+    WidgetQueComands* m_commandQueue;
+    QLabel* m_statusLabel;
+    Dictionary::DictionaryCollection* m_installedCollection;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "AssociationSettings.h"
+#include "DlmsError.h"
+#include "HdlcTimeouts.h"
+#include "IOSerialPortFactory.h"
+#include "IOTcpIpFactory.h"
+#include "PhysicalAddressQuery.h"
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QWidget>
+
+#include <memory>
+
+class QCompleter;
+class QTimer;
+
+namespace Ui {
+class WidgetConnection;
+}
+
+namespace DlmsApp {
+class Core;
+}
+
+// Where every connection to a meter starts and ends: interface, address,
+// client and password; Open, Cancel and Close; the identified meter's strings.
+class WidgetConnection : public QWidget
+{
+    Q_OBJECT
+public:
+    WidgetConnection(DlmsApp::Core* core, QWidget* parent = nullptr);
+    ~WidgetConnection() override;
+
+    // Runs on a pool thread with copies taken in the GUI thread, so it reads
+    // nothing of the page.
+    static PhysicalAddressQuery::Result readPhysicalAddress(std::shared_ptr<IO::IOFactory> factory,
+                                                            IO::IOSettings settings);
+
+private:
+    void openConnection();
+    void closeConnection();
+    void onInterfaceChanged(int index);
+    void onSecurityLevelChanged(int index);
+    void onAddressTypeChanged(int index);
+    void updatePortList();
+    void saveHistories();
+    void onReadyChanged(bool ready);
+    void setOpenVisible(bool visible);
+    IO::IOFactory& currentFactory();
+    IO::IOSettings ioSettings() const;
+    HDLC::Timeouts hdlcTimeouts() const;
+    DLMS::AssociationSettings associationSettings() const;
+
+    void startAddressQuery();
+    void onAddressQueryFinished();
+    void onLinkOpened(DLMS::Error error);
+    void onAssociationOpened(DLMS::Error error);
+    void onLinkGone();
+    void showCritical(const QString& text);
+
+    Ui::WidgetConnection* ui;
+    DlmsApp::Core* m_core;
+    QTimer* m_portTimer;
+    QFutureWatcher<PhysicalAddressQuery::Result> m_addressWatcher;
+    QFuture<PhysicalAddressQuery::Result> m_addressFuture;
+    IO::IOSerialPortFactory m_serialFactory;
+    IO::IOTcpIpFactory m_tcpFactory;
+    QCompleter* m_ipCompleter = nullptr;
+    QCompleter* m_portCompleter = nullptr;
+    int m_addressType = 0;
+};

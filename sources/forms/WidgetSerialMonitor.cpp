@@ -1,0 +1,153 @@
+#include "WidgetSerialMonitor.h"
+#include "ui_WidgetSerialMonitor.h"
+
+#include "AXDRConverter.h"
+#include "AppSettings.h"
+#include "ApplicationInfo.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsCommand.h"
+#include "DlmsCore.h"
+#include "JsonConverter.h"
+#include "LogFile.h"
+#include "SecretMask.h"
+#include "states/DlmsEvent.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+const QList<QPair<QString, int>> requestKinds = {
+    {QStringLiteral("GET"), DlmsCommand::Get},
+    {QStringLiteral("SET"), DlmsCommand::Set},
+    {QStringLiteral("ACTION"), DlmsCommand::Action},
+};
+const QStringList protocolTypes = {QStringLiteral("DLMS"), QStringLiteral("HDLC")};
+const QString timeFormat = QStringLiteral("yyyy.MM.dd hh:mm:ss");
+
+// Six numbers 0 to 255 without leading zeros, joined by single dots.
+QRegularExpressionValidator* logicalNameValidator()
+{
+    static const QString number = QStringLiteral("(?:\\d|[1-9]\\d|1\\d{2}|2[0-4]\\d|25[0-5])");
+    static QRegularExpressionValidator validator(QRegularExpression(
+        QStringLiteral("^%1(\\.%1)(\\.%1)(\\.%1)(\\.%1)(\\.%1)$").arg(number)));
+    return &validator;
+}
+
+const QString warningStyle = QStringLiteral("background-color: #f56c42; color: blue;");
+
+} // namespace
+
+WidgetSerialMonitor::WidgetSerialMonitor(DlmsApp::Core* core, QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::WidgetSerialMonitor)
+    , m_core(core)
+{
+    ui->setupUi(this);
+    for (const QString& type : protocolTypes)
+        ui->comboBoxProtocolType->addItem(type);
+    for (const auto& kind : requestKinds)
+        ui->comboBoxCommand->addItem(kind.first, kind.second);
+    ui->lineEditAddress->setValidator(logicalNameValidator());
+    ui->lineEditAddress->setText(QStringLiteral("0.0.96.1.1.255"));
+    ui->spinBoxClass->setRange(1, 65535);
+    ui->pushButtonTransmit->setEnabled(false);
+
+    qRegisterMetaType<QSharedPointer<QByteArray>>("QSharedPointer<QByteArray>");
+    qRegisterMetaType<QSharedPointer<DLMS::Event>>("QSharedPointer<DLMS::Event>");
+    connect(m_core, &DlmsApp::Core::dataTransmit, this, &WidgetSerialMonitor::onDataTransmit, Qt::QueuedConnection);
+    connect(m_core, &DlmsApp::Core::dataRecieved, this, &WidgetSerialMonitor::onDataRecieved, Qt::QueuedConnection);
+    connect(m_core, &DlmsApp::Core::updateReady, ui->pushButtonTransmit, &QWidget::setEnabled, Qt::QueuedConnection);
+    connect(m_core, &DlmsApp::Core::eventNotification, this, &WidgetSerialMonitor::onEventNotification,
+            Qt::QueuedConnection);
+    connect(ui->pushButtonClear, &QPushButton::clicked, ui->textEditMonitor, &QPlainTextEdit::clear);
+    connect(ui->pushButtonTransmit, &QPushButton::clicked, this, &WidgetSerialMonitor::onTransmit);
+    connect(ui->lineEditAddress, &QLineEdit::textEdited, this, [this] {
+        ui->lineEditAddress->setStyleSheet(ui->lineEditAddress->hasAcceptableInput() ? QString() : warningStyle);
+    });
+}
+
+WidgetSerialMonitor::~WidgetSerialMonitor()
+{
+    delete ui;
+}
+
+QString WidgetSerialMonitor::frameLine(const QDateTime& time, bool transmitted, const QByteArray& data)
+{
+    const QString format = transmitted ? QStringLiteral("%1  TX:\t%2") : QStringLiteral("%1  RX:\t%2");
+    return format.arg(time.toString(timeFormat),
+                      QString::fromLatin1(DLMS::maskSecrets(data).toHex(' ').toUpper()));
+}
+
+void WidgetSerialMonitor::onDataTransmit(QSharedPointer<QByteArray> data)
+{
+    appendLine(frameLine(QDateTime::currentDateTime(), true, data ? *data : QByteArray()));
+}
+
+void WidgetSerialMonitor::onDataRecieved(QSharedPointer<QByteArray> data)
+{
+    appendLine(frameLine(QDateTime::currentDateTime(), false, data ? *data : QByteArray()));
+}
+
+void WidgetSerialMonitor::onEventNotification(QSharedPointer<DLMS::Event> event)
+{
+    if (!event)
+        return;
+    QSharedPointer<QJsonObject> json = DLMS::JsonConverter::toJson(event->value);
+    const QString value = json ? QString::fromUtf8(QJsonDocument(*json).toJson(QJsonDocument::Compact)) : QString();
+    // The meter chooses what these say: they must not become markup.
+    const QString line = tr("<font color=\"#5DADE2\"> Event notification. Object: %0(%1), class: %2, data: %3 </font>")
+                             .arg(event->logicalName.toString().toHtmlEscaped(), QString::number(event->attribute),
+                                  m_core->dictionaryHelper()->className(event->classId).toHtmlEscaped(),
+                                  value.toHtmlEscaped());
+    appendLine(line, true);
+}
+
+void WidgetSerialMonitor::appendLine(const QString& line, bool richText)
+{
+    // Read for every line, so a changed limit applies from the next one.
+    const int limit = AppSettings::instance()->interfaceSettings()->limitBlocks;
+    ui->textEditMonitor->setMaximumBlockCount(limit > 0 ? limit : 0);
+    if (richText)
+        ui->textEditMonitor->appendHtml(line);
+    else
+        ui->textEditMonitor->appendPlainText(line);
+    Utils::LogFile::instance()->write(line);
+}
+
+void WidgetSerialMonitor::onTransmit()
+{
+    if (!ui->lineEditAddress->hasAcceptableInput())
+        return;
+    const auto type = static_cast<quint8>(ui->comboBoxCommand->currentData().toUInt());
+    const auto index = static_cast<quint8>(ui->spinBoxParameter->value());
+    const DLMS::Obis logicalName(ui->lineEditAddress->text());
+    const auto classId = static_cast<quint16>(ui->spinBoxClass->value());
+
+    DLMS::Variant parameter;
+    QString hex = ui->lineEditHex->text();
+    if (!hex.isEmpty()) {
+        hex.remove(QLatin1Char(' '));
+        const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+        bool ok = true;
+        QSharedPointer<DLMS::Variant> value;
+        try {
+            value = DLMS::AXDRConverter::decode(bytes, &ok, nullptr);
+        } catch (DLMS::Error) {
+            ok = false;
+        }
+        if (!ok || !value) {
+            QMessageBox::warning(this, Utils::applicationTitle(), tr("Incorrect data entered!"), QMessageBox::Ok,
+                                 QMessageBox::NoButton);
+            return;
+        }
+        parameter = *value;
+    }
+
+    auto command = QSharedPointer<DlmsCommand>::create(type, logicalName, index, classId, parameter, quint8(0));
+    m_core->dlms()->execute(command);
+    ui->lineEditHex->clear();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QWidget>
+
+namespace Ui {
+class WidgetSerialMonitor;
+}
+
+namespace DLMS {
+struct Event;
+}
+
+namespace DlmsApp {
+class Core;
+}
+
+// Every block the connection's transport writes or receives and every event
+// notification of the meter, as lines in the pane and in the daily log; below
+// them a composer for single GET, SET and ACTION requests.
+class WidgetSerialMonitor : public QWidget
+{
+    Q_OBJECT
+public:
+    WidgetSerialMonitor(DlmsApp::Core* core, QWidget* parent = nullptr);
+    ~WidgetSerialMonitor() override;
+
+    // "yyyy.MM.dd hh:mm:ss  TX:\t7E A0 ..." (RX for a received block). Secrets
+    // that requests carry are masked; the bytes sent stay as they are.
+    static QString frameLine(const QDateTime& time, bool transmitted, const QByteArray& data);
+
+private:
+    void onDataTransmit(QSharedPointer<QByteArray> data);
+    void onDataRecieved(QSharedPointer<QByteArray> data);
+    void onEventNotification(QSharedPointer<DLMS::Event> event);
+    void onTransmit();
+    void appendLine(const QString& line, bool richText = false);
+
+    Ui::WidgetSerialMonitor* ui;
+    DlmsApp::Core* m_core;
+};

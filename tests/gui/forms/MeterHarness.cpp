@@ -1,0 +1,98 @@
+#include "MeterHarness.h"
+
+#include "AppSettings.h"
+#include "DictionaryCollection.h"
+#include "DlmsCore.h"
+#include "HdlcCore.h"
+#include "SimDlmsLink.h"
+
+#include <QDir>
+#include <QFile>
+
+const QByteArray MeterHarness::readerPassword("123456");
+const QByteArray MeterHarness::configuratorSecret("1234567890123456");
+
+MeterHarness::MeterHarness(const QString& settingsIni)
+{
+    if (!m_dir.isValid())
+        return;
+    m_previousDir = QDir::currentPath();
+    if (!QDir::setCurrent(m_dir.path()))
+        return;
+    if (!settingsIni.isEmpty()) {
+        QFile file(QStringLiteral("settings.ini"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(settingsIni.toUtf8()) < 0)
+            return;
+    }
+    AppSettings::reloadForTests();
+
+    server.setClient(ReaderClient, SimDlmsServer::LowLevel, readerPassword);
+    server.setClient(ConfiguratorClient, SimDlmsServer::HighLevel, configuratorSecret);
+    attachDlmsServer(&meter, &server);
+    if (!meter.listen())
+        return;
+
+    control = new Dictionary::DictionaryControl;
+    control->loadCollections();
+    core = new DlmsApp::Core(control);
+    core->moveToThread(&m_thread);
+    core->hdlc()->moveToThread(&m_thread);
+    m_thread.start();
+    m_valid = true;
+}
+
+MeterHarness::~MeterHarness()
+{
+    stopCoreThread();
+    // The core and the control stay, as in the program: nothing of them may
+    // run after the thread has stopped, and the control would rewrite files.
+    QDir::setCurrent(m_previousDir);
+}
+
+void MeterHarness::stopCoreThread()
+{
+    if (!m_thread.isRunning())
+        return;
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QString MeterHarness::path(const QString& relative) const
+{
+    return relative.isEmpty() ? m_dir.path() : m_dir.filePath(relative);
+}
+
+void MeterHarness::addMatchingCollection(quint8 client)
+{
+    Dictionary::DictionaryCollection collection;
+    collection.setName(QStringLiteral("Simulated meter %1").arg(client));
+    collection.setDeveloper(QStringLiteral("^LLC Velmar$"));
+    collection.setProduct(QStringLiteral("^SIM-3PH$"));
+    collection.setVersion(QStringLiteral("^2\\.2\\.0$"));
+    collection.setAccess(client);
+    control->addCollection(collection);
+}
+
+void MeterHarness::pointSettingsAtMeter()
+{
+    AppSettings* settings = AppSettings::instance();
+    settings->tcpSettings()->ipAddressesHistory = QStringList{QStringLiteral("127.0.0.1")};
+    settings->tcpSettings()->ipPortsHistory = QStringList{QString::number(meter.port())};
+    settings->tcpSettings()->readTimeOut = 1500;
+    settings->saveTcpSettings();
+    settings->accessSettings()->lastInterface = 1;
+    settings->saveAccessSettings();
+    settings->hdlcSettings()->repeatCount = 1;
+    settings->hdlcSettings()->readNotReadyTimeout = 1500;
+    settings->saveHdlcSettings();
+}
+
+QByteArray MeterHarness::logFile() const
+{
+    const QDir logs(path(QStringLiteral("logs")));
+    const QStringList names = logs.entryList(QDir::Files);
+    if (names.size() != 1)
+        return {};
+    QFile file(logs.filePath(names.first()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "DictionaryControl.h"
+#include "DlmsAppCore.h"
+#include "SimDlmsServer.h"
+#include "SimMeter.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+// What the program builds at start-up, for the window tests: a temporary
+// working directory with "settings.ini" made to point at a simulated meter
+// over TCP, the dictionary control, and the application core in a worker
+// thread of its own. The meter lives in the test's thread and answers while
+// the test waits.
+class MeterHarness
+{
+public:
+    // Clients of the meter, as the simmeter program serves them.
+    static constexpr quint8 PublicClient = 16;
+    static constexpr quint8 ReaderClient = 32;
+    static constexpr quint8 ConfiguratorClient = 48;
+    static const QByteArray readerPassword;
+    static const QByteArray configuratorSecret;
+
+    // Call from initTestCase: the process-wide log file opens in the first
+    // working directory it is used in.
+    explicit MeterHarness(const QString& settingsIni = QString());
+    ~MeterHarness();
+
+    bool isValid() const { return m_valid; }
+    QString path(const QString& relative = QString()) const;
+
+    // A collection in "dictionaries" that matches the simulated meter for
+    // this client, so that an identified meter becomes ready.
+    void addMatchingCollection(quint8 client);
+
+    // Writes the TCP history so the connection page starts with the meter's
+    // host and port filled in; call before the page is built.
+    void pointSettingsAtMeter();
+
+    QByteArray logFile() const;
+
+    SimMeter meter;
+    SimDlmsServer server;
+    Dictionary::DictionaryControl* control = nullptr;
+    DlmsApp::Core* core = nullptr;
+
+    // Asks the core's thread to stop and waits; no frame goes out after it.
+    void stopCoreThread();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousDir;
+    QThread m_thread;
+    bool m_valid = false;
+};

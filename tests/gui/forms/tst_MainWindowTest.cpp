@@ -1,0 +1,287 @@
+#include "AppSettings.h"
+#include "ApplicationInfo.h"
+#include "DictionaryControl.h"
+#include "DictionaryHelper.h"
+#include "DlmsCore.h"
+#include "MainWindow.h"
+#include "MeterHarness.h"
+#include "ModalAnswerer.h"
+#include "TestMain.h"
+#include "WidgetConnection.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using Answerer = TestSupport::ModalAnswerer;
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 30000;
+
+QStringList tabTexts(QTabWidget* tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts << tabs->tabText(i);
+    return texts;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeterHarness> m_harness;
+    MeterHarness& h() { return *m_harness; }
+
+    static QLabel* statusLabel(MainWindow& window)
+    {
+        return window.statusBar()->findChild<QLabel*>();
+    }
+
+    void open(MainWindow& window, int client, const QByteArray& password)
+    {
+        // The serial monitor has an address field of its own.
+        auto* page = window.findChild<WidgetConnection*>();
+        page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(client);
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QString::fromLatin1(password));
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
+        page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+    }
+
+    void close(MainWindow& window)
+    {
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
+        if (h().core->dlms()->status() == DLMS::Core::Associated) {
+            QTRY_VERIFY(button->isEnabled());
+            button->click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!h().meter.isConnected() && !h().core->io(), ConnectTimeoutMs);
+    }
+
+private slots:
+    void initTestCase();
+    void firstStartLayout();
+    void statusTexts_data();
+    void statusTexts();
+    void matchingCollectionMakesReady();
+    void noMatchingCollectionStaysNotReady();
+    void windowSettingsSaved();
+    void fullScreenIsSaved();
+    void missingUserManual();
+    void aboutAndSettingsOpen();
+};
+
+void MainWindowTest::initTestCase()
+{
+    m_harness = std::make_unique<MeterHarness>();
+    QVERIFY(h().isValid());
+}
+
+void MainWindowTest::firstStartLayout()
+{
+    // No settings file yet: the defaults.
+    QVERIFY(!QFile::exists(h().path(QStringLiteral("settings.ini"))));
+    MainWindow window(h().core);
+    window.show();
+    QCOMPARE(window.windowTitle(), Utils::windowTitle());
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
+    QVERIFY(!window.isFullScreen());
+
+    QStringList titles;
+    for (QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    QCOMPARE(titles, (QStringList{"File", "Dictionaries", "Help"}));
+    QVERIFY(!window.findChild<QAction*>(QStringLiteral("actionDeviceReport"))->isEnabled());
+
+    QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_2"))),
+             (QStringList{"Monitoring", "History"}));
+    QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"))), QStringList{"Commands que"});
+    auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QCOMPARE(stack->count(), 0);
+    QVERIFY(stack->tabBar()->isHidden());
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(tree->iconSize(), QSize(28, 28));
+    // The connection page stands above the command queue.
+    auto* column = window.findChild<QWidget*>(QStringLiteral("widget_2"));
+    QCOMPARE(column->layout()->itemAt(0)->widget()->objectName(), QStringLiteral("WidgetConnection"));
+    QVERIFY(statusLabel(window)->text().isEmpty());
+}
+
+void MainWindowTest::statusTexts_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << 0 << 0 << "Ready for connect";
+    QTest::newRow("1") << 1 << 0 << 0 << "Ready!";
+    QTest::newRow("2") << 2 << 0 << 0 << "Establishing an HDLC connection...";
+    QTest::newRow("3") << 3 << 0 << 0 << "Establishing an DLMS connection...";
+    QTest::newRow("4") << 4 << 0 << 0 << "Close connection...";
+    QTest::newRow("5") << 5 << 0 << 0 << "Executing command";
+    QTest::newRow("unknown status") << 9 << 0 << 0 << "";
+    QTest::newRow("read") << 5 << 1 << 2 << "Reading data {0.0.96.1.1.255} [2]";
+    QTest::newRow("write") << 5 << 2 << 3 << "Writing data {0.0.96.1.1.255} [3]";
+    QTest::newRow("method") << 1 << 3 << 1 << "Executing method {0.0.96.1.1.255} [1]";
+    QTest::newRow("unknown kind") << 5 << 8 << 4 << " {0.0.96.1.1.255} [4]";
+}
+
+void MainWindowTest::statusTexts()
+{
+    QFETCH(int, status);
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+
+    MainWindow window(h().core);
+    QSharedPointer<DlmsCommand> command;
+    if (kind != 0)
+        command = QSharedPointer<DlmsCommand>::create(quint8(kind), DLMS::Obis(QStringLiteral("0.0.96.1.1.255")),
+                                                      quint8(index), quint16(1));
+    // As the core sends it: queued from its thread.
+    emit h().core->statusChanged(DlmsApp::Core::Status(status), command);
+    QTRY_COMPARE(statusLabel(window)->text(), text);
+}
+
+void MainWindowTest::matchingCollectionMakesReady()
+{
+    h().pointSettingsAtMeter();
+    // The collection the README has a newcomer copy into "dictionaries".
+    QVERIFY(QFile::copy(QStringLiteral(KALVIO_FIXTURES_DIR "/dictionary/simulated-meter.xml"),
+                        h().path(QStringLiteral("dictionaries/simulated-meter.xml"))));
+    h().control->loadCollections();
+    MainWindow window(h().core);
+    window.show();
+    auto* report = window.findChild<QAction*>(QStringLiteral("actionDeviceReport"));
+    Answerer answerer;
+
+    open(window, 0, QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    QVERIFY(report->isEnabled());
+    QTRY_COMPARE(window.findChild<QLabel*>(QStringLiteral("labelDeveloper"))->text(), QStringLiteral("LLC Velmar"));
+    // The installed copy answers the pages' lookups.
+    QCOMPARE(h().core->dictionaryHelper()->objectDescription(DLMS::Obis(QStringLiteral("0.0.96.1.1.255"))),
+             QStringLiteral("Meter model"));
+    // The queue has run empty.
+    QTRY_COMPARE(statusLabel(window)->text(), QStringLiteral("Ready!"));
+    QVERIFY(answerer.seen().isEmpty());
+
+    close(window);
+    QTRY_COMPARE(statusLabel(window)->text(), QStringLiteral("Ready for connect"));
+    QVERIFY(!h().core->isReady());
+    QVERIFY(!report->isEnabled());
+}
+
+void MainWindowTest::noMatchingCollectionStaysNotReady()
+{
+    h().pointSettingsAtMeter();
+    const QStringList dictionaries = QDir(h().path(QStringLiteral("dictionaries"))).entryList(QDir::Files);
+    MainWindow window(h().core);
+    window.show();
+    QSignalSpy identified(h().core, &DlmsApp::Core::getDeviceInformationSuccess);
+
+    // The collection in the folder is for the public client only.
+    open(window, 1, MeterHarness::readerPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(identified.count() == 1, ConnectTimeoutMs);
+    QTest::qWait(100);
+    QVERIFY(!h().core->isReady());
+    QVERIFY(!window.findChild<QAction*>(QStringLiteral("actionDeviceReport"))->isEnabled());
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("labelDeveloper"))->text(), QStringLiteral("-"));
+    // The link stays open.
+    QCOMPARE(h().core->dlms()->status(), quint8(DLMS::Core::Associated));
+    QCOMPARE(QDir(h().path(QStringLiteral("dictionaries"))).entryList(QDir::Files), dictionaries);
+    close(window);
+}
+
+void MainWindowTest::windowSettingsSaved()
+{
+    MainWindowSettings* settings = AppSettings::instance()->mainWindowSettings();
+    settings->x = 40;
+    settings->y = 50;
+    settings->width = 1400;
+    settings->height = 800;
+    settings->fullscreen = false;
+    settings->splitter1 = QSize(500, 200);
+    settings->splitter2 = QSize(300, 800);
+    settings->splitter3 = QSize(600, 240);
+    QSize shown;
+    QList<int> sizes;
+    {
+        MainWindow window(h().core);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+        QCOMPARE(window.size(), QSize(1400, 800));
+        window.resize(1350, 780);
+        QTRY_COMPARE(window.size(), QSize(1350, 780));
+        window.findChild<QSplitter*>(QStringLiteral("splitter_2"))->setSizes({350, 900});
+        shown = window.size();
+        sizes = window.findChild<QSplitter*>(QStringLiteral("splitter_2"))->sizes();
+        *settings = AppSettings::defaultMainWindowSettings();
+    }
+    // Written to the file, for the next start.
+    AppSettings::reloadForTests();
+    settings = AppSettings::instance()->mainWindowSettings();
+    QCOMPARE(QSize(settings->width, settings->height), shown);
+    QVERIFY(!settings->fullscreen);
+    QCOMPARE(settings->splitter2, QSize(sizes.first(), sizes.last()));
+}
+
+void MainWindowTest::fullScreenIsSaved()
+{
+    {
+        MainWindow window(h().core);
+        window.showFullScreen();
+        QTRY_VERIFY(window.isFullScreen());
+    }
+    QVERIFY(AppSettings::instance()->mainWindowSettings()->fullscreen);
+    // It comes back maximised, not full screen.
+    MainWindow window(h().core);
+    window.show();
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
+    QVERIFY(!window.isFullScreen());
+}
+
+void MainWindowTest::missingUserManual()
+{
+    MainWindow window(h().core);
+    Answerer answerer;
+    answerer.expect(Answerer::clickOk());
+    window.findChild<QAction*>(QStringLiteral("actionUserManual"))->trigger();
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().text, QStringLiteral("The user manual file isn't found."));
+    QCOMPARE(answerer.seen().first().windowTitle, Utils::applicationTitle());
+    QCOMPARE(answerer.seen().first().icon, int(QMessageBox::Warning));
+}
+
+void MainWindowTest::aboutAndSettingsOpen()
+{
+    MainWindow window(h().core);
+    Answerer answerer;
+    answerer.expect(Answerer::cancel());
+    window.findChild<QAction*>(QStringLiteral("actionAbout"))->trigger();
+    answerer.expect(Answerer::cancel());
+    window.findChild<QAction*>(QStringLiteral("actionGlobalSettings"))->trigger();
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(0).className, QStringLiteral("DialogAbout"));
+    QCOMPARE(answerer.seen().at(1).className, QStringLiteral("DialogSettings"));
+    QCOMPARE(answerer.unexpected(), 0);
+}
+
+KALVIO_TEST(MainWindowTest)
+#include "tst_MainWindowTest.moc"

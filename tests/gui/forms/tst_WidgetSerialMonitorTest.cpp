@@ -1,0 +1,315 @@
+#include "AppSettings.h"
+#include "DlmsCore.h"
+#include "MeterHarness.h"
+#include "ModalAnswerer.h"
+#include "TestMain.h"
+#include "WidgetConnection.h"
+#include "WidgetSerialMonitor.h"
+#include "states/DlmsEvent.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QtTest>
+
+using Answerer = TestSupport::ModalAnswerer;
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 30000;
+const DLMS::Obis writable(QStringLiteral("0.0.96.50.0.255"));
+const DLMS::Obis script(QStringLiteral("0.0.10.0.0.255"));
+
+} // namespace
+
+class WidgetSerialMonitorTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeterHarness> m_harness;
+    std::unique_ptr<WidgetConnection> m_page;
+    std::unique_ptr<WidgetSerialMonitor> m_monitor;
+
+    MeterHarness& h() { return *m_harness; }
+    template <typename T>
+    T* part(const char* name)
+    {
+        return m_monitor->findChild<T*>(QString::fromLatin1(name));
+    }
+    QPlainTextEdit* pane() { return part<QPlainTextEdit>("textEditMonitor"); }
+
+    void connectAs(int client, const QByteArray& password)
+    {
+        auto* security = m_page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"));
+        security->setCurrentIndex(client);
+        m_page->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QString::fromLatin1(password));
+        m_page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
+        m_page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+        QTRY_VERIFY(part<QPushButton>("pushButtonTransmit")->isEnabled());
+    }
+
+    void disconnectMeter()
+    {
+        auto* close = m_page->findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
+        if (h().core->dlms()->status() == DLMS::Core::Associated) {
+            QTRY_VERIFY(close->isEnabled());
+            close->click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!h().meter.isConnected() && !h().core->io(), ConnectTimeoutMs);
+    }
+
+    // Fills the composer and presses Send; returns whether a request reached the meter.
+    bool send(const QString& kind, const QString& address, int classId, int index, const QString& data,
+              int waitMs = ConnectTimeoutMs)
+    {
+        part<QComboBox>("comboBoxCommand")->setCurrentText(kind);
+        part<QLineEdit>("lineEditAddress")->setText(address);
+        part<QSpinBox>("spinBoxClass")->setValue(classId);
+        part<QSpinBox>("spinBoxParameter")->setValue(index);
+        part<QLineEdit>("lineEditHex")->setText(data);
+        const int before = h().server.requests().size();
+        part<QPushButton>("pushButtonTransmit")->click();
+        return QTest::qWaitFor([&] { return h().server.requests().size() > before; }, waitMs);
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void form();
+    void frameLines_data();
+    void frameLines();
+    void paneKeepsTheLimitLogKeepsAll();
+    void eventLineIsEscaped();
+    void composerReachesTheMeter();
+    void composerRefusesBadInput_data();
+    void composerRefusesBadInput();
+    void addressFeedback();
+    void passwordNeverReachesTheLog();
+};
+
+void WidgetSerialMonitorTest::initTestCase()
+{
+    m_harness = std::make_unique<MeterHarness>();
+    QVERIFY(h().isValid());
+    h().pointSettingsAtMeter();
+    h().addMatchingCollection(MeterHarness::PublicClient);
+    h().addMatchingCollection(MeterHarness::ReaderClient);
+    QObject::connect(h().core, &DlmsApp::Core::getDeviceInformationSuccess, h().core,
+                     [core = h().core] { core->setReady(true); });
+    h().server.addData(writable, DLMS::Variant(qint8(0)), SimDlmsServer::ReadWrite);
+    h().server.addObject(9, script);
+    h().server.setMethod(script, 1);
+    m_page = std::make_unique<WidgetConnection>(h().core);
+    m_monitor = std::make_unique<WidgetSerialMonitor>(h().core);
+    m_monitor->show();
+}
+
+void WidgetSerialMonitorTest::cleanupTestCase()
+{
+    disconnectMeter();
+    m_monitor.reset();
+    m_page.reset();
+}
+
+void WidgetSerialMonitorTest::form()
+{
+    QCOMPARE(part<QComboBox>("comboBoxCommand")->count(), 3);
+    QCOMPARE(part<QComboBox>("comboBoxCommand")->itemData(2).toInt(), 3);
+    QVERIFY(!part<QComboBox>("comboBoxProtocolType")->isEnabled());
+    QCOMPARE(part<QLineEdit>("lineEditAddress")->text(), QStringLiteral("0.0.96.1.1.255"));
+    QCOMPARE(part<QLineEdit>("lineEditAddress")->maxLength(), 23);
+    QCOMPARE(part<QSpinBox>("spinBoxClass")->maximum(), 65535);
+    QVERIFY(!part<QPushButton>("pushButtonTransmit")->isEnabled());
+    QVERIFY(pane()->isReadOnly());
+}
+
+void WidgetSerialMonitorTest::frameLines_data()
+{
+    QTest::addColumn<bool>("transmitted");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("written") << true << QByteArray::fromHex("7EA00A") << "2024.05.17 14:03:09  TX:\t7E A0 0A";
+    QTest::newRow("received") << false << QByteArray::fromHex("7ea00a") << "2024.05.17 14:03:09  RX:\t7E A0 0A";
+    QTest::newRow("empty block") << false << QByteArray() << "2024.05.17 14:03:09  RX:\t";
+}
+
+void WidgetSerialMonitorTest::frameLines()
+{
+    QFETCH(bool, transmitted);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    const QDateTime time(QDate(2024, 5, 17), QTime(14, 3, 9, 870));
+    QCOMPARE(WidgetSerialMonitor::frameLine(time, transmitted, bytes), line);
+}
+
+void WidgetSerialMonitorTest::paneKeepsTheLimitLogKeepsAll()
+{
+    AppSettings::instance()->interfaceSettings()->limitBlocks = 3;
+    pane()->clear();
+    for (int i = 1; i <= 4; ++i)
+        emit h().core->dataTransmit(QSharedPointer<QByteArray>::create(QByteArray(1, char(0xA0 + i))));
+    QTRY_VERIFY(pane()->toPlainText().contains(QStringLiteral("TX:\tA4")));
+    QCOMPARE(pane()->blockCount(), 3);
+    QVERIFY(!pane()->toPlainText().contains(QStringLiteral("TX:\tA1")));
+    QVERIFY(pane()->document()->firstBlock().text().endsWith(QStringLiteral("TX:\tA2")));
+    const QByteArray log = h().logFile();
+    for (const char* bytes : {"TX:\tA1\n", "TX:\tA2\n", "TX:\tA3\n", "TX:\tA4\n"})
+        QVERIFY2(log.contains(bytes), bytes);
+
+    // Clearing empties the pane only; without a limit nothing is dropped.
+    part<QPushButton>("pushButtonClear")->click();
+    QVERIFY(pane()->toPlainText().isEmpty());
+    QVERIFY(h().logFile().contains("TX:\tA4\n"));
+    AppSettings::instance()->interfaceSettings()->limitBlocks = 0;
+    for (int i = 1; i <= 5; ++i)
+        emit h().core->dataRecieved(QSharedPointer<QByteArray>::create(QByteArray(1, char(0xB0 + i))));
+    QTRY_VERIFY(pane()->toPlainText().contains(QStringLiteral("RX:\tB5")));
+    QCOMPARE(pane()->blockCount(), 5);
+    AppSettings::instance()->interfaceSettings()->limitBlocks = 500000;
+}
+
+void WidgetSerialMonitorTest::eventLineIsEscaped()
+{
+    pane()->clear();
+    auto event = QSharedPointer<DLMS::Event>::create();
+    event->classId = 3;
+    event->logicalName = DLMS::Obis(QStringLiteral("1.0.1.8.0.255"));
+    event->attribute = 2;
+    event->value = DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint16(7)),
+                                                        DLMS::Variant(QStringLiteral("<b>x</b>"))},
+                                 true);
+    emit h().core->eventNotification(event);
+    QTRY_VERIFY(!pane()->toPlainText().isEmpty());
+
+    // Shown as text in the pane, without markup of the meter's making.
+    const QString shown = pane()->toPlainText().trimmed();
+    QVERIFY2(shown.startsWith(QStringLiteral("Event notification. Object: 1.0.1.8.0.255(2), class: Register, data: {")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("<b>x</b>")), qPrintable(shown));
+    QVERIFY(!shown.contains(QLatin1Char('\n')));
+    QVERIFY(!shown.contains(QStringLiteral(", \"")));
+    QCOMPARE(pane()->document()->firstBlock().begin().fragment().charFormat().foreground().color().name(),
+             QStringLiteral("#5dade2"));
+    // The log has the line with its markup, the meter's part escaped.
+    const QByteArray log = h().logFile();
+    QVERIFY(log.contains("<font color=\"#5DADE2\"> Event notification. Object: 1.0.1.8.0.255(2), class: Register, data: {"));
+    QVERIFY(log.contains("&lt;b&gt;x&lt;/b&gt;"));
+}
+
+void WidgetSerialMonitorTest::composerReachesTheMeter()
+{
+    connectAs(0, QByteArray());
+    Answerer answerer;
+
+    QVERIFY(send(QStringLiteral("GET"), QStringLiteral("0.0.96.1.1.255"), 1, 2, QString()));
+    SimDlmsServer::Request last = h().server.requests().last();
+    QCOMPARE(last.service, SimDlmsServer::Service::Get);
+    QCOMPARE(last.logicalName.toString(), QStringLiteral("0.0.96.1.1.255"));
+    QCOMPARE(int(last.classId), 1);
+    QCOMPARE(int(last.index), 2);
+    QVERIFY(part<QLineEdit>("lineEditHex")->text().isEmpty());
+
+    for (const QString& data : {QStringLiteral("0F 01"), QStringLiteral("0F01")}) {
+        h().server.setValue(writable, 2, DLMS::Variant(qint8(0)));
+        QVERIFY(send(QStringLiteral("SET"), writable.toString(), 1, 2, data));
+        last = h().server.requests().last();
+        QCOMPARE(last.service, SimDlmsServer::Service::Set);
+        QTRY_COMPARE(h().server.value(writable, 2).toInt(), 1);
+        // The fields stay for the next request, the data field is emptied.
+        QCOMPARE(part<QLineEdit>("lineEditAddress")->text(), writable.toString());
+        QVERIFY(part<QLineEdit>("lineEditHex")->text().isEmpty());
+    }
+
+    QVERIFY(send(QStringLiteral("ACTION"), script.toString(), 9, 1, QStringLiteral("12 00 05")));
+    last = h().server.requests().last();
+    QCOMPARE(last.service, SimDlmsServer::Service::Action);
+    QCOMPARE(int(last.classId), 9);
+    QCOMPARE(int(last.index), 1);
+    QCOMPARE(last.parameter.toInt(), 5);
+
+    // The frames of the requests are in the pane.
+    QTRY_VERIFY(pane()->toPlainText().contains(QStringLiteral("RX:\t7E")));
+    QVERIFY(pane()->toPlainText().contains(QStringLiteral("TX:\t7E")));
+    QVERIFY(answerer.seen().isEmpty());
+}
+
+void WidgetSerialMonitorTest::composerRefusesBadInput_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("five numbers") << "0.0.96.1.1" << "" << false;
+    QTest::newRow("leading zero") << "00.0.96.1.1.255" << "" << false;
+    QTest::newRow("number above 255") << "0.0.96.1.1.256" << "" << false;
+    QTest::newRow("blanks only") << "0.0.96.1.1.255" << "   " << true;
+    QTest::newRow("no hex digits") << "0.0.96.1.1.255" << "zz" << true;
+    QTest::newRow("value cut short") << "0.0.96.1.1.255" << "12 00" << true;
+    QTest::newRow("unknown type") << "0.0.96.1.1.255" << "FF 01" << true;
+}
+
+void WidgetSerialMonitorTest::composerRefusesBadInput()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, data);
+    QFETCH(bool, warned);
+    if (!h().core->isReady())
+        connectAs(0, QByteArray());
+
+    Answerer answerer;
+    if (warned)
+        answerer.expect(Answerer::clickOk());
+    // Nothing goes out: a short look is enough to see that.
+    QVERIFY(!send(QStringLiteral("GET"), address, 1, 2, data, 500));
+    QCOMPARE(answerer.seen().size(), warned ? 1 : 0);
+    if (warned) {
+        QCOMPARE(answerer.seen().first().text, QStringLiteral("Incorrect data entered!"));
+        QCOMPARE(answerer.seen().first().icon, int(QMessageBox::Warning));
+    }
+    // Nothing changes, so the engineer can correct the entry.
+    QCOMPARE(part<QLineEdit>("lineEditHex")->text(), data);
+    QCOMPARE(part<QLineEdit>("lineEditAddress")->text(), address);
+}
+
+void WidgetSerialMonitorTest::addressFeedback()
+{
+    QLineEdit* address = part<QLineEdit>("lineEditAddress");
+    address->clear();
+    address->setFocus();
+    QTest::keyClicks(address, QStringLiteral("0.0.96"));
+    QVERIFY(!address->styleSheet().isEmpty());
+    QTest::keyClicks(address, QStringLiteral(".1.1.255"));
+    QVERIFY(address->styleSheet().isEmpty());
+    // The longest logical name fits.
+    address->clear();
+    QTest::keyClicks(address, QStringLiteral("255.255.255.255.255.255"));
+    QCOMPARE(address->text(), QStringLiteral("255.255.255.255.255.255"));
+    QVERIFY(address->hasAcceptableInput());
+    // A change by the program leaves the colours alone.
+    address->setText(QStringLiteral("1.2"));
+    QVERIFY(address->styleSheet().isEmpty());
+}
+
+void WidgetSerialMonitorTest::passwordNeverReachesTheLog()
+{
+    disconnectMeter();
+    h().server.clearLog();
+    connectAs(1, MeterHarness::readerPassword);
+    // The association went out with the password: the bytes sent are untouched.
+    const SimDlmsServer::Request aarq = h().server.requests().first();
+    QCOMPARE(aarq.service, SimDlmsServer::Service::Association);
+    QCOMPARE(aarq.parameter.toOctetString(), MeterHarness::readerPassword);
+
+    const QByteArray hexPassword = MeterHarness::readerPassword.toHex(' ').toUpper();
+    const QByteArray log = h().logFile();
+    QVERIFY(log.contains("AC 08 80 06 2A 2A 2A 2A 2A 2A"));
+    QVERIFY(!log.contains(hexPassword));
+    QVERIFY(!log.contains(MeterHarness::readerPassword));
+    QVERIFY(!pane()->toPlainText().contains(QString::fromLatin1(hexPassword)));
+}
+
+KALVIO_TEST(WidgetSerialMonitorTest)
+#include "tst_WidgetSerialMonitorTest.moc"
