@@ -903,4 +903,47 @@
         <translation>Настройки TCP-соединения</translation>
     </message>
 </context>
+<context>
+    <name>Utils</name>
+    <message>
+        <source>File saved successfully!</source>
+        <translation>Файл успешно сохранён!</translation>
+    </message>
+    <message>
+        <source>Failed to write file!<byte value="xd"/>
+Error: %1</source>
+        <translation>Не удалось записать файл!<byte value="xd"/>
+Ошибка: %1</translation>
+    </message>
+    <message>
+        <source>Date the report was uploaded:</source>
+        <translation>Дата выгрузки отчёта:</translation>
+    </message>
+    <message>
+        <source>Entries in use:</source>
+        <translation>Используется записей:</translation>
+    </message>
+    <message>
+        <source>No records available</source>
+        <translation>Записи отсутствуют</translation>
+    </message>
+</context>
+<context>
+    <name>Utils::LogFile</name>
+    <message>
+        <source>Cannot write the log file %1: %2</source>
+        <translation>Не удаётся записать файл журнала %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetErrorLogging</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+</context>
 </TS>

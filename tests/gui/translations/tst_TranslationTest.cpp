@@ -25,6 +25,27 @@ struct Message
     bool finished;
 };
 
+// Element text with lupdate's <byte value="xd"/> markers for control characters.
+QString readTsText(QXmlStreamReader& xml)
+{
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters()) {
+            text += xml.text();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("byte")) {
+            QString value = xml.attributes().value(QLatin1String("value")).toString();
+            if (value.startsWith(QLatin1Char('x')))
+                text += QChar(value.mid(1).toUShort(nullptr, 16));
+            else
+                text += QChar(value.toUShort());
+        } else if (xml.isEndElement() && xml.name() != QLatin1String("byte")) {
+            break;
+        }
+    }
+    return text;
+}
+
 QList<Message> readTs(const QString& path, QString* error)
 {
     QList<Message> messages;
@@ -46,11 +67,11 @@ QList<Message> readTs(const QString& path, QString* error)
             while (!(xml.isEndElement() && xml.name() == QLatin1String("message")) && !xml.atEnd()) {
                 xml.readNext();
                 if (xml.isStartElement() && xml.name() == QLatin1String("source")) {
-                    message.source = xml.readElementText();
+                    message.source = readTsText(xml);
                 } else if (xml.isStartElement() && xml.name() == QLatin1String("translation")) {
                     const QString type = xml.attributes().value(QLatin1String("type")).toString();
                     message.finished = type.isEmpty();
-                    message.translation = xml.readElementText();
+                    message.translation = readTsText(xml);
                 }
             }
             messages.append(message);
