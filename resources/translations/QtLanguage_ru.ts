@@ -596,6 +596,13 @@
     </message>
 </context>
 <context>
+    <name>DlmsApp::Core</name>
+    <message>
+        <source>Connection established</source>
+        <translation>Соединение установлено</translation>
+    </message>
+</context>
+<context>
     <name>IO::IOTcpIp</name>
     <message>
         <source>The socket is not connected</source>
@@ -926,6 +933,22 @@ Error: %1</source>
     <message>
         <source>No records available</source>
         <translation>Записи отсутствуют</translation>
+    </message>
+    <message>
+        <source>Device developer:</source>
+        <translation>Производитель устройства:</translation>
+    </message>
+    <message>
+        <source>Device model:</source>
+        <translation>Модель устройства:</translation>
+    </message>
+    <message>
+        <source>Serial number:</source>
+        <translation>Серийный номер:</translation>
+    </message>
+    <message>
+        <source>Firmware version:</source>
+        <translation>Версия прошивки:</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "ReportExport.h"
 
 #include "ApplicationInfo.h"
+#include "DlmsAppCore.h"
 #include "ExcelBook.h"
 #include "ProfileEntries.h"
 
@@ -59,6 +60,55 @@ void writeReportDate(ExcelBook& book)
     book.skipRows(1);
     book.write(tr("Date the report was uploaded:"), book.currentRow(), 0, nullptr);
     book.write(today(), book.currentRow(), 1, nullptr);
+}
+
+void saveDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables, QString name,
+                      const QString& sheetName, DlmsApp::Core* core, QWidget* parent)
+{
+    // Read once: the worker thread may replace them while the report is written.
+    const QString developer = core ? core->deviceDeveloper() : QString();
+    const QString model = core ? core->deviceModel() : QString();
+    const QString serial = core ? core->serialNumber() : QString();
+    const QString firmware = core ? core->firmwareVersion() : QString();
+
+    const QString proposed = QStringLiteral("%1 %2_%3_%4.%5")
+                                 .arg(fileNamePart(name), fileNamePart(model), fileNamePart(serial), today(),
+                                      extension);
+    const QString path = chooseTarget(proposed, parent);
+    if (path.isEmpty())
+        return;
+
+    ExcelBook book(path, sheetName);
+    const QString rows[][2] = {
+        {sheetName, QString()},
+        {tr("Date the report was uploaded:"), today()},
+        {tr("Device developer:"), developer},
+        {tr("Device model:"), model},
+        {tr("Serial number:"), serial},
+        {tr("Firmware version:"), firmware},
+    };
+    int row = 0;
+    for (const auto& label : rows) {
+        book.write(label[0], row, 0, nullptr);
+        book.write(label[1], row, 1, nullptr);
+        ++row;
+    }
+    book.setCurrentRow(7);
+    for (const auto& table : tables) {
+        if (!table.first.isEmpty()) {
+            book.write(table.first, book.currentRow(), 0, nullptr);
+            book.skipRows(1);
+        }
+        book.writeModel(table.second);
+        book.skipRows(1);
+    }
+    showOutcome(book.save(), parent);
+}
+
+void saveModelReport(QAbstractItemModel* model, const QString& name, const QString& sheetName,
+                     DlmsApp::Core* core, QWidget* parent)
+{
+    saveDeviceReport({qMakePair(QString(), model)}, name, sheetName, core, parent);
 }
 
 void saveReportWorkbook(const QVector<ReportTable>& tables, QString name, QWidget* parent)

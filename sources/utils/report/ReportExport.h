@@ -10,6 +10,10 @@
 class QAbstractItemModel;
 class QWidget;
 
+namespace DlmsApp {
+class Core;
+}
+
 namespace Utils {
 
 class ExcelBook;
@@ -19,6 +23,16 @@ struct ReportTable {
     QString title;
     QSharedPointer<QAbstractTableModel> model;
 };
+
+// Asks for the target and writes one sheet: sheetName, the upload date and the
+// meter's identity from the core (empty while none is identified, or without
+// a core), then each table under its title, if it has one; saves and shows the
+// outcome. name is the first part of the proposed file name.
+void saveDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables, QString name,
+                      const QString& sheetName, DlmsApp::Core* core, QWidget* parent);
+// A device report of one table without a title.
+void saveModelReport(QAbstractItemModel* model, const QString& name, const QString& sheetName,
+                     DlmsApp::Core* core, QWidget* parent);
 
 // Asks for the target, writes one sheet per table (title, date, "Entries in
 // use:" for profile tables, the table or "No records available"), saves and

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "DlmsCommand.h"
+#include "DlmsError.h"
+#include "states/DlmsEvent.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QRegularExpression>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+#include <atomic>
+
+namespace DLMS {
+class Core;
+}
+
+namespace HDLC {
+class Core;
+}
+
+namespace IO {
+class IIO;
+}
+
+namespace Dictionary {
+class DictionaryControl;
+class DictionaryHelper;
+} // namespace Dictionary
+
+namespace DlmsApp {
+
+// The application core: owns the transport and both protocol cores, identifies
+// each meter once its association opens, keeps the readiness that the pages
+// follow and answers the firmware, model and maker tests. Lives in the worker
+// thread; the GUI thread calls setIO, setReady, the accessors and the tests.
+class Core : public QObject
+{
+    Q_OBJECT
+public:
+    enum Status : quint16 {
+        ReadyForConnect = 0,
+        Ready = 1,
+        HdlcConnecting = 2,
+        DlmsConnecting = 3,
+        Closing = 4,
+        ExecutingCommand = 5,
+    };
+    Q_ENUM(Status)
+
+    explicit Core(Dictionary::DictionaryControl* control, QObject* parent = nullptr);
+    ~Core() override;
+
+    // Called from the thread that made the transport, while no link is open over it.
+    void setIO(QSharedPointer<IO::IIO> io);
+    QSharedPointer<IO::IIO> io() const;
+    QSharedPointer<HDLC::Core> hdlc() const;
+    QSharedPointer<DLMS::Core> dlms() const;
+
+    // Copies: the worker thread replaces the strings.
+    QString deviceModel() const;
+    QString deviceDeveloper() const;
+    QString firmwareVersion() const;
+    QString serialNumber() const;
+
+    Dictionary::DictionaryControl* dictionaryControl() const;
+    Dictionary::DictionaryHelper* dictionaryHelper() const;
+
+    bool isReady() const;
+    void setReady(bool ready);
+
+    // Major, minor and patch of the meter's firmware version against version;
+    // false when either does not have the form [prefix/]N.N.N[.N].
+    bool firmwareAtLeast(const QString& version) const;
+    bool modelMatches(const QRegularExpression& pattern) const;
+    // The meter is the maker's own; false while not ready.
+    bool isMakerDevice() const;
+
+    // Ends the identification as failed: strings and readiness cleared, link
+    // closed, getDeviceInformationFail emitted.
+    void onDeviceInformationFail(DLMS::Error error);
+
+signals:
+    void updateReady(bool ready);
+    void dataTransmit(QSharedPointer<QByteArray> data);
+    void dataRecieved(QSharedPointer<QByteArray> data);
+    void eventNotification(QSharedPointer<DLMS::Event> event);
+    void statusChanged(DlmsApp::Core::Status type, QSharedPointer<DlmsCommand> cmd);
+    void getDeviceInformationSuccess();
+    void getDeviceInformationFail(DLMS::Error err);
+
+private:
+    struct DeviceStrings {
+        QString developer;
+        QString model;
+        QString firmware;
+        QString serial;
+    };
+
+    void onConnectionOpened(DLMS::Error error);
+    void onDisconnected();
+    void onDeviceInformationComplete(quint64 run);
+    void onReadFailed(quint64 run, DLMS::Error error);
+    void onExecuteCommandChange(QSharedPointer<DlmsCommand> command);
+    void startIdentification();
+    void submitRead(quint64 run, int read);
+    void closeLink(quint64 request);
+    void applyDeviceInformation();
+    void clearReady();
+    DeviceStrings strings() const;
+
+    QSharedPointer<IO::IIO> m_io;
+    QSharedPointer<HDLC::Core> m_hdlc;
+    QSharedPointer<DLMS::Core> m_dlms;
+    Dictionary::DictionaryControl* m_control;
+    Dictionary::DictionaryHelper* m_helper;
+    DeviceStrings m_strings;
+    mutable QMutex m_mutex; // the strings and the transport
+    std::atomic_bool m_ready{false};
+
+    // The reads of the identification under way (worker thread only): made
+    // anew for each association, so no status of an earlier run is read.
+    QVector<QSharedPointer<DlmsCommand>> m_reads;
+    quint64 m_run = 0;
+    bool m_identifying = false;
+    quint64 m_closeRequest = 0;
+};
+
+} // namespace DlmsApp

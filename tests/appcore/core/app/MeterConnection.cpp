@@ -1,0 +1,112 @@
+#include "MeterConnection.h"
+
+#include "AssociationSettings.h"
+#include "DlmsCore.h"
+#include "HdlcCore.h"
+#include "IOTcpIpFactory.h"
+#include "SimDlmsLink.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+MeterConnection::MeterConnection()
+{
+    if (!meter.listen())
+        return;
+    attachDlmsServer(&meter, &server);
+    core = new DlmsApp::Core(&control);
+    connect(core, &DlmsApp::Core::getDeviceInformationSuccess, this, [this] { ++successes; });
+    connect(core, &DlmsApp::Core::getDeviceInformationFail, this, [this](DLMS::Error e) { failures << e; });
+    connect(core, &DlmsApp::Core::updateReady, this, [this](bool ready) { readyChanges << ready; });
+    connect(core, &DlmsApp::Core::statusChanged, this,
+            [this](DlmsApp::Core::Status status, QSharedPointer<DlmsCommand>) { statuses << status; });
+    connect(core, &DlmsApp::Core::dataTransmit, this, [this](QSharedPointer<QByteArray> d) { bytesTransmitted += d->size(); });
+    connect(core, &DlmsApp::Core::dataRecieved, this, [this](QSharedPointer<QByteArray> d) { bytesReceived += d->size(); });
+    connect(core, &DlmsApp::Core::eventNotification, this,
+            [this](QSharedPointer<DLMS::Event> event) { events << event; });
+
+    // As start-up does: the core and both protocol cores in the worker thread.
+    core->moveToThread(&m_worker);
+    core->hdlc()->moveToThread(&m_worker);
+    m_worker.start();
+    m_valid = true;
+}
+
+MeterConnection::~MeterConnection()
+{
+    if (!core)
+        return;
+    if (core->hdlc()->isConnected())
+        close();
+    core->setIO(QSharedPointer<IO::IIO>());
+    m_io.reset();
+    QThread* home = thread();
+    QMetaObject::invokeMethod(core, [this, home] {
+        core->hdlc()->moveToThread(home);
+        core->moveToThread(home);
+    }, Qt::BlockingQueuedConnection);
+    m_worker.quit();
+    m_worker.wait();
+    delete core;
+}
+
+bool MeterConnection::waitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+bool MeterConnection::open()
+{
+    IO::IOSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = meter.port();
+    if (!m_io) {
+        m_io = IO::IOTcpIpFactory().create(settings);
+        if (!m_io || !m_io->isOpen())
+            return false;
+        core->setIO(m_io);
+    }
+    bool linkOpen = false;
+    const auto opened = connect(core->hdlc().data(), &HDLC::Core::onOpenConnection, this,
+                                [&linkOpen](DLMS::Error error) { linkOpen = error == DLMS::NoError; });
+    const bool started = core->hdlc()->open(HDLC::Parameters(), 17, 1, 16) == DLMS::NoError
+                      && waitFor([&] { return linkOpen; });
+    disconnect(opened);
+    if (!started)
+        return false;
+    if (core->dlms()->open(DLMS::publicClientSettings) != DLMS::NoError)
+        return false;
+    return waitFor([this] { return server.isAssociated() || core->dlms()->status() == DLMS::Core::Associated; });
+}
+
+bool MeterConnection::identify()
+{
+    const int endedBefore = successes + failures.size();
+    return open() && waitFor([&] { return successes + failures.size() > endedBefore; });
+}
+
+bool MeterConnection::close()
+{
+    const int before = statuses.count(DlmsApp::Core::ReadyForConnect);
+    core->hdlc()->close();
+    return waitFor([&] { return statuses.count(DlmsApp::Core::ReadyForConnect) > before; })
+        && waitFor([this] { return !meter.isConnected(); });
+}
+
+void MeterConnection::clearRecords()
+{
+    failures.clear();
+    successes = 0;
+    readyChanges.clear();
+    statuses.clear();
+    bytesTransmitted = bytesReceived = 0;
+    events.clear();
+}
