@@ -1,0 +1,50 @@
+#pragma once
+
+#include "DlmsError.h"
+#include "Obis.h"
+#include "Variant.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSharedPointer>
+
+namespace DLMS {
+
+class IState;
+
+// One GET, SET or ACTION service run: encodes the request, sends it through
+// the owning state, decodes the replies (block transfer included) and ends
+// with complete. error tells whether the exchange worked, resultCode what the
+// meter answered.
+class IStrategy : public QObject
+{
+    Q_OBJECT
+public:
+    explicit IStrategy(IState* owner);
+    ~IStrategy() override;
+
+    // Returns 0 when the request went out; otherwise no complete follows.
+    virtual Error request(const Obis& logicalName, quint8 index, quint16 classId,
+                          const Variant& parameter, quint8 selector) = 0;
+    virtual void receivingData(QSharedPointer<QByteArray> apdu) = 0;
+    virtual Variant& result() { return m_result; }
+    virtual quint8 resultCode() const { return m_resultCode; }
+    virtual Error error() const { return m_error; }
+
+signals:
+    void complete(DLMS::Error error);
+
+protected:
+    // False when the link did not take the bytes.
+    bool send(const QByteArray& apdu);
+    static QByteArray descriptor(quint16 classId, const Obis& logicalName, quint8 index);
+    // Ends a reply: emits complete unless the service waits for another block.
+    void finish(Error error);
+
+    IState* m_owner;
+    Error m_error = NoError;
+    quint8 m_resultCode = 0;
+    Variant m_result;
+};
+
+} // namespace DLMS

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "IStrategy.h"
+
+namespace DLMS {
+
+// ACTION on one method; the request always goes in one APDU.
+class StrategyAction : public IStrategy
+{
+    Q_OBJECT
+public:
+    explicit StrategyAction(IState* owner) : IStrategy(owner) {}
+
+    Error request(const Obis& logicalName, quint8 index, quint16 classId, const Variant& parameter,
+                  quint8 selector) override;
+    void receivingData(QSharedPointer<QByteArray> apdu) override;
+
+private:
+    Error parse(const QByteArray& apdu);
+};
+
+} // namespace DLMS

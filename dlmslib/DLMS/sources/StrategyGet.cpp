@@ -1,0 +1,105 @@
+#include "StrategyGet.h"
+
+#include "AXDRConverter.h"
+#include "ByteStream.h"
+
+namespace DLMS {
+
+namespace {
+
+Error decodeInto(Variant& result, const char*& cursor, const QByteArray& data)
+{
+    bool ok = true;
+    result = *AXDRConverter::decode(cursor, data, &ok);
+    return ok ? NoError : InvalidData;
+}
+
+} // namespace
+
+Error StrategyGet::request(const Obis& logicalName, quint8 index, quint16 classId,
+                           const Variant& parameter, quint8 selector)
+{
+    QByteArray apdu = QByteArray::fromHex("C001C1");
+    apdu.append(descriptor(classId, logicalName, index));
+    // Without a selector the parameter is not sent, whatever it holds.
+    if (selector == 0) {
+        writeU8(apdu, 0);
+    } else {
+        writeU8(apdu, 1);
+        writeU8(apdu, selector);
+        if (!parameter.isNull()) {
+            bool ok = true;
+            const QSharedPointer<QByteArray> encoded = AXDRConverter::encode(parameter, &ok);
+            if (!ok)
+                return InvalidData;
+            apdu.append(*encoded);
+        }
+    }
+    return send(apdu) ? NoError : HdlcSendFailed;
+}
+
+void StrategyGet::receivingData(QSharedPointer<QByteArray> apdu)
+{
+    Error error = MemoryOutOfRange;
+    try {
+        error = apdu ? parse(*apdu) : MemoryOutOfRange;
+    } catch (Error thrown) {
+        error = thrown;
+    }
+    finish(error);
+}
+
+Error StrategyGet::parse(const QByteArray& apdu)
+{
+    const char* cursor = apdu.constData();
+    if (readU8(cursor, apdu) != 0xC4)
+        return InvalidMethod;
+    const quint8 type = readU8(cursor, apdu);
+    readU8(cursor, apdu); // invoke-id-and-priority
+    switch (type) {
+    case 1: {
+        const quint8 choice = readU8(cursor, apdu);
+        if (choice == 0) {
+            if (cursor == apdu.constData() + apdu.size()) {
+                m_result = Variant();
+                return NoError;
+            }
+            return decodeInto(m_result, cursor, apdu);
+        }
+        m_resultCode = choice == 1 ? readU8(cursor, apdu) : choice;
+        return NoError;
+    }
+    case 2:
+        return parseBlock(cursor, apdu);
+    case 3:
+        return UnsupportedMethod;
+    default:
+        return InvalidMethod;
+    }
+}
+
+Error StrategyGet::parseBlock(const char*& cursor, const QByteArray& apdu)
+{
+    const bool last = readU8(cursor, apdu) != 0;
+    const quint32 number = readU32(cursor, apdu);
+    const quint8 choice = readU8(cursor, apdu);
+    if (choice != 0) {
+        m_resultCode = choice == 1 ? readU8(cursor, apdu) : choice;
+        return InvalidBlock;
+    }
+    // A skipped or repeated block would silently corrupt the joined value.
+    if (number != m_blockNumber + 1)
+        return InvalidBlock;
+    const quint16 length = readLength(cursor, apdu);
+    m_blocks.append(readBytes(cursor, length, apdu));
+    m_blockNumber = number;
+    if (!last) {
+        QByteArray next = QByteArray::fromHex("C002C1");
+        writeU32(next, number);
+        return send(next) ? WaitingForNextBlock : HdlcSendFailed;
+    }
+    const char* blockCursor = m_blocks.constData();
+    return decodeInto(m_result, blockCursor, m_blocks);
+}
+
+} // namespace DLMS

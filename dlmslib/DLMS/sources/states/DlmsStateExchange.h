@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DlmsIState.h"
+#include "Variant.h"
+
+#include <QObject>
+
+namespace DLMS {
+
+class IStrategy;
+
+// Runs the core's current command through the service strategy of its type.
+class StateExchange : public IState, public QObject
+{
+public:
+    StateExchange(Core* core, QObject* parent);
+    ~StateExchange() override;
+
+    void init() override;
+    void receivingData(QSharedPointer<QByteArray> apdu) override;
+    Error cancel() override;
+
+    void onComplete(Error error);
+    // Ends the command with a failure the strategy cannot see: a request the
+    // link refused, or the meter's exception-response.
+    void fail(Error error);
+
+private:
+    void finish(Error error, const Variant& result, quint8 resultCode);
+
+    IStrategy* m_strategy = nullptr;
+};
+
+} // namespace DLMS

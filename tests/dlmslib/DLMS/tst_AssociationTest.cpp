@@ -1,0 +1,273 @@
+#include "Aes128.h"
+#include "AssociationSettings.h"
+#include "DlmsLink.h"
+#include "TestMain.h"
+#include "WarningLog.h"
+#include "states/DlmsIState.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(DLMS::AssociationSettings)
+
+using DlmsTest::hex;
+
+namespace {
+
+const QByteArray secret = "Sixteen byte key";
+const QByteArray meterChallenge = hex("00112233445566778899AABBCCDDEEFF");
+
+DLMS::AssociationSettings client(const DLMS::AssociationSettings& preset, const QString& password)
+{
+    DLMS::AssociationSettings settings = preset;
+    settings.password = password;
+    settings.keepAliveEnabled = false;
+    return settings;
+}
+
+// The meter's accepting AARE; a mechanism below 0 leaves its name out.
+QByteArray acceptingAare(int mechanism = -1, const QByteArray& challenge = {},
+                         const QByteArray& result = hex("A203020100 A305A103020100"))
+{
+    QByteArray elements = hex("A109060760857405080101") + result;
+    if (mechanism >= 0)
+        elements += hex("8802078089076085740508 02") + char(mechanism);
+    if (!challenge.isEmpty())
+        elements += hex("AA") + char(challenge.size() + 2) + hex("80") + char(challenge.size()) + challenge;
+    elements += hex("BE10040E0800065F1F0400001E1D04000007");
+    return hex("61") + char(elements.size()) + elements;
+}
+
+QByteArray encrypt(const QByteArray& block, const QByteArray& key)
+{
+    QByteArray out(16, '\0');
+    DLMS::aesEncrypt(reinterpret_cast<const quint8*>(block.constData()),
+                     reinterpret_cast<const quint8*>(key.constData()),
+                     reinterpret_cast<quint8*>(out.data()));
+    return out;
+}
+
+// The client challenge as it went out in the AARQ (AC 12 80 10 and 16 bytes).
+QByteArray sentChallenge(const QByteArray& aarq)
+{
+    const int at = aarq.indexOf(hex("AC128010"));
+    return at < 0 ? QByteArray() : aarq.mid(at + 4, 16);
+}
+
+QByteArray actionAnswer(const QByteArray& value)
+{
+    return hex("C701C100 0100 09") + char(value.size()) + value;
+}
+
+struct Opening
+{
+    Opening() : opened(&link.core, &DLMS::Core::onOpenConnection), connected(&link.core, &DLMS::Core::connected) {}
+
+    // The error the opening reported, -1 when it never ended.
+    int open(const DLMS::AssociationSettings& settings)
+    {
+        if (!link.openLink() || link.core.open(settings) != DLMS::NoError)
+            return -1;
+        if (!QTest::qWaitFor([&] { return opened.count() > 0; }, 10000))
+            return -1;
+        return int(opened.last().at(0).value<DLMS::Error>());
+    }
+
+    DlmsLink link;
+    QSignalSpy opened;
+    QSignalSpy connected;
+};
+
+bool logged(const WarningLog& log, const QString& text)
+{
+    for (const QString& message : log.messages()) {
+        if (message.contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class AssociationTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void judgeAare_data()
+    {
+        QTest::addColumn<DLMS::AssociationSettings>("settings");
+        QTest::addColumn<QByteArray>("aare");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("logText");
+
+        const auto publicClient = client(DLMS::publicClientSettings, "");
+        const auto reader = client(DLMS::readerSettings, "123456");
+        const auto configurator = client(DLMS::configuratorSettings, secret);
+
+        QTest::newRow("public") << publicClient << acceptingAare() << 0 << "";
+        QTest::newRow("low without mechanism name") << reader << acceptingAare() << 0 << "";
+        QTest::newRow("low confirmed") << reader << acceptingAare(1) << 0 << "";
+
+        // The meter may not pick a mechanism of its own, least of all to skip
+        // the challenge check.
+        QTest::newRow("low answered with high") << reader << acceptingAare(2, meterChallenge) << 283
+                                                << "requested: 1 answered: 2";
+        QTest::newRow("high answered with low") << configurator << acceptingAare(1) << 283
+                                                << "requested: 2 answered: 1";
+        QTest::newRow("high answered with none") << configurator << acceptingAare(0) << 283
+                                                 << "requested: 2 answered: 0";
+        QTest::newRow("none answered with low") << publicClient << acceptingAare(1) << 283
+                                                << "requested: 0 answered: 1";
+
+        QTest::newRow("refused") << reader
+                                 << acceptingAare(-1, {}, hex("A203020101 A305A10302010D")) << 288
+                                 << "assotiation result error: 1 source diagnostic: 13 service error: "
+                                    "255 confirmed service error 0";
+        QTest::newRow("not an AARE") << reader << hex("6200") << 282 << "failed parse AARE, error: 282";
+        QTest::newRow("context cut")
+            << reader << hex("6105 A1090607") << 130 << "failed parse AARE, error: 130";
+    }
+    void judgeAare()
+    {
+        QFETCH(DLMS::AssociationSettings, settings);
+        QFETCH(QByteArray, aare);
+        QFETCH(int, error);
+        QFETCH(QString, logText);
+
+        Opening opening;
+        opening.link.meter = [&](const QByteArray&) { return QList<QByteArray>{aare}; };
+        WarningLog log;
+        QCOMPARE(opening.open(settings), error);
+        if (!logText.isEmpty())
+            QVERIFY2(logged(log, logText), qPrintable(log.messages().join('\n')));
+
+        DLMS::Core& core = opening.link.core;
+        QCOMPARE(opening.opened.count(), 1);
+        QCOMPARE(opening.connected.count(), error == 0 ? 1 : 0);
+        QCOMPARE(int(core.status()), error == 0 ? 3 : 0);
+        QCOMPARE(core.state()->name(), QString(error == 0 ? "StateOpen" : "StateNotOpen"));
+        // The AARQ and nothing after it.
+        QCOMPARE(opening.link.requests.size(), 1);
+        QCOMPARE(quint8(opening.link.requests.first().at(0)), quint8(0x60));
+        if (QTest::currentDataTag() == QByteArray("public")) {
+            QCOMPARE(opening.link.requests.first().toHex().toUpper(),
+                     QByteArray("601DA109060760857405080101BE10040E01000000065F1F0400001E1D0400"));
+        }
+        if (QTest::currentDataTag() == QByteArray("refused"))
+            QCOMPARE(core.acseDiagnostics(), quint32(0x0D01FF00));
+    }
+
+    void refusedBeforeAarq_data()
+    {
+        QTest::addColumn<DLMS::AssociationSettings>("settings");
+        QTest::addColumn<int>("error");
+        QTest::newRow("secret of 15 bytes") << client(DLMS::developerSettings, "fifteen bytes!!") << 133;
+        QTest::newRow("secret typed empty") << client(DLMS::configuratorSettings, "") << 133;
+        QTest::newRow("password typed empty") << client(DLMS::readerSettings, "") << 133;
+        DLMS::AssociationSettings unsupported = client(DLMS::configuratorSettings, secret);
+        unsupported.mechanism = 5;
+        QTest::newRow("mechanism 5") << unsupported << 283;
+    }
+    void refusedBeforeAarq()
+    {
+        QFETCH(DLMS::AssociationSettings, settings);
+        QFETCH(int, error);
+        Opening opening;
+        WarningLog log;
+        QCOMPARE(opening.open(settings), error);
+        QVERIFY(logged(log, "failed to send AARQ"));
+        QVERIFY(opening.link.requests.isEmpty());
+        QCOMPARE(int(opening.link.core.status()), 0);
+        QVERIFY(opening.link.core.state()->availableOpen());
+    }
+
+    void passThreeRequest()
+    {
+        Opening opening;
+        int statusMeanwhile = -1;
+        bool executeRefused = false;
+        opening.link.meter = [&](const QByteArray& apdu) {
+            if (quint8(apdu.at(0)) == 0x60)
+                return QList<QByteArray>{acceptingAare(2, meterChallenge)};
+            statusMeanwhile = opening.link.core.status();
+            executeRefused = !opening.link.core.execute(QSharedPointer<DlmsCommand>::create(
+                DlmsCommand::Get, DLMS::Obis(QString("0.0.1.0.0.255")), 2, 8));
+            return QList<QByteArray>{};
+        };
+        QVERIFY(opening.link.openLink());
+        QCOMPARE(int(opening.link.core.open(client(DLMS::configuratorSettings, secret))), 0);
+        QVERIFY(opening.link.waitRequests(2));
+
+        // reply_to_HLS_authentication of 0.0.40.0.0.255 with the challenge
+        // under the secret (checked against another AES implementation).
+        QCOMPARE(opening.link.requests.at(1).toHex().toUpper(),
+                 QByteArray("C301C1000F0000280000FF01010910EF8A4230FACAAD456535839D77EDB1B7"));
+        QCOMPARE(statusMeanwhile, 2);
+        QVERIFY(executeRefused);
+        QCOMPARE(opening.opened.count(), 0);
+        QCOMPARE(opening.link.core.state()->name(), QString("StatePending"));
+    }
+
+    void highLevelCheck_data()
+    {
+        QTest::addColumn<QByteArray>("challenge");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("logText");
+        QTest::newRow("right") << meterChallenge << "right" << 0 << "";
+        QTest::newRow("right with more bytes") << meterChallenge << "right+" << 0 << "";
+        QTest::newRow("long meter challenge") << meterChallenge + meterChallenge << "right" << 0 << "";
+        QTest::newRow("wrong") << meterChallenge << "wrong" << 287 << "invalid encryption key";
+        QTest::newRow("too short") << meterChallenge << "short" << 287 << "invalid encryption key";
+        QTest::newRow("refused by the meter") << meterChallenge << "refuse" << 287
+                                              << "invalid encryption key";
+        QTest::newRow("not an action response") << meterChallenge << "get" << 274
+                                                << "high level connection error: 274";
+        QTest::newRow("meter challenge of 8 bytes") << meterChallenge.left(8) << "" << 130
+                                                    << "meter challenge too short: 8";
+        QTest::newRow("no meter challenge") << QByteArray() << "" << 130 << "meter challenge too short: 0";
+    }
+    void highLevelCheck()
+    {
+        QFETCH(QByteArray, challenge);
+        QFETCH(QString, answer);
+        QFETCH(int, error);
+        QFETCH(QString, logText);
+
+        Opening opening;
+        QByteArray passThree;
+        opening.link.meter = [&](const QByteArray& apdu) {
+            if (quint8(apdu.at(0)) == 0x60)
+                return QList<QByteArray>{acceptingAare(2, challenge)};
+            passThree = apdu;
+            const QByteArray proof = encrypt(sentChallenge(opening.link.requests.first()), secret);
+            if (answer == "right")
+                return QList<QByteArray>{actionAnswer(proof)};
+            if (answer == "right+")
+                return QList<QByteArray>{actionAnswer(proof + "tail")};
+            if (answer == "wrong")
+                return QList<QByteArray>{actionAnswer(encrypt(proof, secret))};
+            if (answer == "short")
+                return QList<QByteArray>{actionAnswer(proof.left(15))};
+            if (answer == "refuse")
+                return QList<QByteArray>{hex("C701C10300")};
+            return QList<QByteArray>{hex("C401C1000910") + proof};
+        };
+        WarningLog log;
+        QCOMPARE(opening.open(client(DLMS::developerSettings, secret)), error);
+        if (!logText.isEmpty())
+            QVERIFY2(logged(log, logText), qPrintable(log.messages().join('\n')));
+
+        QCOMPARE(opening.connected.count(), error == 0 ? 1 : 0);
+        QCOMPARE(int(opening.link.core.status()), error == 0 ? 3 : 0);
+        QCOMPARE(opening.link.requests.size(), challenge.size() < 16 ? 1 : 2);
+        if (challenge.size() > 16) {
+            // The cipher block answers the first 16 bytes; the rest of the
+            // challenge's length is zero.
+            const QByteArray value = encrypt(challenge, secret) + QByteArray(challenge.size() - 16, '\0');
+            QCOMPARE(passThree.mid(13).toHex(), (hex("09") + char(value.size()) + value).toHex());
+        }
+    }
+};
+
+KALVIO_TEST(AssociationTest)
+#include "tst_AssociationTest.moc"

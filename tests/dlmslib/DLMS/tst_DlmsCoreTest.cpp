@@ -1,0 +1,305 @@
+#include "../HDLC/HdlcWire.h"
+#include "CommandTrace.h"
+#include "DlmsLink.h"
+#include "TestMain.h"
+#include "states/DlmsEvent.h"
+#include "states/DlmsStateExchange.h"
+#include "states/DlmsStateOpen.h"
+
+#include <QtTest>
+
+using DlmsTest::hex;
+
+namespace {
+
+QSharedPointer<DlmsCommand> get(quint8 attribute = 2)
+{
+    return QSharedPointer<DlmsCommand>::create(DlmsCommand::Get,
+                                               DLMS::Obis(QString("1.0.1.8.0.255")), attribute, 3);
+}
+
+bool finished(const QSharedPointer<DlmsCommand>& command)
+{
+    return QTest::qWaitFor([&] { return command->status() != DlmsCommand::Pending; }, 10000);
+}
+
+const QByteArray answer42 = hex("C401C1 00 12002A");
+
+} // namespace
+
+class DlmsCoreTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A reply with a wrong LLC header is dropped; the right one that follows
+    // is the answer.
+    void llcHeader_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<int>("lastError");
+        QTest::addColumn<int>("error"); // of the command, -1 when the field was dropped
+        QTest::newRow("right header") << hex("E6E700") + answer42 << QStringList() << 0 << 0;
+        QTest::newRow("right header, nothing after it") << hex("E6E700") << QStringList() << 0 << 273;
+        QTest::newRow("request header")
+            << hex("E6E600") + answer42 << QStringList{"invalid direction"} << 276 << -1;
+        QTest::newRow("two bytes reach the state empty")
+            << hex("E6E7") << QStringList{"invalid size"} << 130 << 273;
+        QTest::newRow("one byte")
+            << hex("E6") << QStringList{"invalid size", "invalid direction"} << 276 << -1;
+    }
+    void llcHeader()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QStringList, warnings);
+        QFETCH(int, lastError);
+        QFETCH(int, error);
+        DlmsLink link;
+        QVERIFY(link.associate());
+        const auto command = get();
+        QList<int> errors;
+        connect(command.data(), &DlmsCommand::executeSuccess, [&] { errors << 0; });
+        connect(command.data(), &DlmsCommand::executeFail,
+                [&](DLMS::Error e) { errors << int(e); });
+        QVERIFY(link.core.execute(command));
+        QVERIFY(link.waitRequests(1));
+
+        for (const QString& warning : warnings)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QSignalSpy delivered(link.hdlc.data(), &HDLC::Core::readyRead);
+        link.replyInfo(field);
+        QVERIFY(delivered.wait(10000));
+        if (error < 0) {
+            QCOMPARE(int(link.core.lastError()), lastError);
+            QCOMPARE(int(command->status()), int(DlmsCommand::Pending));
+            QVERIFY(errors.isEmpty());
+            return;
+        }
+        QVERIFY(finished(command));
+        QCOMPARE(errors, QList<int>{error});
+        if (error == 0)
+            QCOMPARE(command->result(), DLMS::Variant(quint16(42)));
+    }
+
+    void exceptionResponseEndsCommand_data()
+    {
+        QTest::addColumn<QByteArray>("apdu");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("error");
+        QTest::newRow("service not allowed") << hex("D80101") << "dlms connection not open!" << 279;
+        QTest::newRow("other") << hex("D80201") << "exception! code: 2" << 284;
+        QTest::newRow("no code") << hex("D8") << "exception! code: 0" << 284;
+    }
+    void exceptionResponseEndsCommand()
+    {
+        QFETCH(QByteArray, apdu);
+        QFETCH(QString, warning);
+        QFETCH(int, error);
+        DlmsLink link;
+        QVERIFY(link.associate());
+        const auto refused = get(2);
+        const auto next = get(3);
+        QStringList trace;
+        traceCommand(refused.data(), trace, "a");
+        traceCommand(next.data(), trace, "b");
+        link.meter = [&](const QByteArray& request) {
+            return request.at(11) == 2 ? QList<QByteArray>{apdu} : QList<QByteArray>{answer42};
+        };
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QVERIFY(link.core.execute(refused));
+        QVERIFY(link.core.execute(next));
+        QVERIFY(finished(next));
+        QCOMPARE(trace, (QStringList{"a:complete", "a:fail " + QString::number(error),
+                                     "b:complete", "b:success"}));
+    }
+
+    // Pushed by the meter in a UI frame while a request is out: reported,
+    // and not taken as the answer.
+    void eventNotificationDuringExchange()
+    {
+        DlmsLink link;
+        QVERIFY(link.associate());
+        QSignalSpy events(&link.core, &DLMS::Core::eventNotification);
+        const auto command = get();
+        QVERIFY(link.core.execute(command));
+        QVERIFY(link.waitRequests(1));
+
+        link.io->deliver(HdlcWire::fromMeter(0x13, hex("E6E700 C2 00 00 03 0100010800FF 02 1200FF")));
+        QVERIFY(events.wait(10000));
+        const auto event = events.at(0).at(0).value<QSharedPointer<DLMS::Event>>();
+        QCOMPARE(int(event->classId), 3);
+        QCOMPARE(event->logicalName.toString(), QString("1.0.1.8.0.255"));
+        QCOMPARE(int(event->attribute), 2);
+        QCOMPARE(event->value, DLMS::Variant(quint16(255)));
+        QCOMPARE(int(command->status()), int(DlmsCommand::Pending));
+
+        link.reply(answer42);
+        QVERIFY(finished(command));
+        QCOMPARE(command->result(), DLMS::Variant(quint16(42)));
+    }
+
+    void operationCodesByState()
+    {
+        DlmsLink link;
+        // Not open, no link.
+        QCOMPARE(int(link.core.open(DLMS::publicClientSettings)), 278);
+        QCOMPARE(int(link.core.lastError()), 278);
+        QCOMPARE(int(link.core.close()), 279);
+        QCOMPARE(int(link.core.cancel()), 282);
+        QVERIFY(!link.core.execute(get()));
+
+        // Open and idle.
+        QVERIFY(link.associate());
+        QCOMPARE(int(link.core.open(DLMS::publicClientSettings)), 280);
+        QCOMPARE(int(link.core.cancel()), 282);
+        QCOMPARE(int(link.core.close()), 0);
+        QTest::ignoreMessage(QtWarningMsg, "this state not support close");
+        QTest::qWait(1); // the state's close runs queued
+
+        // A command running.
+        const auto command = get();
+        QVERIFY(link.core.execute(command));
+        QCOMPARE(link.core.state()->name(), QString("StageExchange"));
+        QCOMPARE(int(link.core.open(DLMS::publicClientSettings)), 282);
+        QCOMPARE(int(link.core.close()), 279);
+        QVERIFY(link.core.execute(get(3)));
+        QCOMPARE(int(link.core.cancel()), 0);
+        QVERIFY(finished(command));
+        QCOMPARE(int(command->status()), int(DlmsCommand::Cancelled));
+    }
+
+    void closeWithoutLinkDoesNothing()
+    {
+        DlmsLink link;
+        link.core.setState(QSharedPointer<DLMS::StateOpen>::create(&link.core, &link.core),
+                           DLMS::Core::None, DLMS::NoError);
+        QVERIFY(link.core.isOpen());
+        QCOMPARE(int(link.core.close()), 0);
+        QTest::qWait(1); // nothing is queued, so nothing is logged
+    }
+
+    void linkLoss()
+    {
+        DlmsLink link;
+        QVERIFY(link.associate());
+        QStringList trace;
+        const auto running = get(2);
+        const auto first = get(3);
+        const auto second = get(4);
+        traceCommand(running.data(), trace, "run");
+        traceCommand(first.data(), trace, "w1");
+        traceCommand(second.data(), trace, "w2");
+        DLMS::Core& core = link.core;
+        connect(&core, &DLMS::Core::disconnected, [&] { trace << "disconnected"; });
+        connect(&core, &DLMS::Core::onCloseConnection,
+                [&](DLMS::Error e) { trace << "close " + QString::number(int(e)); });
+        const auto flag = [&](const char* name) {
+            return [&trace, name](bool on) { trace << QString(name) + (on ? " on" : " off"); };
+        };
+        connect(&core, &DLMS::Core::availableOpen, flag("open"));
+        connect(&core, &DLMS::Core::availableQuery, flag("query"));
+        connect(&core, &DLMS::Core::availableClose, flag("close"));
+        connect(&core, &DLMS::Core::availableCancel, flag("cancel"));
+        QSignalSpy changes(&core, &DLMS::Core::executeCommandChange);
+
+        QVERIFY(core.execute(running));
+        QVERIFY(core.execute(first));
+        QVERIFY(core.execute(second));
+        QVERIFY(link.waitRequests(1));
+        trace.clear();
+        changes.clear();
+
+        QVERIFY(link.hdlc->reset() == DLMS::NoError);
+        QVERIFY(finished(second));
+        QCOMPARE(trace, (QStringList{"run:complete", "run:fail 278", "w1:complete", "w1:cancel",
+                                     "w2:complete", "w2:cancel", "disconnected", "close 278",
+                                     "open on", "query off", "close off", "cancel off"}));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(int(core.status()), 0);
+        QVERIFY(!core.execute(get()));
+        QVERIFY(core.commandModel()->isEmpty());
+    }
+
+    void commandsRunInSubmissionOrder()
+    {
+        DlmsLink link;
+        QVERIFY(link.associate());
+        QStringList trace;
+        QList<QSharedPointer<DlmsCommand>> commands;
+        for (quint8 attribute : {2, 3, 4}) {
+            commands << get(attribute);
+            traceCommand(commands.last().data(), trace, QString::number(attribute));
+        }
+        QSignalSpy changes(&link.core, &DLMS::Core::executeCommandChange);
+        link.meter = [&](const QByteArray& request) {
+            // Submitted while the second runs: waits behind the third.
+            if (link.requests.size() == 2) {
+                commands << get(5);
+                traceCommand(commands.last().data(), trace, "5");
+                link.core.execute(commands.last());
+            }
+            return QList<QByteArray>{hex("C401C1 00 11") + request.mid(11, 1)};
+        };
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(link.core.execute(commands.at(i)));
+        QTRY_COMPARE_WITH_TIMEOUT(commands.size(), 4, 10000);
+        QVERIFY(finished(commands.last()));
+
+        QCOMPARE(trace, (QStringList{"2:complete", "2:success", "3:complete", "3:success",
+                                     "4:complete", "4:success", "5:complete", "5:success"}));
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(int(link.requests.at(i).at(11)), i + 2);
+            QCOMPARE(commands.at(i)->result(), DLMS::Variant(quint8(i + 2)));
+            QCOMPARE(changes.at(2 * i).at(0).value<QSharedPointer<DlmsCommand>>(), commands.at(i));
+            QVERIFY(changes.at(2 * i + 1).at(0).value<QSharedPointer<DlmsCommand>>().isNull());
+        }
+    }
+
+    // The next command waits until the link has dropped the cancelled
+    // exchange, so the link does not refuse it.
+    void cancelRunningCommand()
+    {
+        DlmsLink link;
+        QVERIFY(link.associate());
+        QStringList trace;
+        const auto cancelled = get(2);
+        const auto waiting = get(3);
+        traceCommand(cancelled.data(), trace, "a");
+        traceCommand(waiting.data(), trace, "b");
+        QSignalSpy linkExchanges(link.hdlc.data(), &HDLC::Core::onDataExchange);
+        QVERIFY(link.core.execute(cancelled));
+        QVERIFY(link.core.execute(waiting));
+        QVERIFY(link.waitRequests(1));
+
+        QCOMPARE(int(link.core.cancel()), 0);
+        QVERIFY(link.waitRequests(2));
+        QCOMPARE(trace, (QStringList{"a:complete", "a:cancel"}));
+        QCOMPARE(linkExchanges.count(), 1); // the cancelled one, before b went out
+        QCOMPARE(int(link.requests.at(1).at(11)), 3);
+
+        link.reply(answer42);
+        QVERIFY(finished(waiting));
+        QCOMPARE(trace, (QStringList{"a:complete", "a:cancel", "b:complete", "b:success"}));
+    }
+
+    void refusedRequestFailsAtOnce()
+    {
+        DlmsLink link;
+        QVERIFY(link.associate());
+        // The link is busy with an exchange of its own.
+        QCOMPARE(int(link.hdlc->send(QSharedPointer<QByteArray>::create(hex("E6E600 C001")))), 0);
+        const auto command = get();
+        QStringList trace;
+        traceCommand(command.data(), trace, "c");
+        link.core.setCurrentCommand(command);
+        QTest::ignoreMessage(QtWarningMsg, "this state not support send");
+        link.core.setState(QSharedPointer<DLMS::StateExchange>::create(&link.core, &link.core),
+                           DLMS::Core::None, DLMS::NoError);
+        QCOMPARE(trace, (QStringList{"c:complete", "c:fail 264"}));
+        QVERIFY(link.core.currentCommand().isNull());
+        QCOMPARE(link.core.state()->name(), QString("StateOpen"));
+    }
+};
+
+KALVIO_TEST(DlmsCoreTest)
+#include "tst_DlmsCoreTest.moc"
