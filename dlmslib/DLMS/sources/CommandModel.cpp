@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QThread>
+#include <QVector>
 #include <algorithm>
 
 namespace DLMS {
@@ -84,23 +85,31 @@ void CommandModel::sync()
         QMutexLocker lock(&m_mutex);
         queue = m_queue;
     }
-    // Gone rows first, a contiguous run at a time from the end.
+    // The queue is the rows shown minus some taken or removed ones, plus new
+    // ones at its end: match the rows in order to find which are gone.
+    QVector<bool> kept(m_rows.size(), false);
+    int matched = 0;
+    for (int row = 0; row < m_rows.size() && matched < queue.size(); ++row) {
+        if (m_rows.at(row) == queue.at(matched)) {
+            kept[row] = true;
+            ++matched;
+        }
+    }
+    // Gone rows a contiguous run at a time, from the end.
     for (int last = m_rows.size() - 1; last >= 0; --last) {
-        if (queue.contains(m_rows.at(last)))
+        if (kept.at(last))
             continue;
         int first = last;
-        while (first > 0 && !queue.contains(m_rows.at(first - 1)))
+        while (first > 0 && !kept.at(first - 1))
             --first;
         beginRemoveRows(QModelIndex(), first, last);
         m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
         endRemoveRows();
         last = first;
     }
-    // Commands are only ever appended, so what is left is a prefix of the queue.
-    const int known = m_rows.size();
-    if (known < queue.size()) {
-        beginInsertRows(QModelIndex(), known, queue.size() - 1);
-        m_rows.append(queue.mid(known));
+    if (matched < queue.size()) {
+        beginInsertRows(QModelIndex(), m_rows.size(), queue.size() - 1);
+        m_rows.append(queue.mid(matched));
         endInsertRows();
     }
 }

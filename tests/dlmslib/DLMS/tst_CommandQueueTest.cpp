@@ -148,6 +148,12 @@ private slots:
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.data(model.index(0, 0), 256).toInt(), 2);
         QVERIFY(!model.isEmpty());
+
+        // The same command queued twice is two rows, and one after one take.
+        model.append(second);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.takeFirst(), second);
+        QCOMPARE(model.rowCount(), 1);
     }
 
     void removeRowsCancels()

@@ -6,6 +6,7 @@
 #include "states/DlmsStateExchange.h"
 #include "states/DlmsStateOpen.h"
 
+#include <QThread>
 #include <QtTest>
 
 using DlmsTest::hex;
@@ -136,6 +137,54 @@ private slots:
         link.reply(answer42);
         QVERIFY(finished(command));
         QCOMPARE(command->result(), DLMS::Variant(quint16(42)));
+    }
+
+    // Asked for from another thread, run in the core's; the outcome comes
+    // as signals.
+    void openAssociation_data()
+    {
+        QTest::addColumn<QByteArray>("aare");
+        QTest::addColumn<int>("error");
+        QTest::newRow("accepted")
+            << hex("6129 A109060760857405080101 A203020100 A305A103020100"
+                   "BE10040E0800065F1F040000 1E1D 01F4 0007")
+            << 0;
+        QTest::newRow("refused")
+            << hex("6129 A109060760857405080101 A203020101 A305A10302010D"
+                   "BE10040E0800065F1F040000 1E1D 01F4 0007")
+            << 288;
+    }
+    void openAssociation()
+    {
+        QFETCH(QByteArray, aare);
+        QFETCH(int, error);
+        DlmsLink link;
+        QVERIFY(link.openLink());
+        link.meter = [&](const QByteArray&) { return QList<QByteArray>{aare}; };
+        QSignalSpy opened(&link.core, &DLMS::Core::onOpenConnection);
+        QSignalSpy connected(&link.core, &DLMS::Core::connected);
+        DLMS::AssociationSettings settings = DLMS::publicClientSettings;
+        settings.keepAliveEnabled = false;
+        int result = -1;
+        QThread* caller = QThread::create([&] { result = int(link.core.open(settings)); });
+        caller->start();
+        QVERIFY(caller->wait(10000));
+        delete caller;
+        QCOMPARE(result, 0);
+
+        if (error != 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^assotiation result error:"));
+        QVERIFY(opened.wait(10000));
+        QCOMPARE(int(opened.at(0).at(0).value<DLMS::Error>()), error);
+        QCOMPARE(connected.count(), error == 0 ? 1 : 0);
+        QCOMPARE(link.requests.size(), 1);
+        QVERIFY(link.requests.at(0).startsWith(hex("60")));
+        QCOMPARE(link.core.isOpen(), error == 0);
+        QCOMPARE(int(link.core.status()), error == 0 ? 3 : 0);
+        QCOMPARE(int(link.core.requestedSettings().maxPduSize), 1024);
+        if (error == 0)
+            QCOMPARE(int(link.core.settingsInForce().maxPduSize), 500);
+        QCOMPARE(link.core.execute(get()), error == 0);
     }
 
     void operationCodesByState()
@@ -280,6 +329,58 @@ private slots:
         link.reply(answer42);
         QVERIFY(finished(waiting));
         QCOMPARE(trace, (QStringList{"a:complete", "a:cancel", "b:complete", "b:success"}));
+    }
+
+    // The cores run in a protocol thread; commands come from this one and
+    // their outcomes return here as queued signals.
+    void commandsFromAnotherThread()
+    {
+        DlmsLink link;
+        link.meter = [](const QByteArray& request) {
+            return QList<QByteArray>{hex("C401C1 00 11") + request.mid(11, 1)};
+        };
+        QThread protocol;
+        protocol.start();
+        QThread* const main = QThread::currentThread();
+        link.io->moveToThread(&protocol);
+        link.hdlc->moveToThread(&protocol);
+        link.core.moveToThread(&protocol);
+        QCOMPARE(link.core.commandModel()->thread(), main);
+
+        QVERIFY(link.hdlc->open(HDLC::Parameters(), 17, 1, 16) == DLMS::NoError);
+        QTRY_VERIFY_WITH_TIMEOUT(link.hdlc->isConnected(), 10000);
+        QMetaObject::invokeMethod(&link.core, [&link] {
+            link.core.settingsInForce().keepAliveEnabled = false;
+            link.core.setState(QSharedPointer<DLMS::StateOpen>::create(&link.core, &link.core),
+                               DLMS::Core::None, DLMS::NoError);
+        }, Qt::BlockingQueuedConnection);
+
+        QList<int> done;
+        QList<QThread*> threads;
+        QList<QSharedPointer<DlmsCommand>> commands;
+        for (quint8 attribute = 2; attribute < 8; ++attribute) {
+            commands << get(attribute);
+            connect(commands.last().data(), &DlmsCommand::executeSuccess, this, [&, attribute] {
+                done << attribute;
+                threads << QThread::currentThread();
+            });
+            QVERIFY(link.core.execute(commands.last()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 6, 10000);
+        QCOMPARE(done, (QList<int>{2, 3, 4, 5, 6, 7}));
+        for (int i = 0; i < commands.size(); ++i) {
+            QCOMPARE(commands.at(i)->result(), DLMS::Variant(quint8(i + 2)));
+            QCOMPARE(threads.at(i), main);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(link.core.commandModel()->rowCount(), 0, 10000);
+
+        QMetaObject::invokeMethod(&link.core, [&] {
+            link.core.moveToThread(main);
+            link.hdlc->moveToThread(main);
+            link.io->moveToThread(main);
+        }, Qt::BlockingQueuedConnection);
+        protocol.quit();
+        QVERIFY(protocol.wait(10000));
     }
 
     void refusedRequestFailsAtOnce()
