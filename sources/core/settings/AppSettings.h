@@ -140,6 +140,10 @@ public:
     void saveMainWindowSettings();
     void savePathSettings();
 
+    // How many group writes have failed to reach "settings.ini" so far;
+    // compare before and after a write to know whether it was saved.
+    int writeFailures() const;
+
     // False once the credential store has failed to answer; the password
     // histories then live for this session only.
     bool passwordStoreAvailable() const;
@@ -169,6 +173,7 @@ private:
     bool storePasswordHistories();
     void markPasswordStoreUnavailable(const QString& reason);
     void removeLegacyGroups();
+    void prepareWrite();
     void sync();
 
     int m_startMode = Normal;
@@ -189,4 +194,6 @@ private:
     // Histories still in the file because the credential store did not take them.
     bool m_historiesLeftInFile = false;
     bool m_writeWarned = false;
+    int m_writeFailures = 0;
+    bool m_settingsStale = false;
 };

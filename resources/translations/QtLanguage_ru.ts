@@ -1,0 +1,949 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>AppSettings</name>
+    <message>
+        <source>The value of %1 in &quot;settings.ini&quot; is not usable; the default is used.</source>
+        <translation>Значение %1 в «settings.ini» непригодно; используется значение по умолчанию.</translation>
+    </message>
+    <message>
+        <source>The stored password histories are unreadable and start empty.</source>
+        <translation>Сохранённые истории паролей не читаются и начинаются заново.</translation>
+    </message>
+    <message>
+        <source>The credential store is not available (%1); password histories are kept for this session only.</source>
+        <translation>Хранилище учётных данных недоступно (%1); истории паролей хранятся только до конца сеанса.</translation>
+    </message>
+    <message>
+        <source>&quot;settings.ini&quot; cannot be written.</source>
+        <translation>Не удаётся записать «settings.ini».</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeTheme</name>
+    <message>
+        <source>Switching themes...</source>
+        <translation>Переключение темы...</translation>
+    </message>
+    <message>
+        <source>Please wait</source>
+        <translation>Пожалуйста, подождите</translation>
+    </message>
+    <message>
+        <source>Some elements will only be changed after restarting the application.</source>
+        <translation>Некоторые элементы будут изменены только после перезапуска приложения.</translation>
+    </message>
+</context>
+<context>
+    <name>DLMS::Error</name>
+    <message>
+        <source>hardware fault</source>
+        <translation>аппаратный сбой</translation>
+    </message>
+    <message>
+        <source>temporary failure</source>
+        <translation>временный сбой</translation>
+    </message>
+    <message>
+        <source>read/write denied</source>
+        <translation>чтение/запись запрещены</translation>
+    </message>
+    <message>
+        <source>object undefined</source>
+        <translation>объект не определён</translation>
+    </message>
+    <message>
+        <source>object class inconsistent</source>
+        <translation>несоответствие класса объекта</translation>
+    </message>
+    <message>
+        <source>object unavailable</source>
+        <translation>объект недоступен</translation>
+    </message>
+    <message>
+        <source>type unmatched</source>
+        <translation>несоответствие типа</translation>
+    </message>
+    <message>
+        <source>scope of access violated</source>
+        <translation>нарушена область доступа</translation>
+    </message>
+    <message>
+        <source>data block unavailable</source>
+        <translation>блок данных недоступен</translation>
+    </message>
+    <message>
+        <source>long ACTION/GET aborted</source>
+        <translation>длинный ACTION/GET прерван</translation>
+    </message>
+    <message>
+        <source>no long ACTION/GET in progress</source>
+        <translation>нет выполняемого длинного ACTION/GET</translation>
+    </message>
+    <message>
+        <source>long SET aborted</source>
+        <translation>длинный SET прерван</translation>
+    </message>
+    <message>
+        <source>no long SET in progress</source>
+        <translation>нет выполняемого длинного SET</translation>
+    </message>
+    <message>
+        <source>data block number invalid</source>
+        <translation>неверный номер блока данных</translation>
+    </message>
+    <message>
+        <source>other reason</source>
+        <translation>другая причина</translation>
+    </message>
+    <message>
+        <source>bootloader errors shift</source>
+        <translation>смещение ошибок загрузчика</translation>
+    </message>
+    <message>
+        <source>invalid data</source>
+        <translation>неверные данные</translation>
+    </message>
+    <message>
+        <source>invalid size</source>
+        <translation>неверный размер</translation>
+    </message>
+    <message>
+        <source>invalid tag</source>
+        <translation>неверный тег</translation>
+    </message>
+    <message>
+        <source>invalid parameter</source>
+        <translation>неверный параметр</translation>
+    </message>
+    <message>
+        <source>invalid password</source>
+        <translation>неверный пароль</translation>
+    </message>
+    <message>
+        <source>invalid version</source>
+        <translation>неверная версия</translation>
+    </message>
+    <message>
+        <source>application context name not supported</source>
+        <translation>имя контекста приложения не поддерживается</translation>
+    </message>
+    <message>
+        <source>protocol version not supported</source>
+        <translation>версия протокола не поддерживается</translation>
+    </message>
+    <message>
+        <source>invalid ACSE requirements</source>
+        <translation>неверные требования ACSE</translation>
+    </message>
+    <message>
+        <source>invalid authentication mechanism name</source>
+        <translation>неверное имя механизма аутентификации</translation>
+    </message>
+    <message>
+        <source>invalid authentication failure</source>
+        <translation>ошибка аутентификации</translation>
+    </message>
+    <message>
+        <source>invalid user information</source>
+        <translation>неверная информация пользователя</translation>
+    </message>
+    <message>
+        <source>invalid size package parameters RF</source>
+        <translation>неверный размер пакета параметров RF</translation>
+    </message>
+    <message>
+        <source>invalid ID parameter RF</source>
+        <translation>неверный идентификатор параметра RF</translation>
+    </message>
+    <message>
+        <source>invalid value parameter RF</source>
+        <translation>неверное значение параметра RF</translation>
+    </message>
+    <message>
+        <source>incorrect packet size</source>
+        <translation>некорректный размер пакета</translation>
+    </message>
+    <message>
+        <source>the first byte of the frame must be 0x7E</source>
+        <translation>первый байт кадра должен быть 0x7E</translation>
+    </message>
+    <message>
+        <source>the last byte of the frame must be 0x7E</source>
+        <translation>последний байт кадра должен быть 0x7E</translation>
+    </message>
+    <message>
+        <source>invalid address field</source>
+        <translation>неверное поле адреса</translation>
+    </message>
+    <message>
+        <source>invalid packet header checksum</source>
+        <translation>неверная контрольная сумма заголовка пакета</translation>
+    </message>
+    <message>
+        <source>invalid packet checksum</source>
+        <translation>неверная контрольная сумма пакета</translation>
+    </message>
+    <message>
+        <source>incorrect packet length</source>
+        <translation>некорректная длина пакета</translation>
+    </message>
+    <message>
+        <source>incorrect frame type</source>
+        <translation>некорректный тип кадра</translation>
+    </message>
+    <message>
+        <source>method is not supported by the current state</source>
+        <translation>метод не поддерживается в текущем состоянии</translation>
+    </message>
+    <message>
+        <source>response timeout expired</source>
+        <translation>истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <source>an incorrect packet type was received</source>
+        <translation>получен пакет некорректного типа</translation>
+    </message>
+    <message>
+        <source>incorrect data in the package</source>
+        <translation>некорректные данные в пакете</translation>
+    </message>
+    <message>
+        <source>frame of unknown type received</source>
+        <translation>получен кадр неизвестного типа</translation>
+    </message>
+    <message>
+        <source>invalid bit P/F</source>
+        <translation>неверный бит P/F</translation>
+    </message>
+    <message>
+        <source>incorrect counter of received frames</source>
+        <translation>некорректный счётчик принятых кадров</translation>
+    </message>
+    <message>
+        <source>retry number exceeded</source>
+        <translation>превышено число повторов</translation>
+    </message>
+    <message>
+        <source>memory out of range</source>
+        <translation>выход за пределы памяти</translation>
+    </message>
+    <message>
+        <source>invalid method</source>
+        <translation>неверный метод</translation>
+    </message>
+    <message>
+        <source>invalid type</source>
+        <translation>неверный тип</translation>
+    </message>
+    <message>
+        <source>invalid direction</source>
+        <translation>неверное направление</translation>
+    </message>
+    <message>
+        <source>invalid security mechanism</source>
+        <translation>неверный механизм безопасности</translation>
+    </message>
+    <message>
+        <source>HDLC connection is not open</source>
+        <translation>HDLC-соединение не открыто</translation>
+    </message>
+    <message>
+        <source>connection not open</source>
+        <translation>соединение не открыто</translation>
+    </message>
+    <message>
+        <source>unsupported type</source>
+        <translation>неподдерживаемый тип</translation>
+    </message>
+    <message>
+        <source>unsupported method</source>
+        <translation>неподдерживаемый метод</translation>
+    </message>
+    <message>
+        <source>unsupported authentication method</source>
+        <translation>неподдерживаемый метод аутентификации</translation>
+    </message>
+    <message>
+        <source>unknown exception</source>
+        <translation>неизвестное исключение</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>недостаточно памяти</translation>
+    </message>
+    <message>
+        <source>cancel command</source>
+        <translation>команда отменена</translation>
+    </message>
+    <message>
+        <source>incorrect encryption key</source>
+        <translation>некорректный ключ шифрования</translation>
+    </message>
+    <message>
+        <source>association result error</source>
+        <translation>ошибка результата ассоциации</translation>
+    </message>
+    <message>
+        <source>waiting for next block</source>
+        <translation>ожидание следующего блока</translation>
+    </message>
+    <message>
+        <source>invalid block</source>
+        <translation>неверный блок</translation>
+    </message>
+    <message>
+        <source>method return error</source>
+        <translation>метод вернул ошибку</translation>
+    </message>
+    <message>
+        <source>state not selected</source>
+        <translation>состояние не выбрано</translation>
+    </message>
+    <message>
+        <source>incorrect method</source>
+        <translation>некорректный метод</translation>
+    </message>
+    <message>
+        <source>long GET aborted</source>
+        <translation>длинный GET прерван</translation>
+    </message>
+    <message>
+        <source>no long GET in progress</source>
+        <translation>нет выполняемого длинного GET</translation>
+    </message>
+    <message>
+        <source>long ACTION aborted</source>
+        <translation>длинный ACTION прерван</translation>
+    </message>
+    <message>
+        <source>no long ACTION in progress</source>
+        <translation>нет выполняемого длинного ACTION</translation>
+    </message>
+    <message>
+        <source>accesss blocked</source>
+        <translation>доступ заблокирован</translation>
+    </message>
+    <message>
+        <source>invalid value</source>
+        <translation>неверное значение</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSettings</name>
+    <message>
+        <source>Tab name</source>
+        <translation>Название вкладки</translation>
+    </message>
+    <message>
+        <source>Restore defaults</source>
+        <translation>Восстановить по умолчанию</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Settings - </source>
+        <translation>Настройки - </translation>
+    </message>
+    <message>
+        <source>Some elements will only be changed after restarting the application.</source>
+        <translation>Некоторые элементы будут изменены только после перезапуска приложения.</translation>
+    </message>
+    <message>
+        <source>Settings have been saved</source>
+        <translation>Настройки сохранены</translation>
+    </message>
+    <message>
+        <source>Settings have not been saved: &quot;settings.ini&quot; cannot be written.</source>
+        <translation>Настройки не сохранены: не удаётся записать «settings.ini».</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DictionaryClasses</name>
+    <message>
+        <source>Data. Data storage</source>
+        <translation>Данные. Хранение данных</translation>
+    </message>
+    <message>
+        <source>Register. Data storage</source>
+        <translation>Регистр. Хранение данных</translation>
+    </message>
+    <message>
+        <source>Extended register. Data storage</source>
+        <translation>Расширенный регистр. Хранение данных</translation>
+    </message>
+    <message>
+        <source>Demand register. Data storage</source>
+        <translation>Регистр мощности. Хранение данных</translation>
+    </message>
+    <message>
+        <source>Register activation. Data storage</source>
+        <translation>Активация регистров. Хранение данных</translation>
+    </message>
+    <message>
+        <source>Profile generic. Data storage</source>
+        <translation>Профиль. Хранение данных</translation>
+    </message>
+    <message>
+        <source>Clock. Tariffing and recording of events</source>
+        <translation>Часы. Тарификация и регистрация событий</translation>
+    </message>
+    <message>
+        <source>Script table. Tariffing and recording of events</source>
+        <translation>Таблица скриптов. Тарификация и регистрация событий</translation>
+    </message>
+    <message>
+        <source>Schedule. Tariffing and recording of events</source>
+        <translation>Расписание. Тарификация и регистрация событий</translation>
+    </message>
+    <message>
+        <source>Special days table. Tariffing and recording of events</source>
+        <translation>Таблица особых дней. Тарификация и регистрация событий</translation>
+    </message>
+    <message>
+        <source>Association SN. Data access control</source>
+        <translation>Ассоциация SN. Управление доступом к данным</translation>
+    </message>
+    <message>
+        <source>Association LN. Data access control</source>
+        <translation>Ассоциация LN. Управление доступом к данным</translation>
+    </message>
+    <message>
+        <source>SAP Assignment. Data access control</source>
+        <translation>Назначение SAP. Управление доступом к данным</translation>
+    </message>
+    <message>
+        <source>Image transfer. Firmware update</source>
+        <translation>Передача образа. Обновление прошивки</translation>
+    </message>
+    <message>
+        <source>Local port setup. Interface</source>
+        <translation>Настройка локального порта. Интерфейс</translation>
+    </message>
+    <message>
+        <source>Activity calendar. Tariffication</source>
+        <translation>Календарь активности. Тарификация</translation>
+    </message>
+    <message>
+        <source>Register monitor. Control</source>
+        <translation>Монитор регистров. Управление</translation>
+    </message>
+    <message>
+        <source>Single action schedule. Recording events</source>
+        <translation>Расписание однократных действий. Регистрация событий</translation>
+    </message>
+    <message>
+        <source>HDLC setup. Interface</source>
+        <translation>Настройка HDLC. Интерфейс</translation>
+    </message>
+    <message>
+        <source>Push setup. Interface</source>
+        <translation>Настройка push. Интерфейс</translation>
+    </message>
+    <message>
+        <source>TCP-UDP setup. Interface</source>
+        <translation>Настройка TCP-UDP. Интерфейс</translation>
+    </message>
+    <message>
+        <source>GPRS modem setup. Interface</source>
+        <translation>Настройка GPRS-модема. Интерфейс</translation>
+    </message>
+    <message>
+        <source>GSM diagnostic. Interface</source>
+        <translation>Диагностика GSM. Интерфейс</translation>
+    </message>
+    <message>
+        <source>Security setup. Access control</source>
+        <translation>Настройка безопасности. Управление доступом</translation>
+    </message>
+    <message>
+        <source>Disconnect control. Disconnecting a subscriber</source>
+        <translation>Управление отключением. Отключение абонента</translation>
+    </message>
+    <message>
+        <source>Limiter. Disconnecting a subscriber</source>
+        <translation>Ограничитель. Отключение абонента</translation>
+    </message>
+    <message>
+        <source>Extended GSM settings. Interface</source>
+        <translation>Расширенные настройки GSM. Интерфейс</translation>
+    </message>
+    <message>
+        <source>Calibration factors</source>
+        <translation>Калибровочные коэффициенты</translation>
+    </message>
+    <message>
+        <source>LCD settings</source>
+        <translation>Настройки ЖКИ</translation>
+    </message>
+    <message>
+        <source>IPv4 setup</source>
+        <translation>Настройка IPv4</translation>
+    </message>
+    <message>
+        <source>Quarn Modem Setup</source>
+        <translation>Настройка модема Кварн</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DictionaryUnit</name>
+    <message>
+        <source>h</source>
+        <translation>ч</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>мин</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>с</translation>
+    </message>
+    <message>
+        <source>Rub</source>
+        <translation>руб</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>м</translation>
+    </message>
+    <message>
+        <source>m/s</source>
+        <translation>м/с</translation>
+    </message>
+    <message>
+        <source>m³</source>
+        <translation>м³</translation>
+    </message>
+    <message>
+        <source>J</source>
+        <translation>Дж</translation>
+    </message>
+    <message>
+        <source>J/h</source>
+        <translation>Дж/ч</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>Вт</translation>
+    </message>
+    <message>
+        <source>VA</source>
+        <translation>В·А</translation>
+    </message>
+    <message>
+        <source>Var</source>
+        <translation>вар</translation>
+    </message>
+    <message>
+        <source>W·h</source>
+        <translation>Вт·ч</translation>
+    </message>
+    <message>
+        <source>Var·h</source>
+        <translation>вар·ч</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>А</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>В</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation>Тл</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>1/W∙h</source>
+        <translation>1/Вт∙ч</translation>
+    </message>
+    <message>
+        <source>V²·h</source>
+        <translation>В²·ч</translation>
+    </message>
+    <message>
+        <source>A²·h</source>
+        <translation>А²·ч</translation>
+    </message>
+    <message>
+        <source>kW</source>
+        <translation>кВт</translation>
+    </message>
+    <message>
+        <source>kW·h</source>
+        <translation>кВт·ч</translation>
+    </message>
+    <message>
+        <source>kVar</source>
+        <translation>квар</translation>
+    </message>
+    <message>
+        <source>kVar·h</source>
+        <translation>квар·ч</translation>
+    </message>
+</context>
+<context>
+    <name>IO::IOTcpIp</name>
+    <message>
+        <source>The socket is not connected</source>
+        <translation>Сокет не подключён</translation>
+    </message>
+    <message>
+        <source>The socket is performing a host name lookup</source>
+        <translation>Сокет выполняет поиск имени узла</translation>
+    </message>
+    <message>
+        <source>The socket has started establishing a connection</source>
+        <translation>Сокет начал устанавливать соединение</translation>
+    </message>
+    <message>
+        <source>A connection is established</source>
+        <translation>Соединение установлено</translation>
+    </message>
+    <message>
+        <source>The socket is bound to an address and port</source>
+        <translation>Сокет привязан к адресу и порту</translation>
+    </message>
+    <message>
+        <source>The socket is about to close</source>
+        <translation>Сокет закрывается</translation>
+    </message>
+    <message>
+        <source>Unknown status</source>
+        <translation>Неизвестное состояние</translation>
+    </message>
+    <message>
+        <source>State TCP: %0</source>
+        <translation>Состояние TCP: %0</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>failed to open style file &quot;%1&quot;</source>
+        <translation>не удалось открыть файл стиля &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>incorrect file format</source>
+        <translation>некорректный формат файла</translation>
+    </message>
+    <message>
+        <source>incorrect tag %1</source>
+        <translation>некорректный тег %1</translation>
+    </message>
+    <message>
+        <source>incorrect or missing attribute %1</source>
+        <translation>некорректный или отсутствующий атрибут %1</translation>
+    </message>
+    <message>
+        <source>incorrect tag name, expected &quot;color&quot;</source>
+        <translation>некорректное имя тега, ожидается &quot;color&quot;</translation>
+    </message>
+    <message>
+        <source>missing tag</source>
+        <translation>отсутствует тег</translation>
+    </message>
+    <message>
+        <source>failed to open file &quot;%1&quot;</source>
+        <translation>не удалось открыть файл &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>failed to open XML file &quot;%1&quot;</source>
+        <translation>не удалось открыть XML-файл &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>dictionary loading error %1</source>
+        <translation>ошибка загрузки словаря %1</translation>
+    </message>
+    <message>
+        <source>missing required attributes: &apos;obis&apos;, &apos;class&apos;, &apos;version&apos;</source>
+        <translation>отсутствуют обязательные атрибуты: &apos;obis&apos;, &apos;class&apos;, &apos;version&apos;</translation>
+    </message>
+    <message>
+        <source>unknown tag %1</source>
+        <translation>неизвестный тег %1</translation>
+    </message>
+    <message>
+        <source>the &apos;num&apos; attribute is missing or has an invalid value</source>
+        <translation>атрибут &apos;num&apos; отсутствует или имеет недопустимое значение</translation>
+    </message>
+    <message>
+        <source>invalid tag %1</source>
+        <translation>недопустимый тег %1</translation>
+    </message>
+    <message>
+        <source>missing required attribute &apos;num&apos;</source>
+        <translation>отсутствует обязательный атрибут &apos;num&apos;</translation>
+    </message>
+    <message>
+        <source>missing attribute &apos;access&apos;</source>
+        <translation>отсутствует атрибут &apos;access&apos;</translation>
+    </message>
+    <message>
+        <source>missing required attribute</source>
+        <translation>отсутствует обязательный атрибут</translation>
+    </message>
+    <message>
+        <source>object %1 of dictionary &quot;%2&quot; holds an attribute or method numbered 0; file &quot;%3&quot; is not written</source>
+        <translation>объект %1 словаря &quot;%2&quot; содержит атрибут или метод с номером 0; файл &quot;%3&quot; не записан</translation>
+    </message>
+    <message>
+        <source>failed to open file &quot;%1&quot; to write dictionaries!</source>
+        <translation>не удалось открыть файл &quot;%1&quot; для записи словарей!</translation>
+    </message>
+    <message>
+        <source>failed to write dictionaries to file &quot;%1&quot;: %2</source>
+        <translation>не удалось записать словари в файл &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Class %0</source>
+        <translation>Класс %0</translation>
+    </message>
+    <message>
+        <source>file &quot;%1&quot; is not rewritten: some of its dictionaries failed to load and would be lost</source>
+        <translation>файл &quot;%1&quot; не перезаписан: часть его словарей не загрузилась и была бы потеряна</translation>
+    </message>
+    <message>
+        <source>failed to delete file &quot;%1&quot;: %2</source>
+        <translation>не удалось удалить файл &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Type %0</source>
+        <translation>Тип %0</translation>
+    </message>
+</context>
+<context>
+    <name>SettingConnection</name>
+    <message>
+        <source>Data timeout (s)</source>
+        <translation>Время ожидания данных (с)</translation>
+    </message>
+    <message>
+        <source>Baud rate ​​(bit/s)</source>
+        <translation>Скорость обмена ​​(бит/с)</translation>
+    </message>
+    <message>
+        <source>Data bits</source>
+        <translation>Биты данных</translation>
+    </message>
+    <message>
+        <source>Parity</source>
+        <translation>Чётность</translation>
+    </message>
+    <message>
+        <source>Stop bits</source>
+        <translation>Стоповые биты</translation>
+    </message>
+    <message>
+        <source>COM port settings</source>
+        <translation>Настройки COM-порта</translation>
+    </message>
+</context>
+<context>
+    <name>SettingDlms</name>
+    <message>
+        <source>Maximum APDU size(bit):</source>
+        <translation>Максимальный размер APDU (байт):</translation>
+    </message>
+    <message>
+        <source>Keep alive message enabled</source>
+        <translation>Поддерживать соединение открытым</translation>
+    </message>
+    <message>
+        <source>Keep alive interval(sec):</source>
+        <translation>Интервал отправки сообщения (сек):</translation>
+    </message>
+    <message>
+        <source>DLMS parameters</source>
+        <translation>Параметры DLMS</translation>
+    </message>
+</context>
+<context>
+    <name>SettingHdlc</name>
+    <message>
+        <source>Frame settings</source>
+        <translation>Параметры кадра</translation>
+    </message>
+    <message>
+        <source>Max payload size in transmit (byte):</source>
+        <translation>Макс. размер данных при передаче (байт):</translation>
+    </message>
+    <message>
+        <source>Max payload size in receive (byte):</source>
+        <translation>Макс. размер данных при приёме (байт):</translation>
+    </message>
+    <message>
+        <source>Window size in transmit:</source>
+        <translation>Размер окна при передаче:</translation>
+    </message>
+    <message>
+        <source>Window size in receive:</source>
+        <translation>Размер окна при приёме:</translation>
+    </message>
+    <message>
+        <source>HDLC settings</source>
+        <translation>Параметры HDLC</translation>
+    </message>
+    <message>
+        <source>Read Not Ready(RNR) timeout (sec):</source>
+        <translation>Тайм-аут неготовности (RNR) (сек):</translation>
+    </message>
+    <message>
+        <source>Repeat count:</source>
+        <translation>Количество повторов:</translation>
+    </message>
+    <message>
+        <source>HDLC parameters</source>
+        <translation>Параметры HDLC</translation>
+    </message>
+</context>
+<context>
+    <name>SettingInterface</name>
+    <message>
+        <source>Theme</source>
+        <translation>Тема</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Always display obis codes</source>
+        <translation>Отображать OBIS  код в описании</translation>
+    </message>
+    <message>
+        <source>Limit the maximum number of monitoring blocks</source>
+        <translation>Ограничение максимального количества блоков мониторинга</translation>
+    </message>
+    <message>
+        <source>Setting the maximum number of blocks</source>
+        <translation>Установка максимального количества блоков</translation>
+    </message>
+    <message>
+        <source>Number of blocks</source>
+        <translation>Количество блоков</translation>
+    </message>
+    <message>
+        <source>Interface settings</source>
+        <translation>Настройка интерфейса</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Темная</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Pink</source>
+        <translation>Розовая</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Системный</translation>
+    </message>
+</context>
+<context>
+    <name>SettingProfileGeneric</name>
+    <message>
+        <source>Read Capture Object</source>
+        <translation>Читать объекты захвата</translation>
+    </message>
+    <message>
+        <source>Read depth profile generic</source>
+        <translation>Читать глубину профиля</translation>
+    </message>
+    <message>
+        <source>Read count of profile generic entries</source>
+        <translation>Читать количество записей профиля</translation>
+    </message>
+    <message>
+        <source>Read profile generic by entry</source>
+        <translation>Читать профиль по записям</translation>
+    </message>
+    <message>
+        <source>Reading profile generic by entry</source>
+        <translation>Чтение профиля по записям</translation>
+    </message>
+    <message>
+        <source>The number of entries to be read:</source>
+        <translation>Количество читаемых записей:</translation>
+    </message>
+    <message>
+        <source>Profile generic settings</source>
+        <translation>Настройки чтения профилей</translation>
+    </message>
+</context>
+<context>
+    <name>SettingTcpConnection</name>
+    <message>
+        <source>Data wait time (s)</source>
+        <translation>Время ожидания данных (с)</translation>
+    </message>
+    <message>
+        <source>Don&apos;t use system proxy settings</source>
+        <translation>Не использовать системные настройки прокси</translation>
+    </message>
+    <message>
+        <source>TCP connection settings</source>
+        <translation>Настройки TCP-соединения</translation>
+    </message>
+</context>
+<context>
+    <name>Utils</name>
+    <message>
+        <source>File saved successfully!</source>
+        <translation>Файл успешно сохранён!</translation>
+    </message>
+    <message>
+        <source>Failed to write file!<byte value="xd"/>
+Error: %1</source>
+        <translation>Не удалось записать файл!<byte value="xd"/>
+Ошибка: %1</translation>
+    </message>
+    <message>
+        <source>Date the report was uploaded:</source>
+        <translation>Дата выгрузки отчёта:</translation>
+    </message>
+    <message>
+        <source>Entries in use:</source>
+        <translation>Используется записей:</translation>
+    </message>
+    <message>
+        <source>No records available</source>
+        <translation>Записи отсутствуют</translation>
+    </message>
+</context>
+<context>
+    <name>Utils::LogFile</name>
+    <message>
+        <source>Cannot write the log file %1: %2</source>
+        <translation>Не удаётся записать файл журнала %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetErrorLogging</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+</context>
+</TS>

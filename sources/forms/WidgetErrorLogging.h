@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class WidgetErrorLogging;
+}
+
+// The error-history pane. There is one in the process; its static append is
+// fed by the message handler from any thread.
+class WidgetErrorLogging : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WidgetErrorLogging(QWidget* parent = nullptr);
+    ~WidgetErrorLogging() override;
+
+    // Shows the line and copies it into the daily log; drops it while no pane exists.
+    static void append(const QString& line);
+
+private:
+    Ui::WidgetErrorLogging* ui;
+};

@@ -1,0 +1,344 @@
+#include "ExcelBook.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace Utils {
+
+namespace {
+
+constexpr int MaxColumnWidth = 255;
+constexpr int MaxSheetNameLength = 31;
+
+// Beyond these the library refuses the cell; a column number would also wrap
+// in its 16-bit type.
+bool inSheet(int row, int column)
+{
+    return row >= 0 && column >= 0 && row < int(LXW_ROW_MAX) && column < int(LXW_COL_MAX);
+}
+
+// The library counts sheet-name characters as code points.
+QString leftCodePoints(const QString& text, int count)
+{
+    const QVector<uint> points = text.toUcs4();
+    if (points.size() <= count)
+        return text;
+    return QString::fromUcs4(points.constData(), count);
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A target the engineer marked read-only is kept, also for an administrator,
+// whom the file system would let replace it.
+bool isReplaceable(const QFileInfo& target)
+{
+    if (!target.exists())
+        return true;
+    return target.isFile() && target.isWritable() && (target.permissions() & QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+ExcelBook::ExcelBook(const QString& path, const QString& sheetName, QObject* parent)
+    : QObject(parent)
+    , m_path(QFileInfo(path).absoluteFilePath())
+{
+    // The workbook is assembled next to its target, under a name no other
+    // book can take, so the final rename stays on one file system.
+    const QFileInfo target(m_path);
+    m_temporary.reset(new QTemporaryFile(target.absolutePath() + QStringLiteral("/.")
+                                         + target.fileName() + QStringLiteral(".XXXXXX")));
+    QString workbookPath;
+    if (m_temporary->open()) {
+        workbookPath = m_temporary->fileName();
+        m_temporary->close();
+    } else {
+        m_temporary.reset();
+        // Never opened: save frees the workbook without writing it.
+        workbookPath = m_path + QStringLiteral(".unwritable");
+    }
+    m_workbook = workbook_new(workbookPath.toUtf8().constData());
+    if (!sheetName.isEmpty())
+        addSheet(sheetName);
+    createFormats();
+}
+
+ExcelBook::~ExcelBook()
+{
+    if (m_workbook)
+        lxw_workbook_free(m_workbook);
+}
+
+int ExcelBook::save()
+{
+    if (m_saved)
+        return LXW_ERROR_PARAMETER_VALIDATION;
+    m_saved = true;
+    if (!m_workbook)
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    lxw_workbook* workbook = m_workbook;
+    m_workbook = nullptr;
+    m_sheet = nullptr;
+    m_headerFormat = m_cellFormat = m_titleFormat = nullptr;
+
+    if (!m_temporary) {
+        lxw_workbook_free(workbook);
+        return LXW_ERROR_CREATING_XLSX_FILE;
+    }
+    const int closed = workbook_close(workbook);
+    if (closed != LXW_NO_ERROR)
+        return closed; // the temporary file goes with the book; the target is untouched
+
+    const QFileInfo target(m_path);
+    if (!isReplaceable(target))
+        return LXW_ERROR_CREATING_XLSX_FILE;
+    m_temporary->setPermissions(target.exists() ? target.permissions()
+                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // rename() puts the new file in place of the old in one step.
+    if (std::rename(QFile::encodeName(m_temporary->fileName()).constData(),
+                    QFile::encodeName(m_path).constData())
+        != 0)
+        return LXW_ERROR_CREATING_XLSX_FILE;
+    m_temporary->setAutoRemove(false);
+    return LXW_NO_ERROR;
+}
+
+void ExcelBook::addSheet(const QString& name)
+{
+    m_currentRow = 0;
+    m_columnWidths.clear();
+    m_sheet = nullptr;
+    if (!m_workbook)
+        return;
+
+    QString clean = name;
+    sanitizeSheetName(clean);
+    if (!clean.isEmpty()) {
+        QByteArray utf8 = clean.toUtf8();
+        lxw_error refusal = workbook_validate_sheet_name(m_workbook, utf8.constData());
+        if (refusal == LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED) {
+            utf8 = leftCodePoints(clean, MaxSheetNameLength).toUtf8();
+            refusal = workbook_validate_sheet_name(m_workbook, utf8.constData());
+        }
+        if (refusal == LXW_NO_ERROR)
+            m_sheet = workbook_add_worksheet(m_workbook, utf8.constData());
+    }
+    // The library's default name, Sheet<n> by the number of sheets; when an
+    // earlier title took it, the next free one.
+    for (int number = m_workbook->num_sheets + 1; !m_sheet && number <= 0xFFFF; ++number) {
+        const QByteArray fallback = QStringLiteral("Sheet%1").arg(number).toUtf8();
+        if (workbook_validate_sheet_name(m_workbook, fallback.constData()) == LXW_NO_ERROR)
+            m_sheet = workbook_add_worksheet(m_workbook, fallback.constData());
+    }
+}
+
+void ExcelBook::sanitizeSheetName(QString& text)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?<>|\"");
+    for (const QChar c : forbidden)
+        text.replace(c, QLatin1Char(' '));
+}
+
+int ExcelBook::currentRow() const
+{
+    return m_currentRow;
+}
+
+void ExcelBook::setCurrentRow(int row)
+{
+    m_currentRow = row;
+}
+
+void ExcelBook::skipRows(int n)
+{
+    m_currentRow += n;
+}
+
+lxw_format* ExcelBook::format(int index) const
+{
+    switch (index) {
+    case 0:
+        return m_headerFormat;
+    case 1:
+        return m_cellFormat;
+    case 2:
+        return m_titleFormat;
+    default:
+        return nullptr;
+    }
+}
+
+lxw_format* ExcelBook::addFormat()
+{
+    return m_workbook ? workbook_add_format(m_workbook) : nullptr;
+}
+
+bool ExcelBook::write(const QVariant& value)
+{
+    return write(value, m_currentRow, 0, nullptr);
+}
+
+bool ExcelBook::write(const QVariant& value, lxw_format* format)
+{
+    return write(value, m_currentRow, 0, format);
+}
+
+bool ExcelBook::write(const QVariant& value, int column, lxw_format* format)
+{
+    return write(value, m_currentRow, column, format);
+}
+
+bool ExcelBook::write(const QVariant& value, int row, int column, lxw_format* format)
+{
+    if (!m_sheet)
+        return false;
+    writeCell(value, row, column, format);
+    return true;
+}
+
+bool ExcelBook::writeSpan(const QVariant& value, int row, int firstColumn, int lastColumn, lxw_format* format)
+{
+    if (lastColumn > 0)
+        return writeMerged(value, row, firstColumn, row, lastColumn, format);
+    return write(value, row, firstColumn, format);
+}
+
+bool ExcelBook::writeRange(const QVariant& value, int firstRow, int firstColumn, int lastRow, int lastColumn,
+                           lxw_format* format)
+{
+    if (lastRow > 0 && lastColumn > 0)
+        return writeMerged(value, firstRow, firstColumn, lastRow, lastColumn, format);
+    return write(value, firstRow, firstColumn, format);
+}
+
+bool ExcelBook::writeMerged(const QVariant& value, int firstRow, int firstColumn, int lastRow, int lastColumn,
+                            lxw_format* format)
+{
+    if (!m_sheet)
+        return false;
+    // The library refuses to merge one cell; the value then goes in as a cell.
+    if (firstRow == lastRow && firstColumn == lastColumn) {
+        writeCell(value, firstRow, firstColumn, format);
+        return true;
+    }
+    if (!inSheet(firstRow, firstColumn) || !inSheet(lastRow, lastColumn))
+        return true;
+    worksheet_merge_range(m_sheet, lxw_row_t(firstRow), lxw_col_t(firstColumn), lxw_row_t(lastRow),
+                          lxw_col_t(lastColumn), value.toString().toUtf8().constData(), format);
+    return true;
+}
+
+bool ExcelBook::writeHorizontalHeader(QAbstractItemModel* model)
+{
+    if (!m_sheet || !model)
+        return false;
+    const int columns = model->columnCount();
+    if (model->headerData(columns - 1, Qt::Horizontal, Qt::DisplayRole).isNull())
+        return true;
+    const int offset = model->headerData(model->rowCount() - 1, Qt::Vertical, Qt::DisplayRole).isNull() ? 0 : 1;
+    for (int column = 0; column < columns; ++column)
+        writeCell(model->headerData(column, Qt::Horizontal, Qt::DisplayRole), m_currentRow, offset + column,
+                  m_headerFormat);
+    ++m_currentRow;
+    return true;
+}
+
+bool ExcelBook::writeVerticalHeader(QAbstractItemModel* model)
+{
+    if (!m_sheet || !model)
+        return false;
+    const int rows = model->rowCount();
+    if (model->headerData(rows - 1, Qt::Vertical, Qt::DisplayRole).isNull())
+        return true;
+    for (int row = 0; row < rows; ++row)
+        writeCell(model->headerData(row, Qt::Vertical, Qt::DisplayRole), m_currentRow + row, 0, m_headerFormat);
+    return true;
+}
+
+bool ExcelBook::writeModel(QAbstractItemModel* model)
+{
+    if (!m_sheet || !model)
+        return false;
+    writeHorizontalHeader(model);
+    writeVerticalHeader(model);
+    const int rows = model->rowCount();
+    const int columns = model->columnCount();
+    const int offset = model->headerData(rows - 1, Qt::Vertical, Qt::DisplayRole).isNull() ? 0 : 1;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex index = model->index(row, column);
+            QVariant value = model->data(index, Qt::UserRole);
+            if (value.isNull())
+                value = model->data(index, Qt::DisplayRole);
+            writeCell(value, m_currentRow, offset + column, m_cellFormat);
+        }
+        ++m_currentRow;
+    }
+    return true;
+}
+
+void ExcelBook::writeCell(const QVariant& value, int row, int column, lxw_format* format)
+{
+    if (!inSheet(row, column))
+        return;
+    const QString text = value.toString();
+    int longest = 0;
+    for (const QStringRef& line : text.splitRef(QLatin1Char('\n')))
+        longest = qMax(longest, line.size());
+    updateColumnWidth(column, longest);
+
+    if (isNumber(value))
+        worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value.toDouble(), format);
+    else
+        worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), format);
+}
+
+void ExcelBook::updateColumnWidth(int column, int width)
+{
+    width = qMin(width, MaxColumnWidth);
+    int& known = m_columnWidths[column];
+    if (width <= known)
+        return;
+    known = width;
+    worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, m_cellFormat);
+}
+
+void ExcelBook::createFormats()
+{
+    if (!m_workbook)
+        return;
+    m_headerFormat = workbook_add_format(m_workbook);
+    format_set_bold(m_headerFormat);
+    format_set_italic(m_headerFormat);
+    format_set_align(m_headerFormat, LXW_ALIGN_CENTER);
+    format_set_align(m_headerFormat, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_border(m_headerFormat, LXW_BORDER_THIN);
+    format_set_text_wrap(m_headerFormat);
+
+    m_cellFormat = workbook_add_format(m_workbook);
+    format_set_align(m_cellFormat, LXW_ALIGN_LEFT);
+    format_set_border(m_cellFormat, LXW_BORDER_THIN);
+    format_set_text_wrap(m_cellFormat);
+
+    m_titleFormat = workbook_add_format(m_workbook);
+    format_set_bold(m_titleFormat);
+}
+
+} // namespace Utils

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QScopedPointer>
+#include <QString>
+#include <QVariant>
+
+#include <xlsxwriter.h>
+
+class QAbstractItemModel;
+class QTemporaryFile;
+
+namespace Utils {
+
+// One .xlsx workbook: a row cursor, three ready-made formats, sheet names that
+// are never refused, cells by value type with automatic column widths, and
+// whole item models. The file appears under its path only when save succeeds.
+class ExcelBook : public QObject
+{
+    Q_OBJECT
+public:
+    ExcelBook(const QString& path, const QString& sheetName, QObject* parent = nullptr);
+    // A book destroyed without save leaves no file behind.
+    ~ExcelBook() override;
+
+    // Writes the workbook and puts it in place of the target; the lxw_error
+    // code, 0 on success. The last operation on a book.
+    int save();
+
+    void addSheet(const QString& name);
+    // Replaces \ / : * ? < > | " by blanks.
+    static void sanitizeSheetName(QString& text);
+
+    int currentRow() const;
+    void setCurrentRow(int row);
+    void skipRows(int n);
+
+    // 0 header, 1 cell, 2 title; null for any other index.
+    lxw_format* format(int index) const;
+    lxw_format* addFormat();
+
+    // Each returns false and writes nothing while there is no current sheet.
+    bool write(const QVariant& value);
+    bool write(const QVariant& value, lxw_format* format);
+    bool write(const QVariant& value, int column, lxw_format* format);
+    bool write(const QVariant& value, int row, int column, lxw_format* format);
+    // Merged when lastColumn > 0, else a plain cell at (row, firstColumn).
+    bool writeSpan(const QVariant& value, int row, int firstColumn, int lastColumn, lxw_format* format);
+    // Merged when lastRow > 0 and lastColumn > 0, else a plain cell.
+    bool writeRange(const QVariant& value, int firstRow, int firstColumn, int lastRow, int lastColumn,
+                    lxw_format* format);
+    // Header row, row titles and cells from the current row; the current row
+    // ends below the model. Qt::UserRole data is preferred to the display text.
+    bool writeModel(QAbstractItemModel* model);
+    bool writeHorizontalHeader(QAbstractItemModel* model);
+    bool writeVerticalHeader(QAbstractItemModel* model);
+
+private:
+    void writeCell(const QVariant& value, int row, int column, lxw_format* format);
+    void updateColumnWidth(int column, int width);
+    void createFormats();
+    bool writeMerged(const QVariant& value, int firstRow, int firstColumn, int lastRow, int lastColumn,
+                     lxw_format* format);
+
+    int m_currentRow = 0;
+    bool m_saved = false;
+    QString m_path;
+    QScopedPointer<QTemporaryFile> m_temporary;
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_headerFormat = nullptr;
+    lxw_format* m_cellFormat = nullptr;
+    lxw_format* m_titleFormat = nullptr;
+    QMap<int, int> m_columnWidths;
+};
+
+} // namespace Utils

@@ -1,0 +1,410 @@
+#include "ExcelBook.h"
+#include "TestMain.h"
+#include "WorkingFolder.h"
+#include "XlsxDump.h"
+
+#include <QDate>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QtTest>
+
+#include <memory>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+namespace {
+
+// Header data null in both orientations.
+class BareModel : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex& = {}) const override { return 2; }
+    int columnCount(const QModelIndex& = {}) const override { return 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(index.row() * 10 + index.column()) : QVariant();
+    }
+    QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
+};
+
+// The default header data of Qt's base class, and no rows.
+class EmptyDefaultModel : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex& = {}) const override { return 0; }
+    int columnCount(const QModelIndex& = {}) const override { return 3; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Files the book may have left next to the target.
+QStringList leftovers(const QString& folder, const QString& keep)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.removeAll(keep);
+    return names;
+}
+
+// As root the file system grants every write; a file-system user of nobody's
+// rights makes permission failures real.
+class WithoutRootRights
+{
+public:
+    WithoutRootRights()
+    {
+        if (geteuid() == 0)
+            m_previous = setfsuid(65534);
+    }
+    ~WithoutRootRights()
+    {
+        if (m_previous >= 0)
+            setfsuid(uid_t(m_previous));
+    }
+
+private:
+    int m_previous = -1;
+};
+
+} // namespace
+
+class ExcelBookTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cellsByValueType_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("read");
+        QTest::newRow("int") << QVariant(-42) << "n" << QVariant(-42.0);
+        QTest::newRow("unsigned") << QVariant(4000000000u) << "n" << QVariant(4000000000.0);
+        QTest::newRow("64-bit") << QVariant(qlonglong(1) << 40) << "n" << QVariant(double(qlonglong(1) << 40));
+        QTest::newRow("unsigned 64-bit") << QVariant(qulonglong(123456789)) << "n" << QVariant(123456789.0);
+        QTest::newRow("double") << QVariant(2.5) << "n" << QVariant(2.5);
+        QTest::newRow("boolean is text") << QVariant(true) << "s" << QVariant(QStringLiteral("true"));
+        QTest::newRow("numeric text stays text")
+            << QVariant(QStringLiteral("000123")) << "s" << QVariant(QStringLiteral("000123"));
+        QTest::newRow("date is text") << QVariant(QDate(2026, 12, 12)) << "s" << QVariant(QStringLiteral("2026-12-12"));
+        QTest::newRow("utf-8 text") << QVariant(QStringLiteral("Счётчик \u26A0")) << "s"
+                                    << QVariant(QStringLiteral("Счётчик \u26A0"));
+        QTest::newRow("invalid writes nothing") << QVariant() << "" << QVariant();
+    }
+    void cellsByValueType()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, type);
+        QFETCH(QVariant, read);
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        Utils::ExcelBook book(QStringLiteral("cells.xlsx"), QStringLiteral("Cells"));
+        QVERIFY(book.write(value, 1, 2, nullptr));
+        QCOMPARE(book.save(), 0);
+
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("cells.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.cellType(0, QStringLiteral("C2")), type);
+        QCOMPARE(dump.cell(0, QStringLiteral("C2")), read);
+    }
+
+    void columnWidthsFollowTheLongestLine()
+    {
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        Utils::ExcelBook book(QStringLiteral("widths.xlsx"), QStringLiteral("First"));
+        book.write(QStringLiteral("abc\ntwelve chars\nx"), 0, 0, nullptr);
+        book.write(QStringLiteral("short"), 1, 0, nullptr);                  // narrower: no change
+        book.write(QString(300, QLatin1Char('w')), 0, 1, nullptr);           // clamped
+        book.write(QStringLiteral("seven c"), 0, 300, nullptr);              // its own entry...
+        book.write(QStringLiteral("forty-four's own"), 0, 44, nullptr);      // ...not shared with 300 % 256
+        book.writeSpan(QStringLiteral("a merged text is wide"), 2, 3, 5, nullptr);
+        book.addSheet(QStringLiteral("Second"));
+        book.write(QStringLiteral("four"), 0, 0, nullptr);
+        QCOMPARE(book.save(), 0);
+
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("widths.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.columnWidth(0, 0), 12);
+        QCOMPARE(dump.columnWidth(0, 1), 255);
+        QCOMPARE(dump.columnWidth(0, 300), 7);
+        QCOMPARE(dump.columnWidth(0, 44), 16);
+        QCOMPARE(dump.columnWidth(0, 3), -1);
+        QCOMPARE(dump.columnWidth(1, 0), 4);
+    }
+
+    void sheetNamesAreNeverRefused()
+    {
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        const QString forty(40, QLatin1Char('L'));
+        const QString cyrillic(35, QChar(0x0416));
+        const QStringList titles = {
+            QStringLiteral("Data"),
+            QStringLiteral("a:b/c*d\\e?f<g>h|i\"j"),
+            forty,
+            QStringLiteral("x[1]"),
+            QStringLiteral("Data"),
+            QStringLiteral("Sheet7"),
+            QStringLiteral("y]"),
+            QString(),
+            QStringLiteral("'quoted'"),
+            QString(30, QLatin1Char('q')) + QStringLiteral("'zzzz"),
+            cyrillic,
+        };
+        const QStringList expected = {
+            QStringLiteral("Data"),
+            QStringLiteral("a b c d e f g h i j"),
+            forty.left(31),
+            QStringLiteral("Sheet4"),  // refused character: the default name
+            QStringLiteral("Sheet5"),  // in use
+            QStringLiteral("Sheet7"),
+            QStringLiteral("Sheet8"),  // the default Sheet7 is taken
+            QStringLiteral("Sheet9"),
+            QStringLiteral("Sheet10"),
+            QStringLiteral("Sheet11"), // cut to a name that ends with an apostrophe
+            cyrillic.left(31),
+        };
+        Utils::ExcelBook book(QStringLiteral("names.xlsx"), QString());
+        QVERIFY(!book.write(QStringLiteral("no sheet yet")));
+        for (int i = 0; i < titles.size(); ++i) {
+            book.setCurrentRow(5);
+            book.addSheet(titles.at(i));
+            QCOMPARE(book.currentRow(), 0);
+            QVERIFY(book.write(i));
+        }
+        QCOMPARE(book.save(), 0);
+
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("names.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.sheetNames(), expected);
+        for (int i = 0; i < titles.size(); ++i)
+            QCOMPARE(dump.cell(i, QStringLiteral("A1")), QVariant(double(i)));
+    }
+
+    void sanitizeSheetName()
+    {
+        QString text = QStringLiteral("\\/:*?<>|\"[ok]");
+        Utils::ExcelBook::sanitizeSheetName(text);
+        QCOMPARE(text, QStringLiteral("         [ok]"));
+    }
+
+    void mergedAndPlainWrites()
+    {
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        Utils::ExcelBook book(QStringLiteral("merge.xlsx"), QStringLiteral("Merge"));
+        book.writeSpan(QStringLiteral("span 0..0"), 0, 0, 0, nullptr);
+        book.writeRange(QStringLiteral("range row 0"), 2, 0, 0, 5, nullptr);
+        book.writeSpan(QStringLiteral("four columns"), 4, 0, 3, book.format(2));
+        book.writeRange(12, 6, 1, 8, 2, nullptr);
+        book.writeSpan(QStringLiteral("one cell"), 10, 2, 2, nullptr);
+        QCOMPARE(book.save(), 0);
+
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("merge.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.merged(0), QStringList({QStringLiteral("A5:D5"), QStringLiteral("B7:C9")}));
+        QCOMPARE(dump.cell(0, QStringLiteral("A1")), QVariant(QStringLiteral("span 0..0")));
+        QCOMPARE(dump.cell(0, QStringLiteral("A3")), QVariant(QStringLiteral("range row 0")));
+        QCOMPARE(dump.cell(0, QStringLiteral("A5")), QVariant(QStringLiteral("four columns")));
+        // A merged value is text.
+        QCOMPARE(dump.cellType(0, QStringLiteral("B7")), QStringLiteral("s"));
+        QCOMPARE(dump.cell(0, QStringLiteral("B7")), QVariant(QStringLiteral("12")));
+        QCOMPARE(dump.cell(0, QStringLiteral("C11")), QVariant(QStringLiteral("one cell")));
+    }
+
+    void formatsAndRows()
+    {
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        Utils::ExcelBook book(QStringLiteral("f.xlsx"), QStringLiteral("F"));
+        QVERIFY(book.format(0) && book.format(1) && book.format(2));
+        QVERIFY(book.format(0) != book.format(1) && book.format(1) != book.format(2));
+        QCOMPARE(book.format(3), nullptr);
+        QCOMPARE(book.format(-1), nullptr);
+        QVERIFY(book.addFormat());
+        book.setCurrentRow(3);
+        book.skipRows(2);
+        QCOMPARE(book.currentRow(), 5);
+        book.write(QStringLiteral("at 5"), book.addFormat());
+        book.write(QStringLiteral("at 5, col 2"), 2, nullptr);
+        QCOMPARE(book.currentRow(), 5);
+        QCOMPARE(book.save(), 0);
+        // After save the book is closed for writing.
+        QVERIFY(!book.write(QStringLiteral("late")));
+        QVERIFY(book.save() != 0);
+
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("f.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.cell(0, QStringLiteral("A6")), QVariant(QStringLiteral("at 5")));
+        QCOMPARE(dump.cell(0, QStringLiteral("C6")), QVariant(QStringLiteral("at 5, col 2")));
+    }
+
+    void models()
+    {
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        QStandardItemModel titled(2, 2);
+        titled.setHorizontalHeaderLabels({QStringLiteral("Energy"), QStringLiteral("Note")});
+        titled.setVerticalHeaderLabels({QStringLiteral("T1"), QStringLiteral("T2")});
+        for (int row = 0; row < 2; ++row) {
+            auto* energy = new QStandardItem(QStringLiteral("%1 kWh").arg(row + 1));
+            energy->setData(row + 1.5, Qt::UserRole); // the raw number wins over the display text
+            titled.setItem(row, 0, energy);
+            titled.setItem(row, 1, new QStandardItem(QStringLiteral("n%1").arg(row)));
+        }
+        BareModel bare;
+        EmptyDefaultModel empty;
+
+        Utils::ExcelBook book(QStringLiteral("model.xlsx"), QStringLiteral("Model"));
+        book.setCurrentRow(2);
+        QVERIFY(book.writeModel(&titled));
+        QCOMPARE(book.currentRow(), 5);
+        QVERIFY(book.writeModel(&bare));
+        QCOMPARE(book.currentRow(), 7);
+        QVERIFY(book.writeModel(&empty));
+        QCOMPARE(book.currentRow(), 8);
+        QVERIFY(!book.writeModel(nullptr));
+        QCOMPARE(book.save(), 0);
+
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("model.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        const QMap<QString, QVariant> expected = {
+            // titled model: header row 2, row titles in column A
+            {QStringLiteral("B3"), QStringLiteral("Energy")},
+            {QStringLiteral("C3"), QStringLiteral("Note")},
+            {QStringLiteral("A4"), QStringLiteral("T1")},
+            {QStringLiteral("B4"), 1.5},
+            {QStringLiteral("C4"), QStringLiteral("n0")},
+            {QStringLiteral("A5"), QStringLiteral("T2")},
+            {QStringLiteral("B5"), 2.5},
+            {QStringLiteral("C5"), QStringLiteral("n1")},
+            // bare model: no header, no titles, first cell in column A
+            {QStringLiteral("A6"), 0.0},
+            {QStringLiteral("B6"), 1.0},
+            {QStringLiteral("A7"), 10.0},
+            {QStringLiteral("B7"), 11.0},
+            // no rows, default headers: titles 1..3 shifted one column right
+            {QStringLiteral("B8"), 1.0},
+            {QStringLiteral("C8"), 2.0},
+            {QStringLiteral("D8"), 3.0},
+        };
+        QStringList refs = dump.cellRefs(0);
+        refs.sort();
+        QStringList expectedRefs = expected.keys();
+        expectedRefs.sort();
+        QCOMPARE(refs, expectedRefs);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(dump.cell(0, it.key()), it.value());
+    }
+
+    void saveReplacesTheTargetUnderItsOwnName()
+    {
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("out")));
+        // A left-over of another program's name is not ours to delete.
+        QFile stray(QStringLiteral("temp.xlsx"));
+        QVERIFY(stray.open(QIODevice::WriteOnly) && stray.write("keep") == 4);
+        stray.close();
+        const QString target = folder.filePath(QStringLiteral("out/a:b.xlsx"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+
+        {
+            Utils::ExcelBook book(target, QStringLiteral("New"));
+            book.write(QStringLiteral("new"));
+            QCOMPARE(book.save(), 0);
+        }
+        TestSupport::XlsxDump dump(target);
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.cell(0, QStringLiteral("A1")), QVariant(QStringLiteral("new")));
+        QCOMPARE(leftovers(folder.filePath(QStringLiteral("out")), QStringLiteral("a:b.xlsx")), QStringList());
+        QCOMPARE(contents(QStringLiteral("temp.xlsx")), QByteArray("keep"));
+    }
+
+    void bookWithoutSaveLeavesNothing()
+    {
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        {
+            Utils::ExcelBook book(QStringLiteral("never.xlsx"), QStringLiteral("S"));
+            book.write(1);
+        }
+        QCOMPARE(leftovers(folder.path(), QString()), QStringList());
+    }
+
+    void failedSaveKeepsTheTarget_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("unwritable folder") << "folder";
+        QTest::newRow("read-only target") << "read-only";
+        QTest::newRow("workbook cannot be closed") << "close";
+        QTest::newRow("target is a folder") << "directory";
+    }
+    void failedSaveKeepsTheTarget()
+    {
+        QFETCH(QString, how);
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("out")));
+        const QString outPath = folder.filePath(QStringLiteral("out"));
+        const QString target = outPath + QStringLiteral("/report.xlsx");
+        if (how == QLatin1String("directory")) {
+            QVERIFY(QDir().mkdir(target));
+        } else {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+            old.close();
+        }
+        if (how == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        // Traversable by the lesser user, writable by nobody.
+        QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                         | QFileDevice::ExeOther));
+        if (how == QLatin1String("folder"))
+            QVERIFY(QFile::setPermissions(outPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                       | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+        int result = 0;
+        {
+            std::unique_ptr<WithoutRootRights> lesser;
+            if (how == QLatin1String("folder"))
+                lesser.reset(new WithoutRootRights);
+            Utils::ExcelBook book(target, QStringLiteral("S"));
+            book.write(QStringLiteral("new"));
+            if (how == QLatin1String("close")) {
+                // The book's own temporary file turns into a folder: the library
+                // cannot write the workbook.
+                const QStringList temporary = leftovers(outPath, QStringLiteral("report.xlsx"));
+                QCOMPARE(temporary.size(), 1);
+                const QString path = outPath + QLatin1Char('/') + temporary.first();
+                QVERIFY(QFile::remove(path));
+                QVERIFY(QDir().mkdir(path));
+            }
+            result = book.save();
+        }
+        QFile::setPermissions(outPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(result != 0);
+        if (how == QLatin1String("directory"))
+            QVERIFY(QFileInfo(target).isDir());
+        else
+            QCOMPARE(contents(target), QByteArray("old"));
+        QStringList rest = leftovers(outPath, QStringLiteral("report.xlsx"));
+        if (how == QLatin1String("close")) {
+            QCOMPARE(rest.size(), 1); // the folder put in the way
+            QVERIFY(QDir(outPath + QLatin1Char('/') + rest.first()).removeRecursively());
+            rest.clear();
+        }
+        QCOMPARE(rest, QStringList());
+    }
+};
+
+KALVIO_TEST(ExcelBookTest)
+#include "tst_ExcelBookTest.moc"

@@ -1,0 +1,123 @@
+#include "TestMain.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Each run of the program is a run of the logwriter helper in a fresh folder.
+class LogFileTest : public QObject
+{
+    Q_OBJECT
+
+    struct Run {
+        int exitCode = -1;
+        QString errors;
+    };
+
+    static Run run(const QString& folder, const QStringList& args)
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        process.start(QStringLiteral(KALVIO_LOGWRITER_EXE), args);
+        Run result;
+        if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
+            result.exitCode = process.exitCode();
+        result.errors = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    static QString logName(const QDate& date)
+    {
+        return QStringLiteral("log %1.log").arg(date.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    // The file of the day the run started; the run may straddle midnight.
+    static QByteArray readLog(const QString& folder, const QDate& before)
+    {
+        for (const QDate& date : {before, QDate::currentDate()}) {
+            QFile file(folder + QStringLiteral("/logs/") + logName(date));
+            if (file.open(QIODevice::ReadOnly))
+                return file.readAll();
+        }
+        return {};
+    }
+
+private slots:
+    void firstRunCreatesFolderAndFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDate today = QDate::currentDate();
+        QVERIFY(!QDir(dir.path()).exists(QStringLiteral("logs")));
+
+        const QString warning = QStringLiteral("2026.12.12 10:00:00 \u26A0 broken");
+        QCOMPARE(run(dir.path(), {QStringLiteral("first"), warning, QStringLiteral("with\r\ncrlf")}).exitCode, 0);
+
+        const QStringList files = QDir(dir.path() + QStringLiteral("/logs")).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(files.first() == logName(today) || files.first() == logName(QDate::currentDate()));
+        // UTF-8 without a byte-order mark, LF only, "\r\n" inside an entry kept.
+        QCOMPARE(readLog(dir.path(), today),
+                 QByteArray("first\n2026.12.12 10:00:00 \xE2\x9A\xA0 broken\nwith\r\ncrlf\n"));
+    }
+
+    void laterRunAppends()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(run(dir.path(), {QStringLiteral("one")}).exitCode, 0);
+        QCOMPARE(run(dir.path(), {QStringLiteral("two"), QString()}).exitCode, 0);
+        QCOMPARE(readLog(dir.path(), today), QByteArray("one\ntwo\n\n"));
+    }
+
+    void threadsWriteWholeEntries()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDate today = QDate::currentDate();
+        const int threads = 4;
+        const int count = 200;
+        QCOMPARE(run(dir.path(), {QStringLiteral("--threads"), QString::number(threads), QString::number(count)})
+                     .exitCode,
+                 0);
+
+        const QByteArray log = readLog(dir.path(), today);
+        QVERIFY(log.endsWith('\n'));
+        const QList<QByteArray> lines = log.left(log.size() - 1).split('\n');
+        QCOMPARE(lines.size(), threads * count);
+        const QRegularExpression entry(QStringLiteral("^(\\d+) (\\d+) ([a-z])\\3{3999}$"));
+        QVector<int> next(threads, 0);
+        for (const QByteArray& line : lines) {
+            const QRegularExpressionMatch match = entry.match(QString::fromLatin1(line));
+            QVERIFY2(match.hasMatch(), line.left(60).constData());
+            const int thread = match.captured(1).toInt();
+            QCOMPARE(match.captured(3).at(0).toLatin1(), char('a' + thread));
+            // Each thread's entries arrive whole and in its own order.
+            QCOMPARE(match.captured(2).toInt(), next[thread]++);
+        }
+    }
+
+    void failureIsReportedOnce()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A file where the folder should be: neither folder nor log can be made,
+        // whatever the user's rights.
+        QFile blocker(dir.filePath(QStringLiteral("logs")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        const Run result = run(dir.path(), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.errors.count(QStringLiteral("Cannot write the log file")), 1);
+        QVERIFY2(result.errors.contains(QStringLiteral("/logs/log ")), qPrintable(result.errors));
+    }
+};
+
+KALVIO_TEST(LogFileTest)
+#include "tst_LogFileTest.moc"
