@@ -394,9 +394,12 @@ QString Variant::toString() const
         return text + QLatin1String("\n}");
     }
     case VisibleString:
-        // Decoded whole: QVariant's own conversion stops at the first zero byte.
-        if (m_value.type() == QVariant::ByteArray)
-            return QString::fromUtf8(m_value.toByteArray());
+        // Decoded whole: QVariant's own conversion, and fromUtf8 of a whole
+        // QByteArray, stop at the first zero byte.
+        if (m_value.type() == QVariant::ByteArray) {
+            const QByteArray bytes = m_value.toByteArray();
+            return QString::fromUtf8(bytes.constData(), bytes.size());
+        }
         return m_value.toString();
     case Boolean:
     case DoubleLong:
