@@ -3,15 +3,63 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
-
+#include <QVector>
 #include <functional>
 
-// Answers the message boxes a test provokes: every visible QMessageBox is
-// recorded and closed with its OK button (or its escape button), so a test
-// never waits for a person. Lives for one test; boxes shown through exec()
-// are answered from inside their own event loop.
+class QWidget;
+
+namespace TestSupport {
+
+// What a modal dialog looked like when it was answered.
+struct ModalSeen {
+    QString className;   // "QFileDialog", "QMessageBox", ...
+    QString windowTitle;
+    QString text;        // message box text; the file dialog's proposed file name
+    int icon = 0;        // QMessageBox::Icon
+    QStringList filters; // file dialog name filters
+    QString directory;   // file dialog directory
+};
+
+// Answers the modal dialogs that code under test opens, in order, so that no
+// test waits for a human. A dialog without a queued answer is rejected and
+// recorded as unexpected.
+class ModalAnswerer : public QObject
+{
+public:
+    using Answer = std::function<void(QWidget* modal)>;
+
+    ModalAnswerer();
+    ~ModalAnswerer() override;
+
+    void expect(Answer answer);
+    // Ready-made answers.
+    static Answer saveAs(const QString& path); // file dialog: choose path
+    static Answer cancel();                    // any dialog: reject
+    static Answer clickOk();                   // message box: OK
+    static Answer clickYes();                  // message box: Yes
+
+    const QVector<ModalSeen>& seen() const { return m_seen; }
+    int unexpected() const { return m_unexpected; }
+    int pending() const { return m_answers.size(); }
+
+private:
+    void poll();
+
+    QTimer m_timer;
+    QVector<Answer> m_answers;
+    QVector<ModalSeen> m_seen;
+    QPointer<QWidget> m_last;
+    int m_unexpected = 0;
+};
+
+} // namespace TestSupport
+
+// The simpler form: every visible QMessageBox is recorded and closed with its
+// OK button (or its escape button); boxes shown through exec() are answered
+// from inside their own event loop.
 class ModalAnswerer : public QObject
 {
 public:

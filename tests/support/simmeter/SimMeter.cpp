@@ -267,7 +267,8 @@ QList<QByteArray> SimMeter::framesReceived() const
 {
     QList<QByteArray> frames;
     for (const LogEntry& e : log()) {
-        if (e.direction == Direction::Received && e.note != QLatin1String("not a frame"))
+        if (e.direction == Direction::Received && e.note != QLatin1String("not a frame")
+            && e.note != QLatin1String("physical address"))
             frames.append(e.bytes);
     }
     return frames;
@@ -277,7 +278,7 @@ QList<QByteArray> SimMeter::framesSent() const
 {
     QList<QByteArray> frames;
     for (const LogEntry& e : log()) {
-        if (e.direction == Direction::Sent)
+        if (e.direction == Direction::Sent && e.note != QLatin1String("physical address"))
             frames.append(e.bytes);
     }
     return frames;
@@ -287,6 +288,49 @@ void SimMeter::clearLog()
 {
     QMutexLocker lock(&m_mutex);
     m_log.clear();
+}
+
+const QByteArray SimMeter::physicalAddressRequest = QByteArray::fromHex("FAA55FDC3081");
+
+QByteArray SimMeter::physicalAddressReply(quint16 address)
+{
+    QByteArray reply = QByteArray::fromHex("FAA55FDC30");
+    reply.append(static_cast<char>(address & 0xFF));
+    reply.append(static_cast<char>(address >> 8));
+    const quint16 crc = crc16x25(reply.constData(), reply.size());
+    reply.append(static_cast<char>(crc & 0xFF));
+    reply.append(static_cast<char>(crc >> 8));
+    return reply;
+}
+
+void SimMeter::answerPhysicalAddress()
+{
+    bool silent = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        silent = m_silent;
+    }
+    const QString note = QStringLiteral("physical address");
+    record(Direction::Received, physicalAddressRequest, note);
+    if (silent)
+        return;
+    const Fault fault = takeFault();
+    const Settings s = settings();
+    QByteArray reply = physicalAddressReply(s.physicalAddress.value_or(s.serverLower));
+    switch (fault) {
+    case Fault::LoseReply:
+        record(Direction::Withheld, reply, QStringLiteral("lost"));
+        return;
+    case Fault::CorruptFcs:
+        reply[reply.size() - 1] = static_cast<char>(reply[reply.size() - 1] ^ 0x5A);
+        break;
+    case Fault::Delay:
+        QTimer::singleShot(delay(), this, [this, reply, note] { write(reply, note); });
+        return;
+    default:
+        break;
+    }
+    write(reply, note);
 }
 
 bool SimMeter::isIdentificationReply(const QByteArray& bytes)
@@ -305,6 +349,16 @@ void SimMeter::onReadyRead()
     int pos = 0;
     while (pos < m_rx.size()) {
         if (m_rx[pos] != '\x7E') {
+            const QByteArray rest = m_rx.mid(pos, physicalAddressRequest.size());
+            if (physicalAddressRequest.startsWith(rest)) {
+                if (rest.size() < physicalAddressRequest.size())
+                    break; // the rest of the query may still come
+                flushJunk();
+                m_rx.remove(0, pos + rest.size());
+                pos = 0;
+                answerPhysicalAddress();
+                continue;
+            }
             m_junk += m_rx[pos++];
             continue;
         }

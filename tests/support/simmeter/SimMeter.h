@@ -65,6 +65,8 @@ public:
         // When set, the UA information field exactly as given (even empty),
         // instead of the negotiated parameters: for tests of bad UA fields.
         std::optional<QByteArray> uaInformation;
+        // What the physical-address service reports; empty: serverLower.
+        std::optional<quint16> physicalAddress;
     };
 
     // What goes wrong with the handling of one received frame addressed to
@@ -155,6 +157,15 @@ public:
     // over the first 24 bytes, low byte first.
     static bool isIdentificationReply(const QByteArray& bytes);
 
+    // The physical-address service, outside HDLC: the request is these six
+    // bytes; the reply is the magic FA A5 5F DC, one byte, the address low
+    // byte first and a CRC-16/X.25 over all before it, low byte first. Faults
+    // and silence apply to it as to a frame (LoseReply, CorruptFcs, Delay;
+    // the others answer normally). Logged with the note "physical address",
+    // and not counted among the frames.
+    static const QByteArray physicalAddressRequest;
+    static QByteArray physicalAddressReply(quint16 address);
+
 signals:
     void frameReceived(const QByteArray& bytes);
     void frameSent(const QByteArray& bytes);
@@ -172,6 +183,7 @@ private:
     void onSilence();
     void flushJunk();
     void handleFrame(const SimHdlc::Frame& frame, const QByteArray& bytes);
+    void answerPhysicalAddress();
     Answer process(const SimHdlc::Frame& frame);
     Answer processI(const SimHdlc::Frame& frame);
     bool acknowledge(quint8 nr);

@@ -1,5 +1,5 @@
 #include "ApplicationInfo.h"
-#include "ScriptedModalAnswerer.h"
+#include "ModalAnswerer.h"
 #include "ReportExport.h"
 #include "TestMain.h"
 #include "XlsxDump.h"

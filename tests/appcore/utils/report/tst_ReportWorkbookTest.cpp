@@ -1,6 +1,6 @@
 #include "ApplicationInfo.h"
 #include "ExcelBook.h"
-#include "ScriptedModalAnswerer.h"
+#include "ModalAnswerer.h"
 #include "ProfileEntries.h"
 #include "ReportExport.h"
 #include "TestMain.h"
