@@ -282,8 +282,13 @@ void Core::onEventNotification(QSharedPointer<QByteArray> data)
         emit eventNotification(event);
 }
 
-void Core::onHdlcCloseConnection(Error)
+void Core::onHdlcCloseConnection(Error error)
 {
+    // A refused close (e.g. during an exchange) leaves the link up.
+    if (m_hdlc && m_hdlc->isConnected()) {
+        qWarning() << "the link refused to close, error:" << int(error);
+        return;
+    }
     // Nothing may be queued behind a link that is gone.
     m_status = NoAssociation;
     if (const QSharedPointer<DlmsCommand> running = m_currentCommand) {

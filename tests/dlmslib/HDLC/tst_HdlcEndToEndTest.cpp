@@ -354,6 +354,44 @@ private slots:
         QVERIFY2(actual == expected, logMismatch(actual, expected).constData());
     }
 
+    // The meter's event notifications, unasked while idle and in place of an
+    // answer, reach the client; the answer still comes.
+    void eventNotifications_data()
+    {
+        QTest::addColumn<Line>("line");
+        QTest::newRow("tcp") << Line::Tcp;
+        QTest::newRow("serial") << Line::Serial;
+    }
+    void eventNotifications()
+    {
+        QFETCH(Line, line);
+        const QByteArray reply = HdlcWire::pattern(40, 3);
+        const QByteArray idleEvent = QByteArray::fromHex("E6E700C2000001");
+        const QByteArray polledEvent = QByteArray::fromHex("E6E700C2000002");
+        Bench bench(line, {400, 150, 3});
+        QString error;
+        QVERIFY2(bench.start(SimMeter::Settings(), &error), qPrintable(error));
+        bench.meter().setCannedReply(reply);
+        QSignalSpy events(&bench.core, &HDLC::Core::eventNotification);
+        QCOMPARE(int(bench.open(1, 17, 16)), 0);
+
+        bench.meter().sendEventNotification(idleEvent);
+        QVERIFY(events.wait(ReportWaitMs));
+        QCOMPARE(*events.at(0).at(0).value<QSharedPointer<QByteArray>>(), idleEvent);
+
+        bench.meter().queueEventNotification(polledEvent);
+        QByteArray answer;
+        QCOMPARE(int(bench.exchange(QByteArray::fromHex("C001C1000F0000280000FF0200"), &answer)), 0);
+        QCOMPARE(answer, reply);
+        QCOMPARE(events.count(), 2);
+        QCOMPARE(*events.at(1).at(0).value<QSharedPointer<QByteArray>>(), polledEvent);
+        QCOMPARE(int(bench.close()), 0);
+        const QStringList expected{"C> SNRM", "M> UA", "M> UI", "C> I 0 0", "M> UI",
+                                   "C> RR 0", "M> I 0 1",   "C> DISC", "M> UA"};
+        if (!QTest::qWaitFor([&] { return shortLog(bench.meter()) == expected; }, 5000))
+            QFAIL(logMismatch(shortLog(bench.meter()), expected).constData());
+    }
+
     void faults_data()
     {
         QTest::addColumn<Line>("line");
