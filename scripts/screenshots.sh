@@ -10,6 +10,8 @@ OUT=${1:-$BUILD/screenshots}
 "$ROOT/scripts/setup.sh"
 cmake --build "$BUILD" --target screenshots
 unset QT_QPA_PLATFORM
+# The tool keeps its own settings; it must not reach the desktop's keyring.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kalvio-no-bus
 for language in en_EN ru_RU; do
     xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/tests/screenshots" "$OUT" "$language"
 done

@@ -381,7 +381,7 @@
     </message>
     <message>
         <source>Website</source>
-        <translation>Сайт</translation>
+        <translation>Веб-сайт</translation>
     </message>
     <message>
         <source>Legal notice</source>
@@ -447,237 +447,237 @@
     <name>Dictionary::DictionaryClasses</name>
     <message>
         <source>Data. Data storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Данные. Хранение данных</translation>
     </message>
     <message>
         <source>Register. Data storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Регистр. Хранение данных</translation>
     </message>
     <message>
         <source>Extended register. Data storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Расширенный регистр. Хранение данных</translation>
     </message>
     <message>
         <source>Demand register. Data storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Регистр мощности. Хранение данных</translation>
     </message>
     <message>
         <source>Register activation. Data storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Активация регистров. Хранение данных</translation>
     </message>
     <message>
         <source>Profile generic. Data storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Профиль. Хранение данных</translation>
     </message>
     <message>
         <source>Clock. Tariffing and recording of events</source>
-        <translation type="unfinished"></translation>
+        <translation>Часы. Тарификация и регистрация событий</translation>
     </message>
     <message>
         <source>Script table. Tariffing and recording of events</source>
-        <translation type="unfinished"></translation>
+        <translation>Таблица скриптов. Тарификация и регистрация событий</translation>
     </message>
     <message>
         <source>Schedule. Tariffing and recording of events</source>
-        <translation type="unfinished"></translation>
+        <translation>Расписание. Тарификация и регистрация событий</translation>
     </message>
     <message>
         <source>Special days table. Tariffing and recording of events</source>
-        <translation type="unfinished"></translation>
+        <translation>Таблица особых дней. Тарификация и регистрация событий</translation>
     </message>
     <message>
         <source>Association SN. Data access control</source>
-        <translation type="unfinished"></translation>
+        <translation>Ассоциация SN. Управление доступом к данным</translation>
     </message>
     <message>
         <source>Association LN. Data access control</source>
-        <translation type="unfinished"></translation>
+        <translation>Ассоциация LN. Управление доступом к данным</translation>
     </message>
     <message>
         <source>SAP Assignment. Data access control</source>
-        <translation type="unfinished"></translation>
+        <translation>Назначение SAP. Управление доступом к данным</translation>
     </message>
     <message>
         <source>Image transfer. Firmware update</source>
-        <translation type="unfinished"></translation>
+        <translation>Передача образа. Обновление прошивки</translation>
     </message>
     <message>
         <source>Local port setup. Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройка локального порта. Интерфейс</translation>
     </message>
     <message>
         <source>Activity calendar. Tariffication</source>
-        <translation type="unfinished"></translation>
+        <translation>Календарь активности. Тарификация</translation>
     </message>
     <message>
         <source>Register monitor. Control</source>
-        <translation type="unfinished"></translation>
+        <translation>Монитор регистров. Управление</translation>
     </message>
     <message>
         <source>Single action schedule. Recording events</source>
-        <translation type="unfinished"></translation>
+        <translation>Расписание однократных действий. Регистрация событий</translation>
     </message>
     <message>
         <source>HDLC setup. Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройка HDLC. Интерфейс</translation>
     </message>
     <message>
         <source>Push setup. Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройка push. Интерфейс</translation>
     </message>
     <message>
         <source>TCP-UDP setup. Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройка TCP-UDP. Интерфейс</translation>
     </message>
     <message>
         <source>GPRS modem setup. Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройка GPRS-модема. Интерфейс</translation>
     </message>
     <message>
         <source>GSM diagnostic. Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Диагностика GSM. Интерфейс</translation>
     </message>
     <message>
         <source>Security setup. Access control</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройка безопасности. Управление доступом</translation>
     </message>
     <message>
         <source>Disconnect control. Disconnecting a subscriber</source>
-        <translation type="unfinished"></translation>
+        <translation>Управление отключением. Отключение абонента</translation>
     </message>
     <message>
         <source>Limiter. Disconnecting a subscriber</source>
-        <translation type="unfinished"></translation>
+        <translation>Ограничитель. Отключение абонента</translation>
     </message>
     <message>
         <source>Extended GSM settings. Interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Расширенные настройки GSM. Интерфейс</translation>
     </message>
     <message>
         <source>Calibration factors</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровочные коэффициенты</translation>
     </message>
     <message>
         <source>LCD settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки ЖКИ</translation>
     </message>
     <message>
         <source>IPv4 setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройка IPv4</translation>
     </message>
     <message>
         <source>Quarn Modem Setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройка модема Кварн</translation>
     </message>
 </context>
 <context>
     <name>Dictionary::DictionaryUnit</name>
     <message>
         <source>h</source>
-        <translation type="unfinished"></translation>
+        <translation>ч</translation>
     </message>
     <message>
         <source>min</source>
-        <translation type="unfinished"></translation>
+        <translation>мин</translation>
     </message>
     <message>
         <source>s</source>
-        <translation type="unfinished"></translation>
+        <translation>с</translation>
     </message>
     <message>
         <source>Rub</source>
-        <translation type="unfinished"></translation>
+        <translation>руб</translation>
     </message>
     <message>
         <source>m</source>
-        <translation type="unfinished"></translation>
+        <translation>м</translation>
     </message>
     <message>
         <source>m/s</source>
-        <translation type="unfinished"></translation>
+        <translation>м/с</translation>
     </message>
     <message>
         <source>m³</source>
-        <translation type="unfinished"></translation>
+        <translation>м³</translation>
     </message>
     <message>
         <source>J</source>
-        <translation type="unfinished"></translation>
+        <translation>Дж</translation>
     </message>
     <message>
         <source>J/h</source>
-        <translation type="unfinished"></translation>
+        <translation>Дж/ч</translation>
     </message>
     <message>
         <source>W</source>
-        <translation type="unfinished"></translation>
+        <translation>Вт</translation>
     </message>
     <message>
         <source>VA</source>
-        <translation type="unfinished"></translation>
+        <translation>В·А</translation>
     </message>
     <message>
         <source>Var</source>
-        <translation type="unfinished"></translation>
+        <translation>вар</translation>
     </message>
     <message>
         <source>W·h</source>
-        <translation type="unfinished"></translation>
+        <translation>Вт·ч</translation>
     </message>
     <message>
         <source>Var·h</source>
-        <translation type="unfinished"></translation>
+        <translation>вар·ч</translation>
     </message>
     <message>
         <source>A</source>
-        <translation type="unfinished"></translation>
+        <translation>А</translation>
     </message>
     <message>
         <source>V</source>
-        <translation type="unfinished"></translation>
+        <translation>В</translation>
     </message>
     <message>
         <source>T</source>
-        <translation type="unfinished"></translation>
+        <translation>Тл</translation>
     </message>
     <message>
         <source>Hz</source>
-        <translation type="unfinished"></translation>
+        <translation>Гц</translation>
     </message>
     <message>
         <source>1/W∙h</source>
-        <translation type="unfinished"></translation>
+        <translation>1/Вт∙ч</translation>
     </message>
     <message>
         <source>V²·h</source>
-        <translation type="unfinished"></translation>
+        <translation>В²·ч</translation>
     </message>
     <message>
         <source>A²·h</source>
-        <translation type="unfinished"></translation>
+        <translation>А²·ч</translation>
     </message>
     <message>
         <source>kW</source>
-        <translation type="unfinished"></translation>
+        <translation>кВт</translation>
     </message>
     <message>
         <source>kW·h</source>
-        <translation type="unfinished"></translation>
+        <translation>кВт·ч</translation>
     </message>
     <message>
         <source>kVar</source>
-        <translation type="unfinished"></translation>
+        <translation>квар</translation>
     </message>
     <message>
         <source>kVar·h</source>
-        <translation type="unfinished"></translation>
+        <translation>квар·ч</translation>
     </message>
 </context>
 <context>
     <name>DlmsApp::Core</name>
     <message>
         <source>Connection established</source>
-        <translation type="unfinished"></translation>
+        <translation>Соединение установлено</translation>
     </message>
 </context>
 <context>
@@ -834,71 +834,71 @@
     </message>
     <message>
         <source>failed to open file &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>не удалось открыть файл &quot;%1&quot;</translation>
     </message>
     <message>
         <source>failed to open XML file &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>не удалось открыть XML-файл &quot;%1&quot;</translation>
     </message>
     <message>
         <source>dictionary loading error %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ошибка загрузки словаря %1</translation>
     </message>
     <message>
         <source>missing required attributes: &apos;obis&apos;, &apos;class&apos;, &apos;version&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>отсутствуют обязательные атрибуты: &apos;obis&apos;, &apos;class&apos;, &apos;version&apos;</translation>
     </message>
     <message>
         <source>unknown tag %1</source>
-        <translation type="unfinished"></translation>
+        <translation>неизвестный тег %1</translation>
     </message>
     <message>
         <source>the &apos;num&apos; attribute is missing or has an invalid value</source>
-        <translation type="unfinished"></translation>
+        <translation>атрибут &apos;num&apos; отсутствует или имеет недопустимое значение</translation>
     </message>
     <message>
         <source>invalid tag %1</source>
-        <translation type="unfinished"></translation>
+        <translation>недопустимый тег %1</translation>
     </message>
     <message>
         <source>missing required attribute &apos;num&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>отсутствует обязательный атрибут &apos;num&apos;</translation>
     </message>
     <message>
         <source>missing attribute &apos;access&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>отсутствует атрибут &apos;access&apos;</translation>
     </message>
     <message>
         <source>missing required attribute</source>
-        <translation type="unfinished"></translation>
+        <translation>отсутствует обязательный атрибут</translation>
     </message>
     <message>
         <source>object %1 of dictionary &quot;%2&quot; holds an attribute or method numbered 0; file &quot;%3&quot; is not written</source>
-        <translation type="unfinished"></translation>
+        <translation>объект %1 словаря &quot;%2&quot; содержит атрибут или метод с номером 0; файл &quot;%3&quot; не записан</translation>
     </message>
     <message>
         <source>failed to open file &quot;%1&quot; to write dictionaries!</source>
-        <translation type="unfinished"></translation>
+        <translation>не удалось открыть файл &quot;%1&quot; для записи словарей!</translation>
     </message>
     <message>
         <source>failed to write dictionaries to file &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>не удалось записать словари в файл &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>Class %0</source>
-        <translation type="unfinished"></translation>
+        <translation>Класс %0</translation>
     </message>
     <message>
         <source>file &quot;%1&quot; is not rewritten: some of its dictionaries failed to load and would be lost</source>
-        <translation type="unfinished"></translation>
+        <translation>файл &quot;%1&quot; не перезаписан: часть его словарей не загрузилась и была бы потеряна</translation>
     </message>
     <message>
         <source>failed to delete file &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>не удалось удалить файл &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>Type %0</source>
-        <translation type="unfinished"></translation>
+        <translation>Тип %0</translation>
     </message>
     <message>
         <source>Error</source>
@@ -1087,47 +1087,48 @@
     <name>Utils</name>
     <message>
         <source>File saved successfully!</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл успешно сохранён!</translation>
     </message>
     <message>
         <source>Failed to write file!<byte value="xd"/>
 Error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось записать файл!<byte value="xd"/>
+Ошибка: %1</translation>
     </message>
     <message>
         <source>Date the report was uploaded:</source>
-        <translation type="unfinished"></translation>
+        <translation>Дата выгрузки отчёта:</translation>
     </message>
     <message>
         <source>Entries in use:</source>
-        <translation type="unfinished"></translation>
+        <translation>Используется записей:</translation>
     </message>
     <message>
         <source>No records available</source>
-        <translation type="unfinished"></translation>
+        <translation>Записи отсутствуют</translation>
     </message>
     <message>
         <source>Device developer:</source>
-        <translation type="unfinished"></translation>
+        <translation>Производитель устройства:</translation>
     </message>
     <message>
         <source>Device model:</source>
-        <translation type="unfinished"></translation>
+        <translation>Модель устройства:</translation>
     </message>
     <message>
         <source>Serial number:</source>
-        <translation type="unfinished"></translation>
+        <translation>Серийный номер:</translation>
     </message>
     <message>
         <source>Firmware version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Версия прошивки:</translation>
     </message>
 </context>
 <context>
     <name>Utils::LogFile</name>
     <message>
         <source>Cannot write the log file %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся записать файл журнала %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1279,11 +1280,11 @@ Error: %1</source>
     <name>WidgetErrorLogging</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished">Очистить</translation>
+        <translation>Очистить</translation>
     </message>
 </context>
 <context>

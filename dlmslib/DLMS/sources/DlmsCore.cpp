@@ -4,7 +4,6 @@
 #include "States/HdlcStateOpen.h"
 #include "states/DlmsEvent.h"
 #include "states/DlmsIState.h"
-#include "states/DlmsStateExchange.h"
 #include "states/DlmsStateNotOpen.h"
 
 #include <QDebug>
@@ -266,9 +265,11 @@ void Core::handleException(const QByteArray& field)
         qWarning() << "dlms connection not open!";
     else
         qWarning() << "exception! code:" << int(stateError);
-    // Nothing else will answer the request, so the queue would stall behind it.
-    if (const QSharedPointer<StateExchange> exchange = m_state.dynamicCast<StateExchange>())
-        exchange->fail(stateError == 1 ? ConnectionNotOpen : UnknownException);
+    // Nothing else will answer the request, so whoever waits for it would wait
+    // until the link closes.
+    const QSharedPointer<IState> state = m_state;
+    if (state)
+        state->exceptionResponse(stateError == 1 ? ConnectionNotOpen : UnknownException);
 }
 
 void Core::onEventNotification(QSharedPointer<QByteArray> data)
@@ -281,8 +282,13 @@ void Core::onEventNotification(QSharedPointer<QByteArray> data)
         emit eventNotification(event);
 }
 
-void Core::onHdlcCloseConnection(Error)
+void Core::onHdlcCloseConnection(Error error)
 {
+    // A refused close (e.g. during an exchange) leaves the link up.
+    if (m_hdlc && m_hdlc->isConnected()) {
+        qWarning() << "the link refused to close, error:" << int(error);
+        return;
+    }
     // Nothing may be queued behind a link that is gone.
     m_status = NoAssociation;
     if (const QSharedPointer<DlmsCommand> running = m_currentCommand) {

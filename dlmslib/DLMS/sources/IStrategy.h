@@ -26,7 +26,9 @@ public:
     // Returns 0 when the request went out; otherwise no complete follows.
     virtual Error request(const Obis& logicalName, quint8 index, quint16 classId,
                           const Variant& parameter, quint8 selector) = 0;
-    virtual void receivingData(QSharedPointer<QByteArray> apdu) = 0;
+    // Ends the exchange with what parse makes of the reply, unless it waits
+    // for another block.
+    virtual void receivingData(QSharedPointer<QByteArray> apdu);
     virtual Variant& result() { return m_result; }
     virtual quint8 resultCode() const { return m_resultCode; }
     virtual Error error() const { return m_error; }
@@ -35,9 +37,17 @@ signals:
     void complete(DLMS::Error error);
 
 protected:
+    // May throw DLMS::Error when the reply ends early.
+    virtual Error parse(const QByteArray& apdu) = 0;
     // False when the link did not take the bytes.
     bool send(const QByteArray& apdu);
     static QByteArray descriptor(quint16 classId, const Obis& logicalName, quint8 index);
+    // Type of a reply with the expected tag; 0, which no service uses, for
+    // any other reply.
+    static quint8 responseType(const char*& cursor, const QByteArray& apdu, quint8 tag);
+    // False when value has no A-XDR form.
+    static bool appendEncoded(QByteArray& apdu, const Variant& value);
+    Error decodeResult(const char*& cursor, const QByteArray& data);
     // Ends a reply: emits complete unless the service waits for another block.
     void finish(Error error);
 

@@ -199,18 +199,20 @@ QSharedPointer<Variant> JsonConverter::jsonToVariant(const QJsonObject& object, 
     const quint8 tag = static_cast<quint8>(jsonTag(name));
     const QJsonValue json = object.value(ValueKey);
     const auto fail = [&](const char* what) { setLastError(typeMessage(name, what), ok); };
+    const auto require = [&](bool holds, const char* what) {
+        if (!holds)
+            fail(what);
+        return holds;
+    };
 
     switch (tag) {
     case NullData:
-        if (!json.isNull())
-            fail(" must be null");
+        require(json.isNull(), " must be null");
         break;
     case Array:
     case Structure: {
-        if (!json.isArray()) {
-            fail(" must be array");
+        if (!require(json.isArray(), " must be array"))
             break;
-        }
         const QJsonArray items = json.toArray();
         QVector<Variant> elements;
         elements.reserve(items.size());
@@ -232,17 +234,12 @@ QSharedPointer<Variant> JsonConverter::jsonToVariant(const QJsonObject& object, 
         break;
     }
     case Boolean:
-        if (!json.isBool()) {
-            fail(" must be bool");
-            break;
-        }
-        *result = Variant(json.toBool());
+        if (require(json.isBool(), " must be bool"))
+            *result = Variant(json.toBool());
         break;
     case BitString: {
-        if (!json.isString()) {
-            fail(" must be string");
+        if (!require(json.isString(), " must be string"))
             break;
-        }
         const QString text = json.toString();
         QBitArray bits(text.size());
         bool valid = true;
@@ -252,11 +249,8 @@ QSharedPointer<Variant> JsonConverter::jsonToVariant(const QJsonObject& object, 
             else
                 valid = text.at(i) == QLatin1Char('0');
         }
-        if (!valid) {
-            fail("must only contain the characters 0 and 1");
-            break;
-        }
-        *result = Variant(bits);
+        if (require(valid, "must only contain the characters 0 and 1"))
+            *result = Variant(bits);
         break;
     }
     case DoubleLong:
@@ -268,36 +262,22 @@ QSharedPointer<Variant> JsonConverter::jsonToVariant(const QJsonObject& object, 
     case Long64:
     case Long64Unsigned:
     case Enum:
-        if (!json.isDouble()) {
-            fail(" must be number");
-            break;
-        }
-        *result = numberFromJson(tag, json);
+        if (require(json.isDouble(), " must be number"))
+            *result = numberFromJson(tag, json);
         break;
     case OctetString: {
-        if (!json.isString()) {
-            fail(" must be string");
+        if (!require(json.isString(), " must be string"))
             break;
-        }
         static const QRegularExpression hexadecimal(QStringLiteral("^[a-fA-F0-9]*$"));
         const QString text = json.toString();
-        if (!hexadecimal.match(text).hasMatch()) {
-            fail(" must only contain hexadecimal digits");
-            break;
-        }
-        if (text.size() % 2 != 0) {
-            fail(" must have two hexadecimal digits per byte");
-            break;
-        }
-        *result = Variant(QByteArray::fromHex(text.toLatin1()));
+        if (require(hexadecimal.match(text).hasMatch(), " must only contain hexadecimal digits")
+            && require(text.size() % 2 == 0, " must have two hexadecimal digits per byte"))
+            *result = Variant(QByteArray::fromHex(text.toLatin1()));
         break;
     }
     case VisibleString:
-        if (!json.isString()) {
-            fail(" must be string");
-            break;
-        }
-        *result = Variant(json.toString());
+        if (require(json.isString(), " must be string"))
+            *result = Variant(json.toString());
         break;
     default:
         fail(" not supported");

@@ -1,6 +1,5 @@
 #include "StrategyAction.h"
 
-#include "AXDRConverter.h"
 #include "ByteStream.h"
 
 namespace DLMS {
@@ -10,36 +9,16 @@ Error StrategyAction::request(const Obis& logicalName, quint8 index, quint16 cla
 {
     QByteArray apdu = QByteArray::fromHex("C301C1");
     apdu.append(descriptor(classId, logicalName, index));
-    if (parameter.isNull()) {
-        writeU8(apdu, 0);
-    } else {
-        bool ok = true;
-        const QSharedPointer<QByteArray> encoded = AXDRConverter::encode(parameter, &ok);
-        if (!ok)
-            return InvalidData;
-        writeU8(apdu, 1);
-        apdu.append(*encoded);
-    }
+    writeU8(apdu, parameter.isNull() ? 0 : 1);
+    if (!parameter.isNull() && !appendEncoded(apdu, parameter))
+        return InvalidData;
     return send(apdu) ? NoError : HdlcSendFailed;
-}
-
-void StrategyAction::receivingData(QSharedPointer<QByteArray> apdu)
-{
-    Error error = MemoryOutOfRange;
-    try {
-        error = apdu ? parse(*apdu) : MemoryOutOfRange;
-    } catch (Error thrown) {
-        error = thrown;
-    }
-    finish(error);
 }
 
 Error StrategyAction::parse(const QByteArray& apdu)
 {
     const char* cursor = apdu.constData();
-    if (readU8(cursor, apdu) != 0xC7)
-        return InvalidMethod;
-    const quint8 type = readU8(cursor, apdu);
+    const quint8 type = responseType(cursor, apdu, 0xC7);
     if (type == 0 || type >= 7)
         return InvalidMethod;
     if (type != 1)
@@ -51,9 +30,7 @@ Error StrategyAction::parse(const QByteArray& apdu)
     if (readU8(cursor, apdu) != 1)
         return NoError;
     readU8(cursor, apdu); // data or data-access-result: the value follows either way
-    bool ok = true;
-    m_result = *AXDRConverter::decode(cursor, apdu, &ok);
-    return ok ? NoError : InvalidData;
+    return decodeResult(cursor, apdu);
 }
 
 } // namespace DLMS

@@ -1,20 +1,8 @@
 #include "StrategyGet.h"
 
-#include "AXDRConverter.h"
 #include "ByteStream.h"
 
 namespace DLMS {
-
-namespace {
-
-Error decodeInto(Variant& result, const char*& cursor, const QByteArray& data)
-{
-    bool ok = true;
-    result = *AXDRConverter::decode(cursor, data, &ok);
-    return ok ? NoError : InvalidData;
-}
-
-} // namespace
 
 Error StrategyGet::request(const Obis& logicalName, quint8 index, quint16 classId,
                            const Variant& parameter, quint8 selector)
@@ -27,34 +15,16 @@ Error StrategyGet::request(const Obis& logicalName, quint8 index, quint16 classI
     } else {
         writeU8(apdu, 1);
         writeU8(apdu, selector);
-        if (!parameter.isNull()) {
-            bool ok = true;
-            const QSharedPointer<QByteArray> encoded = AXDRConverter::encode(parameter, &ok);
-            if (!ok)
-                return InvalidData;
-            apdu.append(*encoded);
-        }
+        if (!parameter.isNull() && !appendEncoded(apdu, parameter))
+            return InvalidData;
     }
     return send(apdu) ? NoError : HdlcSendFailed;
-}
-
-void StrategyGet::receivingData(QSharedPointer<QByteArray> apdu)
-{
-    Error error = MemoryOutOfRange;
-    try {
-        error = apdu ? parse(*apdu) : MemoryOutOfRange;
-    } catch (Error thrown) {
-        error = thrown;
-    }
-    finish(error);
 }
 
 Error StrategyGet::parse(const QByteArray& apdu)
 {
     const char* cursor = apdu.constData();
-    if (readU8(cursor, apdu) != 0xC4)
-        return InvalidMethod;
-    const quint8 type = readU8(cursor, apdu);
+    const quint8 type = responseType(cursor, apdu, 0xC4);
     readU8(cursor, apdu); // invoke-id-and-priority
     switch (type) {
     case 1: {
@@ -64,7 +34,7 @@ Error StrategyGet::parse(const QByteArray& apdu)
                 m_result = Variant();
                 return NoError;
             }
-            return decodeInto(m_result, cursor, apdu);
+            return decodeResult(cursor, apdu);
         }
         m_resultCode = choice == 1 ? readU8(cursor, apdu) : choice;
         return NoError;
@@ -99,7 +69,7 @@ Error StrategyGet::parseBlock(const char*& cursor, const QByteArray& apdu)
         return send(next) ? WaitingForNextBlock : HdlcSendFailed;
     }
     const char* blockCursor = m_blocks.constData();
-    return decodeInto(m_result, blockCursor, m_blocks);
+    return decodeResult(blockCursor, m_blocks);
 }
 
 } // namespace DLMS

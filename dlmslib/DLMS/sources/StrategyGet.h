@@ -14,10 +14,9 @@ public:
 
     Error request(const Obis& logicalName, quint8 index, quint16 classId, const Variant& parameter,
                   quint8 selector) override;
-    void receivingData(QSharedPointer<QByteArray> apdu) override;
 
 private:
-    Error parse(const QByteArray& apdu);
+    Error parse(const QByteArray& apdu) override;
     Error parseBlock(const char*& cursor, const QByteArray& apdu);
 
     QByteArray m_blocks;

@@ -59,23 +59,10 @@ QByteArray StrategySet::nextBlock()
     return block;
 }
 
-void StrategySet::receivingData(QSharedPointer<QByteArray> apdu)
-{
-    Error error = MemoryOutOfRange;
-    try {
-        error = apdu ? parse(*apdu) : MemoryOutOfRange;
-    } catch (Error thrown) {
-        error = thrown;
-    }
-    finish(error);
-}
-
 Error StrategySet::parse(const QByteArray& apdu)
 {
     const char* cursor = apdu.constData();
-    if (readU8(cursor, apdu) != 0xC5)
-        return InvalidMethod;
-    const quint8 type = readU8(cursor, apdu);
+    const quint8 type = responseType(cursor, apdu, 0xC5);
     readU8(cursor, apdu); // invoke-id-and-priority
     switch (type) {
     case 1:

@@ -14,7 +14,6 @@ public:
 
     Error request(const Obis& logicalName, quint8 index, quint16 classId, const Variant& parameter,
                   quint8 selector) override;
-    void receivingData(QSharedPointer<QByteArray> apdu) override;
 
     // Header bytes of the first and of every following block request, with
     // a three-byte length form.
@@ -22,7 +21,7 @@ public:
     static constexpr int NextBlockOverhead = 11;
 
 private:
-    Error parse(const QByteArray& apdu);
+    Error parse(const QByteArray& apdu) override;
     QByteArray nextBlock();
     bool allSent() const;
 

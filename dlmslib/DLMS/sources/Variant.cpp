@@ -198,117 +198,28 @@ Variant::Variant(quint16 year, quint8 month, quint8 day, quint8 hour, quint8 min
     }
 }
 
-Variant& Variant::operator=(bool value)
-{
-    clear();
-    m_type = Boolean;
-    m_value = value;
-    return *this;
-}
+// An assignment leaves nothing of the old value, its elements included.
+Variant& Variant::operator=(bool value) { return *this = Variant(value); }
+Variant& Variant::operator=(quint8 value) { return *this = Variant(value); }
+Variant& Variant::operator=(quint16 value) { return *this = Variant(value); }
+Variant& Variant::operator=(quint32 value) { return *this = Variant(value); }
+Variant& Variant::operator=(quint64 value) { return *this = Variant(value); }
+Variant& Variant::operator=(qint8 value) { return *this = Variant(value); }
+Variant& Variant::operator=(qint16 value) { return *this = Variant(value); }
+Variant& Variant::operator=(qint32 value) { return *this = Variant(value); }
+Variant& Variant::operator=(qint64 value) { return *this = Variant(value); }
+Variant& Variant::operator=(const QByteArray& bytes) { return *this = Variant(bytes); }
+Variant& Variant::operator=(const QDate& date) { return *this = Variant(date); }
+Variant& Variant::operator=(const Obis& obis) { return *this = Variant(obis); }
+// The temporary copies elements first, which may be this value's own vector.
+Variant& Variant::operator=(const QVector<Variant>& elements) { return *this = Variant(elements); }
 
-Variant& Variant::operator=(quint8 value)
-{
-    clear();
-    m_type = Unsigned;
-    m_value = int(value);
-    return *this;
-}
-
-Variant& Variant::operator=(quint16 value)
-{
-    clear();
-    m_type = LongUnsigned;
-    m_value = int(value);
-    return *this;
-}
-
-Variant& Variant::operator=(quint32 value)
-{
-    clear();
-    m_type = DoubleLongUnsigned;
-    m_value = uint(value);
-    return *this;
-}
-
-Variant& Variant::operator=(quint64 value)
-{
-    clear();
-    m_type = Long64Unsigned;
-    m_value = qulonglong(value);
-    return *this;
-}
-
-Variant& Variant::operator=(qint8 value)
-{
-    clear();
-    m_type = Integer;
-    m_value = int(value);
-    return *this;
-}
-
-Variant& Variant::operator=(qint16 value)
-{
-    clear();
-    m_type = Long;
-    m_value = int(value);
-    return *this;
-}
-
-Variant& Variant::operator=(qint32 value)
-{
-    clear();
-    m_type = DoubleLong;
-    m_value = int(value);
-    return *this;
-}
-
-Variant& Variant::operator=(qint64 value)
-{
-    clear();
-    m_type = Long64;
-    m_value = qlonglong(value);
-    return *this;
-}
-
+// Keeps the text itself; the constructor keeps its UTF-8 bytes.
 Variant& Variant::operator=(const QString& text)
 {
     clear();
     m_type = VisibleString;
     m_value = text;
-    return *this;
-}
-
-Variant& Variant::operator=(const QByteArray& bytes)
-{
-    clear();
-    m_type = OctetString;
-    m_value = bytes;
-    return *this;
-}
-
-Variant& Variant::operator=(const QDate& date)
-{
-    clear();
-    m_type = OctetString;
-    m_value = dateForm(date);
-    return *this;
-}
-
-Variant& Variant::operator=(const Obis& obis)
-{
-    clear();
-    m_type = OctetString;
-    m_value = QByteArray(obis.toByteArray().constData(), 6);
-    return *this;
-}
-
-Variant& Variant::operator=(const QVector<Variant>& elements)
-{
-    // Copy first: elements may be this value's own vector.
-    const QVector<Variant> copy = elements;
-    clear();
-    m_type = Array;
-    m_elements = copy;
     return *this;
 }
 
@@ -483,9 +394,12 @@ QString Variant::toString() const
         return text + QLatin1String("\n}");
     }
     case VisibleString:
-        // Decoded whole: QVariant's own conversion stops at the first zero byte.
-        if (m_value.type() == QVariant::ByteArray)
-            return QString::fromUtf8(m_value.toByteArray());
+        // Decoded whole: QVariant's own conversion, and fromUtf8 of a whole
+        // QByteArray, stop at the first zero byte.
+        if (m_value.type() == QVariant::ByteArray) {
+            const QByteArray bytes = m_value.toByteArray();
+            return QString::fromUtf8(bytes.constData(), bytes.size());
+        }
         return m_value.toString();
     case Boolean:
     case DoubleLong:
@@ -588,6 +502,30 @@ void report(bool* ok, bool value)
 {
     if (ok)
         *ok = value;
+}
+
+// A date, time or date-time goes into a tag as its octet-string form, its
+// count of seconds or its ISO text. An invalid one has no count of seconds:
+// a made-up number would be stored silently.
+bool setMoment(quint8 type, QVariant& value, const QByteArray& form, bool valid,
+               qint64 seconds, const QString& text)
+{
+    if (type == Boolean) {
+        value = true;
+    } else if (type == BitString) {
+        value = bytesToBits(form);
+    } else if (isIntegerTag(type)) {
+        if (!valid)
+            return false;
+        value = qlonglong(seconds);
+    } else if (type == OctetString) {
+        value = form;
+    } else if (type == VisibleString) {
+        value = text;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -704,66 +642,23 @@ void Variant::setValue(const Variant& number, bool* ok)
 
 void Variant::setValue(const QDateTime& dateTime, bool* ok)
 {
-    bool done = true;
-    if (m_type == Boolean) {
-        m_value = true;
-    } else if (m_type == BitString) {
-        m_value = bytesToBits(dateTimeForm(dateTime, DateTime::DeviationNotSpecified, 0xFF));
-    } else if (isIntegerTag(m_type)) {
-        // An invalid date-time has no count of seconds; a made-up number would be stored silently.
-        done = dateTime.isValid();
-        if (done)
-            m_value = qlonglong(dateTime.toSecsSinceEpoch());
-    } else if (m_type == OctetString) {
-        m_value = dateTimeForm(dateTime, DateTime::DeviationNotSpecified, 0xFF);
-    } else if (m_type == VisibleString) {
-        m_value = dateTime.toString(Qt::ISODate);
-    } else {
-        done = false;
-    }
-    report(ok, done);
+    report(ok, setMoment(m_type, m_value,
+                         dateTimeForm(dateTime, DateTime::DeviationNotSpecified, 0xFF),
+                         dateTime.isValid(), dateTime.toSecsSinceEpoch(),
+                         dateTime.toString(Qt::ISODate)));
 }
 
 void Variant::setValue(const QDate& date, bool* ok)
 {
-    bool done = true;
-    if (m_type == Boolean) {
-        m_value = true;
-    } else if (m_type == BitString) {
-        m_value = bytesToBits(dateForm(date));
-    } else if (isIntegerTag(m_type)) {
-        done = date.isValid();
-        if (done)
-            m_value = qlonglong(date.startOfDay(Qt::LocalTime).toSecsSinceEpoch());
-    } else if (m_type == OctetString) {
-        m_value = dateForm(date);
-    } else if (m_type == VisibleString) {
-        m_value = date.toString(Qt::ISODate);
-    } else {
-        done = false;
-    }
-    report(ok, done);
+    report(ok, setMoment(m_type, m_value, dateForm(date), date.isValid(),
+                         date.startOfDay(Qt::LocalTime).toSecsSinceEpoch(),
+                         date.toString(Qt::ISODate)));
 }
 
 void Variant::setValue(const QTime& time, bool* ok)
 {
-    bool done = true;
-    if (m_type == Boolean) {
-        m_value = true;
-    } else if (m_type == BitString) {
-        m_value = bytesToBits(timeForm(time));
-    } else if (isIntegerTag(m_type)) {
-        done = time.isValid();
-        if (done)
-            m_value = qlonglong(time.msecsSinceStartOfDay() / 1000);
-    } else if (m_type == OctetString) {
-        m_value = timeForm(time);
-    } else if (m_type == VisibleString) {
-        m_value = time.toString(Qt::ISODate);
-    } else {
-        done = false;
-    }
-    report(ok, done);
+    report(ok, setMoment(m_type, m_value, timeForm(time), time.isValid(),
+                         time.msecsSinceStartOfDay() / 1000, time.toString(Qt::ISODate)));
 }
 
 void Variant::setValue(bool value, bool* ok)

@@ -12,6 +12,29 @@ namespace IO {
 class TransportRegistry
 {
 public:
+    // The registry of one factory type. Never destroyed: handles may still be
+    // released while the process exits.
+    template <typename Factory>
+    static TransportRegistry& of()
+    {
+        static TransportRegistry* const instance = new TransportRegistry;
+        return *instance;
+    }
+
+    // The live transport under key, else a new Transport that is registered
+    // only if open(transport) succeeds; the caller tests the result with isOpen().
+    template <typename Transport, typename Open>
+    QSharedPointer<IIO> obtain(const QString& key, Open open)
+    {
+        if (QSharedPointer<IIO> shared = find(key))
+            return shared;
+        auto* transport = new Transport;
+        QSharedPointer<IIO> handle = wrap(transport, key);
+        if (!open(*transport))
+            return handle;
+        return insert(key, handle);
+    }
+
     // The live transport registered under key, or null.
     QSharedPointer<IIO> find(const QString& key);
     // A handle owning transport; its deleter releases it from this registry.

@@ -344,8 +344,8 @@ SerialPortSettings AppSettings::defaultSerialPortSettings()
 TCPSettings AppSettings::defaultTcpSettings()
 {
     TCPSettings s;
-    s.readTimeOut = 3000;
-    s.useProxy = false;
+    s.readTimeOut = 10000;
+    s.useProxy = true;
     return s;
 }
 
@@ -603,6 +603,7 @@ void AppSettings::removeLegacyGroups()
 
 void AppSettings::saveDlmsSettings()
 {
+    prepareWrite();
     m_settings->beginGroup(dlmsGroup);
     m_settings->setValue(QStringLiteral("maximumApduSize"), m_dlms->maximumApduSize);
     m_settings->setValue(QStringLiteral("keepAliveEnabled"), m_dlms->keepAliveEnabled);
@@ -613,6 +614,7 @@ void AppSettings::saveDlmsSettings()
 
 void AppSettings::saveHdlcSettings()
 {
+    prepareWrite();
     m_settings->beginGroup(hdlcGroup);
     m_settings->setValue(QStringLiteral("payloadSizeTx"), m_hdlc->payloadSizeTx);
     m_settings->setValue(QStringLiteral("payloadSizeRx"), m_hdlc->payloadSizeRx);
@@ -626,6 +628,7 @@ void AppSettings::saveHdlcSettings()
 
 void AppSettings::saveAccessSettings()
 {
+    prepareWrite();
     m_settings->setValue(path(accessGroup, lastInterfaceKey), int(m_access->lastInterface));
     sync();
     storePasswordHistories();
@@ -633,6 +636,7 @@ void AppSettings::saveAccessSettings()
 
 void AppSettings::saveSerialPortSettings()
 {
+    prepareWrite();
     m_settings->beginGroup(serialPortGroup);
     m_settings->setValue(QStringLiteral("COMPort"), m_serialPort->COMPort);
     m_settings->setValue(QStringLiteral("readTimeOut"), m_serialPort->readTimeOut);
@@ -646,6 +650,7 @@ void AppSettings::saveSerialPortSettings()
 
 void AppSettings::saveTcpSettings()
 {
+    prepareWrite();
     m_settings->beginGroup(tcpGroup);
     m_settings->setValue(QStringLiteral("ipAddressesHistory"), m_tcp->ipAddressesHistory);
     m_settings->setValue(QStringLiteral("ipPortsHistory"), m_tcp->ipPortsHistory);
@@ -657,6 +662,7 @@ void AppSettings::saveTcpSettings()
 
 void AppSettings::saveProfileGenericSettings()
 {
+    prepareWrite();
     m_settings->beginGroup(profileGenericGroup);
     m_settings->setValue(QStringLiteral("captureObjectRead"), m_profileGeneric->captureObjectRead);
     m_settings->setValue(QStringLiteral("depthRead"), m_profileGeneric->depthRead);
@@ -669,6 +675,7 @@ void AppSettings::saveProfileGenericSettings()
 
 void AppSettings::saveInterfaceSettings()
 {
+    prepareWrite();
     m_settings->beginGroup(interfaceGroup);
     m_settings->setValue(QStringLiteral("theme"), m_interface->theme);
     m_settings->setValue(QStringLiteral("language"), m_interface->language);
@@ -681,6 +688,7 @@ void AppSettings::saveInterfaceSettings()
 
 void AppSettings::saveMainWindowSettings()
 {
+    prepareWrite();
     m_settings->beginGroup(mainWindowGroup);
     m_settings->setValue(QStringLiteral("x"), m_mainWindow->x);
     m_settings->setValue(QStringLiteral("y"), m_mainWindow->y);
@@ -696,6 +704,7 @@ void AppSettings::saveMainWindowSettings()
 
 void AppSettings::savePathSettings()
 {
+    prepareWrite();
     m_settings->setValue(path(pathGroup, QStringLiteral("lastEmbeddedSoftware")), m_path->lastEmbeddedSoftware);
     sync();
 }
@@ -745,21 +754,30 @@ int AppSettings::writeFailures() const
     return m_writeFailures;
 }
 
+void AppSettings::prepareWrite()
+{
+    if (!m_settingsStale)
+        return;
+    // QSettings keeps its first error for good, including one from reading;
+    // a fresh one tells whether this write succeeds. The records hold every
+    // value, so nothing is lost.
+    m_settings.reset(new QSettings(fileName, QSettings::IniFormat));
+    m_settingsStale = false;
+}
+
 void AppSettings::sync()
 {
     m_settings->sync();
     const QSettings::Status status = m_settings->status();
     if (status == QSettings::NoError)
         return;
-    if (status == QSettings::AccessError) {
-        ++m_writeFailures;
-        if (!m_writeWarned) {
-            m_writeWarned = true;
-            qWarning().noquote() << QCoreApplication::translate("AppSettings",
-                                                                "\"settings.ini\" cannot be written.");
-        }
+    m_settingsStale = true;
+    if (status != QSettings::AccessError)
+        return;
+    ++m_writeFailures;
+    if (!m_writeWarned) {
+        m_writeWarned = true;
+        qWarning().noquote() << QCoreApplication::translate("AppSettings",
+                                                            "\"settings.ini\" cannot be written.");
     }
-    // QSettings keeps its first error for good; a fresh one tells whether the
-    // next write succeeds. The records hold every value, so nothing is lost.
-    m_settings.reset(new QSettings(fileName, QSettings::IniFormat));
 }

@@ -173,6 +173,7 @@ private:
     bool storePasswordHistories();
     void markPasswordStoreUnavailable(const QString& reason);
     void removeLegacyGroups();
+    void prepareWrite();
     void sync();
 
     int m_startMode = Normal;
@@ -194,4 +195,5 @@ private:
     bool m_historiesLeftInFile = false;
     bool m_writeWarned = false;
     int m_writeFailures = 0;
+    bool m_settingsStale = false;
 };

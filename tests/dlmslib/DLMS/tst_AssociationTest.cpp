@@ -62,12 +62,14 @@ struct Opening
 {
     Opening() : opened(&link.core, &DLMS::Core::onOpenConnection), connected(&link.core, &DLMS::Core::connected) {}
 
-    // The error the opening reported, -1 when it never ended.
+    // The error the opening reported, -1 when it never ended. The link is
+    // opened first unless it is up already.
     int open(const DLMS::AssociationSettings& settings)
     {
-        if (!link.openLink() || link.core.open(settings) != DLMS::NoError)
+        const int before = opened.count();
+        if ((!link.hdlc->isConnected() && !link.openLink()) || link.core.open(settings) != DLMS::NoError)
             return -1;
-        if (!QTest::qWaitFor([&] { return opened.count() > 0; }, 10000))
+        if (!QTest::qWaitFor([&] { return opened.count() > before; }, 10000))
             return -1;
         return int(opened.last().at(0).value<DLMS::Error>());
     }
@@ -266,6 +268,121 @@ private slots:
             const QByteArray value = encrypt(challenge, secret) + QByteArray(challenge.size() - 16, '\0');
             QCOMPARE(passThree.mid(13).toHex(), (hex("09") + char(value.size()) + value).toHex());
         }
+    }
+
+    // The meter may answer the AARQ or the challenge reply with an
+    // exception-response; nothing else will come, so the opening ends there.
+    void exceptionResponse_data()
+    {
+        QTest::addColumn<bool>("highLevel");
+        QTest::addColumn<QByteArray>("exception");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("logText");
+        QTest::newRow("AARQ, not open") << false << hex("D80101") << 279
+                                        << "association refused by exception-response, error: 279";
+        QTest::newRow("AARQ, other") << false << hex("D80203") << 284
+                                     << "association refused by exception-response, error: 284";
+        QTest::newRow("pass 3, not open") << true << hex("D80101") << 279
+                                          << "high level connection error: 279";
+        QTest::newRow("pass 3, other") << true << hex("D80302") << 284
+                                       << "high level connection error: 284";
+    }
+    void exceptionResponse()
+    {
+        QFETCH(bool, highLevel);
+        QFETCH(QByteArray, exception);
+        QFETCH(int, error);
+        QFETCH(QString, logText);
+
+        Opening opening;
+        bool refuse = true;
+        QByteArray aarq;
+        opening.link.meter = [&](const QByteArray& apdu) {
+            const bool isAarq = quint8(apdu.at(0)) == 0x60;
+            if (isAarq)
+                aarq = apdu;
+            if (refuse && isAarq != highLevel)
+                return QList<QByteArray>{exception};
+            if (isAarq)
+                return QList<QByteArray>{highLevel ? acceptingAare(2, meterChallenge) : acceptingAare()};
+            return QList<QByteArray>{actionAnswer(encrypt(sentChallenge(aarq), secret))};
+        };
+        const auto settings = highLevel ? client(DLMS::developerSettings, secret)
+                                        : client(DLMS::readerSettings, "123456");
+        {
+            WarningLog log;
+            QCOMPARE(opening.open(settings), error);
+            QVERIFY2(logged(log, logText), qPrintable(log.messages().join('\n')));
+        }
+        DLMS::Core& core = opening.link.core;
+        QCOMPARE(opening.connected.count(), 0);
+        QCOMPARE(int(core.status()), 0);
+        QCOMPARE(core.state()->name(), QString("StateNotOpen"));
+        QVERIFY(core.state()->availableOpen());
+        QCOMPARE(opening.link.requests.size(), highLevel ? 2 : 1);
+
+        // The link stayed up; the next open goes through on it.
+        refuse = false;
+        QVERIFY(opening.link.hdlc->isConnected());
+        QCOMPARE(opening.open(settings), 0);
+        QCOMPARE(opening.opened.count(), 2);
+        QCOMPARE(int(core.status()), 3);
+    }
+
+    // A meter that answers nothing: the link's response time-out closes the
+    // link, and with it the opening ends.
+    void silentMeter_data()
+    {
+        QTest::addColumn<bool>("highLevel");
+        QTest::newRow("after the AARQ") << false;
+        QTest::newRow("after pass 3") << true;
+    }
+    void silentMeter()
+    {
+        QFETCH(bool, highLevel);
+
+        Opening opening;
+        DLMS::Core& core = opening.link.core;
+        const HDLC::Timeouts patient = opening.link.hdlc->timeouts();
+        const HDLC::Timeouts impatient{300, 300, 1};
+        bool silent = true;
+        QByteArray aarq;
+        opening.link.meter = [&](const QByteArray& apdu) {
+            const bool isAarq = quint8(apdu.at(0)) == 0x60;
+            if (isAarq)
+                aarq = apdu;
+            if (silent && isAarq != highLevel)
+                return QList<QByteArray>{};
+            if (isAarq) {
+                // Only the exchange that goes unanswered may run short of time.
+                if (silent)
+                    opening.link.hdlc->setTimeouts(impatient);
+                return QList<QByteArray>{highLevel ? acceptingAare(2, meterChallenge) : acceptingAare()};
+            }
+            return QList<QByteArray>{actionAnswer(encrypt(sentChallenge(aarq), secret))};
+        };
+        const auto settings = highLevel ? client(DLMS::developerSettings, secret)
+                                        : client(DLMS::readerSettings, "123456");
+        QSignalSpy closed(&core, &DLMS::Core::onCloseConnection);
+        QVERIFY(opening.link.openLink());
+        if (!highLevel)
+            opening.link.hdlc->setTimeouts(impatient);
+        {
+            WarningLog log;
+            QCOMPARE(int(core.open(settings)), 0);
+            QVERIFY(QTest::qWaitFor([&] { return closed.count() > 0; }, 20000));
+            QVERIFY2(logged(log, "device does not respond"), qPrintable(log.messages().join('\n')));
+        }
+        QCOMPARE(int(closed.first().at(0).value<DLMS::Error>()), 278);
+        QCOMPARE(opening.opened.count(), 0);
+        QCOMPARE(int(core.status()), 0);
+        QCOMPARE(core.state()->name(), QString("StateNotOpen"));
+        QVERIFY(core.state()->availableOpen());
+
+        silent = false;
+        opening.link.hdlc->setTimeouts(patient);
+        QCOMPARE(opening.open(settings), 0);
+        QCOMPARE(int(core.status()), 3);
     }
 };
 

@@ -269,6 +269,41 @@ private slots:
         QVERIFY(core.commandModel()->isEmpty());
     }
 
+    // The link refuses to close mid-exchange and stays up: the association,
+    // the running command and the queue are kept.
+    void refusedLinkCloseKeepsAssociation()
+    {
+        DlmsLink link;
+        QVERIFY(link.associate());
+        QStringList trace;
+        const auto running = get(2);
+        const auto waiting = get(3);
+        traceCommand(running.data(), trace, "run");
+        traceCommand(waiting.data(), trace, "wait");
+        QSignalSpy closed(&link.core, &DLMS::Core::onCloseConnection);
+        QSignalSpy disconnected(&link.core, &DLMS::Core::disconnected);
+        QSignalSpy linkClosed(link.hdlc.data(), &HDLC::Core::onCloseConnection);
+        QVERIFY(link.core.execute(running));
+        QVERIFY(link.core.execute(waiting));
+        QVERIFY(link.waitRequests(1));
+
+        QCOMPARE(int(link.hdlc->close()), 0);
+        QVERIFY(linkClosed.wait(10000));
+        QCOMPARE(int(linkClosed.at(0).at(0).value<DLMS::Error>()), 265);
+        QVERIFY(link.hdlc->isConnected());
+        QCOMPARE(closed.count() + disconnected.count(), 0);
+        QCOMPARE(int(link.core.status()), int(DLMS::Core::Associated));
+        QVERIFY(link.core.state().dynamicCast<DLMS::StateExchange>());
+        QVERIFY(trace.isEmpty());
+
+        link.reply(answer42);
+        QVERIFY(link.waitRequests(2));
+        link.reply(answer42);
+        QVERIFY(finished(waiting));
+        QCOMPARE(trace, (QStringList{"run:complete", "run:success", "wait:complete", "wait:success"}));
+        QCOMPARE(closed.count(), 0);
+    }
+
     void commandsRunInSubmissionOrder()
     {
         DlmsLink link;

@@ -396,6 +396,8 @@ private slots:
         QTest::newRow("visible constructed") << Variant(QString::fromUtf8("Zähler"))
                                              << QString::fromUtf8("Zähler");
         QTest::newRow("visible assigned") << assignedText << QString::fromUtf8("Zähler");
+        const QString zeroInside = QString::fromUtf8("ab\0cd", 5);
+        QTest::newRow("visible with a zero byte, whole") << Variant(zeroInside) << zeroInside;
         QTest::newRow("bit-string bit 0 first") << Variant(bits("1101")) << "1101";
         QTest::newRow("logical name") << Variant(hex("0000600100FF")) << "00 00 60 01 00 FF";
         QTest::newRow("empty octet-string") << Variant(QByteArray()) << "";

@@ -143,6 +143,42 @@ private slots:
         QVERIFY(link.core.isConnected());
     }
 
+    // An idle link passes up only unasked UI frames meant for it; it
+    // answers nothing and stays idle.
+    void frameWhileIdle_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<bool>("event");
+        QTest::newRow("UI") << fromMeter(0x03, QByteArray::fromHex("E6E700C2")) << true;
+        QTest::newRow("UI with F") << fromMeter(0x13, QByteArray::fromHex("E6E700C2")) << true;
+        QTest::newRow("UI for client 17")
+            << HdlcWire::frame(QByteArray::fromHex("23"), QByteArray::fromHex("0223"), 0x13, "x")
+            << false;
+        QTest::newRow("UI from lower 18")
+            << HdlcWire::frame(QByteArray::fromHex("21"), QByteArray::fromHex("0225"), 0x13, "x")
+            << false;
+        QTest::newRow("stray I-frame") << fromMeter(0x10, "x") << false;
+        QTest::newRow("broken UI") << corrupt(fromMeter(0x13, "x"), 6) << false;
+    }
+    void frameWhileIdle()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(bool, event);
+        HdlcLink link;
+        QVERIFY(link.open());
+        link.meter(block);
+        // A marker frame: the block before it has surely been handled.
+        link.meter(fromMeter(0x13, "marker"));
+        QTRY_VERIFY_WITH_TIMEOUT(HdlcLink::data(link.events) == "marker", 10000);
+        QCOMPARE(link.events.count(), event ? 2 : 1);
+        if (event)
+            QCOMPARE(HdlcLink::data(link.events, 0), QByteArray::fromHex("E6E700C2"));
+        QCOMPARE(link.io->writeCount(), 0);
+        QCOMPARE(link.stateName(), QString("StateOpen"));
+        QVERIFY(link.core.isConnected());
+        QCOMPARE(link.exchanged.count() + link.closed.count(), 0);
+    }
+
     // Frames for another client or another server are dropped and the
     // response timer runs on: the SNRM goes out again.
     void foreignFramesIgnored_data()
@@ -253,7 +289,7 @@ private slots:
         QCOMPARE(int(link.core.serverUpperAddress()), 1);
 
         // Data while idle and cancel without an exchange change nothing.
-        link.meter(fromMeter(0x13, "event"));
+        link.meter(fromMeter(0x10, "data"));
         QCOMPARE(int(link.core.cancel()), 0);
         QTest::qWait(50);
         QCOMPARE(link.events.count(), 0);

@@ -168,6 +168,64 @@ private slots:
         QCOMPARE(link.events.count(), 1);
     }
 
+    // Event notifications during an exchange are passed up and the answer
+    // stays due. One with F set hands the turn back, so the client polls
+    // (counted); one with F clear is waited through under the same timer.
+    // Either way the exchange ends with the answer or an error.
+    void eventsDuringExchange_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::addColumn<int>("events");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("polls");
+        QTest::addColumn<int>("notified");
+        QTest::newRow("F, then the answer") << 0x13 << 1 << true << 0 << 1 << 1;
+        QTest::newRow("F twice, then the answer") << 0x13 << 2 << true << 0 << 2 << 2;
+        QTest::newRow("F, then silence") << 0x13 << 1 << false << 266 << 5 << 1;
+        QTest::newRow("F on every poll") << 0x13 << 100 << false << 272 << 3 << 4;
+        QTest::newRow("no F, then the answer") << 0x03 << 1 << true << 0 << 0 << 1;
+        QTest::newRow("no F, then silence") << 0x03 << 1 << false << 266 << 0 << 1;
+        QTest::newRow("no F to every frame") << 0x03 << 100 << false << 266 << 0 << 5;
+    }
+    void eventsDuringExchange()
+    {
+        QFETCH(int, control);
+        QFETCH(int, events);
+        QFETCH(bool, answers);
+        QFETCH(int, error);
+        QFETCH(int, polls);
+        QFETCH(int, notified);
+        HdlcLink link(HdlcLink::fast(3));
+        QVERIFY(link.open());
+        int sent = 0;
+        // One event per frame written; after the last one without F the
+        // answer follows in the same turn.
+        link.io->setResponder([&](const QByteArray& written) {
+            QList<QByteArray> blocks;
+            if (written == fromClient(0x53))
+                return blocks;
+            if (sent < events) {
+                blocks << fromMeter(quint8(control), "event" + QByteArray::number(++sent));
+                if (control == 0x13 || sent < events)
+                    return blocks;
+            }
+            if (answers && sent++ == events)
+                blocks << answer(0, 1, "reply");
+            return blocks;
+        });
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 20000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), error);
+        QCOMPARE(link.readyRead.count(), answers ? 1 : 0);
+        if (answers)
+            QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("reply"));
+        QCOMPARE(link.events.count(), notified);
+        QCOMPARE(HdlcLink::data(link.events, 0), QByteArray("event1"));
+        const QList<QByteArray> written = link.io->written();
+        QCOMPARE(int(written.count(fromClient(rrControl(0)))), polls);
+    }
+
     // RNR makes the link wait, then poll; RNR may follow without limit and a
     // second RNR during the wait does not poll twice.
     void receiveNotReady()

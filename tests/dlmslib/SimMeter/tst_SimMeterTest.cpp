@@ -265,6 +265,10 @@ private slots:
             << 0 << 4660 << any << QByteArray::fromHex("00024869") << ClientAddress << QString()
             << QByteArray::fromHex("00024869");
         QTest::newRow("one-byte form") << 1 << 17 << any << QByteArray("\x03") << ClientAddress << QString() << QByteArray("\x03");
+        QTest::newRow("two-byte form without lower to a one-byte meter")
+            << 1 << 17 << any << QByteArray("\x02\x01") << ClientAddress << QString() << QByteArray("\x03");
+        QTest::newRow("two-byte form with a lower to a one-byte meter")
+            << 1 << 17 << any << QByteArray("\x02\x23") << ClientAddress << "other server" << QByteArray();
         QTest::newRow("other lower") << 0 << 17 << any << QByteArray("\x02\x25") << ClientAddress << "other server"
                                      << QByteArray();
         QTest::newRow("other upper") << 0 << 17 << any << QByteArray("\x04\x23") << ClientAddress << "other server"

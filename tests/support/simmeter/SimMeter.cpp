@@ -407,8 +407,10 @@ void SimMeter::handleFrame(const Frame& frame, const QByteArray& bytes)
 {
     const Settings s = settings();
     const auto destination = decodeAddress(frame.destination);
+    // A meter without a lower address also takes the longer forms with lower
+    // 0: a client that never builds the one-byte form has no other way to it.
     const bool ownAddress = destination && destination->upper == s.serverUpper
-        && (s.addressSize == 1 ? frame.destination.size() == 1
+        && (s.addressSize == 1 ? !destination->lower || *destination->lower == 0
                                : destination->lower && *destination->lower == s.serverLower);
     const quint8 client = static_cast<quint8>(static_cast<quint8>(frame.source[0]) >> 1);
     const bool ownClient = frame.source.size() == 1 && (s.clients.isEmpty() || s.clients.contains(client))

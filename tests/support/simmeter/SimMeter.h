@@ -51,7 +51,8 @@ public:
         quint16 serverLower = 17;
         // Size of the server address in frames the meter sends: 1 (upper
         // only), 2 or 4 bytes; 0 picks 2 when both parts are below 128, else 4.
-        // Received frames match in any form that decodes to the same address.
+        // Received frames match in any form that decodes to the same address;
+        // a one-byte meter also takes a longer form whose lower address is 0.
         int addressSize = 0;
         // Client addresses the meter answers; empty: any.
         QList<quint8> clients;

@@ -46,6 +46,8 @@ bool IState::isOpen() const
     return false;
 }
 
+void IState::exceptionResponse(Error) {}
+
 bool IState::transfer(QSharedPointer<QByteArray> apdu)
 {
     if (!m_core) {

@@ -26,6 +26,9 @@ public:
     virtual Error cancel();
     virtual Error query();
     virtual bool isOpen() const;
+    // The meter answered the outstanding request with an exception-response;
+    // a state that waits for an answer must end its wait here.
+    virtual void exceptionResponse(Error error);
     virtual bool availableOpen() const { return m_availableOpen; }
     virtual bool availableClose() const { return m_availableClose; }
     virtual bool availableCancel() const { return m_availableCancel; }

@@ -67,6 +67,11 @@ void StateExchange::onComplete(Error error)
     finish(error, m_strategy->result(), m_strategy->resultCode());
 }
 
+void StateExchange::exceptionResponse(Error error)
+{
+    fail(error);
+}
+
 void StateExchange::fail(Error error)
 {
     finish(error, Variant(), 0);

@@ -19,13 +19,14 @@ public:
     void init() override;
     void receivingData(QSharedPointer<QByteArray> apdu) override;
     Error cancel() override;
+    void exceptionResponse(Error error) override;
 
     void onComplete(Error error);
+
+private:
     // Ends the command with a failure the strategy cannot see: a request the
     // link refused, or the meter's exception-response.
     void fail(Error error);
-
-private:
     void finish(Error error, const Variant& result, quint8 resultCode);
 
     IStrategy* m_strategy = nullptr;

@@ -63,6 +63,12 @@ void StateOpening::receivingData(QSharedPointer<QByteArray> apdu)
     m_core->setState(QSharedPointer<StatePending>::create(m_core, m_core), Core::None, NoError);
 }
 
+void StateOpening::exceptionResponse(Error error)
+{
+    qWarning().nospace() << "association refused by exception-response, error: " << int(error);
+    fail(error);
+}
+
 void StateOpening::fail(Error error)
 {
     m_core->setState(QSharedPointer<StateNotOpen>::create(m_core), Core::Open, error);

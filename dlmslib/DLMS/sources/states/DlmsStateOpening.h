@@ -14,6 +14,8 @@ public:
 
     void init() override;
     void receivingData(QSharedPointer<QByteArray> apdu) override;
+    // The meter refused the AARQ without an AARE.
+    void exceptionResponse(Error error) override;
 
 private:
     // Last step of a handler: the state may be gone afterwards.

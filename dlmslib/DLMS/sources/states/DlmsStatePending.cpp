@@ -71,6 +71,12 @@ void StatePending::receivingData(QSharedPointer<QByteArray> apdu)
     m_strategy->receivingData(apdu);
 }
 
+void StatePending::exceptionResponse(Error error)
+{
+    qWarning().nospace() << "high level connection error: " << int(error);
+    fail(error);
+}
+
 void StatePending::onComplete(Error error)
 {
     if (error != NoError) {

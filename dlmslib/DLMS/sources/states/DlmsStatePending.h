@@ -18,6 +18,8 @@ public:
 
     void init() override;
     void receivingData(QSharedPointer<QByteArray> apdu) override;
+    // The meter refused the challenge reply without an action response.
+    void exceptionResponse(Error error) override;
 
     void onComplete(Error error);
 

@@ -49,9 +49,19 @@ void StateExchange::transiveFrame(int index)
 
 void StateExchange::receivingData(QSharedPointer<QByteArray> data)
 {
-    m_timeoutRetries = 0;
     Frame frame;
     const DLMS::Error error = Frame::parse(frame, *data, true);
+    // An unasked notification (F clear) leaves the meter the turn: the answer
+    // is still due, under the same timer and retries, so a meter that only
+    // sends these still times out.
+    if (error == DLMS::NoError && frame.type() == Frame::UI && !frame.pollFinal()) {
+        if (m_core->isAddressedToUs(frame)) {
+            qInfo() << "Event notification" << frame.info().toHex().toUpper();
+            m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
+        }
+        return;
+    }
+    m_timeoutRetries = 0;
     if (error != DLMS::NoError) {
         m_responseTimer->stop();
         qWarning() << "invalid frame, error:" << int(error);
@@ -74,6 +84,8 @@ void StateExchange::receivingData(QSharedPointer<QByteArray> data)
         handleFrameRNR(frame);
         return;
     case Frame::UI:
+        // In place of the answer, which stays due: poll for it (counted, so
+        // a meter that answers only with these ends the exchange).
         qInfo() << "Event notification" << frame.info().toHex().toUpper();
         m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
         ReadyReadCurrentFrame();

@@ -1,6 +1,7 @@
 #include "HdlcStateOpen.h"
 
 #include "HdlcCore.h"
+#include "HdlcFrame.h"
 #include "HdlcStateClosing.h"
 #include "HdlcStateExchange.h"
 
@@ -10,6 +11,14 @@ namespace HDLC {
 
 void StateOpen::receivingData(QSharedPointer<QByteArray> data)
 {
+    // A meter may report an event unasked while the link is idle.
+    Frame frame;
+    if (Frame::parse(frame, *data, true) == DLMS::NoError && frame.type() == Frame::UI
+        && m_core->isAddressedToUs(frame)) {
+        qInfo() << "Event notification" << frame.info().toHex().toUpper();
+        m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
+        return;
+    }
     qWarning() << "unexpected data was received:" << data->toHex().toUpper();
 }
 

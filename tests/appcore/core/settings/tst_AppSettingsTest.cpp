@@ -39,8 +39,8 @@ private slots:
             {"SerialPortSettings/dataBits", 8},
             {"TCPSettings/ipAddressesHistory", QStringList()},
             {"TCPSettings/ipPortsHistory", QStringList()},
-            {"TCPSettings/readTimeOut", 3000},
-            {"TCPSettings/useProxy", false},
+            {"TCPSettings/readTimeOut", 10000},
+            {"TCPSettings/useProxy", true},
             {"ProfileGeneric/captureObjectRead", false},
             {"ProfileGeneric/depthRead", true},
             {"ProfileGeneric/countRead", true},
@@ -181,7 +181,7 @@ private slots:
         QTest::newRow("window too large") << "HdlcSettings/windowsSizeTx" << QByteArray("8") << QVariant(1) << true;
         QTest::newRow("no repeats") << "HdlcSettings/repeatCount" << QByteArray("0") << QVariant(0) << false;
         QTest::newRow("negative repeats") << "HdlcSettings/repeatCount" << QByteArray("-1") << QVariant(3) << true;
-        QTest::newRow("TCP time-out zero") << "TCPSettings/readTimeOut" << QByteArray("0") << QVariant(3000) << true;
+        QTest::newRow("TCP time-out zero") << "TCPSettings/readTimeOut" << QByteArray("0") << QVariant(10000) << true;
         QTest::newRow("serial time-out negative") << "SerialPortSettings/readTimeOut" << QByteArray("-5") << QVariant(3000) << true;
         QTest::newRow("serial time-out with blanks") << "SerialPortSettings/readTimeOut" << QByteArray(" 4000 ") << QVariant(4000) << false;
         QTest::newRow("data bits 9") << "SerialPortSettings/dataBits" << QByteArray("9") << QVariant(8) << true;

@@ -1,0 +1,224 @@
+// Reads a whole load-profile buffer (10,000 entries x 8 columns by default)
+// from the simulated meter over TCP loopback, with GET block transfer, and
+// prints what it took. The meter runs in a child process, so the CPU time
+// shown is the client's alone.
+//
+//   bench_profile_read [--entries N] [--info BYTES] [--pdu BYTES]
+//
+// --info is the meter's HDLC information field length (default 128, the
+// link's default), --pdu the client's APDU size (default 1024, the presets').
+#include "AssociationSettings.h"
+#include "DlmsCommand.h"
+#include "DlmsCore.h"
+#include "HdlcCore.h"
+#include "IOTcpIp.h"
+#include "SimDlmsLink.h"
+#include "SimDlmsServer.h"
+#include "SimMeter.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+const DLMS::Obis ProfileName(QStringLiteral("1.0.99.1.0.255"));
+constexpr int Columns = 8;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Each entry: the capture time, six energy registers and a status byte.
+void addProfile(SimDlmsServer& server, int entries)
+{
+    QVector<DLMS::CaptureObject> columns{{8, DLMS::Obis(QStringLiteral("0.0.1.0.0.255")), 2}};
+    for (int c = 1; c <= 6; ++c)
+        columns.append({3, DLMS::Obis(QStringLiteral("1.0.%1.8.0.255").arg(c)), 2});
+    columns.append({1, DLMS::Obis(QStringLiteral("0.0.96.10.1.255")), 2});
+
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    QVector<QVector<DLMS::Variant>> rows;
+    rows.reserve(entries);
+    for (int i = 0; i < entries; ++i) {
+        QVector<DLMS::Variant> row{DLMS::Variant(start.addSecs(qint64(i) * 900), 0, 0)};
+        for (int c = 0; c < 6; ++c)
+            row << DLMS::Variant(quint32(i * 7 + c * 100000));
+        row << DLMS::Variant(quint8(i % 256));
+        rows << row;
+    }
+    server.addProfile(ProfileName, columns, rows, 900);
+}
+
+// The meter's side: serves until its standard input closes, then prints its
+// own CPU time.
+int serve(QCoreApplication& app, int entries, int info)
+{
+    SimDlmsServer server;
+    addProfile(server, entries);
+    SimMeter meter;
+    SimMeter::Settings settings;
+    settings.maxInfoTransmit = quint16(info);
+    settings.maxInfoReceive = quint16(info);
+    meter.setSettings(settings);
+    attachDlmsServer(&meter, &server);
+    if (!meter.listen())
+        return 1;
+    std::printf("port %d\n", meter.port());
+    std::fflush(stdout);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[64];
+        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            std::printf("meter CPU %.3f s\n", cpuSeconds());
+            std::fflush(stdout);
+            app.quit();
+        }
+    });
+    return app.exec();
+}
+
+// Runs the event loop until done() holds or ms pass; false on the time-out.
+// It sleeps between events, so that the CPU time is the protocol's own.
+template <typename Done>
+bool waitFor(Done done, int ms)
+{
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] { late = true; });
+    deadline.start(ms);
+    while (!done() && !late)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "bench_profile_read: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false"));
+    QCommandLineParser parser;
+    const QCommandLineOption entriesOption(QStringLiteral("entries"), QStringLiteral("Profile entries."),
+                                           QStringLiteral("n"), QStringLiteral("10000"));
+    const QCommandLineOption infoOption(QStringLiteral("info"), QStringLiteral("HDLC information field length."),
+                                        QStringLiteral("bytes"), QStringLiteral("128"));
+    const QCommandLineOption pduOption(QStringLiteral("pdu"), QStringLiteral("Client APDU size."),
+                                       QStringLiteral("bytes"), QStringLiteral("1024"));
+    const QCommandLineOption serveOption(QStringLiteral("serve"), QStringLiteral("Be the meter (internal)."));
+    parser.addOptions({entriesOption, infoOption, pduOption, serveOption});
+    parser.addHelpOption();
+    parser.process(app);
+    const int entries = parser.value(entriesOption).toInt();
+    const int info = parser.value(infoOption).toInt();
+    const int pdu = parser.value(pduOption).toInt();
+    if (entries <= 0 || info < 32 || info > 2030 || pdu < 64 || pdu > 0xFFFF)
+        return fail("bad option");
+    if (parser.isSet(serveOption))
+        return serve(app, entries, info);
+
+    // The meter.
+    QProcess meterProcess;
+    meterProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    meterProcess.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--serve"), QStringLiteral("--entries"), QString::number(entries),
+                        QStringLiteral("--info"), QString::number(info)});
+    QByteArray banner;
+    while (!banner.contains('\n') && meterProcess.waitForReadyRead(30000))
+        banner += meterProcess.readAllStandardOutput();
+    const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromLatin1(banner));
+    if (!port.hasMatch())
+        return fail("the meter did not start");
+
+    // The client, with the program's time-outs.
+    auto io = QSharedPointer<IO::IOTcpIp>::create();
+    if (!io->open(QStringLiteral("127.0.0.1"), port.captured(1).toInt(), false))
+        return fail("no connection");
+    qint64 framesOut = 0, framesIn = 0, bytesOut = 0, bytesIn = 0;
+    QObject::connect(io.data(), &IO::IIO::DataTransmit, [&](QSharedPointer<QByteArray> data) {
+        ++framesOut;
+        bytesOut += data->size();
+    });
+    QObject::connect(io.data(), &IO::IIO::DataReceive, [&](QSharedPointer<QByteArray> data) {
+        ++framesIn;
+        bytesIn += data->size();
+    });
+    auto hdlc = QSharedPointer<HDLC::Core>::create(io);
+    DLMS::Core core(hdlc);
+
+    int linkResult = -1;
+    QObject::connect(hdlc.data(), &HDLC::Core::onOpenConnection, [&](DLMS::Error error) { linkResult = error; });
+    HDLC::Parameters parameters;
+    parameters.maxInfoLengthTransmit = quint16(info);
+    parameters.maxInfoLengthReceive = quint16(info);
+    hdlc->open(parameters, 17, 1, 16);
+    if (!waitFor([&] { return linkResult >= 0; }, 30000) || linkResult != 0)
+        return fail("the link does not open");
+
+    DLMS::AssociationSettings settings = DLMS::publicClientSettings;
+    settings.maxPduSize = quint16(pdu);
+    settings.keepAliveEnabled = false;
+    int associationResult = -1;
+    QObject::connect(&core, &DLMS::Core::onOpenConnection, [&](DLMS::Error error) { associationResult = error; });
+    core.open(settings);
+    if (!waitFor([&] { return associationResult >= 0; }, 30000) || associationResult != 0)
+        return fail("the association does not open");
+
+    framesOut = framesIn = bytesOut = bytesIn = 0;
+    auto command = QSharedPointer<DlmsCommand>::create(DlmsCommand::Get, ProfileName, 2, 7);
+    bool finished = false;
+    QObject::connect(command.data(), &DlmsCommand::executeComplete, [&] { finished = true; });
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    core.execute(command);
+    if (!waitFor([&] { return finished; }, 3600 * 1000))
+        return fail("the read did not end");
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
+
+    const DLMS::Variant& buffer = command->result();
+    if (command->status() != DlmsCommand::Success || buffer.count() != entries
+        || buffer.at(0).count() != Columns)
+        return fail("the buffer did not come back whole");
+
+    hdlc->close();
+    waitFor([&] { return !hdlc->isConnected(); }, 10000);
+    meterProcess.closeWriteChannel();
+    meterProcess.waitForFinished(30000);
+    const QByteArray meterReport = meterProcess.readAllStandardOutput().trimmed();
+
+    std::printf("profile read: %d entries x %d columns, HDLC information field %d, APDU size %d\n", entries,
+                Columns, info, pdu);
+    std::printf("wall time          %.3f s\n", seconds);
+    std::printf("client CPU time    %.3f s (user + system)\n", cpu);
+    std::printf("frames client->meter %lld, meter->client %lld\n", framesOut, framesIn);
+    std::printf("bytes  client->meter %lld, meter->client %lld\n", bytesOut, bytesIn);
+    std::printf("entries per second %.1f\n", entries / seconds);
+    std::printf("%s\n", meterReport.constData());
+    return 0;
+}

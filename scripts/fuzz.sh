@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) into build-fuzz/ and
+# runs them on their seed corpora.
+#
+#   scripts/fuzz.sh                      every target, 20000 runs each (as CI)
+#   scripts/fuzz.sh --runs 500000 aare   one target, more runs
+#   scripts/fuzz.sh --time 600           every target for ten minutes each
+#   scripts/fuzz.sh --build-only
+#
+# Inputs that widen coverage go to build-fuzz/, never into the seed corpus of
+# the tree; a crash leaves its input in build-fuzz/artifacts/.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${KALVIO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
+
+runs=20000
+time=""
+build_only=false
+targets=()
+while (($#)); do
+    case "$1" in
+        --runs) runs=$2; shift 2 ;;
+        --time) time=$2; shift 2 ;;
+        --build-only) build_only=true; shift ;;
+        -h|--help) sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -*) echo "unknown option $1" >&2; exit 2 ;;
+        *) targets+=("$1"); shift ;;
+    esac
+done
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$BUILD" -j"$(nproc)"
+$build_only && exit 0
+
+if ((${#targets[@]} == 0)); then
+    for seeds in "$ROOT"/fuzz/corpus/*/; do
+        targets+=("$(basename "$seeds")")
+    done
+fi
+
+failed=()
+for target in "${targets[@]}"; do
+    if [ -n "$time" ]; then
+        # Long runs build on what earlier long runs found.
+        limit=(-max_total_time="$time")
+        found="$BUILD/corpus/$target"
+        corpora=("$found" "$ROOT/fuzz/corpus/$target")
+    else
+        # The seeds alone and a fixed seed: a failing run repeats with the same command.
+        limit=(-runs="$runs" -seed=1)
+        found="$BUILD/scratch/$target"
+        rm -rf "$found"
+        corpora=("$found" "$ROOT/fuzz/corpus/$target")
+    fi
+    mkdir -p "$found" "$BUILD/artifacts"
+    echo "== $target"
+    start=$SECONDS
+    if "$BUILD/$target" "${limit[@]}" -timeout=25 -print_final_stats=1 \
+        -artifact_prefix="$BUILD/artifacts/$target-" \
+        "${corpora[@]}" >"$BUILD/$target.log" 2>&1; then
+        grep -E '^Done|stat::number_of_executed_units' "$BUILD/$target.log" | tail -1
+        echo "   $((SECONDS - start)) s"
+    else
+        failed+=("$target")
+        tail -n 60 "$BUILD/$target.log"
+    fi
+done
+
+if ((${#failed[@]})); then
+    echo "Fuzz targets failed: ${failed[*]} (inputs in $BUILD/artifacts; logs in $BUILD/<target>.log)" >&2
+    exit 1
+fi
