@@ -120,4 +120,9 @@ private:
     quint16 m_port = 0;
 };
 
+// The rows of the synchronous exchange cases, the same for both transports:
+// the meter's answer pieces, the gap between them, the time-out, the reply
+// exchange returns and the blocks that arrive later through reception.
+void addExchangeRows();
+
 } // namespace IOTest

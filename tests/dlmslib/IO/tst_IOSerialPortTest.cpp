@@ -128,20 +128,7 @@ private slots:
 
     void exchange_data()
     {
-        QTest::addColumn<QByteArrayList>("answer");
-        QTest::addColumn<int>("gapMs");
-        QTest::addColumn<int>("timeout");
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<QByteArrayList>("laterBlocks");
-        QTest::newRow("no answer") << QByteArrayList {} << 0 << 300 << QByteArray()
-                                   << QByteArrayList {};
-        QTest::newRow("one piece") << QByteArrayList {"reply"} << 0 << 5000
-                                   << QByteArray("reply") << QByteArrayList {};
-        QTest::newRow("pieces close together") << QByteArrayList {"re", "pl", "y"} << 10 << 5000
-                                               << QByteArray("reply") << QByteArrayList {};
-        QTest::newRow("second piece too late") << QByteArrayList {"first", "second"} << 500 << 5000
-                                               << QByteArray("first")
-                                               << QByteArrayList {"second"};
+        IOTest::addExchangeRows();
     }
 
     void exchange()

@@ -1071,7 +1071,7 @@ QByteArray SimDlmsServer::nextBlock(quint8 invoke)
     return out;
 }
 
-quint8 SimDlmsServer::read(Request& request, DLMS::Variant* value)
+quint8 SimDlmsServer::lookUp(const Request& request, Attribute** attribute)
 {
     if (m_state != AssociationState::Associated)
         return DLMS::ReadWriteDenied;
@@ -1083,19 +1083,28 @@ quint8 SimDlmsServer::read(Request& request, DLMS::Variant* value)
     auto it = object->attributes.find(request.index);
     if (it == object->attributes.end())
         return DLMS::ObjectUndefined;
-    if (it->readRefusals != 0) {
-        if (it->readRefusals > 0)
-            --it->readRefusals;
-        return it->readRefusal;
+    *attribute = &it.value();
+    return 0;
+}
+
+quint8 SimDlmsServer::read(Request& request, DLMS::Variant* value)
+{
+    Attribute* attribute = nullptr;
+    if (const quint8 refused = lookUp(request, &attribute))
+        return refused;
+    if (attribute->readRefusals != 0) {
+        if (attribute->readRefusals > 0)
+            --attribute->readRefusals;
+        return attribute->readRefusal;
     }
-    if (!readable(it->access))
+    if (!readable(attribute->access))
         return DLMS::ReadWriteDenied;
-    if (request.selector != 0 && !it->selectors.contains(request.selector))
+    if (request.selector != 0 && !attribute->selectors.contains(request.selector))
         return DLMS::OtherReason;
 
     // A reader may change the table, so nothing found above is used after it.
-    const Reader reader = it->reader;
-    *value = reader ? reader() : it->value;
+    const Reader reader = attribute->reader;
+    *value = reader ? reader() : attribute->value;
     if (request.selector == 0)
         return 0;
     const DLMS::Variant captures = this->value(request.logicalName, 3);
@@ -1193,26 +1202,19 @@ QByteArray SimDlmsServer::onSet(const QByteArray& apdu, Request& request)
 
 quint8 SimDlmsServer::write(Request& request, const DLMS::Variant& value)
 {
-    if (m_state != AssociationState::Associated)
-        return DLMS::ReadWriteDenied;
-    Object* object = find(request.logicalName);
-    if (!object)
-        return DLMS::ObjectUndefined;
-    if (object->classId != request.classId)
-        return DLMS::ObjectClassInconsistent;
-    auto it = object->attributes.find(request.index);
-    if (it == object->attributes.end())
-        return DLMS::ObjectUndefined;
-    if (it->writeRefusals != 0) {
-        if (it->writeRefusals > 0)
-            --it->writeRefusals;
-        return it->writeRefusal;
+    Attribute* attribute = nullptr;
+    if (const quint8 refused = lookUp(request, &attribute))
+        return refused;
+    if (attribute->writeRefusals != 0) {
+        if (attribute->writeRefusals > 0)
+            --attribute->writeRefusals;
+        return attribute->writeRefusal;
     }
-    if (!writable(it->access))
+    if (!writable(attribute->access))
         return DLMS::ReadWriteDenied;
-    if (!it->reader && !it->value.isNull() && it->value.type() != value.type())
+    if (!attribute->reader && !attribute->value.isNull() && attribute->value.type() != value.type())
         return DLMS::TypeUnmatched;
-    it->value = value;
+    attribute->value = value;
     return 0;
 }
 

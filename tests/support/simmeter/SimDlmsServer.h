@@ -262,6 +262,8 @@ private:
     QByteArray onSet(const QByteArray& apdu, Request& request);
     QByteArray onAction(const QByteArray& apdu, Request& request);
 
+    // The attribute a GET or SET names, or the result refusing it.
+    quint8 lookUp(const Request& request, Attribute** attribute);
     quint8 read(Request& request, DLMS::Variant* value);
     quint8 write(Request& request, const DLMS::Variant& value);
     QByteArray nextBlock(quint8 invoke);
