@@ -83,6 +83,121 @@ Dictionary::Object dataWithEverything()
     return data;
 }
 
+// Non-ASCII and control characters as \uXXXX, so the recorded results are
+// plain ASCII and show exactly what a faulty encoding turned into.
+QString escaped(const QString& text)
+{
+    QString result;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('\\'))
+            result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return QLatin1Char('"') + result + QLatin1Char('"');
+}
+
+QString textMap(const QMap<quint8, QString>& texts)
+{
+    QStringList entries;
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        entries << QStringLiteral("%1:%2").arg(it.key()).arg(escaped(it.value()));
+    return entries.join(QLatin1Char(','));
+}
+
+// Every field the reader fills, one record a line.
+QStringList dumpCollection(const Dictionary::DictionaryCollection& collection)
+{
+    QStringList lines;
+    lines << QStringLiteral("collection name=%1 developer=%2 product=%3 version=%4 access=%5")
+                 .arg(escaped(collection.name()), escaped(collection.developer()),
+                      escaped(collection.product()), escaped(collection.version()))
+                 .arg(collection.access());
+    for (const Dictionary::Object& object : collection.objects()) {
+        lines << QStringLiteral(" object %1 class=%2 version=%3 name=%4 description=%5 unit=%6 "
+                                "scalar=%7 monitored=%8/%9/%10")
+                     .arg(object.logicalName.toString())
+                     .arg(object.classId)
+                     .arg(object.version)
+                     .arg(escaped(object.name), escaped(object.description))
+                     .arg(object.unit)
+                     .arg(object.scalar)
+                     .arg(object.monitoredClassId)
+                     .arg(object.monitoredLogicalName.toString())
+                     .arg(object.monitoredAttribute);
+        for (auto it = object.attributes.constBegin(); it != object.attributes.constEnd(); ++it) {
+            const Dictionary::Attribute& attribute = it.value();
+            QStringList selectors;
+            for (quint8 selector : attribute.accessSelectors)
+                selectors << QString::number(selector);
+            lines << QStringLiteral("  attribute key=%1 num=%2 access=%3 type=%4 description=%5 "
+                                    "selectors=%6 enum=%7 bits=%8")
+                         .arg(it.key())
+                         .arg(attribute.number)
+                         .arg(attribute.access)
+                         .arg(attribute.type)
+                         .arg(escaped(attribute.description), selectors.join(QLatin1Char(',')),
+                              textMap(attribute.enumeration), textMap(attribute.bitMask));
+        }
+        for (auto it = object.methods.constBegin(); it != object.methods.constEnd(); ++it) {
+            lines << QStringLiteral("  method key=%1 num=%2 access=%3 description=%4")
+                         .arg(it.key())
+                         .arg(it.value().number)
+                         .arg(it.value().access)
+                         .arg(escaped(it.value().description));
+        }
+        for (const DLMS::CaptureObject& capture : object.captureObjects) {
+            lines << QStringLiteral("  capture %1/%2/%3")
+                         .arg(capture.classId)
+                         .arg(capture.logicalName.toString())
+                         .arg(capture.attributeIndex);
+        }
+    }
+    return lines;
+}
+
+QStringList* capturedMessages = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    const char* level = type == QtCriticalMsg ? "critical"
+        : type == QtWarningMsg                ? "warning"
+                                              : "other";
+    capturedMessages->append(QStringLiteral("message %1 %2").arg(QLatin1String(level), text));
+}
+
+// What reading one file gives: the result, the dictionaries left out, every
+// message (the file's path shown as FILE) and every collection read.
+QStringList readingResult(const QString& path)
+{
+    QStringList lines;
+    Collections collections;
+    int failed = -1;
+    bool result = false;
+    {
+        QStringList messages;
+        capturedMessages = &messages;
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+        result = importFile(path, collections, &failed);
+        qInstallMessageHandler(previous);
+        capturedMessages = nullptr;
+        lines << QStringLiteral("result %1 failed %2").arg(result).arg(failed);
+        for (const QString& message : qAsConst(messages))
+            lines << escaped(QString(message).replace(path, QStringLiteral("FILE"))).mid(1).chopped(1);
+    }
+    for (const Dictionary::DictionaryCollection& collection : qAsConst(collections)) {
+        if (collection.path() != path)
+            lines << QStringLiteral("wrong path ") + collection.path();
+        lines << dumpCollection(collection);
+    }
+    return lines;
+}
+
+QString readingFixtures()
+{
+    return fixture(QStringLiteral("reading"));
+}
+
 #ifdef Q_OS_UNIX
 // Makes writes beyond the limit fail as on a full disk, for this process only.
 class FileSizeLimit
@@ -436,6 +551,34 @@ private slots:
         Collections collections;
         QVERIFY(!importFile(QStringLiteral("file.xml"), collections));
         QVERIFY(collections.isEmpty());
+    }
+
+    // Odd and broken files read as they always have: the same collections, the
+    // same messages, the same refusals. Each reading/<case>.xml has its result
+    // in <case>.expected; KALVIO_RECORD_READING=1 writes those files instead.
+    void recordedResults_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QStringList names = QDir(readingFixtures())
+                                      .entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+        QVERIFY(names.size() > 10);
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void recordedResults()
+    {
+        QFETCH(QString, name);
+        const QString path = readingFixtures() + QLatin1Char('/') + name;
+        const QStringList actual = readingResult(path);
+        const QString expectedPath = path.chopped(4) + QStringLiteral(".expected");
+        if (qEnvironmentVariableIntValue("KALVIO_RECORD_READING") == 1) {
+            QVERIFY(writeFile(expectedPath, actual.join(QLatin1Char('\n')).toLatin1() + '\n'));
+            return;
+        }
+        const QStringList expected =
+            QString::fromLatin1(readAll(expectedPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!expected.isEmpty(), qPrintable(expectedPath));
+        QCOMPARE(actual, expected);
     }
 
     void failedWriteKeepsOldFile_data()
