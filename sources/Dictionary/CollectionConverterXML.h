@@ -14,6 +14,8 @@ public:
     explicit CollectionConverterXML(QFile* file) : ICollectionConverter(file) {}
 
     // True when the file was opened and parsed, however many dictionaries failed.
+    // Read with a stream reader; the tree reader (the steps below) takes what
+    // the stream reader would read differently.
     bool importDictionary(QList<DictionaryCollection>& collections) override;
     // Written atomically: on failure the file on disk is left as it was.
     bool exportDictionary(QList<DictionaryCollection*>& collections) override;
@@ -34,6 +36,9 @@ public:
     QDomElement exportCaptureObjects(QDomDocument& document, const Object& object);
 
 private:
+    // The tree reader, for the files the stream reader leaves to it.
+    bool importDocument(QList<DictionaryCollection>& collections);
+
     int m_failed = 0;
 };
 
