@@ -6,7 +6,6 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QRegularExpression>
-#include <QTextCodec>
 #include <QTextStream>
 #include <QVector>
 #include <QXmlStreamReader>
@@ -680,8 +679,10 @@ bool streamReadable(const QByteArray& data)
         const QRegularExpressionMatch match =
             declared.match(QString::fromLatin1(data.mid(bom, end < 0 ? -1 : end - bom)));
         if (match.hasMatch()) {
-            const QTextCodec* codec = QTextCodec::codecForName(match.captured(2).toLatin1());
-            if (!codec || codec->mibEnum() != 106)
+            // Asking for a codec by another name may log; such files are rare.
+            const QString name = match.captured(2);
+            if (name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0
+                && name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
                 return false;
         }
     }
