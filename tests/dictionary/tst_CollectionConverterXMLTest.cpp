@@ -370,6 +370,43 @@ private slots:
         QVERIFY(!text.contains("scalar=\"-2\""));
     }
 
+    // The writer puts control characters into the file as they are and
+    // escapes tabs and line breaks in attribute values: what it writes, the
+    // reader takes back unchanged, with a control character or without one.
+    void writtenTextsReadBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral(" \"three\" <phase> & more ");
+        QTest::newRow("control character") << QStringLiteral("Z4\u0001 <phase>");
+    }
+    void writtenTextsReadBack()
+    {
+        QFETCH(QString, name);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        Dictionary::DictionaryCollection meter;
+        meter.setName(name);
+        meter.setDeveloper(QStringLiteral(" Velmar\r\nLLC "));
+        Dictionary::Object clock =
+            object("0.0.1.0.0.255", 8, QStringLiteral("Clock\tof\r\nthe meter"));
+        clock.description = QString::fromUtf8("Часы '\u00a0' ");
+        Dictionary::Attribute time = attribute(2, 3, 25, QStringLiteral(" line one\nline two "));
+        time.enumeration.insert(1, QStringLiteral("\t"));
+        clock.attributes.insert(2, time);
+        meter.insertObject(clock);
+        Collections written = {meter};
+        QVERIFY(exportFile(QStringLiteral("texts.xml"), written));
+
+        Collections read;
+        QVERIFY(importFile(QStringLiteral("texts.xml"), read));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read[0].name(), meter.name());
+        QCOMPARE(read[0].developer(), meter.developer());
+        const Dictionary::Object* readClock = read[0].object(clock.logicalName);
+        QVERIFY(readClock);
+        QVERIFY(*readClock == clock);
+    }
+
     void layoutAndRepeatability()
     {
         TemporaryWorkingDir dir;
