@@ -5,17 +5,18 @@
 // per load, the folder size and the peak resident memory while loading.
 //
 // bench_dictionary_load --write-folder DIR writes the folder into
-// DIR/dictionaries and exits (for startup_cpu.py).
+// DIR/dictionaries and exits (used by the benchmark itself and for
+// startup_cpu.py).
 #include "CollectionConverterXML.h"
 #include "DictionaryControl.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 namespace {
 
@@ -100,15 +101,21 @@ double statusMiB(const char* key)
 
 void BM_LoadDictionaryFolder(benchmark::State& state)
 {
+    // Written by a child process: the heap the writer leaves behind would slow
+    // down the loads, which the program does first thing in a fresh process.
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
-    qint64 bytes = 0;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !writeFolder(bytes)) {
+    if (!dir.isValid()
+        || QProcess::execute(QCoreApplication::applicationFilePath(),
+                             {QStringLiteral("--write-folder"), dir.path()}) != 0
+        || !QDir::setCurrent(dir.path())) {
         QDir::setCurrent(previous);
         state.SkipWithError("could not write the folder");
         return;
     }
-    malloc_trim(0);
+    qint64 bytes = 0;
+    for (const QFileInfo& file : QDir(QStringLiteral("dictionaries")).entryInfoList(QDir::Files))
+        bytes += file.size();
     const double rssBefore = statusMiB("VmRSS:");
     resetPeakRss();
 
@@ -134,6 +141,24 @@ void BM_LoadDictionaryFolder(benchmark::State& state)
     QDir::setCurrent(previous);
 }
 BENCHMARK(BM_LoadDictionaryFolder)->Unit(benchmark::kMillisecond);
+
+// The same with an empty folder: what the control costs without files.
+void BM_LoadEmptyFolder(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !QDir().mkdir(QStringLiteral("dictionaries"))) {
+        QDir::setCurrent(previous);
+        state.SkipWithError("could not make the folder");
+        return;
+    }
+    for (auto _ : state) {
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+    }
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_LoadEmptyFolder)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
