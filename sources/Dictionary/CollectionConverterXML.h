@@ -35,10 +35,12 @@ public:
     QDomElement exportMethods(QDomDocument& document, const Object& object);
     QDomElement exportCaptureObjects(QDomDocument& document, const Object& object);
 
-private:
-    // The tree reader, for the files the stream reader leaves to it.
+protected:
+    // The tree reader alone, over the file already open; the stream reader
+    // leaves it the files it would read differently.
     bool importDocument(QList<DictionaryCollection>& collections);
 
+private:
     int m_failed = 0;
 };
 

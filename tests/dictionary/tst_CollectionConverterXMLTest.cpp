@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -156,6 +157,17 @@ QStringList dumpCollection(const Dictionary::DictionaryCollection& collection)
     return lines;
 }
 
+// The tree reader alone, as the stream reader must match it.
+class TreeReader : public Dictionary::CollectionConverterXML
+{
+public:
+    using CollectionConverterXML::CollectionConverterXML;
+    bool importTree(Collections& collections)
+    {
+        return m_file->open(QIODevice::ReadOnly | QIODevice::Text) && importDocument(collections);
+    }
+};
+
 QStringList* capturedMessages = nullptr;
 
 void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
@@ -168,7 +180,7 @@ void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& te
 
 // What reading one file gives: the result, the dictionaries left out, every
 // message (the file's path shown as FILE) and every collection read.
-QStringList readingResult(const QString& path)
+QStringList readingResult(const QString& path, bool treeOnly = false)
 {
     QStringList lines;
     Collections collections;
@@ -178,7 +190,14 @@ QStringList readingResult(const QString& path)
         QStringList messages;
         capturedMessages = &messages;
         const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-        result = importFile(path, collections, &failed);
+        if (treeOnly) {
+            QFile file(path);
+            TreeReader reader(&file);
+            result = reader.importTree(collections);
+            failed = reader.failedDictionaries();
+        } else {
+            result = importFile(path, collections, &failed);
+        }
         qInstallMessageHandler(previous);
         capturedMessages = nullptr;
         lines << QStringLiteral("result %1 failed %2").arg(result).arg(failed);
@@ -616,6 +635,54 @@ private slots:
             QString::fromLatin1(readAll(expectedPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(!expected.isEmpty(), qPrintable(expectedPath));
         QCOMPARE(actual, expected);
+    }
+
+    // Files the stream reader takes must read exactly as the tree reader reads
+    // them, and the others go to the tree reader: mangled copies of well-formed
+    // files (a fixed seed, so a failure repeats) read the same both ways.
+    void streamAndTreeReadersAgree()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVector<QByteArray> sources;
+        for (const QString& name : {QStringLiteral("sample.xml"), QStringLiteral("simulated-meter.xml"),
+                                    QStringLiteral("reading/texts-unix.xml"),
+                                    QStringLiteral("reading/stray-text.xml"),
+                                    QStringLiteral("reading/numbers.xml"),
+                                    QStringLiteral("reading/namespaced-names.xml"),
+                                    QStringLiteral("reading/crlf.xml")}) {
+            sources.append(readAll(fixture(name)));
+            QVERIFY2(!sources.last().isEmpty(), qPrintable(name));
+        }
+        const QVector<QByteArray> pieces = {
+            "<", ">", "/", "\"", "'", "=", "&", ";", "\n", "\r", "\t", " ", "a", "\xc2\xa0",
+            "\xc3\xa9", "\xff", "\x01", "\x7f", "!", "#", "<!--x-->", "<![CDATA[y]]>",
+            "<![CDATA[\r]]>", "&amp;", "&#10;", "&#13;", "&#160;", "<?p q?>", "<x/>", "</x>",
+            "<object/>", "<attribute num=\"1\"/>", " k=\"v\"", " q:obis=\"1.1.1.1.1.1\"",
+            "<name>n</name>", "<!DOCTYPE x>", "\r\n"};
+        QRandomGenerator random(20261214);
+        for (int round = 0; round < 600; ++round) {
+            QByteArray content = sources[random.bounded(sources.size())];
+            const int changes = random.bounded(1, 5);
+            for (int change = 0; change < changes; ++change) {
+                const int at = random.bounded(content.size() + 1);
+                const int kind = random.bounded(10);
+                if (kind < 4)
+                    content.insert(at, pieces[random.bounded(pieces.size())]);
+                else if (kind < 7)
+                    content.remove(at, random.bounded(1, 9));
+                else if (kind < 9)
+                    content.replace(at, 1, pieces[random.bounded(pieces.size())]);
+                else
+                    content.replace(at, 1, QByteArray(1, char(random.bounded(256))));
+            }
+            QVERIFY(writeFile(QStringLiteral("mangled.xml"), content));
+            const QStringList stream = readingResult(QStringLiteral("mangled.xml"));
+            const QStringList tree = readingResult(QStringLiteral("mangled.xml"), true);
+            if (stream != tree)
+                qInfo().noquote() << "round" << round << "content:" << content.toPercentEncoding();
+            QCOMPARE(stream, tree);
+        }
     }
 
     void failedWriteKeepsOldFile_data()
