@@ -116,8 +116,13 @@ void BM_LoadDictionaryFolder(benchmark::State& state)
     qint64 bytes = 0;
     for (const QFileInfo& file : QDir(QStringLiteral("dictionaries")).entryInfoList(QDir::Files))
         bytes += file.size();
-    const double rssBefore = statusMiB("VmRSS:");
-    resetPeakRss();
+    // Taken once: the library calls this function again for every run, and
+    // the heap keeps what the first run freed.
+    static const double rssBefore = [] {
+        const double rss = statusMiB("VmRSS:");
+        resetPeakRss();
+        return rss;
+    }();
 
     int objects = 0;
     for (auto _ : state) {
