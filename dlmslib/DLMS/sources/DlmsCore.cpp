@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace DLMS {
@@ -210,6 +211,12 @@ bool Core::transfer(QSharedPointer<QByteArray> apdu)
         return false;
     m_deadline->start(qMax(1, m_hdlc->timeouts().responseTimeout));
     return true;
+}
+
+QSharedPointer<DlmsCommand> Core::takeNextCommand()
+{
+    const QScopedValueRollback<bool> taking(m_takingCommand, true);
+    return m_commandModel.takeFirst();
 }
 
 quint8 Core::nextInvokeIdAndPriority()

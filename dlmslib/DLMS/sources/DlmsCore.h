@@ -72,6 +72,10 @@ public:
     void setAcseDiagnostics(quint32 diagnostics) { m_acseDiagnostics = diagnostics; }
     QSharedPointer<DlmsCommand> currentCommand() const { return m_currentCommand; }
     void setCurrentCommand(QSharedPointer<DlmsCommand> command) { m_currentCommand = command; }
+    // Takes the oldest waiting command. The queue may report changes while it
+    // is taken, which must not start another command meanwhile.
+    QSharedPointer<DlmsCommand> takeNextCommand();
+    bool isTakingCommand() const { return m_takingCommand; }
     // The link has no exchange of its own under way, so a request may go out.
     bool isLinkIdle() const;
     // Asks the link to drop its exchange; no request goes out until it has.
@@ -132,6 +136,7 @@ private:
     std::atomic_bool m_availableCancel{false};
     int m_linkCancelsPending = 0;
     quint8 m_invokeId = 0;
+    bool m_takingCommand = false;
     // Runs from every request sent to the state change that ends its wait;
     // while the link is still busy with an exchange it waits on.
     QTimer* m_deadline;

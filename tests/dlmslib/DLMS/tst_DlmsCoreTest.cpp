@@ -7,6 +7,7 @@
 #include "states/DlmsStateOpen.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <QThread>
 #include <QtTest>
 
@@ -379,6 +380,38 @@ private slots:
         QCOMPARE(int(core.status()), 0);
         QVERIFY(!core.execute(get()));
         QVERIFY(core.commandModel()->isEmpty());
+    }
+
+    // Commands submitted from another thread while the link goes: each one is
+    // refused or ends; none stays queued, silent, for the next association,
+    // nor is dropped when the queue reports new commands while one is taken.
+    void executeRacesLinkLoss()
+    {
+        DlmsLink link;
+        for (int cycle = 0; cycle < 100; ++cycle) {
+            QVERIFY(link.associate());
+            QList<QSharedPointer<DlmsCommand>> accepted;
+            std::atomic_bool stop{false};
+            QThread* submitter = QThread::create([&] {
+                while (!stop && accepted.size() < 5000) {
+                    const auto command = get();
+                    if (link.core.execute(command))
+                        accepted << command;
+                }
+            });
+            submitter->start();
+            QTest::qWait(cycle % 4);
+            QCOMPARE(int(link.hdlc->reset()), 0);
+            QVERIFY(QTest::qWaitFor([&] { return link.core.status() == DLMS::Core::NoAssociation; }, 10000));
+            QTest::qWait(1);
+            stop = true;
+            QVERIFY(submitter->wait(10000));
+            delete submitter;
+            QCoreApplication::processEvents();
+            QVERIFY(link.core.commandModel()->isEmpty());
+            for (const auto& command : qAsConst(accepted))
+                QVERIFY2(command->status() != DlmsCommand::Pending, qPrintable(QString("cycle %1").arg(cycle)));
+        }
     }
 
     // The link refuses to close mid-exchange and stays up: the association,

@@ -114,8 +114,9 @@ private slots:
         const QSharedPointer<IO::IIO> tcp = IO::IOTcpIpFactory().create(settings);
         if (tcp->isOpen())
             QSKIP("the system answered beyond the listen queue");
-        // Far below the system's own connect time-out of minutes.
-        QVERIFY2(elapsed.elapsed() < 30000, qPrintable(QString::number(elapsed.elapsed())));
+        // The configured time-out, not the system's own of minutes.
+        QVERIFY2(elapsed.elapsed() >= 250 && elapsed.elapsed() < 300 + 1500,
+                 qPrintable(QString::number(elapsed.elapsed())));
         QVERIFY(tcp);
     }
 
