@@ -82,9 +82,18 @@ bool MeterConnection::open()
     disconnect(opened);
     if (!started)
         return false;
-    if (core->dlms()->open(DLMS::publicClientSettings) != DLMS::NoError)
-        return false;
-    return waitFor([this] { return server.isAssociated() || core->dlms()->status() == DLMS::Core::Associated; });
+    // Ends on the core's answer: a refusal has nothing to wait for.
+    bool answered = false;
+    bool accepted = false;
+    const auto result = connect(core->dlms().data(), &DLMS::Core::onOpenConnection, this,
+                                [&answered, &accepted](DLMS::Error error) {
+                                    answered = true;
+                                    accepted = error == DLMS::NoError;
+                                });
+    const bool associated = core->dlms()->open(DLMS::publicClientSettings) == DLMS::NoError
+                         && waitFor([&answered] { return answered; }) && accepted;
+    disconnect(result);
+    return associated && core->dlms()->status() == DLMS::Core::Associated;
 }
 
 bool MeterConnection::identify()
