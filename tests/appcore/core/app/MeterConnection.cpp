@@ -82,18 +82,20 @@ bool MeterConnection::open()
     disconnect(opened);
     if (!started)
         return false;
-    // Ends on the core's answer: a refusal has nothing to wait for.
+    // Reported, not polled: the identification that follows may already be
+    // over, its link closed, by the time a poll would look. A refusal ends
+    // the wait at once.
     bool answered = false;
-    bool accepted = false;
-    const auto result = connect(core->dlms().data(), &DLMS::Core::onOpenConnection, this,
-                                [&answered, &accepted](DLMS::Error error) {
-                                    answered = true;
-                                    accepted = error == DLMS::NoError;
-                                });
-    const bool associated = core->dlms()->open(DLMS::publicClientSettings) == DLMS::NoError
-                         && waitFor([&answered] { return answered; }) && accepted;
-    disconnect(result);
-    return associated && core->dlms()->status() == DLMS::Core::Associated;
+    bool associated = false;
+    const auto association = connect(core->dlms().data(), &DLMS::Core::onOpenConnection, this,
+                                      [&answered, &associated](DLMS::Error error) {
+                                          answered = true;
+                                          associated = error == DLMS::NoError;
+                                      });
+    const bool ok = core->dlms()->open(DLMS::publicClientSettings) == DLMS::NoError
+                 && waitFor([&answered] { return answered; });
+    disconnect(association);
+    return ok && associated;
 }
 
 bool MeterConnection::identify()
