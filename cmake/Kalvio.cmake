@@ -3,6 +3,9 @@
 set(KALVIO_QT_CORE_PCH
     <QObject> <QString> <QByteArray> <QVector> <QList> <QMap> <QVariant>
     <QSharedPointer> <QDateTime> <QBitArray> <QTimer> <QDebug>)
+# Compiled once, by the test support library, and reused by every test
+# executable.
+set(KALVIO_TEST_PCH ${KALVIO_QT_CORE_PCH} <QtTest>)
 
 # A static library of one layer: every .cpp/.h below the given folders, found at
 # configure time so that new files need no CMake edit.
@@ -42,7 +45,7 @@ function(kalvio_add_tests prefix)
     set(env QT_QPA_PLATFORM=offscreen ${ARG_ENV})
     add_executable(${exe} ${files} ${ARG_EXTRA})
     target_link_libraries(${exe} PRIVATE kalvio_testmain ${ARG_LIBS})
-    target_precompile_headers(${exe} PRIVATE ${KALVIO_QT_CORE_PCH} <QtTest>)
+    target_precompile_headers(${exe} REUSE_FROM kalvio_testmain)
     foreach(t IN LISTS tests)
         get_filename_component(stem ${t} NAME_WE)
         string(REGEX REPLACE "^tst_" "" name ${stem})

@@ -32,17 +32,18 @@ while (($#)); do
     esac
 done
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-cmake --build "$BUILD" -j"$(nproc)"
-$build_only && exit 0
-
 if ((${#targets[@]} == 0)); then
     for seeds in "$ROOT"/fuzz/corpus/*/; do
         targets+=("$(basename "$seeds")")
     done
 fi
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+# Only the targets that run.
+cmake --build "$BUILD" -j"$(nproc)" --target "${targets[@]}"
+$build_only && exit 0
 
 failed=()
 for target in "${targets[@]}"; do

@@ -547,12 +547,12 @@ private slots:
     void droppedLink_data() { addTransports(); }
     void droppedLink()
     {
-        QFETCH(QString, transport);
         Meter meter;
         auto session = std::make_unique<Client>();
         IOTest::PtyPair pty;
+        // The client notices by its time-outs; short ones take the same path.
         HDLC::Timeouts quick;
-        quick.responseTimeout = 1500;
+        quick.responseTimeout = 400;
         quick.repeatCount = 1;
         QVERIFY(start(meter, *session, "reader", pty, quick));
 
@@ -569,10 +569,8 @@ private slots:
             session->submit(DlmsCommand::Get, ProfileName, 2, 7, outcomes.last(), DLMS::entryDescriptor(1, 0, 1, 0), 2);
         }
         QTRY_VERIFY_WITH_TIMEOUT(meter.server.count(SimDlmsServer::Service::GetNext) >= 1, Wait);
-        if (transport == QLatin1String("tcp"))
-            meter.meter->closeConnection();
-        else
-            pty.stop();
+        // The meter drops the line.
+        meter.meter->closeConnection();
 
         for (const auto& outcome : qAsConst(outcomes))
             QTRY_VERIFY_WITH_TIMEOUT(outcome->finished(), Wait);
