@@ -21,6 +21,56 @@
     </message>
 </context>
 <context>
+    <name>AssociationLNAttribute</name>
+    <message>
+        <source>No access</source>
+        <translation>Нет доступа</translation>
+    </message>
+    <message>
+        <source>Read only</source>
+        <translation>Только чтение</translation>
+    </message>
+    <message>
+        <source>Write only</source>
+        <translation>Только запись</translation>
+    </message>
+    <message>
+        <source>Read and write</source>
+        <translation>Чтение и запись</translation>
+    </message>
+    <message>
+        <source>Authenticated read</source>
+        <translation>Чтение с аутентификацией</translation>
+    </message>
+    <message>
+        <source>Authenticated write</source>
+        <translation>Запись с аутентификацией</translation>
+    </message>
+    <message>
+        <source>Authenticated read and write</source>
+        <translation>Чтение и запись с аутентификацией</translation>
+    </message>
+</context>
+<context>
+    <name>AssociationLNMethod</name>
+    <message>
+        <source>No access</source>
+        <translation>Нет доступа</translation>
+    </message>
+    <message>
+        <source>Have access</source>
+        <translation>Есть доступ</translation>
+    </message>
+    <message>
+        <source>Authenticated access</source>
+        <translation>Доступ с аутентификацией</translation>
+    </message>
+    <message>
+        <source>Secret access</source>
+        <translation>Секретный доступ</translation>
+    </message>
+</context>
+<context>
     <name>ChangeTheme</name>
     <message>
         <source>Switching themes...</source>
@@ -623,6 +673,49 @@
     <message>
         <source>Settings have not been saved: &quot;settings.ini&quot; cannot be written.</source>
         <translation>Настройки не сохранены: не удаётся записать «settings.ini».</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary</name>
+    <message>
+        <source>No access</source>
+        <translation>Нет доступа</translation>
+    </message>
+    <message>
+        <source>Read only</source>
+        <translation>Только чтение</translation>
+    </message>
+    <message>
+        <source>Write only</source>
+        <translation>Только запись</translation>
+    </message>
+    <message>
+        <source>Read and write</source>
+        <translation>Чтение и запись</translation>
+    </message>
+    <message>
+        <source>Authenticated read</source>
+        <translation>Чтение с аутентификацией</translation>
+    </message>
+    <message>
+        <source>Authenticated write</source>
+        <translation>Запись с аутентификацией</translation>
+    </message>
+    <message>
+        <source>Authenticated read and write</source>
+        <translation>Чтение и запись с аутентификацией</translation>
+    </message>
+    <message>
+        <source>Have access</source>
+        <translation>Есть доступ</translation>
+    </message>
+    <message>
+        <source>Authenticated access</source>
+        <translation>Доступ с аутентификацией</translation>
+    </message>
+    <message>
+        <source>Secret access</source>
+        <translation>Секретный доступ</translation>
     </message>
 </context>
 <context>

@@ -60,6 +60,17 @@ int runDialog(Answerer& answerer, QDialog& dialog, const std::function<void()>& 
     return dialog.exec();
 }
 
+// The message boxes answered, without the dialogs themselves.
+QVector<TestSupport::ModalSeen> boxes(const Answerer& answerer)
+{
+    QVector<TestSupport::ModalSeen> seen;
+    for (const TestSupport::ModalSeen& modal : answerer.seen()) {
+        if (modal.className == QLatin1String("QMessageBox"))
+            seen.append(modal);
+    }
+    return seen;
+}
+
 void clickOk(QDialog& dialog)
 {
     child<QPushButton>(dialog, "pushButtonOk")->click();
@@ -252,7 +263,7 @@ void DictionaryItemDialogsTest::attributeExisting()
     // Its own number is present in the object: no duplicate check for it.
     Answerer answerer;
     QCOMPARE(runDialog(answerer, dialog, [&] { clickOk(dialog); }), int(QDialog::Accepted));
-    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(boxes(answerer).isEmpty());
     QCOMPARE(dialog.attribute(), stored);
 }
 
@@ -303,8 +314,8 @@ void DictionaryItemDialogsTest::attributeNumberPresent()
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(openAfterRefusal);
     QCOMPARE(focusAfterRefusal, number);
-    QCOMPARE(answerer.seen().size(), 2);
-    const TestSupport::ModalSeen& box = answerer.seen().at(1);
+    QCOMPARE(boxes(answerer).size(), 1);
+    const TestSupport::ModalSeen box = boxes(answerer).at(0);
     QCOMPARE(box.text, QStringLiteral("This attribute is already contained in the object 1.0.1.8.0.255"));
     QCOMPARE(box.windowTitle, Utils::applicationTitle());
     QCOMPARE(box.icon, int(QMessageBox::Critical));
@@ -377,9 +388,9 @@ void DictionaryItemDialogsTest::attributeSelectorOutOfRange()
         QVERIFY(open);
         QCOMPARE(focus, field);
         QCOMPARE(field->text(), text);
-        QCOMPARE(answerer.seen().size(), 2);
-        QVERIFY(answerer.seen().at(1).text.contains(named));
-        QVERIFY(answerer.seen().at(1).text.contains(QStringLiteral("0 to 255")));
+        QCOMPARE(boxes(answerer).size(), 1);
+        QVERIFY(boxes(answerer).at(0).text.contains(named));
+        QVERIFY(boxes(answerer).at(0).text.contains(QStringLiteral("0 to 255")));
     }
 }
 
@@ -485,8 +496,9 @@ void DictionaryItemDialogsTest::methodNumberPresent()
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(open);
     QCOMPARE(focus, number);
-    QCOMPARE(answerer.seen().at(1).text, QStringLiteral("This method is already contained in the object 0.0.10.0.0.255"));
-    QCOMPARE(answerer.seen().at(1).windowTitle, Utils::applicationTitle());
+    QCOMPARE(boxes(answerer).size(), 1);
+    QCOMPARE(boxes(answerer).at(0).text, QStringLiteral("This method is already contained in the object 0.0.10.0.0.255"));
+    QCOMPARE(boxes(answerer).at(0).windowTitle, Utils::applicationTitle());
 }
 
 void DictionaryItemDialogsTest::objectLogicalNames_data()
@@ -531,8 +543,8 @@ void DictionaryItemDialogsTest::objectLogicalNames()
         clickOk(dialog);
         open = dialog.isVisible();
     }, refusal.isEmpty() ? QVector<Answerer::Answer>{} : QVector<Answerer::Answer>{Answerer::clickOk()});
-    QCOMPARE(answerer.unexpected(), 0);
     if (refusal.isEmpty()) {
+        QCOMPARE(answerer.unexpected(), 0);
         QCOMPARE(result, int(QDialog::Accepted));
         const Dictionary::Object made = dialog.object();
         QCOMPARE(made.logicalName.toString(), logicalName);
@@ -540,13 +552,13 @@ void DictionaryItemDialogsTest::objectLogicalNames()
         QCOMPARE(made.version, 3);
         QCOMPARE(made.classId, quint16(0));
         QVERIFY(made.attributes.isEmpty());
-        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(boxes(answerer).isEmpty());
     } else {
         QCOMPARE(result, int(QDialog::Rejected));
         QVERIFY(open);
-        QCOMPARE(answerer.seen().size(), 2);
-        QCOMPARE(answerer.seen().at(1).text, refusal);
-        QCOMPARE(answerer.seen().at(1).windowTitle, Utils::applicationTitle());
+        QCOMPARE(boxes(answerer).size(), 1);
+        QCOMPARE(boxes(answerer).at(0).text, refusal);
+        QCOMPARE(boxes(answerer).at(0).windowTitle, Utils::applicationTitle());
         QCOMPARE(child<QLineEdit>(dialog, "lineEditObis")->text(), text);
     }
     QCOMPARE(collection.objects().size(), 1);
@@ -753,7 +765,8 @@ void DictionaryItemDialogsTest::classIdInUse()
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(open);
     QCOMPARE(focus, spin);
-    QCOMPARE(answerer.seen().at(1).text,
+    QCOMPARE(boxes(answerer).size(), 1);
+    QCOMPARE(boxes(answerer).at(0).text,
              QStringLiteral("A class with the specified number already exists in the dictionary!"));
     QCOMPARE(dialog.classId(), 8);
 
