@@ -27,10 +27,12 @@
 #include <QtTest>
 #include <functional>
 
+// Named, not anonymous: files of a unity build share one scope.
+namespace DictionaryItemDialogsTesting {
+
 using namespace DictionaryEditingTest;
 using Answerer = TestSupport::ModalAnswerer;
 
-namespace {
 
 template <typename T>
 T* child(QWidget& dialog, const char* name)
@@ -114,7 +116,6 @@ void fillCaptureCollection(Dictionary::DictionaryCollection& collection)
     collection.insertObject(object("0.0.1.0.0.255", 8, "Clock"));
 }
 
-} // namespace
 
 class DictionaryItemDialogsTest : public QObject
 {
@@ -848,4 +849,7 @@ void DictionaryItemDialogsTest::applyDescriptionSharedNames()
 }
 
 KALVIO_TEST(DictionaryItemDialogsTest)
+
+} // namespace DictionaryItemDialogsTesting
+
 #include "tst_DictionaryItemDialogsTest.moc"

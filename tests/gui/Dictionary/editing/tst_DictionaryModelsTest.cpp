@@ -18,10 +18,12 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+// Named, not anonymous: files of a unity build share one scope.
+namespace DictionaryModelsTesting {
+
 using namespace DictionaryEditingTest;
 using Dictionary::ModelDictionaryObject;
 
-namespace {
 
 // The built-in tables and one collection, as the editor's own lookups hold them.
 struct Lookups
@@ -65,7 +67,6 @@ QList<int> attributeNumbers(const Dictionary::ModelDictionaryAttributes& model)
     return numbers;
 }
 
-} // namespace
 
 class DictionaryModelsTest : public QObject
 {
@@ -724,4 +725,7 @@ void DictionaryModelsTest::keyTextValuesRoundTrip()
 }
 
 KALVIO_TEST(DictionaryModelsTest)
+
+} // namespace DictionaryModelsTesting
+
 #include "tst_DictionaryModelsTest.moc"
