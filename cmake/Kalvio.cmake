@@ -8,14 +8,18 @@ set(KALVIO_QT_CORE_PCH
 set(KALVIO_TEST_PCH ${KALVIO_QT_CORE_PCH} <QtTest>)
 
 # A static library of one layer: every .cpp/.h below the given folders, found at
-# configure time so that new files need no CMake edit.
+# configure time so that new files need no CMake edit. EXCLUDE names folders
+# below them that belong to another layer.
 function(kalvio_add_layer target)
-    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LIBS;PCH" ${ARGN})
     set(files)
     foreach(dir IN LISTS ARG_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS
             ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
         list(APPEND files ${found})
+    endforeach()
+    foreach(dir IN LISTS ARG_EXCLUDE)
+        list(FILTER files EXCLUDE REGEX "^${dir}/")
     endforeach()
     add_library(${target} STATIC ${files})
     target_include_directories(${target} PUBLIC ${ARG_DIRS})

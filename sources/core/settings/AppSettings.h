@@ -113,6 +113,8 @@ public:
     static void setPasswordStoreTimeoutForTests(int ms);
 
     int startMode() const;
+    // Tests only: the start mode as if the command line had asked for it.
+    void setStartModeForTests(int mode) { m_startMode = mode; }
 
     DlmsSettings* dlmsSettings();
     HdlcSettings* hdlcSettings();

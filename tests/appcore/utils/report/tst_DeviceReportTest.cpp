@@ -4,7 +4,7 @@
 #include "TestMain.h"
 #include "XlsxDump.h"
 
-#include "../../core/app/MeterConnection.h"
+#include "MeterConnection.h"
 #include "../excel/WorkingFolder.h"
 
 #include <QDate>

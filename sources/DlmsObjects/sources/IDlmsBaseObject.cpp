@@ -1,0 +1,267 @@
+#include "IDlmsBaseObject.h"
+
+#include <QPointer>
+
+// The member is a value inside the proxy; it never gets a parent, which would
+// delete it a second time.
+IDlmsBaseObject::IDlmsBaseObject(DlmsApp::Core* core, QObject* parent)
+    : QObject(parent)
+    , m_object(core)
+{
+    connectObjectSignals();
+}
+
+IDlmsBaseObject::IDlmsBaseObject(const DlmsObject& object, QObject* parent)
+    : QObject(parent)
+    , m_object(object)
+{
+    connectObjectSignals();
+}
+
+IDlmsBaseObject::IDlmsBaseObject(const IDlmsBaseObject& other, QObject* parent)
+    : QObject(parent)
+    , m_object(other.m_object)
+{
+    connectObjectSignals();
+}
+
+IDlmsBaseObject& IDlmsBaseObject::operator=(const IDlmsBaseObject& other)
+{
+    if (this != &other) {
+        m_object = other.m_object;
+        connectObjectSignals();
+    }
+    return *this;
+}
+
+IDlmsBaseObject::~IDlmsBaseObject() = default;
+
+void IDlmsBaseObject::setObject(const DlmsObject& object)
+{
+    m_object = object;
+}
+
+void IDlmsBaseObject::connectObjectSignals()
+{
+    disconnect(&m_object, nullptr, this, nullptr);
+    connect(&m_object, &DlmsObject::attributeReadSuccess, this, &IDlmsBaseObject::dispatchReadSuccess);
+    connect(&m_object, &DlmsObject::attributeReadFail, this, &IDlmsBaseObject::onReadFail);
+    connect(&m_object, &DlmsObject::attributeReadException, this, &IDlmsBaseObject::onReadException);
+    connect(&m_object, &DlmsObject::attributeWriteSuccess, this, &IDlmsBaseObject::onWriteSuccess);
+    connect(&m_object, &DlmsObject::attributeWriteFail, this, &IDlmsBaseObject::onWriteFail);
+    connect(&m_object, &DlmsObject::attributeWriteException, this, &IDlmsBaseObject::onWriteException);
+    connect(&m_object, &DlmsObject::methodExecuteSuccess, this, &IDlmsBaseObject::onExecuteSuccess);
+    connect(&m_object, &DlmsObject::methodExecuteFail, this, &IDlmsBaseObject::onExecuteFail);
+    connect(&m_object, &DlmsObject::methodExecuteException, this, &IDlmsBaseObject::onExecuteException);
+    connect(&m_object, &DlmsObject::readinessChange, this, &IDlmsBaseObject::readinessChange);
+}
+
+void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data)
+{
+    // Element access throws on a reply of the wrong shape; a parser that
+    // missed a test still refuses the reply instead of leaving the slot.
+    try {
+        onReadSuccess(attr, data);
+    } catch (const DLMS::Error&) {
+        emit parseError(attr);
+    }
+}
+
+void IDlmsBaseObject::refuse(ushort attr, const QString& warning)
+{
+    if (!warning.isEmpty())
+        qWarning() << warning;
+    emit parseError(attr);
+}
+
+bool IDlmsBaseObject::isReadable(quint16 attr) const
+{
+    return attr <= 0xFF && m_object.hasAttributeAccess(quint8(attr), Dictionary::ReadAccess);
+}
+
+bool IDlmsBaseObject::isWritable(quint16 attr) const
+{
+    return attr <= 0xFF && m_object.hasAttributeAccess(quint8(attr), Dictionary::WriteAccess);
+}
+
+bool IDlmsBaseObject::isExecutable(quint16 method) const
+{
+    return method <= 0xFF && m_object.hasMethodAccess(quint8(method), Dictionary::ExecuteAccess);
+}
+
+bool IDlmsBaseObject::isReady() const
+{
+    return m_object.isReady();
+}
+
+bool IDlmsBaseObject::read(quint16 attr, const DLMS::Variant& accessParameters, quint8 selector)
+{
+    if (!isReadable(attr) || !m_object.isAccessSelectorSupported(quint8(attr), selector))
+        return false;
+    if (!m_object.read(quint8(attr), accessParameters, selector))
+        return false;
+    return m_object.commit();
+}
+
+bool IDlmsBaseObject::write(quint16 attr, const DLMS::Variant& value)
+{
+    if (attr > 0xFF || !m_object.write(quint8(attr), value))
+        return false;
+    return m_object.commit();
+}
+
+bool IDlmsBaseObject::execute(quint16 method, const DLMS::Variant& parameter)
+{
+    if (!isExecutable(method) || !m_object.execute(quint8(method), parameter))
+        return false;
+    return m_object.commit();
+}
+
+bool IDlmsBaseObject::execute(quint16 method, const DLMS::Variant& parameter, bool async)
+{
+    if (async)
+        return execute(method, parameter);
+    bool ok = true;
+    executeSync(method, parameter, &ok);
+    return ok;
+}
+
+QSharedPointer<DLMS::Variant> IDlmsBaseObject::readSync(quint16 attr, bool* ok)
+{
+    return runSync(Kind::Read, attr, DLMS::Variant(), 0, ok);
+}
+
+QSharedPointer<DLMS::Variant> IDlmsBaseObject::readSync(quint16 attr, const DLMS::Variant& accessParameters,
+                                                        quint8 selector, bool* ok)
+{
+    return runSync(Kind::Read, attr, accessParameters, selector, ok);
+}
+
+QSharedPointer<DLMS::Variant> IDlmsBaseObject::writeSync(quint16 attr, const DLMS::Variant& value, bool* ok)
+{
+    return runSync(Kind::Write, attr, value, 0, ok);
+}
+
+QSharedPointer<DLMS::Variant> IDlmsBaseObject::executeSync(quint16 method, const DLMS::Variant& parameter,
+                                                           bool* ok)
+{
+    return runSync(Kind::Execute, method, parameter, 0, ok);
+}
+
+QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index, const DLMS::Variant& parameter,
+                                                       quint8 selector, bool* ok)
+{
+    const auto result = QSharedPointer<DLMS::Variant>::create();
+    const auto fail = [ok, &result] {
+        if (ok)
+            *ok = false;
+        return result;
+    };
+    bool allowed = false;
+    switch (kind) {
+    case Kind::Read:
+        allowed = isReadable(index) && m_object.isAccessSelectorSupported(quint8(index), selector);
+        break;
+    case Kind::Write:
+        allowed = isWritable(index);
+        break;
+    case Kind::Execute:
+        allowed = isExecutable(index);
+        break;
+    }
+    if (!allowed)
+        return fail();
+
+    QPointer<IDlmsBaseObject> self(this);
+    DLMS::Error error = DLMS::NoError;
+    QSharedPointer<DlmsCommand> command;
+    switch (kind) {
+    case Kind::Read:
+        command = m_object.readSync(quint8(index), parameter, selector, &error);
+        break;
+    case Kind::Write:
+        command = m_object.writeSync(quint8(index), parameter, &error);
+        break;
+    case Kind::Execute:
+        command = m_object.executeSync(quint8(index), parameter, &error);
+        break;
+    }
+    if (!self)
+        return fail();
+    if (command->status() == DlmsCommand::Success && command->resultCode() == 0) {
+        *result = command->result();
+        return result;
+    }
+    if (command->status() == DlmsCommand::Fail) {
+        switch (kind) {
+        case Kind::Read:
+            emit readException(index, error);
+            break;
+        case Kind::Write:
+            emit writeException(index, error);
+            break;
+        case Kind::Execute:
+            emit executeException(index, error);
+            break;
+        }
+    } else if (command->status() == DlmsCommand::Success) {
+        const uchar code = command->resultCode();
+        switch (kind) {
+        case Kind::Read:
+            emit readFail(index, code);
+            break;
+        case Kind::Write:
+            emit writeFail(index, code);
+            break;
+        case Kind::Execute:
+            emit executeFail(index, code);
+            break;
+        }
+    }
+    return fail();
+}
+
+void IDlmsBaseObject::onReadSuccess(ushort attr, DLMS::Variant)
+{
+    emit readSuccess(attr);
+}
+
+void IDlmsBaseObject::onReadFail(ushort attr, uchar err)
+{
+    emit readFail(attr, err);
+}
+
+void IDlmsBaseObject::onReadException(ushort attr, DLMS::Error err)
+{
+    emit readException(attr, err);
+}
+
+void IDlmsBaseObject::onWriteSuccess(ushort attr)
+{
+    emit writeSuccess(attr);
+}
+
+void IDlmsBaseObject::onWriteFail(ushort attr, uchar err)
+{
+    emit writeFail(attr, err);
+}
+
+void IDlmsBaseObject::onWriteException(ushort attr, DLMS::Error err)
+{
+    emit writeException(attr, err);
+}
+
+void IDlmsBaseObject::onExecuteSuccess(ushort method)
+{
+    emit executeSuccess(method);
+}
+
+void IDlmsBaseObject::onExecuteFail(ushort method, uchar err)
+{
+    emit executeFail(method, err);
+}
+
+void IDlmsBaseObject::onExecuteException(ushort method, DLMS::Error err)
+{
+    emit executeException(method, err);
+}

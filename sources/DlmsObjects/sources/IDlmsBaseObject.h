@@ -1,0 +1,92 @@
+#pragma once
+
+#include "DlmsObject.h"
+
+#include <QObject>
+#include <QSharedPointer>
+
+// Base of every COSEM object proxy: holds the DlmsObject, forwards its result
+// signals to virtual slots whose default bodies re-emit them, and offers the
+// access tests and the queued and synchronous requests. A derived class
+// overrides onReadSuccess to turn replies into members; a reply it refuses
+// ends in parseError instead of readSuccess, so every GET that is not
+// cancelled ends in exactly one of readSuccess, parseError, readFail and
+// readException.
+class IDlmsBaseObject : public QObject
+{
+    Q_OBJECT
+public:
+    explicit IDlmsBaseObject(DlmsApp::Core* core, QObject* parent = nullptr);
+    explicit IDlmsBaseObject(const DlmsObject& object, QObject* parent = nullptr);
+    IDlmsBaseObject(const IDlmsBaseObject& other, QObject* parent = nullptr);
+    IDlmsBaseObject& operator=(const IDlmsBaseObject& other);
+    ~IDlmsBaseObject() override;
+
+    DlmsObject* object() { return &m_object; }
+    const DlmsObject* object() const { return &m_object; }
+    // The member keeps its connections to this proxy.
+    void setObject(const DlmsObject& object);
+
+    bool isReadable(quint16 attr) const;
+    bool isWritable(quint16 attr) const;
+    bool isExecutable(quint16 method) const;
+    bool isReady() const;
+
+    // Queued requests; true when the request was accepted by the core.
+    bool read(quint16 attr, const DLMS::Variant& accessParameters = DLMS::Variant(), quint8 selector = 0);
+    bool write(quint16 attr, const DLMS::Variant& value);
+    bool execute(quint16 method, const DLMS::Variant& parameter = DLMS::Variant());
+    // async true: the queued execute; false: the synchronous one, true only
+    // when the ACTION succeeded.
+    bool execute(quint16 method, const DLMS::Variant& parameter, bool async);
+
+    // Synchronous requests. The queued forms' access and selector tests
+    // apply; a refused request sends nothing. On failure ok becomes false
+    // (it is not touched on success) and the value is null-data; the
+    // meter's refusal is reported with the fail signal, a failed exchange
+    // with the exception signal and its error. No readSuccess and no virtual
+    // slot: the caller stores the value.
+    QSharedPointer<DLMS::Variant> readSync(quint16 attr, bool* ok);
+    QSharedPointer<DLMS::Variant> readSync(quint16 attr, const DLMS::Variant& accessParameters, quint8 selector,
+                                           bool* ok);
+    QSharedPointer<DLMS::Variant> writeSync(quint16 attr, const DLMS::Variant& value, bool* ok);
+    QSharedPointer<DLMS::Variant> executeSync(quint16 method, const DLMS::Variant& parameter, bool* ok);
+
+signals:
+    void readSuccess(ushort attr);
+    void readFail(ushort attr, uchar err);
+    void readException(ushort attr, DLMS::Error err);
+    void writeSuccess(ushort attr);
+    void writeFail(ushort attr, uchar err);
+    void writeException(ushort attr, DLMS::Error err);
+    void executeSuccess(ushort meth);
+    void executeFail(ushort meth, uchar err);
+    void executeException(ushort meth, DLMS::Error err);
+    void parseError(ushort attr);
+    void readinessChange(bool ready);
+
+protected slots:
+    virtual void onReadSuccess(ushort attr, DLMS::Variant data);
+    virtual void onReadFail(ushort attr, uchar err);
+    virtual void onReadException(ushort attr, DLMS::Error err);
+    virtual void onWriteSuccess(ushort attr);
+    virtual void onWriteFail(ushort attr, uchar err);
+    virtual void onWriteException(ushort attr, DLMS::Error err);
+    virtual void onExecuteSuccess(ushort method);
+    virtual void onExecuteFail(ushort method, uchar err);
+    virtual void onExecuteException(ushort method, DLMS::Error err);
+
+protected:
+    // Reports a refused reply: the warning (when given) and parseError; the
+    // member stays as it was.
+    void refuse(ushort attr, const QString& warning = QString());
+
+private:
+    void connectObjectSignals();
+    void dispatchReadSuccess(ushort attr, const DLMS::Variant& data);
+    enum class Kind { Read, Write, Execute };
+    QSharedPointer<DLMS::Variant> runSync(Kind kind, quint16 index, const DLMS::Variant& parameter,
+                                          quint8 selector, bool* ok);
+
+    DlmsObject m_object;
+};

@@ -1,0 +1,384 @@
+#include "DlmsCore.h"
+#include "DlmsObject.h"
+#include "IDlmsBaseObject.h"
+#include "MeterConnection.h"
+#include "ProxyTestSupport.h"
+#include "TestMain.h"
+
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ProxyTest;
+
+namespace {
+
+const DLMS::Obis dataName(QByteArray::fromHex("0000600100FF")); // 0.0.96.1.0.255
+
+// The serial number object the simulated meter always has, readable and writable here.
+Dictionary::Object serialDescription(quint8 access = 3)
+{
+    return describe(1, SimDlmsServer::serialNumberName, {{1, 1}, {2, access}});
+}
+
+} // namespace
+
+// The proxy core and base: access, queueing, readiness, outcomes and the
+// synchronous forms, alone and against the simulated meter.
+class DlmsObjectTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MeterConnection> m_connection;
+
+    MeterConnection& connection()
+    {
+        if (!m_connection) {
+            m_connection.reset(new MeterConnection);
+            if (!m_connection->isValid() || !m_connection->identify())
+                qFatal("no simulated meter");
+        }
+        return *m_connection;
+    }
+
+    int gets(const DLMS::Obis& name) const
+    {
+        int n = 0;
+        for (const SimDlmsServer::Request& r : m_connection->server.requests())
+            n += r.service == SimDlmsServer::Service::Get && r.logicalName == name;
+        return n;
+    }
+
+private slots:
+    void cleanup() { m_connection.reset(); }
+
+    // The dictionary's decoded access modes rule: write-only is not readable,
+    // authenticated read not writable.
+    void attributeAccess_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("no access") << 0 << true << false << false;
+        QTest::newRow("read only") << 1 << true << true << false;
+        QTest::newRow("write only") << 2 << true << false << true;
+        QTest::newRow("read and write") << 3 << true << true << true;
+        QTest::newRow("authenticated read") << 4 << true << true << false;
+        QTest::newRow("authenticated write") << 5 << true << false << true;
+        QTest::newRow("authenticated read and write") << 6 << true << true << true;
+        QTest::newRow("unknown mode") << 7 << true << false << false;
+        QTest::newRow("not listed") << 3 << false << false << false;
+    }
+    void attributeAccess()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, listed);
+        QFETCH(bool, readable);
+        QFETCH(bool, writable);
+        const Dictionary::Object description =
+            describe(1, dataName, listed ? QMap<quint16, quint8>{{2, quint8(mode)}} : QMap<quint16, quint8>{});
+        DlmsObject object(description, nullptr);
+        QCOMPARE(object.read(2), readable);
+        QCOMPARE(object.write(2, DLMS::Variant(quint8(1))), writable);
+        IDlmsBaseObject proxy(object);
+        QCOMPARE(proxy.isReadable(2), readable);
+        QCOMPARE(proxy.isWritable(2), writable);
+        // Nothing accepted without a core: no request, and the object stays ready.
+        QSignalSpy readiness(&object, &DlmsObject::readinessChange);
+        QCOMPARE(object.commit(), false);
+        QVERIFY(readiness.isEmpty());
+        QVERIFY(object.isReady());
+    }
+
+    void methodAccess_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("executable");
+        QTest::newRow("no access") << 0 << false;
+        QTest::newRow("access") << 1 << true;
+        QTest::newRow("authenticated") << 2 << true;
+        QTest::newRow("secret") << 3 << true;
+    }
+    void methodAccess()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, executable);
+        DlmsObject object(describe(70, dataName, {}, {{1, quint8(mode)}}), nullptr);
+        QCOMPARE(object.execute(1), executable);
+        QCOMPARE(object.execute(2), false); // not listed
+        QCOMPARE(IDlmsBaseObject(object).isExecutable(1), executable);
+    }
+
+    void accessSelectors_data()
+    {
+        QTest::addColumn<int>("attribute");
+        QTest::addColumn<int>("selector");
+        QTest::addColumn<bool>("supported");
+        QTest::newRow("0 on a listed attribute") << 2 << 0 << true;
+        QTest::newRow("0 on an unlisted attribute") << 9 << 0 << true;
+        QTest::newRow("listed selector") << 2 << 1 << true;
+        QTest::newRow("unlisted selector") << 2 << 2 << false;
+        QTest::newRow("selector of an attribute without any") << 3 << 1 << false;
+        QTest::newRow("selector of an unlisted attribute") << 9 << 1 << false;
+    }
+    void accessSelectors()
+    {
+        QFETCH(int, attribute);
+        QFETCH(int, selector);
+        QFETCH(bool, supported);
+        DlmsObject object(describe(7, dataName, {{2, 1}, {3, 1}}, {}, {{2, {1}}}), nullptr);
+        QCOMPARE(object.isAccessSelectorSupported(quint8(attribute), quint8(selector)), supported);
+        // The base's read applies it before anything is queued.
+        IDlmsBaseObject proxy(object);
+        if (!supported && attribute == 2)
+            QVERIFY(!proxy.read(2, DLMS::Variant(), quint8(selector)));
+    }
+
+    void actionOfAQueuedMethodIsRefused()
+    {
+        DlmsObject object(describe(7, dataName, {}, {{1, 1}, {2, 1}}), nullptr);
+        QVERIFY(object.execute(1));
+        QVERIFY(!object.execute(1));
+        QVERIFY(object.execute(2));
+        object.commit(); // empties the queue even when nothing is accepted
+        QVERIFY(object.execute(1));
+    }
+
+    // A copy starts ready; an assignment keeps the target's state and follows
+    // the newly assigned core.
+    void copiesAndAssignment()
+    {
+        MeterConnection& c = connection();
+        DlmsObject busy(serialDescription(), c.core);
+        QVERIFY(busy.read(2));
+        QVERIFY(busy.commit());
+        QVERIFY(!busy.isReady());
+        DlmsObject copy(busy);
+        QVERIFY(copy.isReady());
+        QCOMPARE(copy.core(), c.core);
+        QCOMPARE(copy.logicalName(), SimDlmsServer::serialNumberName);
+        QSignalSpy copyReadiness(&copy, &DlmsObject::readinessChange);
+        QVERIFY(waitFor([&] { return busy.isReady(); }));
+        QVERIFY(copyReadiness.isEmpty());
+
+        DlmsObject target(nullptr);
+        QVERIFY(target.read(2) == false); // empty description
+        QVERIFY(busy.read(2) && busy.commit());
+        target = busy;
+        QVERIFY(target.isReady());
+        QCOMPARE(target.core(), c.core);
+        QVERIFY(waitFor([&] { return busy.isReady(); }));
+
+        auto* core = new DlmsApp::Core(&c.control);
+        DlmsObject assigned(nullptr);
+        assigned = DlmsObject(serialDescription(), core);
+        QCOMPARE(assigned.core(), core);
+        delete core;
+        QCOMPARE(assigned.core(), nullptr);
+        QVERIFY(assigned.read(2));
+        QVERIFY(!assigned.commit());
+        QVERIFY(assigned.isReady());
+    }
+
+    // Every accepted request ends in exactly one outcome; readiness goes
+    // false once and true after the last outcome.
+    void oneOutcomePerRequestAndBalancedReadiness()
+    {
+        MeterConnection& c = connection();
+        c.server.refuseRead(SimDlmsServer::modelName, 2, 3);
+        c.server.addData(dataName, DLMS::Variant(quint16(7)), 3);
+        IDlmsBaseObject serial(DlmsObject(serialDescription(), c.core));
+        IDlmsBaseObject model(DlmsObject(describe(1, SimDlmsServer::modelName, {{2, 1}}), c.core));
+        IDlmsBaseObject data(DlmsObject(describe(1, dataName, {{2, 3}}, {}), c.core));
+        SignalLog serialLog(&serial), modelLog(&model), dataLog(&data);
+
+        QVERIFY(serial.read(2));
+        QVERIFY(serial.read(2));
+        QVERIFY(model.read(2));
+        QVERIFY(data.write(2, DLMS::Variant(quint16(9))));
+        QVERIFY(data.read(2));
+        QVERIFY(waitFor([&] { return serial.isReady() && model.isReady() && data.isReady(); }));
+        QTest::qWait(50);
+        QCOMPARE(serialLog.entries,
+                 QStringList({"ready(false)", "readSuccess(2)", "readSuccess(2)", "ready(true)"}));
+        QCOMPARE(modelLog.entries, QStringList({"ready(false)", "readFail(2,3)", "ready(true)"}));
+        QCOMPARE(dataLog.entries, QStringList({"ready(false)", "writeSuccess(2)", "readSuccess(2)", "ready(true)"}));
+        QCOMPARE(c.server.value(dataName, 2), DLMS::Variant(quint16(9)));
+    }
+
+    // The meter's answer arrives through the member's signal with the data.
+    void readDeliversTheReply()
+    {
+        MeterConnection& c = connection();
+        DlmsObject object(serialDescription(), c.core);
+        QSignalSpy replies(&object, &DlmsObject::attributeReadSuccess);
+        QVERIFY(object.read(2));
+        QVERIFY(object.commit());
+        QVERIFY(replies.wait(10000));
+        QCOMPARE(replies.first().at(1).value<DLMS::Variant>(), DLMS::Variant(QStringLiteral("00012345")));
+    }
+
+    void exceptionAndMethodOutcomes()
+    {
+        MeterConnection& c = connection();
+        c.server.addObject(70, dataName);
+        c.server.setMethod(dataName, 1, 0);
+        c.server.setMethod(dataName, 2, 11);
+        IDlmsBaseObject proxy(DlmsObject(describe(70, dataName, {{2, 1}}, {{1, 1}, {2, 1}}), c.core));
+        SignalLog log(&proxy);
+        QVERIFY(proxy.execute(1));
+        QVERIFY(proxy.execute(2));
+        QVERIFY(waitFor([&] { return proxy.isReady(); }));
+        c.server.queueException(1, 1);
+        QVERIFY(proxy.read(2));
+        QVERIFY(waitFor([&] { return proxy.isReady(); }));
+        QCOMPARE(log.outcomes().size(), 3);
+        QCOMPARE(log.outcomes().mid(0, 2), QStringList({"executeSuccess(1)", "executeFail(2,11)"}));
+        QVERIFY2(log.outcomes().at(2).startsWith("readException(2,"), qPrintable(log.outcomes().at(2)));
+        QVERIFY(!log.outcomes().at(2).endsWith(",0)"));
+    }
+
+    // Closed association: nothing accepted, nothing sent, the object stays ready.
+    void nothingAcceptedLeavesTheObjectReady()
+    {
+        MeterConnection& c = connection();
+        QVERIFY(c.close());
+        IDlmsBaseObject proxy(DlmsObject(serialDescription(), c.core));
+        SignalLog log(&proxy);
+        QVERIFY(!proxy.read(2));
+        QVERIFY(proxy.isReady());
+        bool ok = true;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(*proxy.readSync(2, &ok), DLMS::Variant());
+        QVERIFY(!ok);
+        QVERIFY(clock.elapsed() < 1000);
+        QTest::qWait(50);
+        QCOMPARE(log.entries, QStringList());
+    }
+
+    // A proxy made from a core alone gets its description later and still reports.
+    void describedLaterStillReports()
+    {
+        MeterConnection& c = connection();
+        IDlmsBaseObject proxy(c.core);
+        QVERIFY(!proxy.read(2));
+        proxy.setObject(DlmsObject(serialDescription(), c.core));
+        SignalLog log(&proxy);
+        QVERIFY(proxy.read(2));
+        QVERIFY(waitFor([&] { return log.count("ready(true)") == 1; }));
+        QCOMPARE(log.entries, QStringList({"ready(false)", "readSuccess(2)", "ready(true)"}));
+    }
+
+    void synchronousForms_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("answered") << "" << true << "";
+        QTest::newRow("refused by the meter") << "refuse" << false << "readFail(2,3)";
+        QTest::newRow("exception-response") << "exception" << false << "readException(2,";
+        QTest::newRow("not readable here") << "access" << false << "";
+        QTest::newRow("selector not supported") << "selector" << false << "";
+    }
+    void synchronousForms()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, ok);
+        QFETCH(QString, signal);
+        MeterConnection& c = connection();
+        if (fault == "refuse")
+            c.server.refuseRead(SimDlmsServer::serialNumberName, 2, 3);
+        if (fault == "exception")
+            c.server.queueException(1, 1);
+        IDlmsBaseObject proxy(DlmsObject(serialDescription(fault == "access" ? 2 : 3), c.core));
+        SignalLog log(&proxy);
+        c.server.clearLog();
+        bool done = true;
+        const QSharedPointer<DLMS::Variant> value =
+            fault == "selector" ? proxy.readSync(2, DLMS::Variant(), 1, &done) : proxy.readSync(2, &done);
+        QCOMPARE(done, ok);
+        QCOMPARE(*value, ok ? DLMS::Variant(QStringLiteral("00012345")) : DLMS::Variant());
+        QTest::qWait(20);
+        if (signal.isEmpty())
+            QCOMPARE(log.outcomes(), QStringList());
+        else
+            QVERIFY2(log.outcomes().size() == 1 && log.outcomes().first().startsWith(signal),
+                     qPrintable(log.entries.join(' ')));
+        QVERIFY(!log.outcomes().join(' ').contains(",0)")); // the real error, not 0
+        if (fault == "access" || fault == "selector")
+            QCOMPARE(gets(SimDlmsServer::serialNumberName), 0);
+        QVERIFY(proxy.isReady());
+    }
+
+    void synchronousWriteAndExecute()
+    {
+        MeterConnection& c = connection();
+        c.server.addData(dataName, DLMS::Variant(quint16(1)), 1);
+        c.server.setMethod(dataName, 1, 0);
+        IDlmsBaseObject proxy(DlmsObject(describe(1, dataName, {{2, 3}}, {{1, 1}}), c.core));
+        SignalLog log(&proxy);
+        bool ok = true;
+        proxy.writeSync(2, DLMS::Variant(quint16(5)), &ok);
+        QVERIFY(!ok); // the meter holds it read-only
+        QCOMPARE(log.outcomes(), QStringList({"writeFail(2,3)"}));
+        QVERIFY(proxy.execute(1, DLMS::Variant(), false));
+        c.server.setMethod(dataName, 1, 11);
+        QVERIFY(!proxy.execute(1, DLMS::Variant(), false));
+    }
+
+    // The wait ends when the command is cancelled in the command queue and
+    // when the link goes; a proxy destroyed during its wait does no harm.
+    void synchronousWaitEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancelled in the queue") << "cancel";
+        QTest::newRow("link lost") << "link";
+        QTest::newRow("proxy destroyed") << "destroy";
+    }
+    void synchronousWaitEnds()
+    {
+        QFETCH(QString, how);
+        MeterConnection& c = connection();
+        // The next read is answered late; to be cancelled, the proxy's waits behind it.
+        c.meter.setDelay(1500);
+        c.meter.addFault(SimMeter::Fault::Delay);
+        IDlmsBaseObject first(DlmsObject(describe(1, SimDlmsServer::modelName, {{2, 1}}), c.core));
+        auto* proxy = new IDlmsBaseObject(DlmsObject(serialDescription(), c.core));
+        if (how == "cancel")
+            QVERIFY(first.read(2));
+        QPointer<IDlmsBaseObject> watch(proxy);
+        QStringList signals_;
+        connect(proxy, &IDlmsBaseObject::readException, this,
+                [&](ushort, DLMS::Error e) { signals_ << QString::number(int(e)); });
+        QTimer::singleShot(300, this, [&] {
+            if (how == "cancel")
+                c.core->dlms()->commandModel()->removeRows(0, 1);
+            else if (how == "link")
+                c.meter.closeConnection();
+            else
+                delete proxy;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = true;
+        const QSharedPointer<DLMS::Variant> value = proxy->readSync(2, &ok);
+        // A lost link is noticed by the link layer's time-outs (3 x 3 s).
+        QVERIFY(clock.elapsed() < 20000);
+        QVERIFY(!ok);
+        QCOMPARE(*value, DLMS::Variant());
+        if (how == "destroy") {
+            QVERIFY(watch.isNull());
+            QVERIFY(waitFor([&] { return first.isReady(); }));
+            return;
+        }
+        QCOMPARE(signals_.size(), how == "link" ? 1 : 0);
+        QVERIFY(waitFor([&] { return proxy->isReady() && first.isReady(); }));
+        delete proxy;
+    }
+};
+
+KALVIO_TEST(DlmsObjectTest)
+#include "tst_DlmsObjectTest.moc"
