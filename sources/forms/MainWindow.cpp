@@ -16,10 +16,12 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QMessageBox>
+#include <QStyle>
 #include <QUrl>
 
 namespace {
@@ -90,6 +92,8 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->tabWidget_2->addTab(m_serialMonitor, tr("Monitoring"));
     ui->tabWidget_2->addTab(m_errorHistory, tr("History"));
 
+    fitLeftPane();
+    ui->widget_2->installEventFilter(this);
     restoreWindowSettings();
 
     connect(ui->actionUserManual, &QAction::triggered, this, &MainWindow::openUserManual);
@@ -105,6 +109,14 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     m_core->dictionaryHelper()->setCollection(m_installedCollection);
 
+    // Shown over the core's status until the page says otherwise.
+    connect(m_connection, &WidgetConnection::statusText, this, [this](const QString& text) {
+        if (text.isEmpty())
+            ui->statusbar->clearMessage();
+        else
+            ui->statusbar->showMessage(text);
+    });
+
     connect(m_core, &DlmsApp::Core::getDeviceInformationSuccess, this, &MainWindow::onDeviceInformationSuccess);
     connect(m_core, &DlmsApp::Core::getDeviceInformationFail, this, &MainWindow::onDeviceInformationFail);
 }
@@ -114,6 +126,28 @@ MainWindow::~MainWindow()
     saveWindowSettings();
     delete ui;
     delete m_installedCollection;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Sizes settle after the style has polished the widgets, and change with
+    // the texts shown: the pane follows every new layout of its contents.
+    if (watched == ui->widget_2 && event->type() == QEvent::LayoutRequest)
+        fitLeftPane();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::fitLeftPane()
+{
+    // The left pane never gets narrower than the connection page needs for its
+    // texts in the interface language, whatever the stored splitter sizes say.
+    ensurePolished();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins margins = ui->verticalLayout_2->contentsMargins();
+    // A little room over the hint: combo boxes widen by a pixel or two when first shown.
+    const int slack = 8;
+    ui->widget->setMinimumWidth(qMax(ui->widget_2->sizeHint().width(), ui->tabWidget_3->minimumWidth()) + scrollBar
+                                + 2 * ui->scrollArea->frameWidth() + margins.left() + margins.right() + slack);
 }
 
 void MainWindow::onStatusChanged(DlmsApp::Core::Status status, QSharedPointer<DlmsCommand> command)
