@@ -92,9 +92,9 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->tabWidget_2->addTab(m_serialMonitor, tr("Monitoring"));
     ui->tabWidget_2->addTab(m_errorHistory, tr("History"));
 
+    restoreWindowSettings();
     fitLeftPane();
     ui->widget_2->installEventFilter(this);
-    restoreWindowSettings();
 
     connect(ui->actionUserManual, &QAction::triggered, this, &MainWindow::openUserManual);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::openAbout);
@@ -139,15 +139,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::fitLeftPane()
 {
-    // The left pane never gets narrower than the connection page needs for its
-    // texts in the interface language, whatever the stored splitter sizes say.
+    // The left pane opens wide enough for the connection page's texts in the
+    // interface language, whatever the stored splitter sizes say; the engineer
+    // may still narrow it, and the window keeps its own minimum.
     ensurePolished();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QMargins margins = ui->verticalLayout_2->contentsMargins();
     // A little room over the hint: combo boxes widen by a pixel or two when first shown.
     const int slack = 8;
-    ui->widget->setMinimumWidth(qMax(ui->widget_2->sizeHint().width(), ui->tabWidget_3->minimumWidth()) + scrollBar
-                                + 2 * ui->scrollArea->frameWidth() + margins.left() + margins.right() + slack);
+    const int needed = qMax(ui->widget_2->sizeHint().width(), ui->tabWidget_3->minimumWidth()) + scrollBar
+        + 2 * ui->scrollArea->frameWidth() + margins.left() + margins.right() + slack;
+    QList<int> sizes = ui->splitter_2->sizes();
+    if (sizes.size() != 2 || sizes.first() >= needed)
+        return;
+    const int more = needed - sizes.first();
+    sizes[0] = needed;
+    sizes[1] = qMax(sizes[1] - more, 0);
+    ui->splitter_2->setSizes(sizes);
 }
 
 void MainWindow::onStatusChanged(DlmsApp::Core::Status status, QSharedPointer<DlmsCommand> command)
