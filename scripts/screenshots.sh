@@ -14,6 +14,6 @@ unset QT_QPA_PLATFORM
 # The tool keeps its own settings; it must not reach the desktop's keyring.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kalvio-no-bus
 for language in en_EN ru_RU; do
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/tests/screenshots" "$OUT" "$language"
+    xvfb-run -a -s "-screen 0 1600x1200x24" "$BUILD/tests/screenshots" "$OUT" "$language"
 done
 echo "Screenshots are in $OUT"

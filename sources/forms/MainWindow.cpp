@@ -93,7 +93,6 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->tabWidget_2->addTab(m_errorHistory, tr("History"));
 
     restoreWindowSettings();
-    fitLeftPane();
     ui->widget_2->installEventFilter(this);
 
     connect(ui->actionUserManual, &QAction::triggered, this, &MainWindow::openUserManual);
@@ -139,6 +138,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::fitLeftPane()
 {
+    // Before the first show the splitter has no sizes of its own yet.
+    if (!isVisible())
+        return;
+    ui->splitter_2->setSizes(widenedLeftPane(ui->splitter_2->sizes()));
+}
+
+QList<int> MainWindow::widenedLeftPane(QList<int> sizes)
+{
     // The left pane opens wide enough for the connection page's texts in the
     // interface language, whatever the stored splitter sizes say; the engineer
     // may still narrow it, and the window keeps its own minimum.
@@ -149,13 +156,14 @@ void MainWindow::fitLeftPane()
     const int slack = 8;
     const int needed = qMax(ui->widget_2->sizeHint().width(), ui->tabWidget_3->minimumWidth()) + scrollBar
         + 2 * ui->scrollArea->frameWidth() + margins.left() + margins.right() + slack;
-    QList<int> sizes = ui->splitter_2->sizes();
     if (sizes.size() != 2 || sizes.first() >= needed)
-        return;
-    const int more = needed - sizes.first();
-    sizes[0] = needed;
-    sizes[1] = qMax(sizes[1] - more, 0);
-    ui->splitter_2->setSizes(sizes);
+        return sizes;
+    // The right side gives what it can spare, never below its own minimum.
+    const int spare = qMax(sizes[1] - ui->splitter->minimumSizeHint().width(), 0);
+    const int more = qMin(needed - sizes[0], spare);
+    sizes[0] += more;
+    sizes[1] -= more;
+    return sizes;
 }
 
 void MainWindow::onStatusChanged(DlmsApp::Core::Status status, QSharedPointer<DlmsCommand> command)
@@ -215,7 +223,7 @@ void MainWindow::restoreWindowSettings()
     if (s->fullscreen)
         setWindowState(Qt::WindowMaximized);
     ui->splitter->setSizes(splitterSizes(s->splitter1));
-    ui->splitter_2->setSizes(splitterSizes(s->splitter2));
+    ui->splitter_2->setSizes(widenedLeftPane(splitterSizes(s->splitter2)));
     ui->splitter_3->setSizes(splitterSizes(s->splitter3));
 }
 

@@ -43,6 +43,7 @@ private:
     void openSettings();
     void openAbout();
     void fitLeftPane();
+    QList<int> widenedLeftPane(QList<int> sizes);
     void restoreWindowSettings();
     void saveWindowSettings();
 

@@ -260,6 +260,10 @@ private slots:
             QCOMPARE(window.size(), QSize(defaults.width, defaults.height));
             // Layouts settle through posted events.
             QTest::qWait(100);
+            // The pages and the monitor keep their room beside the left pane.
+            auto* right = window.findChild<QWidget*>(QStringLiteral("splitter"));
+            QVERIFY2(right->width() >= right->minimumSizeHint().width(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(right->width()).arg(right->minimumSizeHint().width())));
             // All four digits of a physical address show.
             auto* address = window.findChild<WidgetConnection*>()->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"));
             QVERIFY(address);

@@ -76,6 +76,7 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
         std::fprintf(stderr, "the simulated meter does not listen\n");
         return false;
     }
+    QDir().mkpath(QStringLiteral("dictionaries"));
     Dictionary::DictionaryCollection collection;
     collection.setName(QStringLiteral("Simulated meter"));
     collection.setDeveloper(QStringLiteral("^LLC Velmar$"));
@@ -89,7 +90,9 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
     bool ok = false;
     {
         MainWindow window(core);
-        window.resize(1280, 800);
+        // The size a first start opens with.
+        const MainWindowSettings defaults = AppSettings::defaultMainWindowSettings();
+        window.resize(defaults.width, defaults.height);
         window.show();
         auto* page = window.findChild<WidgetConnection*>();
         page->findChild<QComboBox*>(QStringLiteral("comboBoxInterface"))->setCurrentIndex(1);
