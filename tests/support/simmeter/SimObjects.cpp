@@ -44,6 +44,7 @@ QVector<QPair<DLMS::Obis, DLMS::Variant>> addValueTypes(SimDlmsServer& server)
     QBitArray bits(10);
     bits.setBit(0);
     bits.setBit(9);
+    // No floating-point values: the A-XDR codec does not carry them.
     const QVector<DLMS::Variant> values = {
         DLMS::Variant(),
         DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint16(1)), DLMS::Variant(quint16(2))}),
@@ -61,8 +62,6 @@ QVector<QPair<DLMS::Obis, DLMS::Variant>> addValueTypes(SimDlmsServer& server)
         DLMS::Variant(qint64(-5000000000ll)),
         DLMS::Variant(quint64(9000000000ull)),
         DLMS::Variant(quint8(3), true),
-        DLMS::Variant(1.5f),
-        DLMS::Variant(-2.25),
         dateTimeValue(clockTime),
     };
     QVector<QPair<DLMS::Obis, DLMS::Variant>> objects;
