@@ -8,6 +8,7 @@
 #include "MeterConnection.h"
 #include "ProxyTestSupport.h"
 #include "SelectiveAccess.h"
+#include "SimDefaultMeter.h"
 #include "SimObjects.h"
 #include "TestMain.h"
 
@@ -350,6 +351,47 @@ private slots:
         QCOMPARE(actions.size(), 2);
         QCOMPARE(actions.at(0).parameter, DLMS::Variant());
         QCOMPARE(log.count("writeSuccess(4)"), 1);
+    }
+
+    // The simmeter program's meter: one object of each class, each read whole
+    // by the proxy of its class made from the object list.
+    void defaultMeterServesEveryClass()
+    {
+        MeterConnection meter;
+        QVERIFY(meter.isValid());
+        SimDefaultMeter::addObjects(meter.server);
+        QVERIFY(meter.identify());
+        DlmsAssociationLN association(
+            DlmsObject(Dictionary::Object(DlmsAssociationLN::currentAssociation), meter.core));
+        QVERIFY(run(association, [&] { return association.readObjectList(); }));
+        QSet<quint16> classes;
+        for (const DlmsAssociationLN::ObjectListElement& element : association.objectList()) {
+            const DlmsObject object(Dictionary::Object(element), meter.core);
+            std::unique_ptr<IDlmsBaseObject> proxy;
+            switch (element.classId) {
+            case 1: proxy.reset(new DlmsData(object)); break;
+            case 3: proxy.reset(new DlmsRegister(object)); break;
+            case 7: proxy.reset(new DlmsProfileGeneric(object)); break;
+            case 8: proxy.reset(new DlmsClock(object)); break;
+            case 15: proxy.reset(new DlmsAssociationLN(object)); break;
+            case 70: proxy.reset(new DlmsDisconnectControl(object)); break;
+            default: QFAIL(qPrintable(QStringLiteral("class %1").arg(element.classId)));
+            }
+            classes << element.classId;
+            SignalLog log(proxy.get());
+            int reads = 0;
+            for (const auto& access : element.attributeAccessItems) {
+                if (proxy->isReadable(access.attributeId)) {
+                    QVERIFY(proxy->read(access.attributeId));
+                    ++reads;
+                }
+            }
+            QVERIFY(waitFor([&] { return proxy->isReady(); }));
+            QCOMPARE(log.outcomes().size(), reads);
+            QVERIFY2(log.outcomes().filter("readSuccess").size() == reads,
+                     qPrintable(element.logicalName.toString() + ": " + log.outcomes().join(' ')));
+        }
+        QCOMPARE(classes, QSet<quint16>({1, 3, 7, 8, 15, 70}));
     }
 
     // The meter's faults reach the right signal and code; the proxy ends ready.
