@@ -332,6 +332,22 @@ private slots:
         QVERIFY(!proxy.execute(1, DLMS::Variant(), false));
     }
 
+    // The handlers drop their own connections only: other receivers of the
+    // command still hear it.
+    void otherReceiversOfACommandStillHearIt()
+    {
+        MeterConnection& c = connection();
+        DlmsObject object(serialDescription(), c.core);
+        const auto command = QSharedPointer<DlmsCommand>::create(DlmsCommand::Get, SimDlmsServer::serialNumberName,
+                                                                 quint8(2), quint16(1));
+        int heard = 0;
+        connect(command.data(), &DlmsCommand::executeSuccess, this, [&heard] { ++heard; }, Qt::QueuedConnection);
+        QVERIFY(object.commitAndWait(command));
+        QVERIFY(waitFor([&] { return heard == 1; }));
+        QCOMPARE(command->result(), DLMS::Variant(QStringLiteral("00012345")));
+        QVERIFY(object.isReady());
+    }
+
     // The wait ends when the command is cancelled in the command queue and
     // when the link goes; a proxy destroyed during its wait does no harm.
     void synchronousWaitEnds_data()

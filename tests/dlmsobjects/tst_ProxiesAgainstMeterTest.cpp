@@ -445,6 +445,13 @@ private slots:
         QCOMPARE(log.outcomes(), QStringList{"readFail(4,3)"});
         QCOMPARE(log.updates(), QStringList());
         QCOMPARE(profile.capturePeriod(), quint32(900));
+        // A reply of the wrong type is refused the same way as a queued one.
+        c().server.refuseRead(profileName, 4, 0, 0);
+        c().server.setValue(profileName, 4, DLMS::Variant(quint8(1), true));
+        log.clear();
+        QVERIFY(!profile.readCapturePeriod(true));
+        QCOMPARE(log.outcomes(), QStringList{"parseError(4)"});
+        QCOMPARE(profile.capturePeriod(), quint32(900));
         // With the association closed, the synchronous forms end at once.
         QVERIFY(c().close());
         QElapsedTimer clock;
