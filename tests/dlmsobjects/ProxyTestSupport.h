@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVector>
 
 namespace ProxyTest {
@@ -15,6 +16,11 @@ namespace ProxyTest {
 Dictionary::Object describe(quint16 classId, const DLMS::Obis& name, const QMap<quint16, quint8>& attributes,
                             const QMap<quint16, quint8>& methods = {},
                             const QMap<quint16, QVector<quint8>>& selectors = {}, int version = 0);
+
+// Short builders for the tables of replies.
+inline DLMS::Variant s(const QVector<DLMS::Variant>& elements) { return DLMS::Variant(elements, true); }
+inline DLMS::Variant a(const QVector<DLMS::Variant>& elements) { return DLMS::Variant(elements); }
+inline DLMS::Variant e(quint8 value) { return DLMS::Variant(value, true); }
 
 // Feeds a reply to the proxy's parser as if the meter had sent it.
 void reply(IDlmsBaseObject* proxy, ushort attr, const DLMS::Variant& value);
@@ -38,6 +44,21 @@ public:
 
 private slots:
     void recordUpdate();
+};
+
+// The core writes its daily log under "logs" in the working directory: each
+// test class with a meter runs in a directory of its own.
+class WorkingDirectory
+{
+public:
+    WorkingDirectory();
+    ~WorkingDirectory();
+    bool isValid() const { return m_valid; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    bool m_valid = false;
 };
 
 // Waits, processing events, until the condition holds (false on time-out).

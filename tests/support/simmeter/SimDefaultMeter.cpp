@@ -1,12 +1,14 @@
 #include "SimDefaultMeter.h"
 
 #include "SimDlmsServer.h"
+#include "SimObjects.h"
 
 namespace SimDefaultMeter {
 
 const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
 const DLMS::Obis energy(QStringLiteral("1.0.1.8.0.255"));
 const DLMS::Obis loadProfile(QStringLiteral("1.0.99.1.0.255"));
+const DLMS::Obis relay(QStringLiteral("0.0.96.3.10.255"));
 
 namespace {
 
@@ -64,6 +66,8 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
                                        DLMS::Variant(quint32(EnergyNow - quint32(i) * 250))};
     }
     server.addProfile(loadProfile, {{8, clock, 2}, {3, energy, 2}}, rows, Period);
+
+    SimObjects::addDisconnectControl(server, relay);
 }
 
 } // namespace SimDefaultMeter
