@@ -774,6 +774,78 @@
     </message>
 </context>
 <context>
+    <name>DlmsClock</name>
+    <message>
+        <source>expected dateTime type</source>
+        <translation>ожидался тип dateTime</translation>
+    </message>
+    <message>
+        <source>expected long type</source>
+        <translation>ожидался тип long</translation>
+    </message>
+    <message>
+        <source>expected unsigned type</source>
+        <translation>ожидался тип unsigned</translation>
+    </message>
+    <message>
+        <source>expected integer type</source>
+        <translation>ожидался тип integer</translation>
+    </message>
+    <message>
+        <source>expected boolean type</source>
+        <translation>ожидался тип boolean</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsDisconnectControl</name>
+    <message>
+        <source>expected boolean type</source>
+        <translation>ожидался тип boolean</translation>
+    </message>
+    <message>
+        <source>expected enumeration type</source>
+        <translation>ожидался тип enumeration</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsProfileGeneric</name>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидалась структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>attribute %0 is of the wrong type</source>
+        <translation>элемент %0 неверного типа</translation>
+    </message>
+    <message>
+        <source>expected array type</source>
+        <translation>ожидался тип array</translation>
+    </message>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидалось число</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsRegister</name>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидалась структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>attribute %0 is of the wrong type</source>
+        <translation>элемент %0 неверного типа</translation>
+    </message>
+</context>
+<context>
     <name>IO::IOTcpIp</name>
     <message>
         <source>The socket is not connected</source>

@@ -308,6 +308,9 @@ private slots:
             QVERIFY2(log.outcomes().size() == 1 && log.outcomes().first().startsWith(signal),
                      qPrintable(log.entries.join(' ')));
         QVERIFY(!log.outcomes().join(' ').contains(",0)")); // the real error, not 0
+        // Readiness comes back after the outcome.
+        if (!signal.isEmpty() || ok)
+            QCOMPARE(log.entries.last(), QStringLiteral("ready(true)"));
         if (fault == "access" || fault == "selector")
             QCOMPARE(gets(SimDlmsServer::serialNumberName), 0);
         QVERIFY(proxy.isReady());

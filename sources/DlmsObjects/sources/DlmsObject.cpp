@@ -97,7 +97,7 @@ bool DlmsObject::enqueue(const QSharedPointer<DlmsCommand>& command)
             }
         }
     }
-    m_queue.append(Queued{command, Finished()});
+    m_queue.append(Queued{command, Finished(), Report()});
     m_queueMutex.unlock();
     return true;
 }
@@ -149,17 +149,20 @@ bool DlmsObject::commit()
         };
         const auto track = QSharedPointer<Track>::create();
         const Finished finished = queued.finished;
-        const auto finish = [this, command, finished, track](End end, DLMS::Error error) {
+        const Report report = queued.report;
+        const auto finish = [this, command, finished, report, track](End end, DLMS::Error error) {
             if (track->done)
                 return;
             track->done = true;
             for (const QMetaObject::Connection& connection : qAsConst(track->connections))
                 disconnect(connection);
             QPointer<DlmsObject> self(this);
+            if (report && end != End::Cancel)
+                report(*command, error);
+            else if (!finished)
+                emitResult(*command, end, error);
             if (finished)
                 finished(end, error);
-            else
-                emitResult(*command, end, error);
             if (!self)
                 return;
             if (--m_outstanding == 0) {
@@ -244,7 +247,8 @@ void DlmsObject::emitResult(const DlmsCommand& command, End end, DLMS::Error err
     }
 }
 
-bool DlmsObject::commitAndWait(const QSharedPointer<DlmsCommand>& command, DLMS::Error* error)
+bool DlmsObject::commitAndWait(const QSharedPointer<DlmsCommand>& command, DLMS::Error* error,
+                               const Report& report)
 {
     struct Wait {
         bool done = false;
@@ -264,7 +268,7 @@ bool DlmsObject::commitAndWait(const QSharedPointer<DlmsCommand>& command, DLMS:
     };
     {
         QMutexLocker lock(&m_queueMutex);
-        m_queue.append(Queued{command, finished});
+        m_queue.append(Queued{command, finished, report});
     }
     const bool accepted = commit() && !wait->refused;
     if (!accepted) {
@@ -283,25 +287,27 @@ bool DlmsObject::commitAndWait(const QSharedPointer<DlmsCommand>& command, DLMS:
     return wait->done;
 }
 
-QSharedPointer<DlmsCommand> DlmsObject::runSync(const QSharedPointer<DlmsCommand>& command, DLMS::Error* error)
+QSharedPointer<DlmsCommand> DlmsObject::runSync(const QSharedPointer<DlmsCommand>& command, DLMS::Error* error,
+                                                const Report& report)
 {
-    commitAndWait(command, error);
+    commitAndWait(command, error, report);
     return command;
 }
 
 QSharedPointer<DlmsCommand> DlmsObject::readSync(quint8 attr, const DLMS::Variant& accessParameters,
-                                                 quint8 selector, DLMS::Error* error)
+                                                 quint8 selector, DLMS::Error* error, const Report& report)
 {
-    return runSync(makeCommand(DlmsCommand::Get, attr, accessParameters, selector), error);
+    return runSync(makeCommand(DlmsCommand::Get, attr, accessParameters, selector), error, report);
 }
 
-QSharedPointer<DlmsCommand> DlmsObject::writeSync(quint8 attr, const DLMS::Variant& value, DLMS::Error* error)
+QSharedPointer<DlmsCommand> DlmsObject::writeSync(quint8 attr, const DLMS::Variant& value, DLMS::Error* error,
+                                                  const Report& report)
 {
-    return runSync(makeCommand(DlmsCommand::Set, attr, value, 0), error);
+    return runSync(makeCommand(DlmsCommand::Set, attr, value, 0), error, report);
 }
 
 QSharedPointer<DlmsCommand> DlmsObject::executeSync(quint8 method, const DLMS::Variant& parameter,
-                                                    DLMS::Error* error)
+                                                    DLMS::Error* error, const Report& report)
 {
-    return runSync(makeCommand(DlmsCommand::Action, method, parameter, 0), error);
+    return runSync(makeCommand(DlmsCommand::Action, method, parameter, 0), error, report);
 }

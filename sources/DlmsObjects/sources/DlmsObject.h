@@ -63,16 +63,22 @@ public:
     // core, no open association), and then the object stays as it was.
     bool commit();
 
+    // Reports the end of a synchronous command in place of the result
+    // signals, before readiness comes back.
+    using Report = std::function<void(const DlmsCommand& command, DLMS::Error error)>;
+
     // Runs the command (with whatever is queued) and waits for its end. False
     // at once when it was not accepted; error receives the exchange's error
     // when it failed. The command's own result signals are not emitted.
-    bool commitAndWait(const QSharedPointer<DlmsCommand>& command, DLMS::Error* error = nullptr);
+    bool commitAndWait(const QSharedPointer<DlmsCommand>& command, DLMS::Error* error = nullptr,
+                       const Report& report = Report());
     QSharedPointer<DlmsCommand> readSync(quint8 attr, const DLMS::Variant& accessParameters = DLMS::Variant(),
-                                         quint8 selector = 0, DLMS::Error* error = nullptr);
-    QSharedPointer<DlmsCommand> writeSync(quint8 attr, const DLMS::Variant& value,
-                                          DLMS::Error* error = nullptr);
+                                         quint8 selector = 0, DLMS::Error* error = nullptr,
+                                         const Report& report = Report());
+    QSharedPointer<DlmsCommand> writeSync(quint8 attr, const DLMS::Variant& value, DLMS::Error* error = nullptr,
+                                          const Report& report = Report());
     QSharedPointer<DlmsCommand> executeSync(quint8 method, const DLMS::Variant& parameter = DLMS::Variant(),
-                                            DLMS::Error* error = nullptr);
+                                            DLMS::Error* error = nullptr, const Report& report = Report());
 
 signals:
     void readinessChange(bool ready);
@@ -95,12 +101,14 @@ private:
         QSharedPointer<DlmsCommand> command;
         // Synchronous commands report to their waiter instead of the signals.
         Finished finished;
+        Report report;
     };
 
     bool enqueue(const QSharedPointer<DlmsCommand>& command);
     QSharedPointer<DlmsCommand> makeCommand(quint8 type, quint8 index, const DLMS::Variant& parameter,
                                             quint8 selector) const;
-    QSharedPointer<DlmsCommand> runSync(const QSharedPointer<DlmsCommand>& command, DLMS::Error* error);
+    QSharedPointer<DlmsCommand> runSync(const QSharedPointer<DlmsCommand>& command, DLMS::Error* error,
+                                        const Report& report);
     void emitResult(const DlmsCommand& command, End end, DLMS::Error error);
     void emitRefused(const DlmsCommand& command);
 

@@ -172,28 +172,37 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
     if (!allowed)
         return fail();
 
+    // The meter's refusal or the failed exchange is reported when the
+    // command ends, before the object is ready again.
     QPointer<IDlmsBaseObject> self(this);
+    const DlmsObject::Report report = [self, kind, index](const DlmsCommand& command, DLMS::Error error) {
+        if (self)
+            self->reportSync(int(kind), index, command, error);
+    };
     DLMS::Error error = DLMS::NoError;
     QSharedPointer<DlmsCommand> command;
     switch (kind) {
     case Kind::Read:
-        command = m_object.readSync(quint8(index), parameter, selector, &error);
+        command = m_object.readSync(quint8(index), parameter, selector, &error, report);
         break;
     case Kind::Write:
-        command = m_object.writeSync(quint8(index), parameter, &error);
+        command = m_object.writeSync(quint8(index), parameter, &error, report);
         break;
     case Kind::Execute:
-        command = m_object.executeSync(quint8(index), parameter, &error);
+        command = m_object.executeSync(quint8(index), parameter, &error, report);
         break;
     }
-    if (!self)
-        return fail();
-    if (command->status() == DlmsCommand::Success && command->resultCode() == 0) {
+    if (self && command->status() == DlmsCommand::Success && command->resultCode() == 0) {
         *result = command->result();
         return result;
     }
-    if (command->status() == DlmsCommand::Fail) {
-        switch (kind) {
+    return fail();
+}
+
+void IDlmsBaseObject::reportSync(int kind, quint16 index, const DlmsCommand& command, DLMS::Error error)
+{
+    if (command.status() == DlmsCommand::Fail) {
+        switch (Kind(kind)) {
         case Kind::Read:
             emit readException(index, error);
             break;
@@ -204,9 +213,9 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
             emit executeException(index, error);
             break;
         }
-    } else if (command->status() == DlmsCommand::Success) {
-        const uchar code = command->resultCode();
-        switch (kind) {
+    } else if (command.status() == DlmsCommand::Success && command.resultCode() != 0) {
+        const uchar code = command.resultCode();
+        switch (Kind(kind)) {
         case Kind::Read:
             emit readFail(index, code);
             break;
@@ -218,7 +227,6 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
             break;
         }
     }
-    return fail();
 }
 
 void IDlmsBaseObject::onReadSuccess(ushort attr, DLMS::Variant)

@@ -85,6 +85,7 @@ private:
     void connectObjectSignals();
     void dispatchReadSuccess(ushort attr, const DLMS::Variant& data);
     enum class Kind { Read, Write, Execute };
+    void reportSync(int kind, quint16 index, const DlmsCommand& command, DLMS::Error error);
     QSharedPointer<DLMS::Variant> runSync(Kind kind, quint16 index, const DLMS::Variant& parameter,
                                           quint8 selector, bool* ok);
 

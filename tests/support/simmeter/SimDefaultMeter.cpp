@@ -1,6 +1,7 @@
 #include "SimDefaultMeter.h"
 
 #include "SimDlmsServer.h"
+#include "SimObjects.h"
 #include "SimTariffObjects.h"
 
 namespace SimDefaultMeter {
@@ -8,6 +9,7 @@ namespace SimDefaultMeter {
 const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
 const DLMS::Obis energy(QStringLiteral("1.0.1.8.0.255"));
 const DLMS::Obis loadProfile(QStringLiteral("1.0.99.1.0.255"));
+const DLMS::Obis relay(QStringLiteral("0.0.96.3.10.255"));
 const DLMS::Obis activityCalendar(QStringLiteral("0.0.13.0.0.255"));
 const DLMS::Obis specialDays(QStringLiteral("0.0.11.0.0.255"));
 const DLMS::Obis tariffScripts(QStringLiteral("0.0.10.0.100.255"));
@@ -74,6 +76,7 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     }
     server.addProfile(loadProfile, {{8, clock, 2}, {3, energy, 2}}, rows, Period);
 
+    SimObjects::addDisconnectControl(server, relay);
     SimObjects::addActivityCalendar(server, activityCalendar);
     SimObjects::addSpecialDaysTable(server, specialDays);
     SimObjects::addScriptTable(server, tariffScripts);

@@ -1,0 +1,135 @@
+#include "DlmsClock.h"
+
+#include "DlmsNumbers.h"
+
+#include <QDebug>
+
+namespace {
+
+DLMS::Variant dateTimeValue(const DLMS::DateTime& dateTime)
+{
+    QByteArray bytes;
+    DLMS::writeDateTime(bytes, dateTime);
+    return DLMS::Variant(bytes);
+}
+
+} // namespace
+
+DlmsClock::DlmsClock(const DlmsObject& object)
+    : IDlmsBaseObject(object)
+{
+}
+
+DlmsClock::DlmsClock(const DlmsClock& other)
+    : IDlmsBaseObject(*other.object())
+{
+    copyMembers(other);
+}
+
+DlmsClock& DlmsClock::operator=(const DlmsClock& other)
+{
+    if (this != &other) {
+        *object() = *other.object();
+        copyMembers(other);
+    }
+    return *this;
+}
+
+void DlmsClock::copyMembers(const DlmsClock& other)
+{
+    m_time = other.m_time;
+    m_timeZone = other.m_timeZone;
+    m_status = other.m_status;
+    m_daylightSavingsBegin = other.m_daylightSavingsBegin;
+    m_daylightSavingsEnd = other.m_daylightSavingsEnd;
+    m_daylightSavingsDeviation = other.m_daylightSavingsDeviation;
+    m_daylightSavingsEnabled = other.m_daylightSavingsEnabled;
+    m_clockBase = other.m_clockBase;
+}
+
+bool DlmsClock::readTime() { return read(2); }
+bool DlmsClock::readTimeZone() { return read(3); }
+bool DlmsClock::readStatus() { return read(4); }
+bool DlmsClock::readDaylightSavingsBegin() { return read(5); }
+bool DlmsClock::readDaylightSavingsEnd() { return read(6); }
+bool DlmsClock::readDaylightSavingsDeviation() { return read(7); }
+bool DlmsClock::readDaylightSavingsEnabled() { return read(8); }
+bool DlmsClock::readClockBase() { return read(9); }
+
+bool DlmsClock::writeTime(const DLMS::DateTime& time) { return write(2, dateTimeValue(time)); }
+bool DlmsClock::writeTimeZone(qint16 minutes) { return write(3, DLMS::Variant(minutes)); }
+bool DlmsClock::writeDaylightSavingsBegin(const DLMS::DateTime& begin) { return write(5, dateTimeValue(begin)); }
+bool DlmsClock::writeDaylightSavingsEnd(const DLMS::DateTime& end) { return write(6, dateTimeValue(end)); }
+bool DlmsClock::writeDaylightSavingsDeviation(qint8 minutes) { return write(7, DLMS::Variant(minutes)); }
+bool DlmsClock::writeDaylightSavingsEnabled(bool enabled) { return write(8, DLMS::Variant(enabled)); }
+
+bool DlmsClock::adjustToQuarter() { return execute(1); }
+bool DlmsClock::adjustToMeasuringPeriod() { return execute(2); }
+bool DlmsClock::adjustToMinute() { return execute(3); }
+bool DlmsClock::adjustToPresetTime() { return execute(4); }
+bool DlmsClock::shiftTime(qint16 seconds) { return execute(6, DLMS::Variant(seconds)); }
+
+void DlmsClock::onReadSuccess(ushort attr, DLMS::Variant data)
+{
+    switch (attr) {
+    case 2:
+    case 5:
+    case 6: {
+        if (!data.isDateTime()) {
+            refuse(attr, tr("expected dateTime type"));
+            return;
+        }
+        const DLMS::DateTime value = data.toCosemDateTime();
+        if (attr == 2) {
+            m_time = value;
+            emit updateTime();
+        } else if (attr == 5) {
+            m_daylightSavingsBegin = value;
+            emit updateDaylightSavingsBegin();
+        } else {
+            m_daylightSavingsEnd = value;
+            emit updateDaylightSavingsEnd();
+        }
+        break;
+    }
+    case 3:
+        if (!DlmsNumbers::toNumber(data, &m_timeZone)) {
+            refuse(attr, tr("expected long type"));
+            return;
+        }
+        emit updateTimeZone();
+        break;
+    case 4:
+        if (!DlmsNumbers::toNumber(data, &m_status)) {
+            refuse(attr, tr("expected unsigned type"));
+            return;
+        }
+        emit updateStatus();
+        break;
+    case 7:
+        if (!DlmsNumbers::toNumber(data, &m_daylightSavingsDeviation)) {
+            refuse(attr, tr("expected integer type"));
+            return;
+        }
+        emit updateDaylightSavingsDeviation();
+        break;
+    case 8:
+        if (!data.isBoolean()) {
+            refuse(attr, tr("expected boolean type"));
+            return;
+        }
+        m_daylightSavingsEnabled = data.toBool();
+        emit updateDaylightSavingsEnabled();
+        break;
+    case 9:
+        if (!DlmsNumbers::toEnum(data, &m_clockBase)) {
+            refuse(attr, tr("expected enum type"));
+            return;
+        }
+        emit updateClockBase();
+        break;
+    default:
+        break;
+    }
+    IDlmsBaseObject::onReadSuccess(attr, data);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "IDlmsBaseObject.h"
+
+// Proxy of a clock (class 8).
+class DlmsClock : public IDlmsBaseObject
+{
+    Q_OBJECT
+public:
+    explicit DlmsClock(const DlmsObject& object);
+    DlmsClock(const DlmsClock& other);
+    DlmsClock& operator=(const DlmsClock& other);
+
+    DLMS::DateTime time() const { return m_time; }
+    qint16 timeZone() const { return m_timeZone; }
+    quint16 status() const { return m_status; }
+    DLMS::DateTime daylightSavingsBegin() const { return m_daylightSavingsBegin; }
+    DLMS::DateTime daylightSavingsEnd() const { return m_daylightSavingsEnd; }
+    qint8 daylightSavingsDeviation() const { return m_daylightSavingsDeviation; }
+    bool daylightSavingsEnabled() const { return m_daylightSavingsEnabled; }
+    quint8 clockBase() const { return m_clockBase; }
+
+    bool readTime();
+    bool readTimeZone();
+    bool readStatus();
+    bool readDaylightSavingsBegin();
+    bool readDaylightSavingsEnd();
+    bool readDaylightSavingsDeviation();
+    bool readDaylightSavingsEnabled();
+    bool readClockBase();
+
+    // Date-times go out as 12-byte octet-strings.
+    bool writeTime(const DLMS::DateTime& time);
+    bool writeTimeZone(qint16 minutes);
+    bool writeDaylightSavingsBegin(const DLMS::DateTime& begin);
+    bool writeDaylightSavingsEnd(const DLMS::DateTime& end);
+    bool writeDaylightSavingsDeviation(qint8 minutes);
+    bool writeDaylightSavingsEnabled(bool enabled);
+
+    bool adjustToQuarter();
+    bool adjustToMeasuringPeriod();
+    bool adjustToMinute();
+    bool adjustToPresetTime();
+    bool shiftTime(qint16 seconds);
+
+signals:
+    void updateTime();
+    void updateTimeZone();
+    void updateStatus();
+    void updateDaylightSavingsBegin();
+    void updateDaylightSavingsEnd();
+    void updateDaylightSavingsDeviation();
+    void updateDaylightSavingsEnabled();
+    void updateClockBase();
+
+protected slots:
+    void onReadSuccess(ushort attr, DLMS::Variant data) override;
+
+private:
+    void copyMembers(const DlmsClock& other);
+
+    DLMS::DateTime m_time;
+    qint16 m_timeZone = 0;
+    quint16 m_status = 0;
+    DLMS::DateTime m_daylightSavingsBegin;
+    DLMS::DateTime m_daylightSavingsEnd;
+    qint8 m_daylightSavingsDeviation = 0;
+    bool m_daylightSavingsEnabled = false;
+    quint8 m_clockBase = 0;
+};
