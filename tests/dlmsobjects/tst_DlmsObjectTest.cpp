@@ -31,6 +31,7 @@ class DlmsObjectTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<MeterConnection> m_connection;
+    std::unique_ptr<WorkingDirectory> m_directory;
 
     MeterConnection& connection()
     {
@@ -51,6 +52,12 @@ class DlmsObjectTest : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void cleanup() { m_connection.reset(); }
 
     // The dictionary's decoded access modes rule: write-only is not readable,
@@ -330,6 +337,22 @@ private slots:
         QVERIFY(proxy.execute(1, DLMS::Variant(), false));
         c.server.setMethod(dataName, 1, 11);
         QVERIFY(!proxy.execute(1, DLMS::Variant(), false));
+    }
+
+    // The handlers drop their own connections only: other receivers of the
+    // command still hear it.
+    void otherReceiversOfACommandStillHearIt()
+    {
+        MeterConnection& c = connection();
+        DlmsObject object(serialDescription(), c.core);
+        const auto command = QSharedPointer<DlmsCommand>::create(DlmsCommand::Get, SimDlmsServer::serialNumberName,
+                                                                 quint8(2), quint16(1));
+        int heard = 0;
+        connect(command.data(), &DlmsCommand::executeSuccess, this, [&heard] { ++heard; }, Qt::QueuedConnection);
+        QVERIFY(object.commitAndWait(command));
+        QVERIFY(waitFor([&] { return heard == 1; }));
+        QCOMPARE(command->result(), DLMS::Variant(QStringLiteral("00012345")));
+        QVERIFY(object.isReady());
     }
 
     // The wait ends when the command is cancelled in the command queue and

@@ -44,6 +44,7 @@ class ProxiesAgainstMeterTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<MeterConnection> m_connection;
+    std::unique_ptr<WorkingDirectory> m_directory;
     QVector<QPair<DLMS::Obis, DLMS::Variant>> m_values;
     QMap<DLMS::Obis, Dictionary::Object> m_descriptions;
 
@@ -79,6 +80,12 @@ class ProxiesAgainstMeterTest : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void init()
     {
         m_connection.reset(new MeterConnection);
@@ -460,6 +467,13 @@ private slots:
         QVERIFY(!profile.readCapturePeriod(true));
         QCOMPARE(log.outcomes(), QStringList{"readFail(4,3)"});
         QCOMPARE(log.updates(), QStringList());
+        QCOMPARE(profile.capturePeriod(), quint32(900));
+        // A reply of the wrong type is refused the same way as a queued one.
+        c().server.refuseRead(profileName, 4, 0, 0);
+        c().server.setValue(profileName, 4, DLMS::Variant(quint8(1), true));
+        log.clear();
+        QVERIFY(!profile.readCapturePeriod(true));
+        QCOMPARE(log.outcomes(), QStringList{"parseError(4)"});
         QCOMPARE(profile.capturePeriod(), quint32(900));
         // With the association closed, the synchronous forms end at once.
         QVERIFY(c().close());

@@ -84,6 +84,9 @@ Error Core::open(const AssociationSettings& settings)
     // The settings travel with the call, so the protocol thread alone writes them.
     QMetaObject::invokeMethod(this, [this, settings] {
         m_requestedSettings = settings;
+        // Answers longer than we announce we can take are not waited for.
+        if (m_hdlc)
+            m_hdlc->setMaxApduSize(settings.maxPduSize > 0 ? settings.maxPduSize : 0xFFFF);
         const QSharedPointer<IState> state = m_state;
         if (state)
             state->open();

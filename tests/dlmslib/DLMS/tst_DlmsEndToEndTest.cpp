@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 // The client library against the simulated meter, over TCP and over a pair
@@ -457,6 +458,41 @@ private slots:
                  meter.server.value(SimDlmsServer::serialNumberName, 2));
         QCOMPARE(trace, (QStringList{"complete", "success"}));
         QVERIFY(session->closeAll());
+    }
+
+    // The meter hangs up in the middle of a block transfer over TCP: with the
+    // program's time-outs the command still fails at once, not after them.
+    void hangUpEndsAtOnce()
+    {
+        Meter meter;
+        Client session;
+        QVERIFY(meter.meter->listen());
+        QVERIFY(session.connectTcp(meter.meter->port()));
+        const DLMS::AssociationSettings settings = settingsFor("reader");
+        QCOMPARE(session.openLink(settings.clientAddress), 0);
+        QCOMPARE(session.associate(settings), 0);
+
+        std::atomic<qint64> hangUp{0};
+        QObject::connect(meter.meter, &SimMeter::informationReceived, meter.meter,
+                         [&](const QByteArray& information) {
+                             if (information.mid(3, 2) != QByteArray::fromHex("C002"))
+                                 return;
+                             hangUp = QDateTime::currentMSecsSinceEpoch();
+                             meter.meter->closeConnection();
+                         },
+                         Qt::DirectConnection);
+        auto outcome = std::make_shared<Outcome>();
+        session.submit(DlmsCommand::Get, ProfileName, 2, 7, outcome, DLMS::entryDescriptor(1, 0, 1, 0), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->finished(), Wait);
+        const qint64 late = QDateTime::currentMSecsSinceEpoch() - hangUp;
+        QVERIFY2(hangUp > 0 && late < 1000, qPrintable(QString::number(late)));
+        QCOMPARE(outcome->trace, (QStringList{"complete", "fail 278"}));
+        QTRY_COMPARE_WITH_TIMEOUT(session.closedErrors, QList<int>{278}, Wait);
+        QVERIFY(!session.hdlc()->isConnected());
+        QCOMPARE(session.core()->status(), quint8(DLMS::Core::NoAssociation));
+        auto next = std::make_shared<Outcome>();
+        session.submit(DlmsCommand::Get, EnergyName, 2, 3, next);
+        QCOMPARE(next->trace, QStringList{"refused"});
     }
 };
 

@@ -437,9 +437,11 @@ void SimMeter::handleFrame(const Frame& frame, const QByteArray& bytes)
         return;
 
     m_peer = frame.source;
+    if (habitAnswers(frame))
+        return;
     const Answer kind = process(frame);
     if (frame.poll() && kind != Answer::None)
-        answer(kind, fault);
+        answer(kind, habitFault(frame, fault));
 }
 
 SimMeter::Answer SimMeter::process(const Frame& frame)
@@ -601,6 +603,7 @@ void SimMeter::answer(Answer kind, Fault fault)
     } else {
         switch (kind) {
         case Answer::Poll:
+            habitExtendSegments();
             if (!m_segments.isEmpty()) {
                 const Frame segment = m_segments.takeFirst();
                 frame = frameTo(iControl(m_vs, m_vr), segment.information);
@@ -675,6 +678,8 @@ void SimMeter::answer(Answer kind, Fault fault)
     default:
         break;
     }
+    if (habitWrite(bytes, note, iFrame))
+        return;
     write(bytes, note);
 }
 
@@ -713,4 +718,94 @@ void SimMeter::record(Direction direction, const QByteArray& bytes, const QStrin
 {
     QMutexLocker lock(&m_mutex);
     m_log.append(LogEntry{direction, bytes, note, m_clock.elapsed()});
+}
+
+// Habits ------------------------------------------------------------------
+
+void SimMeter::setHabit(Habit habit)
+{
+    QMutexLocker lock(&m_mutex);
+    m_habit = habit;
+}
+
+SimMeter::Habit SimMeter::habit() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_habit;
+}
+
+void SimMeter::setSplitDelay(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_splitDelay = ms;
+}
+
+bool SimMeter::habitAnswers(const Frame& frame)
+{
+    const Habit h = habit();
+    if ((h != Habit::RrEveryIFrame && h != Habit::RejEveryIFrame) || !frame.isI() || !isConnected()
+        || !frame.poll())
+        return false;
+    // The frame is not taken: its N(S) is what the meter still expects.
+    write(frameTo(sControl(h == Habit::RrEveryIFrame ? RR : REJ, frame.ns())).encode(), QString());
+    return true;
+}
+
+SimMeter::Fault SimMeter::habitFault(const Frame& frame, Fault fault) const
+{
+    if (fault != Fault::None || !isConnected() || (!frame.isI() && frame.type() != RR))
+        return fault;
+    switch (habit()) {
+    case Habit::RnrForever:
+        return Fault::Rnr;
+    case Habit::ForeignEveryAnswer:
+        return Fault::ForeignAddress;
+    default:
+        return fault;
+    }
+}
+
+void SimMeter::habitExtendSegments()
+{
+    if (habit() != Habit::EndlessSegments || m_segments.isEmpty())
+        return;
+    // Whatever is sent, one more segment always follows.
+    m_segments.last().segmented = true;
+    Frame more;
+    more.information = m_segments.last().information;
+    more.segmented = true;
+    m_segments.append(more);
+}
+
+bool SimMeter::habitWrite(const QByteArray& bytes, const QString& note, bool iFrame)
+{
+    int splitDelay = 0;
+    const Habit h = habit();
+    {
+        QMutexLocker lock(&m_mutex);
+        splitDelay = m_splitDelay;
+    }
+    if (h == Habit::EventBeforeAnswer && iFrame && m_device && m_device->isOpen()) {
+        const QByteArray event = frameTo(UI, QByteArray::fromHex("E6E700C2")).encode();
+        m_device->write(event + bytes);
+        record(Direction::Sent, event, QStringLiteral("event, same write"));
+        record(Direction::Sent, bytes, note);
+        emit frameSent(event);
+        emit frameSent(bytes);
+        return true;
+    }
+    if (h == Habit::SplitFrames && m_device && m_device->isOpen() && bytes.size() > 1) {
+        const int half = bytes.size() / 2;
+        m_device->write(bytes.left(half));
+        QPointer<QIODevice> device = m_device;
+        const QByteArray rest = bytes.mid(half);
+        QTimer::singleShot(splitDelay, this, [device, rest] {
+            if (device && device->isOpen())
+                device->write(rest);
+        });
+        record(Direction::Sent, bytes, note.isEmpty() ? QStringLiteral("split") : note + QStringLiteral(", split"));
+        emit frameSent(bytes);
+        return true;
+    }
+    return false;
 }
