@@ -77,6 +77,8 @@ class DlmsActivityCalendarTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
     std::unique_ptr<MeterConnection> m_connection;
 
     MeterConnection& connection()
@@ -91,6 +93,12 @@ class DlmsActivityCalendarTest : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void cleanup() { m_connection.reset(); }
 
     void encodings_data()

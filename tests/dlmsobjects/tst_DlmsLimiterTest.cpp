@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace ProxyTest;
 using DLMS::Variant;
 
@@ -51,7 +53,15 @@ class DlmsLimiterTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void thresholdValueFitsTheStoredType_data()
     {
         QTest::addColumn<int>("type");

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace ProxyTest;
 using DLMS::Variant;
 using Activation = DlmsRegisterActivation;
@@ -55,7 +57,15 @@ class DlmsRegisterActivationTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void methodParameters_data()
     {
         QTest::addColumn<int>("method");

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace ProxyTest;
 using DLMS::Variant;
 
@@ -54,7 +56,15 @@ class DlmsScriptTableTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void acceptedReplies()
     {
         DlmsScriptTable table{DlmsObject(description(), nullptr)};

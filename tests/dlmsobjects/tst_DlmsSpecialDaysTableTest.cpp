@@ -43,7 +43,15 @@ class DlmsSpecialDaysTableTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void acceptedReplies()
     {
         DlmsSpecialDaysTable table{DlmsObject(description(), nullptr)};
