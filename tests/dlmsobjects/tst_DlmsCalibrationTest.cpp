@@ -13,6 +13,7 @@ using DLMS::Variant;
 
 namespace CalibrationTestData {
 
+
 const DLMS::Obis calibrationName(QStringLiteral("0.0.128.0.0.255"));
 
 Variant st(const QVector<Variant>& e) { return Variant(e, true); }
@@ -65,9 +66,6 @@ QString snapshot(const DlmsCalibration& c)
     return out;
 }
 
-} // namespace CalibrationTestData
-
-using namespace CalibrationTestData;
 
 // The maker's calibration proxy: replies refused whole (a structure of 10,
 // an octet-string among the factors, numbers that do not fit), factors of
@@ -189,4 +187,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsCalibrationTest)
+} // namespace CalibrationTestData
+
 #include "tst_DlmsCalibrationTest.moc"

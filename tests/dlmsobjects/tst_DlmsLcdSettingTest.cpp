@@ -13,6 +13,7 @@ using DLMS::Variant;
 
 namespace LcdTestData {
 
+
 const DLMS::Obis lcdName(QStringLiteral("0.0.128.0.1.255"));
 
 Dictionary::Object description() { return describe(8193, lcdName, {{1, 1}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}); }
@@ -22,9 +23,6 @@ QString snapshot(const DlmsLcdSetting& l)
     return QStringLiteral("%1 %2 %3 %4").arg(l.displayTime()).arg(l.returnTime()).arg(l.backlightMode()).arg(l.displayedValues());
 }
 
-} // namespace LcdTestData
-
-using namespace LcdTestData;
 
 // The maker's display settings proxy: numbers that do not fit refused, not
 // cut; the settings written and read back from the simulated meter.
@@ -103,4 +101,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsLcdSettingTest)
+} // namespace LcdTestData
+
 #include "tst_DlmsLcdSettingTest.moc"

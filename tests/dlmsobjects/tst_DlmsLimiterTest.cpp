@@ -15,6 +15,7 @@ using DLMS::Variant;
 
 namespace LimiterTestData {
 
+
 const DLMS::Obis limiterName(QStringLiteral("0.0.17.0.0.255"));
 
 Variant st(const QVector<Variant>& e) { return Variant(e, true); }
@@ -42,9 +43,6 @@ QString snapshot(const DlmsLimiter& l)
         .join(QLatin1Char(' '));
 }
 
-} // namespace LimiterTestData
-
-using namespace LimiterTestData;
 
 // The limiter proxy: thresholds kept in the meter's number type and written
 // back in it, values that do not fit that type refused before anything is
@@ -223,4 +221,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsLimiterTest)
+} // namespace LimiterTestData
+
 #include "tst_DlmsLimiterTest.moc"

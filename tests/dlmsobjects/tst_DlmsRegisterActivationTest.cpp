@@ -10,9 +10,10 @@
 
 using namespace ProxyTest;
 using DLMS::Variant;
-using Activation = DlmsRegisterActivation;
 
 namespace RegisterActivationTestData {
+
+using Activation = DlmsRegisterActivation;
 
 const DLMS::Obis activationName(QStringLiteral("0.0.14.0.1.255"));
 
@@ -47,9 +48,6 @@ QString snapshot(const Activation& a)
     return out + QLatin1Char('|') + QString::fromLatin1(a.activeMask().toHex());
 }
 
-} // namespace RegisterActivationTestData
-
-using namespace RegisterActivationTestData;
 
 // The register activation proxy: the method parameters, the replies it
 // refuses whole, and registers and masks added and deleted on the meter.
@@ -215,4 +213,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsRegisterActivationTest)
+} // namespace RegisterActivationTestData
+
 #include "tst_DlmsRegisterActivationTest.moc"

@@ -13,6 +13,7 @@ using DLMS::Variant;
 
 namespace ScriptTableTestData {
 
+
 const DLMS::Obis scriptsName(QStringLiteral("0.0.10.0.100.255"));
 
 Variant st(const QVector<Variant>& e) { return Variant(e, true); }
@@ -46,9 +47,6 @@ QString snapshot(const DlmsScriptTable& t)
     return out;
 }
 
-} // namespace ScriptTableTestData
-
-using namespace ScriptTableTestData;
 
 // The script table proxy: scripts refused whole, parameters kept whole, and
 // a script executed on the meter (an unknown one refused).
@@ -152,4 +150,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsScriptTableTest)
+} // namespace ScriptTableTestData
+
 #include "tst_DlmsScriptTableTest.moc"

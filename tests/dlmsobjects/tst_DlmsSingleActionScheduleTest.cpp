@@ -10,9 +10,10 @@
 
 using namespace ProxyTest;
 using DLMS::Variant;
-using Schedule = DlmsSingleActionSchedule;
 
 namespace ScheduleTestData {
+
+using Schedule = DlmsSingleActionSchedule;
 
 const DLMS::Obis scheduleName(QStringLiteral("0.0.15.0.0.255"));
 
@@ -36,9 +37,6 @@ Schedule::ExecutionTime at(const DLMS::Time& time, const DLMS::Date& date)
     return t;
 }
 
-} // namespace ScheduleTestData
-
-using namespace ScheduleTestData;
 
 // The single action schedule proxy: execution times with not-specified
 // fields kept byte for byte, short times and dates refused, a logical name
@@ -206,4 +204,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsSingleActionScheduleTest)
+} // namespace ScheduleTestData
+
 #include "tst_DlmsSingleActionScheduleTest.moc"

@@ -53,9 +53,6 @@ void checkCopies(const QString& name)
     }
 }
 
-} // namespace TariffProxyCopies
-
-using namespace TariffProxyCopies;
 
 class TariffProxyCopiesTest : public QObject
 {
@@ -77,4 +74,6 @@ private slots:
 };
 
 KALVIO_TEST(TariffProxyCopiesTest)
+} // namespace TariffProxyCopies
+
 #include "tst_TariffProxyCopiesTest.moc"
