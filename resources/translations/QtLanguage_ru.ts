@@ -1126,10 +1126,60 @@
     </message>
 </context>
 <context>
+    <name>DlmsActivityCalendar</name>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидалась структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>expected array type</source>
+        <translation>ожидался тип array</translation>
+    </message>
+    <message>
+        <source>expected octet string type</source>
+        <translation>ожидался тип octet string</translation>
+    </message>
+    <message>
+        <source>expected dateTime type</source>
+        <translation>ожидался тип dateTime</translation>
+    </message>
+    <message>
+        <source>expected unsigned type</source>
+        <translation>ожидался тип unsigned</translation>
+    </message>
+    <message>
+        <source>expected time type</source>
+        <translation>ожидался тип time</translation>
+    </message>
+    <message>
+        <source>expected obis type</source>
+        <translation>ожидался OBIS-код</translation>
+    </message>
+    <message>
+        <source>expected long unsigned type</source>
+        <translation>ожидался тип long unsigned</translation>
+    </message>
+</context>
+<context>
     <name>DlmsApp::Core</name>
     <message>
         <source>Connection established</source>
         <translation>Соединение установлено</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsCalibration</name>
+    <message>
+        <source>expected array type</source>
+        <translation>ожидался тип array</translation>
+    </message>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидалась структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидалось число</translation>
     </message>
 </context>
 <context>
@@ -1171,6 +1221,48 @@
     </message>
 </context>
 <context>
+    <name>DlmsLcdSetting</name>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидалось число</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsLimiter</name>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидалась структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>expected long unsigned type</source>
+        <translation>ожидался тип long unsigned</translation>
+    </message>
+    <message>
+        <source>expected obis type</source>
+        <translation>ожидался OBIS-код</translation>
+    </message>
+    <message>
+        <source>expected integer type</source>
+        <translation>ожидался тип integer</translation>
+    </message>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидалось число</translation>
+    </message>
+    <message>
+        <source>expected double long unsigned type</source>
+        <translation>ожидался тип double long unsigned</translation>
+    </message>
+    <message>
+        <source>expected boolean type</source>
+        <translation>ожидался тип boolean</translation>
+    </message>
+</context>
+<context>
     <name>DlmsProfileGeneric</name>
     <message>
         <source>structure of %0 elements expected</source>
@@ -1202,6 +1294,106 @@
     <message>
         <source>attribute %0 is of the wrong type</source>
         <translation>элемент %0 неверного типа</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsRegisterActivation</name>
+    <message>
+        <source>expected array type</source>
+        <translation>ожидался тип array</translation>
+    </message>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидалась структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>expected long unsigned type</source>
+        <translation>ожидался тип long unsigned</translation>
+    </message>
+    <message>
+        <source>expected obis type</source>
+        <translation>ожидался OBIS-код</translation>
+    </message>
+    <message>
+        <source>expected octet string type</source>
+        <translation>ожидался тип octet string</translation>
+    </message>
+    <message>
+        <source>expected unsigned type</source>
+        <translation>ожидался тип unsigned</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsScriptTable</name>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидалась структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>expected long unsigned type</source>
+        <translation>ожидался тип long unsigned</translation>
+    </message>
+    <message>
+        <source>expected array type</source>
+        <translation>ожидался тип array</translation>
+    </message>
+    <message>
+        <source>expected enumeration type</source>
+        <translation>ожидался тип enumeration</translation>
+    </message>
+    <message>
+        <source>expected obis type</source>
+        <translation>ожидался OBIS-код</translation>
+    </message>
+    <message>
+        <source>expected integer type</source>
+        <translation>ожидался тип integer</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsSingleActionSchedule</name>
+    <message>
+        <source>The number of elements does not meet expectations. We expect %1, but %2 provided</source>
+        <translation>Число элементов не соответствует ожидаемому: ожидалось %1, получено %2</translation>
+    </message>
+    <message>
+        <source>expected structure type</source>
+        <translation>ожидался тип structure</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+    <message>
+        <source>expected array type</source>
+        <translation>ожидался тип array</translation>
+    </message>
+    <message>
+        <source>unexpected attribute %1</source>
+        <translation>неожиданный атрибут %1</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsSpecialDaysTable</name>
+    <message>
+        <source>expected array type</source>
+        <translation>ожидался тип array</translation>
+    </message>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидалась структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>expected long unsigned type</source>
+        <translation>ожидался тип long unsigned</translation>
+    </message>
+    <message>
+        <source>expected Date type</source>
+        <translation>ожидался тип date</translation>
+    </message>
+    <message>
+        <source>expected unsigned type</source>
+        <translation>ожидался тип unsigned</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,18 @@
+#include "DlmsActivityCalendar.h"
 #include "DlmsAssociationLN.h"
+#include "DlmsCalibration.h"
 #include "DlmsClock.h"
 #include "DlmsCore.h"
 #include "DlmsData.h"
 #include "DlmsDisconnectControl.h"
+#include "DlmsLcdSetting.h"
+#include "DlmsLimiter.h"
 #include "DlmsProfileGeneric.h"
 #include "DlmsRegister.h"
+#include "DlmsRegisterActivation.h"
+#include "DlmsScriptTable.h"
+#include "DlmsSingleActionSchedule.h"
+#include "DlmsSpecialDaysTable.h"
 #include "MeterConnection.h"
 #include "ProxyTestSupport.h"
 #include "SelectiveAccess.h"
@@ -382,6 +390,14 @@ private slots:
             case 8: proxy.reset(new DlmsClock(object)); break;
             case 15: proxy.reset(new DlmsAssociationLN(object)); break;
             case 70: proxy.reset(new DlmsDisconnectControl(object)); break;
+            case 6: proxy.reset(new DlmsRegisterActivation(object)); break;
+            case 9: proxy.reset(new DlmsScriptTable(object)); break;
+            case 11: proxy.reset(new DlmsSpecialDaysTable(object)); break;
+            case 20: proxy.reset(new DlmsActivityCalendar(object)); break;
+            case 22: proxy.reset(new DlmsSingleActionSchedule(object)); break;
+            case 71: proxy.reset(new DlmsLimiter(object)); break;
+            case 8192: proxy.reset(new DlmsCalibration(object)); break;
+            case 8193: proxy.reset(new DlmsLcdSetting(object)); break;
             default: QFAIL(qPrintable(QStringLiteral("class %1").arg(element.classId)));
             }
             classes << element.classId;
@@ -398,7 +414,7 @@ private slots:
             QVERIFY2(log.outcomes().filter("readSuccess").size() == reads,
                      qPrintable(element.logicalName.toString() + ": " + log.outcomes().join(' ')));
         }
-        QCOMPARE(classes, QSet<quint16>({1, 3, 7, 8, 15, 70}));
+        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 20, 22, 70, 71, 8192, 8193}));
     }
 
     // The meter's faults reach the right signal and code; the proxy ends ready.

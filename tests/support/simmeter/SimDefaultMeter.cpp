@@ -2,6 +2,7 @@
 
 #include "SimDlmsServer.h"
 #include "SimObjects.h"
+#include "SimTariffObjects.h"
 
 namespace SimDefaultMeter {
 
@@ -9,6 +10,14 @@ const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
 const DLMS::Obis energy(QStringLiteral("1.0.1.8.0.255"));
 const DLMS::Obis loadProfile(QStringLiteral("1.0.99.1.0.255"));
 const DLMS::Obis relay(QStringLiteral("0.0.96.3.10.255"));
+const DLMS::Obis activityCalendar(QStringLiteral("0.0.13.0.0.255"));
+const DLMS::Obis specialDays(QStringLiteral("0.0.11.0.0.255"));
+const DLMS::Obis tariffScripts(QStringLiteral("0.0.10.0.100.255"));
+const DLMS::Obis endOfBillingPeriod(QStringLiteral("0.0.15.0.0.255"));
+const DLMS::Obis registerActivation(QStringLiteral("0.0.14.0.1.255"));
+const DLMS::Obis limiter(QStringLiteral("0.0.17.0.0.255"));
+const DLMS::Obis calibration(QStringLiteral("0.0.128.0.0.255"));
+const DLMS::Obis lcdSettings(QStringLiteral("0.0.128.0.1.255"));
 
 namespace {
 
@@ -68,6 +77,14 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     server.addProfile(loadProfile, {{8, clock, 2}, {3, energy, 2}}, rows, Period);
 
     SimObjects::addDisconnectControl(server, relay);
+    SimObjects::addActivityCalendar(server, activityCalendar);
+    SimObjects::addSpecialDaysTable(server, specialDays);
+    SimObjects::addScriptTable(server, tariffScripts);
+    SimObjects::addSingleActionSchedule(server, endOfBillingPeriod);
+    SimObjects::addRegisterActivation(server, registerActivation);
+    SimObjects::addLimiter(server, limiter);
+    SimObjects::addCalibration(server, calibration);
+    SimObjects::addLcdSettings(server, lcdSettings);
 }
 
 } // namespace SimDefaultMeter

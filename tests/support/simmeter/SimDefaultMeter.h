@@ -14,6 +14,14 @@ extern const DLMS::Obis clock;       // 0.0.1.0.0.255, class 8, the current time
 extern const DLMS::Obis energy;      // 1.0.1.8.0.255, class 3, Wh
 extern const DLMS::Obis loadProfile; // 1.0.99.1.0.255, class 7, clock and energy every 30 min
 extern const DLMS::Obis relay;       // 0.0.96.3.10.255, class 70, the supply relay
+extern const DLMS::Obis activityCalendar;    // 0.0.13.0.0.255, class 20
+extern const DLMS::Obis specialDays;         // 0.0.11.0.0.255, class 11
+extern const DLMS::Obis tariffScripts;       // 0.0.10.0.100.255, class 9
+extern const DLMS::Obis endOfBillingPeriod;  // 0.0.15.0.0.255, class 22
+extern const DLMS::Obis registerActivation;  // 0.0.14.0.1.255, class 6
+extern const DLMS::Obis limiter;             // 0.0.17.0.0.255, class 71
+extern const DLMS::Obis calibration;         // 0.0.128.0.0.255, class 8192 (the maker's)
+extern const DLMS::Obis lcdSettings;         // 0.0.128.0.1.255, class 8193 (the maker's)
 
 // The profile holds the 48 half hours before now.
 void addObjects(SimDlmsServer& server, const QDateTime& now = QDateTime::currentDateTime());

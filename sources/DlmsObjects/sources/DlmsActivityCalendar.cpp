@@ -1,0 +1,340 @@
+#include "DlmsActivityCalendar.h"
+
+#include "DlmsNumbers.h"
+#include "DlmsProxyValues.h"
+
+#include <QDebug>
+
+DlmsActivityCalendar::DlmsActivityCalendar(const DlmsObject& object)
+    : IDlmsBaseObject(object)
+{
+}
+
+DlmsActivityCalendar::DlmsActivityCalendar(const DlmsActivityCalendar& other)
+    : IDlmsBaseObject(*other.object())
+    , m_active(other.m_active)
+    , m_passive(other.m_passive)
+    , m_activationDate(other.m_activationDate)
+{
+}
+
+DlmsActivityCalendar& DlmsActivityCalendar::operator=(const DlmsActivityCalendar& other)
+{
+    if (this != &other) {
+        *object() = *other.object();
+        m_active = other.m_active;
+        m_passive = other.m_passive;
+        m_activationDate = other.m_activationDate;
+    }
+    return *this;
+}
+
+const QString& DlmsActivityCalendar::calendarName(bool active) const { return calendar(active).name; }
+
+const QVector<DlmsActivityCalendar::SeasonProfile>& DlmsActivityCalendar::seasonProfile(bool active) const
+{
+    return calendar(active).seasons;
+}
+
+const QVector<DlmsActivityCalendar::WeekProfile>& DlmsActivityCalendar::weekProfileTable(bool active) const
+{
+    return calendar(active).weeks;
+}
+
+const DlmsActivityCalendar::DayProfileTable& DlmsActivityCalendar::dayProfileTable(bool active) const
+{
+    return calendar(active).days;
+}
+
+bool DlmsActivityCalendar::readCalendarName(bool active) { return read(active ? 2 : 6); }
+bool DlmsActivityCalendar::readSeasonProfile(bool active) { return read(active ? 3 : 7); }
+bool DlmsActivityCalendar::readWeekProfileTable(bool active) { return read(active ? 4 : 8); }
+bool DlmsActivityCalendar::readDayProfileTable(bool active) { return read(active ? 5 : 9); }
+bool DlmsActivityCalendar::readActivationDate() { return read(10); }
+
+bool DlmsActivityCalendar::send(quint16 attr, const DLMS::Variant& value, bool sync)
+{
+    if (!sync)
+        return write(attr, value);
+    bool ok = true;
+    writeSync(attr, value, &ok);
+    return ok;
+}
+
+bool DlmsActivityCalendar::writeCalendarName(const QString& name, bool active, bool sync)
+{
+    return send(active ? 2 : 6, DLMS::Variant(name.toUtf8()), sync);
+}
+
+bool DlmsActivityCalendar::writeSeasonProfile(const QVector<SeasonProfile>& profile, bool active, bool sync)
+{
+    return send(active ? 3 : 7, encodeSeasonProfile(profile), sync);
+}
+
+bool DlmsActivityCalendar::writeWeekProfileTable(const QVector<WeekProfile>& table, bool active, bool sync)
+{
+    return send(active ? 4 : 8, encodeWeekProfileTable(table), sync);
+}
+
+bool DlmsActivityCalendar::writeDayProfileTable(const DayProfileTable& table, bool active, bool sync)
+{
+    return send(active ? 5 : 9, encodeDayProfileTable(table), sync);
+}
+
+bool DlmsActivityCalendar::writeActivationDate(const QDateTime& time, bool sync)
+{
+    // The fields as given, no zone conversion; deviation and status not specified.
+    return send(10, DLMS::Variant(time, DLMS::DateTime::DeviationNotSpecified, 0xFF), sync);
+}
+
+DLMS::Variant DlmsActivityCalendar::encodeSeasonProfile(const QVector<SeasonProfile>& profile)
+{
+    QVector<DLMS::Variant> seasons;
+    for (const SeasonProfile& season : profile) {
+        seasons << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(season.seasonProfileName.toUtf8()),
+                                                        DLMS::Variant(season.seasonStart),
+                                                        DLMS::Variant(season.weekName.toUtf8())},
+                                 true);
+    }
+    return DLMS::Variant(seasons);
+}
+
+DLMS::Variant DlmsActivityCalendar::encodeWeekProfileTable(const QVector<WeekProfile>& table)
+{
+    QVector<DLMS::Variant> weeks;
+    for (const WeekProfile& week : table) {
+        weeks << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(week.weekProfileName.toUtf8()),
+                                                      DLMS::Variant(week.monday), DLMS::Variant(week.tuesday),
+                                                      DLMS::Variant(week.wednesday), DLMS::Variant(week.thursday),
+                                                      DLMS::Variant(week.friday), DLMS::Variant(week.saturday),
+                                                      DLMS::Variant(week.sunday)},
+                               true);
+    }
+    return DLMS::Variant(weeks);
+}
+
+DLMS::Variant DlmsActivityCalendar::encodeDayProfileTable(const DayProfileTable& table)
+{
+    QVector<DLMS::Variant> days;
+    for (auto day = table.cbegin(); day != table.cend(); ++day) {
+        QVector<DLMS::Variant> actions;
+        for (const DayProfile& action : day.value()) {
+            DLMS::Time start(action.startTime);
+            start.hundredths = 0;
+            actions << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(start),
+                                                            DLMS::Variant(action.scriptLogicalName),
+                                                            DLMS::Variant(action.scriptSelector)},
+                                     true);
+        }
+        days << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint8(day.key())), DLMS::Variant(actions)},
+                              true);
+    }
+    return DLMS::Variant(days);
+}
+
+bool DlmsActivityCalendar::isCalendarReadable(bool active) const
+{
+    for (quint16 attr : active ? QVector<quint16>{5, 4, 3} : QVector<quint16>{9, 8, 7}) {
+        if (!isReadable(attr))
+            return false;
+    }
+    return true;
+}
+
+bool DlmsActivityCalendar::isCalendarWritable(bool active) const
+{
+    for (quint16 attr : active ? QVector<quint16>{5, 4, 3} : QVector<quint16>{9, 8, 7}) {
+        if (!isWritable(attr))
+            return false;
+    }
+    return true;
+}
+
+bool DlmsActivityCalendar::activatePassiveCalendar() { return execute(1); }
+
+QString DlmsActivityCalendar::structureExpected(int count) const
+{
+    return tr("structure of %0 elements expected").arg(count);
+}
+
+QString DlmsActivityCalendar::parseSeasonProfile(const DLMS::Variant& data, QVector<SeasonProfile>& out) const
+{
+    if (!data.isArray())
+        return tr("expected array type");
+    QVector<SeasonProfile> seasons;
+    for (const DLMS::Variant& element : data.elements()) {
+        if (!element.isStructure(3))
+            return structureExpected(3);
+        SeasonProfile season;
+        if (!element.at(0).isOctetString() || !element.at(2).isOctetString())
+            return tr("expected octet string type");
+        if (!DlmsProxyValues::toDateTime(element.at(1), &season.seasonStart))
+            return tr("expected dateTime type");
+        season.seasonProfileName = DlmsProxyValues::nameOf(element.at(0));
+        season.weekName = DlmsProxyValues::nameOf(element.at(2));
+        seasons << season;
+    }
+    out = seasons;
+    return QString();
+}
+
+QString DlmsActivityCalendar::parseWeekProfile(const DLMS::Variant& data, QVector<WeekProfile>& out) const
+{
+    if (!data.isArray())
+        return tr("expected array type");
+    QVector<WeekProfile> weeks;
+    for (const DLMS::Variant& element : data.elements()) {
+        if (!element.isStructure(8))
+            return structureExpected(8);
+        if (!element.at(0).isOctetString())
+            return tr("expected octet string type");
+        quint8 days[7];
+        for (int i = 0; i < 7; ++i) {
+            if (!DlmsNumbers::toNumber(element.at(i + 1), &days[i]))
+                return tr("expected unsigned type");
+        }
+        WeekProfile week;
+        week.weekProfileName = DlmsProxyValues::nameOf(element.at(0));
+        week.monday = days[0];
+        week.tuesday = days[1];
+        week.wednesday = days[2];
+        week.thursday = days[3];
+        week.friday = days[4];
+        week.saturday = days[5];
+        week.sunday = days[6];
+        weeks << week;
+    }
+    out = weeks;
+    return QString();
+}
+
+QString DlmsActivityCalendar::parseDayProfile(const DLMS::Variant& data, DayProfileTable& out) const
+{
+    if (!data.isArray())
+        return tr("expected array type");
+    DayProfileTable days;
+    for (const DLMS::Variant& element : data.elements()) {
+        if (!element.isStructure(2))
+            return structureExpected(2);
+        quint8 dayId = 0;
+        if (!DlmsNumbers::toNumber(element.at(0), &dayId))
+            return tr("expected unsigned type");
+        QVector<DayProfile> actions;
+        const QString warning = parseDayProfile(element.at(1), actions);
+        if (!warning.isEmpty())
+            return warning;
+        // A day id sent twice keeps its last schedule.
+        days.insert(dayId, actions);
+    }
+    out = days;
+    return QString();
+}
+
+QString DlmsActivityCalendar::parseDayProfile(const DLMS::Variant& data, QVector<DayProfile>& out) const
+{
+    if (!data.isArray())
+        return tr("expected array type");
+    QVector<DayProfile> actions;
+    for (const DLMS::Variant& element : data.elements()) {
+        DayProfile action;
+        const QString warning = parseDayProfile(element, action);
+        if (!warning.isEmpty())
+            return warning;
+        actions << action;
+    }
+    out = actions;
+    return QString();
+}
+
+QString DlmsActivityCalendar::parseDayProfile(const DLMS::Variant& data, DayProfile& out) const
+{
+    if (!data.isStructure(3))
+        return structureExpected(3);
+    if (!data.at(0).isTime())
+        return tr("expected time type");
+    DLMS::Obis script;
+    if (!DlmsProxyValues::toObis(data.at(1), &script))
+        return tr("expected obis type");
+    quint16 selector = 0;
+    if (!DlmsNumbers::toNumber(data.at(2), &selector))
+        return tr("expected long unsigned type");
+    out.startTime = data.at(0).toTime();
+    out.scriptLogicalName = script;
+    out.scriptSelector = selector;
+    return QString();
+}
+
+void DlmsActivityCalendar::onReadSuccess(ushort attr, DLMS::Variant data)
+{
+    const bool active = attr >= 2 && attr <= 5;
+    switch (attr) {
+    case 2:
+    case 6:
+        if (!data.isOctetString()) {
+            refuse(attr, tr("expected octet string type"));
+            return;
+        }
+        calendar(active).name = DlmsProxyValues::nameOf(data);
+        emit updateCalendarName(active);
+        break;
+    case 3:
+    case 7: {
+        const QString warning = parseSeasonProfile(data, calendar(active).seasons);
+        if (!warning.isEmpty()) {
+            refuse(attr, warning);
+            return;
+        }
+        emit updateSeasonProfile(active);
+        break;
+    }
+    case 4:
+    case 8: {
+        const QString warning = parseWeekProfile(data, calendar(active).weeks);
+        if (!warning.isEmpty()) {
+            refuse(attr, warning);
+            return;
+        }
+        emit updateWeekProfileTable(active);
+        break;
+    }
+    case 5:
+    case 9: {
+        const QString warning = parseDayProfile(data, calendar(active).days);
+        if (!warning.isEmpty()) {
+            refuse(attr, warning);
+            return;
+        }
+        emit updateDayProfileTable(active);
+        break;
+    }
+    case 10:
+        if (!DlmsProxyValues::toDateTime(data, &m_activationDate)) {
+            refuse(attr, tr("expected dateTime type"));
+            return;
+        }
+        emit updateActivationDate();
+        break;
+    default:
+        break;
+    }
+    IDlmsBaseObject::onReadSuccess(attr, data);
+}
+
+bool operator==(const DlmsActivityCalendar::SeasonProfile& left, const DlmsActivityCalendar::SeasonProfile& right)
+{
+    return left.seasonProfileName == right.seasonProfileName && left.weekName == right.weekName
+        && DlmsProxyValues::sameDateTime(left.seasonStart, right.seasonStart);
+}
+
+bool operator==(const DlmsActivityCalendar::WeekProfile& left, const DlmsActivityCalendar::WeekProfile& right)
+{
+    return left.weekProfileName == right.weekProfileName && left.monday == right.monday
+        && left.tuesday == right.tuesday && left.wednesday == right.wednesday && left.thursday == right.thursday
+        && left.friday == right.friday && left.saturday == right.saturday && left.sunday == right.sunday;
+}
+
+bool operator==(const DlmsActivityCalendar::DayProfile& left, const DlmsActivityCalendar::DayProfile& right)
+{
+    return left.startTime == right.startTime && left.scriptLogicalName == right.scriptLogicalName
+        && left.scriptSelector == right.scriptSelector;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "CosemDateTime.h"
+#include "Obis.h"
+#include "Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+// Typed views of reply values shared by the proxies. Each returns false for
+// a value of another type or length, and then leaves its output alone.
+namespace DlmsProxyValues {
+
+// A date-time: an octet-string of 12 bytes, or tag 25 in that form.
+inline bool toDateTime(const DLMS::Variant& value, DLMS::DateTime* out)
+{
+    if (!value.isDateTime())
+        return false;
+    const QByteArray bytes = value.value().toByteArray();
+    if (bytes.size() != 12)
+        return false;
+    const char* cursor = bytes.constData();
+    *out = DLMS::readDateTime(cursor, bytes);
+    return true;
+}
+
+// A time of at least 4 bytes and a date of at least 5: a longer one is read
+// from its first bytes.
+inline bool toTime(const DLMS::Variant& value, DLMS::Time* out)
+{
+    const QByteArray bytes = value.value().toByteArray();
+    if (!value.isOctetString() || bytes.size() < 4)
+        return false;
+    const char* cursor = bytes.constData();
+    *out = DLMS::readTime(cursor, bytes);
+    return true;
+}
+
+inline bool toDate(const DLMS::Variant& value, DLMS::Date* out)
+{
+    const QByteArray bytes = value.value().toByteArray();
+    if (!value.isOctetString() || bytes.size() < 5)
+        return false;
+    const char* cursor = bytes.constData();
+    *out = DLMS::readDate(cursor, bytes);
+    return true;
+}
+
+// A logical name is exactly six bytes; anything else is not one (never the
+// null name).
+inline bool toObis(const DLMS::Variant& value, DLMS::Obis* out)
+{
+    if (!value.isObis())
+        return false;
+    *out = value.toObis();
+    return true;
+}
+
+// The bytes of an octet-string up to the first zero byte, as UTF-8.
+inline QString nameOf(const DLMS::Variant& value)
+{
+    QByteArray bytes = value.toOctetString();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return QString::fromUtf8(bytes);
+}
+
+// "a.b.c.d.e.f" with six decimal numbers 0-255 (blanks ignored).
+inline bool parseObis(const QString& text, DLMS::Obis* out)
+{
+    QString compact = text;
+    compact.remove(QLatin1Char(' '));
+    const QStringList parts = compact.split(QLatin1Char('.'));
+    if (parts.size() != 6)
+        return false;
+    QByteArray bytes;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const uint n = part.toUInt(&ok, 10);
+        if (!ok || part.isEmpty() || n > 255 || !part.at(0).isDigit())
+            return false;
+        bytes.append(char(n));
+    }
+    *out = DLMS::Obis(bytes);
+    return true;
+}
+
+inline bool sameDateTime(const DLMS::DateTime& l, const DLMS::DateTime& r)
+{
+    return l.date.year == r.date.year && l.date.month == r.date.month && l.date.day == r.date.day
+        && l.date.dayOfWeek == r.date.dayOfWeek && l.time.hour == r.time.hour && l.time.minute == r.time.minute
+        && l.time.second == r.time.second && l.time.hundredths == r.time.hundredths && l.deviation == r.deviation
+        && l.clockStatus == r.clockStatus;
+}
+
+} // namespace DlmsProxyValues
