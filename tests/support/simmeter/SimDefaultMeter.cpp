@@ -9,6 +9,8 @@ const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
 const DLMS::Obis energy(QStringLiteral("1.0.1.8.0.255"));
 const DLMS::Obis loadProfile(QStringLiteral("1.0.99.1.0.255"));
 const DLMS::Obis relay(QStringLiteral("0.0.96.3.10.255"));
+const DLMS::Obis imageTransfer(QStringLiteral("0.0.44.0.0.255"));
+const QByteArray imageTransferKey("SIMKEY01");
 
 namespace {
 
@@ -68,6 +70,7 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     server.addProfile(loadProfile, {{8, clock, 2}, {3, energy, 2}}, rows, Period);
 
     SimObjects::addDisconnectControl(server, relay);
+    SimObjects::addImageTransfer(server, imageTransfer, 256, imageTransferKey);
 }
 
 } // namespace SimDefaultMeter
