@@ -219,6 +219,7 @@ int main(int argc, char* argv[])
     std::printf("frames client->meter %lld, meter->client %lld\n", framesOut, framesIn);
     std::printf("bytes  client->meter %lld, meter->client %lld\n", bytesOut, bytesIn);
     std::printf("entries per second %.1f\n", entries / seconds);
+    std::printf("wall time per frame received %.2f ms\n", framesIn > 0 ? seconds * 1000 / framesIn : 0.0);
     std::printf("%s\n", meterReport.constData());
     return 0;
 }

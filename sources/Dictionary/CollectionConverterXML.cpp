@@ -5,13 +5,17 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QStringList>
+#include <QRegularExpression>
 #include <QTextStream>
+#include <QVector>
+#include <QXmlStreamReader>
 
 #include <limits>
 
 namespace Dictionary {
 
-namespace {
+// Named rather than anonymous: the file may be compiled together with others.
+namespace CollectionXml {
 
 const QString TagDictionaries = QStringLiteral("dictionaries");
 const QString TagDictionary = QStringLiteral("dictionary");
@@ -63,10 +67,25 @@ qint64 number(const QDomElement& element, const QString& name, bool* ok = nullpt
     return number(element.attribute(name), ok);
 }
 
+qint64 number(const QXmlStreamAttributes& attributes, const QString& name, bool* ok = nullptr)
+{
+    bool parsed = false;
+    const qint64 value = attributes.value(name).toLongLong(&parsed, 10);
+    if (ok)
+        *ok = parsed;
+    return parsed ? value : 0;
+}
+
 // Fields that cannot be negative read a negative number as 0.
 qint64 unsignedNumber(const QDomElement& element, const QString& name)
 {
     const qint64 value = number(element, name);
+    return value < 0 ? 0 : value;
+}
+
+qint64 unsignedNumber(const QXmlStreamAttributes& attributes, const QString& name)
+{
+    const qint64 value = number(attributes, name);
     return value < 0 ? 0 : value;
 }
 
@@ -98,6 +117,8 @@ QString message(const char* text, const QStringList& arguments)
     }
 }
 
+using Messages = QVector<QPair<QtMsgType, QString>>;
+
 void warning(const char* text, const QStringList& arguments = QStringList())
 {
     qWarning().noquote() << message(text, arguments);
@@ -117,10 +138,639 @@ public:
     ~FixedHashSeed() { qSetGlobalQHashSeed(-1); }
 };
 
-} // namespace
+// Reads a file with QXmlStreamReader and gives what the tree reader gives for
+// every file streamReadable() passes and the stream reader parses whole: the
+// same collections and messages, in the same order. The tree reader drops text nodes
+// made only of blanks (QChar::isSpace, which counts more than XML white
+// space), so a run of text between two pieces of markup is judged whole.
+class StreamReader
+{
+public:
+    enum class Outcome { Read, WrongRoot, NotParsed };
+
+    StreamReader(const QByteArray& data, const QString& fileName)
+        : m_xml(data), m_fileName(fileName)
+    {
+        m_xml.setNamespaceProcessing(false);
+    }
+
+    // Messages are held back, so that a file handed on to the tree reader
+    // logs only what the tree reader says.
+    Outcome read(QList<DictionaryCollection>& collections, int& failed, Messages& messages);
+
+private:
+    // A child node as the tree lists it; a text or CDATA node reads as an
+    // element without a name, attributes or children.
+    enum class Node { Element, Text, End, Broken };
+
+    Node nextChild();
+    bool skipOut(int level);
+    bool skipElement() { return skipOut(m_depth); }
+    bool readToEnd();
+    QString elementText();
+    bool readDictionary(DictionaryCollection& collection);
+    bool readObjects(DictionaryCollection& collection);
+    bool readObject(Object& object);
+    bool readObjectAttributes(Object& object);
+    bool readAttribute(Node node, Attribute& attribute);
+    bool readAttributeAttributes(Node node, Attribute& attribute);
+    // The first entry of a list whose tag the list does not take.
+    struct InvalidTag {
+        bool found = false;
+        QString name;
+    };
+    bool readTexts(QMap<quint8, QString>& texts, InvalidTag& invalid);
+    bool readMethod(Node node, Method& method);
+    bool readCapture(Node node, DLMS::CaptureObject& captureObject);
+    bool broken() const { return m_broken || m_xml.hasError(); }
+    QStringRef tag(Node node) const
+    {
+        return node == Node::Element ? m_xml.qualifiedName() : QStringRef();
+    }
+    QXmlStreamAttributes attributes(Node node) const
+    {
+        return node == Node::Element ? m_xml.attributes() : QXmlStreamAttributes();
+    }
+    void log(QtMsgType type, const char* text, const QStringList& arguments = QStringList())
+    {
+        m_messages->append({type, message(text, arguments)});
+    }
+
+    QXmlStreamReader m_xml;
+    QString m_fileName;
+    Messages* m_messages = nullptr;
+    bool m_pending = false; // the current token ended a run of text and is still to be taken
+    bool m_broken = false;  // something only the tree reader may judge
+    int m_depth = 0;        // elements open
+};
+
+StreamReader::Node StreamReader::nextChild()
+{
+    for (;;) {
+        if (!m_pending)
+            m_xml.readNext();
+        m_pending = false;
+        switch (m_xml.tokenType()) {
+        case QXmlStreamReader::StartElement:
+            ++m_depth;
+            return Node::Element;
+        case QXmlStreamReader::EndElement:
+            --m_depth;
+            return Node::End;
+        case QXmlStreamReader::Characters: {
+            if (m_xml.isCDATA())
+                return Node::Text;
+            bool blank = true;
+            do {
+                if (blank) {
+                    for (const QChar c : m_xml.text()) {
+                        if (!c.isSpace()) {
+                            blank = false;
+                            break;
+                        }
+                    }
+                }
+                m_xml.readNext();
+            } while (m_xml.tokenType() == QXmlStreamReader::Characters && !m_xml.isCDATA());
+            m_pending = true;
+            if (!blank)
+                return Node::Text;
+            break;
+        }
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            break;
+        default:
+            // A parse error, or entities a DTD declared.
+            m_broken = true;
+            return Node::Broken;
+        }
+    }
+}
+
+// Consumes tokens until the element open at that level has ended.
+bool StreamReader::skipOut(int level)
+{
+    while (m_depth >= level) {
+        if (nextChild() == Node::Broken)
+            return false;
+    }
+    return true;
+}
+
+bool StreamReader::readToEnd()
+{
+    while (!m_xml.atEnd()) {
+        switch (m_xml.readNext()) {
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EndDocument:
+            break;
+        default:
+            return false;
+        }
+    }
+    return !m_xml.hasError();
+}
+
+// The tree's text() of the element just started: every text and CDATA node
+// below it, in order.
+QString StreamReader::elementText()
+{
+    QString text;
+    QString run;
+    bool blank = true;
+    const auto endRun = [&] {
+        if (!blank)
+            text += run;
+        run.clear();
+        blank = true;
+    };
+    const int level = m_depth;
+    while (m_depth >= level) {
+        switch (m_xml.readNext()) {
+        case QXmlStreamReader::Characters:
+            if (m_xml.isCDATA()) {
+                endRun();
+                text += m_xml.text();
+                break;
+            }
+            run += m_xml.text();
+            if (blank) {
+                for (const QChar c : m_xml.text()) {
+                    if (!c.isSpace()) {
+                        blank = false;
+                        break;
+                    }
+                }
+            }
+            break;
+        case QXmlStreamReader::StartElement:
+            endRun();
+            ++m_depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            endRun();
+            --m_depth;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            endRun();
+            break;
+        default:
+            m_broken = true;
+            return QString();
+        }
+    }
+    return text;
+}
+
+StreamReader::Outcome StreamReader::read(QList<DictionaryCollection>& collections, int& failed,
+                                         Messages& messages)
+{
+    m_messages = &messages;
+    // Up to the root element. A DTD may declare entities: left to the tree.
+    for (bool root = false; !root;) {
+        switch (m_xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            root = true;
+            break;
+        case QXmlStreamReader::StartDocument:
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::Characters:
+            break;
+        default:
+            return Outcome::NotParsed;
+        }
+    }
+    m_depth = 1;
+    if (m_xml.qualifiedName() != TagDictionaries) {
+        // A parse error anywhere still wins over the wrong root.
+        return skipElement() && readToEnd() ? Outcome::WrongRoot : Outcome::NotParsed;
+    }
+
+    for (;;) {
+        const Node node = nextChild();
+        if (node == Node::Broken)
+            return Outcome::NotParsed;
+        if (node == Node::End)
+            break;
+        if (node == Node::Text)
+            continue;
+        if (m_xml.qualifiedName() != TagDictionary) {
+            if (!skipElement())
+                return Outcome::NotParsed;
+            continue;
+        }
+        const int level = m_depth;
+        DictionaryCollection collection;
+        const bool read = readDictionary(collection);
+        if (broken())
+            return Outcome::NotParsed;
+        if (read) {
+            collection.setPath(m_fileName);
+            collections.append(collection);
+        } else {
+            ++failed;
+            log(QtWarningMsg, QT_TRANSLATE_NOOP("QObject", "dictionary loading error %1"),
+                {m_fileName});
+            // The reader stops somewhere inside the dictionary that failed.
+            if (!skipOut(level))
+                return Outcome::NotParsed;
+        }
+    }
+    return readToEnd() ? Outcome::Read : Outcome::NotParsed;
+}
+
+bool StreamReader::readDictionary(DictionaryCollection& collection)
+{
+    for (;;) {
+        const Node node = nextChild();
+        if (node == Node::End)
+            return true;
+        if (node == Node::Broken)
+            return false;
+        const QStringRef name = tag(node);
+        if (name == TagName) {
+            collection.setName(elementText());
+        } else if (name == TagDeveloper) {
+            collection.setDeveloper(elementText());
+        } else if (name == TagProduct) {
+            collection.setProduct(elementText());
+        } else if (name == TagVersion) {
+            collection.setVersion(elementText());
+        } else if (name == TagAccess) {
+            collection.setAccess(quint8(unsignedNumber(elementText())));
+        } else if (name == TagObjects) {
+            if (!readObjects(collection))
+                return false;
+        } else {
+            log(QtCriticalMsg, QT_TRANSLATE_NOOP("QObject", "incorrect tag %1"), {name.toString()});
+            return false;
+        }
+        if (broken())
+            return false;
+    }
+}
+
+bool StreamReader::readObjects(DictionaryCollection& collection)
+{
+    for (;;) {
+        const Node node = nextChild();
+        if (node == Node::End)
+            return true;
+        if (node == Node::Broken)
+            return false;
+        const QStringRef name = tag(node);
+        if (name != TagObject) {
+            log(QtCriticalMsg, QT_TRANSLATE_NOOP("QObject", "incorrect tag %1"), {name.toString()});
+            return false;
+        }
+        Object object;
+        if (!readObject(object))
+            return false;
+        collection.insertObject(object);
+    }
+}
+
+bool StreamReader::readObject(Object& object)
+{
+    if (!readObjectAttributes(object))
+        return false;
+
+    for (;;) {
+        const Node node = nextChild();
+        if (node == Node::End)
+            return true;
+        if (node == Node::Broken)
+            return false;
+        const QStringRef name = tag(node);
+        if (name == TagAttributes) {
+            for (Node item = nextChild(); item != Node::End; item = nextChild()) {
+                Attribute attribute;
+                if (item == Node::Broken || !readAttribute(item, attribute))
+                    return false;
+                object.attributes.insert(quint16(attribute.number), attribute);
+            }
+        } else if (name == TagMethods) {
+            for (Node item = nextChild(); item != Node::End; item = nextChild()) {
+                Method method;
+                if (item == Node::Broken || !readMethod(item, method))
+                    return false;
+                object.methods.insert(method.number, method);
+            }
+        } else if (name == TagCaptureObjects) {
+            for (Node item = nextChild(); item != Node::End; item = nextChild()) {
+                DLMS::CaptureObject captureObject;
+                if (item == Node::Broken || !readCapture(item, captureObject))
+                    return false;
+                object.captureObjects.append(captureObject);
+            }
+        } else {
+            log(QtWarningMsg, QT_TRANSLATE_NOOP("QObject", "unknown tag %1"), {name.toString()});
+            if (node == Node::Element && !skipElement())
+                return false;
+        }
+    }
+}
+
+// A copy of the attributes held while the reader moves on would make it copy
+// them again at the next element.
+bool StreamReader::readObjectAttributes(Object& object)
+{
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    if (!attributes.hasAttribute(AttrObis) || !attributes.hasAttribute(AttrClass)
+        || !attributes.hasAttribute(AttrVersion)) {
+        log(QtCriticalMsg,
+            QT_TRANSLATE_NOOP("QObject", "missing required attributes: 'obis', 'class', 'version'"));
+        return false;
+    }
+
+    object.logicalName = DLMS::Obis(attributes.value(AttrObis).toString());
+    object.classId = quint16(unsignedNumber(attributes, AttrClass));
+    object.version = int(number(attributes, AttrVersion));
+    object.name = attributes.value(AttrName).toString();
+    object.description = attributes.value(AttrDescription).toString();
+    object.unit = int(number(attributes, AttrUnit));
+    object.scalar = int(number(attributes, AttrScalar));
+    if (attributes.hasAttribute(AttrMonitoredObis))
+        object.monitoredLogicalName = DLMS::Obis(attributes.value(AttrMonitoredObis).toString());
+    object.monitoredAttribute = quint16(unsignedNumber(attributes, AttrMonitoredAttribute));
+    object.monitoredClassId = quint16(unsignedNumber(attributes, AttrMonitoredClass));
+    return true;
+}
+
+bool StreamReader::readAttribute(Node node, Attribute& attribute)
+{
+    if (!readAttributeAttributes(node, attribute))
+        return false; // a text node has no number
+
+    // Only the first list of each kind counts, and the tree reader checks
+    // them in this order whatever their order in the file.
+    bool seenSelectors = false;
+    bool seenEnumeration = false;
+    bool seenBitMask = false;
+    InvalidTag invalidSelector;
+    InvalidTag invalidEnumeration;
+    InvalidTag invalidBit;
+    for (;;) {
+        const Node child = nextChild();
+        if (child == Node::End)
+            break;
+        if (child == Node::Broken)
+            return false;
+        if (child == Node::Text)
+            continue;
+        const QStringRef name = m_xml.qualifiedName();
+        if (name == TagSelectiveAccess && !seenSelectors) {
+            seenSelectors = true;
+            for (Node item = nextChild(); item != Node::End; item = nextChild()) {
+                if (item == Node::Broken)
+                    return false;
+                if (!invalidSelector.found) {
+                    if (tag(item) == TagAccess)
+                        attribute.accessSelectors.append(
+                            quint8(unsignedNumber(this->attributes(item), AttrNum)));
+                    else
+                        invalidSelector = {true, tag(item).toString()};
+                }
+                if (item == Node::Element && !skipElement())
+                    return false;
+            }
+        } else if (name == TagEnumValues && !seenEnumeration) {
+            seenEnumeration = true;
+            if (!readTexts(attribute.enumeration, invalidEnumeration))
+                return false;
+        } else if (name == TagBitMask && !seenBitMask) {
+            seenBitMask = true;
+            if (!readTexts(attribute.bitMask, invalidBit))
+                return false;
+        } else if (!skipElement()) {
+            return false;
+        }
+    }
+
+    for (const InvalidTag* invalid : {&invalidSelector, &invalidEnumeration, &invalidBit}) {
+        if (invalid->found) {
+            log(QtCriticalMsg, QT_TRANSLATE_NOOP("QObject", "invalid tag %1"), {invalid->name});
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StreamReader::readAttributeAttributes(Node node, Attribute& attribute)
+{
+    const QXmlStreamAttributes attributes = this->attributes(node);
+    bool ok = false;
+    const qint64 num = number(attributes, AttrNum, &ok);
+    if (!ok || num <= 0 || num > std::numeric_limits<int>::max()) {
+        log(QtCriticalMsg,
+            QT_TRANSLATE_NOOP("QObject", "the 'num' attribute is missing or has an invalid value"));
+        return false;
+    }
+
+    attribute.number = int(num);
+    attribute.access = quint8(unsignedNumber(attributes, AttrAccess));
+    attribute.description = attributes.value(AttrDescription).toString();
+    attribute.type = 255;
+    if (attributes.hasAttribute(AttrType)) {
+        const qint64 type = number(attributes, AttrType);
+        if (type >= 0)
+            attribute.type = quint8(type);
+    }
+    attribute.accessSelectors.clear();
+    return true;
+}
+
+// Entries of an enumeration or a bit mask; what follows an entry of another
+// tag is not read.
+bool StreamReader::readTexts(QMap<quint8, QString>& texts, InvalidTag& invalid)
+{
+    for (Node item = nextChild(); item != Node::End; item = nextChild()) {
+        if (item == Node::Broken)
+            return false;
+        if (!invalid.found) {
+            if (tag(item) == TagValue) {
+                const QXmlStreamAttributes attributes = this->attributes(item);
+                texts.insert(quint8(unsignedNumber(attributes, AttrValue)),
+                             attributes.value(AttrDescription).toString());
+            } else {
+                invalid = {true, tag(item).toString()};
+            }
+        }
+        if (item == Node::Element && !skipElement())
+            return false;
+    }
+    return true;
+}
+
+bool StreamReader::readMethod(Node node, Method& method)
+{
+    const QXmlStreamAttributes attributes = this->attributes(node);
+    bool ok = false;
+    const qint64 num = number(attributes, AttrNum, &ok);
+    // A number that narrows to 0 could never be written back readably.
+    if (!ok || num <= 0 || quint8(num) == 0) {
+        log(QtCriticalMsg, QT_TRANSLATE_NOOP("QObject", "missing required attribute 'num'"));
+        return false;
+    }
+    method.number = quint8(num);
+    if (attributes.hasAttribute(AttrAccess)) {
+        method.access = quint8(unsignedNumber(attributes, AttrAccess));
+    } else {
+        log(QtWarningMsg, QT_TRANSLATE_NOOP("QObject", "missing attribute 'access'"));
+        method.access = 0;
+    }
+    method.description = attributes.value(AttrDescription).toString();
+    return skipElement();
+}
+
+bool StreamReader::readCapture(Node node, DLMS::CaptureObject& captureObject)
+{
+    const QXmlStreamAttributes attributes = this->attributes(node);
+    if (!attributes.hasAttribute(AttrClass) || !attributes.hasAttribute(AttrObis)
+        || !attributes.hasAttribute(AttrAttribute)) {
+        log(QtCriticalMsg, QT_TRANSLATE_NOOP("QObject", "missing required attribute"));
+        return false;
+    }
+    captureObject.classId = quint16(unsignedNumber(attributes, AttrClass));
+    captureObject.logicalName = DLMS::Obis(attributes.value(AttrObis).toString());
+    captureObject.attributeIndex = quint16(unsignedNumber(attributes, AttrAttribute));
+    return skipElement();
+}
+
+// What names and the blanks, signs and slashes between them are made of in
+// the files the program writes; the two readers judge other characters there
+// each in its own way.
+struct PlainMarkup
+{
+    bool plain[256];
+    constexpr PlainMarkup() : plain()
+    {
+        for (int c = 0; c < 256; ++c) {
+            plain[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                || c == '_' || c == ':' || c == '.' || c == '-' || c == '=' || c == '/' || c == '?'
+                || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        }
+    }
+};
+constexpr PlainMarkup plainMarkup;
+
+// Whether the stream reader reads the file as the tree reader does, once it
+// parses: UTF-8 (or ASCII), no DTD, plain markup, and no tab or line break
+// that the stream reader would turn into a blank or a line feed where the tree
+// reader keeps it as written: in an attribute value, or a carriage return in
+// CDATA or in text that is not blank. When in doubt, no.
+bool streamReadable(const QByteArray& data)
+{
+    if (data.size() >= 2 && (data.at(0) == '\0' || data.at(1) == '\0'))
+        return false; // UTF-16 or UTF-32 without a byte order mark
+    const uchar first = data.isEmpty() ? 0 : uchar(data.at(0));
+    if (first == 0xFE || first == 0xFF)
+        return false;
+    const int bom = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (data.mid(bom, 5) == "<?xml") {
+        const int end = data.indexOf("?>", bom);
+        static const QRegularExpression declared(
+            QStringLiteral("encoding\\s*=\\s*([\"'])([^\"']*)\\1"));
+        const QRegularExpressionMatch match =
+            declared.match(QString::fromLatin1(data.mid(bom, end < 0 ? -1 : end - bom)));
+        if (match.hasMatch()) {
+            // Asking for a codec by another name may log; such files are rare.
+            const QString name = match.captured(2);
+            if (name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0
+                && name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
+                return false;
+        }
+    }
+
+    enum class Scan { Text, Tag, Value, Comment, Instruction, CData };
+    Scan state = Scan::Text;
+    char quote = 0;
+    bool carriageReturn = false; // in the current run of text
+    bool ink = false;            // anything but XML blanks in it
+    const char* const begin = data.constData();
+    const int size = data.size();
+    const auto at = [&](int position, const char* marker) {
+        return qstrncmp(begin + position, marker, qstrlen(marker)) == 0;
+    };
+    for (int i = bom; i < size; ++i) {
+        const char c = begin[i];
+        switch (state) {
+        case Scan::Text:
+            if (c == '<') {
+                if (carriageReturn && ink)
+                    return false;
+                carriageReturn = ink = false;
+                if (at(i, "<!--")) {
+                    state = Scan::Comment;
+                    i += 3;
+                } else if (at(i, "<![CDATA[")) {
+                    state = Scan::CData;
+                    i += 8;
+                } else if (at(i, "<?")) {
+                    state = Scan::Instruction;
+                    ++i;
+                } else if (at(i, "<!")) {
+                    return false; // a DTD
+                } else {
+                    state = Scan::Tag;
+                }
+            } else if (c == '\r') {
+                carriageReturn = true;
+            } else if (c != ' ' && c != '\t' && c != '\n') {
+                ink = true;
+            }
+            break;
+        case Scan::Tag:
+            if (c == '"' || c == '\'') {
+                quote = c;
+                state = Scan::Value;
+            } else if (c == '>') {
+                state = Scan::Text;
+            } else if (!plainMarkup.plain[uchar(c)]) {
+                return false;
+            }
+            break;
+        case Scan::Value:
+            if (c == quote)
+                state = Scan::Tag;
+            else if (c == '\t' || c == '\n' || c == '\r')
+                return false;
+            break;
+        case Scan::Comment:
+            if (at(i, "-->")) {
+                state = Scan::Text;
+                i += 2;
+            }
+            break;
+        case Scan::Instruction:
+            if (at(i, "?>")) {
+                state = Scan::Text;
+                ++i;
+            }
+            break;
+        case Scan::CData:
+            if (c == '\r')
+                return false;
+            if (at(i, "]]>")) {
+                state = Scan::Text;
+                i += 2;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace CollectionXml
 
 bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& collections)
 {
+    using namespace CollectionXml;
     m_failed = 0;
     if (!m_file || !m_file->open(QIODevice::ReadOnly | QIODevice::Text)) {
         warning(QT_TRANSLATE_NOOP("QObject", "failed to open file \"%1\""),
@@ -128,6 +778,47 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
         return false;
     }
 
+    // The tree reader turns text mode off and reads the bytes as they are.
+    m_file->setTextModeEnabled(false);
+    const QByteArray data = m_file->readAll();
+    if (streamReadable(data)) {
+        QList<DictionaryCollection> read;
+        int failed = 0;
+        Messages messages;
+        StreamReader reader(data, m_file->fileName());
+        const StreamReader::Outcome outcome = reader.read(read, failed, messages);
+        if (outcome != StreamReader::Outcome::NotParsed) {
+            for (const auto& entry : qAsConst(messages)) {
+                if (entry.first == QtCriticalMsg)
+                    qCritical().noquote() << entry.second;
+                else
+                    qWarning().noquote() << entry.second;
+            }
+            if (outcome == StreamReader::Outcome::WrongRoot) {
+                warning(QT_TRANSLATE_NOOP("QObject", "incorrect file format"));
+                return false;
+            }
+            m_failed = failed;
+            collections.append(read);
+            return true;
+        }
+    }
+
+    // The tree reader lets through faults the stream reader refuses
+    // (undeclared entities, control characters, repeated attributes; the
+    // writer itself writes control characters as they are) and reads other
+    // encodings its own way. Such files, and broken ones, it reads as it
+    // always has: the same collections, the same messages.
+    if (!m_file->seek(0)) {
+        warning(QT_TRANSLATE_NOOP("QObject", "failed to open file \"%1\""), {m_file->fileName()});
+        return false;
+    }
+    return importDocument(collections);
+}
+
+bool CollectionConverterXML::importDocument(QList<DictionaryCollection>& collections)
+{
+    using namespace CollectionXml;
     QDomDocument document;
     QString error;
     int line = 0;
@@ -167,6 +858,7 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
 
 bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, QDomNode node)
 {
+    using namespace CollectionXml;
     for (; !node.isNull(); node = node.nextSibling()) {
         if (isIgnorable(node))
             continue;
@@ -207,6 +899,7 @@ bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, 
 
 bool CollectionConverterXML::importObject(QDomNode node, Object& object)
 {
+    using namespace CollectionXml;
     const QDomElement element = node.toElement();
     if (!element.hasAttribute(AttrObis) || !element.hasAttribute(AttrClass)
         || !element.hasAttribute(AttrVersion)) {
@@ -267,6 +960,7 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
 
 bool CollectionConverterXML::importAttribute(QDomNode node, Attribute& attribute)
 {
+    using namespace CollectionXml;
     const QDomElement element = node.toElement();
     bool ok = false;
     const qint64 num = number(element, AttrNum, &ok);
@@ -319,6 +1013,7 @@ bool CollectionConverterXML::importAttribute(QDomNode node, Attribute& attribute
 
 bool CollectionConverterXML::importMethod(QDomNode node, Method& method)
 {
+    using namespace CollectionXml;
     const QDomElement element = node.toElement();
     bool ok = false;
     const qint64 num = number(element, AttrNum, &ok);
@@ -340,6 +1035,7 @@ bool CollectionConverterXML::importMethod(QDomNode node, Method& method)
 
 bool CollectionConverterXML::importCapture(QDomNode node, DLMS::CaptureObject& captureObject)
 {
+    using namespace CollectionXml;
     const QDomElement element = node.toElement();
     if (!element.hasAttribute(AttrClass) || !element.hasAttribute(AttrObis)
         || !element.hasAttribute(AttrAttribute)) {
@@ -354,6 +1050,7 @@ bool CollectionConverterXML::importCapture(QDomNode node, DLMS::CaptureObject& c
 
 bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& collections)
 {
+    using namespace CollectionXml;
     const QString fileName = m_file ? m_file->fileName() : QString();
 
     // The reader refuses records numbered 0 together with their whole dictionary,
@@ -412,6 +1109,7 @@ bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& coll
 QDomElement CollectionConverterXML::exportCollection(QDomDocument& document,
                                                      const DictionaryCollection& collection)
 {
+    using namespace CollectionXml;
     QDomElement element = document.createElement(TagDictionary);
     const auto addText = [&](const QString& tag, const QString& text) {
         QDomElement child = document.createElement(tag);
@@ -433,6 +1131,7 @@ QDomElement CollectionConverterXML::exportCollection(QDomDocument& document,
 
 QDomElement CollectionConverterXML::exportObject(QDomDocument& document, const Object& object)
 {
+    using namespace CollectionXml;
     QDomElement element = document.createElement(TagObject);
     element.setAttribute(AttrObis, object.logicalName.toString());
     element.setAttribute(AttrClass, QString::number(object.classId));
@@ -461,6 +1160,7 @@ QDomElement CollectionConverterXML::exportObject(QDomDocument& document, const O
 
 QDomElement CollectionConverterXML::exportAttributes(QDomDocument& document, const Object& object)
 {
+    using namespace CollectionXml;
     QDomElement list = document.createElement(TagAttributes);
     for (const Attribute& attribute : object.attributes) {
         QDomElement element = document.createElement(TagAttribute);
@@ -502,6 +1202,7 @@ QDomElement CollectionConverterXML::exportAttributes(QDomDocument& document, con
 
 QDomElement CollectionConverterXML::exportMethods(QDomDocument& document, const Object& object)
 {
+    using namespace CollectionXml;
     QDomElement list = document.createElement(TagMethods);
     for (const Method& method : object.methods) {
         QDomElement element = document.createElement(TagMethod);
@@ -517,6 +1218,7 @@ QDomElement CollectionConverterXML::exportMethods(QDomDocument& document, const 
 QDomElement CollectionConverterXML::exportCaptureObjects(QDomDocument& document,
                                                          const Object& object)
 {
+    using namespace CollectionXml;
     QDomElement list = document.createElement(TagCaptureObjects);
     for (const DLMS::CaptureObject& captureObject : object.captureObjects) {
         QDomElement element = document.createElement(TagObject);

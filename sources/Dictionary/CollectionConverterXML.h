@@ -14,6 +14,8 @@ public:
     explicit CollectionConverterXML(QFile* file) : ICollectionConverter(file) {}
 
     // True when the file was opened and parsed, however many dictionaries failed.
+    // Read with a stream reader; the tree reader (the steps below) takes what
+    // the stream reader would read differently.
     bool importDictionary(QList<DictionaryCollection>& collections) override;
     // Written atomically: on failure the file on disk is left as it was.
     bool exportDictionary(QList<DictionaryCollection*>& collections) override;
@@ -32,6 +34,11 @@ public:
     QDomElement exportAttributes(QDomDocument& document, const Object& object);
     QDomElement exportMethods(QDomDocument& document, const Object& object);
     QDomElement exportCaptureObjects(QDomDocument& document, const Object& object);
+
+protected:
+    // The tree reader alone, over the file already open; the stream reader
+    // leaves it the files it would read differently.
+    bool importDocument(QList<DictionaryCollection>& collections);
 
 private:
     int m_failed = 0;

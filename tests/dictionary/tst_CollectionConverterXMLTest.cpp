@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -81,6 +82,139 @@ Dictionary::Object dataWithEverything()
     data.monitoredLogicalName = DLMS::Obis(QStringLiteral("1.0.1.7.0.255"));
     data.monitoredAttribute = 2;
     return data;
+}
+
+// Non-ASCII and control characters as \uXXXX, so the recorded results are
+// plain ASCII and show exactly what a faulty encoding turned into.
+QString escaped(const QString& text)
+{
+    QString result;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('\\'))
+            result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return QLatin1Char('"') + result + QLatin1Char('"');
+}
+
+QString textMap(const QMap<quint8, QString>& texts)
+{
+    QStringList entries;
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        entries << QStringLiteral("%1:%2").arg(it.key()).arg(escaped(it.value()));
+    return entries.join(QLatin1Char(','));
+}
+
+// Every field the reader fills, one record a line.
+QStringList dumpCollection(const Dictionary::DictionaryCollection& collection)
+{
+    QStringList lines;
+    lines << QStringLiteral("collection name=%1 developer=%2 product=%3 version=%4 access=%5")
+                 .arg(escaped(collection.name()), escaped(collection.developer()),
+                      escaped(collection.product()), escaped(collection.version()))
+                 .arg(collection.access());
+    for (const Dictionary::Object& object : collection.objects()) {
+        lines << QStringLiteral(" object %1 class=%2 version=%3 name=%4 description=%5 unit=%6 "
+                                "scalar=%7 monitored=%8/%9/%10")
+                     .arg(object.logicalName.toString())
+                     .arg(object.classId)
+                     .arg(object.version)
+                     .arg(escaped(object.name), escaped(object.description))
+                     .arg(object.unit)
+                     .arg(object.scalar)
+                     .arg(object.monitoredClassId)
+                     .arg(object.monitoredLogicalName.toString())
+                     .arg(object.monitoredAttribute);
+        for (auto it = object.attributes.constBegin(); it != object.attributes.constEnd(); ++it) {
+            const Dictionary::Attribute& attribute = it.value();
+            QStringList selectors;
+            for (quint8 selector : attribute.accessSelectors)
+                selectors << QString::number(selector);
+            lines << QStringLiteral("  attribute key=%1 num=%2 access=%3 type=%4 description=%5 "
+                                    "selectors=%6 enum=%7 bits=%8")
+                         .arg(it.key())
+                         .arg(attribute.number)
+                         .arg(attribute.access)
+                         .arg(attribute.type)
+                         .arg(escaped(attribute.description), selectors.join(QLatin1Char(',')),
+                              textMap(attribute.enumeration), textMap(attribute.bitMask));
+        }
+        for (auto it = object.methods.constBegin(); it != object.methods.constEnd(); ++it) {
+            lines << QStringLiteral("  method key=%1 num=%2 access=%3 description=%4")
+                         .arg(it.key())
+                         .arg(it.value().number)
+                         .arg(it.value().access)
+                         .arg(escaped(it.value().description));
+        }
+        for (const DLMS::CaptureObject& capture : object.captureObjects) {
+            lines << QStringLiteral("  capture %1/%2/%3")
+                         .arg(capture.classId)
+                         .arg(capture.logicalName.toString())
+                         .arg(capture.attributeIndex);
+        }
+    }
+    return lines;
+}
+
+// The tree reader alone, as the stream reader must match it.
+class TreeReader : public Dictionary::CollectionConverterXML
+{
+public:
+    using CollectionConverterXML::CollectionConverterXML;
+    bool importTree(Collections& collections)
+    {
+        return m_file->open(QIODevice::ReadOnly | QIODevice::Text) && importDocument(collections);
+    }
+};
+
+QStringList* capturedMessages = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    const char* level = type == QtCriticalMsg ? "critical"
+        : type == QtWarningMsg                ? "warning"
+                                              : "other";
+    capturedMessages->append(QStringLiteral("message %1 %2").arg(QLatin1String(level), text));
+}
+
+// What reading one file gives: the result, the dictionaries left out, every
+// message (the file's path shown as FILE) and every collection read.
+QStringList readingResult(const QString& path, bool treeOnly = false)
+{
+    QStringList lines;
+    Collections collections;
+    int failed = -1;
+    bool result = false;
+    {
+        QStringList messages;
+        capturedMessages = &messages;
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+        if (treeOnly) {
+            QFile file(path);
+            TreeReader reader(&file);
+            result = reader.importTree(collections);
+            failed = reader.failedDictionaries();
+        } else {
+            result = importFile(path, collections, &failed);
+        }
+        qInstallMessageHandler(previous);
+        capturedMessages = nullptr;
+        lines << QStringLiteral("result %1 failed %2").arg(result).arg(failed);
+        for (const QString& message : qAsConst(messages))
+            lines << escaped(QString(message).replace(path, QStringLiteral("FILE"))).mid(1).chopped(1);
+    }
+    for (const Dictionary::DictionaryCollection& collection : qAsConst(collections)) {
+        if (collection.path() != path)
+            lines << QStringLiteral("wrong path ") + collection.path();
+        lines << dumpCollection(collection);
+    }
+    return lines;
+}
+
+QString readingFixtures()
+{
+    return fixture(QStringLiteral("reading"));
 }
 
 #ifdef Q_OS_UNIX
@@ -253,6 +387,43 @@ private slots:
         QVERIFY(!text.contains("type=\"255\""));
         QVERIFY(!text.contains("access=\"0\""));
         QVERIFY(!text.contains("scalar=\"-2\""));
+    }
+
+    // The writer puts control characters into the file as they are and
+    // escapes tabs and line breaks in attribute values: what it writes, the
+    // reader takes back unchanged, with a control character or without one.
+    void writtenTextsReadBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral(" \"three\" <phase> & more ");
+        QTest::newRow("control character") << QStringLiteral("Z4\u0001 <phase>");
+    }
+    void writtenTextsReadBack()
+    {
+        QFETCH(QString, name);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        Dictionary::DictionaryCollection meter;
+        meter.setName(name);
+        meter.setDeveloper(QStringLiteral(" Velmar\r\nLLC "));
+        Dictionary::Object clock =
+            object("0.0.1.0.0.255", 8, QStringLiteral("Clock\tof\r\nthe meter"));
+        clock.description = QString::fromUtf8("Часы '\u00a0' ");
+        Dictionary::Attribute time = attribute(2, 3, 25, QStringLiteral(" line one\nline two "));
+        time.enumeration.insert(1, QStringLiteral("\t"));
+        clock.attributes.insert(2, time);
+        meter.insertObject(clock);
+        Collections written = {meter};
+        QVERIFY(exportFile(QStringLiteral("texts.xml"), written));
+
+        Collections read;
+        QVERIFY(importFile(QStringLiteral("texts.xml"), read));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read[0].name(), meter.name());
+        QCOMPARE(read[0].developer(), meter.developer());
+        const Dictionary::Object* readClock = read[0].object(clock.logicalName);
+        QVERIFY(readClock);
+        QVERIFY(*readClock == clock);
     }
 
     void layoutAndRepeatability()
@@ -436,6 +607,82 @@ private slots:
         Collections collections;
         QVERIFY(!importFile(QStringLiteral("file.xml"), collections));
         QVERIFY(collections.isEmpty());
+    }
+
+    // Odd and broken files read as they always have: the same collections, the
+    // same messages, the same refusals. Each reading/<case>.xml has its result
+    // in <case>.expected; KALVIO_RECORD_READING=1 writes those files instead.
+    void recordedResults_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QStringList names = QDir(readingFixtures())
+                                      .entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+        QVERIFY(names.size() > 10);
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void recordedResults()
+    {
+        QFETCH(QString, name);
+        const QString path = readingFixtures() + QLatin1Char('/') + name;
+        const QStringList actual = readingResult(path);
+        const QString expectedPath = path.chopped(4) + QStringLiteral(".expected");
+        if (qEnvironmentVariableIntValue("KALVIO_RECORD_READING") == 1) {
+            QVERIFY(writeFile(expectedPath, actual.join(QLatin1Char('\n')).toLatin1() + '\n'));
+            return;
+        }
+        const QStringList expected =
+            QString::fromLatin1(readAll(expectedPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!expected.isEmpty(), qPrintable(expectedPath));
+        QCOMPARE(actual, expected);
+    }
+
+    // Files the stream reader takes must read exactly as the tree reader reads
+    // them, and the others go to the tree reader: mangled copies of well-formed
+    // files (a fixed seed, so a failure repeats) read the same both ways.
+    void streamAndTreeReadersAgree()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVector<QByteArray> sources;
+        for (const QString& name : {QStringLiteral("sample.xml"), QStringLiteral("simulated-meter.xml"),
+                                    QStringLiteral("reading/texts-unix.xml"),
+                                    QStringLiteral("reading/stray-text.xml"),
+                                    QStringLiteral("reading/numbers.xml"),
+                                    QStringLiteral("reading/namespaced-names.xml"),
+                                    QStringLiteral("reading/crlf.xml")}) {
+            sources.append(readAll(fixture(name)));
+            QVERIFY2(!sources.last().isEmpty(), qPrintable(name));
+        }
+        const QVector<QByteArray> pieces = {
+            "<", ">", "/", "\"", "'", "=", "&", ";", "\n", "\r", "\t", " ", "a", "\xc2\xa0",
+            "\xc3\xa9", "\xff", "\x01", "\x7f", "!", "#", "<!--x-->", "<![CDATA[y]]>",
+            "<![CDATA[\r]]>", "&amp;", "&#10;", "&#13;", "&#160;", "<?p q?>", "<x/>", "</x>",
+            "<object/>", "<attribute num=\"1\"/>", " k=\"v\"", " q:obis=\"1.1.1.1.1.1\"",
+            "<name>n</name>", "<!DOCTYPE x>", "\r\n"};
+        QRandomGenerator random(20261214);
+        for (int round = 0; round < 600; ++round) {
+            QByteArray content = sources[random.bounded(sources.size())];
+            const int changes = random.bounded(1, 5);
+            for (int change = 0; change < changes; ++change) {
+                const int at = random.bounded(content.size() + 1);
+                const int kind = random.bounded(10);
+                if (kind < 4)
+                    content.insert(at, pieces[random.bounded(pieces.size())]);
+                else if (kind < 7)
+                    content.remove(at, random.bounded(1, 9));
+                else if (kind < 9)
+                    content.replace(at, 1, pieces[random.bounded(pieces.size())]);
+                else
+                    content.replace(at, 1, QByteArray(1, char(random.bounded(256))));
+            }
+            QVERIFY(writeFile(QStringLiteral("mangled.xml"), content));
+            const QStringList stream = readingResult(QStringLiteral("mangled.xml"));
+            const QStringList tree = readingResult(QStringLiteral("mangled.xml"), true);
+            if (stream != tree)
+                qInfo().noquote() << "round" << round << "content:" << content.toPercentEncoding();
+            QCOMPARE(stream, tree);
+        }
     }
 
     void failedWriteKeepsOldFile_data()

@@ -1,5 +1,6 @@
 #include "ProxyTestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QTest>
@@ -87,6 +88,17 @@ QStringList SignalLog::updates() const
             result << entry;
     }
     return result;
+}
+
+WorkingDirectory::WorkingDirectory()
+    : m_previous(QDir::currentPath())
+{
+    m_valid = m_dir.isValid() && QDir::setCurrent(m_dir.path());
+}
+
+WorkingDirectory::~WorkingDirectory()
+{
+    QDir::setCurrent(m_previous);
 }
 
 bool waitFor(const std::function<bool()>& condition, int ms)

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVector>
 
 namespace ProxyTest {
@@ -38,6 +39,21 @@ public:
 
 private slots:
     void recordUpdate();
+};
+
+// The core writes its daily log under "logs" in the working directory: each
+// test class with a meter runs in a directory of its own.
+class WorkingDirectory
+{
+public:
+    WorkingDirectory();
+    ~WorkingDirectory();
+    bool isValid() const { return m_valid; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    bool m_valid = false;
 };
 
 // Waits, processing events, until the condition holds (false on time-out).

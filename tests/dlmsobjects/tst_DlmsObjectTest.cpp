@@ -31,6 +31,7 @@ class DlmsObjectTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<MeterConnection> m_connection;
+    std::unique_ptr<WorkingDirectory> m_directory;
 
     MeterConnection& connection()
     {
@@ -51,6 +52,12 @@ class DlmsObjectTest : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void cleanup() { m_connection.reset(); }
 
     // The dictionary's decoded access modes rule: write-only is not readable,

@@ -36,6 +36,7 @@ class ProxiesAgainstMeterTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<MeterConnection> m_connection;
+    std::unique_ptr<WorkingDirectory> m_directory;
     QVector<QPair<DLMS::Obis, DLMS::Variant>> m_values;
     QMap<DLMS::Obis, Dictionary::Object> m_descriptions;
 
@@ -71,6 +72,12 @@ class ProxiesAgainstMeterTest : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void init()
     {
         m_connection.reset(new MeterConnection);

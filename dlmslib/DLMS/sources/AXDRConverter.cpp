@@ -223,19 +223,29 @@ Variant AXDRConverter::decodeValue(const char*& cursor, const QByteArray& data, 
         case Enum:
             result = Variant(static_cast<quint8>(readU8(cursor, data)), true);
             break;
-        // The forms have fixed sizes; the length in front of them adds nothing.
+        // The forms have fixed sizes; any other length would shift every byte read.
         case DateTimeType:
-            readLength(cursor, data);
-            result = Variant(readDateTime(cursor, data));
-            break;
         case DateType:
-            readLength(cursor, data);
-            result = Variant(readDate(cursor, data));
+        case TimeType: {
+            const int size = tag == DateTimeType ? 12 : (tag == DateType ? 5 : 4);
+            const int length = readLength(cursor, data);
+            if (length != size) {
+                m_abandoned = true;
+                setLastError(QStringLiteral("type \"%1\" with length %2 instead of %3")
+                                 .arg(typeNames.value(tag))
+                                 .arg(length)
+                                 .arg(size),
+                             ok);
+                break;
+            }
+            if (tag == DateTimeType)
+                result = Variant(readDateTime(cursor, data));
+            else if (tag == DateType)
+                result = Variant(readDate(cursor, data));
+            else
+                result = Variant(readTime(cursor, data));
             break;
-        case TimeType:
-            readLength(cursor, data);
-            result = Variant(readTime(cursor, data));
-            break;
+        }
         default: {
             const auto name = typeNames.constFind(tag);
             if (name != typeNames.constEnd())

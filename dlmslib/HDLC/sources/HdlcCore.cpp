@@ -5,12 +5,15 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace HDLC {
 
 Core::Core(QSharedPointer<IO::IIO> io, const Timeouts& timeouts, QObject* parent)
-    : QObject(parent), m_timeouts(timeouts)
+    : QObject(parent), m_timeouts(timeouts), m_joinTimer(new QTimer(this))
 {
+    m_joinTimer->setSingleShot(true);
+    connect(m_joinTimer, &QTimer::timeout, this, &Core::flushPartial);
     qRegisterMetaType<QSharedPointer<QByteArray>>("QSharedPointer<QByteArray>");
     qRegisterMetaType<DLMS::Error>("DLMS::Error");
     // Connected like setIO does: a core that never hears its transport is of no use.
@@ -26,11 +29,32 @@ void Core::setIO(QSharedPointer<IO::IIO> io)
     // A transport set before is let go, so no block arrives twice.
     if (m_ioConnection)
         disconnect(m_ioConnection);
+    if (m_lossConnection)
+        disconnect(m_lossConnection);
     m_ioConnection = {};
+    m_lossConnection = {};
+    if (m_io && m_io != io)
+        m_io->setFrameTest(nullptr, 0);
     m_io = io;
-    if (m_io)
+    if (m_io) {
         m_ioConnection = connect(m_io.data(), &IO::IIO::readData, this, &Core::onReadData,
                                  Qt::QueuedConnection);
+        m_lossConnection = connect(m_io.data(), &IO::IIO::connectionLost, this,
+                                   &Core::onConnectionLost, Qt::QueuedConnection);
+        m_io->setFrameTest(Frame::wholeFrameLength, m_timeouts.responseTimeout);
+    }
+}
+
+void Core::setTimeouts(const Timeouts& timeouts)
+{
+    m_timeouts = timeouts;
+    if (m_io)
+        m_io->setFrameTest(Frame::wholeFrameLength, m_timeouts.responseTimeout);
+}
+
+void Core::setMaxApduSize(int bytes)
+{
+    m_maxReplySize = qMax(bytes, 0) + LlcHeaderSize;
 }
 
 DLMS::Error Core::open(const Parameters& requested, quint16 serverLower, quint16 serverUpper,
@@ -112,6 +136,12 @@ void Core::setState(QSharedPointer<IState> state, Operation report, DLMS::Error 
         m_retired.append(m_state);
     }
     m_state = state;
+    // Bytes of a link that ended must not join the frames of the next one.
+    if (m_state->name() == QLatin1String("StateNotOpen")
+        || m_state->name() == QLatin1String("StateOpening")) {
+        m_joinTimer->stop();
+        m_received.clear();
+    }
     m_state->setState();
     // An entry action that already moved on has made its own report.
     if (m_state != state)
@@ -160,8 +190,65 @@ void Core::onReadData(QSharedPointer<QByteArray> block)
 {
     if (!block)
         return;
+    m_received += *block;
+    takeFrames();
+}
+
+void Core::takeFrames()
+{
+    // A block may hold several frames, or a piece of one; each frame goes to
+    // the state that is current when its turn comes.
+    while (!m_received.isEmpty()) {
+        const Frame::Cut cut = Frame::cut(m_received);
+        if (cut.kind == Frame::Cut::Partial) {
+            if (!m_joinTimer->isActive())
+                m_joinTimer->start(qMax(m_timeouts.responseTimeout, 0));
+            return;
+        }
+        const QByteArray piece = m_received.left(cut.length);
+        m_received.remove(0, cut.length);
+        if (cut.kind != Frame::Cut::Fill)
+            dispatch(piece);
+    }
+    m_joinTimer->stop();
+}
+
+void Core::flushPartial()
+{
+    // The rest of the frame never came: what did is reported as it is.
+    QByteArray rest;
+    rest.swap(m_received);
+    if (rest.count(char(Frame::Flag)) != rest.size())
+        dispatch(rest);
+}
+
+void Core::dispatch(const QByteArray& frame)
+{
     const QSharedPointer<IState> state = m_state;
-    state->receivingData(block);
+    state->receivingData(QSharedPointer<QByteArray>::create(frame));
+}
+
+void Core::onConnectionLost()
+{
+    m_joinTimer->stop();
+    m_received.clear();
+    const QSharedPointer<IState> state = m_state;
+    const QString name = state->name();
+    if (name == QLatin1String("StateNotOpen"))
+        return;
+    qWarning() << "the line to the meter is lost";
+    // Nothing can reach the meter any more: the link ends now, not after its
+    // time-outs.
+    if (name == QLatin1String("StateOpening")) {
+        setState(QSharedPointer<StateNotOpen>::create(this), Open, DLMS::HdlcNotOpen);
+        return;
+    }
+    // As after any failed exchange: its report, then the link's.
+    if (name == QLatin1String("StateExchange")) {
+        m_lastError = DLMS::HdlcNotOpen;
+        emit onDataExchange(DLMS::HdlcNotOpen);
+    }
+    setState(QSharedPointer<StateNotOpen>::create(this), Close, DLMS::HdlcNotOpen);
 }
 
 bool Core::isAddressedToUs(const Frame& frame) const

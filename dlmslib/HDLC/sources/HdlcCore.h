@@ -12,6 +12,8 @@
 #include <QSharedPointer>
 #include <atomic>
 
+class QTimer;
+
 namespace HDLC {
 
 class Frame;
@@ -31,7 +33,7 @@ public:
 
     void setIO(QSharedPointer<IO::IIO> io);
     QSharedPointer<IO::IIO> io() const { return m_io; }
-    void setTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
+    void setTimeouts(const Timeouts& timeouts);
     Timeouts timeouts() const { return m_timeouts; }
 
     // open, close, cancel and reset may be called from any thread; the state
@@ -53,12 +55,20 @@ public:
     Parameters parameters() const { return m_parameters; }
     Parameters requestedParameters() const { return m_requestedParameters; }
 
+    // The longest APDU the upper layer accepts (its negotiated PDU size);
+    // a reassembled answer may exceed it by the LLC header only.
+    void setMaxApduSize(int bytes);
+    int maxReplySize() const { return m_maxReplySize; }
+    static constexpr int LlcHeaderSize = 3;
+
     // For the states.
     QSharedPointer<IState> state() const { return m_state; }
     void setState(QSharedPointer<IState> state, Operation report, DLMS::Error result);
     void transmit(QSharedPointer<QByteArray> bytes);
     void notifyEvent(QSharedPointer<QByteArray> info);
+    // Splits the received bytes into frames, joining pieces of one.
     void onReadData(QSharedPointer<QByteArray> block);
+    void onConnectionLost();
     // True when the frame carries our client address and our whole server
     // address; logs why not otherwise.
     bool isAddressedToUs(const Frame& frame) const;
@@ -81,6 +91,9 @@ signals:
 
 private:
     void releaseRetired();
+    void takeFrames();
+    void flushPartial();
+    void dispatch(const QByteArray& frame);
 
     quint16 m_client = 0;
     quint16 m_serverLower = 0;
@@ -97,6 +110,11 @@ private:
     DLMS::Error m_lastError = DLMS::NoError;
     std::atomic_bool m_connected{false};
     QMetaObject::Connection m_ioConnection;
+    QMetaObject::Connection m_lossConnection;
+    // Received bytes not yet a whole frame, and how long they may wait.
+    QByteArray m_received;
+    QTimer* m_joinTimer;
+    std::atomic_int m_maxReplySize{0xFFFF + LlcHeaderSize};
     // States replaced from inside their own handlers live until the event
     // loop is reached again.
     QList<QSharedPointer<IState>> m_retired;

@@ -223,6 +223,56 @@ DLMS::Error Frame::parse(Frame& frame, const QByteArray& data, bool fromServer)
     return DLMS::NoError;
 }
 
+Frame::Cut Frame::cut(const QByteArray& data, int offset)
+{
+    const int size = data.size() - offset;
+    const auto byte = [&data, offset](int i) { return quint8(data.at(offset + i)); };
+    // Junk runs to the next flag, where a frame may begin.
+    const auto junk = [&] {
+        const int next = data.indexOf(char(Flag), offset + 1);
+        return Cut{Cut::Junk, next < 0 ? size : next - offset};
+    };
+    if (size <= 0)
+        return {Cut::Partial, 0};
+    if (byte(0) != Flag)
+        return junk();
+    if (size == 1)
+        return {Cut::Partial, 0};
+    if (byte(1) == Flag)
+        return {Cut::Fill, 1};
+    // Format type 3 is the only one on this link.
+    if ((byte(1) & 0xF0) != 0xA0)
+        return junk();
+    if (size < 3)
+        return {Cut::Partial, 0};
+    const int length = ((byte(1) << 8) | byte(2)) & MaxFrameLength;
+    // Format, two one-byte addresses, control and HCS at the least.
+    if (length < 7)
+        return junk();
+    if (size < length + 2)
+        return {Cut::Partial, 0};
+    return {Cut::Whole, length + 2};
+}
+
+int Frame::wholeFrameLength(const QByteArray& data)
+{
+    int offset = 0;
+    for (;;) {
+        const Cut front = cut(data, offset);
+        switch (front.kind) {
+        case Cut::Fill:
+            offset += front.length;
+            continue;
+        case Cut::Whole:
+            return offset + front.length;
+        case Cut::Partial:
+            return 0;
+        case Cut::Junk:
+            return -1;
+        }
+    }
+}
+
 int Frame::maxInfoLength(int clientBytes, int serverBytes)
 {
     // Format, control and both check sequences come on top of the addresses.

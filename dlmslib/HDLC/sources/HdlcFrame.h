@@ -80,6 +80,25 @@ public:
     QSharedPointer<QByteArray> serialize(bool fromServer) const;
 
     static DLMS::Error parse(Frame& frame, const QByteArray& data, bool fromServer);
+
+    // What the front of a receive buffer holds. Frames are found by their
+    // opening flag and the length in their frame format, never by pauses.
+    struct Cut
+    {
+        enum Kind {
+            Whole,   // one frame, closing flag included: length bytes
+            Partial, // may still become a frame: wait for more bytes
+            Junk,    // length bytes that begin no frame
+            Fill,    // a spare flag between frames (length 1)
+        };
+        Kind kind = Partial;
+        int length = 0;
+    };
+    static Cut cut(const QByteArray& data, int offset = 0);
+    // The test a transport gets from the link: the length of the whole frame
+    // at the front of data (spare flags before it included), 0 while data
+    // may still become one, -1 when it begins none.
+    static int wholeFrameLength(const QByteArray& data);
     // An empty list when no byte of information fits into a frame.
     static QList<Frame> split(const Frame& frame, const Parameters& parameters);
     static quint8 kindOf(quint8 control);

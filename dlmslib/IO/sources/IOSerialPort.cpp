@@ -1,5 +1,6 @@
 #include "IOSerialPort.h"
 
+#include <QDebug>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -16,9 +17,20 @@ IOSerialPort::IOSerialPort(QObject* parent)
     , m_port(new QSerialPort(this))
     , m_silenceTimer(new QTimer(this))
     , m_pollTimer(new QTimer(this))
+    , m_holdTimer(new QTimer(this))
 {
+    m_holdTimer->setSingleShot(true);
     connect(m_pollTimer, &QTimer::timeout, this, &IOSerialPort::onReadyRead);
     connect(m_silenceTimer, &QTimer::timeout, this, &IOSerialPort::onReceiveTimeout);
+    connect(m_holdTimer, &QTimer::timeout, this, &IOSerialPort::onHoldTimeout);
+    // A device that goes away (a USB adapter pulled out) ends the line.
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::ResourceError || !m_port->isOpen())
+            return;
+        qWarning() << "the serial port went away" << name();
+        close();
+        emit connectionLost();
+    });
 }
 
 bool IOSerialPort::open()
@@ -76,9 +88,11 @@ QByteArray IOSerialPort::exchange(const QByteArray& request, int timeout)
     // Block reception stays out of the way by itself: the poll runs on this
     // thread's event loop, which the waits below do not run.
     if (m_port->bytesAvailable() > 0 || m_port->waitForReadyRead(qMax(timeout, 0))) {
+        // Bounded: a peer may stream without ever pausing.
         do
-            reply += m_port->readAll();
-        while (m_port->waitForReadyRead(BlockSilenceMs));
+            reply += m_port->read(ReceiveBuffer::MaxBlockBytes - reply.size());
+        while (reply.size() < ReceiveBuffer::MaxBlockBytes
+               && m_port->waitForReadyRead(BlockSilenceMs));
     }
     return reply;
 }
@@ -88,8 +102,30 @@ void IOSerialPort::onReadyRead()
     const QByteArray bytes = m_port->readAll();
     if (bytes.isEmpty())
         return;
-    m_buffer += bytes;
-    m_silenceTimer->start(BlockSilenceMs);
+    const FrameTest test = frameTest();
+    for (const QByteArray& block : m_buffer.append(bytes, test))
+        deliver(block);
+    waitForRest(test);
+}
+
+void IOSerialPort::waitForRest(const FrameTest& test)
+{
+    switch (m_buffer.rest(test)) {
+    case ReceiveBuffer::Rest::None:
+        m_silenceTimer->stop();
+        m_holdTimer->stop();
+        break;
+    case ReceiveBuffer::Rest::Silence:
+        m_holdTimer->stop();
+        m_silenceTimer->start(BlockSilenceMs);
+        break;
+    case ReceiveBuffer::Rest::Hold:
+        // The rest of a frame may come after a pause.
+        m_silenceTimer->stop();
+        if (!m_holdTimer->isActive())
+            m_holdTimer->start(qMax(holdMs(), BlockSilenceMs));
+        break;
+    }
 }
 
 void IOSerialPort::onReceiveTimeout()
@@ -99,10 +135,20 @@ void IOSerialPort::onReceiveTimeout()
         return;
     }
     m_silenceTimer->stop();
-    if (m_buffer.isEmpty())
-        return;
-    QSharedPointer<QByteArray> block = QSharedPointer<QByteArray>::create();
-    block->swap(m_buffer);
+    if (!m_buffer.isEmpty())
+        deliver(m_buffer.takeAll());
+}
+
+void IOSerialPort::onHoldTimeout()
+{
+    // What came of the frame goes up as it is; the link reports it.
+    if (!m_buffer.isEmpty())
+        deliver(m_buffer.takeAll());
+}
+
+void IOSerialPort::deliver(const QByteArray& bytes)
+{
+    const QSharedPointer<QByteArray> block = QSharedPointer<QByteArray>::create(bytes);
     emit DataReceive(block);
     emit readData(block);
 }

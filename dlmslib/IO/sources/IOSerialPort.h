@@ -8,7 +8,8 @@ class QTimer;
 namespace IO {
 
 // Transport over a serial port. The port is polled every 50 ms; a block ends
-// when a poll 50 ms after the last bytes finds the line silent.
+// when a poll 50 ms after the last bytes finds the line silent, or at the
+// first poll that finds it holding whole frames.
 class IOSerialPort : public IIO
 {
     Q_OBJECT
@@ -39,12 +40,16 @@ public:
 private:
     void onReadyRead();
     void onReceiveTimeout();
+    void onHoldTimeout();
+    void waitForRest(const FrameTest& test);
+    void deliver(const QByteArray& bytes);
     bool writeAll(const QByteArray& data);
 
-    QByteArray m_buffer;
+    ReceiveBuffer m_buffer;
     QSerialPort* m_port;
     QTimer* m_silenceTimer;
     QTimer* m_pollTimer;
+    QTimer* m_holdTimer;
 };
 
 } // namespace IO

@@ -56,10 +56,14 @@ const char* stateName(QAbstractSocket::SocketState state)
 IOTcpIp::IOTcpIp(QObject* parent)
     : IIO(parent)
     , m_silenceTimer(new QTimer(this))
+    , m_holdTimer(new QTimer(this))
     , m_socket(new QTcpSocket(this))
 {
+    m_holdTimer->setSingleShot(true);
     connect(m_silenceTimer, &QTimer::timeout, this, &IOTcpIp::onReceiveTimeout);
+    connect(m_holdTimer, &QTimer::timeout, this, &IOTcpIp::onHoldTimeout);
     connect(m_socket, &QTcpSocket::readyRead, this, &IOTcpIp::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &IOTcpIp::onDisconnected);
 }
 
 bool IOTcpIp::open()
@@ -79,8 +83,11 @@ bool IOTcpIp::open(const QString& host, int port, bool useProxy)
         qWarning() << "cannot TCP connection" << name() << "(port out of range)";
         return false;
     }
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        m_closing = true;
         m_socket->abort();
+    }
+    m_closing = false;
     if (!useProxy)
         m_socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 
@@ -114,15 +121,20 @@ bool IOTcpIp::open(const QString& host, int port, bool useProxy)
         else
             qWarning() << "cannot TCP connection" << name() << "(no answer within"
                        << connectTimeout() << "ms)";
+        m_closing = true;
         m_socket->abort();
+        m_closing = false;
     }
     return isOpen();
 }
 
 void IOTcpIp::close()
 {
-    if (m_socket->isOpen())
+    if (m_socket->isOpen()) {
+        m_closing = true;
         m_socket->close();
+        m_closing = false;
+    }
 }
 
 bool IOTcpIp::isOpen() const
@@ -188,9 +200,11 @@ QByteArray IOTcpIp::exchangeOnce(const QByteArray& request, int timeout)
     if (writeAll(request)) {
         emit DataTransmit(QSharedPointer<QByteArray>::create(request));
         if (m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(qMax(timeout, 0))) {
+            // Bounded: a peer may stream without ever pausing.
             do
-                reply += m_socket->readAll();
-            while (m_socket->waitForReadyRead(BlockSilenceMs));
+                reply += m_socket->read(ReceiveBuffer::MaxBlockBytes - reply.size());
+            while (reply.size() < ReceiveBuffer::MaxBlockBytes
+                   && m_socket->waitForReadyRead(BlockSilenceMs));
         }
     }
     connect(m_socket, &QTcpSocket::readyRead, this, &IOTcpIp::onReadyRead);
@@ -205,25 +219,79 @@ QByteArray IOTcpIp::exchangeOnce(const QByteArray& request, int timeout)
 
 void IOTcpIp::onReadyRead()
 {
-    m_buffer += m_socket->readAll();
-    m_silenceTimer->start(BlockSilenceMs);
+    const FrameTest test = frameTest();
+    deliverAll(m_buffer.append(m_socket->readAll(), test));
+    waitForRest(test);
+}
+
+void IOTcpIp::waitForRest(const FrameTest& test)
+{
+    switch (m_buffer.rest(test)) {
+    case ReceiveBuffer::Rest::None:
+        m_silenceTimer->stop();
+        m_holdTimer->stop();
+        break;
+    case ReceiveBuffer::Rest::Silence:
+        m_holdTimer->stop();
+        m_silenceTimer->start(BlockSilenceMs);
+        break;
+    case ReceiveBuffer::Rest::Hold:
+        // The rest of a frame may come in a later piece.
+        m_silenceTimer->stop();
+        if (!m_holdTimer->isActive())
+            m_holdTimer->start(qMax(holdMs(), BlockSilenceMs));
+        break;
+    }
 }
 
 void IOTcpIp::onReceiveTimeout()
 {
     m_silenceTimer->stop();
+    const FrameTest test = frameTest();
     if (m_socket->isOpen())
-        m_buffer += m_socket->readAll();
-    if (m_buffer.isEmpty())
+        deliverAll(m_buffer.append(m_socket->readAll(), test));
+    if (m_buffer.rest(test) != ReceiveBuffer::Rest::Silence) {
+        waitForRest(test);
         return;
-    if (m_buffer == identificationProbe()) {
-        m_buffer.clear();
+    }
+    const QByteArray bytes = m_buffer.takeAll();
+    if (bytes == identificationProbe()) {
         if (isOpen())
             m_socket->write(identificationReply());
         return;
     }
-    QSharedPointer<QByteArray> block = QSharedPointer<QByteArray>::create();
-    block->swap(m_buffer);
+    deliver(bytes);
+}
+
+void IOTcpIp::onHoldTimeout()
+{
+    // What came of the frame goes up as it is; the link reports it.
+    m_silenceTimer->stop();
+    if (!m_buffer.isEmpty())
+        deliver(m_buffer.takeAll());
+}
+
+void IOTcpIp::onDisconnected()
+{
+    if (m_closing)
+        return;
+    m_silenceTimer->stop();
+    m_holdTimer->stop();
+    if (!m_buffer.isEmpty())
+        deliver(m_buffer.takeAll());
+    qWarning() << "the TCP connection was closed by the other side" << name();
+    emit connectionLost();
+}
+
+void IOTcpIp::deliverAll(const QList<QByteArray>& blocks)
+{
+    for (const QByteArray& block : blocks)
+        deliver(block);
+}
+
+void IOTcpIp::deliver(const QByteArray& bytes)
+{
+    const QSharedPointer<QByteArray> block = QSharedPointer<QByteArray>::create(bytes);
     emit DataReceive(block);
     emit readData(block);
 }

@@ -10,7 +10,7 @@ class QTimer;
 namespace IO {
 
 // Transport over a TCP connection to a meter. A block ends 50 ms after the
-// last bytes arrived. The peer's identification probe is answered here and
+// last bytes arrived, or as soon as it holds whole frames. The peer's identification probe is answered here and
 // never passed up.
 class IOTcpIp : public IIO
 {
@@ -46,12 +46,20 @@ public:
 private:
     void onReadyRead();
     void onReceiveTimeout();
+    void onHoldTimeout();
+    void onDisconnected();
+    void deliver(const QByteArray& bytes);
+    void deliverAll(const QList<QByteArray>& blocks);
+    void waitForRest(const FrameTest& test);
     void logState(QAbstractSocket::SocketState state);
     bool writeAll(const QByteArray& data);
     QByteArray exchangeOnce(const QByteArray& request, int timeout);
 
-    QByteArray m_buffer;
+    ReceiveBuffer m_buffer;
     QTimer* m_silenceTimer;
+    QTimer* m_holdTimer;
+    // Our own close or abort is no loss of the line.
+    bool m_closing = false;
     QTcpSocket* m_socket;
     QString m_host;
     int m_port = 0;

@@ -214,8 +214,7 @@ private slots:
             << hex("09 83") + bytesOf(131) << Variant(bytesOf(131));
         QTest::newRow("date-time") << hex("19 0C 07E8010201030405 00 8000 FF")
                                    << Variant(hex("07E8010201030405 00 8000 FF"));
-        QTest::newRow("length before a date is not used")
-            << hex("1A 00 07E8 01 02 FF") << Variant(hex("07E8 01 02 FF"));
+        QTest::newRow("date") << hex("1A 05 07E8 01 02 FF") << Variant(hex("07E8 01 02 FF"));
         QTest::newRow("time") << hex("1B 04 0C 1E 00 00") << Variant(hex("0C 1E 00 00"));
         QTest::newRow("structure of array")
             << hex("02 02 01 01 11 05 03 01")
@@ -258,8 +257,16 @@ private slots:
                                                               << 0;
         QTest::newRow("bit-string shorter than its count") << hex("04 09 FF") << outOfRange << 0;
         QTest::newRow("length cut off") << hex("09 82 01") << outOfRange << 0;
+        // The length of a date, time or date-time must be the form's size:
+        // any other would shift every byte read after it.
         QTest::newRow("date-time without its length")
-            << hex("19 07E8010201030405 00 8000 FF") << outOfRange << 0;
+            << hex("19 07E8010201030405 00 8000 FF") << "type \"dateTime\" with length 7 instead of 12" << 0;
+        QTest::newRow("date-time length 13")
+            << hex("19 0D 07E8010201030405 00 8000 FF 00") << "type \"dateTime\" with length 13 instead of 12" << 0;
+        QTest::newRow("date length 0") << hex("1A 00 07E8 01 02 FF") << "type \"date\" with length 0 instead of 5" << 0;
+        QTest::newRow("time length 5") << hex("1B 05 0C 1E 00 00 00") << "type \"time\" with length 5 instead of 4" << 0;
+        QTest::newRow("wrong length fails the structure")
+            << hex("02 02 1B 03 0C1E00 11 05") << "type \"time\" with length 3 instead of 4" << 2;
         QTest::newRow("float32 by name") << hex("17 3FC00000") << "type \"float32\" not supported"
                                          << 0;
         QTest::newRow("utf8-string by name") << hex("0C 01 41") << "type \"stringUtf8\" not supported"

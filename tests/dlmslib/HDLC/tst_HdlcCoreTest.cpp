@@ -4,6 +4,7 @@
 
 #include <QThread>
 #include <QtTest>
+#include <QTimer>
 
 using HdlcWire::fromClient;
 using HdlcWire::fromMeter;
@@ -114,7 +115,6 @@ private slots:
         QTest::newRow("DM") << fromMeter(0x1F) << 267;
         QTest::newRow("I-frame") << fromMeter(0x10, "x") << 267;
         QTest::newRow("bad HCS") << corrupt(ua, 7) << 260;
-        QTest::newRow("truncated") << uaOpen.left(uaOpen.size() - 2) << 262;
     }
     void openRefusedByMeter()
     {
@@ -127,6 +127,31 @@ private slots:
         QCOMPARE(int(HdlcLink::error(link.opened)), error);
         QCOMPARE(link.stateName(), QString("StateNotOpen"));
         QVERIFY(!link.core.isConnected());
+    }
+
+    // Notifications do not hold the opening open: it keeps its deadline of
+    // the repeat count of response time-outs, however many come.
+    void eventStormWhileOpening_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::newRow("UI without F every 30 ms") << 0x03;
+        QTest::newRow("UI with F every 30 ms") << 0x13;
+    }
+    void eventStormWhileOpening()
+    {
+        QFETCH(int, control);
+        HdlcLink link({200, 200, 3});
+        QTimer storm;
+        QObject::connect(&storm, &QTimer::timeout, [&] { link.meter(fromMeter(quint8(control), "E")); });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(link.startOpening());
+        storm.start(30);
+        QTRY_COMPARE_WITH_TIMEOUT(link.opened.count(), 1, 10000);
+        QVERIFY2(clock.elapsed() < 3 * 200 + 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(int(HdlcLink::error(link.opened)), 266);
+        QVERIFY(link.events.count() >= 1);
+        QVERIFY(link.io->writeCount() <= 3);
     }
 
     void eventWhileOpening()

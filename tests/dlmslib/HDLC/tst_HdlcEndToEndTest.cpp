@@ -6,6 +6,7 @@
 #include "SimMeter.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -234,6 +235,7 @@ QString lineName(Line line)
 
 Q_DECLARE_METATYPE(Line)
 Q_DECLARE_METATYPE(SimMeter::Fault)
+Q_DECLARE_METATYPE(SimMeter::Habit)
 
 class HdlcEndToEndTest : public QObject
 {
@@ -392,6 +394,90 @@ private slots:
             QFAIL(logMismatch(shortLog(bench.meter()), expected).constData());
     }
 
+    // A meter that never lets an exchange move on, that floods it, or that
+    // splits and joins its frames on the line: every exchange ends within
+    // its time-outs, with the answer or the code for what went wrong.
+    void habits_data()
+    {
+        QTest::addColumn<Line>("line");
+        QTest::addColumn<SimMeter::Habit>("habit");
+        QTest::addColumn<QList<SimMeter::Fault>>("faults"); // one per frame, from the SNRM on
+        QTest::addColumn<int>("exchangeResult");
+        QTest::addColumn<int>("closeResult");
+        QTest::addColumn<int>("withinMs"); // from the request to the exchange's report
+        QTest::addColumn<int>("events");
+
+        using H = SimMeter::Habit;
+        using F = SimMeter::Fault;
+        const int ok = DLMS::NoError;
+        const int retries = DLMS::RetryNumberExceeded;
+        // Time-outs {400, 150, 3}: five response time-outs at the most.
+        for (const Line line : {Line::Tcp, Line::Serial}) {
+            const QByteArray name = lineName(line).toLatin1();
+            const auto row = [&](const char* text) {
+                return &QTest::addRow("%s, %s", name.constData(), text);
+            };
+            *row("RR naming every I-frame again") << line << H::RrEveryIFrame << QList<F>() << retries << ok
+                                                  << 2000 << 0;
+            *row("REJ naming every I-frame again") << line << H::RejEveryIFrame << QList<F>() << retries << ok
+                                                   << 2000 << 0;
+            *row("RNR for ever") << line << H::RnrForever << QList<F>() << retries << ok << 3000 << 0;
+            *row("foreign address on every answer") << line << H::ForeignEveryAnswer << QList<F>()
+                                                    << int(DLMS::ResponseTimeout) << ok << 4000 << 0;
+            *row("segments without end") << line << H::EndlessSegments << QList<F>()
+                                         << int(DLMS::IncorrectPacketSize) << ok << 10000 << 0;
+            *row("an event and the answer in one write") << line << H::EventBeforeAnswer << QList<F>() << ok
+                                                         << ok << 2000 << 3;
+            *row("every frame in two writes 80 ms apart") << line << H::SplitFrames << QList<F>() << ok << ok
+                                                          << 3000 << 0;
+        }
+        QTest::newRow("tcp, hang-up in the middle of an answer")
+            << Line::Tcp << H::None << QList<F>{F::None, F::None, F::Close} << int(DLMS::HdlcNotOpen)
+            << int(DLMS::HdlcNotOpen) << 1000 << 0;
+    }
+    void habits()
+    {
+        QFETCH(Line, line);
+        QFETCH(SimMeter::Habit, habit);
+        QFETCH(QList<SimMeter::Fault>, faults);
+        QFETCH(int, exchangeResult);
+        QFETCH(int, closeResult);
+        QFETCH(int, withinMs);
+        QFETCH(int, events);
+
+        SimMeter::Settings settings;
+        settings.maxInfoTransmit = 16;
+        const QByteArray request = QByteArray::fromHex("C001C1000F0000280000FF0200");
+        const QByteArray reply = HdlcWire::pattern(40, 3);
+        Bench bench(line, {400, 150, 3});
+        QString error;
+        QVERIFY2(bench.start(settings, &error), qPrintable(error));
+        QSignalSpy notified(&bench.core, &HDLC::Core::eventNotification);
+        bench.core.setMaxApduSize(256);
+        bench.meter().setCannedReply(reply);
+        bench.meter().addFaults(faults);
+        if (habit == SimMeter::Habit::SplitFrames)
+            bench.meter().setHabit(habit);
+        QCOMPARE(int(bench.open(1, 17, 16)), 0);
+        bench.meter().setHabit(habit);
+
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray answer;
+        QCOMPARE(int(bench.exchange(request, &answer)), exchangeResult);
+        QVERIFY2(clock.elapsed() < withinMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(notified.count(), events);
+        if (exchangeResult == DLMS::NoError) {
+            QCOMPARE(answer, reply);
+            // Nothing was asked twice: request, two polls, DISC.
+            QCOMPARE(int(bench.close()), closeResult);
+            QCOMPARE(int(bench.meter().framesReceived().size()), 5);
+        } else {
+            QCOMPARE(int(bench.closing()), closeResult);
+        }
+        QVERIFY(!bench.core.isConnected());
+    }
+
     void faults_data()
     {
         QTest::addColumn<Line>("line");
@@ -431,11 +517,17 @@ private slots:
                 << line << QList<F>{F::None, F::CorruptFcs} << 0 << QPoint() << ok << ok << ok
                 << open + QStringList{"C> I 0 0", "M> I 0 1 + [corrupt FCS]", "C> RR 0", "M> I 0 1 +"}
                        + answerAfterFirst + close;
-            *row("RNR four times, more than the repeat count") << line
-                << QList<F>{F::None, F::Rnr, F::Rnr, F::Rnr, F::Rnr} << 0 << QPoint() << ok << ok << ok
+            *row("RNR three times, as often as the repeat count: the answer comes") << line
+                << QList<F>{F::None, F::Rnr, F::Rnr, F::Rnr} << 0 << QPoint() << ok << ok << ok
                 << open + QStringList{"C> I 0 0", "M> RNR 1", "C> RR 0", "M> RNR 1", "C> RR 0", "M> RNR 1",
-                                      "C> RR 0", "M> RNR 1", "C> RR 0", "M> I 0 1 +"}
+                                      "C> RR 0", "M> I 0 1 +"}
                        + answerAfterFirst + close;
+            *row("RNR four times, more than the repeat count: retries exceeded, DISC") << line
+                << QList<F>{F::None, F::Rnr, F::Rnr, F::Rnr, F::Rnr} << 0 << QPoint() << ok
+                << int(DLMS::RetryNumberExceeded) << ok
+                << open + QStringList{"C> I 0 0", "M> RNR 1", "C> RR 0", "M> RNR 1", "C> RR 0", "M> RNR 1",
+                                      "C> RR 0", "M> RNR 1"}
+                       + close;
             *row("answer segment repeated: dropped, the poll again")
                 << line << QList<F>{F::None, F::None, F::RepeatIFrame} << 0 << QPoint() << ok << ok << ok
                 << open + answer.mid(0, 3) + QStringList{"M> I 0 1 + [repeat]"} + answer.mid(2) + close;
@@ -475,10 +567,12 @@ private slots:
             *row("DISC lost: sent once, close times out")
                 << line << QList<F>{F::None, F::None, F::None, F::None, F::LoseRequest} << 0 << QPoint() << ok
                 << ok << int(DLMS::ResponseTimeout) << open + answer + QStringList{"C> DISC [lost]"};
-            // Nothing reaches the meter any more; the link gives up by its time-outs.
-            *row("connection closed by the meter: exchange and close time out")
-                << line << QList<F>{F::None, F::Close} << 0 << QPoint() << ok << int(DLMS::ResponseTimeout)
-                << int(DLMS::ResponseTimeout) << open + QStringList{"C> I 0 0", "M- I 0 1 + [close]"};
+            // A TCP hang-up ends the link at once; a serial line that goes
+            // quiet leaves the link to its time-outs.
+            const int lost = line == Line::Tcp ? int(DLMS::HdlcNotOpen) : int(DLMS::ResponseTimeout);
+            *row("connection closed by the meter: the link ends")
+                << line << QList<F>{F::None, F::Close} << 0 << QPoint() << ok << lost
+                << lost << open + QStringList{"C> I 0 0", "M- I 0 1 + [close]"};
         }
     }
     // Each fault ends in a resend, an error code or a clean close, and the

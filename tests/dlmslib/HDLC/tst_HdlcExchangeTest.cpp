@@ -226,23 +226,24 @@ private slots:
         QCOMPARE(int(written.count(fromClient(rrControl(0)))), polls);
     }
 
-    // RNR makes the link wait, then poll; RNR may follow without limit and a
-    // second RNR during the wait does not poll twice.
+    // RNR makes the link wait, then poll; the polls after RNR are retries, so
+    // the answer after three RNR rounds is still taken; a second RNR during
+    // the wait does not poll twice.
     void receiveNotReady()
     {
         HdlcLink link({20000, 60, 3});
         QVERIFY(link.open());
         QCOMPARE(int(link.core.send(apdu("req"))), 0);
         const QByteArray poll = fromClient(rrControl(0));
-        for (int round = 1; round <= 5; ++round) {
+        for (int round = 1; round <= 3; ++round) {
             link.meter(fromMeter(rnrControl(1)));
-            if (round == 3)
+            if (round == 2)
                 link.meter(fromMeter(rnrControl(1)));
             QTRY_COMPARE_WITH_TIMEOUT(link.io->writeCount(), 1 + round, 10000);
             QCOMPARE(link.io->lastWritten(), poll);
         }
         QTest::qWait(200);
-        QCOMPARE(link.io->writeCount(), 6);
+        QCOMPARE(link.io->writeCount(), 4);
         QCOMPARE(link.exchanged.count(), 0);
         link.meter(answer(0, 1, "late"));
         QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
@@ -250,19 +251,269 @@ private slots:
         QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("late"));
     }
 
+    // A meter that answers every frame without letting the exchange move on
+    // uses up the repeat count: the exchange ends with 272, the link closes.
+    void noProgress_data()
+    {
+        QTest::addColumn<int>("requestSize");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QList<QByteArray>>("written");
+        const QByteArray i0 = fromClient(iControl(0, 0), pattern(10));
+        const QByteArray rr0 = fromClient(rrControl(0));
+        const QByteArray first = fromClient(iControl(0, 0), pattern(300).left(128), true);
+        const QByteArray second = fromClient(iControl(1, 0), pattern(300).mid(128, 128), true);
+        QTest::newRow("RR naming the I-frame again")
+            << 10 << "RR" << QList<QByteArray>{i0, i0, i0, i0, disc};
+        QTest::newRow("REJ naming the I-frame again")
+            << 10 << "REJ" << QList<QByteArray>{i0, i0, i0, i0, disc};
+        QTest::newRow("REJ naming the second segment again, after the first was taken")
+            << 300 << "REJ" << QList<QByteArray>{first, second, second, second, second, disc};
+        QTest::newRow("RNR to every frame")
+            << 10 << "RNR" << QList<QByteArray>{i0, rr0, rr0, rr0, disc};
+    }
+    void noProgress()
+    {
+        QFETCH(int, requestSize);
+        QFETCH(QString, answer);
+        QFETCH(QList<QByteArray>, written);
+        HdlcLink link(HdlcLink::fast(3));
+        QVERIFY(link.open());
+        // The first segment of a longer request is taken.
+        bool firstTaken = requestSize <= 128;
+        link.io->setResponder([&](const QByteArray& frame) {
+            const quint8 control = quint8(frame.at(6));
+            QList<QByteArray> blocks;
+            if (frame == disc)
+                return blocks;
+            if (!firstTaken) {
+                firstTaken = true;
+                return blocks << fromMeter(rrControl(1));
+            }
+            const int ns = (control >> 1) & 7;
+            if (answer == "RR" && !(control & 1))
+                blocks << fromMeter(rrControl(ns));
+            else if (answer == "REJ" && !(control & 1))
+                blocks << fromMeter(quint8(0x19 | ns << 5));
+            else if (answer == "RNR")
+                blocks << fromMeter(rnrControl(1));
+            return blocks;
+        });
+        QCOMPARE(int(link.core.send(apdu(pattern(requestSize)))), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), 272);
+        QCOMPARE(link.io->written(), written);
+        QCOMPARE(link.stateName(), QString("StateClosing"));
+    }
+
+    // Progress clears the poll count before the next poll is counted; the
+    // poll for the next segment is never a retry, so a repeat count of 0
+    // allows segmented answers and no retry at all.
+    void pollCount_data()
+    {
+        QTest::addColumn<int>("repeatCount");
+        QTest::addColumn<int>("unreadable"); // blocks before the first segment
+        QTest::addColumn<int>("error");
+        QTest::newRow("three unreadable blocks, then the segments") << 3 << 3 << 0;
+        QTest::newRow("four unreadable blocks: retries exceeded") << 3 << 4 << 272;
+        QTest::newRow("repeat count 0, segmented answer") << 0 << 0 << 0;
+        QTest::newRow("repeat count 0, one unreadable block") << 0 << 1 << 272;
+    }
+    void pollCount()
+    {
+        QFETCH(int, repeatCount);
+        QFETCH(int, unreadable);
+        QFETCH(int, error);
+        HdlcLink link({20000, 20000, quint16(repeatCount)});
+        QVERIFY(link.open());
+        const QByteArray broken = QByteArray::fromHex("7EA00A00022321931234567E");
+        const QList<QByteArray> segments{answer(0, 1, "aa", true), answer(1, 1, "bb", true),
+                                         answer(2, 1, "cc")};
+        int sent = 0;
+        int segment = 0;
+        link.io->setResponder([&](const QByteArray& frame) {
+            if (frame == disc)
+                return QList<QByteArray>();
+            if (sent++ < unreadable)
+                return QList<QByteArray>{broken};
+            return QList<QByteArray>{segments.value(segment++)};
+        });
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), error);
+        if (error == 0)
+            QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("aabbcc"));
+    }
+
+    // The joined answer may not outgrow what the upper layer takes: its PDU
+    // size and the LLC header.
+    void answerBound_data()
+    {
+        QTest::addColumn<int>("maxApdu"); // 0: not set
+        QTest::addColumn<int>("segments"); // -1: never ending
+        QTest::addColumn<int>("error");
+        QTest::newRow("exactly the PDU size and the LLC header") << 125 << 2 << 0;
+        QTest::newRow("one byte more") << 124 << 2 << 256;
+        QTest::newRow("endless segments, PDU size 1024") << 1024 << -1 << 256;
+        QTest::newRow("endless segments, no PDU size given") << 0 << -1 << 256;
+    }
+    void answerBound()
+    {
+        QFETCH(int, maxApdu);
+        QFETCH(int, segments);
+        QFETCH(int, error);
+        HdlcLink link;
+        QVERIFY(link.open());
+        if (maxApdu > 0)
+            link.core.setMaxApduSize(maxApdu);
+        int ns = 0;
+        int polls = 0;
+        link.io->setResponder([&](const QByteArray& frame) {
+            if (frame == disc)
+                return QList<QByteArray>();
+            ++polls;
+            const bool more = segments < 0 || ns + 1 < segments;
+            const QByteArray segment = answer(ns, 1, pattern(64, ns), more);
+            ++ns;
+            return QList<QByteArray>{segment};
+        });
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 30000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), error);
+        if (error == 0)
+            QCOMPARE(HdlcLink::data(link.readyRead).size(), 128);
+        else
+            QVERIFY(polls <= (maxApdu > 0 ? maxApdu : 0xFFFF) / 64 + 2);
+    }
+
+    // Frames are found by flags and length, not by the blocks the transport
+    // delivers: several in one block are handled in order, the pieces of one
+    // are joined.
+    void framing_data()
+    {
+        QTest::addColumn<QByteArrayList>("blocks"); // delivered 80 ms apart
+        QTest::addColumn<int>("events");
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray reply = answer(0, 1, "reply");
+        const QByteArray event = fromMeter(0x03, "event");
+        const QByteArray half1 = reply.left(reply.size() / 2);
+        const QByteArray half2 = reply.mid(reply.size() / 2);
+        QTest::newRow("event and answer in one block") << QByteArrayList{event + reply} << 1 << QByteArray("reply");
+        QTest::newRow("spare flags around") << QByteArrayList{"\x7E\x7E" + event + "\x7E" + reply + "\x7E"}
+                                            << 1 << QByteArray("reply");
+        QTest::newRow("answer in two pieces") << QByteArrayList{half1, half2} << 0 << QByteArray("reply");
+        QTest::newRow("in three pieces, the event with the first")
+            << QByteArrayList{event + reply.left(2), reply.mid(2, 5), reply.mid(7)} << 1 << QByteArray("reply");
+        QTest::newRow("one byte at a time")
+            << [&] { QByteArrayList bytes; for (char b : reply) bytes << QByteArray(1, b); return bytes; }()
+            << 0 << QByteArray("reply");
+    }
+    void framing()
+    {
+        QFETCH(QByteArrayList, blocks);
+        QFETCH(int, events);
+        QFETCH(QByteArray, reply);
+        HdlcLink link({2000, 2000, 3});
+        QVERIFY(link.open());
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        for (const QByteArray& block : blocks) {
+            link.meter(block);
+            QTest::qWait(blocks.size() > 4 ? 5 : 80);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), 0);
+        QCOMPARE(HdlcLink::data(link.readyRead), reply);
+        QCOMPARE(link.events.count(), events);
+        // Nothing was asked again.
+        QCOMPARE(link.io->writeCount(), 1);
+    }
+
+    // A frame whose rest never comes is reported as it is once the response
+    // time-out has passed: the exchange asks for it again.
+    void pieceNeverCompleted()
+    {
+        HdlcLink link(HdlcLink::fast(3));
+        QVERIFY(link.open());
+        bool first = true;
+        link.io->setResponder([&](const QByteArray& frame) {
+            if (!first || frame == disc)
+                return QList<QByteArray>();
+            first = false;
+            return QList<QByteArray>{answer(0, 1, "reply").left(9)};
+        });
+        QTest::ignoreMessage(QtWarningMsg, "invalid frame, error: 262");
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(link.io->written().contains(fromClient(rrControl(0))), 10000);
+        link.meter(answer(0, 1, "reply"));
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), 0);
+    }
+
+    // A transport that reports its line lost ends the link at once, whatever
+    // it was doing.
+    void lineLost_data()
+    {
+        QTest::addColumn<int>("stage"); // 0 opening, 1 open, 2 exchange
+        QTest::newRow("opening") << 0;
+        QTest::newRow("open and idle") << 1;
+        QTest::newRow("during an exchange") << 2;
+    }
+    void lineLost()
+    {
+        QFETCH(int, stage);
+        HdlcLink link;
+        if (stage == 0)
+            QVERIFY(link.startOpening());
+        else
+            QVERIFY(link.open());
+        if (stage == 2)
+            QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        const int written = link.io->writeCount();
+        QElapsedTimer clock;
+        clock.start();
+        emit link.io->connectionLost();
+        QSignalSpy& report = stage == 0 ? link.opened : link.closed;
+        QTRY_COMPARE_WITH_TIMEOUT(report.count(), 1, 10000);
+        QVERIFY(clock.elapsed() < 1000);
+        QCOMPARE(int(HdlcLink::error(report)), 278);
+        QCOMPARE(link.exchanged.count(), stage == 2 ? 1 : 0);
+        if (stage == 2)
+            QCOMPARE(int(HdlcLink::error(link.exchanged)), 278);
+        QCOMPARE(link.stateName(), QString("StateNotOpen"));
+        QVERIFY(!link.core.isConnected());
+        // Nothing more goes to a line that is gone, not even DISC.
+        QTest::qWait(100);
+        QCOMPARE(link.io->writeCount(), written);
+    }
+
     // A silent meter gets the last frame repeat count + 1 more times; any
     // block, even a broken one, starts the count again.
     void silentMeter_data()
     {
         QTest::addColumn<bool>("brokenBlock");
-        QTest::newRow("silence") << false;
-        QTest::newRow("broken block in between") << true;
+        QTest::addColumn<bool>("foreignFrames");
+        QTest::newRow("silence") << false << false;
+        QTest::newRow("broken block in between") << true << false;
+        // Frames for another server or client do not reset the count.
+        QTest::newRow("foreign frames to every frame") << false << true;
     }
     void silentMeter()
     {
         QFETCH(bool, brokenBlock);
+        QFETCH(bool, foreignFrames);
         HdlcLink link(HdlcLink::fast(3));
         QVERIFY(link.open());
+        if (foreignFrames) {
+            link.io->setResponder([](const QByteArray& frame) {
+                if (frame == disc)
+                    return QList<QByteArray>();
+                HdlcWire::Address otherServer;
+                otherServer.server = QByteArray::fromHex("0225");
+                HdlcWire::Address otherClient;
+                otherClient.client = QByteArray::fromHex("23");
+                return QList<QByteArray>{fromMeter(iControl(0, 1), "x", false, otherServer),
+                                         fromMeter(iControl(0, 1), "y", false, otherClient)};
+            });
+        }
         if (brokenBlock) {
             link.io->setResponder([&link](const QByteArray&) {
                 if (link.io->writeCount() == 2)

@@ -279,6 +279,42 @@ private slots:
         QVERIFY(frame.info().isEmpty());
     }
 
+    // Where frames begin and end in received bytes.
+    void cut_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("wholeFrameLength");
+        const QByteArray rr = HdlcWire::fromMeter(0x31);       // 10 bytes
+        const QByteArray info = HdlcWire::fromMeter(0x10, "ab"); // 14 bytes
+        QTest::newRow("one frame") << rr << int(Frame::Cut::Whole) << 10 << 10;
+        QTest::newRow("a frame and more") << info + rr << int(Frame::Cut::Whole) << 14 << 14;
+        QTest::newRow("a frame's first half") << info.left(7) << int(Frame::Cut::Partial) << 0 << 0;
+        QTest::newRow("the flag alone") << QByteArray("\x7E") << int(Frame::Cut::Partial) << 0 << 0;
+        QTest::newRow("flag and one format byte") << QByteArray("\x7E\xA0") << int(Frame::Cut::Partial) << 0 << 0;
+        QTest::newRow("spare flag") << "\x7E" + rr << int(Frame::Cut::Fill) << 1 << 11;
+        QTest::newRow("spare flag, then half a frame") << "\x7E" + rr.left(5) << int(Frame::Cut::Fill) << 1 << 0;
+        QTest::newRow("no flag: junk to the next one") << "xyz" + rr << int(Frame::Cut::Junk) << 3 << -1;
+        QTest::newRow("junk without a flag") << QByteArray("xyz") << int(Frame::Cut::Junk) << 3 << -1;
+        QTest::newRow("another format type") << QByteArray::fromHex("7E9007022321937E")
+                                             << int(Frame::Cut::Junk) << 7 << -1;
+        QTest::newRow("length below any header") << QByteArray::fromHex("7EA006022321") << int(Frame::Cut::Junk)
+                                                 << 6 << -1;
+    }
+    void cut()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, kind);
+        QFETCH(int, length);
+        QFETCH(int, wholeFrameLength);
+        const Frame::Cut cut = Frame::cut(data);
+        QCOMPARE(int(cut.kind), kind);
+        if (kind != int(Frame::Cut::Partial))
+            QCOMPARE(cut.length, length);
+        QCOMPARE(Frame::wholeFrameLength(data), wholeFrameLength);
+    }
+
     void split_data()
     {
         QTest::addColumn<int>("apduSize");

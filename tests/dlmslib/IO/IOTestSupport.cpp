@@ -1,5 +1,7 @@
 #include "IOTestSupport.h"
 
+#include "../HDLC/HdlcWire.h"
+
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTest>
@@ -244,6 +246,31 @@ void addExchangeRows()
     QTest::newRow("second piece too late") << QByteArrayList {"first", "second"} << 500 << 5000
                                            << QByteArray("first")
                                            << QByteArrayList {"second"};
+}
+
+void addBlockRows()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<bool>("framed"); // the link's frame test is set
+    QTest::addColumn<QByteArrayList>("blocks");
+    const QByteArray head("\x7E\xA0\x07\x03\x21");
+    QTest::newRow("one write") << QByteArrayList {head} << 0 << false << QByteArrayList {head};
+    QTest::newRow("short pauses join") << QByteArrayList {"ab", "cd", "ef"} << 10 << false
+                                       << QByteArrayList {"abcdef"};
+    QTest::newRow("long pause splits") << QByteArrayList {"ab", "cd"} << 400 << false
+                                       << QByteArrayList {"ab", "cd"};
+
+    const QByteArray first = HdlcWire::fromMeter(0x10, "first");
+    const QByteArray second = HdlcWire::fromMeter(0x31);
+    QTest::newRow("framed: two frames in one write, a block each")
+        << QByteArrayList {first + second} << 0 << true << QByteArrayList {first, second};
+    QTest::newRow("framed: a frame in two writes 80 ms apart, one block")
+        << QByteArrayList {first.left(6), first.mid(6)} << 80 << true << QByteArrayList {first};
+    QTest::newRow("framed: a frame, then bytes of none, ended by the silence")
+        << QByteArrayList {first + "rest"} << 0 << true << QByteArrayList {first, "rest"};
+    QTest::newRow("framed: bytes of no frame still join and split by pauses")
+        << QByteArrayList {"ab", "cd", "ef"} << 400 << true << QByteArrayList {"ab", "cd", "ef"};
 }
 
 } // namespace IOTest

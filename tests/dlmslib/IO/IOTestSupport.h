@@ -125,4 +125,9 @@ private:
 // exchange returns and the blocks that arrive later through reception.
 void addExchangeRows();
 
+// The rows of block reception, the same for both transports: the meter's
+// pieces, the gap between them, whether the link's frame test is set and the
+// blocks delivered.
+void addBlockRows();
+
 } // namespace IOTest

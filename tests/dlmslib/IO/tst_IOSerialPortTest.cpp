@@ -1,5 +1,6 @@
 #include "IOSerialPort.h"
 #include "IOSerialPortFactory.h"
+#include "HdlcFrame.h"
 #include "IOTestSupport.h"
 #include "TestMain.h"
 
@@ -62,23 +63,13 @@ private slots:
         QVERIFY(!port.open(m_pty->transportEnd() + "-missing"));
     }
 
-    void blocks_data()
-    {
-        QTest::addColumn<QByteArrayList>("pieces");
-        QTest::addColumn<int>("gapMs");
-        QTest::addColumn<QByteArrayList>("blocks");
-        QTest::newRow("one write") << QByteArrayList {"\x7E\xA0\x07\x03\x21"} << 0
-                                   << QByteArrayList {"\x7E\xA0\x07\x03\x21"};
-        QTest::newRow("short pauses join") << QByteArrayList {"ab", "cd", "ef"} << 10
-                                           << QByteArrayList {"abcdef"};
-        QTest::newRow("long pause splits") << QByteArrayList {"ab", "cd"} << 400
-                                           << QByteArrayList {"ab", "cd"};
-    }
+    void blocks_data() { IOTest::addBlockRows(); }
 
     void blocks()
     {
         QFETCH(QByteArrayList, pieces);
         QFETCH(int, gapMs);
+        QFETCH(bool, framed);
         QFETCH(QByteArrayList, blocks);
 
         IO::IOSerialPort port;
@@ -86,6 +77,8 @@ private slots:
         auto meter = openMeter();
         QVERIFY(meter);
         SignalLog log(&port);
+        if (framed)
+            port.setFrameTest(HDLC::Frame::wholeFrameLength, 2000);
 
         IOTest::writePieces(*meter, pieces, gapMs, true);
         QTRY_COMPARE_WITH_TIMEOUT(log.of('R').size(), blocks.size(), 10000);

@@ -1,5 +1,7 @@
 #include "IOTcpIp.h"
 #include "IOTcpIpFactory.h"
+#include "HdlcFrame.h"
+#include "../HDLC/HdlcWire.h"
 #include "IOTestSupport.h"
 #include "TestMain.h"
 
@@ -112,36 +114,29 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         const QSharedPointer<IO::IIO> tcp = IO::IOTcpIpFactory().create(settings);
+        QVERIFY(tcp);
         if (tcp->isOpen())
             QSKIP("the system answered beyond the listen queue");
-        // Far below the system's own connect time-out of minutes.
-        QVERIFY2(elapsed.elapsed() < 30000, qPrintable(QString::number(elapsed.elapsed())));
-        QVERIFY(tcp);
+        // The configured wait, not the system's own connect time-out of minutes.
+        QVERIFY2(elapsed.elapsed() >= 300 * 9 / 10 && elapsed.elapsed() < 300 + 2000,
+                 qPrintable(QString::number(elapsed.elapsed())));
     }
 
-    void blocks_data()
-    {
-        QTest::addColumn<QByteArrayList>("pieces");
-        QTest::addColumn<int>("gapMs");
-        QTest::addColumn<QByteArrayList>("blocks");
-        QTest::newRow("one write") << QByteArrayList {"\x7E\xA0\x07\x03\x21"} << 0
-                                   << QByteArrayList {"\x7E\xA0\x07\x03\x21"};
-        QTest::newRow("short pauses join") << QByteArrayList {"ab", "cd", "ef"} << 10
-                                           << QByteArrayList {"abcdef"};
-        QTest::newRow("long pause splits") << QByteArrayList {"ab", "cd"} << 400
-                                           << QByteArrayList {"ab", "cd"};
-    }
+    void blocks_data() { IOTest::addBlockRows(); }
 
     void blocks()
     {
         QFETCH(QByteArrayList, pieces);
         QFETCH(int, gapMs);
+        QFETCH(bool, framed);
         QFETCH(QByteArrayList, blocks);
 
         IO::IOTcpIp tcp;
         auto meter = openWithMeter(tcp);
         QVERIFY(meter);
         SignalLog log(&tcp);
+        if (framed)
+            tcp.setFrameTest(HDLC::Frame::wholeFrameLength, 2000);
 
         IOTest::writePieces(*meter, pieces, gapMs, true);
         QTRY_COMPARE_WITH_TIMEOUT(log.of('R').size(), blocks.size(), 10000);
@@ -149,6 +144,63 @@ private slots:
         QCOMPARE(log.of('R'), blocks);
         QVERIFY(log.blocksPaired());
         QVERIFY(log.of('T').isEmpty());
+    }
+
+    // A whole frame goes up at once, even while the line stays busy.
+    void wholeFrameWhileLineBusy()
+    {
+        IO::IOTcpIp tcp;
+        auto meter = openWithMeter(tcp);
+        QVERIFY(meter);
+        tcp.setFrameTest(HDLC::Frame::wholeFrameLength, 2000);
+        SignalLog log(&tcp);
+        const QByteArray frame = HdlcWire::fromMeter(0x10, "answer");
+        QByteArrayList pieces{frame};
+        for (int i = 0; i < 15; ++i)
+            pieces << "x";
+        IOTest::writePieces(*meter, pieces, 20, true);
+        // The frame came before the stream of other bytes ended.
+        QCOMPARE(log.of('R').value(0), frame);
+        QTRY_COMPARE_WITH_TIMEOUT(log.of('R').mid(1).join(), QByteArray(15, 'x'), 10000);
+    }
+
+    // A peer that streams without pausing gets its bytes cut into blocks of a
+    // fixed ceiling, with a log line, instead of one block without end.
+    void streamWithoutPause()
+    {
+        IO::IOTcpIp tcp;
+        auto meter = openWithMeter(tcp);
+        QVERIFY(meter);
+        SignalLog log(&tcp);
+        QByteArrayList pieces;
+        for (int i = 0; i < 40; ++i)
+            pieces << QByteArray(4096, char('a' + i % 26));
+        IOTest::writePieces(*meter, pieces, 0, true);
+        QTRY_COMPARE_WITH_TIMEOUT(log.of('R').join().size(), 40 * 4096, 10000);
+        for (const QByteArray& block : log.of('R'))
+            QVERIFY(block.size() <= 65536);
+    }
+
+    // The peer's hang-up is reported once; our own close is not a loss.
+    void peerHangsUp()
+    {
+        IO::IOTcpIp tcp;
+        QSignalSpy lost(&tcp, &IO::IIO::connectionLost);
+        auto meter = openWithMeter(tcp);
+        QVERIFY(meter);
+        meter->write("\x7E\xA0");
+        meter->flush();
+        meter->close();
+        QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
+        QVERIFY(!tcp.isOpen());
+        QTest::qWait(100);
+        QCOMPARE(lost.count(), 1);
+
+        auto again = openWithMeter(tcp);
+        QVERIFY(again);
+        tcp.close();
+        QTest::qWait(200);
+        QCOMPARE(lost.count(), 1);
     }
 
     void identificationProbe_data()

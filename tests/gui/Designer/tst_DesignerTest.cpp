@@ -2,6 +2,7 @@
 #include "GuiFixture.h"
 #include "ResourcePaths.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,7 +13,7 @@ namespace {
 
 QString fixture(const QString& name)
 {
-    return QStringLiteral(KALVIO_FIXTURES_DIR) + QLatin1Char('/') + name;
+    return TestSupport::fixturesDir() + QLatin1Char('/') + name;
 }
 
 QColor colour(QPalette::ColorGroup group, QPalette::ColorRole role)

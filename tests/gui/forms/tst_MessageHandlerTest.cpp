@@ -1,6 +1,7 @@
 #include "MessageHandler.h"
 #include "TestMain.h"
 #include "WidgetErrorLogging.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -33,7 +34,7 @@ Probe runProbe(const QString& folder, const QStringList& arguments)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(KALVIO_MESSAGEPROBE_EXE), arguments);
+    process.start(TestSupport::messageprobeExe(), arguments);
     Probe probe;
     if (!process.waitForFinished(60000)) {
         process.kill();

@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
+#include "TestPaths.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,7 +32,7 @@ private slots:
 void ReadmeWalkthroughTest::connectAsTheReadmeSays()
 {
     QProcess simmeter;
-    simmeter.start(QStringLiteral(KALVIO_SIMMETER_EXE), {QStringLiteral("--port"), QStringLiteral("0")});
+    simmeter.start(TestSupport::simmeterExe(), {QStringLiteral("--port"), QStringLiteral("0")});
     QVERIFY(simmeter.waitForStarted());
     QVERIFY(simmeter.waitForReadyRead(30000));
     const QRegularExpressionMatch listening =
@@ -43,7 +44,7 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
     QVERIFY(QDir::setCurrent(dir.path()));
     AppSettings::reloadForTests();
     QVERIFY(QDir().mkpath(QStringLiteral("dictionaries")));
-    QVERIFY(QFile::copy(QStringLiteral(KALVIO_FIXTURES_DIR "/dictionary/simulated-meter.xml"),
+    QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")),
                         QStringLiteral("dictionaries/simulated-meter.xml")));
 
     auto* control = new Dictionary::DictionaryControl;

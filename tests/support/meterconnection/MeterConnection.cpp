@@ -82,9 +82,20 @@ bool MeterConnection::open()
     disconnect(opened);
     if (!started)
         return false;
-    if (core->dlms()->open(DLMS::publicClientSettings) != DLMS::NoError)
-        return false;
-    return waitFor([this] { return server.isAssociated() || core->dlms()->status() == DLMS::Core::Associated; });
+    // Reported, not polled: the identification that follows may already be
+    // over, its link closed, by the time a poll would look. A refusal ends
+    // the wait at once.
+    bool answered = false;
+    bool associated = false;
+    const auto association = connect(core->dlms().data(), &DLMS::Core::onOpenConnection, this,
+                                      [&answered, &associated](DLMS::Error error) {
+                                          answered = true;
+                                          associated = error == DLMS::NoError;
+                                      });
+    const bool ok = core->dlms()->open(DLMS::publicClientSettings) == DLMS::NoError
+                 && waitFor([&answered] { return answered; });
+    disconnect(association);
+    return ok && associated;
 }
 
 bool MeterConnection::identify()

@@ -437,9 +437,11 @@ void SimMeter::handleFrame(const Frame& frame, const QByteArray& bytes)
         return;
 
     m_peer = frame.source;
+    if (habitAnswers(frame))
+        return;
     const Answer kind = process(frame);
     if (frame.poll() && kind != Answer::None)
-        answer(kind, fault);
+        answer(kind, habitFault(frame, fault));
 }
 
 SimMeter::Answer SimMeter::process(const Frame& frame)
@@ -533,7 +535,11 @@ SimMeter::Answer SimMeter::processI(const Frame& frame)
         QMutexLocker lock(&m_mutex);
         handler = m_handler;
     }
-    const std::optional<QByteArray> reply = handler ? handler(information) : std::nullopt;
+    const std::optional<QByteArray> handled = handler ? handler(information) : std::nullopt;
+    const bool holding = !m_heldAnswer;
+    const std::optional<QByteArray> reply = lateAnswer(handled);
+    if (holding && m_heldAnswer)
+        return Answer::None;
     if (reply) {
         const int size = std::max<int>(m_link.maxInfoTransmit, 1);
         int offset = 0;
@@ -601,6 +607,7 @@ void SimMeter::answer(Answer kind, Fault fault)
     } else {
         switch (kind) {
         case Answer::Poll:
+            habitExtendSegments();
             if (!m_segments.isEmpty()) {
                 const Frame segment = m_segments.takeFirst();
                 frame = frameTo(iControl(m_vs, m_vr), segment.information);
@@ -675,6 +682,8 @@ void SimMeter::answer(Answer kind, Fault fault)
     default:
         break;
     }
+    if (habitWrite(bytes, note, iFrame))
+        return;
     write(bytes, note);
 }
 
@@ -713,4 +722,116 @@ void SimMeter::record(Direction direction, const QByteArray& bytes, const QStrin
 {
     QMutexLocker lock(&m_mutex);
     m_log.append(LogEntry{direction, bytes, note, m_clock.elapsed()});
+}
+
+// Habits ------------------------------------------------------------------
+
+void SimMeter::setHabit(Habit habit)
+{
+    QMutexLocker lock(&m_mutex);
+    m_habit = habit;
+}
+
+SimMeter::Habit SimMeter::habit() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_habit;
+}
+
+void SimMeter::setSplitDelay(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_splitDelay = ms;
+}
+
+bool SimMeter::habitAnswers(const Frame& frame)
+{
+    const Habit h = habit();
+    if ((h != Habit::RrEveryIFrame && h != Habit::RejEveryIFrame) || !frame.isI() || !isConnected()
+        || !frame.poll())
+        return false;
+    // The frame is not taken: its N(S) is what the meter still expects.
+    write(frameTo(sControl(h == Habit::RrEveryIFrame ? RR : REJ, frame.ns())).encode(), QString());
+    return true;
+}
+
+SimMeter::Fault SimMeter::habitFault(const Frame& frame, Fault fault) const
+{
+    if (fault != Fault::None || !isConnected() || (!frame.isI() && frame.type() != RR))
+        return fault;
+    switch (habit()) {
+    case Habit::RnrForever:
+        return Fault::Rnr;
+    case Habit::ForeignEveryAnswer:
+        return Fault::ForeignAddress;
+    default:
+        return fault;
+    }
+}
+
+void SimMeter::habitExtendSegments()
+{
+    if (habit() != Habit::EndlessSegments || m_segments.isEmpty())
+        return;
+    // Whatever is sent, one more segment always follows.
+    m_segments.last().segmented = true;
+    Frame more;
+    more.information = m_segments.last().information;
+    more.segmented = true;
+    m_segments.append(more);
+}
+
+bool SimMeter::habitWrite(const QByteArray& bytes, const QString& note, bool iFrame)
+{
+    int splitDelay = 0;
+    const Habit h = habit();
+    {
+        QMutexLocker lock(&m_mutex);
+        splitDelay = m_splitDelay;
+    }
+    if (h == Habit::EventBeforeAnswer && iFrame && m_device && m_device->isOpen()) {
+        const QByteArray event = frameTo(UI, QByteArray::fromHex("E6E700C2")).encode();
+        m_device->write(event + bytes);
+        record(Direction::Sent, event, QStringLiteral("event, same write"));
+        record(Direction::Sent, bytes, note);
+        emit frameSent(event);
+        emit frameSent(bytes);
+        return true;
+    }
+    if (h == Habit::SplitFrames && m_device && m_device->isOpen() && bytes.size() > 1) {
+        const int half = bytes.size() / 2;
+        m_device->write(bytes.left(half));
+        QPointer<QIODevice> device = m_device;
+        const QByteArray rest = bytes.mid(half);
+        QTimer::singleShot(splitDelay, this, [device, rest] {
+            if (device && device->isOpen())
+                device->write(rest);
+        });
+        record(Direction::Sent, bytes, note.isEmpty() ? QStringLiteral("split") : note + QStringLiteral(", split"));
+        emit frameSent(bytes);
+        return true;
+    }
+    return false;
+
+// Faults of the application layer's answers ---------------------------------
+
+void SimMeter::answerLate()
+{
+    QMutexLocker lock(&m_mutex);
+    m_answerLate = true;
+}
+
+std::optional<QByteArray> SimMeter::lateAnswer(const std::optional<QByteArray>& reply)
+{
+    if (m_heldAnswer) {
+        const std::optional<QByteArray> late = m_heldAnswer;
+        m_heldAnswer.reset();
+        return late;
+    }
+    QMutexLocker lock(&m_mutex);
+    if (m_answerLate && reply) {
+        m_answerLate = false;
+        m_heldAnswer = reply;
+    }
+    return reply;
 }

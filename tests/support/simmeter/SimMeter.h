@@ -147,6 +147,27 @@ public:
     // Ends the TCP connection (the serial device is closed).
     void closeConnection();
 
+    // Misbehaviour that lasts until changed, unlike the one-frame faults,
+    // for clients that must end an exchange with a meter that never helps.
+    enum class Habit {
+        None,
+        RrEveryIFrame,      // every I-frame answered RR naming it again (N(R) = its N(S))
+        RejEveryIFrame,     // the same with REJ
+        RnrForever,         // every poll once open answered RNR
+        ForeignEveryAnswer, // every answer once open carries foreignAddress()
+        EndlessSegments,    // every answer's segments never end
+        EventBeforeAnswer,  // an unasked UI frame and the I-frame answer in one write
+        SplitFrames,        // every frame written in two pieces, splitDelay() ms apart
+    };
+    void setHabit(Habit habit);
+    Habit habit() const;
+    void setSplitDelay(int ms); // default 80
+
+    // Faults of the application layer's answers. The answer to the next
+    // request is held back (nothing is sent) and goes out, late, in place of
+    // the answer to the request after it, whose own answer is lost.
+    void answerLate();
+
     QList<LogEntry> log() const;
     // Only the bytes of the frames received / put on the line, in order.
     QList<QByteArray> framesReceived() const;
@@ -194,6 +215,11 @@ private:
     void write(const QByteArray& bytes, const QString& note);
     void record(Direction direction, const QByteArray& bytes, const QString& note);
     Fault takeFault();
+    // Habits: what they change in handling a frame, in an answer, on the line.
+    bool habitAnswers(const SimHdlc::Frame& frame);
+    Fault habitFault(const SimHdlc::Frame& frame, Fault fault) const;
+    void habitExtendSegments();
+    bool habitWrite(const QByteArray& bytes, const QString& note, bool iFrame);
 
     // Guarded by mutex: what other threads set or read.
     mutable QMutex m_mutex;
@@ -206,6 +232,8 @@ private:
     std::optional<SimHdlc::Address> m_foreign;
     bool m_silent = false;
     bool m_connected = false;
+    Habit m_habit = Habit::None;
+    int m_splitDelay = 80;
     quint16 m_port = 0;
 
     // Meter thread only.
@@ -226,6 +254,10 @@ private:
     QByteArray m_lastIFrame;   // as put on the line, for RepeatIFrame
     QByteArray m_lastAnswer;   // for a repeated request
     QByteArray m_lastRequest;  // information of the last accepted I-frame
+    // Faults of the application layer's answers (meter thread).
+    std::optional<QByteArray> lateAnswer(const std::optional<QByteArray>& reply);
+    bool m_answerLate = false; // guarded by the mutex
+    std::optional<QByteArray> m_heldAnswer;
     quint8 m_frmrReason = 0;
     quint8 m_frmrControl = 0;
 };

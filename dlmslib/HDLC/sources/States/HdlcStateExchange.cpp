@@ -61,15 +61,18 @@ void StateExchange::receivingData(QSharedPointer<QByteArray> data)
         }
         return;
     }
-    m_timeoutRetries = 0;
     if (error != DLMS::NoError) {
+        m_timeoutRetries = 0;
         m_responseTimer->stop();
         qWarning() << "invalid frame, error:" << int(error);
         ReadyReadCurrentFrame();
         return;
     }
+    // Frames for someone else say nothing about our meter: its time-out
+    // count goes on.
     if (!m_core->isAddressedToUs(frame))
         return;
+    m_timeoutRetries = 0;
     m_responseTimer->stop();
 
     switch (frame.type()) {
@@ -118,22 +121,25 @@ void StateExchange::handleFrameRR(const Frame& frame)
 {
     Counter& vs = m_core->vs();
     if (frame.nr == vs - 1) {
-        // The meter did not take the last segment.
+        // The meter did not take the last segment. Sending it again is no
+        // progress: a meter that never takes it uses up the retries.
+        if (!countRetry())
+            return;
         --vs;
         transiveFrame(m_nextSegment - 1);
     } else if (frame.nr == vs) {
+        m_pollRetries = 0;
         transiveFrame(m_nextSegment);
     } else {
         qCritical() << "incorrect N(r) counter in RR frame" << frame.nr.value() << vs.value();
         fail(DLMS::IncorrectReceiveCounter);
-        return;
     }
-    m_pollRetries = 0;
 }
 
 void StateExchange::handleFrameRNR(const Frame& frame)
 {
-    m_pollRetries = 0;
+    // Not progress: the poll after the wait counts as a retry, so a meter
+    // that is never ready ends the exchange.
     if (m_readNotReadyTimer->isActive())
         return;
     if (frame.nr != m_core->vs()) {
@@ -168,11 +174,18 @@ void StateExchange::handleFrameI(const Frame& frame)
         ReadyReadCurrentFrame();
         return;
     }
+    if (m_reply.size() + frame.info().size() > m_core->maxReplySize()) {
+        qWarning() << "the answer grows past" << m_core->maxReplySize()
+                   << "bytes, more than the meter may send";
+        fail(DLMS::IncorrectPacketSize);
+        return;
+    }
     m_reply.append(frame.info());
     ++m_core->vr();
     if (!frame.isLastSegment()) {
-        ReadyReadCurrentFrame();
+        // Asking for the next segment is progress, not a retry.
         m_pollRetries = 0;
+        poll(m_core->vr(), false);
         return;
     }
     m_core->setReceivedData(m_reply);
@@ -181,27 +194,34 @@ void StateExchange::handleFrameI(const Frame& frame)
 
 void StateExchange::ReadyReadCurrentFrame()
 {
-    poll(m_core->vr());
+    poll(m_core->vr(), true);
 }
 
 void StateExchange::ReadyReadPreviousFrame()
 {
-    poll(m_core->vr() - 1);
+    poll(m_core->vr() - 1, true);
 }
 
-void StateExchange::poll(Counter nr)
+bool StateExchange::countRetry()
 {
     if (m_core->timeouts().repeatCount <= m_pollRetries) {
         qWarning() << "exceeded the maximum number of retries";
         fail(DLMS::RetryNumberExceeded);
-        return;
+        return false;
     }
+    ++m_pollRetries;
+    return true;
+}
+
+void StateExchange::poll(Counter nr, bool retry)
+{
+    if (retry && !countRetry())
+        return;
     Frame rr(Frame::RR, quint8(m_core->clientAddress()), m_core->serverUpperAddress(),
              m_core->serverLowerAddress());
     rr.nr = nr;
     transmit(rr.serialize(false));
     m_responseTimer->start();
-    ++m_pollRetries;
 }
 
 void StateExchange::handleTimeout()

@@ -26,7 +26,10 @@ private:
     void readNotReadyElapsed();
     void ReadyReadCurrentFrame();
     void ReadyReadPreviousFrame();
-    void poll(Counter nr);
+    // A retry is counted against the repeat count; false when none is left
+    // (the exchange has failed).
+    bool countRetry();
+    void poll(Counter nr, bool retry);
     void handleFrameI(const Frame& frame);
     void handleFrameRR(const Frame& frame);
     void handleFrameRNR(const Frame& frame);

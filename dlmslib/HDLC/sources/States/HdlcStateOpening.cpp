@@ -58,16 +58,26 @@ void StateOpening::receivingData(QSharedPointer<QByteArray> data)
     }
     if (!m_core->isAddressedToUs(frame))
         return;
-    m_timer->stop();
 
     switch (frame.type()) {
     case Frame::UI:
+        // The retry timer runs on: the opening keeps its deadline however
+        // many notifications come. One with F set hands the turn back, so
+        // the SNRM goes again, as a retry.
         qInfo() << "Event notification" << frame.info().toHex().toUpper();
         m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
-        m_timer->start();
-        sendSnrm();
+        if (frame.pollFinal() && isCurrent()) {
+            if (m_core->timeouts().repeatCount <= ++m_retries) {
+                qWarning() << "device does not respond";
+                m_timer->stop();
+                fail(DLMS::ResponseTimeout);
+                return;
+            }
+            m_core->transmit(m_snrm);
+        }
         return;
     case Frame::UA: {
+        m_timer->stop();
         Parameters parameters;
         if (!readParameters(frame.info(), parameters)) {
             qWarning() << "incorrect packet data";
@@ -81,6 +91,7 @@ void StateOpening::receivingData(QSharedPointer<QByteArray> data)
         return;
     }
     default:
+        m_timer->stop();
         qWarning() << "incorrect packet type received";
         fail(DLMS::IncorrectPacketType);
         return;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+
+namespace IO {
+
+// Given the bytes collected, the length of the complete frame at their front;
+// 0 while they may still become one; -1 when they begin none.
+using FrameTest = std::function<int(const QByteArray& collected)>;
+
+// The bytes of the block being collected by a transport. Whole frames (by
+// the link's test) leave at once; anything else waits for the line's silence;
+// a frame that has begun is held for the link's hold time.
+class ReceiveBuffer
+{
+public:
+    // A peer that streams without pausing gets its bytes cut at this size.
+    static constexpr int MaxBlockBytes = 64 * 1024;
+
+    enum class Rest {
+        None,    // nothing left
+        Silence, // ended by the silence interval
+        Hold,    // a started frame: wait up to the hold time
+    };
+
+    // Appends received bytes; returns the blocks that are complete now.
+    QList<QByteArray> append(const QByteArray& bytes, const FrameTest& test);
+    Rest rest(const FrameTest& test) const;
+    QByteArray takeAll();
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace IO
