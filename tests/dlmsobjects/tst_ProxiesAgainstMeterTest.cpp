@@ -3,6 +3,7 @@
 #include "DlmsCore.h"
 #include "DlmsData.h"
 #include "DlmsDisconnectControl.h"
+#include "DlmsImageTransfer.h"
 #include "DlmsProfileGeneric.h"
 #include "DlmsRegister.h"
 #include "MeterConnection.h"
@@ -382,6 +383,7 @@ private slots:
             case 8: proxy.reset(new DlmsClock(object)); break;
             case 15: proxy.reset(new DlmsAssociationLN(object)); break;
             case 70: proxy.reset(new DlmsDisconnectControl(object)); break;
+            case 18: proxy.reset(new DlmsImageTransfer(object)); break;
             default: QFAIL(qPrintable(QStringLiteral("class %1").arg(element.classId)));
             }
             classes << element.classId;
@@ -398,7 +400,7 @@ private slots:
             QVERIFY2(log.outcomes().filter("readSuccess").size() == reads,
                      qPrintable(element.logicalName.toString() + ": " + log.outcomes().join(' ')));
         }
-        QCOMPARE(classes, QSet<quint16>({1, 3, 7, 8, 15, 70}));
+        QCOMPARE(classes, QSet<quint16>({1, 3, 7, 8, 15, 18, 70}));
     }
 
     // The meter's faults reach the right signal and code; the proxy ends ready.

@@ -812,6 +812,7 @@ bool SimMeter::habitWrite(const QByteArray& bytes, const QString& note, bool iFr
         return true;
     }
     return false;
+}
 
 // Faults of the application layer's answers ---------------------------------
 
