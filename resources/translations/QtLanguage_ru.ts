@@ -1869,6 +1869,58 @@ Error: %1</source>
 Выбранный интерфейс не отвечает или занят.<byte value="xd"/>
 Ошибка: %1</translation>
     </message>
+    <message>
+        <source>authentication mechanism name not recognised</source>
+        <translation>имя механизма аутентификации не распознано</translation>
+    </message>
+    <message>
+        <source>authentication mechanism name required</source>
+        <translation>требуется имя механизма аутентификации</translation>
+    </message>
+    <message>
+        <source>authentication failure</source>
+        <translation>ошибка аутентификации</translation>
+    </message>
+    <message>
+        <source>authentication required</source>
+        <translation>требуется аутентификация</translation>
+    </message>
+    <message>
+        <source>Enter the IP address and the IP port of the meter.</source>
+        <translation>Введите IP-адрес и IP-порт счётчика.</translation>
+    </message>
+    <message>
+        <source>Invalid IP address: %0</source>
+        <translation>Неверный IP-адрес: %0</translation>
+    </message>
+    <message>
+        <source>Invalid IP port: %0</source>
+        <translation>Неверный IP-порт: %0</translation>
+    </message>
+    <message>
+        <source>The physical address must be from 0000 to 3FFF.</source>
+        <translation>Физический адрес должен быть от 0000 до 3FFF.</translation>
+    </message>
+    <message>
+        <source>The logical address must be from 0000 to 3FFF.</source>
+        <translation>Логический адрес должен быть от 0000 до 3FFF.</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Подключение…</translation>
+    </message>
+    <message>
+        <source>The meter does not respond.</source>
+        <translation>Счётчик не отвечает.</translation>
+    </message>
+    <message>
+        <source>authentication failed (%0)</source>
+        <translation>аутентификация не пройдена (%0)</translation>
+    </message>
+    <message>
+        <source>The connection to the meter was lost.</source>
+        <translation>Связь со счётчиком потеряна.</translation>
+    </message>
 </context>
 <context>
     <name>WidgetErrorLogging</name>

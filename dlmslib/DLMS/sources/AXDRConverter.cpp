@@ -5,6 +5,7 @@
 #include "DlmsError.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace DLMS {
 
@@ -128,6 +129,21 @@ void AXDRConverter::encodeInto(QByteArray& out, const Variant& value, bool* ok)
     case Long64Unsigned:
         writeU64(out, value.toUInt64());
         break;
+    // IEEE 754, big-endian, bit for bit as held.
+    case Float32: {
+        const float number = value.value().toFloat();
+        quint32 bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        writeU32(out, bits);
+        break;
+    }
+    case Float64: {
+        const double number = value.value().toDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        writeU64(out, bits);
+        break;
+    }
     default:
         setLastError(notSupported(QString::number(tag)), ok);
         break;
@@ -223,6 +239,20 @@ Variant AXDRConverter::decodeValue(const char*& cursor, const QByteArray& data, 
         case Enum:
             result = Variant(static_cast<quint8>(readU8(cursor, data)), true);
             break;
+        case Float32: {
+            const quint32 bits = readU32(cursor, data);
+            float number = 0;
+            std::memcpy(&number, &bits, sizeof number);
+            result = Variant(number);
+            break;
+        }
+        case Float64: {
+            const quint64 bits = readU64(cursor, data);
+            double number = 0;
+            std::memcpy(&number, &bits, sizeof number);
+            result = Variant(number);
+            break;
+        }
         // The forms have fixed sizes; any other length would shift every byte read.
         case DateTimeType:
         case DateType:

@@ -90,6 +90,11 @@ private slots:
         QTest::newRow("long64-unsigned")
             << Variant(Q_UINT64_C(0xFEDCBA9876543210)) << hex("15 FEDCBA9876543210");
         QTest::newRow("enum") << Variant(quint8(3), true) << hex("16 03");
+        QTest::newRow("float32") << Variant(230.5f) << hex("17 43668000");
+        QTest::newRow("float32 0.1, not widened") << Variant(0.1f) << hex("17 3DCCCCCD");
+        QTest::newRow("float32 -0") << Variant(-0.0f) << hex("17 80000000");
+        QTest::newRow("float64") << Variant(230.5) << hex("18 406CD00000000000");
+        QTest::newRow("float64 0.1") << Variant(0.1) << hex("18 3FB999999999999A");
     }
     void encode()
     {
@@ -122,8 +127,6 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("float32") << Variant(1.5f) << hex("17") << "type \"23\" not supported";
-        QTest::newRow("float64") << Variant(1.5) << hex("18") << "type \"24\" not supported";
         QTest::newRow("date-time")
             << Variant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), qint16(-32768), quint8(0xFF),
                        false)
@@ -134,8 +137,8 @@ private slots:
                                         << "type \"7\" not supported";
         // The failing element leaves its tag byte and the next element follows.
         QTest::newRow("element of a structure")
-            << structure({Variant(1.5f), Variant(quint8(5))}) << hex("02 02 17 11 05")
-            << "type \"23\" not supported";
+            << structure({Variant(QDate(2024, 1, 2), false), Variant(quint8(5))}) << hex("02 02 1A 11 05")
+            << "type \"26\" not supported";
         QTest::newRow("65536 bytes") << Variant(bytesOf(65536)) << hex("09")
                                      << "length 65536 exceeds 65535";
         QTest::newRow("65536 bits") << Variant(QBitArray(65536)) << hex("04")
@@ -267,8 +270,7 @@ private slots:
         QTest::newRow("time length 5") << hex("1B 05 0C 1E 00 00 00") << "type \"time\" with length 5 instead of 4" << 0;
         QTest::newRow("wrong length fails the structure")
             << hex("02 02 1B 03 0C1E00 11 05") << "type \"time\" with length 3 instead of 4" << 2;
-        QTest::newRow("float32 by name") << hex("17 3FC00000") << "type \"float32\" not supported"
-                                         << 0;
+        QTest::newRow("float32 cut short") << hex("17 3FC000") << outOfRange << 0;
         QTest::newRow("utf8-string by name") << hex("0C 01 41") << "type \"stringUtf8\" not supported"
                                              << 0;
         QTest::newRow("unknown tag by number") << hex("07") << "type \"7\" unsupported data type"
