@@ -60,7 +60,7 @@ static QByteArray loggedAssociationRequest(const QByteArray& log, int* frames)
 void ReadmeWalkthroughTest::readerWithASmallReceiveSize()
 {
     QProcess simmeter;
-    simmeter.start(QStringLiteral(KALVIO_SIMMETER_EXE),
+    simmeter.start(TestSupport::simmeterExe(),
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--max-info-rx"), QStringLiteral("32")});
     QVERIFY(simmeter.waitForStarted());
     QVERIFY(simmeter.waitForReadyRead(30000));
