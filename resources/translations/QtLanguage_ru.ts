@@ -1260,6 +1260,33 @@
     <message>
         <source>expected boolean type</source>
         <translation>ожидался тип boolean</translation>
+        </message>
+</context>
+<context>
+    <name>DlmsImageTransfer</name>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидается структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>attribute %0 is of the wrong type</source>
+        <translation>атрибут %0 неверного типа</translation>
+    </message>
+    <message>
+        <source>expected double long usigned type</source>
+        <translation>ожидается тип double-long-unsigned</translation>
+    </message>
+    <message>
+        <source>expected bit string type</source>
+        <translation>ожидается тип bit-string</translation>
+    </message>
+    <message>
+        <source>expected boolean type</source>
+        <translation>ожидается логический тип</translation>
+    </message>
+    <message>
+        <source>expected enumeration type</source>
+        <translation>ожидается тип перечисления</translation>
     </message>
 </context>
 <context>
@@ -1283,6 +1310,49 @@
     <message>
         <source>expected enum type</source>
         <translation>ожидался тип enum</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsPushSetup</name>
+    <message>
+        <source>The number of elements does not meet expectations. We expect %1, but %2 provided.</source>
+        <translation>Число элементов не соответствует ожидаемому: ожидается %1, получено %2.</translation>
+    </message>
+    <message>
+        <source>expected type array</source>
+        <translation>ожидается массив</translation>
+    </message>
+    <message>
+        <source>expected type structure</source>
+        <translation>ожидается структура</translation>
+    </message>
+    <message>
+        <source>expected struct type</source>
+        <translation>ожидается структура</translation>
+    </message>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидается число</translation>
+    </message>
+    <message>
+        <source>expected struct or number type</source>
+        <translation>ожидается структура или число</translation>
+    </message>
+    <message>
+        <source>expected octet string type</source>
+        <translation>ожидается тип octet-string</translation>
+    </message>
+    <message>
+        <source>expected array type</source>
+        <translation>ожидается массив</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидается перечисление</translation>
+    </message>
+    <message>
+        <source>expected date-time type</source>
+        <translation>ожидается дата и время</translation>
     </message>
 </context>
 <context>

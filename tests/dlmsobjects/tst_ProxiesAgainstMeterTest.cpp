@@ -7,6 +7,7 @@
 #include "DlmsDisconnectControl.h"
 #include "DlmsLcdSetting.h"
 #include "DlmsLimiter.h"
+#include "DlmsImageTransfer.h"
 #include "DlmsProfileGeneric.h"
 #include "DlmsRegister.h"
 #include "DlmsRegisterActivation.h"
@@ -398,6 +399,7 @@ private slots:
             case 71: proxy.reset(new DlmsLimiter(object)); break;
             case 8192: proxy.reset(new DlmsCalibration(object)); break;
             case 8193: proxy.reset(new DlmsLcdSetting(object)); break;
+            case 18: proxy.reset(new DlmsImageTransfer(object)); break;
             default: QFAIL(qPrintable(QStringLiteral("class %1").arg(element.classId)));
             }
             classes << element.classId;
@@ -414,7 +416,7 @@ private slots:
             QVERIFY2(log.outcomes().filter("readSuccess").size() == reads,
                      qPrintable(element.logicalName.toString() + ": " + log.outcomes().join(' ')));
         }
-        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 20, 22, 70, 71, 8192, 8193}));
+        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 18, 20, 22, 70, 71, 8192, 8193}));
     }
 
     // The meter's faults reach the right signal and code; the proxy ends ready.

@@ -18,6 +18,8 @@ const DLMS::Obis registerActivation(QStringLiteral("0.0.14.0.1.255"));
 const DLMS::Obis limiter(QStringLiteral("0.0.17.0.0.255"));
 const DLMS::Obis calibration(QStringLiteral("0.0.128.0.0.255"));
 const DLMS::Obis lcdSettings(QStringLiteral("0.0.128.0.1.255"));
+const DLMS::Obis imageTransfer(QStringLiteral("0.0.44.0.0.255"));
+const QByteArray imageTransferKey("SIMKEY01");
 
 namespace {
 
@@ -85,6 +87,7 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addLimiter(server, limiter);
     SimObjects::addCalibration(server, calibration);
     SimObjects::addLcdSettings(server, lcdSettings);
+    SimObjects::addImageTransfer(server, imageTransfer, 256, imageTransferKey);
 }
 
 } // namespace SimDefaultMeter

@@ -22,6 +22,10 @@ extern const DLMS::Obis registerActivation;  // 0.0.14.0.1.255, class 6
 extern const DLMS::Obis limiter;             // 0.0.17.0.0.255, class 71
 extern const DLMS::Obis calibration;         // 0.0.128.0.0.255, class 8192 (the maker's)
 extern const DLMS::Obis lcdSettings;         // 0.0.128.0.1.255, class 8193 (the maker's)
+// 0.0.44.0.0.255, class 18 with the maker's extension, blocks of 256 bytes;
+// unlocked by method 7 with imageTransferKey.
+extern const DLMS::Obis imageTransfer;
+extern const QByteArray imageTransferKey;
 
 // The profile holds the 48 half hours before now.
 void addObjects(SimDlmsServer& server, const QDateTime& now = QDateTime::currentDateTime());

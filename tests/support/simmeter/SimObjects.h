@@ -4,6 +4,7 @@
 #include "Variant.h"
 
 #include <QPair>
+#include <QSharedPointer>
 #include <QVector>
 
 class SimDlmsServer;
@@ -38,5 +39,34 @@ void addDisconnectControl(SimDlmsServer& server, const DLMS::Obis& name);
 // The association's secret (attribute 7, read-only) and method 2, which
 // replaces it with an octet-string argument.
 void addAssociationSecret(SimDlmsServer& server, const QByteArray& secret);
+
+// The image transfer (class 18) as a state machine. Method 1 (initiate)
+// takes the identifier and size and clears the transferred-blocks bits (bit
+// n = block n); method 2 sets the bit of its block and refuses a block past
+// the image or one of the wrong length; method 3 (verify) fails while a
+// block is missing; method 4 (activate) succeeds only after a verify. With
+// a key, the maker's extension is served too: attributes 8-11 (firmware
+// records, last switch, bootloader version 2.1.15), methods 5 and 6, and
+// method 7, which accepts only that key; methods 1 and 2 are refused until
+// it has.
+struct ImageTransferState {
+    quint32 blockSize = 0;
+    QByteArray identifier;
+    quint32 imageSize = 0;
+    QByteArray image; // the blocks received, in place
+    bool authenticated = false;
+    bool verified = false;
+    int activations = 0;
+    int restarts = 0;
+};
+QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const DLMS::Obis& name, quint32 blockSize,
+                                                    const QByteArray& makerKey = QByteArray());
+extern const QByteArray currentFirmwareRecord; // 17 bytes, type 2, size 4096, checksum 200, version 261
+
+// A push setup (class 40) of version 0 (attributes 2-7) or 1 (2-13), every
+// attribute writable, methods 1 and 2. Version 1 holds restrictions by date
+// and by entry, columns, and system titles and key data with zero and
+// non-UTF-8 bytes; its destination is not UTF-8 either.
+void addPushSetup(SimDlmsServer& server, const DLMS::Obis& name, quint8 version);
 
 } // namespace SimObjects
