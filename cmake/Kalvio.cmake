@@ -3,16 +3,23 @@
 set(KALVIO_QT_CORE_PCH
     <QObject> <QString> <QByteArray> <QVector> <QList> <QMap> <QVariant>
     <QSharedPointer> <QDateTime> <QBitArray> <QTimer> <QDebug>)
+# Compiled once, by the test support library, and reused by every test
+# executable.
+set(KALVIO_TEST_PCH ${KALVIO_QT_CORE_PCH} <QtTest>)
 
 # A static library of one layer: every .cpp/.h below the given folders, found at
-# configure time so that new files need no CMake edit.
+# configure time so that new files need no CMake edit. EXCLUDE names folders
+# below them that belong to another layer.
 function(kalvio_add_layer target)
-    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LIBS;PCH" ${ARGN})
     set(files)
     foreach(dir IN LISTS ARG_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS
             ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
         list(APPEND files ${found})
+    endforeach()
+    foreach(dir IN LISTS ARG_EXCLUDE)
+        list(FILTER files EXCLUDE REGEX "^${dir}/")
     endforeach()
     add_library(${target} STATIC ${files})
     target_include_directories(${target} PUBLIC ${ARG_DIRS})
@@ -42,7 +49,7 @@ function(kalvio_add_tests prefix)
     set(env QT_QPA_PLATFORM=offscreen ${ARG_ENV})
     add_executable(${exe} ${files} ${ARG_EXTRA})
     target_link_libraries(${exe} PRIVATE kalvio_testmain ${ARG_LIBS})
-    target_precompile_headers(${exe} PRIVATE ${KALVIO_QT_CORE_PCH} <QtTest>)
+    target_precompile_headers(${exe} REUSE_FROM kalvio_testmain)
     foreach(t IN LISTS tests)
         get_filename_component(stem ${t} NAME_WE)
         string(REGEX REPLACE "^tst_" "" name ${stem})

@@ -7,6 +7,9 @@
 #   scripts/fuzz.sh --time 600           every target for ten minutes each
 #   scripts/fuzz.sh --build-only
 #
+# A target that waits for time-outs in its runs names a smaller count for the
+# fixed-run mode in fuzz/<target>.runs (the smaller of the two is used).
+#
 # Inputs that widen coverage go to build-fuzz/, never into the seed corpus of
 # the tree; a crash leaves its input in build-fuzz/artifacts/.
 set -euo pipefail
@@ -23,23 +26,24 @@ while (($#)); do
         --runs) runs=$2; shift 2 ;;
         --time) time=$2; shift 2 ;;
         --build-only) build_only=true; shift ;;
-        -h|--help) sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "unknown option $1" >&2; exit 2 ;;
         *) targets+=("$1"); shift ;;
     esac
 done
-
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-cmake --build "$BUILD" -j"$(nproc)"
-$build_only && exit 0
 
 if ((${#targets[@]} == 0)); then
     for seeds in "$ROOT"/fuzz/corpus/*/; do
         targets+=("$(basename "$seeds")")
     done
 fi
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+# Only the targets that run.
+cmake --build "$BUILD" -j"$(nproc)" --target "${targets[@]}"
+$build_only && exit 0
 
 failed=()
 for target in "${targets[@]}"; do
@@ -50,7 +54,12 @@ for target in "${targets[@]}"; do
         corpora=("$found" "$ROOT/fuzz/corpus/$target")
     else
         # The seeds alone and a fixed seed: a failing run repeats with the same command.
-        limit=(-runs="$runs" -seed=1)
+        target_runs=$runs
+        if [ -f "$ROOT/fuzz/$target.runs" ]; then
+            target_runs=$(tr -dc '0-9' <"$ROOT/fuzz/$target.runs")
+            ((runs < target_runs)) && target_runs=$runs
+        fi
+        limit=(-runs="$target_runs" -seed=1)
         found="$BUILD/scratch/$target"
         rm -rf "$found"
         corpora=("$found" "$ROOT/fuzz/corpus/$target")

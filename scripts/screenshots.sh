@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program, then saves pictures of the main window in each skin and
-# of every settings page, in English and Russian, under a virtual X server.
+# Builds the program, then saves pictures of the main window in each skin, of
+# every settings page and of the window connected to a simulated meter, in
+# English and Russian, under a virtual X server.
 # For people to look at; nothing compares them.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail
@@ -13,6 +14,6 @@ unset QT_QPA_PLATFORM
 # The tool keeps its own settings; it must not reach the desktop's keyring.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kalvio-no-bus
 for language in en_EN ru_RU; do
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/tests/screenshots" "$OUT" "$language"
+    xvfb-run -a -s "-screen 0 1600x1200x24" "$BUILD/tests/screenshots" "$OUT" "$language"
 done
 echo "Screenshots are in $OUT"

@@ -655,6 +655,188 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DialogApplyDescription</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Dictionary</source>
+        <translation>Словарь</translation>
+    </message>
+    <message>
+        <source>Use value of scalars and values ​​for registers</source>
+        <translation>Использовать множители и единицы ​​регистров</translation>
+    </message>
+    <message>
+        <source>Enforce names and descriptions</source>
+        <translation>Заменить имена и описания</translation>
+    </message>
+    <message>
+        <source>Use typing</source>
+        <translation>Использовать типы данных</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAttributeEdit</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Attribute</source>
+        <translation>Атрибут</translation>
+    </message>
+    <message>
+        <source>Access right</source>
+        <translation>Право доступа</translation>
+    </message>
+    <message>
+        <source>Data type</source>
+        <translation>Тип данных</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>Selective access</source>
+        <translation>Выборочный доступ</translation>
+    </message>
+    <message>
+        <source>Enum property</source>
+        <translation>Свойства перечисления</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Bit mask property</source>
+        <translation>Свойства битовой маски</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCaptureEdit</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Класс</translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation>Объект</translation>
+    </message>
+    <message>
+        <source>Attribute</source>
+        <translation>Атрибут</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>DialogClassEdit</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Class ID</source>
+        <translation>Номер класса</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>DialogMethodEdit</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Method ID</source>
+        <translation>Номер метода</translation>
+    </message>
+    <message>
+        <source>Access right</source>
+        <translation>Право доступа</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>DialogObjectEdit</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Obis</source>
+        <translation>OBIS</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+</context>
+<context>
     <name>DialogSettings</name>
     <message>
         <source>Tab name</source>
@@ -730,6 +912,64 @@ Reverse direction (return)</source>
     <message>
         <source>Secret access</source>
         <translation>Секретный доступ</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogAttributeEdit</name>
+    <message>
+        <source>The selective access selector %0 is out of range: a selector is a number from 0 to 255.</source>
+        <translation>Селектор выборочного доступа %0 вне допустимого диапазона: селектор — число от 0 до 255.</translation>
+    </message>
+    <message>
+        <source>This attribute is already contained in the object </source>
+        <translation>Этот атрибут уже есть в объекте </translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogCaptureEdit</name>
+    <message>
+        <source>The dictionary can&apos;t be empty!</source>
+        <translation>Словарь не может быть пустым!</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogClassEdit</name>
+    <message>
+        <source>A class with the specified number already exists in the dictionary!</source>
+        <translation>Класс с указанным номером уже есть в словаре!</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogMethodEdit</name>
+    <message>
+        <source>This method is already contained in the object %0</source>
+        <translation>Этот метод уже есть в объекте %0</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogObjectEdit</name>
+    <message>
+        <source>The object with the specified name already exists!</source>
+        <translation>Объект с указанным именем уже существует!</translation>
+    </message>
+    <message>
+        <source>Entered incorrect OBIS code value!</source>
+        <translation>Введён неверный код OBIS!</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DictionaryBitMaskEditModel</name>
+    <message>
+        <source>№ of bit</source>
+        <translation>№ бита</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>№ of bit %1</source>
+        <translation>№ бита %1</translation>
     </message>
 </context>
 <context>
@@ -860,6 +1100,21 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>Dictionary::DictionaryEnumEditModel</name>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>Value %0</source>
+        <translation>Значение %0</translation>
+    </message>
+</context>
+<context>
     <name>Dictionary::DictionaryUnit</name>
     <message>
         <source>h</source>
@@ -960,6 +1215,110 @@ Reverse direction (return)</source>
     <message>
         <source>kVar·h</source>
         <translation>квар·ч</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::ModelDictionaryAttributes</name>
+    <message>
+        <source>№</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>Access right</source>
+        <translation>Право доступа</translation>
+    </message>
+    <message>
+        <source>Data type</source>
+        <translation>Тип данных</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>No access</source>
+        <translation>Нет доступа</translation>
+    </message>
+    <message>
+        <source>Read only</source>
+        <translation>Только чтение</translation>
+    </message>
+    <message>
+        <source>Write only</source>
+        <translation>Только запись</translation>
+    </message>
+    <message>
+        <source>Read and write</source>
+        <translation>Чтение и запись</translation>
+    </message>
+    <message>
+        <source>Authenticated read</source>
+        <translation>Чтение с аутентификацией</translation>
+    </message>
+    <message>
+        <source>Authenticated write</source>
+        <translation>Запись с аутентификацией</translation>
+    </message>
+    <message>
+        <source>Authenticated read and write</source>
+        <translation>Чтение и запись с аутентификацией</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::ModelDictionaryCaptureObjects</name>
+    <message>
+        <source>Class</source>
+        <translation>Класс</translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation>Объект</translation>
+    </message>
+    <message>
+        <source>Attribute</source>
+        <translation>Атрибут</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::ModelDictionaryMethods</name>
+    <message>
+        <source>№</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>Access right</source>
+        <translation>Право доступа</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>No access</source>
+        <translation>Нет доступа</translation>
+    </message>
+    <message>
+        <source>Have access</source>
+        <translation>Есть доступ</translation>
+    </message>
+    <message>
+        <source>Authenticated access</source>
+        <translation>Доступ с аутентификацией</translation>
+    </message>
+    <message>
+        <source>Secret access</source>
+        <translation>Секретный доступ</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::ModelDictionaryObject</name>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
     </message>
 </context>
 <context>
@@ -1991,6 +2350,58 @@ Error: %1</source>
         <translation>Не удалось считать физический адрес.<byte value="xd"/>
 Выбранный интерфейс не отвечает или занят.<byte value="xd"/>
 Ошибка: %1</translation>
+    </message>
+    <message>
+        <source>authentication mechanism name not recognised</source>
+        <translation>имя механизма аутентификации не распознано</translation>
+    </message>
+    <message>
+        <source>authentication mechanism name required</source>
+        <translation>требуется имя механизма аутентификации</translation>
+    </message>
+    <message>
+        <source>authentication failure</source>
+        <translation>ошибка аутентификации</translation>
+    </message>
+    <message>
+        <source>authentication required</source>
+        <translation>требуется аутентификация</translation>
+    </message>
+    <message>
+        <source>Enter the IP address and the IP port of the meter.</source>
+        <translation>Введите IP-адрес и IP-порт счётчика.</translation>
+    </message>
+    <message>
+        <source>Invalid IP address: %0</source>
+        <translation>Неверный IP-адрес: %0</translation>
+    </message>
+    <message>
+        <source>Invalid IP port: %0</source>
+        <translation>Неверный IP-порт: %0</translation>
+    </message>
+    <message>
+        <source>The physical address must be from 0000 to 3FFF.</source>
+        <translation>Физический адрес должен быть от 0000 до 3FFF.</translation>
+    </message>
+    <message>
+        <source>The logical address must be from 0000 to 3FFF.</source>
+        <translation>Логический адрес должен быть от 0000 до 3FFF.</translation>
+    </message>
+    <message>
+        <source>Connecting…</source>
+        <translation>Подключение…</translation>
+    </message>
+    <message>
+        <source>The meter does not respond.</source>
+        <translation>Счётчик не отвечает.</translation>
+    </message>
+    <message>
+        <source>authentication failed (%0)</source>
+        <translation>аутентификация не пройдена (%0)</translation>
+    </message>
+    <message>
+        <source>The connection to the meter was lost.</source>
+        <translation>Связь со счётчиком потеряна.</translation>
     </message>
 </context>
 <context>

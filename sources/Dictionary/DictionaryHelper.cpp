@@ -27,14 +27,23 @@ double scaled(double value, int scaler)
     return value / std::pow(10.0, -scaler);
 }
 
-// The full integer of a 64-bit tag; the other tags keep their usual reading.
-double integerReading(const DLMS::Variant& value)
+bool isFloatingPoint(const DLMS::Variant& value)
+{
+    return value.type() == DLMS::Float32 || value.type() == DLMS::Float64;
+}
+
+// The full integer of a 64-bit tag and the fraction of a floating-point one;
+// the other tags keep their usual reading.
+double numericReading(const DLMS::Variant& value)
 {
     switch (value.type()) {
     case DLMS::Long64Unsigned:
         return double(value.toUInt64());
     case DLMS::Long64:
         return double(value.toInt64());
+    case DLMS::Float32:
+    case DLMS::Float64:
+        return value.value().toDouble();
     default:
         return double(value.toInt());
     }
@@ -129,7 +138,7 @@ QString scaledText(const DLMS::Variant& value, int scaler)
     }
     if (isIntegerValue(value) && scaler >= -10 && scaler <= 20)
         return shiftedIntegerText(value, scaler);
-    return Utils::doubleToString(scaled(integerReading(value), scaler));
+    return Utils::doubleToString(scaled(numericReading(value), scaler));
 }
 
 bool displayObis()
@@ -385,8 +394,9 @@ double DictionaryHelper::applyScalar(const DLMS::CaptureObject& captureObject, q
 double DictionaryHelper::applyScalar(const DLMS::CaptureObject& captureObject,
                                      const DLMS::Variant& raw) const
 {
-    const double value = raw.type() == DLMS::Long64Unsigned ? double(raw.toUInt64())
-                                                            : double(raw.toInt64());
+    const double value = isFloatingPoint(raw) ? numericReading(raw)
+        : raw.type() == DLMS::Long64Unsigned  ? double(raw.toUInt64())
+                                              : double(raw.toInt64());
     const int scaler = scalerOf(captureObject);
     return scaler == 0 ? value : scaled(value, scaler);
 }

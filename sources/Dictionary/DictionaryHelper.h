@@ -23,6 +23,9 @@ public:
 
     void setCollection(DictionaryCollection* collection) { m_collection = collection; }
     DictionaryCollection* collection() const { return m_collection; }
+    DictionaryUnit* unitDictionary() const { return m_units; }
+    DictionaryDlmsTypes* typeDictionary() const { return m_types; }
+    DictionaryClasses* classDictionary() const { return m_classes; }
 
     // Pointers point into the installed collection and go stale when its
     // objects are replaced.

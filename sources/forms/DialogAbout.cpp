@@ -33,7 +33,10 @@ DialogAbout::DialogAbout(QWidget* parent)
     ui->labelCompanyName->setText(Utils::companyName());
     ui->labelCopyRight->setText(Utils::legalNotice());
     ui->labelCompanyDomain->setOpenExternalLinks(true);
-    ui->labelCompanyDomain->setText(QStringLiteral("<a href=\"%0\">%1</a>").arg(Utils::websiteUrl(), tr(officialWebsiteText)));
+    // The link stands on the picture, not on the skin's window colour: it
+    // takes the colour of the other texts there, whatever the skin's link colour.
+    ui->labelCompanyDomain->setText(QStringLiteral("<a href=\"%0\"><span style=\"color: #ffffff;\">%1</span></a>")
+                                        .arg(Utils::websiteUrl(), tr(officialWebsiteText)));
 }
 
 bool DialogAbout::alternativeBackground(const QStringList& arguments)

@@ -16,10 +16,12 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QMessageBox>
+#include <QStyle>
 #include <QUrl>
 
 namespace {
@@ -91,6 +93,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->tabWidget_2->addTab(m_errorHistory, tr("History"));
 
     restoreWindowSettings();
+    ui->widget_2->installEventFilter(this);
 
     connect(ui->actionUserManual, &QAction::triggered, this, &MainWindow::openUserManual);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::openAbout);
@@ -105,6 +108,14 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     m_core->dictionaryHelper()->setCollection(m_installedCollection);
 
+    // Shown over the core's status until the page says otherwise.
+    connect(m_connection, &WidgetConnection::statusText, this, [this](const QString& text) {
+        if (text.isEmpty())
+            ui->statusbar->clearMessage();
+        else
+            ui->statusbar->showMessage(text);
+    });
+
     connect(m_core, &DlmsApp::Core::getDeviceInformationSuccess, this, &MainWindow::onDeviceInformationSuccess);
     connect(m_core, &DlmsApp::Core::getDeviceInformationFail, this, &MainWindow::onDeviceInformationFail);
 }
@@ -114,6 +125,45 @@ MainWindow::~MainWindow()
     saveWindowSettings();
     delete ui;
     delete m_installedCollection;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Sizes settle after the style has polished the widgets, and change with
+    // the texts shown: the pane follows every new layout of its contents.
+    if (watched == ui->widget_2 && event->type() == QEvent::LayoutRequest)
+        fitLeftPane();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::fitLeftPane()
+{
+    // Before the first show the splitter has no sizes of its own yet.
+    if (!isVisible())
+        return;
+    ui->splitter_2->setSizes(widenedLeftPane(ui->splitter_2->sizes()));
+}
+
+QList<int> MainWindow::widenedLeftPane(QList<int> sizes)
+{
+    // The left pane opens wide enough for the connection page's texts in the
+    // interface language, whatever the stored splitter sizes say; the engineer
+    // may still narrow it, and the window keeps its own minimum.
+    ensurePolished();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins margins = ui->verticalLayout_2->contentsMargins();
+    // A little room over the hint: combo boxes widen by a pixel or two when first shown.
+    const int slack = 8;
+    const int needed = qMax(ui->widget_2->sizeHint().width(), ui->tabWidget_3->minimumWidth()) + scrollBar
+        + 2 * ui->scrollArea->frameWidth() + margins.left() + margins.right() + slack;
+    if (sizes.size() != 2 || sizes.first() >= needed)
+        return sizes;
+    // The right side gives what it can spare, never below its own minimum.
+    const int spare = qMax(sizes[1] - ui->splitter->minimumSizeHint().width(), 0);
+    const int more = qMin(needed - sizes[0], spare);
+    sizes[0] += more;
+    sizes[1] -= more;
+    return sizes;
 }
 
 void MainWindow::onStatusChanged(DlmsApp::Core::Status status, QSharedPointer<DlmsCommand> command)
@@ -173,7 +223,7 @@ void MainWindow::restoreWindowSettings()
     if (s->fullscreen)
         setWindowState(Qt::WindowMaximized);
     ui->splitter->setSizes(splitterSizes(s->splitter1));
-    ui->splitter_2->setSizes(splitterSizes(s->splitter2));
+    ui->splitter_2->setSizes(widenedLeftPane(splitterSizes(s->splitter2)));
     ui->splitter_3->setSizes(splitterSizes(s->splitter3));
 }
 

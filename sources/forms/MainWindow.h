@@ -31,6 +31,9 @@ public:
     MainWindow(DlmsApp::Core* core, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     void onStatusChanged(DlmsApp::Core::Status status, QSharedPointer<DlmsCommand> command);
     void onDeviceInformationSuccess();
     void onDeviceInformationFail(DLMS::Error error);
@@ -39,6 +42,8 @@ private:
     void openUserManual();
     void openSettings();
     void openAbout();
+    void fitLeftPane();
+    QList<int> widenedLeftPane(QList<int> sizes);
     void restoreWindowSettings();
     void saveWindowSettings();
 

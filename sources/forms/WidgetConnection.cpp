@@ -10,6 +10,7 @@
 #include "HdlcCore.h"
 
 #include <QCompleter>
+#include <QDebug>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QSerialPortInfo>
@@ -27,6 +28,8 @@ constexpr int SerialInterface = 0;
 constexpr int TcpInterface = 1;
 constexpr int PhysicalAddressKind = 0;
 constexpr int SerialNumberKind = 1;
+// HDLC addresses have 14 bits.
+constexpr uint MaxHdlcAddress = 0x3FFF;
 
 const char* const clientNames[] = {
     QT_TRANSLATE_NOOP("WidgetConnection", "Public client (without password)"),
@@ -68,6 +71,18 @@ void insertFront(QStringList& history, const QString& entry)
     history.prepend(entry);
     while (history.size() > HistorySize)
         history.removeLast();
+}
+
+// The acse-service-user diagnostics of a refused authentication.
+const QMap<quint8, const char*>& authenticationDiagnostics()
+{
+    static const QMap<quint8, const char*> names = {
+        {11, QT_TRANSLATE_NOOP("WidgetConnection", "authentication mechanism name not recognised")},
+        {12, QT_TRANSLATE_NOOP("WidgetConnection", "authentication mechanism name required")},
+        {13, QT_TRANSLATE_NOOP("WidgetConnection", "authentication failure")},
+        {14, QT_TRANSLATE_NOOP("WidgetConnection", "authentication required")},
+    };
+    return names;
 }
 
 QCompleter* historyCompleter(const QStringList& history, QWidget* parent)
@@ -130,10 +145,8 @@ WidgetConnection::WidgetConnection(DlmsApp::Core* core, QWidget* parent)
     connect(m_portTimer, &QTimer::timeout, this, &WidgetConnection::updatePortList);
     connect(ui->pushButtonOpen, &QPushButton::clicked, this, &WidgetConnection::openConnection);
     connect(ui->pushButtonClose, &QPushButton::clicked, this, &WidgetConnection::closeConnection);
-    connect(ui->pushButtonCancel, &QPushButton::clicked, this, [this] {
-        const QSharedPointer<HDLC::Core> hdlc = m_core->hdlc();
-        QMetaObject::invokeMethod(hdlc.data(), [hdlc] { hdlc->reset(); }, Qt::QueuedConnection);
-    });
+    // Cancel and Close both end whatever is under way; neither waits for the meter.
+    connect(ui->pushButtonCancel, &QPushButton::clicked, this, &WidgetConnection::closeConnection);
     connect(ui->comboBoxInterface, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &WidgetConnection::onInterfaceChanged);
     connect(ui->comboBoxSecurityLevel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -146,8 +159,9 @@ WidgetConnection::WidgetConnection(DlmsApp::Core* core, QWidget* parent)
             Qt::BlockingQueuedConnection);
     connect(dlms, &DLMS::Core::availableClose, this,
             [this](bool available) {
-                ui->pushButtonClose->setEnabled(available);
-                ui->pushButtonCancel->setEnabled(!available);
+                // While anything is under way, the engineer can still leave.
+                ui->pushButtonClose->setEnabled(available || m_phase != Phase::Idle);
+                ui->pushButtonCancel->setEnabled(!available || m_phase != Phase::Idle);
             },
             Qt::BlockingQueuedConnection);
     connect(m_core, &DlmsApp::Core::updateReady, this, &WidgetConnection::onReadyChanged, Qt::QueuedConnection);
@@ -176,7 +190,17 @@ WidgetConnection::WidgetConnection(DlmsApp::Core* core, QWidget* parent)
     connect(hdlc, &HDLC::Core::onOpenConnection, this, &WidgetConnection::onLinkOpened);
     connect(hdlc, &HDLC::Core::disconnected, this, &WidgetConnection::onLinkGone);
     connect(m_core, &DlmsApp::Core::updateReady, this, &WidgetConnection::setOpenVisible);
-    connect(hdlc, &HDLC::Core::onCloseConnection, this, [this](DLMS::Error) { setOpenVisible(true); });
+    connect(hdlc, &HDLC::Core::onCloseConnection, this, [this](DLMS::Error error) {
+        // A link that refused to close (an exchange under way) is reset instead.
+        if (error != DLMS::NoError && m_leaving && m_core->hdlc()->isConnected()) {
+            m_core->hdlc()->reset();
+            return;
+        }
+        setOpenVisible(true);
+    });
+    connect(m_core, &DlmsApp::Core::linkOpenRefused, this, &WidgetConnection::onLinkOpenFailed);
+    connect(m_core, &DlmsApp::Core::statusChanged, this,
+            [this](DlmsApp::Core::Status status) { m_busy = status == DlmsApp::Core::ExecutingCommand; });
 }
 
 WidgetConnection::~WidgetConnection()
@@ -223,7 +247,7 @@ void WidgetConnection::onSecurityLevelChanged(int index)
     }
     const QStringList* history = passwordHistory(AppSettings::instance()->accessSettings(), index);
     ui->lineEditPassword->setText(history && !history->isEmpty() ? history->first() : QString());
-    saveHistories();
+    saveHistories(nullptr);
 }
 
 void WidgetConnection::onAddressTypeChanged(int index)
@@ -239,19 +263,19 @@ void WidgetConnection::onAddressTypeChanged(int index)
     ui->lineEditAddress->setValidator(index == PhysicalAddressKind ? fourHexDigitsValidator() : serialNumberValidator());
 }
 
-void WidgetConnection::saveHistories()
+void WidgetConnection::saveHistories(const Attempt* opened)
 {
     AppSettings* settings = AppSettings::instance();
     TCPSettings* tcp = settings->tcpSettings();
-    if (!ui->lineEditIpAddress->text().isEmpty()) {
-        insertFront(tcp->ipAddressesHistory, ui->lineEditIpAddress->text());
+    if (opened && !opened->ipAddress.isEmpty()) {
+        insertFront(tcp->ipAddressesHistory, opened->ipAddress);
         tcp->ipAddressesHistory.removeDuplicates();
         delete m_ipCompleter;
         m_ipCompleter = historyCompleter(tcp->ipAddressesHistory, this);
         ui->lineEditIpAddress->setCompleter(m_ipCompleter);
     }
-    if (!ui->lineEditIpPort->text().isEmpty()) {
-        insertFront(tcp->ipPortsHistory, ui->lineEditIpPort->text());
+    if (opened && !opened->ipPort.isEmpty()) {
+        insertFront(tcp->ipPortsHistory, opened->ipPort);
         tcp->ipPortsHistory.removeDuplicates();
         delete m_portCompleter;
         m_portCompleter = historyCompleter(tcp->ipPortsHistory, this);
@@ -259,18 +283,43 @@ void WidgetConnection::saveHistories()
     }
     settings->saveTcpSettings();
 
-    const int client = ui->comboBoxSecurityLevel->currentIndex();
+    const int client = opened ? opened->client : ui->comboBoxSecurityLevel->currentIndex();
     if (client == PublicClient)
         return;
     AccessSettings* access = settings->accessSettings();
     access->lastInterface = static_cast<quint8>(std::max(ui->comboBoxInterface->currentIndex(), 0));
+    // Only a password the meter accepted becomes the newest.
     QStringList* history = passwordHistory(access, client);
-    if (history && !ui->lineEditPassword->text().isEmpty())
-        insertFront(*history, ui->lineEditPassword->text());
+    if (opened && history && !opened->password.isEmpty())
+        insertFront(*history, opened->password);
     access->passwordHistoryLL.removeDuplicates();
     access->passwordHistoryHL.removeDuplicates();
     access->passwordHistoryHLDev.removeDuplicates();
     settings->saveAccessSettings();
+}
+
+bool WidgetConnection::checkTarget()
+{
+    const auto refuse = [this](const QString& text) {
+        QMessageBox::warning(this, Utils::applicationTitle(), text, QMessageBox::Ok, QMessageBox::NoButton);
+        return false;
+    };
+    if (ui->comboBoxInterface->currentIndex() == TcpInterface) {
+        if (ui->lineEditIpAddress->text().isEmpty() || ui->lineEditIpPort->text().isEmpty())
+            return refuse(tr("Enter the IP address and the IP port of the meter."));
+        if (!ui->lineEditIpAddress->hasAcceptableInput())
+            return refuse(tr("Invalid IP address: %0").arg(ui->lineEditIpAddress->text()));
+        const uint port = ui->lineEditIpPort->text().toUInt();
+        if (port < 1 || port > 65535)
+            return refuse(tr("Invalid IP port: %0").arg(ui->lineEditIpPort->text()));
+    }
+    bool ok = false;
+    if (m_addressType == PhysicalAddressKind
+        && (ui->lineEditAddress->text().toUInt(&ok, 16) > MaxHdlcAddress || !ok))
+        return refuse(tr("The physical address must be from 0000 to 3FFF."));
+    if (ui->lineEditLogicalAddress->text().toUInt(&ok, 16) > MaxHdlcAddress || !ok)
+        return refuse(tr("The logical address must be from 0000 to 3FFF."));
+    return true;
 }
 
 void WidgetConnection::openConnection()
@@ -280,27 +329,66 @@ void WidgetConnection::openConnection()
         QMessageBox::warning(this, Utils::applicationTitle(), text, QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
-    if (ui->comboBoxInterface->currentIndex() == TcpInterface
-        && (ui->lineEditIpAddress->text().isEmpty() || ui->lineEditIpPort->text().isEmpty()))
+    if (m_phase != Phase::Idle || !checkTarget())
         return;
 
     m_core->setIO({});
-    saveHistories();
-    ui->pushButtDetectAddress->setEnabled(false);
-    ui->pushButtonOpen->setEnabled(false);
+    saveHistories(nullptr);
     AppSettings* settings = AppSettings::instance();
     settings->serialPortSettings()->COMPort = ui->comboBoxSerial->currentText();
     settings->saveSerialPortSettings();
 
-    const QSharedPointer<IO::IIO> io = currentFactory().create(ioSettings());
+    m_attempt = Attempt();
+    if (ui->comboBoxInterface->currentIndex() == TcpInterface) {
+        m_attempt.ipAddress = ui->lineEditIpAddress->text();
+        m_attempt.ipPort = ui->lineEditIpPort->text();
+    }
+    m_attempt.client = ui->comboBoxSecurityLevel->currentIndex();
+    m_attempt.password = ui->lineEditPassword->text();
+
+    m_phase = Phase::Connecting;
+    m_leaving = false;
+    ui->pushButtDetectAddress->setEnabled(false);
+    ui->pushButtonOpen->setEnabled(false);
+    setOpenVisible(false);
+    ui->pushButtonCancel->setEnabled(true);
+    ui->pushButtonClose->setEnabled(true);
+    emit statusText(tr("Connecting…"));
+
+    // A TCP connect can take its whole time-out: the page stays free meanwhile.
+    const int attempt = ++m_attemptNumber;
+    auto* watcher = new QFutureWatcher<QSharedPointer<IO::IIO>>(this);
+    connect(watcher, &QFutureWatcher<QSharedPointer<IO::IIO>>::finished, this, [this, watcher, attempt] {
+        const QSharedPointer<IO::IIO> io = watcher->result();
+        watcher->deleteLater();
+        onTransportOpened(attempt, io);
+    });
+    watcher->setFuture(QtConcurrent::run(&WidgetConnection::openTransport, factoryCopy(), ioSettings(), thread()));
+}
+
+QSharedPointer<IO::IIO> WidgetConnection::openTransport(std::shared_ptr<IO::IOFactory> factory,
+                                                        IO::IOSettings settings, QThread* home)
+{
+    const QSharedPointer<IO::IIO> io = factory->create(settings);
+    // A transport already in use elsewhere stays where it lives.
+    if (io && io->thread() == QThread::currentThread())
+        io->moveToThread(home);
+    return io;
+}
+
+void WidgetConnection::onTransportOpened(int attempt, QSharedPointer<IO::IIO> io)
+{
+    // Abandoned meanwhile: the transport goes with the last reference.
+    if (attempt != m_attemptNumber || m_phase != Phase::Connecting)
+        return;
     if (!io || !io->isOpen()) {
-        ui->pushButtDetectAddress->setEnabled(true);
-        ui->pushButtonOpen->setEnabled(true);
+        toIdle();
         showCritical(tr("Failed to open selected interface.\r\nSelected interface does not respond or it is busy."));
         return;
     }
+    m_phase = Phase::Opening;
+    emit statusText(QString());
     m_core->setIO(io);
-    m_core->hdlc()->setTimeouts(hdlcTimeouts());
 
     // A text that is no number counts as 0.
     const QString address = ui->lineEditAddress->text();
@@ -314,48 +402,100 @@ void WidgetConnection::openConnection()
     parameters.windowSizeReceive = 1;
     parameters.maxInfoLengthTransmit = 128;
     parameters.maxInfoLengthReceive = 128;
-    const DLMS::Error refused = m_core->hdlc()->open(parameters, lower, upper, client);
-    ui->pushButtonOpen->setEnabled(refused != DLMS::NoError);
-    setOpenVisible(refused != DLMS::NoError);
+    m_core->openLink(hdlcTimeouts(), parameters, lower, upper, client);
 }
 
 void WidgetConnection::closeConnection()
 {
-    const QSharedPointer<DLMS::Core> dlms = m_core->dlms();
-    if (dlms->status() != DLMS::Core::Associated)
+    switch (m_phase) {
+    case Phase::Idle:
         return;
-    ui->pushButtonClose->setEnabled(false);
+    case Phase::Connecting:
+        // The connect in flight is dropped when it ends.
+        ++m_attemptNumber;
+        toIdle();
+        return;
+    case Phase::Opening:
+        // The link is put down in its thread before the transport is let go.
+        m_core->hdlc()->reset();
+        toIdle();
+        return;
+    case Phase::Associated:
+        break;
+    }
+    const QSharedPointer<DLMS::Core> dlms = m_core->dlms();
+    // A second press, or a meter being waited for, ends the link at once; the
+    // commands still queued are cancelled with it.
+    if (m_leaving || m_busy || dlms->status() != DLMS::Core::Associated) {
+        m_core->hdlc()->reset();
+        return;
+    }
+    m_leaving = true;
     dlms->hdlc()->close();
+}
+
+void WidgetConnection::toIdle()
+{
+    m_phase = Phase::Idle;
+    m_leaving = false;
+    m_core->setIO({});
+    ui->pushButtonOpen->setEnabled(true);
+    ui->pushButtDetectAddress->setEnabled(true);
+    ui->pushButtonClose->setEnabled(false);
+    setOpenVisible(true);
+    emit statusText(QString());
 }
 
 void WidgetConnection::onLinkOpened(DLMS::Error error)
 {
+    if (m_phase != Phase::Opening)
+        return;
     if (error == DLMS::NoError) {
         m_core->dlms()->open(associationSettings());
         return;
     }
-    m_core->setIO({});
+    onLinkOpenFailed(error);
+}
+
+void WidgetConnection::onLinkOpenFailed(DLMS::Error error)
+{
+    const bool cancelled = m_leaving;
+    toIdle();
+    if (cancelled)
+        return;
+    if (error == DLMS::ResponseTimeout || error == DLMS::RetryNumberExceeded)
+        qWarning().noquote() << tr("The meter does not respond.");
     showCritical(tr("Failed to open HDLC connection.\r\nError: %0").arg(DLMS::errorString(error)));
-    ui->pushButtonOpen->setEnabled(true);
-    ui->pushButtDetectAddress->setEnabled(true);
-    setOpenVisible(true);
 }
 
 void WidgetConnection::onAssociationOpened(DLMS::Error error)
 {
-    if (error == DLMS::NoError)
+    if (error == DLMS::NoError) {
+        m_phase = Phase::Associated;
+        saveHistories(&m_attempt);
         return;
+    }
     // The link goes first, so that the box stands over an idle page.
+    m_leaving = true;
     m_core->hdlc()->close();
-    showCritical(tr("Failed to open DLMS connection.\r\nError: %0").arg(DLMS::errorString(error)));
+    const quint8 diagnostic = static_cast<quint8>(m_core->dlms()->acseDiagnostics() >> 24);
+    QString reason = DLMS::errorString(error);
+    if (error == DLMS::AssociationResultError && authenticationDiagnostics().contains(diagnostic))
+        reason = tr("authentication failed (%0)").arg(tr(authenticationDiagnostics().value(diagnostic)));
+    else if (error == DLMS::InvalidPassword || error == DLMS::IncorrectEncryptionKey)
+        reason = tr("authentication failed (%0)").arg(DLMS::errorString(error));
+    showCritical(tr("Failed to open DLMS connection.\r\nError: %0").arg(reason));
 }
 
 void WidgetConnection::onLinkGone()
 {
-    setOpenVisible(true);
-    m_core->setIO({});
-    ui->pushButtDetectAddress->setEnabled(true);
-    ui->pushButtonOpen->setEnabled(true);
+    const bool lost = m_phase == Phase::Associated && !m_leaving;
+    toIdle();
+    if (lost) {
+        const QString text = tr("The connection to the meter was lost.");
+        emit statusText(text);
+        qWarning().noquote() << text;
+    }
 }
 
 void WidgetConnection::onReadyChanged(bool ready)
@@ -442,16 +582,18 @@ DLMS::AssociationSettings WidgetConnection::associationSettings() const
     return association;
 }
 
+std::shared_ptr<IO::IOFactory> WidgetConnection::factoryCopy() const
+{
+    // Copies for the pool thread, taken here.
+    if (ui->comboBoxInterface->currentIndex() == SerialInterface)
+        return std::make_shared<IO::IOSerialPortFactory>(m_serialFactory);
+    return std::make_shared<IO::IOTcpIpFactory>(m_tcpFactory);
+}
+
 void WidgetConnection::startAddressQuery()
 {
     setEnabled(false);
-    // Copies for the pool thread, taken here.
-    std::shared_ptr<IO::IOFactory> factory;
-    if (ui->comboBoxInterface->currentIndex() == SerialInterface)
-        factory = std::make_shared<IO::IOSerialPortFactory>(m_serialFactory);
-    else
-        factory = std::make_shared<IO::IOTcpIpFactory>(m_tcpFactory);
-    m_addressFuture = QtConcurrent::run(&WidgetConnection::readPhysicalAddress, factory, ioSettings());
+    m_addressFuture = QtConcurrent::run(&WidgetConnection::readPhysicalAddress, factoryCopy(), ioSettings());
     m_addressWatcher.setFuture(m_addressFuture);
 }
 

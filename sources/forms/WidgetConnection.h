@@ -14,6 +14,7 @@
 #include <memory>
 
 class QCompleter;
+class QThread;
 class QTimer;
 
 namespace Ui {
@@ -37,15 +38,39 @@ public:
     // nothing of the page.
     static PhysicalAddressQuery::Result readPhysicalAddress(std::shared_ptr<IO::IOFactory> factory,
                                                             IO::IOSettings settings);
+    // Runs on a pool thread: makes and opens the transport (a TCP connect may
+    // take seconds) and hands it to the thread home.
+    static QSharedPointer<IO::IIO> openTransport(std::shared_ptr<IO::IOFactory> factory, IO::IOSettings settings,
+                                                 QThread* home);
+
+signals:
+    // What the connection is doing, for the status bar: connecting, link lost.
+    void statusText(const QString& text);
 
 private:
+    enum class Phase { Idle, Connecting, Opening, Associated };
+    // What was used for the attempt under way; it goes to the histories only
+    // once the association is open.
+    struct Attempt {
+        QString ipAddress;
+        QString ipPort;
+        int client = 0;
+        QString password;
+    };
+
+    bool checkTarget();
+    void onTransportOpened(int attempt, QSharedPointer<IO::IIO> io);
+    void onLinkOpenFailed(DLMS::Error error);
+    void toIdle();
+    void remember(const Attempt& attempt);
+    std::shared_ptr<IO::IOFactory> factoryCopy() const;
     void openConnection();
     void closeConnection();
     void onInterfaceChanged(int index);
     void onSecurityLevelChanged(int index);
     void onAddressTypeChanged(int index);
     void updatePortList();
-    void saveHistories();
+    void saveHistories(const Attempt* opened);
     void onReadyChanged(bool ready);
     void setOpenVisible(bool visible);
     IO::IOFactory& currentFactory();
@@ -70,4 +95,11 @@ private:
     QCompleter* m_ipCompleter = nullptr;
     QCompleter* m_portCompleter = nullptr;
     int m_addressType = 0;
+    Phase m_phase = Phase::Idle;
+    int m_attemptNumber = 0;
+    Attempt m_attempt;
+    // The engineer asked for the end: a link that goes is not "lost".
+    bool m_leaving = false;
+    // A command is running (as the core last reported).
+    bool m_busy = false;
 };

@@ -9,9 +9,14 @@
 #include <QThread>
 
 namespace {
-// Guards the pointer, which the GUI thread clears while a worker may append.
+// Lines kept while no pane exists: start-up warnings come before the window.
+constexpr int MaxEarlyLines = 1000;
+
+// Guards the pointer, which the GUI thread clears while a worker may append,
+// and the early lines.
 QMutex historyMutex;
 QPlainTextEdit* history = nullptr;
+QStringList earlyLines;
 } // namespace
 
 WidgetErrorLogging::WidgetErrorLogging(QWidget* parent)
@@ -21,10 +26,14 @@ WidgetErrorLogging::WidgetErrorLogging(QWidget* parent)
     ui->setupUi(this);
     auto* area = new QPlainTextEdit;
     ui->verticalLayout->addWidget(area);
+    QStringList early;
     {
         QMutexLocker lock(&historyMutex);
         history = area;
+        early.swap(earlyLines);
     }
+    for (const QString& line : early)
+        area->appendPlainText(line);
     connect(ui->pushButtonClear, &QPushButton::clicked, area, &QPlainTextEdit::clear);
 }
 
@@ -45,9 +54,11 @@ void WidgetErrorLogging::append(const QString& line)
     QPlainTextEdit* sameThreadArea = nullptr;
     {
         QMutexLocker lock(&historyMutex);
-        if (!history)
-            return;
-        if (QThread::currentThread() == history->thread()) {
+        if (!history) {
+            if (earlyLines.size() >= MaxEarlyLines)
+                earlyLines.removeFirst();
+            earlyLines.append(line);
+        } else if (QThread::currentThread() == history->thread()) {
             // Only this thread can delete the area, so it may be used unlocked.
             sameThreadArea = history;
         } else {

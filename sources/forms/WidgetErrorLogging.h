@@ -15,7 +15,8 @@ public:
     explicit WidgetErrorLogging(QWidget* parent = nullptr);
     ~WidgetErrorLogging() override;
 
-    // Shows the line and copies it into the daily log; drops it while no pane exists.
+    // Shows the line and copies it into the daily log. While no pane exists
+    // the line is kept (the last 1000) and shown when one appears.
     static void append(const QString& line);
 
 private:

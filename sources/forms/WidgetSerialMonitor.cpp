@@ -77,19 +77,25 @@ WidgetSerialMonitor::~WidgetSerialMonitor()
 
 QString WidgetSerialMonitor::frameLine(const QDateTime& time, bool transmitted, const QByteArray& data)
 {
+    return maskedFrameLine(time, transmitted, DLMS::maskSecrets(data));
+}
+
+QString WidgetSerialMonitor::maskedFrameLine(const QDateTime& time, bool transmitted, const QByteArray& masked)
+{
     const QString format = transmitted ? QStringLiteral("%1  TX:\t%2") : QStringLiteral("%1  RX:\t%2");
-    return format.arg(time.toString(timeFormat),
-                      QString::fromLatin1(DLMS::maskSecrets(data).toHex(' ').toUpper()));
+    return format.arg(time.toString(timeFormat), QString::fromLatin1(masked.toHex(' ').toUpper()));
 }
 
 void WidgetSerialMonitor::onDataTransmit(QSharedPointer<QByteArray> data)
 {
-    appendLine(frameLine(QDateTime::currentDateTime(), true, data ? *data : QByteArray()));
+    const QByteArray masked = m_transmitMasker.mask(data ? *data : QByteArray());
+    appendLine(maskedFrameLine(QDateTime::currentDateTime(), true, masked));
 }
 
 void WidgetSerialMonitor::onDataRecieved(QSharedPointer<QByteArray> data)
 {
-    appendLine(frameLine(QDateTime::currentDateTime(), false, data ? *data : QByteArray()));
+    const QByteArray masked = m_receiveMasker.mask(data ? *data : QByteArray());
+    appendLine(maskedFrameLine(QDateTime::currentDateTime(), false, masked));
 }
 
 void WidgetSerialMonitor::onEventNotification(QSharedPointer<DLMS::Event> event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SecretMask.h"
+
 #include <QSharedPointer>
 #include <QWidget>
 
@@ -28,6 +30,8 @@ public:
     // "yyyy.MM.dd hh:mm:ss  TX:\t7E A0 ..." (RX for a received block). Secrets
     // that requests carry are masked; the bytes sent stay as they are.
     static QString frameLine(const QDateTime& time, bool transmitted, const QByteArray& data);
+    // The same for bytes already masked.
+    static QString maskedFrameLine(const QDateTime& time, bool transmitted, const QByteArray& masked);
 
 private:
     void onDataTransmit(QSharedPointer<QByteArray> data);
@@ -38,4 +42,7 @@ private:
 
     Ui::WidgetSerialMonitor* ui;
     DlmsApp::Core* m_core;
+    // One per direction: a secret may span the segments of a request.
+    DLMS::SecretMasker m_transmitMasker;
+    DLMS::SecretMasker m_receiveMasker;
 };

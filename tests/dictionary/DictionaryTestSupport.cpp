@@ -1,4 +1,5 @@
 #include "DictionaryTestSupport.h"
+#include "TestPaths.h"
 
 #include <QFile>
 
@@ -17,7 +18,7 @@ TemporaryWorkingDir::~TemporaryWorkingDir()
 
 QString fixture(const QString& name)
 {
-    return QStringLiteral(KALVIO_FIXTURES_DIR "/dictionary/") + name;
+    return TestSupport::fixturePath(QStringLiteral("dictionary/")) + name;
 }
 
 QByteArray readAll(const QString& path)

@@ -288,6 +288,12 @@ private slots:
             << "1.0.1.8.0.255" << 3 << DLMS::Variant(0.1f) << "0.1";
         QTest::newRow("float64 without a type")
             << "0.0.1.0.0.255" << 2 << DLMS::Variant(2.75) << "2.75";
+        QTest::newRow("float32 register value, scaler 0")
+            << "1.0.1.8.1.255" << 2 << DLMS::Variant(230.5f) << "230.5";
+        QTest::newRow("float64 register value, scaler -2")
+            << "1.0.1.8.0.255" << 2 << DLMS::Variant(-1234.5) << "-12.345";
+        QTest::newRow("float32 of an attribute without a type")
+            << "0.0.1.0.0.255" << 2 << DLMS::Variant(0.25f) << "0.25";
         QTest::newRow("other attribute converts to its type")
             << "1.0.1.8.0.255" << 3 << DLMS::Variant(QByteArray::fromHex("0100")) << "256";
         QTest::newRow("type not given")
@@ -346,6 +352,8 @@ private slots:
         QCOMPARE(m_helper->applyScalar(power, DLMS::Variant(quint64(18000000000000000000ULL))),
                  18000000000000000.0);
         QCOMPARE(m_helper->applyScalar(power, DLMS::Variant(qint16(-1500))), -1.5);
+        QCOMPARE(m_helper->applyScalar(power, DLMS::Variant(230.5f)), 0.2305);
+        QCOMPARE(m_helper->applyScalar(power, DLMS::Variant(-2500.25)), -2.50025);
         QCOMPARE(m_helper->applyScalar(power, quint32(4000000000U)), 4000000.0);
     }
 

@@ -10,13 +10,11 @@
 #include "ProxyTestSupport.h"
 
 using namespace ProxyRobustness;
+using namespace ProxyTest;
 using DLMS::Variant;
 
 namespace {
 
-Variant s(const QVector<Variant>& e) { return Variant(e, true); }
-Variant a(const QVector<Variant>& e) { return Variant(e); }
-Variant e(quint8 v) { return Variant(v, true); }
 Variant obis(const char* text) { return Variant(DLMS::Obis(QString::fromLatin1(text))); }
 
 Dictionary::Object readable(quint16 classId, int lastAttribute, int version = 0)

@@ -17,6 +17,11 @@ Dictionary::Object describe(quint16 classId, const DLMS::Obis& name, const QMap<
                             const QMap<quint16, quint8>& methods = {},
                             const QMap<quint16, QVector<quint8>>& selectors = {}, int version = 0);
 
+// Short builders for the tables of replies.
+inline DLMS::Variant s(const QVector<DLMS::Variant>& elements) { return DLMS::Variant(elements, true); }
+inline DLMS::Variant a(const QVector<DLMS::Variant>& elements) { return DLMS::Variant(elements); }
+inline DLMS::Variant e(quint8 value) { return DLMS::Variant(value, true); }
+
 // Feeds a reply to the proxy's parser as if the meter had sent it.
 void reply(IDlmsBaseObject* proxy, ushort attr, const DLMS::Variant& value);
 

@@ -16,9 +16,6 @@ namespace {
 
 const DLMS::Obis name(QStringLiteral("0.0.1.2.3.255"));
 
-Variant s(const QVector<Variant>& e) { return Variant(e, true); }
-Variant a(const QVector<Variant>& e) { return Variant(e); }
-Variant e(quint8 v) { return Variant(v, true); }
 
 Variant element(const Variant& selectors2, const Variant& selectors3)
 {

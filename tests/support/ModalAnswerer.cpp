@@ -12,11 +12,13 @@ namespace TestSupport {
 
 ModalAnswerer::ModalAnswerer()
 {
-    connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-    m_timer.start(20);
+    qApp->installEventFilter(this);
 }
 
-ModalAnswerer::~ModalAnswerer() = default;
+ModalAnswerer::~ModalAnswerer()
+{
+    qApp->removeEventFilter(this);
+}
 
 void ModalAnswerer::expect(Answer answer)
 {
@@ -75,12 +77,28 @@ ModalAnswerer::Answer ModalAnswerer::clickYes()
     return clickButton(QMessageBox::Yes);
 }
 
-void ModalAnswerer::poll()
+bool ModalAnswerer::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == m_last)
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // A dialog shown again (a box kept and reused) is a new one to answer.
+        if (widget->isWindow() && widget->isModal()) {
+            m_shown.append(widget);
+            // Answered from its own event loop, once exec() runs.
+            QMetaObject::invokeMethod(this, [this] { answerNext(); }, Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ModalAnswerer::answerNext()
+{
+    if (m_shown.isEmpty())
         return;
-    m_last = modal;
+    QPointer<QWidget> modal = m_shown.takeFirst();
+    // Closed by the code itself before its turn: nothing to answer.
+    if (!modal || !modal->isVisible())
+        return;
 
     ModalSeen seen;
     seen.className = QString::fromLatin1(modal->metaObject()->className());
@@ -103,12 +121,9 @@ void ModalAnswerer::poll()
     } else {
         answer = m_answers.takeFirst();
     }
-    // Answered from the event loop, not from inside the poll.
-    QPointer<QWidget> target(modal);
-    QTimer::singleShot(0, modal, [target, answer] {
-        if (target)
-            answer(target);
-    });
+    // An answer may open the next dialog and wait in its event loop; that one
+    // is taken from m_shown by the call it queued.
+    answer(modal);
 }
 
 } // namespace TestSupport

@@ -23,9 +23,11 @@ struct ModalSeen {
     QString directory;   // file dialog directory
 };
 
-// Answers the modal dialogs that code under test opens, in order, so that no
-// test waits for a human. A dialog without a queued answer is rejected and
-// recorded as unexpected.
+// Answers the modal dialogs that code under test opens, each exactly once and
+// in the order they appear, with the answers in the order the test queued
+// them. A dialog without a queued answer is rejected and recorded as
+// unexpected. Dialogs are caught as they are shown, not by polling: a poll
+// cannot tell a dialog still closing from a new one.
 class ModalAnswerer : public QObject
 {
 public:
@@ -45,13 +47,16 @@ public:
     int unexpected() const { return m_unexpected; }
     int pending() const { return m_answers.size(); }
 
-private:
-    void poll();
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QTimer m_timer;
+private:
+    void answerNext();
+
     QVector<Answer> m_answers;
     QVector<ModalSeen> m_seen;
-    QPointer<QWidget> m_last;
+    // Shown and not answered yet, oldest first.
+    QVector<QPointer<QWidget>> m_shown;
     int m_unexpected = 0;
 };
 

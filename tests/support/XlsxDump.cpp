@@ -1,4 +1,5 @@
 #include "XlsxDump.h"
+#include "TestPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,7 +12,7 @@ namespace TestSupport {
 XlsxDump::XlsxDump(const QString& path)
 {
     QProcess python;
-    python.start(QStringLiteral(KALVIO_PYTHON3), {QStringLiteral(KALVIO_XLSX_DUMP), path});
+    python.start(TestSupport::python3Exe(), {TestSupport::xlsxDumpScript(), path});
     if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit
         || python.exitCode() != 0) {
         m_error = QStringLiteral("reader failed on %1: %2 %3")

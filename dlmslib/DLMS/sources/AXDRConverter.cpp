@@ -5,6 +5,7 @@
 #include "DlmsError.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace DLMS {
 
@@ -128,6 +129,21 @@ void AXDRConverter::encodeInto(QByteArray& out, const Variant& value, bool* ok)
     case Long64Unsigned:
         writeU64(out, value.toUInt64());
         break;
+    // IEEE 754, big-endian, bit for bit as held.
+    case Float32: {
+        const float number = value.value().toFloat();
+        quint32 bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        writeU32(out, bits);
+        break;
+    }
+    case Float64: {
+        const double number = value.value().toDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        writeU64(out, bits);
+        break;
+    }
     default:
         setLastError(notSupported(QString::number(tag)), ok);
         break;
@@ -223,19 +239,43 @@ Variant AXDRConverter::decodeValue(const char*& cursor, const QByteArray& data, 
         case Enum:
             result = Variant(static_cast<quint8>(readU8(cursor, data)), true);
             break;
-        // The forms have fixed sizes; the length in front of them adds nothing.
+        case Float32: {
+            const quint32 bits = readU32(cursor, data);
+            float number = 0;
+            std::memcpy(&number, &bits, sizeof number);
+            result = Variant(number);
+            break;
+        }
+        case Float64: {
+            const quint64 bits = readU64(cursor, data);
+            double number = 0;
+            std::memcpy(&number, &bits, sizeof number);
+            result = Variant(number);
+            break;
+        }
+        // The forms have fixed sizes; any other length would shift every byte read.
         case DateTimeType:
-            readLength(cursor, data);
-            result = Variant(readDateTime(cursor, data));
-            break;
         case DateType:
-            readLength(cursor, data);
-            result = Variant(readDate(cursor, data));
+        case TimeType: {
+            const int size = tag == DateTimeType ? 12 : (tag == DateType ? 5 : 4);
+            const int length = readLength(cursor, data);
+            if (length != size) {
+                m_abandoned = true;
+                setLastError(QStringLiteral("type \"%1\" with length %2 instead of %3")
+                                 .arg(typeNames.value(tag))
+                                 .arg(length)
+                                 .arg(size),
+                             ok);
+                break;
+            }
+            if (tag == DateTimeType)
+                result = Variant(readDateTime(cursor, data));
+            else if (tag == DateType)
+                result = Variant(readDate(cursor, data));
+            else
+                result = Variant(readTime(cursor, data));
             break;
-        case TimeType:
-            readLength(cursor, data);
-            result = Variant(readTime(cursor, data));
-            break;
+        }
         default: {
             const auto name = typeNames.constFind(tag);
             if (name != typeNames.constEnd())

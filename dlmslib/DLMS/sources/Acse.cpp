@@ -89,6 +89,8 @@ Error Acse::buildAarq(const AssociationSettings& requested, AssociationSettings&
 
 Error Acse::parseAare(AssociationSettings& inForce, const QByteArray& apdu)
 {
+    m_hasResult = false;
+    m_hasSourceDiagnostic = false;
     if (apdu.isEmpty() || quint8(apdu.at(0)) != AareTag)
         return UnsupportedMethod;
     const char* cursor = apdu.constData() + 1;
@@ -135,6 +137,7 @@ Error Acse::parseElements(AssociationSettings& inForce, const QByteArray& apdu, 
             if (content.size() != 3 || !content.startsWith(QByteArray::fromHex("0201")))
                 return InvalidTag;
             m_associationResult = quint8(content.at(2));
+            m_hasResult = true;
             break;
         case 0xA3:
             if ((error = takeElement(cursor, apdu, content)) != NoError)
@@ -143,6 +146,7 @@ Error Acse::parseElements(AssociationSettings& inForce, const QByteArray& apdu, 
             if (content.size() != 5 || !content.startsWith(QByteArray::fromHex("A1030201")))
                 return InvalidTag;
             m_sourceDiagnostic = quint8(content.at(4));
+            m_hasSourceDiagnostic = true;
             break;
         case 0x88:
         case 0x89: {
@@ -220,7 +224,7 @@ Error Acse::parseUserInformation(AssociationSettings& inForce, const QByteArray&
     if (choice == 0x0E) {
         m_confirmedServiceError = readU8(cursor, content);
         m_serviceError = readU8(cursor, content);
-        readU8(cursor, content);
+        m_serviceErrorDetail = readU8(cursor, content);
         return NoError;
     }
     return InvalidTag;

@@ -30,6 +30,12 @@ public:
     quint8 associationResult() const { return m_associationResult; }
     quint8 serviceError() const { return m_serviceError; }
     quint8 confirmedServiceError() const { return m_confirmedServiceError; }
+    // The value of the service error's choice, e.g. the initiate-error reason.
+    quint8 serviceErrorDetail() const { return m_serviceErrorDetail; }
+    // Whether the last AARE carried the result and the source diagnostic: an
+    // answer without them has not accepted anything.
+    bool hasResult() const { return m_hasResult; }
+    bool hasSourceDiagnostic() const { return m_hasSourceDiagnostic; }
 
     static constexpr int ChallengeSize = 16;
     // Longest authentication value that keeps every AARQ length in one byte.
@@ -43,6 +49,9 @@ private:
     quint8 m_associationResult = 0;
     quint8 m_serviceError = 0xFF;
     quint8 m_confirmedServiceError = 0;
+    quint8 m_serviceErrorDetail = 0;
+    bool m_hasResult = false;
+    bool m_hasSourceDiagnostic = false;
 };
 
 } // namespace DLMS

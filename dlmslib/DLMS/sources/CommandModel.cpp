@@ -60,6 +60,17 @@ QSharedPointer<DlmsCommand> CommandModel::takeFirst()
     return command;
 }
 
+bool CommandModel::remove(const QSharedPointer<DlmsCommand>& command)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_queue.removeOne(command))
+            return false;
+    }
+    publish();
+    return true;
+}
+
 bool CommandModel::isEmpty() const
 {
     QMutexLocker lock(&m_mutex);

@@ -28,6 +28,9 @@ public:
     void append(QSharedPointer<DlmsCommand> command);
     // A null pointer when nothing waits.
     QSharedPointer<DlmsCommand> takeFirst();
+    // Takes a waiting command back without finishing it; false when it is no
+    // longer waiting (taken to run, or cancelled).
+    bool remove(const QSharedPointer<DlmsCommand>& command);
     bool isEmpty() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -8,6 +8,8 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace DLMS {
 
@@ -26,9 +28,12 @@ void registerTypes()
 
 } // namespace
 
-Core::Core(QSharedPointer<HDLC::Core> hdlc, QObject* parent) : QObject(parent), m_hdlc(hdlc)
+Core::Core(QSharedPointer<HDLC::Core> hdlc, QObject* parent)
+    : QObject(parent), m_hdlc(hdlc), m_deadline(new QTimer(this))
 {
     registerTypes();
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, &Core::onDeadline);
     m_state = QSharedPointer<StateNotOpen>::create(this);
     m_isOpen = m_state->isOpen();
     m_availableOpen = m_state->availableOpen();
@@ -39,9 +44,11 @@ Core::Core(QSharedPointer<HDLC::Core> hdlc, QObject* parent) : QObject(parent), 
 
 Core::Core(QWeakPointer<IO::IIO> io, int responseTimeout, int readNotReadyTimeout,
            int repeatCount, QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_deadline(new QTimer(this))
 {
     registerTypes();
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, &Core::onDeadline);
     HDLC::Timeouts timeouts;
     timeouts.responseTimeout = responseTimeout;
     timeouts.readNotReadyTimeout = readNotReadyTimeout;
@@ -63,7 +70,7 @@ void Core::connectHdlc()
     if (!m_hdlc)
         return;
     connect(m_hdlc.data(), &HDLC::Core::readyRead, this, &Core::onHdlcReadyRead);
-    connect(m_hdlc.data(), &HDLC::Core::eventNotification, this, &Core::onHdlcReadyRead);
+    connect(m_hdlc.data(), &HDLC::Core::eventNotification, this, &Core::onHdlcEventNotification);
     connect(m_hdlc.data(), &HDLC::Core::onCloseConnection, this, &Core::onHdlcCloseConnection);
     // The end of every link exchange is when a held-back command may go.
     connect(m_hdlc.data(), &HDLC::Core::onDataExchange, this, &Core::onHdlcDataExchange);
@@ -133,6 +140,10 @@ bool Core::execute(QSharedPointer<DlmsCommand> command)
     if (!command || m_status != Associated)
         return false;
     m_commandModel.append(command);
+    // The link may have gone between the test and the append, after its loss
+    // drained the queue: nothing must wait there for the next association.
+    if (m_status != Associated && m_commandModel.remove(command))
+        return false;
     // Runs at once when called in the protocol thread, else queued there.
     QMetaObject::invokeMethod(this, &Core::startNext, Qt::AutoConnection);
     return true;
@@ -154,6 +165,7 @@ void Core::setState(QSharedPointer<IState> state, Operation report, Error error)
     }
     m_state = state;
     publishFlags();
+    m_deadline->stop();
     if (m_state)
         m_state->init();
     setLastError(error);
@@ -198,7 +210,43 @@ bool Core::transfer(QSharedPointer<QByteArray> apdu)
     if (!apdu || !m_hdlc)
         return false;
     apdu->prepend(requestHeader);
-    return m_hdlc->send(apdu) == NoError;
+    if (m_hdlc->send(apdu) != NoError)
+        return false;
+    m_deadline->start(qMax(1, m_hdlc->timeouts().responseTimeout));
+    return true;
+}
+
+QSharedPointer<DlmsCommand> Core::takeNextCommand()
+{
+    const QScopedValueRollback<bool> taking(m_takingCommand, true);
+    return m_commandModel.takeFirst();
+}
+
+quint8 Core::nextInvokeIdAndPriority()
+{
+    m_invokeId = (m_invokeId + 1) & 0x0F;
+    return quint8(0xC0 | m_invokeId);
+}
+
+void Core::onDeadline()
+{
+    if (!m_hdlc || !m_hdlc->isConnected())
+        return;
+    // The link's own time-outs and retries bound an exchange under way.
+    if (!m_hdlc->state().dynamicCast<HDLC::StateOpen>()) {
+        m_deadline->start(qMax(1, m_hdlc->timeouts().responseTimeout));
+        return;
+    }
+    qWarning() << "no answer from the meter within" << m_deadline->interval() << "ms";
+    endWait(ResponseTimeout);
+}
+
+void Core::endWait(Error error)
+{
+    setLastError(error);
+    const QSharedPointer<IState> state = m_state;
+    if (state)
+        state->endWait(error);
 }
 
 void Core::notifyCommandChange()
@@ -232,21 +280,18 @@ void Core::onHdlcDataExchange()
 
 void Core::onHdlcReadyRead(QSharedPointer<QByteArray> data)
 {
-    if (!data)
-        return;
-    const QByteArray& field = *data;
+    const QByteArray field = data ? *data : QByteArray();
+    // This was the meter's turn to answer; whatever cannot be the answer ends
+    // the wait, since nothing else will come.
     if (field.size() < 3) {
-        setLastError(InvalidSize);
         qWarning().noquote() << errorString(InvalidSize);
+        endWait(InvalidSize);
+        return;
     }
-    for (int i = 0; i < 3; ++i) {
-        const char byte = i < field.size() ? field.at(i) : '\0';
-        if (byte != responseHeader.at(i)) {
-            // Whatever this is, it is not the meter's answer to us.
-            setLastError(InvalidDirection);
-            qWarning().noquote() << errorString(InvalidDirection);
-            return;
-        }
+    if (!field.startsWith(responseHeader)) {
+        qWarning().noquote() << errorString(InvalidDirection);
+        endWait(InvalidDirection);
+        return;
     }
     if (field.size() > 3 && quint8(field.at(3)) == 0xD8) {
         handleException(field);
@@ -254,11 +299,24 @@ void Core::onHdlcReadyRead(QSharedPointer<QByteArray> data)
     }
     if (field.size() > 3 && quint8(field.at(3)) == 0xC2) {
         onEventNotification(data);
+        qWarning() << "event notification in place of the answer";
+        endWait(InvalidMethod);
         return;
     }
     const QSharedPointer<IState> state = m_state;
     if (state)
         state->receivingData(QSharedPointer<QByteArray>::create(field.mid(3)));
+}
+
+void Core::onHdlcEventNotification(QSharedPointer<QByteArray> data)
+{
+    const QByteArray field = data ? *data : QByteArray();
+    if (field.size() > 3 && field.startsWith(responseHeader) && quint8(field.at(3)) == 0xC2) {
+        onEventNotification(data);
+        return;
+    }
+    setLastError(field.startsWith(responseHeader) ? InvalidMethod : InvalidDirection);
+    qWarning() << "skip unnumbered information:" << field.toHex().toUpper();
 }
 
 void Core::handleException(const QByteArray& field)
@@ -270,9 +328,7 @@ void Core::handleException(const QByteArray& field)
         qWarning() << "exception! code:" << int(stateError);
     // Nothing else will answer the request, so whoever waits for it would wait
     // until the link closes.
-    const QSharedPointer<IState> state = m_state;
-    if (state)
-        state->exceptionResponse(stateError == 1 ? ConnectionNotOpen : UnknownException);
+    endWait(stateError == 1 ? ConnectionNotOpen : UnknownException);
 }
 
 void Core::onEventNotification(QSharedPointer<QByteArray> data)
@@ -292,6 +348,9 @@ void Core::onHdlcCloseConnection(Error error)
         qWarning() << "the link refused to close, error:" << int(error);
         return;
     }
+    // The commands end with 278 whatever the link's reason; the log keeps it.
+    if (error != NoError && error != HdlcNotOpen)
+        qWarning() << "link closed, reason:" << int(error) << errorString(error);
     // Nothing may be queued behind a link that is gone.
     m_status = NoAssociation;
     if (const QSharedPointer<DlmsCommand> running = m_currentCommand) {

@@ -12,6 +12,8 @@
 #include <QWeakPointer>
 #include <atomic>
 
+class QTimer;
+
 namespace HDLC {
 class Core;
 }
@@ -70,10 +72,17 @@ public:
     void setAcseDiagnostics(quint32 diagnostics) { m_acseDiagnostics = diagnostics; }
     QSharedPointer<DlmsCommand> currentCommand() const { return m_currentCommand; }
     void setCurrentCommand(QSharedPointer<DlmsCommand> command) { m_currentCommand = command; }
+    // Takes the oldest waiting command. The queue may report changes while it
+    // is taken, which must not start another command meanwhile.
+    QSharedPointer<DlmsCommand> takeNextCommand();
+    bool isTakingCommand() const { return m_takingCommand; }
     // The link has no exchange of its own under way, so a request may go out.
     bool isLinkIdle() const;
     // Asks the link to drop its exchange; no request goes out until it has.
     void abandonLinkExchange();
+    // The invoke-id-and-priority byte of the next request: confirmed, high
+    // priority, an invoke id that differs from the previous request's.
+    quint8 nextInvokeIdAndPriority();
 
     static const QByteArray requestHeader;
     static const QByteArray responseHeader;
@@ -93,6 +102,8 @@ signals:
 
 public slots:
     void onHdlcReadyRead(QSharedPointer<QByteArray> data);
+    // Unnumbered information: only ever a notification, never an answer.
+    void onHdlcEventNotification(QSharedPointer<QByteArray> data);
     void onHdlcCloseConnection(DLMS::Error error);
     void onEventNotification(QSharedPointer<QByteArray> data);
 
@@ -101,6 +112,9 @@ private:
     void startNext();
     void onHdlcDataExchange();
     void handleException(const QByteArray& data);
+    // The answer the current state waits for will not come.
+    void endWait(Error error);
+    void onDeadline();
     void releaseRetired();
     void publishFlags();
 
@@ -121,6 +135,11 @@ private:
     std::atomic_bool m_availableClose{false};
     std::atomic_bool m_availableCancel{false};
     int m_linkCancelsPending = 0;
+    quint8 m_invokeId = 0;
+    bool m_takingCommand = false;
+    // Runs from every request sent to the state change that ends its wait;
+    // while the link is still busy with an exchange it waits on.
+    QTimer* m_deadline;
     // States replaced from inside their own handlers live until the event
     // loop is reached again.
     QList<QSharedPointer<IState>> m_retired;

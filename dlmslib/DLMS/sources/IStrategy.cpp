@@ -2,7 +2,10 @@
 
 #include "AXDRConverter.h"
 #include "ByteStream.h"
+#include "DlmsCore.h"
 #include "states/DlmsIState.h"
+
+#include <QDebug>
 
 namespace DLMS {
 
@@ -15,6 +18,13 @@ IStrategy::~IStrategy() = default;
 
 void IStrategy::receivingData(QSharedPointer<QByteArray> apdu)
 {
+    if (apdu && apdu->size() >= 3 && quint8(apdu->at(0)) == responseTag()
+        && (quint8(apdu->at(2)) & 0x0F) != (m_invokeIdAndPriority & 0x0F)) {
+        // A late answer to a cancelled request, most likely: not ours.
+        qWarning() << "answer with invoke id" << (int(quint8(apdu->at(2))) & 0x0F)
+                   << "dropped, waiting for" << (int(m_invokeIdAndPriority) & 0x0F);
+        return;
+    }
     Error error = MemoryOutOfRange;
     try {
         error = apdu ? parse(*apdu) : MemoryOutOfRange;
@@ -22,6 +32,22 @@ void IStrategy::receivingData(QSharedPointer<QByteArray> apdu)
         error = thrown;
     }
     finish(error);
+}
+
+QByteArray IStrategy::startRequest(quint8 tag, quint8 type)
+{
+    Core* core = m_owner ? m_owner->core() : nullptr;
+    m_invokeIdAndPriority = core ? core->nextInvokeIdAndPriority() : 0xC1;
+    return continueRequest(tag, type);
+}
+
+QByteArray IStrategy::continueRequest(quint8 tag, quint8 type) const
+{
+    QByteArray out;
+    writeU8(out, tag);
+    writeU8(out, type);
+    writeU8(out, m_invokeIdAndPriority);
+    return out;
 }
 
 bool IStrategy::send(const QByteArray& apdu)
@@ -57,7 +83,16 @@ Error IStrategy::decodeResult(const char*& cursor, const QByteArray& data)
 {
     bool ok = true;
     m_result = *AXDRConverter::decode(cursor, data, &ok);
-    return ok ? NoError : InvalidData;
+    if (!ok)
+        return InvalidData;
+    // The value the meter meant is not the one that ends early.
+    const qint64 left = data.constData() + data.size() - cursor;
+    if (left > 0) {
+        qWarning() << left << "bytes after the value in the answer";
+        m_result = Variant();
+        return InvalidData;
+    }
+    return NoError;
 }
 
 void IStrategy::finish(Error error)

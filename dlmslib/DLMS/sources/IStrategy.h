@@ -27,7 +27,8 @@ public:
     virtual Error request(const Obis& logicalName, quint8 index, quint16 classId,
                           const Variant& parameter, quint8 selector) = 0;
     // Ends the exchange with what parse makes of the reply, unless it waits
-    // for another block.
+    // for another block. An answer to another request (another invoke id)
+    // is dropped and ends nothing.
     virtual void receivingData(QSharedPointer<QByteArray> apdu);
     virtual Variant& result() { return m_result; }
     virtual quint8 resultCode() const { return m_resultCode; }
@@ -39,6 +40,13 @@ signals:
 protected:
     // May throw DLMS::Error when the reply ends early.
     virtual Error parse(const QByteArray& apdu) = 0;
+    // The service tag of the answers, which carry the request's invoke id.
+    virtual quint8 responseTag() const = 0;
+    // Service tag, request type and a fresh invoke-id-and-priority byte, kept
+    // for the block requests that follow and for matching the answers.
+    QByteArray startRequest(quint8 tag, quint8 type);
+    // The same invoke id, for a request that continues the service.
+    QByteArray continueRequest(quint8 tag, quint8 type) const;
     // False when the link did not take the bytes.
     bool send(const QByteArray& apdu);
     static QByteArray descriptor(quint16 classId, const Obis& logicalName, quint8 index);
@@ -52,6 +60,7 @@ protected:
     void finish(Error error);
 
     IState* m_owner;
+    quint8 m_invokeIdAndPriority = 0xC1;
     Error m_error = NoError;
     quint8 m_resultCode = 0;
     Variant m_result;

@@ -1,6 +1,9 @@
 #include "SecretMask.h"
 
+#include <QVector>
+
 #include <algorithm>
+#include <climits>
 
 namespace DLMS {
 
@@ -14,44 +17,160 @@ constexpr quint8 ActionRequestTag = 0xC3;
 constexpr quint16 AssociationLnClass = 15;
 constexpr quint8 SecretAttribute = 7;
 constexpr quint8 ChangeSecretMethod = 2;
+// SET: normal, with-first-datablock, with-datablock.
+constexpr quint8 SetNormal = 1;
+constexpr quint8 SetFirstBlock = 2;
+constexpr quint8 SetNextBlock = 3;
+// ACTION: normal, with-first-pblock, with-pblock.
+constexpr quint8 ActionNormal = 1;
+constexpr quint8 ActionFirstBlock = 4;
+constexpr quint8 ActionNextBlock = 6;
+// Where the value of a request with its descriptor starts, and the raw data
+// of a later block (tag, choice, invoke-id, last-block, block number).
+constexpr int DescribedValue = 12;
+constexpr int BlockData = 8;
+// More than any APDU the link negotiates; what lies beyond is not looked at,
+// though an open secret still covers it.
+constexpr int MaxKept = 0x10000 + 16;
 
-// Every position handed around is an index into the copy being masked; no
-// read goes past the given end, whatever the bytes claim.
-class Masker
+struct Range {
+    int from;
+    int to; // INT_MAX: up to wherever the APDU ends
+};
+
+quint8 byteAt(const QByteArray& bytes, int i)
+{
+    return static_cast<quint8>(bytes.at(i));
+}
+
+// The secrets of an APDU seen so far, as ranges of its bytes; every index
+// stays within what is there, whatever the bytes claim.
+class ApduScan
 {
 public:
-    explicit Masker(QByteArray& bytes) : m_bytes(bytes) {}
+    ApduScan(const QByteArray& apdu, quint8 secretBlocks) : m_apdu(apdu), m_secretBlocks(secretBlocks) {}
 
-    void frames()
+    QVector<Range> ranges;
+    // What the data blocks after this APDU carry, once it is whole.
+    quint8 nextSecretBlocks = 0;
+
+    void run()
     {
-        const int size = m_bytes.size();
-        int pos = 0;
-        while (pos + 2 < size) {
-            if (at(pos) != Flag || (at(pos + 1) & 0xF0) != 0xA0) {
-                ++pos;
-                continue;
-            }
-            const int length = ((at(pos + 1) & 0x07) << 8) | at(pos + 2);
-            // Format, two one-byte addresses, control and FCS at least.
-            if (length < 6) {
-                ++pos;
-                continue;
-            }
-            const int closing = pos + 1 + length;
-            frame(pos + 1, std::min(closing, size), closing < size);
-            // The closing flag may open the next frame.
-            pos = closing;
+        if (m_apdu.isEmpty())
+            return;
+        switch (at(0)) {
+        case AarqTag:
+            aarq();
+            break;
+        case SetRequestTag:
+            request(SetRequestTag, {SetNormal, SetFirstBlock}, SetFirstBlock, SetNextBlock, SecretAttribute);
+            break;
+        case ActionRequestTag:
+            request(ActionRequestTag, {ActionNormal, ActionFirstBlock}, ActionFirstBlock, ActionNextBlock,
+                    ChangeSecretMethod);
+            break;
+        default:
+            break;
         }
     }
 
 private:
-    quint8 at(int i) const { return static_cast<quint8>(m_bytes.at(i)); }
+    quint8 at(int i) const { return byteAt(m_apdu, i); }
+    int size() const { return m_apdu.size(); }
 
-    void fill(int from, int to)
+    void request(quint8 tag, std::initializer_list<quint8> described, quint8 firstBlock, quint8 nextBlock,
+                 quint8 index)
     {
-        for (int i = std::max(from, 0); i < std::min(to, m_bytes.size()); ++i)
-            m_bytes[i] = MaskByte;
+        if (size() < 2)
+            return;
+        const quint8 choice = at(1);
+        if (choice == nextBlock && m_secretBlocks == tag) {
+            ranges.append({BlockData, INT_MAX});
+            // Until the last block.
+            nextSecretBlocks = size() > 3 && at(3) != 0 ? 0 : tag;
+            return;
+        }
+        if (size() < DescribedValue)
+            return;
+        const quint16 classId = static_cast<quint16>((at(3) << 8) | at(4));
+        if (std::find(described.begin(), described.end(), choice) == described.end()
+            || classId != AssociationLnClass || at(11) != index)
+            return;
+        ranges.append({DescribedValue, INT_MAX});
+        if (choice == firstBlock)
+            nextSecretBlocks = tag;
     }
+
+    enum class Length { Read, Cut, Bad };
+
+    // BER definite length of one, two or three bytes. Cut: the bytes that
+    // would tell have not arrived yet.
+    Length berLength(int& p, int end, int& length) const
+    {
+        if (p >= end)
+            return p >= size() ? Length::Cut : Length::Bad;
+        const quint8 first = at(p++);
+        if (first < 0x80) {
+            length = first;
+            return Length::Read;
+        }
+        const int count = first & 0x7F;
+        if (count < 1 || count > 2)
+            return Length::Bad;
+        if (end - p < count)
+            return end >= size() ? Length::Cut : Length::Bad;
+        length = 0;
+        for (int i = 0; i < count; ++i)
+            length = (length << 8) | at(p++);
+        return Length::Read;
+    }
+
+    // Lengths are followed as given. What is cut short by the end of what has
+    // arrived is looked at again with the next segment; a value whose length
+    // cannot be read is masked whole.
+    void aarq()
+    {
+        int q = 1;
+        int length = 0;
+        if (berLength(q, size(), length) != Length::Read)
+            return;
+        const int aarqEnd = q + length;
+        while (q < std::min(aarqEnd, size())) {
+            const quint8 tag = at(q++);
+            int elementLength = 0;
+            const Length read = berLength(q, std::min(aarqEnd, size()), elementLength);
+            if (read != Length::Read) {
+                if (tag == CallingAuthenticationValueTag && read == Length::Bad)
+                    ranges.append({q, aarqEnd});
+                return;
+            }
+            const int elementEnd = std::min(q + elementLength, aarqEnd);
+            if (tag == CallingAuthenticationValueTag) {
+                // A choice ([0] character string, [1] bit string, ...) around the value.
+                int v = q + 1;
+                int valueLength = 0;
+                const Length inner = q < size() ? berLength(v, std::min(elementEnd, size()), valueLength)
+                                                : Length::Cut;
+                if (inner == Length::Read)
+                    ranges.append({v, std::min(v + valueLength, elementEnd)});
+                else if (inner == Length::Bad)
+                    ranges.append({q, elementEnd});
+            }
+            q = elementEnd;
+        }
+    }
+
+    const QByteArray& m_apdu;
+    quint8 m_secretBlocks;
+};
+
+// Walks the frames of one block; source is read, copy is masked.
+class FrameWalk
+{
+public:
+    FrameWalk(const QByteArray& source, QByteArray& copy) : m_source(source), m_copy(copy) {}
+
+    quint8 at(int i) const { return byteAt(m_source, i); }
 
     // An address field ends with the byte whose lowest bit is set, after four bytes at most.
     bool skipAddress(int& p, int end) const
@@ -63,114 +182,126 @@ private:
         return false;
     }
 
-    void frame(int start, int end, bool complete)
+    // The frame from its format field up to end (its closing flag, when complete).
+    void frame(int start, int end, bool complete, SecretMasker::Apdu& state)
     {
+        const bool segmented = at(start) & 0x08;
         int p = start + 2;
         if (!skipAddress(p, end) || !skipAddress(p, end) || p >= end)
             return;
         const quint8 control = at(p++);
         const bool iFrame = (control & 0x01) == 0;
         const bool uiFrame = (control & 0xEF) == 0x03;
-        if (!iFrame && !uiFrame)
+        if (!iFrame && !uiFrame) {
+            // SNRM, DISC, UA, DM, FRMR: a link that starts or ends over has no APDU in flight.
+            if ((control & 0x03) == 0x03)
+                state = SecretMasker::Apdu{};
             return;
+        }
         p += 2; // header check sequence
         const int infoEnd = complete ? end - 2 : end;
-        // Later segments carry no LLC header and so never match here.
-        if (infoEnd - p < 4 || at(p) != 0xE6 || (at(p + 1) & 0xFE) != 0xE6 || at(p + 2) != 0x00)
+        if (infoEnd <= p)
             return;
-        apdu(p + 3, infoEnd);
-    }
-
-    void apdu(int p, int end)
-    {
-        switch (at(p)) {
-        case AarqTag:
-            aarq(p, end);
-            break;
-        case SetRequestTag:
-            // normal (1) and with-first-datablock (2): the value follows the descriptor
-            if (isDescriptorOf(p, end, {1, 2}, SecretAttribute))
-                fill(p + 12, end);
-            break;
-        case ActionRequestTag:
-            // normal (1) and with-first-pblock (4): the parameter follows the descriptor
-            if (isDescriptorOf(p, end, {1, 4}, ChangeSecretMethod))
-                fill(p + 12, end);
-            break;
-        default:
-            break;
+        const int sendSequence = iFrame ? (control >> 1) & 0x07 : -1;
+        if (state.following && sendSequence >= 0 && sendSequence == state.lastSendSequence) {
+            state.bytes = state.bytesBefore;
+            state.length = state.lengthBefore;
         }
-    }
-
-    // Tag, choice, invoke-id, class id (2), logical name (6), attribute or method.
-    bool isDescriptorOf(int p, int end, std::initializer_list<quint8> choices, quint8 index) const
-    {
-        if (end - p < 12)
-            return false;
-        const quint8 choice = at(p + 1);
-        const quint16 classId = static_cast<quint16>((at(p + 3) << 8) | at(p + 4));
-        return std::find(choices.begin(), choices.end(), choice) != choices.end()
-            && classId == AssociationLnClass && at(p + 11) == index;
-    }
-
-    // BER definite length of one, two or three bytes.
-    bool berLength(int& p, int end, int& length) const
-    {
-        if (p >= end)
-            return false;
-        const quint8 first = at(p++);
-        if (first < 0x80) {
-            length = first;
-            return true;
-        }
-        const int count = first & 0x7F;
-        if (count < 1 || count > 2 || end - p < count)
-            return false;
-        length = 0;
-        for (int i = 0; i < count; ++i)
-            length = (length << 8) | at(p++);
-        return true;
-    }
-
-    void aarq(int p, int end)
-    {
-        int q = p + 1;
-        int length = 0;
-        if (!berLength(q, end, length))
-            return;
-        const int aarqEnd = std::min(q + length, end);
-        while (q < aarqEnd) {
-            const quint8 tag = at(q++);
-            int elementLength = 0;
-            if (!berLength(q, aarqEnd, elementLength)) {
-                if (tag == CallingAuthenticationValueTag)
-                    fill(q, aarqEnd);
+        int apduStart = p;
+        if (!state.following) {
+            if (infoEnd - p < 3 || at(p) != 0xE6 || (at(p + 1) & 0xFE) != 0xE6 || at(p + 2) != 0x00)
                 return;
-            }
-            const int elementEnd = std::min(q + elementLength, aarqEnd);
-            if (tag == CallingAuthenticationValueTag) {
-                // A choice ([0] character string, [1] bit string, ...) around the value.
-                int v = q + 1;
-                int valueLength = 0;
-                if (q < elementEnd && berLength(v, elementEnd, valueLength))
-                    fill(v, std::min(v + valueLength, elementEnd));
-                else
-                    fill(q, elementEnd);
-            }
-            q = elementEnd;
+            apduStart = p + 3;
+            state.bytes.clear();
+            state.length = 0;
+        }
+        state.bytesBefore = state.bytes;
+        state.lengthBefore = state.length;
+        const int base = state.length;
+        const int count = infoEnd - apduStart;
+        if (state.bytes.size() < MaxKept)
+            state.bytes.append(m_source.constData() + apduStart, std::min(count, MaxKept - state.bytes.size()));
+        state.length += count;
+
+        ApduScan scan(state.bytes, state.secretBlocks);
+        scan.run();
+        for (const Range& range : scan.ranges) {
+            const int from = std::max(range.from, base);
+            const int to = std::min<qint64>(range.to, qint64(base) + count);
+            for (int i = from; i < to; ++i)
+                m_copy[apduStart + i - base] = MaskByte;
+        }
+        state.lastSendSequence = sendSequence;
+        state.following = segmented;
+        if (complete && !segmented) {
+            state.secretBlocks = scan.nextSecretBlocks;
+            state.bytes.clear();
+            state.bytesBefore.clear();
+            state.length = state.lengthBefore = 0;
+            state.lastSendSequence = -1;
         }
     }
 
-    QByteArray& m_bytes;
+private:
+    const QByteArray& m_source;
+    QByteArray& m_copy;
 };
 
 } // namespace
 
+QByteArray SecretMasker::mask(const QByteArray& block)
+{
+    const QByteArray source = m_pending + block;
+    const int offset = m_pending.size();
+    m_pending.clear();
+    QByteArray copy = source;
+    FrameWalk walk(source, copy);
+    const int size = source.size();
+    int pos = 0;
+    while (pos + 2 < size) {
+        if (walk.at(pos) != Flag || (walk.at(pos + 1) & 0xF0) != 0xA0) {
+            ++pos;
+            continue;
+        }
+        const int length = ((walk.at(pos + 1) & 0x07) << 8) | walk.at(pos + 2);
+        // Format, two one-byte addresses, control and FCS at least.
+        if (length < 6) {
+            ++pos;
+            continue;
+        }
+        const int closing = pos + 1 + length;
+        if (closing < size) {
+            walk.frame(pos + 1, closing, true, m_state);
+            // The closing flag may open the next frame.
+            pos = closing;
+            continue;
+        }
+        // Cut by the end of the block: looked at as far as it goes, followed
+        // for real once the rest has come. The length field bounds what is kept.
+        Apdu trial = m_state;
+        walk.frame(pos + 1, size, false, trial);
+        m_pending = source.mid(pos);
+        return copy.mid(offset);
+    }
+    // A flag, or a flag and a format byte: the start of a frame still to come.
+    for (int i = std::max(pos, size - 2); i < size; ++i) {
+        if (walk.at(i) == Flag && (i == size - 1 || (walk.at(i + 1) & 0xF0) == 0xA0)) {
+            m_pending = source.mid(i);
+            break;
+        }
+    }
+    return copy.mid(offset);
+}
+
+void SecretMasker::reset()
+{
+    m_state = Apdu{};
+    m_pending.clear();
+}
+
 QByteArray maskSecrets(const QByteArray& frames)
 {
-    QByteArray copy = frames;
-    Masker(copy).frames();
-    return copy;
+    return SecretMasker().mask(frames);
 }
 
 } // namespace DLMS

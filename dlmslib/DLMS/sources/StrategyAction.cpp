@@ -7,7 +7,7 @@ namespace DLMS {
 Error StrategyAction::request(const Obis& logicalName, quint8 index, quint16 classId,
                               const Variant& parameter, quint8)
 {
-    QByteArray apdu = QByteArray::fromHex("C301C1");
+    QByteArray apdu = startRequest(0xC3, 1);
     apdu.append(descriptor(classId, logicalName, index));
     writeU8(apdu, parameter.isNull() ? 0 : 1);
     if (!parameter.isNull() && !appendEncoded(apdu, parameter))
@@ -29,8 +29,20 @@ Error StrategyAction::parse(const QByteArray& apdu)
         return NoError;
     if (readU8(cursor, apdu) != 1)
         return NoError;
-    readU8(cursor, apdu); // data or data-access-result: the value follows either way
-    return decodeResult(cursor, apdu);
+    // Get-data-result: the data, or the meter's data-access-result for them.
+    switch (readU8(cursor, apdu)) {
+    case 0:
+        return decodeResult(cursor, apdu);
+    case 1: {
+        const quint8 result = readU8(cursor, apdu);
+        if (result == 0)
+            return NoError;
+        m_resultCode = result;
+        return Error(result);
+    }
+    default:
+        return InvalidMethod;
+    }
 }
 
 } // namespace DLMS

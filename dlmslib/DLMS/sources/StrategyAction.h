@@ -15,6 +15,7 @@ public:
                   quint8 selector) override;
 
 private:
+    quint8 responseTag() const override { return 0xC7; }
     Error parse(const QByteArray& apdu) override;
 };
 

@@ -2,12 +2,21 @@
 
 #include "ByteStream.h"
 
+#include <QDebug>
+
 namespace DLMS {
+
+std::atomic<int> StrategyGet::s_maxJoinedSize{StrategyGet::DefaultMaxJoinedSize};
+
+void StrategyGet::setMaxJoinedSize(int bytes)
+{
+    s_maxJoinedSize = bytes > 0 ? bytes : DefaultMaxJoinedSize;
+}
 
 Error StrategyGet::request(const Obis& logicalName, quint8 index, quint16 classId,
                            const Variant& parameter, quint8 selector)
 {
-    QByteArray apdu = QByteArray::fromHex("C001C1");
+    QByteArray apdu = startRequest(0xC0, 1);
     apdu.append(descriptor(classId, logicalName, index));
     // Without a selector the parameter is not sent, whatever it holds.
     if (selector == 0) {
@@ -61,10 +70,17 @@ Error StrategyGet::parseBlock(const char*& cursor, const QByteArray& apdu)
     if (number != m_blockNumber + 1)
         return InvalidBlock;
     const quint16 length = readLength(cursor, apdu);
-    m_blocks.append(readBytes(cursor, length, apdu));
+    const QByteArray data = readBytes(cursor, length, apdu);
+    // A meter that never sends its last block must not fill the memory.
+    if (m_blocks.size() + qint64(data.size()) > s_maxJoinedSize.load()) {
+        qWarning() << "GET with blocks stopped: the data exceed" << s_maxJoinedSize << "bytes at block"
+                   << number;
+        return NotEnoughMemory;
+    }
+    m_blocks.append(data);
     m_blockNumber = number;
     if (!last) {
-        QByteArray next = QByteArray::fromHex("C002C1");
+        QByteArray next = continueRequest(0xC0, 2);
         writeU32(next, number);
         return send(next) ? WaitingForNextBlock : HdlcSendFailed;
     }

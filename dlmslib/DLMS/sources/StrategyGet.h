@@ -2,6 +2,8 @@
 
 #include "IStrategy.h"
 
+#include <atomic>
+
 namespace DLMS {
 
 // GET of one attribute, with or without selective access; joins the blocks
@@ -15,12 +17,20 @@ public:
     Error request(const Obis& logicalName, quint8 index, quint16 classId, const Variant& parameter,
                   quint8 selector) override;
 
+    // Ceiling of the data joined from the blocks of one reply; beyond it the
+    // GET fails with 285. Shared by all GETs; 0 restores the default.
+    static constexpr int DefaultMaxJoinedSize = 16 * 1024 * 1024;
+    static void setMaxJoinedSize(int bytes);
+    static int maxJoinedSize() { return s_maxJoinedSize; }
+
 private:
+    quint8 responseTag() const override { return 0xC4; }
     Error parse(const QByteArray& apdu) override;
     Error parseBlock(const char*& cursor, const QByteArray& apdu);
 
     QByteArray m_blocks;
     quint32 m_blockNumber = 0;
+    static std::atomic<int> s_maxJoinedSize;
 };
 
 } // namespace DLMS

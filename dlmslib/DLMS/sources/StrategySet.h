@@ -21,7 +21,9 @@ public:
     static constexpr int NextBlockOverhead = 11;
 
 private:
+    quint8 responseTag() const override { return 0xC5; }
     Error parse(const QByteArray& apdu) override;
+    int blockCount() const;
     QByteArray nextBlock();
     bool allSent() const;
 

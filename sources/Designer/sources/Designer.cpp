@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStyle>
 
 namespace Designer {
 
@@ -67,9 +68,9 @@ bool loadTheme(QString path)
         return false;
     }
 
-    // Only the roles the file names are marked as set; the rest come from the
-    // platform and style when the palette is applied.
-    QPalette palette;
+    // The roles the file does not name come from the style, never from the
+    // skin in use before: a light skin after a dark one keeps no dark text.
+    QPalette palette = QApplication::style()->standardPalette();
     const QDomElement root = document.firstChildElement();
     if (root.tagName() != QLatin1String("palette")) {
         qWarning().noquote() << QCoreApplication::translate("QObject", "incorrect file format");

@@ -103,7 +103,14 @@ void Core::setIO(QSharedPointer<IO::IIO> io)
         connect(io.data(), &IO::IIO::DataTransmit, this, &Core::dataTransmit,
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     }
-    m_hdlc->setIO(io);
+    // The link belongs to its thread; handed over there, in order with what
+    // is queued after it (openLink).
+    if (m_hdlc->thread() == QThread::currentThread()) {
+        m_hdlc->setIO(io);
+    } else {
+        const QSharedPointer<HDLC::Core> hdlc = m_hdlc;
+        QMetaObject::invokeMethod(hdlc.data(), [hdlc, io] { hdlc->setIO(io); }, Qt::QueuedConnection);
+    }
     QSharedPointer<IO::IIO> previous;
     {
         QMutexLocker lock(&m_mutex);
@@ -113,6 +120,18 @@ void Core::setIO(QSharedPointer<IO::IIO> io)
     // A transport someone else keeps alive must not feed the monitor any more.
     if (previous && previous != io)
         previous->disconnect(this);
+}
+
+void Core::openLink(const HDLC::Timeouts& timeouts, const HDLC::Parameters& parameters, quint16 serverLower,
+                    quint16 serverUpper, quint16 client)
+{
+    const QSharedPointer<HDLC::Core> hdlc = m_hdlc;
+    QMetaObject::invokeMethod(hdlc.data(), [this, hdlc, timeouts, parameters, serverLower, serverUpper, client] {
+        hdlc->setTimeouts(timeouts);
+        const DLMS::Error refused = hdlc->open(parameters, serverLower, serverUpper, client);
+        if (refused != DLMS::NoError)
+            emit linkOpenRefused(refused);
+    }, Qt::QueuedConnection);
 }
 
 QSharedPointer<IO::IIO> Core::io() const
@@ -232,8 +251,15 @@ void Core::startIdentification()
         if (read != Serial) {
             connect(command.data(), &DlmsCommand::executeFail, this,
                     [this, run](DLMS::Error error) { onReadFailed(run, error); });
-            connect(command.data(), &DlmsCommand::executeSuccess, this,
-                    [this, run, read] { submitRead(run, read + 1); });
+            // A refused identity read is a failed one: the meter would
+            // otherwise pass as identified with an empty name.
+            DlmsCommand* sent = command.data();
+            connect(sent, &DlmsCommand::executeSuccess, this, [this, run, read, sent] {
+                if (sent->resultCode() != 0)
+                    onReadFailed(run, static_cast<DLMS::Error>(sent->resultCode()));
+                else
+                    submitRead(run, read + 1);
+            });
         }
         // A cancel may come from the GUI thread (the command queue view).
         connect(command.data(), &DlmsCommand::executeCancel, this,

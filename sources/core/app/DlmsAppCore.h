@@ -2,6 +2,8 @@
 
 #include "DlmsCommand.h"
 #include "DlmsError.h"
+#include "HdlcParameters.h"
+#include "HdlcTimeouts.h"
 #include "states/DlmsEvent.h"
 
 #include <QMutex>
@@ -52,8 +54,14 @@ public:
     explicit Core(Dictionary::DictionaryControl* control, QObject* parent = nullptr);
     ~Core() override;
 
-    // Called from the thread that made the transport, while no link is open over it.
+    // Called from the thread that made the transport, while no link is open
+    // over it. The link gets it in the core's thread, by a queued call.
     void setIO(QSharedPointer<IO::IIO> io);
+    // Opens the HDLC link over the transport set before, from any thread:
+    // time-outs, addresses and the open itself are handed to the link in its
+    // own thread. A refused open is reported by linkOpenRefused.
+    void openLink(const HDLC::Timeouts& timeouts, const HDLC::Parameters& parameters, quint16 serverLower,
+                  quint16 serverUpper, quint16 client);
     QSharedPointer<IO::IIO> io() const;
     QSharedPointer<HDLC::Core> hdlc() const;
     QSharedPointer<DLMS::Core> dlms() const;
@@ -89,6 +97,8 @@ signals:
     void statusChanged(DlmsApp::Core::Status type, QSharedPointer<DlmsCommand> cmd);
     void getDeviceInformationSuccess();
     void getDeviceInformationFail(DLMS::Error err);
+    // The link did not accept the open at all (no UA will come).
+    void linkOpenRefused(DLMS::Error err);
 
 private:
     struct DeviceStrings {

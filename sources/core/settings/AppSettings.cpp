@@ -42,8 +42,9 @@ const QString passwordHistoryKeys[] = {
 };
 
 // Long enough for a loaded machine, short enough that a silent service
-// does not stall start-up for long.
-constexpr int secretStoreTimeoutMs = 10000;
+// does not stall start-up for long. Tests shorten it.
+constexpr int defaultSecretStoreTimeoutMs = 10000;
+int secretStoreTimeoutMs = defaultSecretStoreTimeoutMs;
 
 struct TextForm
 {
@@ -245,6 +246,16 @@ void AppSettings::destroyInstance()
 void AppSettings::reloadForTests()
 {
     destroyInstance();
+}
+
+int AppSettings::passwordStoreTimeout()
+{
+    return secretStoreTimeoutMs;
+}
+
+void AppSettings::setPasswordStoreTimeoutForTests(int ms)
+{
+    secretStoreTimeoutMs = ms > 0 ? ms : defaultSecretStoreTimeoutMs;
 }
 
 int AppSettings::startModeFromArguments(const QStringList& arguments)

@@ -107,8 +107,14 @@ public:
     // Tests only: drops the store, so the next instance() reads "settings.ini"
     // of the then current working directory.
     static void reloadForTests();
+    // How long the credential store may take to answer (ms); tests only set a
+    // shorter wait for the stores made after it, 0 restores the program's.
+    static int passwordStoreTimeout();
+    static void setPasswordStoreTimeoutForTests(int ms);
 
     int startMode() const;
+    // Tests only: the start mode as if the command line had asked for it.
+    void setStartModeForTests(int mode) { m_startMode = mode; }
 
     DlmsSettings* dlmsSettings();
     HdlcSettings* hdlcSettings();

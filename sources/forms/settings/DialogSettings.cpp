@@ -42,8 +42,15 @@ DialogSettings::DialogSettings(QWidget* parent) : QDialog(parent), ui(new Ui::Di
 
     for (int row = 0; row < ui->listWidget->count(); ++row)
         ui->listWidget->item(row)->setSizeHint(QSize(0, 40));
-    ui->listWidget->setMinimumWidth(200);
-    ui->listWidget->setMaximumWidth(200);
+    // 200 wide, or wider where a page title in the interface language needs it.
+    int listWidth = 200;
+    for (int row = 0; row < ui->listWidget->count(); ++row) {
+        const QListWidgetItem* item = ui->listWidget->item(row);
+        listWidth = qMax(listWidth, ui->listWidget->fontMetrics().horizontalAdvance(item->text())
+                                        + ui->listWidget->iconSize().width() + 32);
+    }
+    ui->listWidget->setMinimumWidth(listWidth);
+    ui->listWidget->setMaximumWidth(listWidth);
     ui->listWidget->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     ui->listWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ui->tabWidget->tabBar()->hide();

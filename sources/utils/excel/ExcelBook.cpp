@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cmath>
 #include <cstdio>
 
 namespace Utils {
@@ -13,6 +14,9 @@ namespace {
 
 constexpr int MaxColumnWidth = 255;
 constexpr int MaxSheetNameLength = 31;
+// Characters a cell can hold; a longer text is cut and ends with the mark.
+constexpr int MaxCellLength = 32767;
+const QString cutMark = QStringLiteral("\u2026");
 
 // Beyond these the library refuses the cell; a column number would also wrap
 // in its 16-bit type.
@@ -28,6 +32,17 @@ QString leftCodePoints(const QString& text, int count)
     if (points.size() <= count)
         return text;
     return QString::fromUcs4(points.constData(), count);
+}
+
+// The library counts code points too; a surrogate pair is not split.
+QString fitCell(const QString& text)
+{
+    if (text.size() <= MaxCellLength)
+        return text;
+    const QVector<uint> points = text.toUcs4();
+    if (points.size() <= MaxCellLength)
+        return text;
+    return QString::fromUcs4(points.constData(), MaxCellLength - 1) + cutMark;
 }
 
 bool isNumber(const QVariant& value)
@@ -100,6 +115,11 @@ int ExcelBook::save()
     if (!m_temporary) {
         lxw_workbook_free(workbook);
         return LXW_ERROR_CREATING_XLSX_FILE;
+    }
+    // A book with a cell missing is no export: the target stays as it was.
+    if (m_firstError != LXW_NO_ERROR) {
+        lxw_workbook_free(workbook);
+        return m_firstError;
     }
     const int closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR)
@@ -240,8 +260,8 @@ bool ExcelBook::writeMerged(const QVariant& value, int firstRow, int firstColumn
     }
     if (!inSheet(firstRow, firstColumn) || !inSheet(lastRow, lastColumn))
         return true;
-    worksheet_merge_range(m_sheet, lxw_row_t(firstRow), lxw_col_t(firstColumn), lxw_row_t(lastRow),
-                          lxw_col_t(lastColumn), value.toString().toUtf8().constData(), format);
+    keep(worksheet_merge_range(m_sheet, lxw_row_t(firstRow), lxw_col_t(firstColumn), lxw_row_t(lastRow),
+                               lxw_col_t(lastColumn), fitCell(value.toString()).toUtf8().constData(), format));
     return true;
 }
 
@@ -304,10 +324,23 @@ void ExcelBook::writeCell(const QVariant& value, int row, int column, lxw_format
         longest = qMax(longest, line.size());
     updateColumnWidth(column, longest);
 
-    if (isNumber(value))
-        worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value.toDouble(), format);
+    // The file format has no NaN or infinity: such a number goes in as its text.
+    if (isNumber(value) && std::isfinite(value.toDouble()))
+        keep(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value.toDouble(), format));
     else
-        worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), format);
+        keep(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), fitCell(text).toUtf8().constData(),
+                                    format));
+}
+
+void ExcelBook::keep(int error)
+{
+    if (m_firstError == LXW_NO_ERROR)
+        m_firstError = error;
+}
+
+int ExcelBook::firstError() const
+{
+    return m_firstError;
 }
 
 void ExcelBook::updateColumnWidth(int column, int width)
@@ -317,7 +350,7 @@ void ExcelBook::updateColumnWidth(int column, int width)
     if (width <= known)
         return;
     known = width;
-    worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, m_cellFormat);
+    keep(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, m_cellFormat));
 }
 
 void ExcelBook::createFormats()

@@ -25,8 +25,11 @@ public:
     ~ExcelBook() override;
 
     // Writes the workbook and puts it in place of the target; the lxw_error
-    // code, 0 on success. The last operation on a book.
+    // code, 0 on success. The last operation on a book. The first refused
+    // write fails it too, before anything is written.
     int save();
+    // The first lxw_error a write met, 0 while none did.
+    int firstError() const;
 
     void addSheet(const QString& name);
     // Replaces \ / : * ? < > | " by blanks.
@@ -59,11 +62,13 @@ public:
 private:
     void writeCell(const QVariant& value, int row, int column, lxw_format* format);
     void updateColumnWidth(int column, int width);
+    void keep(int error);
     void createFormats();
     bool writeMerged(const QVariant& value, int firstRow, int firstColumn, int lastRow, int lastColumn,
                      lxw_format* format);
 
     int m_currentRow = 0;
+    int m_firstError = 0;
     bool m_saved = false;
     QString m_path;
     QScopedPointer<QTemporaryFile> m_temporary;

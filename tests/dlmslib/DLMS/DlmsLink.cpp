@@ -47,7 +47,19 @@ bool DlmsLink::associate(quint16 maxPduSize, bool keepAlive, int keepAliveTimeou
 
 void DlmsLink::replyInfo(const QByteArray& info)
 {
-    io->deliver(iFrame(info));
+    if (info.startsWith(QByteArray::fromHex("E6E700")))
+        io->deliver(iFrame(info.left(3) + echoed(info.mid(3))));
+    else
+        io->deliver(iFrame(info));
+}
+
+QByteArray DlmsLink::echoed(QByteArray apdu) const
+{
+    const quint8 tag = apdu.isEmpty() ? 0 : quint8(apdu.at(0));
+    if (echoInvokeId && apdu.size() >= 3 && (tag == 0xC4 || tag == 0xC5 || tag == 0xC7)
+        && !requests.isEmpty() && requests.last().size() >= 3)
+        apdu[2] = requests.last().at(2);
+    return apdu;
 }
 
 bool DlmsLink::waitRequests(int count, int timeout)
@@ -95,7 +107,7 @@ QList<QByteArray> DlmsLink::onWritten(const QByteArray& block)
     QList<QByteArray> frames;
     if (meter) {
         for (const QByteArray& answer : meter(apdu))
-            frames.append(iFrame(QByteArray::fromHex("E6E700") + answer));
+            frames.append(iFrame(QByteArray::fromHex("E6E700") + echoed(answer)));
     }
     return frames;
 }

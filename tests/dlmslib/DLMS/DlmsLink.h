@@ -38,10 +38,14 @@ public:
     DLMS::Core core;
     Meter meter;
     QList<QByteArray> requests;
+    // Replies to GET, SET and ACTION carry the invoke id of the last request,
+    // as meters echo it, whatever the script wrote there.
+    bool echoInvokeId = true;
 
 private:
     QList<QByteArray> onWritten(const QByteArray& block);
     QByteArray iFrame(const QByteArray& info);
+    QByteArray echoed(QByteArray apdu) const;
 
     int m_meterSend = 0;
     int m_meterReceive = 0;

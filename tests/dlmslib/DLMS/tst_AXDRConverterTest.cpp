@@ -90,6 +90,11 @@ private slots:
         QTest::newRow("long64-unsigned")
             << Variant(Q_UINT64_C(0xFEDCBA9876543210)) << hex("15 FEDCBA9876543210");
         QTest::newRow("enum") << Variant(quint8(3), true) << hex("16 03");
+        QTest::newRow("float32") << Variant(230.5f) << hex("17 43668000");
+        QTest::newRow("float32 0.1, not widened") << Variant(0.1f) << hex("17 3DCCCCCD");
+        QTest::newRow("float32 -0") << Variant(-0.0f) << hex("17 80000000");
+        QTest::newRow("float64") << Variant(230.5) << hex("18 406CD00000000000");
+        QTest::newRow("float64 0.1") << Variant(0.1) << hex("18 3FB999999999999A");
     }
     void encode()
     {
@@ -122,8 +127,6 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("float32") << Variant(1.5f) << hex("17") << "type \"23\" not supported";
-        QTest::newRow("float64") << Variant(1.5) << hex("18") << "type \"24\" not supported";
         QTest::newRow("date-time")
             << Variant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), qint16(-32768), quint8(0xFF),
                        false)
@@ -134,8 +137,8 @@ private slots:
                                         << "type \"7\" not supported";
         // The failing element leaves its tag byte and the next element follows.
         QTest::newRow("element of a structure")
-            << structure({Variant(1.5f), Variant(quint8(5))}) << hex("02 02 17 11 05")
-            << "type \"23\" not supported";
+            << structure({Variant(QDate(2024, 1, 2), false), Variant(quint8(5))}) << hex("02 02 1A 11 05")
+            << "type \"26\" not supported";
         QTest::newRow("65536 bytes") << Variant(bytesOf(65536)) << hex("09")
                                      << "length 65536 exceeds 65535";
         QTest::newRow("65536 bits") << Variant(QBitArray(65536)) << hex("04")
@@ -214,8 +217,7 @@ private slots:
             << hex("09 83") + bytesOf(131) << Variant(bytesOf(131));
         QTest::newRow("date-time") << hex("19 0C 07E8010201030405 00 8000 FF")
                                    << Variant(hex("07E8010201030405 00 8000 FF"));
-        QTest::newRow("length before a date is not used")
-            << hex("1A 00 07E8 01 02 FF") << Variant(hex("07E8 01 02 FF"));
+        QTest::newRow("date") << hex("1A 05 07E8 01 02 FF") << Variant(hex("07E8 01 02 FF"));
         QTest::newRow("time") << hex("1B 04 0C 1E 00 00") << Variant(hex("0C 1E 00 00"));
         QTest::newRow("structure of array")
             << hex("02 02 01 01 11 05 03 01")
@@ -258,10 +260,17 @@ private slots:
                                                               << 0;
         QTest::newRow("bit-string shorter than its count") << hex("04 09 FF") << outOfRange << 0;
         QTest::newRow("length cut off") << hex("09 82 01") << outOfRange << 0;
+        // The length of a date, time or date-time must be the form's size:
+        // any other would shift every byte read after it.
         QTest::newRow("date-time without its length")
-            << hex("19 07E8010201030405 00 8000 FF") << outOfRange << 0;
-        QTest::newRow("float32 by name") << hex("17 3FC00000") << "type \"float32\" not supported"
-                                         << 0;
+            << hex("19 07E8010201030405 00 8000 FF") << "type \"dateTime\" with length 7 instead of 12" << 0;
+        QTest::newRow("date-time length 13")
+            << hex("19 0D 07E8010201030405 00 8000 FF 00") << "type \"dateTime\" with length 13 instead of 12" << 0;
+        QTest::newRow("date length 0") << hex("1A 00 07E8 01 02 FF") << "type \"date\" with length 0 instead of 5" << 0;
+        QTest::newRow("time length 5") << hex("1B 05 0C 1E 00 00 00") << "type \"time\" with length 5 instead of 4" << 0;
+        QTest::newRow("wrong length fails the structure")
+            << hex("02 02 1B 03 0C1E00 11 05") << "type \"time\" with length 3 instead of 4" << 2;
+        QTest::newRow("float32 cut short") << hex("17 3FC000") << outOfRange << 0;
         QTest::newRow("utf8-string by name") << hex("0C 01 41") << "type \"stringUtf8\" not supported"
                                              << 0;
         QTest::newRow("unknown tag by number") << hex("07") << "type \"7\" unsupported data type"

@@ -124,6 +124,16 @@ private slots:
                                  << acceptingAare(-1, {}, hex("A203020101 A305A10302010D")) << 288
                                  << "assotiation result error: 1 source diagnostic: 13 service error: "
                                     "255 confirmed service error 0";
+        // An AARE without its result or its diagnostic has accepted nothing.
+        QTest::newRow("no result") << reader << acceptingAare(-1, {}, hex("A305A103020100")) << 288
+                                   << "association response without result";
+        QTest::newRow("no diagnostic") << reader << acceptingAare(-1, {}, hex("A203020100")) << 288
+                                       << "association response without source diagnostic";
+        QTest::newRow("nothing at all") << reader << hex("6100") << 288
+                                        << "association response without result";
+        QTest::newRow("initiate error named")
+            << publicClient << hex("611F A109060760857405080101 A203020101 A305A103020101 BE06 0404 0E010603")
+            << 288 << "initiate error: PDU size too short";
         QTest::newRow("not an AARE") << reader << hex("6200") << 282 << "failed parse AARE, error: 282";
         QTest::newRow("context cut")
             << reader << hex("6105 A1090607") << 130 << "failed parse AARE, error: 130";
@@ -227,6 +237,11 @@ private slots:
         QTest::newRow("meter challenge of 8 bytes") << meterChallenge.left(8) << "" << 130
                                                     << "meter challenge too short: 8";
         QTest::newRow("no meter challenge") << QByteArray() << "" << 130 << "meter challenge too short: 0";
+        // Our own answer to our own challenge would be the proof the meter owes.
+        QTest::newRow("meter reflects the client challenge")
+            << meterChallenge << "reflect" << 130 << "meter challenge equals the client challenge";
+        QTest::newRow("answer with another invoke id")
+            << meterChallenge << "otherId" << 266 << "no answer from the meter within 300 ms";
     }
     void highLevelCheck()
     {
@@ -237,9 +252,12 @@ private slots:
 
         Opening opening;
         QByteArray passThree;
+        opening.link.echoInvokeId = answer != "otherId";
+        if (answer == "otherId")
+            opening.link.hdlc->setTimeouts(HDLC::Timeouts{300, 300, 1});
         opening.link.meter = [&](const QByteArray& apdu) {
             if (quint8(apdu.at(0)) == 0x60)
-                return QList<QByteArray>{acceptingAare(2, challenge)};
+                return QList<QByteArray>{acceptingAare(2, answer == "reflect" ? sentChallenge(apdu) : challenge)};
             passThree = apdu;
             const QByteArray proof = encrypt(sentChallenge(opening.link.requests.first()), secret);
             if (answer == "right")
@@ -252,6 +270,8 @@ private slots:
                 return QList<QByteArray>{actionAnswer(proof.left(15))};
             if (answer == "refuse")
                 return QList<QByteArray>{hex("C701C10300")};
+            if (answer == "otherId") // the request went out with invoke id 1
+                return QList<QByteArray>{actionAnswer(proof).replace(2, 1, hex("C2"))};
             return QList<QByteArray>{hex("C401C1000910") + proof};
         };
         WarningLog log;
@@ -261,13 +281,48 @@ private slots:
 
         QCOMPARE(opening.connected.count(), error == 0 ? 1 : 0);
         QCOMPARE(int(opening.link.core.status()), error == 0 ? 3 : 0);
-        QCOMPARE(opening.link.requests.size(), challenge.size() < 16 ? 1 : 2);
+        QCOMPARE(opening.link.requests.size(), challenge.size() < 16 || answer == "reflect" ? 1 : 2);
         if (challenge.size() > 16) {
             // The cipher block answers the first 16 bytes; the rest of the
             // challenge's length is zero.
             const QByteArray value = encrypt(challenge, secret) + QByteArray(challenge.size() - 16, '\0');
             QCOMPARE(passThree.mid(13).toHex(), (hex("09") + char(value.size()) + value).toHex());
         }
+    }
+
+    // The I-frame after the AARQ is the meter's turn: one that cannot be the
+    // AARE ends the opening, and a new open works on the same link.
+    void aareThatIsNoAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<int>("error");
+        QTest::newRow("request header") << hex("E6E600") + acceptingAare() << 276;
+        QTest::newRow("two bytes") << hex("E6E7") << 130;
+        QTest::newRow("empty") << QByteArray() << 130;
+    }
+    void aareThatIsNoAnswer()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(int, error);
+        Opening opening;
+        bool answer = false;
+        opening.link.meter = [&](const QByteArray&) {
+            return answer ? QList<QByteArray>{acceptingAare()} : QList<QByteArray>{};
+        };
+        QVERIFY(opening.link.openLink());
+        QCOMPARE(int(opening.link.core.open(client(DLMS::readerSettings, "123456"))), 0);
+        QVERIFY(opening.link.waitRequests(1));
+        {
+            WarningLog log;
+            opening.link.replyInfo(field);
+            QVERIFY(QTest::qWaitFor([&] { return opening.opened.count() > 0; }, 10000));
+            QVERIFY2(logged(log, "association opening ended without an AARE, error: " + QString::number(error)),
+                     qPrintable(log.messages().join('\n')));
+        }
+        QCOMPARE(int(opening.opened.first().at(0).value<DLMS::Error>()), error);
+        QCOMPARE(int(opening.link.core.status()), 0);
+        answer = true;
+        QCOMPARE(opening.open(client(DLMS::readerSettings, "123456")), 0);
     }
 
     // The meter may answer the AARQ or the challenge reply with an
@@ -279,9 +334,9 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("logText");
         QTest::newRow("AARQ, not open") << false << hex("D80101") << 279
-                                        << "association refused by exception-response, error: 279";
+                                        << "association opening ended without an AARE, error: 279";
         QTest::newRow("AARQ, other") << false << hex("D80203") << 284
-                                     << "association refused by exception-response, error: 284";
+                                     << "association opening ended without an AARE, error: 284";
         QTest::newRow("pass 3, not open") << true << hex("D80101") << 279
                                           << "high level connection error: 279";
         QTest::newRow("pass 3, other") << true << hex("D80302") << 284

@@ -6,6 +6,8 @@
 #include "states/DlmsStateExchange.h"
 #include "states/DlmsStateOpen.h"
 
+#include <QElapsedTimer>
+#include <atomic>
 #include <QThread>
 #include <QtTest>
 
@@ -32,54 +34,165 @@ class DlmsCoreTest : public QObject
 {
     Q_OBJECT
 private slots:
-    // A reply with a wrong LLC header is dropped; the right one that follows
-    // is the answer.
-    void llcHeader_data()
+    // The I-frame that answers a request is the meter's only turn: a reply
+    // that cannot be the answer ends the command, and the queue moves on.
+    void replyThatIsNoAnswer_data()
     {
         QTest::addColumn<QByteArray>("field");
-        QTest::addColumn<QStringList>("warnings");
-        QTest::addColumn<int>("lastError");
-        QTest::addColumn<int>("error"); // of the command, -1 when the field was dropped
-        QTest::newRow("right header") << hex("E6E700") + answer42 << QStringList() << 0 << 0;
-        QTest::newRow("right header, nothing after it") << hex("E6E700") << QStringList() << 0 << 273;
-        QTest::newRow("request header")
-            << hex("E6E600") + answer42 << QStringList{"invalid direction"} << 276 << -1;
-        QTest::newRow("two bytes reach the state empty")
-            << hex("E6E7") << QStringList{"invalid size"} << 130 << 273;
-        QTest::newRow("one byte")
-            << hex("E6") << QStringList{"invalid size", "invalid direction"} << 276 << -1;
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("events");
+        QTest::newRow("right header") << hex("E6E700") + answer42 << QString() << 0 << 0;
+        QTest::newRow("right header, nothing after it") << hex("E6E700") << QString() << 273 << 0;
+        QTest::newRow("request header") << hex("E6E600") + answer42 << "invalid direction" << 276 << 0;
+        QTest::newRow("wrong first byte") << hex("E7E700") + answer42 << "invalid direction" << 276 << 0;
+        QTest::newRow("two bytes") << hex("E6E7") << "invalid size" << 130 << 0;
+        QTest::newRow("one byte") << hex("E6") << "invalid size" << 130 << 0;
+        QTest::newRow("empty information field") << QByteArray() << "invalid size" << 130 << 0;
+        QTest::newRow("event notification in its place")
+            << hex("E6E700 C2 00 00 03 0100010800FF 02 1200FF") << "event notification in place of the answer"
+            << 274 << 1;
     }
-    void llcHeader()
+    void replyThatIsNoAnswer()
     {
         QFETCH(QByteArray, field);
-        QFETCH(QStringList, warnings);
-        QFETCH(int, lastError);
+        QFETCH(QString, warning);
         QFETCH(int, error);
+        QFETCH(int, events);
+        DlmsLink link;
+        QVERIFY(link.associate());
+        QSignalSpy notified(&link.core, &DLMS::Core::eventNotification);
+        const auto first = get(2);
+        const auto second = get(3);
+        QStringList trace;
+        traceCommand(first.data(), trace, "a");
+        traceCommand(second.data(), trace, "b");
+        QVERIFY(link.core.execute(first));
+        QVERIFY(link.core.execute(second));
+        QVERIFY(link.waitRequests(1));
+
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        link.replyInfo(field);
+        QVERIFY(finished(first));
+        QCOMPARE(trace.mid(0, 2), (QStringList{"a:complete", error ? "a:fail " + QString::number(error)
+                                                                  : QString("a:success")}));
+        if (error == 0)
+            QCOMPARE(first->result(), DLMS::Variant(quint16(42)));
+        QCOMPARE(notified.count(), events);
+
+        QVERIFY(link.waitRequests(2));
+        QCOMPARE(int(link.requests.at(1).at(11)), 3);
+        link.reply(answer42);
+        QVERIFY(finished(second));
+        QCOMPARE(trace.mid(2), (QStringList{"b:complete", "b:success"}));
+    }
+
+    // A notification in a UI frame never ends the command, whatever it carries.
+    void unnumberedInformationIsNoAnswer()
+    {
         DlmsLink link;
         QVERIFY(link.associate());
         const auto command = get();
-        QList<int> errors;
-        connect(command.data(), &DlmsCommand::executeSuccess, [&] { errors << 0; });
-        connect(command.data(), &DlmsCommand::executeFail,
-                [&](DLMS::Error e) { errors << int(e); });
         QVERIFY(link.core.execute(command));
         QVERIFY(link.waitRequests(1));
-
-        for (const QString& warning : warnings)
-            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
-        QSignalSpy delivered(link.hdlc.data(), &HDLC::Core::readyRead);
-        link.replyInfo(field);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^skip unnumbered information"));
+        QSignalSpy delivered(link.hdlc.data(), &HDLC::Core::eventNotification);
+        link.io->deliver(HdlcWire::fromMeter(0x13, hex("E6E700") + answer42));
         QVERIFY(delivered.wait(10000));
-        if (error < 0) {
-            QCOMPARE(int(link.core.lastError()), lastError);
-            QCOMPARE(int(command->status()), int(DlmsCommand::Pending));
-            QVERIFY(errors.isEmpty());
-            return;
-        }
+        QCOMPARE(int(command->status()), int(DlmsCommand::Pending));
+        link.reply(answer42);
         QVERIFY(finished(command));
-        QCOMPARE(errors, QList<int>{error});
-        if (error == 0)
-            QCOMPARE(command->result(), DLMS::Variant(quint16(42)));
+        QCOMPARE(int(command->status()), int(DlmsCommand::Success));
+    }
+
+    // Each request carries another invoke id; an answer with another one is
+    // not the answer: it is dropped, and the command waits on for its own
+    // until the deadline.
+    void answersMatchedByInvokeId()
+    {
+        DlmsLink link;
+        link.echoInvokeId = false;
+        link.hdlc->setTimeouts(HDLC::Timeouts{300, 300, 1});
+        QVERIFY(link.associate());
+        QList<quint8> invokeIds;
+        QList<QByteArray> replies;
+        link.meter = [&](const QByteArray& request) {
+            invokeIds << quint8(request.at(2));
+            QByteArray reply = replies.isEmpty() ? QByteArray() : replies.takeFirst();
+            return reply.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{reply};
+        };
+        // 17 requests: the ids cycle through the 4-bit range, never twice in a row.
+        for (int i = 0; i < 17; ++i) {
+            const auto command = get();
+            replies << hex("C401C0 00 12002A");
+            replies[0][2] = char(0xC0 | ((i + 1) & 0x0F));
+            QVERIFY(link.core.execute(command));
+            QVERIFY(finished(command));
+            QCOMPARE(int(command->status()), int(DlmsCommand::Success));
+        }
+        QCOMPARE(invokeIds.size(), 17);
+        for (int i = 0; i < invokeIds.size(); ++i)
+            QCOMPARE(int(invokeIds.at(i)), 0xC0 | ((i + 1) & 0x0F));
+
+        // An answer naming the previous request.
+        const auto command = get();
+        QStringList trace;
+        traceCommand(command.data(), trace, "c");
+        replies << hex("C401C0 00 120001");
+        replies[0][2] = char(0xC1); // the 18th request carries id 2
+        QTest::ignoreMessage(QtWarningMsg, "answer with invoke id 1 dropped, waiting for 2");
+        QTest::ignoreMessage(QtWarningMsg, "no answer from the meter within 300 ms");
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(link.core.execute(command));
+        QVERIFY(finished(command));
+        QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(trace, (QStringList{"c:complete", "c:fail 266"}));
+        QVERIFY(command->result().isNull());
+    }
+
+    // GET 2, cancel, GET 3: the late answer to the cancelled GET reaches the
+    // link as the answer to the next one, and must not become its result.
+    void lateAnswerAfterCancel()
+    {
+        DlmsLink link;
+        link.hdlc->setTimeouts(HDLC::Timeouts{300, 300, 1});
+        link.echoInvokeId = false;
+        QVERIFY(link.associate());
+        QByteArray lateAnswer;
+        link.meter = [&](const QByteArray& request) {
+            if (request.at(11) == 2) { // held back until the next request
+                lateAnswer = hex("C401C0 00 120002");
+                lateAnswer[2] = request.at(2);
+                return QList<QByteArray>{};
+            }
+            if (request.at(11) == 3)
+                return QList<QByteArray>{lateAnswer};
+            QByteArray answer = hex("C401C0 00 120004");
+            answer[2] = request.at(2);
+            return QList<QByteArray>{answer};
+        };
+        const auto cancelled = get(2);
+        const auto next = get(3);
+        const auto third = get(4);
+        QStringList trace;
+        traceCommand(cancelled.data(), trace, "a");
+        traceCommand(next.data(), trace, "b");
+        traceCommand(third.data(), trace, "c");
+        QVERIFY(link.core.execute(cancelled));
+        QVERIFY(link.waitRequests(1));
+        QCOMPARE(int(link.core.cancel()), 0);
+        QVERIFY(finished(cancelled));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^answer with invoke id \\d+ dropped"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^no answer from the meter within"));
+        QVERIFY(link.core.execute(next));
+        QVERIFY(link.core.execute(third));
+        QVERIFY(finished(third));
+        QCOMPARE(trace, (QStringList{"a:complete", "a:cancel", "b:complete", "b:fail 266", "c:complete",
+                                     "c:success"}));
+        QVERIFY(next->result().isNull());
+        QCOMPARE(third->result(), DLMS::Variant(quint16(4)));
     }
 
     void exceptionResponseEndsCommand_data()
@@ -267,6 +380,38 @@ private slots:
         QCOMPARE(int(core.status()), 0);
         QVERIFY(!core.execute(get()));
         QVERIFY(core.commandModel()->isEmpty());
+    }
+
+    // Commands submitted from another thread while the link goes: each one is
+    // refused or ends; none stays queued, silent, for the next association,
+    // nor is dropped when the queue reports new commands while one is taken.
+    void executeRacesLinkLoss()
+    {
+        DlmsLink link;
+        for (int cycle = 0; cycle < 100; ++cycle) {
+            QVERIFY(link.associate());
+            QList<QSharedPointer<DlmsCommand>> accepted;
+            std::atomic_bool stop{false};
+            QThread* submitter = QThread::create([&] {
+                while (!stop && accepted.size() < 5000) {
+                    const auto command = get();
+                    if (link.core.execute(command))
+                        accepted << command;
+                }
+            });
+            submitter->start();
+            QTest::qWait(cycle % 4);
+            QCOMPARE(int(link.hdlc->reset()), 0);
+            QVERIFY(QTest::qWaitFor([&] { return link.core.status() == DLMS::Core::NoAssociation; }, 10000));
+            QTest::qWait(1);
+            stop = true;
+            QVERIFY(submitter->wait(10000));
+            delete submitter;
+            QCoreApplication::processEvents();
+            QVERIFY(link.core.commandModel()->isEmpty());
+            for (const auto& command : qAsConst(accepted))
+                QVERIFY2(command->status() != DlmsCommand::Pending, qPrintable(QString("cycle %1").arg(cycle)));
+        }
     }
 
     // The link refuses to close mid-exchange and stays up: the association,

@@ -8,12 +8,14 @@
 #include "SimDlmsLink.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
+#include "StrategyGet.h"
 #include "TestMain.h"
 #include "VariantPrinting.h"
 #include "states/DlmsEvent.h"
 
 #include "../IO/IOTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
 
@@ -405,17 +407,152 @@ private slots:
         QVERIFY(session.closeAll());
     }
 
+    // A broken or hostile meter: every command ends within its time-outs
+    // with the code that says why, never with a value the meter did not
+    // mean for it, and the next command is served.
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("trace");
+        QTest::newRow("another invoke id") << "invoke" << QStringList{"complete", "fail 266"};
+        QTest::newRow("GET blocks that never end") << "endless" << QStringList{"complete", "fail 285"};
+        QTest::newRow("SET answered last block early") << "set" << QStringList{"complete", "fail 290"};
+        QTest::newRow("value with a byte after it") << "trailing" << QStringList{"complete", "fail 128"};
+    }
+    void hostileAnswers()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, trace);
+        Meter meter;
+        Client session;
+        HDLC::Timeouts quick;
+        quick.responseTimeout = 1000;
+        quick.repeatCount = 1;
+        if (!meter.meter->listen() || !session.connectTcp(meter.meter->port(), quick))
+            QFAIL("no TCP session");
+        const DLMS::AssociationSettings settings = settingsFor("reader");
+        QCOMPARE(session.openLink(settings.clientAddress), 0);
+        QCOMPARE(session.associate(settings), 0);
+
+        QSharedPointer<DlmsCommand> command;
+        QElapsedTimer clock;
+        clock.start();
+        QStringList got;
+        if (fault == "invoke") {
+            meter.server.answerWithOtherInvokeId();
+            got = session.run(&command, DlmsCommand::Get, EnergyName, 2, 3);
+        } else if (fault == "endless") {
+            DLMS::StrategyGet::setMaxJoinedSize(4096);
+            meter.server.setEndlessBlocks(true);
+            got = session.run(&command, DlmsCommand::Get, ProfileName, 2, 7);
+            DLMS::StrategyGet::setMaxJoinedSize(0);
+            meter.server.setEndlessBlocks(false);
+            QVERIFY(meter.server.count(SimDlmsServer::Service::GetNext) < 4096 / (PduSize / 2));
+        } else if (fault == "set") {
+            meter.server.endSetEarly();
+            got = session.run(&command, DlmsCommand::Set, NoteName, 2, 1, DLMS::Variant(QByteArray(600, 'n')));
+            QCOMPARE(meter.server.value(NoteName, 2), DLMS::Variant(QByteArray()));
+        } else {
+            meter.server.appendToNextValue(QByteArray(1, '\0'));
+            got = session.run(&command, DlmsCommand::Get, EnergyName, 2, 3);
+        }
+        QCOMPARE(got, trace);
+        QVERIFY(command->result().isNull() || trace.last() == "success");
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+
+        QStringList next;
+        QCOMPARE(session.read(SimDlmsServer::serialNumberName, 2, 1, &next),
+                 meter.server.value(SimDlmsServer::serialNumberName, 2));
+        QCOMPARE(next, (QStringList{"complete", "success"}));
+        QVERIFY(session.closeAll());
+    }
+
+    // GET serial number, cancel, GET model: the meter's late answer to the
+    // first never becomes the result of the second.
+    void lateAnswerAfterCancel()
+    {
+        Meter meter;
+        Client session;
+        HDLC::Timeouts quick;
+        quick.responseTimeout = 1000;
+        quick.repeatCount = 1;
+        QVERIFY(meter.meter->listen() && session.connectTcp(meter.meter->port(), quick));
+        const DLMS::AssociationSettings settings = settingsFor("reader");
+        QCOMPARE(session.openLink(settings.clientAddress), 0);
+        QCOMPARE(session.associate(settings), 0);
+        const DLMS::Variant serial = meter.server.value(SimDlmsServer::serialNumberName, 2);
+        const DLMS::Variant model = meter.server.value(SimDlmsServer::modelName, 2);
+        QVERIFY(serial != model);
+
+        meter.meter->answerLate();
+        auto first = std::make_shared<Outcome>();
+        session.submit(DlmsCommand::Get, SimDlmsServer::serialNumberName, 2, 1, first);
+        QTRY_COMPARE_WITH_TIMEOUT(meter.server.count(SimDlmsServer::Service::Get), 1, Wait);
+        QCOMPARE(int(session.core()->cancel()), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(first->finished(), Wait);
+        QCOMPARE(first->trace, (QStringList{"complete", "cancel"}));
+
+        // It reaches the client as the answer to the model request, whose own
+        // answer is lost: no answer in time.
+        QSharedPointer<DlmsCommand> second;
+        QCOMPARE(session.run(&second, DlmsCommand::Get, SimDlmsServer::modelName, 2, 1),
+                 (QStringList{"complete", "fail 266"}));
+        QVERIFY(second->result().isNull());
+
+        QStringList next;
+        QCOMPARE(session.read(SimDlmsServer::manufacturerName, 2, 1, &next),
+                 meter.server.value(SimDlmsServer::manufacturerName, 2));
+        QCOMPARE(next, (QStringList{"complete", "success"}));
+    }
+
+    // Answers to the AARQ that must not open the association.
+    void hostileAssociation_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("error");
+        QTest::newRow("wrong password, AARE without result") << "reader" << "result" << 288;
+        QTest::newRow("AARE without diagnostic") << "reader" << "diagnostic" << 288;
+        QTest::newRow("challenge equal to the client's") << "configurator" << "reflect" << 130;
+    }
+    void hostileAssociation()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, fault);
+        QFETCH(int, error);
+        Meter meter;
+        Client session;
+        QVERIFY(meter.meter->listen() && session.connectTcp(meter.meter->port()));
+        DLMS::AssociationSettings settings = settingsFor(who);
+        if (fault == "result") {
+            settings.password = QStringLiteral("654321");
+            meter.server.omitAareElements(true, false);
+        } else if (fault == "diagnostic") {
+            meter.server.omitAareElements(false, true);
+        } else {
+            meter.server.reflectChallenge();
+        }
+        QCOMPARE(session.openLink(settings.clientAddress), 0);
+        QCOMPARE(session.associate(settings), error);
+        QCOMPARE(session.core()->status(), quint8(DLMS::Core::NoAssociation));
+        QCOMPARE(meter.server.count(SimDlmsServer::Service::Action), 0);
+
+        // The same link serves a right association afterwards.
+        QCOMPARE(session.associate(settingsFor(who)), 0);
+        QVERIFY(session.closeAll());
+    }
+
     // The connection goes away in the middle of a block transfer with more
     // commands queued: every one of them ends, and a new link works.
     void droppedLink_data() { addTransports(); }
     void droppedLink()
     {
-        QFETCH(QString, transport);
         Meter meter;
         auto session = std::make_unique<Client>();
         IOTest::PtyPair pty;
+        // The client notices by its time-outs; short ones take the same path.
         HDLC::Timeouts quick;
-        quick.responseTimeout = 1500;
+        quick.responseTimeout = 400;
         quick.repeatCount = 1;
         QVERIFY(start(meter, *session, "reader", pty, quick));
 
@@ -432,10 +569,8 @@ private slots:
             session->submit(DlmsCommand::Get, ProfileName, 2, 7, outcomes.last(), DLMS::entryDescriptor(1, 0, 1, 0), 2);
         }
         QTRY_VERIFY_WITH_TIMEOUT(meter.server.count(SimDlmsServer::Service::GetNext) >= 1, Wait);
-        if (transport == QLatin1String("tcp"))
-            meter.meter->closeConnection();
-        else
-            pty.stop();
+        // The meter drops the line.
+        meter.meter->closeConnection();
 
         for (const auto& outcome : qAsConst(outcomes))
             QTRY_VERIFY_WITH_TIMEOUT(outcome->finished(), Wait);

@@ -1,4 +1,6 @@
 #include "AXDRConverter.h"
+#include "ByteStream.h"
+#include "StrategyGet.h"
 #include "DlmsLink.h"
 #include "TestMain.h"
 
@@ -72,6 +74,8 @@ struct SetMeter
     QList<bool> lastFlags;
     QByteArray data;
     int wrongAckAt = 0; // acknowledge this block with the next number
+    int endAt = 0;      // answer this block with endWith (and its number for a last-block answer)
+    QByteArray endWith;
 
     QList<QByteArray> operator()(const QByteArray& apdu)
     {
@@ -88,6 +92,8 @@ struct SetMeter
         data += chunk;
         if (length != chunk.size())
             chunks << -1;
+        if (chunks.size() == endAt)
+            return {endWith.at(1) == 3 ? endWith + number : endWith};
         QByteArray ack = number;
         if (chunks.size() == wrongAckAt)
             ack[3] = char(ack.at(3) + 1);
@@ -147,6 +153,12 @@ private slots:
             << hex("C402C1 00 00000001 01 0E") << 290 << 14 << DLMS::Variant();
         QTest::newRow("block length past the end")
             << hex("C402C1 01 00000001 00 05 0902AB") << 273 << 0 << DLMS::Variant();
+        // Bytes after the value: it is not the value the meter meant.
+        QTest::newRow("byte after the value") << hex("C401C1 00 12002A FF") << 128 << 0 << DLMS::Variant();
+        QTest::newRow("array count one short")
+            << hex("C401C1 00 0102 1101 1102 1103") << 128 << 0 << DLMS::Variant();
+        QTest::newRow("block: bytes after the joined value")
+            << hex("C402C1 01 00000001 00 03 1101FF") << 128 << 0 << DLMS::Variant();
     }
     void getReply()
     {
@@ -196,6 +208,10 @@ private slots:
             << 290 << 2;
         QTest::newRow("first block not 1")
             << QList<QByteArray>{hex("C402C1 01 00000002 00 07 09050102030405")} << 290 << 1;
+        QTest::newRow("joined value with a byte after it")
+            << QList<QByteArray>{hex("C402C1 00 00000001 00 03 090501"),
+                                 hex("C402C1 01 00000002 00 05 02030405EE")}
+            << 128 << 2;
         QTest::newRow("meter gives up in the middle")
             << QList<QByteArray>{hex("C402C1 00 00000001 00 03 090501"),
                                  hex("C402C1 01 00000002 01 0F")}
@@ -212,6 +228,8 @@ private slots:
         link.meter = [&](const QByteArray&) {
             return next < blocks.size() ? QList<QByteArray>{blocks.at(next++)} : QList<QByteArray>{};
         };
+        if (error == 128)
+            QTest::ignoreMessage(QtWarningMsg, "1 bytes after the value in the answer");
         const Outcome outcome = run(link, get());
         QCOMPARE(outcome.error, error);
         QCOMPARE(link.requests.size(), requests);
@@ -219,6 +237,32 @@ private slots:
             QCOMPARE(link.requests.at(i).toHex(), hex("C002C1").append(blocks.at(i - 1).mid(4, 4)).toHex());
         if (error == 0)
             QCOMPARE(outcome.result, DLMS::Variant(hex("0102030405")));
+    }
+
+    // A meter that sends "not last block" for ever is stopped at the ceiling
+    // of joined data, and the next command runs.
+    void getBlocksBounded()
+    {
+        DlmsLink link;
+        QVERIFY(link.associate());
+        DLMS::StrategyGet::setMaxJoinedSize(1000);
+        quint32 block = 0;
+        link.meter = [&](const QByteArray& request) {
+            if (request.at(1) == 1 && block > 0) // the next command
+                return QList<QByteArray>{hex("C401C1 00 12002A")};
+            QByteArray answer = hex("C402C1 00");
+            DLMS::writeU32(answer, ++block);
+            return QList<QByteArray>{answer + hex("00 64") + QByteArray(100, '\x11')};
+        };
+        QTest::ignoreMessage(QtWarningMsg,
+                             "GET with blocks stopped: the data exceed 1000 bytes at block 11");
+        const Outcome outcome = run(link, get());
+        DLMS::StrategyGet::setMaxJoinedSize(0);
+        QCOMPARE(outcome.error, int(DLMS::NotEnoughMemory));
+        QCOMPARE(block, quint32(11));
+        QCOMPARE(link.requests.size(), 11);
+        QCOMPARE(DLMS::StrategyGet::maxJoinedSize(), int(DLMS::StrategyGet::DefaultMaxJoinedSize));
+        QCOMPARE(run(link, get()).error, 0);
     }
 
     void setSplitsByPduSize_data()
@@ -305,6 +349,38 @@ private slots:
             QCOMPARE(link.requests.size(), wrongAckAt);
     }
 
+    // The value is written only once its last block went out and was taken.
+    void setEndedEarly_data()
+    {
+        QTest::addColumn<int>("endAt");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("resultCode");
+        QTest::newRow("normal answer to block 1") << 1 << hex("C501C1 00") << 0;
+        QTest::newRow("last-block answer to block 1") << 1 << hex("C503C1 00") << 0;
+        QTest::newRow("last-block answer to block 2 of 3") << 2 << hex("C503C1 00") << 0;
+        QTest::newRow("refusal to block 2") << 2 << hex("C503C1 11") << 17;
+    }
+    void setEndedEarly()
+    {
+        QFETCH(int, endAt);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, resultCode);
+        DlmsLink link;
+        QVERIFY(link.associate(100));
+        SetMeter meter;
+        meter.endAt = endAt;
+        meter.endWith = answer;
+        link.meter = std::ref(meter);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("SET ended by the meter after block %1 of 3 "
+                                                              "with result %2").arg(endAt).arg(resultCode)));
+        const Outcome outcome = run(link, QSharedPointer<DlmsCommand>::create(
+                                              DlmsCommand::Set, DLMS::Obis(QString("0.0.1.0.0.255")),
+                                              2, 8, valueEncodedAs(200)));
+        QCOMPARE(outcome.error, int(DLMS::InvalidBlock));
+        QCOMPARE(int(outcome.resultCode), resultCode);
+        QCOMPARE(link.requests.size(), endAt);
+    }
+
     void setTooSmallPduFails()
     {
         DlmsLink link;
@@ -354,6 +430,11 @@ private slots:
         QTest::newRow("type 0") << hex("C700C1 00") << 274 << 0 << DLMS::Variant();
         QTest::newRow("type 7") << hex("C707C1 00") << 274 << 0 << DLMS::Variant();
         QTest::newRow("not an ACTION response") << hex("C401C1 00") << 274 << 0 << DLMS::Variant();
+        // The return parameter is the meter's data-access-result, not data.
+        QTest::newRow("data-access-result") << hex("C701C1 00 01 01 03") << 3 << 3 << DLMS::Variant();
+        QTest::newRow("data-access-result success") << hex("C701C1 00 01 01 00") << 0 << 0 << DLMS::Variant();
+        QTest::newRow("unknown return choice") << hex("C701C1 00 01 02 03") << 274 << 0 << DLMS::Variant();
+        QTest::newRow("byte after the value") << hex("C701C1 00 01 00 0902ABCD EE") << 128 << 0 << DLMS::Variant();
     }
     void actionReply()
     {

@@ -15,9 +15,11 @@ namespace {
 const QByteArray keepAliveRequest = hex("C001C1 000F 0000280000FF 01 00");
 const QByteArray keepAliveReply = hex("C401C1 00 0600000001");
 
+// Whatever its invoke id.
 bool isKeepAlive(const QByteArray& request)
 {
-    return request == keepAliveRequest;
+    return request.size() == keepAliveRequest.size() && request.left(2) == keepAliveRequest.left(2)
+        && request.mid(3) == keepAliveRequest.mid(3);
 }
 
 int keepAlives(const DlmsLink& link)

@@ -1,5 +1,6 @@
 #include "JsonConverter.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -11,7 +12,7 @@ namespace {
 void addInputs(const char* target)
 {
     QTest::addColumn<QString>("path");
-    const QDir dir(QStringLiteral(KALVIO_FIXTURES_DIR "/fuzz/") + QLatin1String(target));
+    const QDir dir(TestSupport::fixturePath(QStringLiteral("fuzz/")) + QLatin1String(target));
     const QStringList names = dir.entryList(QDir::Files, QDir::Name);
     QVERIFY(!names.isEmpty());
     for (const QString& name : names)

@@ -26,6 +26,39 @@ QByteArray stars(int count)
     return QByteArray(count, DLMS::MaskByte);
 }
 
+// The APDU split over I-frames whose information fields hold at most size
+// bytes, the LLC header in the first; all but the last carry the S bit.
+QList<QByteArray> segments(const QByteArray& apdu, int size, int firstSequence = 0)
+{
+    const QByteArray whole = llc + apdu;
+    QList<QByteArray> frames;
+    for (int at = 0, n = firstSequence; at < whole.size(); at += size, ++n) {
+        SimHdlc::Frame frame;
+        frame.destination = SimHdlc::serverAddress(1, 17, 2);
+        frame.source = SimHdlc::clientAddress(32);
+        frame.control = SimHdlc::iControl(quint8(n % 8), 0);
+        frame.information = whole.mid(at, size);
+        frame.segmented = at + size < whole.size();
+        frames << frame.encode();
+    }
+    return frames;
+}
+
+// The information field of a frame as the line showed it (flags, 2-byte
+// server address, 1-byte client address).
+QByteArray informationOf(const QByteArray& frame)
+{
+    return frame.mid(9, frame.size() - 12);
+}
+
+// An APDU with the given ranges of it masked.
+QByteArray maskedApdu(QByteArray apdu, const QList<QPair<int, int>>& secrets)
+{
+    for (const auto& secret : secrets)
+        apdu.replace(secret.first, secret.second, stars(secret.second));
+    return apdu;
+}
+
 } // namespace
 
 class SecretMaskTest : public QObject
@@ -38,6 +71,11 @@ private slots:
     void builtAarqLosesItsPassword();
     void everyFrameOfABlockIsMasked();
     void damagedInputIsCopied();
+    void secretSpanningSegments_data();
+    void secretSpanningSegments();
+    void frameCutBetweenBlocks();
+    void repeatedSegmentAndLaterBlocks();
+    void newLinkForgetsAnUnfinishedApdu();
 };
 
 void SecretMaskTest::masksOnlyTheSecret_data()
@@ -161,6 +199,122 @@ void SecretMaskTest::damagedInputIsCopied()
             noise[1] = static_cast<char>(0xA0 | random.bounded(8));
         QCOMPARE(DLMS::maskSecrets(noise).size(), noise.size());
     }
+}
+
+void SecretMaskTest::secretSpanningSegments_data()
+{
+    QTest::addColumn<QByteArray>("apdu");
+    QTest::addColumn<QByteArray>("expected");
+
+    DLMS::AssociationSettings low;
+    low.mechanism = 1;
+    low.password = QStringLiteral("Pa55-w0rd/16char");
+    DLMS::AssociationSettings inForce = low;
+    QByteArray aarq;
+    DLMS::Acse().buildAarq(low, inForce, aarq);
+    int at = aarq.indexOf(low.password.toLatin1());
+    QTest::newRow("AARQ, low-level password") << aarq << maskedApdu(aarq, {{at, 16}});
+
+    DLMS::AssociationSettings high;
+    high.mechanism = 2;
+    high.password = QStringLiteral("1234567890123456");
+    inForce = high;
+    DLMS::Acse().buildAarq(high, inForce, aarq);
+    at = aarq.indexOf(inForce.clientChallenge);
+    QTest::newRow("AARQ, high-level challenge")
+        << aarq << maskedApdu(aarq, {{at, inForce.clientChallenge.size()}});
+
+    const QByteArray secret(48, 'S');
+    const QByteArray setSecret = QByteArray::fromHex("C10181000F0000280000FF0700") + QByteArray::fromHex("0930") + secret;
+    QTest::newRow("SET of a 48-byte secret") << setSecret << maskedApdu(setSecret, {{12, setSecret.size() - 12}});
+    const QByteArray change = QByteArray::fromHex("C30181000F0000280000FF02010930") + secret;
+    QTest::newRow("ACTION change secret, 48 bytes") << change << maskedApdu(change, {{12, change.size() - 12}});
+    const QByteArray get = QByteArray::fromHex("C00181000F0000280000FF0700") + QByteArray(40, 'G');
+    QTest::newRow("nothing secret") << get << get;
+}
+
+void SecretMaskTest::secretSpanningSegments()
+{
+    QFETCH(QByteArray, apdu);
+    QFETCH(QByteArray, expected);
+    // Small receive sizes put every boundary somewhere in the secret or its header.
+    for (int size : {5, 7, 13, 32}) {
+        DLMS::SecretMasker masker;
+        QByteArray shown;
+        const QList<QByteArray> frames = segments(apdu, size);
+        QVERIFY(frames.size() > 1);
+        for (const QByteArray& frame : frames) {
+            const QByteArray masked = masker.mask(frame);
+            QCOMPARE(masked.size(), frame.size());
+            // Header and check sequences stay as sent.
+            QCOMPARE(masked.left(9), frame.left(9));
+            QCOMPARE(masked.right(3), frame.right(3));
+            shown += informationOf(masked);
+        }
+        QCOMPARE(shown.mid(3).toHex(), expected.toHex());
+    }
+}
+
+void SecretMaskTest::frameCutBetweenBlocks()
+{
+    const QByteArray apdu = QByteArray::fromHex("C10181000F0000280000FF07000910") + QByteArray(16, 'K');
+    const QList<QByteArray> frames = segments(apdu, 12);
+    const QByteArray line = frames.join();
+    // A receiving transport may cut anywhere: every cut gives the same picture.
+    QByteArray whole = DLMS::SecretMasker().mask(line);
+    QVERIFY(!whole.contains('K'));
+    for (int cut = 1; cut < line.size(); cut += 3) {
+        DLMS::SecretMasker masker;
+        const QByteArray first = masker.mask(line.left(cut));
+        const QByteArray second = masker.mask(line.mid(cut));
+        QCOMPARE(first.size() + second.size(), line.size());
+        QVERIFY2(!(first + second).contains('K'), qPrintable(QString::number(cut)));
+    }
+}
+
+void SecretMaskTest::repeatedSegmentAndLaterBlocks()
+{
+    // A segment the client sends again is the same part of the APDU, not more of it.
+    const QByteArray apdu = QByteArray::fromHex("C10181000F0000280000FF0700091C") + QByteArray(28, 'R');
+    QList<QByteArray> frames = segments(apdu, 10);
+    frames.insert(2, frames.at(1));
+    DLMS::SecretMasker masker;
+    QByteArray shown;
+    for (const QByteArray& frame : frames)
+        shown += masker.mask(frame);
+    QVERIFY(!shown.contains('R'));
+
+    // A SET of the secret in data blocks: the blocks after the first carry the
+    // rest of it, up to and including the last block.
+    const QByteArray first = QByteArray::fromHex("C10281000F0000280000FF070000000000010409") + QByteArray(8, 'A');
+    const QByteArray middle = QByteArray::fromHex("C1038100000000020409") + QByteArray(8, 'B');
+    const QByteArray last = QByteArray::fromHex("C1038101000000030409") + QByteArray(8, 'C');
+    const QByteArray after = QByteArray::fromHex("C1038101000000040409") + QByteArray(8, 'D');
+    for (const QByteArray& block : {first, middle, last})
+        QVERIFY(!masker.mask(requestFrame(block)).contains(block.right(8)));
+    // After the last block, nothing more is taken for the secret.
+    QVERIFY(masker.mask(requestFrame(after)).contains(QByteArray(8, 'D')));
+    // The same for an ACTION with its parameter in blocks.
+    const QByteArray action = QByteArray::fromHex("C30481000F0000280000FF0200000000000104090102") + QByteArray(6, 'E');
+    const QByteArray nextAction = QByteArray::fromHex("C3068101000000020406") + QByteArray(6, 'F');
+    QVERIFY(!masker.mask(requestFrame(action)).contains(QByteArray(6, 'E')));
+    QVERIFY(!masker.mask(requestFrame(nextAction)).contains(QByteArray(6, 'F')));
+}
+
+void SecretMaskTest::newLinkForgetsAnUnfinishedApdu()
+{
+    // The link dropped in the middle of a segmented request; the next link
+    // starts with SNRM and its AARQ must be recognised again.
+    DLMS::SecretMasker masker;
+    const QByteArray unfinished = segments(QByteArray::fromHex("C00181000100006001") + QByteArray(30, 'x'), 12).first();
+    masker.mask(unfinished);
+    SimHdlc::Frame snrm;
+    snrm.destination = SimHdlc::serverAddress(1, 17, 2);
+    snrm.source = SimHdlc::clientAddress(32);
+    snrm.control = SimHdlc::SNRM | SimHdlc::PollFinal;
+    masker.mask(snrm.encode());
+    const QByteArray aarq = QByteArray::fromHex("601DA109060760857405080101AC0880063132333435") + QByteArray("6");
+    QVERIFY(!masker.mask(requestFrame(aarq)).contains("123456"));
 }
 
 KALVIO_TEST(SecretMaskTest)

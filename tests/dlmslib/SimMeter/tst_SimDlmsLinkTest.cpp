@@ -4,6 +4,7 @@
 #include "SimHdlc.h"
 #include "SimMeter.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -141,7 +142,7 @@ private slots:
     void program()
     {
         QProcess process;
-        process.start(QStringLiteral(KALVIO_SIMMETER_EXE), {QStringLiteral("--max-info-tx"), QStringLiteral("256")});
+        process.start(TestSupport::simmeterExe(), {QStringLiteral("--max-info-tx"), QStringLiteral("256")});
         QVERIFY(process.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
         const QString line = QString::fromLatin1(process.readLine()).trimmed();

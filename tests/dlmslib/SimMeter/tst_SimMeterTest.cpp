@@ -1,5 +1,6 @@
 #include "SimMeter.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QProcess>
@@ -694,7 +695,7 @@ private slots:
     void program()
     {
         QProcess process;
-        process.start(QStringLiteral(KALVIO_SIMMETER_EXE),
+        process.start(TestSupport::simmeterExe(),
                       {QStringLiteral("--server-address"), QStringLiteral("1/4660"), QStringLiteral("--max-info-tx"),
                        QStringLiteral("4"), QStringLiteral("--reply"), QStringLiteral("0A0B0C0D0E")});
         QVERIFY(process.waitForStarted(10000));
@@ -721,7 +722,7 @@ private slots:
     void badProgramOptions()
     {
         QProcess process;
-        process.start(QStringLiteral(KALVIO_SIMMETER_EXE), {QStringLiteral("--server-address"), QStringLiteral("17")});
+        process.start(TestSupport::simmeterExe(), {QStringLiteral("--server-address"), QStringLiteral("17")});
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(process.readAllStandardError().contains("--server-address"));

@@ -2,6 +2,7 @@
 #include "GuiFixture.h"
 #include "ResourcePaths.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,7 +13,7 @@ namespace {
 
 QString fixture(const QString& name)
 {
-    return QStringLiteral(KALVIO_FIXTURES_DIR) + QLatin1Char('/') + name;
+    return TestSupport::fixturesDir() + QLatin1Char('/') + name;
 }
 
 QColor colour(QPalette::ColorGroup group, QPalette::ColorRole role)
@@ -134,7 +135,7 @@ private slots:
         QTest::newRow("dark shadow") << ":skins/dark" << int(QPalette::Inactive) << int(QPalette::Shadow)
                                      << QColor(0, 0, 0, 80);
         QTest::newRow("dark disabled text") << ":skins/dark" << int(QPalette::Disabled) << int(QPalette::Text)
-                                            << QColor(130, 130, 130);
+                                            << QColor(160, 160, 160);
         QTest::newRow("dark disabled highlight") << ":skins/dark" << int(QPalette::Disabled)
                                                  << int(QPalette::Highlight) << QColor(61, 69, 74);
         QTest::newRow("light shadow") << ":skins/light" << int(QPalette::Active) << int(QPalette::Shadow)
@@ -230,7 +231,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("repainted");
         QTest::addColumn<QColor>("expected");
-        const QColor dark(190, 192, 193);
+        const QColor dark(255, 255, 255);
         QTest::newRow("resource under dark") << ":skins/dark" << ":icons/search.svg" << true << dark;
         QTest::newRow("file under dark") << ":skins/dark" << fixture("icons/shape.svg") << true << dark;
         QTest::newRow("under light") << ":skins/light" << ":icons/search.svg" << true << QColor(Qt::black);
@@ -290,7 +291,7 @@ private slots:
             for (int x = 0; x < 16; ++x) {
                 const QRgb pixel = image.pixel(x, y);
                 if (qAlpha(pixel) != 0) {
-                    QCOMPARE(QColor::fromRgba(pixel), QColor(190, 192, 193));
+                    QCOMPARE(QColor::fromRgba(pixel), QColor(255, 255, 255));
                     coloured = true;
                 }
             }

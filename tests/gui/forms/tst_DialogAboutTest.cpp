@@ -31,7 +31,9 @@ void DialogAboutTest::showsTheProduct()
     QCOMPARE(box.findChild<QLabel*>("labelCopyRight")->text(), Utils::legalNotice());
     auto* link = box.findChild<QLabel*>("labelCompanyDomain");
     QVERIFY(link->openExternalLinks());
-    QCOMPARE(link->text(), QStringLiteral("<a href=\"%0\">Official website</a>").arg(Utils::websiteUrl()));
+    // White like the other texts on the picture, whatever the skin's link colour.
+    QCOMPARE(link->text(), QStringLiteral("<a href=\"%0\"><span style=\"color: #ffffff;\">Official website</span></a>")
+                               .arg(Utils::websiteUrl()));
 
     // The test runs without "/p": the dark picture is the window's brush.
     const QImage expected = QImage(QStringLiteral(":/images/preview.png")).convertToFormat(QImage::Format_RGB32);

@@ -8,6 +8,7 @@
 #include "ModalAnswerer.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
+#include "TestPaths.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -162,7 +163,7 @@ void MainWindowTest::matchingCollectionMakesReady()
 {
     h().pointSettingsAtMeter();
     // The collection the README has a newcomer copy into "dictionaries".
-    QVERIFY(QFile::copy(QStringLiteral(KALVIO_FIXTURES_DIR "/dictionary/simulated-meter.xml"),
+    QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")),
                         h().path(QStringLiteral("dictionaries/simulated-meter.xml"))));
     h().control->loadCollections();
     MainWindow window(h().core);

@@ -1,6 +1,7 @@
 #include "MessageHandler.h"
 #include "TestMain.h"
 #include "WidgetErrorLogging.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -33,7 +34,7 @@ Probe runProbe(const QString& folder, const QStringList& arguments)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(KALVIO_MESSAGEPROBE_EXE), arguments);
+    process.start(TestSupport::messageprobeExe(), arguments);
     Probe probe;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -64,7 +65,7 @@ private slots:
     void cleanupTestCase();
     void lineFormat_data();
     void lineFormat();
-    void messagesBeforeThePaneAreNotKept();
+    void messagesBeforeThePaneAreKept();
     void messagesReachHistoryAndLog();
     void workerMessageReachesThePane();
     void textAloneOnStandardOutput();
@@ -105,12 +106,14 @@ void MessageHandlerTest::lineFormat()
     QCOMPARE(messageLine(QtMsgType(type), time, QStringLiteral("it happened")), line);
 }
 
-void MessageHandlerTest::messagesBeforeThePaneAreNotKept()
+void MessageHandlerTest::messagesBeforeThePaneAreKept()
 {
     m_previousHandler = qInstallMessageHandler(messageHandler);
     qWarning("while the dictionaries load");
     qInstallMessageHandler(m_previousHandler);
-    QVERIFY(!QDir(m_dir.path()).exists(QStringLiteral("logs")));
+    QVERIFY(readLog(m_dir.path()).endsWith("while the dictionaries load\n"));
+    WidgetErrorLogging pane;
+    QVERIFY(pane.findChild<QPlainTextEdit*>()->toPlainText().endsWith(QStringLiteral("while the dictionaries load")));
 }
 
 void MessageHandlerTest::messagesReachHistoryAndLog()
@@ -127,7 +130,7 @@ void MessageHandlerTest::messagesReachHistoryAndLog()
     const QRegularExpression critical(QStringLiteral("^\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d \u26A0 link lost$"));
     QVERIFY2(info.match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));
     QVERIFY2(critical.match(lines.at(1)).hasMatch(), qPrintable(lines.at(1)));
-    QCOMPARE(QString::fromUtf8(readLog(m_dir.path())), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QVERIFY(QString::fromUtf8(readLog(m_dir.path())).endsWith(lines.join(QLatin1Char('\n')) + QLatin1Char('\n')));
 }
 
 void MessageHandlerTest::workerMessageReachesThePane()

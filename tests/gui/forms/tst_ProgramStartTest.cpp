@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QProcess>
@@ -37,7 +38,7 @@ void ProgramStartTest::startsAndStaysUp()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(KALVIO_PROGRAM_EXE), QStringList());
+    program.start(TestSupport::programExe(), QStringList());
     QVERIFY(program.waitForStarted());
 
     // The dictionaries folder comes after the theme, the window after it.

@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
+#include "TestPaths.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,13 +26,98 @@ class ReadmeWalkthroughTest : public QObject
     Q_OBJECT
 
 private slots:
+    // First: the daily log opens in the working directory of its first use.
+    void readerWithASmallReceiveSize();
     void connectAsTheReadmeSays();
 };
+
+// The association request of the log's first TX lines, taken from its
+// segments (server address of 2 bytes, client address of 1).
+static QByteArray loggedAssociationRequest(const QByteArray& log, int* frames)
+{
+    QByteArray shown;
+    bool following = false;
+    *frames = 0;
+    for (const QByteArray& line : log.split('\n')) {
+        const int tx = line.indexOf("TX:\t");
+        if (tx < 0)
+            continue;
+        const QByteArray frame = QByteArray::fromHex(line.mid(tx + 4));
+        if (frame.size() < 12 || (quint8(frame.at(6)) & 0x01) != 0)
+            continue;
+        const QByteArray information = frame.mid(9, frame.size() - 12);
+        if (!following && !information.startsWith(QByteArray::fromHex("E6E60060")))
+            continue;
+        shown += following ? information : information.mid(3);
+        ++*frames;
+        following = quint8(frame.at(1)) & 0x08;
+        if (!following)
+            break;
+    }
+    return shown;
+}
+
+void ReadmeWalkthroughTest::readerWithASmallReceiveSize()
+{
+    QProcess simmeter;
+    simmeter.start(TestSupport::simmeterExe(),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--max-info-rx"), QStringLiteral("32")});
+    QVERIFY(simmeter.waitForStarted());
+    QVERIFY(simmeter.waitForReadyRead(30000));
+    const QRegularExpressionMatch listening =
+        QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(QString::fromLatin1(simmeter.readLine()));
+    QVERIFY(listening.hasMatch());
+
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    AppSettings::reloadForTests();
+    auto* control = new Dictionary::DictionaryControl;
+    control->loadCollections();
+    auto* core = new DlmsApp::Core(control);
+    QThread* thread = CoreThread::start(core);
+    {
+        MainWindow window(core);
+        window.show();
+        auto* page = window.findChild<WidgetConnection*>();
+        const auto field = [page](const char* name) { return page->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+        const auto button = [page](const char* name) { return page->findChild<QPushButton*>(QString::fromLatin1(name)); };
+        page->findChild<QComboBox*>(QStringLiteral("comboBoxInterface"))->setCurrentText(QStringLiteral("TCP connection"));
+        field("lineEditIpAddress")->setText(QStringLiteral("127.0.0.1"));
+        field("lineEditIpPort")->setText(listening.captured(1));
+        page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))
+            ->setCurrentText(QStringLiteral("Readout reader (low)"));
+        field("lineEditPassword")->setText(QStringLiteral("123456"));
+        field("lineEditAddress")->setText(QStringLiteral("0011"));
+        button("pushButtonOpen")->click();
+        // Identified, though not ready: the fixture's collection is for the public client.
+        const auto logged = [] {
+            const QStringList names = QDir(QStringLiteral("logs")).entryList(QDir::Files);
+            QFile file(QStringLiteral("logs/") + names.value(0));
+            return names.size() == 1 && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(logged().contains("Connection established"), 30000);
+        QTRY_VERIFY(button("pushButtonClose")->isEnabled());
+        button("pushButtonClose")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!core->io() && !button("pushButtonOpen")->isHidden(), 30000);
+        QVERIFY(CoreThread::stop(thread, core));
+
+        int frames = 0;
+        const QByteArray aarq = loggedAssociationRequest(logged(), &frames);
+        QVERIFY2(frames > 1, "the request went in one frame");
+        QVERIFY(aarq.contains(QByteArray::fromHex("AC0880062A2A2A2A2A2A")));
+        for (int i = 0; i + 1 < 6; ++i)
+            QVERIFY(!aarq.contains(QByteArray("123456").mid(i, 2)));
+    }
+    simmeter.kill();
+    simmeter.waitForFinished();
+    QDir::setCurrent(previous);
+}
 
 void ReadmeWalkthroughTest::connectAsTheReadmeSays()
 {
     QProcess simmeter;
-    simmeter.start(QStringLiteral(KALVIO_SIMMETER_EXE), {QStringLiteral("--port"), QStringLiteral("0")});
+    simmeter.start(TestSupport::simmeterExe(), {QStringLiteral("--port"), QStringLiteral("0")});
     QVERIFY(simmeter.waitForStarted());
     QVERIFY(simmeter.waitForReadyRead(30000));
     const QRegularExpressionMatch listening =
@@ -43,7 +129,7 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
     QVERIFY(QDir::setCurrent(dir.path()));
     AppSettings::reloadForTests();
     QVERIFY(QDir().mkpath(QStringLiteral("dictionaries")));
-    QVERIFY(QFile::copy(QStringLiteral(KALVIO_FIXTURES_DIR "/dictionary/simulated-meter.xml"),
+    QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")),
                         QStringLiteral("dictionaries/simulated-meter.xml")));
 
     auto* control = new Dictionary::DictionaryControl;

@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "ApplicationInfo.h"
+#include "DlmsCommand.h"
 #include "DlmsCore.h"
 #include "HdlcCore.h"
 #include "MeterHarness.h"
@@ -13,8 +14,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using Answerer = TestSupport::ModalAnswerer;
 
@@ -109,11 +119,18 @@ private slots:
     void hdlcAddressRules();
     void emptyAddressWarns_data();
     void emptyAddressWarns();
-    void tcpWithoutPortDoesNothing();
+    void badTargetIsRefused_data();
+    void badTargetIsRefused();
     void interfaceFailure();
     void hdlcFailure();
     void dlmsFailureClosesTheLinkFirst();
     void cancelWhileOpening();
+    void leaveWhileOpening_data();
+    void leaveWhileOpening();
+    void closeEndsAnExchangeWithASilentMeter();
+    void lostLinkIsReported();
+    void connectInProgressCanBeAbandoned();
+    void coresChangeOnlyInTheirThread();
     void addressHistories();
     void passwordHistories();
     void validators_data();
@@ -265,11 +282,11 @@ void WidgetConnectionTest::hdlcAddressRules()
     edit("lineEditAddress")->setText(address);
     edit("lineEditLogicalAddress")->setText(logical);
     button("pushButtonOpen")->click();
+    // The meter answers only its own address.
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
     QCOMPARE(int(h().core->hdlc()->serverLowerAddress()), lower);
     QCOMPARE(int(h().core->hdlc()->serverUpperAddress()), upper);
     QCOMPARE(int(h().core->hdlc()->clientAddress()), int(MeterHarness::PublicClient));
-    // The meter answers only its own address.
-    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
 }
 
 void WidgetConnectionTest::emptyAddressWarns_data()
@@ -311,20 +328,56 @@ void WidgetConnectionTest::emptyAddressWarns()
     edit("lineEditLogicalAddress")->setText(QStringLiteral("1"));
 }
 
-void WidgetConnectionTest::tcpWithoutPortDoesNothing()
+void WidgetConnectionTest::badTargetIsRefused_data()
 {
-    setPhysicalAddress(QStringLiteral("0011"));
-    edit("lineEditIpPort")->clear();
-    edit("lineEditIpAddress")->setText(QStringLiteral("10.1.2.3"));
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("physical");
+    QTest::addColumn<QString>("logical");
+    QTest::addColumn<QString>("text");
+    const QString port = QStringLiteral("4059");
+    const QString missing = QStringLiteral("Enter the IP address and the IP port of the meter.");
+    QTest::newRow("no port") << "10.1.2.3" << "" << "0011" << "1" << missing;
+    QTest::newRow("no IP address") << "" << port << "0011" << "1" << missing;
+    QTest::newRow("three parts") << "127.0.0" << port << "0011" << "1" << "Invalid IP address: 127.0.0";
+    QTest::newRow("port 0") << "127.0.0.1" << "0" << "0011" << "1" << "Invalid IP port: 0";
+    QTest::newRow("physical above 3FFF") << "127.0.0.1" << port << "4000" << "1"
+                                         << "The physical address must be from 0000 to 3FFF.";
+    QTest::newRow("logical above 3FFF") << "127.0.0.1" << port << "0011" << "FFFF"
+                                        << "The logical address must be from 0000 to 3FFF.";
+}
+
+// Nothing is saved, nothing opened, and the engineer is told why.
+void WidgetConnectionTest::badTargetIsRefused()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
+    QFETCH(QString, physical);
+    QFETCH(QString, logical);
+    QFETCH(QString, text);
+    setPhysicalAddress(physical);
+    edit("lineEditLogicalAddress")->setText(logical);
+    edit("lineEditIpAddress")->setText(ip);
+    edit("lineEditIpPort")->setText(port);
     AppSettings* settings = AppSettings::instance();
-    const QStringList history = settings->tcpSettings()->ipAddressesHistory;
+    const QStringList addresses = settings->tcpSettings()->ipAddressesHistory;
+    const QStringList ports = settings->tcpSettings()->ipPortsHistory;
     Answerer answerer;
+    answerer.expect(Answerer::clickOk());
     button("pushButtonOpen")->click();
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().text, text);
+    QCOMPARE(answerer.seen().first().icon, int(QMessageBox::Warning));
     QTest::qWait(100);
-    QVERIFY(answerer.seen().isEmpty());
-    QCOMPARE(settings->tcpSettings()->ipAddressesHistory, history);
+    QCOMPARE(settings->tcpSettings()->ipAddressesHistory, addresses);
+    QCOMPARE(settings->tcpSettings()->ipPortsHistory, ports);
     QVERIFY(button("pushButtonOpen")->isEnabled());
+    QVERIFY(!button("pushButtonOpen")->isHidden());
+    QVERIFY(!h().core->io());
     QVERIFY(!h().meter.isConnected());
+    edit("lineEditLogicalAddress")->setText(QStringLiteral("1"));
+    edit("lineEditIpAddress")->setText(QStringLiteral("127.0.0.1"));
+    edit("lineEditIpPort")->setText(QString::number(h().meter.port()));
 }
 
 void WidgetConnectionTest::interfaceFailure()
@@ -339,15 +392,15 @@ void WidgetConnectionTest::interfaceFailure()
     Answerer answerer;
     answerer.expect(Answerer::clickOk());
     button("pushButtonOpen")->click();
-    QCOMPARE(answerer.seen().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, ConnectTimeoutMs);
     QCOMPARE(answerer.seen().first().icon, int(QMessageBox::Critical));
     QCOMPARE(answerer.seen().first().text,
              QStringLiteral("Failed to open selected interface.\r\nSelected interface does not respond or it is busy."));
     QVERIFY(button("pushButtonOpen")->isEnabled());
     QVERIFY(button("pushButtDetectAddress")->isEnabled());
     QVERIFY(!h().core->io());
-    // The histories were saved before the attempt.
-    QCOMPARE(AppSettings::instance()->tcpSettings()->ipPortsHistory.first(), port);
+    // Only a port a connection opened with goes to the history.
+    QVERIFY(!AppSettings::instance()->tcpSettings()->ipPortsHistory.contains(port));
 }
 
 void WidgetConnectionTest::hdlcFailure()
@@ -405,6 +458,183 @@ void WidgetConnectionTest::cancelWhileOpening()
     QVERIFY(answerer.seen().isEmpty());
 }
 
+void WidgetConnectionTest::leaveWhileOpening_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("Cancel") << "pushButtonCancel";
+    QTest::newRow("Close") << "pushButtonClose";
+}
+
+// A silent meter and long time-outs: either button ends the attempt at once.
+void WidgetConnectionTest::leaveWhileOpening()
+{
+    QFETCH(QString, which);
+    AppSettings::instance()->tcpSettings()->readTimeOut = 10000;
+    AppSettings::instance()->hdlcSettings()->repeatCount = 3;
+    h().meter.setSilent(true);
+    setPhysicalAddress(QStringLiteral("0011"));
+    Answerer answerer;
+    button("pushButtonOpen")->click();
+    // The transport is open and the link waits for the meter's answer.
+    QTRY_VERIFY(!h().core->io().isNull());
+    QTest::qWait(200);
+    QPushButton* leave = page().findChild<QPushButton*>(which);
+    QVERIFY(!leave->isHidden());
+    QVERIFY(leave->isEnabled());
+    QElapsedTimer clock;
+    clock.start();
+    leave->click();
+    QVERIFY(QTest::qWaitFor([this] { return !h().core->io() && !button("pushButtonOpen")->isHidden()
+                                            && button("pushButtonOpen")->isEnabled(); }, 2000));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!h().core->hdlc()->isConnected());
+    QTest::qWait(200);
+    QVERIFY(answerer.seen().isEmpty());
+    h().meter.setSilent(false);
+}
+
+// An exchange waits on a meter that went silent: Close ends it at once, and
+// every command in the queue ends (the running one failed, the others cancelled).
+void WidgetConnectionTest::closeEndsAnExchangeWithASilentMeter()
+{
+    AppSettings::instance()->tcpSettings()->readTimeOut = 10000;
+    AppSettings::instance()->hdlcSettings()->repeatCount = 3;
+    selectClient(0);
+    setPhysicalAddress(QStringLiteral("0011"));
+    button("pushButtonOpen")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    h().meter.setSilent(true);
+    QList<QSharedPointer<DlmsCommand>> commands;
+    QList<int> ends;
+    for (int i = 0; i < 3; ++i) {
+        auto command = QSharedPointer<DlmsCommand>::create(quint8(DlmsCommand::Get),
+                                                           DLMS::Obis(QStringLiteral("0.0.1.0.0.255")), quint8(2),
+                                                           quint16(8));
+        connect(command.data(), &DlmsCommand::executeComplete, this, [&ends, i] { ends << i; });
+        commands << command;
+        QVERIFY(h().core->dlms()->execute(command));
+    }
+    // The first read is under way, the meter does not answer.
+    QTest::qWait(300);
+    QVERIFY(button("pushButtonClose")->isEnabled());
+    QElapsedTimer clock;
+    clock.start();
+    button("pushButtonClose")->click();
+    QVERIFY(QTest::qWaitFor([this] { return !h().core->io() && button("pushButtonOpen")->isEnabled(); }, 2000));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE(ends.size(), 3);
+    QCOMPARE(commands.at(0)->status(), quint8(DlmsCommand::Fail));
+    QCOMPARE(commands.at(1)->status(), quint8(DlmsCommand::Cancelled));
+    QCOMPARE(commands.at(2)->status(), quint8(DlmsCommand::Cancelled));
+    h().meter.setSilent(false);
+}
+
+// The meter drops the connection: the page says so, in the status text and the history.
+void WidgetConnectionTest::lostLinkIsReported()
+{
+    selectClient(0);
+    setPhysicalAddress(QStringLiteral("0011"));
+    QSignalSpy status(&page(), &WidgetConnection::statusText);
+    button("pushButtonOpen")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    QVERIFY(status.count() >= 1);
+    QCOMPARE(status.first().first().toString(), QStringLiteral("Connecting\u2026"));
+    status.clear();
+    QTest::ignoreMessage(QtWarningMsg, "The connection to the meter was lost.");
+    // A disconnect frame of the meter's own takes the link down.
+    auto command = QSharedPointer<DlmsCommand>::create(quint8(DlmsCommand::Get),
+                                                       DLMS::Obis(QStringLiteral("0.0.1.0.0.255")), quint8(2), quint16(8));
+    h().meter.addFault(SimMeter::Fault::Close);
+    QVERIFY(h().core->dlms()->execute(command));
+    QVERIFY(waitIdle());
+    QTRY_VERIFY(!status.isEmpty());
+    QCOMPARE(status.last().first().toString(), QStringLiteral("The connection to the meter was lost."));
+    QTRY_VERIFY(command->status() != DlmsCommand::Pending);
+}
+
+void WidgetConnectionTest::connectInProgressCanBeAbandoned()
+{
+    // A listener whose queue is full takes no more connections: a connect
+    // to it waits until its time-out.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(::listen(listener, 0) == 0);
+    socklen_t length = sizeof address;
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    const quint16 port = ntohs(address.sin_port);
+    QList<QTcpSocket*> fillers;
+    for (int i = 0; i < 3; ++i) {
+        auto* filler = new QTcpSocket(this);
+        filler->connectToHost(QHostAddress::LocalHost, port);
+        filler->waitForConnected(300);
+        fillers << filler;
+    }
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        if (probe.waitForConnected(500)) {
+            qDeleteAll(fillers);
+            ::close(listener);
+            QSKIP("this system accepts every connection at once");
+        }
+    }
+
+    setPhysicalAddress(QStringLiteral("0011"));
+    edit("lineEditIpPort")->setText(QString::number(port));
+    QSignalSpy status(&page(), &WidgetConnection::statusText);
+    Answerer answerer;
+    button("pushButtonOpen")->click();
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(status.first().first().toString(), QStringLiteral("Connecting\u2026"));
+    QVERIFY(!button("pushButtonCancel")->isHidden());
+    QVERIFY(button("pushButtonCancel")->isEnabled());
+    QTest::qWait(300);
+    button("pushButtonCancel")->click();
+    QVERIFY(!button("pushButtonOpen")->isHidden());
+    QVERIFY(button("pushButtonOpen")->isEnabled());
+    QVERIFY(button("pushButtonCancel")->isHidden());
+    QCOMPARE(status.last().first().toString(), QString());
+    // The abandoned connect ends later without a word.
+    QTest::qWait(1500);
+    QVERIFY(answerer.seen().isEmpty());
+    QVERIFY(!h().core->io());
+    qDeleteAll(fillers);
+    ::close(listener);
+    edit("lineEditIpPort")->setText(QString::number(h().meter.port()));
+}
+
+// The link is handed its transport and told to open in its own thread: while
+// that thread is held, nothing of the link changes.
+void WidgetConnectionTest::coresChangeOnlyInTheirThread()
+{
+    selectClient(0);
+    setPhysicalAddress(QStringLiteral("0021"));
+    const quint16 lowerBefore = h().core->hdlc()->serverLowerAddress();
+    QSemaphore held;
+    QSemaphore release;
+    QMetaObject::invokeMethod(h().core->hdlc().data(), [&held, &release] {
+        held.release();
+        release.acquire();
+    }, Qt::QueuedConnection);
+    held.acquire();
+    button("pushButtonOpen")->click();
+    QVERIFY(QTest::qWaitFor([this] { return !h().core->io().isNull(); }, ConnectTimeoutMs));
+    QTest::qWait(100);
+    QVERIFY(h().core->hdlc()->io().isNull());
+    QCOMPARE(h().core->hdlc()->serverLowerAddress(), lowerBefore);
+    release.release();
+    // 0021 is no address of this meter: the open runs, and fails, in the core thread.
+    Answerer answerer;
+    answerer.expect(Answerer::clickOk());
+    QTRY_COMPARE(h().core->hdlc()->serverLowerAddress(), quint16(0x21));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, ConnectTimeoutMs);
+    QVERIFY(waitIdle());
+}
+
 void WidgetConnectionTest::addressHistories()
 {
     TCPSettings* tcp = AppSettings::instance()->tcpSettings();
@@ -415,32 +645,32 @@ void WidgetConnectionTest::addressHistories()
     newPage();
     QCOMPARE(edit("lineEditIpAddress")->text(), QStringLiteral("10.0.0.0"));
 
+    // An attempt that fails leaves the histories alone.
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     const QString port = QString::number(closed.serverPort());
     closed.close();
     setPhysicalAddress(QStringLiteral("0011"));
+    selectClient(0);
+    edit("lineEditIpAddress")->setText(QStringLiteral("127.0.0.1"));
     edit("lineEditIpPort")->setText(port);
-
     Answerer answerer;
-    // A new entry goes to the front of a full history, the oldest one drops out.
-    edit("lineEditIpAddress")->setText(QStringLiteral("192.168.1.1"));
     answerer.expect(Answerer::clickOk());
     button("pushButtonOpen")->click();
-    QCOMPARE(tcp->ipAddressesHistory.size(), 20);
-    QCOMPARE(tcp->ipAddressesHistory.first(), QStringLiteral("192.168.1.1"));
-    QCOMPARE(tcp->ipAddressesHistory.last(), QStringLiteral("10.0.0.18"));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, ConnectTimeoutMs);
+    QCOMPARE(tcp->ipAddressesHistory, full);
+    QVERIFY(!tcp->ipPortsHistory.contains(port));
 
-    // An existing entry moves to the front; the history is cut before duplicates go.
-    edit("lineEditIpAddress")->setText(QStringLiteral("10.0.0.5"));
-    answerer.expect(Answerer::clickOk());
+    // A new entry goes to the front of a full history once its connection
+    // opened, the oldest one drops out.
+    edit("lineEditIpPort")->setText(QString::number(h().meter.port()));
     button("pushButtonOpen")->click();
-    QCOMPARE(tcp->ipAddressesHistory.size(), 19);
-    QCOMPARE(tcp->ipAddressesHistory.mid(0, 3),
-             (QStringList{"10.0.0.5", "192.168.1.1", "10.0.0.0"}));
-    QCOMPARE(tcp->ipAddressesHistory.count(QStringLiteral("10.0.0.5")), 1);
-    QCOMPARE(tcp->ipPortsHistory.first(), port);
-    QCOMPARE(answerer.seen().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    QCOMPARE(tcp->ipAddressesHistory.size(), 20);
+    QCOMPARE(tcp->ipAddressesHistory.first(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(tcp->ipAddressesHistory.last(), QStringLiteral("10.0.0.18"));
+    QCOMPARE(tcp->ipPortsHistory.first(), QString::number(h().meter.port()));
+    closeIfOpen();
 
     // The stored history is what the next start offers.
     QSettings ini(h().path(QStringLiteral("settings.ini")), QSettings::IniFormat);
@@ -464,8 +694,21 @@ void WidgetConnectionTest::passwordHistories()
     combo("comboBoxSecurityLevel")->setCurrentIndex(1);
     QCOMPARE(edit("lineEditPassword")->text(), QStringLiteral("older"));
 
-    edit("lineEditPassword")->setText(QString::fromLatin1(MeterHarness::readerPassword));
+    // A password the meter refuses never becomes the newest, and the box says why.
     setPhysicalAddress(QStringLiteral("0011"));
+    edit("lineEditPassword")->setText(QStringLiteral("wrong1"));
+    {
+        Answerer answerer;
+        answerer.expect(Answerer::clickOk());
+        button("pushButtonOpen")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, ConnectTimeoutMs);
+        QCOMPARE(answerer.seen().first().text,
+                 QStringLiteral("Failed to open DLMS connection.\r\nError: authentication failed (authentication failure)"));
+        QVERIFY(waitIdle());
+        QCOMPARE(access->passwordHistoryLL, QStringList{QStringLiteral("older")});
+    }
+
+    edit("lineEditPassword")->setText(QString::fromLatin1(MeterHarness::readerPassword));
     button("pushButtonOpen")->click();
     QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
     QCOMPARE(access->passwordHistoryLL, (QStringList{QString::fromLatin1(MeterHarness::readerPassword), "older"}));

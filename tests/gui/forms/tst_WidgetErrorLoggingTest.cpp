@@ -40,10 +40,24 @@ private slots:
 
     void cleanupTestCase() { QDir::setCurrent(m_previousDir); }
 
-    void lineBeforeThePaneIsDropped()
+    // Start-up warnings come before the window: logged at once, shown when the pane appears.
+    void lineBeforeThePaneIsKept()
     {
-        WidgetErrorLogging::append(QStringLiteral("too early"));
-        QVERIFY(!QDir(m_dir.path()).exists(QStringLiteral("logs")));
+        WidgetErrorLogging::append(QStringLiteral("early one"));
+        QThread* worker = QThread::create([] { WidgetErrorLogging::append(QStringLiteral("early two")); });
+        worker->start();
+        QVERIFY(worker->wait(60000));
+        delete worker;
+        QCOMPARE(log(), QByteArray("early one\nearly two\n"));
+        {
+            WidgetErrorLogging pane;
+            QCOMPARE(area(pane)->toPlainText(), QStringLiteral("early one\nearly two"));
+            pane.findChild<QPushButton*>(QStringLiteral("pushButtonClear"))->click();
+        }
+        // Shown once only.
+        WidgetErrorLogging pane;
+        QCOMPARE(area(pane)->toPlainText(), QString());
+        QCOMPARE(log(), QByteArray("early one\nearly two\n"));
     }
 
     void paneShowsAndLogs()
@@ -63,7 +77,7 @@ private slots:
         button->click();
         WidgetErrorLogging::append(QStringLiteral("third"));
         QCOMPARE(area(pane)->toPlainText(), QStringLiteral("third"));
-        QCOMPARE(log(), QByteArray("first\nsecond \xE2\x9A\xA0\nthird\n"));
+        QVERIFY(log().endsWith("first\nsecond \xE2\x9A\xA0\nthird\n"));
     }
 
     void lineFromAnotherThreadReachesThePane()
@@ -78,14 +92,13 @@ private slots:
         QTRY_COMPARE(area(pane)->toPlainText(), QStringLiteral("from worker"));
     }
 
-    void lineAfterThePaneIsDropped()
+    void lineAfterThePaneIsLogged()
     {
-        const QByteArray before = log();
         {
             WidgetErrorLogging pane;
         }
         WidgetErrorLogging::append(QStringLiteral("too late"));
-        QCOMPARE(log(), before);
+        QVERIFY(log().endsWith("too late\n"));
     }
 };
 

@@ -89,6 +89,8 @@ private slots:
     void composerRefusesBadInput();
     void addressFeedback();
     void passwordNeverReachesTheLog();
+    void secretInSegmentsNeverReachesTheLog_data();
+    void secretInSegmentsNeverReachesTheLog();
 };
 
 void WidgetSerialMonitorTest::initTestCase()
@@ -309,6 +311,77 @@ void WidgetSerialMonitorTest::passwordNeverReachesTheLog()
     QVERIFY(!log.contains(hexPassword));
     QVERIFY(!log.contains(MeterHarness::readerPassword));
     QVERIFY(!pane()->toPlainText().contains(QString::fromLatin1(hexPassword)));
+}
+
+void WidgetSerialMonitorTest::secretInSegmentsNeverReachesTheLog_data()
+{
+    QTest::addColumn<int>("client");
+    QTest::addColumn<QByteArray>("secret");
+    QTest::newRow("low level, 16 characters") << 1 << QByteArray("Pa55-w0rd/16char");
+    QTest::newRow("low level, short") << 1 << MeterHarness::readerPassword;
+    QTest::newRow("high level") << 2 << MeterHarness::configuratorSecret;
+}
+
+// A meter with a small receive size gets the association request in several
+// segments; the authentication value must be masked in each of them.
+void WidgetSerialMonitorTest::secretInSegmentsNeverReachesTheLog()
+{
+    QFETCH(int, client);
+    QFETCH(QByteArray, secret);
+    disconnectMeter();
+    h().addMatchingCollection(MeterHarness::ConfiguratorClient);
+    if (client == 1)
+        h().server.setClient(MeterHarness::ReaderClient, SimDlmsServer::LowLevel, secret);
+    SimMeter::Settings small = h().meter.settings();
+    small.maxInfoReceive = 32;
+    h().meter.setSettings(small);
+    h().server.clearLog();
+    pane()->clear();
+    const QByteArray logBefore = h().logFile();
+
+    connectAs(client, secret);
+    small.maxInfoReceive = 128;
+    h().meter.setSettings(small);
+    h().server.setClient(MeterHarness::ReaderClient, SimDlmsServer::LowLevel, MeterHarness::readerPassword);
+
+    const SimDlmsServer::Request aarq = h().server.requests().first();
+    QCOMPARE(aarq.service, SimDlmsServer::Service::Association);
+    const QByteArray value = aarq.parameter.toOctetString();
+    QVERIFY(value.size() >= 6);
+    QByteArray expected = aarq.apdu;
+    expected.replace(expected.indexOf(value), value.size(), QByteArray(value.size(), DLMS::MaskByte));
+
+    // The association request as the pane shows it, taken from its segments.
+    QByteArray shown;
+    int frames = 0;
+    bool following = false;
+    const QStringList lines = pane()->toPlainText().split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const int tx = line.indexOf(QStringLiteral("TX:\t"));
+        if (tx < 0)
+            continue;
+        const QByteArray frame = QByteArray::fromHex(line.mid(tx + 4).toLatin1());
+        // Flag, format, server address (2), client address, control, HCS.
+        if (frame.size() < 12 || (quint8(frame.at(6)) & 0x01) != 0)
+            continue;
+        const QByteArray information = frame.mid(9, frame.size() - 12);
+        if (!following && !information.startsWith(QByteArray::fromHex("E6E60060")))
+            continue;
+        shown += following ? information : information.mid(3);
+        ++frames;
+        following = quint8(frame.at(1)) & 0x08;
+        if (!following)
+            break;
+    }
+    QVERIFY2(frames > 1, "the request went in one frame");
+    QCOMPARE(shown.toHex(' '), expected.toHex(' '));
+
+    // The log holds the same lines as the pane.
+    const QByteArray log = h().logFile().mid(logBefore.size());
+    for (const QString& line : lines) {
+        if (line.contains(QStringLiteral("TX:\t")))
+            QVERIFY(log.contains(line.toUtf8()));
+    }
 }
 
 KALVIO_TEST(WidgetSerialMonitorTest)

@@ -3,6 +3,7 @@
 #include "GuiFixture.h"
 #include "SettingInterface.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -92,7 +93,7 @@ QStringList placeholders(const QString& text)
     return found;
 }
 
-const QString committedTs = QStringLiteral(KALVIO_SOURCE_DIR "/resources/translations/QtLanguage_ru.ts");
+const QString committedTs = TestSupport::sourceDir() + QStringLiteral("/resources/translations/QtLanguage_ru.ts");
 
 } // namespace
 
@@ -199,8 +200,8 @@ private slots:
         QVERIFY(dir.isValid());
         const QString scanned = dir.filePath("scanned_ru.ts");
         QProcess lupdate;
-        lupdate.setWorkingDirectory(QStringLiteral(KALVIO_SOURCE_DIR));
-        lupdate.start(QStringLiteral(KALVIO_LUPDATE),
+        lupdate.setWorkingDirectory(TestSupport::sourceDir());
+        lupdate.start(TestSupport::lupdateExe(),
                       {"-silent", "-locations", "none", "dlmslib", "sources", "-ts", scanned});
         QVERIFY(lupdate.waitForFinished(120000));
         QCOMPARE(lupdate.exitCode(), 0);

@@ -83,14 +83,19 @@ bool MeterConnection::open()
     if (!started)
         return false;
     // Reported, not polled: the identification that follows may already be
-    // over, its link closed, by the time a poll would look.
+    // over, its link closed, by the time a poll would look. A refusal ends
+    // the wait at once.
+    bool answered = false;
     bool associated = false;
     const auto association = connect(core->dlms().data(), &DLMS::Core::onOpenConnection, this,
-                                      [&associated](DLMS::Error error) { associated = error == DLMS::NoError; });
+                                      [&answered, &associated](DLMS::Error error) {
+                                          answered = true;
+                                          associated = error == DLMS::NoError;
+                                      });
     const bool ok = core->dlms()->open(DLMS::publicClientSettings) == DLMS::NoError
-                 && waitFor([&] { return associated; });
+                 && waitFor([&answered] { return answered; });
     disconnect(association);
-    return ok;
+    return ok && associated;
 }
 
 bool MeterConnection::identify()

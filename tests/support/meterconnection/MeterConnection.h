@@ -21,7 +21,8 @@ public:
 
     bool isValid() const { return m_valid; }
 
-    // Transport, HDLC link and association; true once the association is open.
+    // Transport, HDLC link and association; true once the association is open,
+    // false as soon as the meter refuses it.
     bool open();
     // open, then waits until the identification has ended either way.
     bool identify();

@@ -4,21 +4,33 @@
 // Usage: screenshots <output folder> [ru_RU]
 
 #include "AppSettings.h"
+#include "CoreThread.h"
 #include "DialogAbout.h"
 #include "DialogSettings.h"
 #include "Designer.h"
+#include "DictionaryCollection.h"
 #include "DictionaryControl.h"
 #include "DlmsAppCore.h"
 #include "MainWindow.h"
 #include "ResourcePaths.h"
+#include "SimDlmsLink.h"
+#include "SimDlmsServer.h"
+#include "SimMeter.h"
+#include "WidgetConnection.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTranslator>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -38,6 +50,71 @@ bool save(QWidget* widget, const QDir& folder, const QString& name)
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// The main window connected to a simulated meter in this process, as the
+// README walk-through leaves it.
+bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& output, const QString& prefix)
+{
+    SimMeter meter;
+    SimDlmsServer server;
+    attachDlmsServer(&meter, &server);
+    if (!meter.listen()) {
+        std::fprintf(stderr, "the simulated meter does not listen\n");
+        return false;
+    }
+    QDir().mkpath(QStringLiteral("dictionaries"));
+    Dictionary::DictionaryCollection collection;
+    collection.setName(QStringLiteral("Simulated meter"));
+    collection.setDeveloper(QStringLiteral("^LLC Velmar$"));
+    collection.setProduct(QStringLiteral("^SIM-3PH$"));
+    collection.setVersion(QStringLiteral("^2\\.2\\.0$"));
+    collection.setAccess(16);
+    dictionaries.addCollection(collection);
+
+    auto* core = new DlmsApp::Core(&dictionaries);
+    QThread* thread = CoreThread::start(core);
+    bool ok = false;
+    {
+        MainWindow window(core);
+        // The size a first start opens with.
+        const MainWindowSettings defaults = AppSettings::defaultMainWindowSettings();
+        window.resize(defaults.width, defaults.height);
+        window.show();
+        auto* page = window.findChild<WidgetConnection*>();
+        page->findChild<QComboBox*>(QStringLiteral("comboBoxInterface"))->setCurrentIndex(1);
+        page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(0);
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditIpAddress"))->setText(QStringLiteral("127.0.0.1"));
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditIpPort"))->setText(QString::number(meter.port()));
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
+        page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+        if (waitFor([core] { return core->isReady(); })) {
+            waitFor([] { return false; }, 300);
+            ok = save(&window, output, prefix + QStringLiteral("connected-mainwindow"));
+            ok &= save(page, output, prefix + QStringLiteral("connected-page"));
+        } else {
+            std::fprintf(stderr, "the simulated meter did not become ready\n");
+        }
+        auto* close = page->findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
+        if (close->isEnabled())
+            close->click();
+        waitFor([core] { return !core->io(); }, 10000);
+        CoreThread::stop(thread, core);
+    }
+    return ok;
 }
 
 } // namespace
@@ -104,5 +181,8 @@ int main(int argc, char* argv[])
             ok &= save(&dialog, output, prefix + skin.first + QStringLiteral("-settings-%1").arg(row + 1));
         }
     }
+    Designer::loadTheme(ResourcePaths::skinLight);
+    Designer::loadStyleSheet();
+    ok &= saveConnected(dictionaries, output, prefix + QStringLiteral("light-"));
     return ok ? 0 : 1;
 }

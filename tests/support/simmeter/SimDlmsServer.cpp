@@ -603,6 +603,13 @@ void SimDlmsServer::clearFaults()
     m_blockFault.reset();
     m_setAckFault = false;
     m_hlsFault = false;
+    m_otherInvokeId = false;
+    m_endlessBlocks = false;
+    m_endSetEarly = false;
+    m_omitResult = false;
+    m_omitDiagnostic = false;
+    m_reflectChallenge = false;
+    m_trailing.clear();
     for (Object& object : m_objects)
         for (Attribute& a : object.attributes)
             a.readRefusals = a.writeRefusals = 0;
@@ -764,6 +771,7 @@ QByteArray SimDlmsServer::handleApdu(const QByteArray& apdu, quint8 client)
             request.note = QStringLiteral("malformed");
             request.reply = exceptionApdu(ServiceUnknown, OtherServiceError);
         }
+        applyAnswerFaults(request);
     }
     m_log << request;
     return request.reply;
@@ -936,6 +944,10 @@ QByteArray SimDlmsServer::onAarq(const QByteArray& apdu, Request& request)
     m_serverChallenge.clear();
     if (client.mechanism == HighLevel) {
         m_serverChallenge = m_settings.serverChallenge;
+        if (m_reflectChallenge) {
+            m_reflectChallenge = false;
+            m_serverChallenge = authenticationValue;
+        }
         if (m_serverChallenge.isEmpty()) {
             m_serverChallenge.resize(16);
             for (char& byte : m_serverChallenge)
@@ -1059,8 +1071,10 @@ QByteArray SimDlmsServer::nextBlock(quint8 invoke)
     int size = room - 1;
     while (size > 0 && size + lengthSize(size) > room)
         --size;
+    if (m_endlessBlocks && m_longGet.offset >= m_longGet.data.size())
+        m_longGet.offset = 0;
     size = std::min(size, m_longGet.data.size() - m_longGet.offset);
-    const bool last = m_longGet.offset + size >= m_longGet.data.size();
+    const bool last = !m_endlessBlocks && m_longGet.offset + size >= m_longGet.data.size();
     ++m_longGet.block;
 
     QByteArray out;
@@ -1187,6 +1201,12 @@ QByteArray SimDlmsServer::onSet(const QByteArray& apdu, Request& request)
     m_longSet.data += chunk;
     m_longSet.block = request.blockNumber;
 
+    if (!lastBlock && m_endSetEarly) {
+        m_endSetEarly = false;
+        m_longSet = LongSet();
+        request.note = QStringLiteral("ended early");
+        return finish(0);
+    }
     if (!lastBlock) {
         quint32 acknowledged = request.blockNumber;
         if (m_setAckFault) {
@@ -1378,4 +1398,78 @@ DLMS::Variant SimDlmsServer::contextInfo() const
 DLMS::Variant SimDlmsServer::mechanismName() const
 {
     return DLMS::Variant(mechanismPrefix + QByteArray(1, char(m_mechanism)));
+}
+
+// Faults of the answers themselves ------------------------------------------
+
+void SimDlmsServer::answerWithOtherInvokeId()
+{
+    QMutexLocker lock(&m_mutex);
+    m_otherInvokeId = true;
+}
+
+void SimDlmsServer::setEndlessBlocks(bool endless)
+{
+    QMutexLocker lock(&m_mutex);
+    m_endlessBlocks = endless;
+}
+
+void SimDlmsServer::endSetEarly()
+{
+    QMutexLocker lock(&m_mutex);
+    m_endSetEarly = true;
+}
+
+void SimDlmsServer::omitAareElements(bool result, bool diagnostic)
+{
+    QMutexLocker lock(&m_mutex);
+    m_omitResult = result;
+    m_omitDiagnostic = diagnostic;
+}
+
+void SimDlmsServer::reflectChallenge()
+{
+    QMutexLocker lock(&m_mutex);
+    m_reflectChallenge = true;
+}
+
+void SimDlmsServer::appendToNextValue(const QByteArray& bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_trailing = bytes;
+}
+
+void SimDlmsServer::applyAnswerFaults(Request& request)
+{
+    QByteArray& reply = request.reply;
+    if (reply.isEmpty())
+        return;
+    const quint8 tag = quint8(reply[0]);
+    if (tag == AareTag && (m_omitResult || m_omitDiagnostic)) {
+        // Elements after the tag and its one-byte length, each tag and length.
+        QByteArray body;
+        for (int at = 2; at + 1 < reply.size();) {
+            const quint8 elementTag = quint8(reply[at]);
+            const int size = 2 + quint8(reply[at + 1]);
+            if (!(elementTag == 0xA2 && m_omitResult) && !(elementTag == 0xA3 && m_omitDiagnostic))
+                body += reply.mid(at, size);
+            at += size;
+        }
+        reply = element(AareTag, body);
+        m_omitResult = m_omitDiagnostic = false;
+        request.note = QStringLiteral("elements left out");
+        return;
+    }
+    const bool service = tag == GetResponseTag || tag == SetResponseTag || tag == ActionResponseTag;
+    if (service && reply.size() >= 3 && m_otherInvokeId) {
+        m_otherInvokeId = false;
+        const quint8 invoke = quint8(reply[2]);
+        reply[2] = char((invoke & 0xF0) | ((invoke + 1) & 0x0F));
+        request.note = QStringLiteral("other invoke id");
+    }
+    if (tag == GetResponseTag && reply.size() > 4 && reply.at(1) == 1 && reply.at(3) == 0 && !m_trailing.isEmpty()) {
+        reply += m_trailing;
+        m_trailing.clear();
+        request.note = QStringLiteral("trailing bytes");
+    }
 }

@@ -172,6 +172,22 @@ public:
     void corruptNextHlsReply();
     void clearFaults();
 
+    // Faults of the answers themselves (matching, block transfer, values);
+    // each but setEndlessBlocks applies to the next answer of its kind only.
+    // A GET, SET or ACTION answer carries another invoke id than its request.
+    void answerWithOtherInvokeId();
+    // GETs answered in blocks never mark a block as the last: the data start
+    // over when they run out.
+    void setEndlessBlocks(bool endless);
+    // A SET in blocks is answered "last block" (result 0) at its first block.
+    void endSetEarly();
+    // An AARE leaves out its result (A2) and / or its source diagnostic (A3).
+    void omitAareElements(bool result, bool diagnostic);
+    // A high-level AARE carries the client's own challenge as the meter's.
+    void reflectChallenge();
+    // A GET-Response-Normal with data carries these bytes after its value.
+    void appendToNextValue(const QByteArray& bytes);
+
     // The event-notification-request APDU (no LLC header); time is the
     // optional 12-byte date-time.
     static QByteArray eventNotificationApdu(quint16 classId, const DLMS::Obis& name, quint8 index,
@@ -288,6 +304,15 @@ private:
     std::optional<quint8> m_blockFault;
     bool m_setAckFault = false;
     bool m_hlsFault = false;
+    // Faults of the answers themselves.
+    void applyAnswerFaults(Request& request);
+    bool m_otherInvokeId = false;
+    bool m_endlessBlocks = false;
+    bool m_endSetEarly = false;
+    bool m_omitResult = false;
+    bool m_omitDiagnostic = false;
+    bool m_reflectChallenge = false;
+    QByteArray m_trailing;
     QList<Request> m_log;
 
     AssociationState m_state = AssociationState::None;

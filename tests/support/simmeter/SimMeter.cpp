@@ -535,7 +535,11 @@ SimMeter::Answer SimMeter::processI(const Frame& frame)
         QMutexLocker lock(&m_mutex);
         handler = m_handler;
     }
-    const std::optional<QByteArray> reply = handler ? handler(information) : std::nullopt;
+    const std::optional<QByteArray> handled = handler ? handler(information) : std::nullopt;
+    const bool holding = !m_heldAnswer;
+    const std::optional<QByteArray> reply = lateAnswer(handled);
+    if (holding && m_heldAnswer)
+        return Answer::None;
     if (reply) {
         const int size = std::max<int>(m_link.maxInfoTransmit, 1);
         int offset = 0;
@@ -808,4 +812,27 @@ bool SimMeter::habitWrite(const QByteArray& bytes, const QString& note, bool iFr
         return true;
     }
     return false;
+}
+
+// Faults of the application layer's answers ---------------------------------
+
+void SimMeter::answerLate()
+{
+    QMutexLocker lock(&m_mutex);
+    m_answerLate = true;
+}
+
+std::optional<QByteArray> SimMeter::lateAnswer(const std::optional<QByteArray>& reply)
+{
+    if (m_heldAnswer) {
+        const std::optional<QByteArray> late = m_heldAnswer;
+        m_heldAnswer.reset();
+        return late;
+    }
+    QMutexLocker lock(&m_mutex);
+    if (m_answerLate && reply) {
+        m_answerLate = false;
+        m_heldAnswer = reply;
+    }
+    return reply;
 }

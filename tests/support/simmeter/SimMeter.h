@@ -163,6 +163,11 @@ public:
     Habit habit() const;
     void setSplitDelay(int ms); // default 80
 
+    // Faults of the application layer's answers. The answer to the next
+    // request is held back (nothing is sent) and goes out, late, in place of
+    // the answer to the request after it, whose own answer is lost.
+    void answerLate();
+
     QList<LogEntry> log() const;
     // Only the bytes of the frames received / put on the line, in order.
     QList<QByteArray> framesReceived() const;
@@ -249,6 +254,10 @@ private:
     QByteArray m_lastIFrame;   // as put on the line, for RepeatIFrame
     QByteArray m_lastAnswer;   // for a repeated request
     QByteArray m_lastRequest;  // information of the last accepted I-frame
+    // Faults of the application layer's answers (meter thread).
+    std::optional<QByteArray> lateAnswer(const std::optional<QByteArray>& reply);
+    bool m_answerLate = false; // guarded by the mutex
+    std::optional<QByteArray> m_heldAnswer;
     quint8 m_frmrReason = 0;
     quint8 m_frmrControl = 0;
 };

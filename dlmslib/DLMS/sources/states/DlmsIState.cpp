@@ -46,7 +46,7 @@ bool IState::isOpen() const
     return false;
 }
 
-void IState::exceptionResponse(Error) {}
+void IState::endWait(Error) {}
 
 bool IState::transfer(QSharedPointer<QByteArray> apdu)
 {

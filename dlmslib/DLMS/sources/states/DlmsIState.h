@@ -26,9 +26,10 @@ public:
     virtual Error cancel();
     virtual Error query();
     virtual bool isOpen() const;
-    // The meter answered the outstanding request with an exception-response;
-    // a state that waits for an answer must end its wait here.
-    virtual void exceptionResponse(Error error);
+    // The answer to the outstanding request will not come (an exception-
+    // response, a reply that cannot be the answer, no answer in time); a
+    // state that waits for one ends its wait here.
+    virtual void endWait(Error error);
     virtual bool availableOpen() const { return m_availableOpen; }
     virtual bool availableClose() const { return m_availableClose; }
     virtual bool availableCancel() const { return m_availableCancel; }

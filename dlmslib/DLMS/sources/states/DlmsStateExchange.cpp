@@ -67,7 +67,7 @@ void StateExchange::onComplete(Error error)
     finish(error, m_strategy->result(), m_strategy->resultCode());
 }
 
-void StateExchange::exceptionResponse(Error error)
+void StateExchange::endWait(Error error)
 {
     fail(error);
 }

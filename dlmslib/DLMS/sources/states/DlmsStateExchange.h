@@ -19,7 +19,7 @@ public:
     void init() override;
     void receivingData(QSharedPointer<QByteArray> apdu) override;
     Error cancel() override;
-    void exceptionResponse(Error error) override;
+    void endWait(Error error) override;
 
     void onComplete(Error error);
 

@@ -38,12 +38,14 @@ void StateOpen::init()
 
 Error StateOpen::query()
 {
-    if (!isCurrent())
+    // Called again from inside the take (the queue reports the commands
+    // appended meanwhile): the outer call starts the command.
+    if (!isCurrent() || m_core->isTakingCommand())
         return NoError;
     // After a cancel the link may still be abandoning its exchange; the core
     // calls again once it is idle.
     if (!m_core->currentCommand() && m_core->isLinkIdle()) {
-        const QSharedPointer<DlmsCommand> next = m_core->commandModel()->takeFirst();
+        const QSharedPointer<DlmsCommand> next = m_core->takeNextCommand();
         if (next)
             m_core->setCurrentCommand(next);
     }

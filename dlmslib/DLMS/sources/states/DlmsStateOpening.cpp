@@ -9,6 +9,26 @@
 
 namespace DLMS {
 
+namespace {
+
+// The service-error choice whose value says why the xDLMS InitiateRequest
+// was refused.
+constexpr quint8 InitiateServiceError = 6;
+
+QString initiateErrorName(quint8 reason)
+{
+    switch (reason) {
+    case 0: return QStringLiteral("other");
+    case 1: return QStringLiteral("DLMS version too low");
+    case 2: return QStringLiteral("incompatible conformance");
+    case 3: return QStringLiteral("PDU size too short");
+    case 4: return QStringLiteral("refused by the VDE handler");
+    default: return QString::number(reason);
+    }
+}
+
+} // namespace
+
 StateOpening::StateOpening(Core* core) : IState(core, QStringLiteral("StateOpening")) {}
 
 StateOpening::~StateOpening() = default;
@@ -38,11 +58,20 @@ void StateOpening::receivingData(QSharedPointer<QByteArray> apdu)
     }
     m_core->setAcseDiagnostics(m_acse.diagnostics());
 
+    // Without its result and diagnostic an AARE has accepted nothing.
+    if (!m_acse.hasResult() || !m_acse.hasSourceDiagnostic()) {
+        qWarning() << "association response without"
+                   << (m_acse.hasResult() ? "source diagnostic" : "result");
+        fail(AssociationResultError);
+        return;
+    }
     if (m_acse.associationResult() != 0) {
         qWarning() << "assotiation result error:" << int(m_acse.associationResult())
                    << "source diagnostic:" << int(m_acse.sourceDiagnostic())
                    << "service error:" << int(m_acse.serviceError())
                    << "confirmed service error" << int(m_acse.confirmedServiceError());
+        if (m_acse.serviceError() == InitiateServiceError)
+            qWarning().noquote() << "initiate error:" << initiateErrorName(m_acse.serviceErrorDetail());
         fail(AssociationResultError);
         return;
     }
@@ -63,9 +92,9 @@ void StateOpening::receivingData(QSharedPointer<QByteArray> apdu)
     m_core->setState(QSharedPointer<StatePending>::create(m_core, m_core), Core::None, NoError);
 }
 
-void StateOpening::exceptionResponse(Error error)
+void StateOpening::endWait(Error error)
 {
-    qWarning().nospace() << "association refused by exception-response, error: " << int(error);
+    qWarning().nospace() << "association opening ended without an AARE, error: " << int(error);
     fail(error);
 }
 

@@ -14,8 +14,8 @@ public:
 
     void init() override;
     void receivingData(QSharedPointer<QByteArray> apdu) override;
-    // The meter refused the AARQ without an AARE.
-    void exceptionResponse(Error error) override;
+    // No AARE will come: an exception-response, a reply that is none, no answer in time.
+    void endWait(Error error) override;
 
 private:
     // Last step of a handler: the state may be gone afterwards.

@@ -53,6 +53,13 @@ void StatePending::init()
         fail(InvalidSize);
         return;
     }
+    // Our answer to our own challenge would be exactly the proof the meter
+    // owes us: a meter that reflects it could pass without the secret.
+    if (challenge.left(BlockSize) == inForce.clientChallenge.left(BlockSize)) {
+        qWarning() << "meter challenge equals the client challenge";
+        fail(InvalidSize);
+        return;
+    }
 
     // The cipher block answers the first 16 bytes; a longer challenge keeps
     // its length, the rest zero.
@@ -71,7 +78,7 @@ void StatePending::receivingData(QSharedPointer<QByteArray> apdu)
     m_strategy->receivingData(apdu);
 }
 
-void StatePending::exceptionResponse(Error error)
+void StatePending::endWait(Error error)
 {
     qWarning().nospace() << "high level connection error: " << int(error);
     fail(error);

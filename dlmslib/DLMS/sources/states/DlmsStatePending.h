@@ -18,8 +18,8 @@ public:
 
     void init() override;
     void receivingData(QSharedPointer<QByteArray> apdu) override;
-    // The meter refused the challenge reply without an action response.
-    void exceptionResponse(Error error) override;
+    // No answer to the challenge reply will come.
+    void endWait(Error error) override;
 
     void onComplete(Error error);
 

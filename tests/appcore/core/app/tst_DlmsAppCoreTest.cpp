@@ -1,7 +1,10 @@
 #include "DlmsCore.h"
 #include "HdlcCore.h"
+#include "MemoryIO.h"
 #include "MeterConnection.h"
 #include "TestMain.h"
+
+#include <QSemaphore>
 
 #include <QDate>
 #include <QDir>
@@ -229,6 +232,61 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(c.failures.size(), 1);
         QCOMPARE(c.successes, 0);
+    }
+
+    // The link gets its transport in its own thread, never from the caller's.
+    void transportReachesTheLinkInItsThread()
+    {
+        MeterConnection& c = *m_connection;
+        QSharedPointer<IO::IIO> io(new TestSupport::MemoryIO);
+        QSemaphore held;
+        QSemaphore release;
+        QMetaObject::invokeMethod(c.core->hdlc().data(), [&held, &release] {
+            held.release();
+            release.acquire();
+        }, Qt::QueuedConnection);
+        held.acquire();
+        c.core->setIO(io);
+        QCOMPARE(c.core->io(), io);
+        QVERIFY(c.core->hdlc()->io().isNull());
+        release.release();
+        // Read in the link's thread, after the hand-over queued before it.
+        QSharedPointer<IO::IIO> seen;
+        HDLC::Core* hdlc = c.core->hdlc().data();
+        QMetaObject::invokeMethod(hdlc, [&seen, hdlc] { seen = hdlc->io(); }, Qt::BlockingQueuedConnection);
+        QCOMPARE(seen, io);
+        QCOMPARE(io->thread(), c.core->thread());
+        c.core->setIO({});
+        QMetaObject::invokeMethod(hdlc, [&seen, hdlc] { seen = hdlc->io(); }, Qt::BlockingQueuedConnection);
+        QVERIFY(seen.isNull());
+    }
+
+    void refusedIdentityReadFails_data()
+    {
+        QTest::addColumn<int>("read");
+        QTest::addColumn<int>("result");
+        QTest::newRow("developer, object undefined") << 0 << int(DLMS::ObjectUndefined);
+        QTest::newRow("model, read-write denied") << 1 << int(DLMS::ReadWriteDenied);
+        QTest::newRow("firmware, object unavailable") << 2 << int(DLMS::ObjectUnavailable);
+    }
+    void refusedIdentityReadFails()
+    {
+        QFETCH(int, read);
+        QFETCH(int, result);
+        MeterConnection& c = *m_connection;
+        const QList<DLMS::Obis> names = {SimDlmsServer::manufacturerName, SimDlmsServer::modelName,
+                                         SimDlmsServer::firmwareName};
+        c.server.refuseRead(names.at(read), 2, quint8(result));
+        QVERIFY(c.identify());
+        QCOMPARE(c.successes, 0);
+        QCOMPARE(c.failures, QVector<DLMS::Error>{DLMS::Error(result)});
+        if (result == DLMS::ObjectUndefined)
+            QCOMPARE(DLMS::errorString(c.failures.first()), QStringLiteral("object undefined"));
+        QCOMPARE(c.core->deviceDeveloper(), QString());
+        QCOMPARE(c.core->firmwareVersion(), QString());
+        // Nothing after the refused read was asked.
+        QCOMPARE(c.server.count(SimDlmsServer::Service::Get), read + 1);
+        QVERIFY(MeterConnection::waitFor([&] { return !c.meter.isConnected(); }));
     }
 
     void cancelledReadEndsTheIdentification()

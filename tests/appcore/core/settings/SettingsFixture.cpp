@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "AppSettings.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ void SettingsFixture::writeIni(const QByteArray& text)
 
 bool SettingsFixture::copyFixture(const QString& name)
 {
-    QFile source(QStringLiteral(KALVIO_FIXTURES_DIR "/settings/") + name);
+    QFile source(TestSupport::fixturePath(QStringLiteral("settings/")) + name);
     if (!source.open(QIODevice::ReadOnly))
         return false;
     writeIni(source.readAll());

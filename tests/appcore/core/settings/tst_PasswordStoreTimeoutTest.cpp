@@ -2,6 +2,7 @@
 #include "SettingsFixture.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -23,13 +24,27 @@ private slots:
                 socket->setParent(&m_silentBus);
         });
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path.toUtf8());
+        // The program waits 10 s; the same give-up, sooner.
+        QCOMPARE(AppSettings::passwordStoreTimeout(), 10000);
+        AppSettings::setPasswordStoreTimeoutForTests(shortWaitMs);
+    }
+
+    void cleanupTestCase()
+    {
+        AppSettings::setPasswordStoreTimeoutForTests(0);
+        QCOMPARE(AppSettings::passwordStoreTimeout(), 10000);
     }
 
     void silentServiceTimesOut()
     {
         SettingsFixture fixture;
         fixture.writeIni("[AccessSettings]\npasswordHistoryLL=waiting-secret\n");
+        QElapsedTimer waited;
+        waited.start();
         AppSettings* settings = fixture.load();
+        // It waited the configured time for the store, and no longer.
+        QVERIFY2(waited.elapsed() >= shortWaitMs, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(!settings->passwordStoreAvailable());
         QCOMPARE(settings->accessSettings()->passwordHistoryLL, QStringList({"waiting-secret"}));
 
@@ -41,6 +56,7 @@ private slots:
     }
 
 private:
+    static constexpr int shortWaitMs = 500;
     QTemporaryDir m_socketDir;
     QLocalServer m_silentBus;
 };

@@ -112,6 +112,41 @@ private slots:
         QCOMPARE(dump.cell(0, QStringLiteral("C2")), read);
     }
 
+    // Nothing the library would refuse reaches it, and a text that does not fit is cut visibly.
+    void cellsTheFormatCannotHoldAsGiven_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("read");
+        const QString longText(40000, QLatin1Char('x'));
+        const QString longCyrillic(40000, QChar(0x0416));
+        QTest::newRow("NaN") << QVariant(qQNaN()) << QStringLiteral("nan");
+        QTest::newRow("infinity") << QVariant(qInf()) << QStringLiteral("inf");
+        QTest::newRow("minus infinity") << QVariant(-qInf()) << QStringLiteral("-inf");
+        QTest::newRow("40,000 characters") << QVariant(longText) << longText.left(32766) + QChar(0x2026);
+        QTest::newRow("40,000 Cyrillic letters")
+            << QVariant(longCyrillic) << longCyrillic.left(32766) + QChar(0x2026);
+        const QString exact(32767, QLatin1Char('y'));
+        QTest::newRow("32,767 characters kept whole") << QVariant(exact) << exact;
+    }
+    void cellsTheFormatCannotHoldAsGiven()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, read);
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        Utils::ExcelBook book(QStringLiteral("odd.xlsx"), QStringLiteral("Odd"));
+        QVERIFY(book.write(value, 0, 0, nullptr));
+        book.writeSpan(value, 2, 0, 2, nullptr);
+        QCOMPARE(book.firstError(), 0);
+        QCOMPARE(book.save(), 0);
+
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("odd.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.cellType(0, QStringLiteral("A1")), QStringLiteral("s"));
+        QCOMPARE(dump.cell(0, QStringLiteral("A1")).toString(), read);
+        QCOMPARE(dump.cell(0, QStringLiteral("A3")).toString(), read);
+    }
+
     void columnWidthsFollowTheLongestLine()
     {
         WorkingFolder folder;

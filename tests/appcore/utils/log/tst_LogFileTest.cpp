@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include <QDate>
 #include <QDir>
@@ -22,7 +23,7 @@ class LogFileTest : public QObject
     {
         QProcess process;
         process.setWorkingDirectory(folder);
-        process.start(QStringLiteral(KALVIO_LOGWRITER_EXE), args);
+        process.start(TestSupport::logwriterExe(), args);
         Run result;
         if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
             result.exitCode = process.exitCode();

@@ -101,8 +101,9 @@ private slots:
         QCOMPARE(list->count(), 6);
         QCOMPARE(tabs->count(), 6);
         QVERIFY(tabs->tabBar()->isHidden());
-        QCOMPARE(list->minimumWidth(), 200);
-        QCOMPARE(list->maximumWidth(), 200);
+        // 200 wide, or as wide as the longest page title needs.
+        QVERIFY(list->minimumWidth() >= 200);
+        QCOMPARE(list->maximumWidth(), list->minimumWidth());
         for (int row = 0; row < 6; ++row) {
             QCOMPARE(list->item(row)->text(), titles[row]);
             QCOMPARE(tabs->tabText(row), titles[row]);

@@ -31,7 +31,7 @@ QColor highlightedText()
     return QApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
 }
 
-const QColor darkHighlightedText(190, 192, 193);
+const QColor darkHighlightedText(255, 255, 255);
 const QColor lightHighlightedText(0, 0, 0);
 const QString restartNotice = "Some elements will only be changed after restarting the application.";
 

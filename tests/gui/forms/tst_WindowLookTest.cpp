@@ -1,0 +1,404 @@
+#include "AppSettings.h"
+#include "Designer.h"
+#include "DialogAbout.h"
+#include "DialogSettings.h"
+#include "DictionaryControl.h"
+#include "DlmsAppCore.h"
+#include "GuiFixture.h"
+#include "MainWindow.h"
+#include "ResourcePaths.h"
+#include "TestMain.h"
+#include "WidgetConnection.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QTranslator>
+#include <QtMath>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Every text of a visible widget that does not fit the room the widget has
+// for it, as "object name: text (needed > room)".
+class FitCheck
+{
+public:
+    explicit FitCheck(QWidget* top) : m_top(top) {}
+
+    QStringList problems;
+
+    void run()
+    {
+        for (QWidget* widget : m_top->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(m_top) || widget->width() <= 0)
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                checkLabel(label);
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                checkButton(button);
+            else if (auto* group = qobject_cast<QGroupBox*>(widget))
+                checkGroup(group);
+            else if (auto* bar = qobject_cast<QTabBar*>(widget))
+                checkTabs(bar);
+            else if (auto* combo = qobject_cast<QComboBox*>(widget))
+                checkCombo(combo);
+            else if (auto* list = qobject_cast<QListWidget*>(widget))
+                checkList(list);
+        }
+    }
+
+private:
+    void report(QWidget* widget, const QString& text, int needed, int room)
+    {
+        if (needed > room)
+            problems << QStringLiteral("%1 \"%2\" (%3 > %4)").arg(widget->objectName(), text).arg(needed).arg(room);
+    }
+
+    static int textWidth(const QFontMetrics& metrics, const QString& text)
+    {
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        return widest;
+    }
+
+    void checkLabel(QLabel* label)
+    {
+        const QString text = label->text();
+        if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(text))
+            return;
+        const int room = label->contentsRect().width() - 2 * label->margin() - qMax(label->indent(), 0);
+        report(label, text, textWidth(label->fontMetrics(), text), room);
+    }
+
+    void checkButton(QAbstractButton* button)
+    {
+        QString text = button->text();
+        text.remove(QLatin1Char('&'));
+        if (text.isEmpty() || qobject_cast<QTabBar*>(button->parentWidget()))
+            return;
+        // The size the style asks for holds the whole text with its padding and indicator.
+        report(button, text, button->sizeHint().width(), button->width());
+    }
+
+    void checkGroup(QGroupBox* group)
+    {
+        if (group->title().isEmpty())
+            return;
+        report(group, group->title(), group->fontMetrics().horizontalAdvance(group->title()) + 8, group->width());
+    }
+
+    void checkTabs(QTabBar* bar)
+    {
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i).isEmpty())
+                continue;
+            report(bar, bar->tabText(i), bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
+                   bar->tabRect(i).width() - 8);
+        }
+    }
+
+    void checkCombo(QComboBox* combo)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        // The ink of the text, as the combo box itself measures it.
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString text = combo->itemText(i);
+            if (!text.isEmpty())
+                report(combo, text, combo->fontMetrics().boundingRect(text).width(), field.width());
+        }
+    }
+
+    void checkList(QListWidget* list)
+    {
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            const int icon = item->icon().isNull() ? 0 : list->iconSize().width() + 4;
+            report(list, item->text(), list->fontMetrics().horizontalAdvance(item->text()) + icon,
+                   list->viewport()->width() - 8);
+        }
+    }
+
+    QWidget* m_top;
+};
+
+// WCAG relative luminance and contrast ratio.
+double luminance(const QColor& color)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : qPow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// A colour with its alpha, painted over an opaque one.
+QColor over(const QColor& top, const QColor& below)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a), top.greenF() * a + below.greenF() * (1 - a),
+                            top.blueF() * a + below.blueF() * (1 - a));
+}
+
+// The value of a property in the first rule of the style sheet whose
+// selector list is exactly selector: "palette(Role)", "#rrggbb" or
+// "rgba(r, g, b, a)", resolved against the palette.
+QColor sheetColor(const QString& sheet, const QString& selector, const QString& property, const QPalette& palette,
+                  QPalette::ColorGroup group)
+{
+    const QRegularExpression rule(QStringLiteral("(?:^|\\})\\s*%1\\s*\\{([^}]*)\\}").arg(QRegularExpression::escape(selector)));
+    const QRegularExpressionMatch match = rule.match(sheet);
+    if (!match.hasMatch())
+        return {};
+    const QRegularExpression line(QStringLiteral("(?:^|;|\\s)%1\\s*:\\s*([^;]+);").arg(property));
+    const QRegularExpressionMatch value = line.match(match.captured(1));
+    if (!value.hasMatch())
+        return {};
+    const QString text = value.captured(1).trimmed();
+    static const QRegularExpression paletteRole(QStringLiteral("^palette\\((\\w+)\\)$"));
+    static const QRegularExpression rgba(QStringLiteral("^rgba\\((\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)\\)$"));
+    if (const QRegularExpressionMatch role = paletteRole.match(text); role.hasMatch()) {
+        static const QMap<QString, QPalette::ColorRole> roles = {
+            {QStringLiteral("base"), QPalette::Base},           {QStringLiteral("shadow"), QPalette::Shadow},
+            {QStringLiteral("highlight"), QPalette::Highlight}, {QStringLiteral("light"), QPalette::Light},
+            {QStringLiteral("window"), QPalette::Window},       {QStringLiteral("text"), QPalette::Text},
+            {QStringLiteral("alternate-base"), QPalette::AlternateBase},
+            {QStringLiteral("link"), QPalette::Link},           {QStringLiteral("highlightedtext"), QPalette::HighlightedText},
+        };
+        return palette.color(group, roles.value(role.captured(1).toLower(), QPalette::NoRole));
+    }
+    if (const QRegularExpressionMatch parts = rgba.match(text); parts.hasMatch())
+        return QColor(parts.captured(1).toInt(), parts.captured(2).toInt(), parts.captured(3).toInt(),
+                      parts.captured(4).toInt());
+    return QColor(text);
+}
+
+const QList<QPair<QString, QString>>& skins()
+{
+    static const QList<QPair<QString, QString>> list = {
+        {QStringLiteral("dark"), ResourcePaths::skinDark},
+        {QStringLiteral("light"), ResourcePaths::skinLight},
+        {QStringLiteral("pink"), ResourcePaths::skinPink},
+    };
+    return list;
+}
+
+} // namespace
+
+class WindowLookTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<GuiFixture> m_fixture;
+    QString m_previousStyle;
+
+private slots:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<GuiFixture>();
+        QVERIFY(m_fixture->isValid());
+        m_fixture->load();
+        QApplication::setStyle(QStringLiteral("fusion"));
+    }
+
+    void cleanupTestCase() { m_fixture.reset(); }
+
+    void textsFitTheirWidgets_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QString();
+        QTest::newRow("Russian") << QStringLiteral(":translator/QtLanguage_ru");
+    }
+
+    // At the default window size nothing of the shell is cut, in either language.
+    void textsFitTheirWidgets()
+    {
+        QFETCH(QString, language);
+        QTranslator translator;
+        if (!language.isEmpty()) {
+            QVERIFY(translator.load(language));
+            QApplication::installTranslator(&translator);
+        }
+        Designer::loadTheme(ResourcePaths::skinLight);
+        Designer::loadStyleSheet();
+        AppSettings::instance()->mainWindowSettings()->fullscreen = false;
+        const MainWindowSettings defaults = AppSettings::defaultMainWindowSettings();
+        Dictionary::DictionaryControl dictionaries;
+        DlmsApp::Core core(&dictionaries);
+        QStringList problems;
+        {
+            MainWindow window(&core);
+            window.resize(defaults.width, defaults.height);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(window.size(), QSize(defaults.width, defaults.height));
+            // Layouts settle through posted events.
+            QTest::qWait(100);
+            // The pages and the monitor keep their room beside the left pane.
+            auto* right = window.findChild<QWidget*>(QStringLiteral("splitter"));
+            QVERIFY2(right->width() >= right->minimumSizeHint().width(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(right->width()).arg(right->minimumSizeHint().width())));
+            // All four digits of a physical address show.
+            auto* address = window.findChild<WidgetConnection*>()->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"));
+            QVERIFY(address);
+            const int digits = address->fontMetrics().horizontalAdvance(QStringLiteral("8888"));
+            if (digits + 12 > address->contentsRect().width())
+                problems << QStringLiteral("lineEditAddress shows fewer than four digits (%1 > %2)")
+                                .arg(digits + 12).arg(address->contentsRect().width());
+            FitCheck main(&window);
+            main.run();
+            problems << main.problems;
+
+            DialogSettings dialog(&window);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            auto* pages = dialog.findChild<QListWidget*>(QStringLiteral("listWidget"));
+            QVERIFY(pages);
+            for (int row = 0; row < pages->count(); ++row) {
+                pages->setCurrentRow(row);
+                QTest::qWait(50);
+                FitCheck page(&dialog);
+                page.run();
+                for (const QString& problem : page.problems) {
+                    if (!problems.contains(problem))
+                        problems << problem;
+                }
+            }
+        }
+        if (!language.isEmpty())
+            QApplication::removeTranslator(&translator);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void skinContrast_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const auto& skin : skins())
+            QTest::newRow(qPrintable(skin.first)) << skin.second;
+    }
+
+    // Text, disabled text, links and selected items read at 4.5:1 at least.
+    void skinContrast()
+    {
+        QFETCH(QString, path);
+        QVERIFY(Designer::loadTheme(path));
+        QFile file(QStringLiteral(":skins/style"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString sheet = QString::fromUtf8(file.readAll());
+        const QPalette p = QApplication::palette();
+        const auto A = QPalette::Active;
+        const auto D = QPalette::Disabled;
+        const QColor window = p.color(A, QPalette::Window);
+        const QColor base = p.color(A, QPalette::Base);
+        const auto color = [&](const QString& selector, const QString& property, QPalette::ColorGroup group) {
+            const QColor found = sheetColor(sheet, selector, property, p, group);
+            return found.isValid() ? found : QColor(Qt::transparent);
+        };
+        const QColor button = over(color(QStringLiteral("QPushButton"), QStringLiteral("background"), A), window);
+        const QColor buttonDisabled = over(color(QStringLiteral("QComboBox:disabled, QPushButton:disabled"),
+                                                 QStringLiteral("background"), D), window);
+        const QColor fieldDisabled = over(color(QStringLiteral("QDoubleSpinBox:disabled, QLineEdit:disabled, QSpinBox:disabled, QDateTimeEdit:disabled"),
+                                                QStringLiteral("background"), D), window);
+        const QColor popup = over(color(QStringLiteral("QComboBox QAbstractItemView"), QStringLiteral("background"), A), window);
+        const QColor popupSelected = over(color(QStringLiteral("QComboBox QAbstractItemView::item:selected"),
+                                                QStringLiteral("background"), A), popup);
+        const QColor flatText = over(color(QStringLiteral("QPushButton:flat"), QStringLiteral("color"), A), window);
+        const QColor flatDisabled = over(color(QStringLiteral("QPushButton:flat:disabled"), QStringLiteral("color"), D), window);
+
+        const QList<std::tuple<const char*, QColor, QColor>> pairs = {
+            {"text on the window", over(p.color(A, QPalette::WindowText), window), window},
+            {"text in a field", over(p.color(A, QPalette::Text), base), base},
+            {"text on a button", over(p.color(A, QPalette::ButtonText), button), button},
+            {"disabled text on the window", over(p.color(D, QPalette::WindowText), window), window},
+            {"disabled text in a field", over(p.color(D, QPalette::Text), fieldDisabled), fieldDisabled},
+            {"disabled text on a button", over(p.color(D, QPalette::ButtonText), buttonDisabled), buttonDisabled},
+            {"link on the window", over(p.color(A, QPalette::Link), window), window},
+            {"link in a field", over(p.color(A, QPalette::Link), base), base},
+            {"selected item", over(p.color(A, QPalette::HighlightedText), p.color(A, QPalette::Highlight)),
+             p.color(A, QPalette::Highlight)},
+            {"selected item, inactive window",
+             over(p.color(QPalette::Inactive, QPalette::HighlightedText), p.color(QPalette::Inactive, QPalette::Highlight)),
+             p.color(QPalette::Inactive, QPalette::Highlight)},
+            {"selected item of a list box", over(p.color(A, QPalette::Text), popupSelected), popupSelected},
+            {"flat button", flatText, window},
+            {"button under the pointer",
+             over(color(QStringLiteral("QPushButton:hover:!flat"), QStringLiteral("color"), A),
+                  over(color(QStringLiteral("QPushButton:hover:!flat"), QStringLiteral("background"), A), window)),
+             over(color(QStringLiteral("QPushButton:hover:!flat"), QStringLiteral("background"), A), window)},
+            {"disabled flat button", flatDisabled, window},
+        };
+        QStringList problems;
+        for (const auto& pair : pairs) {
+            const double ratio = contrast(std::get<1>(pair), std::get<2>(pair));
+            if (ratio < 4.5)
+                problems << QStringLiteral("%1: %2 on %3 is %4:1")
+                                .arg(QLatin1String(std::get<0>(pair)), std::get<1>(pair).name(), std::get<2>(pair).name())
+                                .arg(ratio, 0, 'f', 2);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The about box's link stands on its picture: it must read there in every skin.
+    void aboutLinkOnItsPicture_data() { skinContrast_data(); }
+    void aboutLinkOnItsPicture()
+    {
+        QFETCH(QString, path);
+        QVERIFY(Designer::loadTheme(path));
+        DialogAbout dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* link = dialog.findChild<QLabel*>(QStringLiteral("labelCompanyDomain"));
+        QVERIFY(link);
+        const QImage picture = dialog.palette().brush(QPalette::Window).texture().toImage();
+        QVERIFY(!picture.isNull());
+        const QRect area = QRect(link->mapTo(&dialog, QPoint(0, 0)), link->size()).intersected(picture.rect());
+        QVERIFY(!area.isEmpty());
+        // The colour the text asks for, else the skin's link colour.
+        const QRegularExpressionMatch asked =
+            QRegularExpression(QStringLiteral("color:\\s*(#[0-9A-Fa-f]{6})")).match(link->text());
+        const QColor color = asked.hasMatch() ? QColor(asked.captured(1)) : link->palette().color(QPalette::Link);
+        // Against the picture behind the text, on average.
+        double red = 0, green = 0, blue = 0;
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel(picture.pixel(x, y));
+                red += pixel.redF();
+                green += pixel.greenF();
+                blue += pixel.blueF();
+                ++count;
+            }
+        }
+        const double worst = contrast(color, QColor::fromRgbF(red / count, green / count, blue / count));
+        QVERIFY2(worst >= 4.5, qPrintable(QStringLiteral("%1 on the picture: %2:1").arg(color.name()).arg(worst)));
+    }
+};
+
+KALVIO_TEST(WindowLookTest)
+#include "tst_WindowLookTest.moc"
