@@ -11,9 +11,10 @@
 
 using namespace ProxyTest;
 using DLMS::Variant;
-using Calendar = DlmsActivityCalendar;
 
 namespace CalendarTestData {
+
+using Calendar = DlmsActivityCalendar;
 
 const DLMS::Obis calendarName(QStringLiteral("0.0.13.0.0.255"));
 
@@ -66,9 +67,6 @@ QString snapshot(const Calendar& c)
     return out + Variant(c.activationDate()).toOctetString().toHex();
 }
 
-} // namespace CalendarTestData
-
-using namespace CalendarTestData;
 
 // The activity calendar proxy: the encodings of its tables, the replies it
 // takes and refuses, and a passive calendar written, activated and read back
@@ -76,6 +74,8 @@ using namespace CalendarTestData;
 class DlmsActivityCalendarTest : public QObject
 {
     Q_OBJECT
+
+    std::unique_ptr<WorkingDirectory> m_directory;
 
     std::unique_ptr<MeterConnection> m_connection;
 
@@ -91,6 +91,12 @@ class DlmsActivityCalendarTest : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void cleanup() { m_connection.reset(); }
 
     void encodings_data()
@@ -338,4 +344,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsActivityCalendarTest)
+} // namespace CalendarTestData
+
 #include "tst_DlmsActivityCalendarTest.moc"

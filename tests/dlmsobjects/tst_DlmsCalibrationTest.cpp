@@ -6,10 +6,13 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace ProxyTest;
 using DLMS::Variant;
 
 namespace CalibrationTestData {
+
 
 const DLMS::Obis calibrationName(QStringLiteral("0.0.128.0.0.255"));
 
@@ -63,9 +66,6 @@ QString snapshot(const DlmsCalibration& c)
     return out;
 }
 
-} // namespace CalibrationTestData
-
-using namespace CalibrationTestData;
 
 // The maker's calibration proxy: replies refused whole (a structure of 10,
 // an octet-string among the factors, numbers that do not fit), factors of
@@ -74,7 +74,15 @@ class DlmsCalibrationTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void acceptedReplies()
     {
         DlmsCalibration calibration{DlmsObject(description(), nullptr)};
@@ -179,4 +187,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsCalibrationTest)
+} // namespace CalibrationTestData
+
 #include "tst_DlmsCalibrationTest.moc"

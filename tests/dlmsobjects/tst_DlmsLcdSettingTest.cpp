@@ -6,10 +6,13 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace ProxyTest;
 using DLMS::Variant;
 
 namespace LcdTestData {
+
 
 const DLMS::Obis lcdName(QStringLiteral("0.0.128.0.1.255"));
 
@@ -20,9 +23,6 @@ QString snapshot(const DlmsLcdSetting& l)
     return QStringLiteral("%1 %2 %3 %4").arg(l.displayTime()).arg(l.returnTime()).arg(l.backlightMode()).arg(l.displayedValues());
 }
 
-} // namespace LcdTestData
-
-using namespace LcdTestData;
 
 // The maker's display settings proxy: numbers that do not fit refused, not
 // cut; the settings written and read back from the simulated meter.
@@ -30,7 +30,15 @@ class DlmsLcdSettingTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void replies_data()
     {
         QTest::addColumn<int>("attr");
@@ -93,4 +101,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsLcdSettingTest)
+} // namespace LcdTestData
+
 #include "tst_DlmsLcdSettingTest.moc"

@@ -8,10 +8,13 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace ProxyTest;
 using DLMS::Variant;
 
 namespace LimiterTestData {
+
 
 const DLMS::Obis limiterName(QStringLiteral("0.0.17.0.0.255"));
 
@@ -40,9 +43,6 @@ QString snapshot(const DlmsLimiter& l)
         .join(QLatin1Char(' '));
 }
 
-} // namespace LimiterTestData
-
-using namespace LimiterTestData;
 
 // The limiter proxy: thresholds kept in the meter's number type and written
 // back in it, values that do not fit that type refused before anything is
@@ -51,7 +51,15 @@ class DlmsLimiterTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void thresholdValueFitsTheStoredType_data()
     {
         QTest::addColumn<int>("type");
@@ -213,4 +221,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsLimiterTest)
+} // namespace LimiterTestData
+
 #include "tst_DlmsLimiterTest.moc"

@@ -6,11 +6,14 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace ProxyTest;
 using DLMS::Variant;
-using Activation = DlmsRegisterActivation;
 
 namespace RegisterActivationTestData {
+
+using Activation = DlmsRegisterActivation;
 
 const DLMS::Obis activationName(QStringLiteral("0.0.14.0.1.255"));
 
@@ -45,9 +48,6 @@ QString snapshot(const Activation& a)
     return out + QLatin1Char('|') + QString::fromLatin1(a.activeMask().toHex());
 }
 
-} // namespace RegisterActivationTestData
-
-using namespace RegisterActivationTestData;
 
 // The register activation proxy: the method parameters, the replies it
 // refuses whole, and registers and masks added and deleted on the meter.
@@ -55,7 +55,15 @@ class DlmsRegisterActivationTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void methodParameters_data()
     {
         QTest::addColumn<int>("method");
@@ -205,4 +213,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsRegisterActivationTest)
+} // namespace RegisterActivationTestData
+
 #include "tst_DlmsRegisterActivationTest.moc"

@@ -6,10 +6,13 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace ProxyTest;
 using DLMS::Variant;
 
 namespace ScriptTableTestData {
+
 
 const DLMS::Obis scriptsName(QStringLiteral("0.0.10.0.100.255"));
 
@@ -44,9 +47,6 @@ QString snapshot(const DlmsScriptTable& t)
     return out;
 }
 
-} // namespace ScriptTableTestData
-
-using namespace ScriptTableTestData;
 
 // The script table proxy: scripts refused whole, parameters kept whole, and
 // a script executed on the meter (an unknown one refused).
@@ -54,7 +54,15 @@ class DlmsScriptTableTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void acceptedReplies()
     {
         DlmsScriptTable table{DlmsObject(description(), nullptr)};
@@ -142,4 +150,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsScriptTableTest)
+} // namespace ScriptTableTestData
+
 #include "tst_DlmsScriptTableTest.moc"

@@ -6,11 +6,14 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace ProxyTest;
 using DLMS::Variant;
-using Schedule = DlmsSingleActionSchedule;
 
 namespace ScheduleTestData {
+
+using Schedule = DlmsSingleActionSchedule;
 
 const DLMS::Obis scheduleName(QStringLiteral("0.0.15.0.0.255"));
 
@@ -34,9 +37,6 @@ Schedule::ExecutionTime at(const DLMS::Time& time, const DLMS::Date& date)
     return t;
 }
 
-} // namespace ScheduleTestData
-
-using namespace ScheduleTestData;
 
 // The single action schedule proxy: execution times with not-specified
 // fields kept byte for byte, short times and dates refused, a logical name
@@ -45,7 +45,15 @@ class DlmsSingleActionScheduleTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void acceptedReplies()
     {
         Schedule schedule{DlmsObject(description(), nullptr)};
@@ -196,4 +204,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsSingleActionScheduleTest)
+} // namespace ScheduleTestData
+
 #include "tst_DlmsSingleActionScheduleTest.moc"

@@ -10,9 +10,10 @@
 
 using namespace ProxyTest;
 using DLMS::Variant;
-using SpecialDay = DlmsSpecialDaysTable::SpecialDay;
 
 namespace SpecialDaysTestData {
+
+using SpecialDay = DlmsSpecialDaysTable::SpecialDay;
 
 const DLMS::Obis tableName(QStringLiteral("0.0.11.0.0.255"));
 
@@ -33,9 +34,6 @@ SpecialDay entry(quint16 index, const DLMS::Date& date, quint8 dayId)
 
 Variant entryValue(const Variant& index, const Variant& date, const Variant& dayId) { return st({index, date, dayId}); }
 
-} // namespace SpecialDaysTestData
-
-using namespace SpecialDaysTestData;
 
 // The special days table proxy: wildcard dates kept byte for byte, refused
 // replies that change nothing, and the table written whole and read back.
@@ -43,7 +41,15 @@ class DlmsSpecialDaysTableTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<WorkingDirectory> m_directory;
+
 private slots:
+    void initTestCase()
+    {
+        m_directory.reset(new WorkingDirectory);
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
     void acceptedReplies()
     {
         DlmsSpecialDaysTable table{DlmsObject(description(), nullptr)};
@@ -131,4 +137,6 @@ private slots:
 };
 
 KALVIO_TEST(DlmsSpecialDaysTableTest)
+} // namespace SpecialDaysTestData
+
 #include "tst_DlmsSpecialDaysTableTest.moc"

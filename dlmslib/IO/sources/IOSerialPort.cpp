@@ -7,7 +7,7 @@
 namespace IO {
 
 namespace {
-constexpr int BlockSilenceMs = 50;
+constexpr int BlockSilenceMs = ReceiveBuffer::BlockSilenceMs;
 constexpr int PollIntervalMs = 50;
 constexpr int WriteTimeoutMs = 30000;
 } // namespace
@@ -110,22 +110,7 @@ void IOSerialPort::onReadyRead()
 
 void IOSerialPort::waitForRest(const FrameTest& test)
 {
-    switch (m_buffer.rest(test)) {
-    case ReceiveBuffer::Rest::None:
-        m_silenceTimer->stop();
-        m_holdTimer->stop();
-        break;
-    case ReceiveBuffer::Rest::Silence:
-        m_holdTimer->stop();
-        m_silenceTimer->start(BlockSilenceMs);
-        break;
-    case ReceiveBuffer::Rest::Hold:
-        // The rest of a frame may come after a pause.
-        m_silenceTimer->stop();
-        if (!m_holdTimer->isActive())
-            m_holdTimer->start(qMax(holdMs(), BlockSilenceMs));
-        break;
-    }
+    m_buffer.waitForRest(test, m_silenceTimer, m_holdTimer, holdMs());
 }
 
 void IOSerialPort::onReceiveTimeout()

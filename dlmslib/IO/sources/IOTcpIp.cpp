@@ -11,7 +11,7 @@
 namespace IO {
 
 namespace {
-constexpr int BlockSilenceMs = 50;
+constexpr int BlockSilenceMs = ReceiveBuffer::BlockSilenceMs;
 constexpr int WriteTimeoutMs = 30000;
 
 const QByteArray& identificationProbe()
@@ -226,22 +226,7 @@ void IOTcpIp::onReadyRead()
 
 void IOTcpIp::waitForRest(const FrameTest& test)
 {
-    switch (m_buffer.rest(test)) {
-    case ReceiveBuffer::Rest::None:
-        m_silenceTimer->stop();
-        m_holdTimer->stop();
-        break;
-    case ReceiveBuffer::Rest::Silence:
-        m_holdTimer->stop();
-        m_silenceTimer->start(BlockSilenceMs);
-        break;
-    case ReceiveBuffer::Rest::Hold:
-        // The rest of a frame may come in a later piece.
-        m_silenceTimer->stop();
-        if (!m_holdTimer->isActive())
-            m_holdTimer->start(qMax(holdMs(), BlockSilenceMs));
-        break;
-    }
+    m_buffer.waitForRest(test, m_silenceTimer, m_holdTimer, holdMs());
 }
 
 void IOTcpIp::onReceiveTimeout()

@@ -1,5 +1,7 @@
 #include "ReceiveBuffer.h"
 
+#include <QTimer>
+
 #include <QDebug>
 
 namespace IO {
@@ -37,6 +39,26 @@ QByteArray ReceiveBuffer::takeAll()
     QByteArray bytes;
     bytes.swap(m_bytes);
     return bytes;
+}
+
+void ReceiveBuffer::waitForRest(const FrameTest& test, QTimer* silenceTimer, QTimer* holdTimer, int holdMs) const
+{
+    switch (rest(test)) {
+    case Rest::None:
+        silenceTimer->stop();
+        holdTimer->stop();
+        break;
+    case Rest::Silence:
+        holdTimer->stop();
+        silenceTimer->start(BlockSilenceMs);
+        break;
+    case Rest::Hold:
+        // The rest of a frame may come after a pause or in a later piece.
+        silenceTimer->stop();
+        if (!holdTimer->isActive())
+            holdTimer->start(qMax(holdMs, BlockSilenceMs));
+        break;
+    }
 }
 
 } // namespace IO

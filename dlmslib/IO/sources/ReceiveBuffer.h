@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QTimer;
+
 namespace IO {
 
 // Given the bytes collected, the length of the complete frame at their front;
@@ -29,6 +31,11 @@ public:
     // Appends received bytes; returns the blocks that are complete now.
     QList<QByteArray> append(const QByteArray& bytes, const FrameTest& test);
     Rest rest(const FrameTest& test) const;
+    // Sets the transport's two timers for what is left: the silence that ends
+    // a block, or the hold for the rest of a started frame.
+    void waitForRest(const FrameTest& test, QTimer* silenceTimer, QTimer* holdTimer, int holdMs) const;
+    // A block that is not a frame ends after this much silence on the line.
+    static constexpr int BlockSilenceMs = 50;
     QByteArray takeAll();
     bool isEmpty() const { return m_bytes.isEmpty(); }
 

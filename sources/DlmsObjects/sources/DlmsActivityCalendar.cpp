@@ -5,8 +5,6 @@
 
 #include <QDebug>
 
-using namespace DlmsProxyValues;
-
 DlmsActivityCalendar::DlmsActivityCalendar(const DlmsObject& object)
     : IDlmsBaseObject(object)
 {
@@ -170,10 +168,10 @@ QString DlmsActivityCalendar::parseSeasonProfile(const DLMS::Variant& data, QVec
         SeasonProfile season;
         if (!element.at(0).isOctetString() || !element.at(2).isOctetString())
             return tr("expected octet string type");
-        if (!toDateTime(element.at(1), &season.seasonStart))
+        if (!DlmsProxyValues::toDateTime(element.at(1), &season.seasonStart))
             return tr("expected dateTime type");
-        season.seasonProfileName = nameOf(element.at(0));
-        season.weekName = nameOf(element.at(2));
+        season.seasonProfileName = DlmsProxyValues::nameOf(element.at(0));
+        season.weekName = DlmsProxyValues::nameOf(element.at(2));
         seasons << season;
     }
     out = seasons;
@@ -196,7 +194,7 @@ QString DlmsActivityCalendar::parseWeekProfile(const DLMS::Variant& data, QVecto
                 return tr("expected unsigned type");
         }
         WeekProfile week;
-        week.weekProfileName = nameOf(element.at(0));
+        week.weekProfileName = DlmsProxyValues::nameOf(element.at(0));
         week.monday = days[0];
         week.tuesday = days[1];
         week.wednesday = days[2];
@@ -255,7 +253,7 @@ QString DlmsActivityCalendar::parseDayProfile(const DLMS::Variant& data, DayProf
     if (!data.at(0).isTime())
         return tr("expected time type");
     DLMS::Obis script;
-    if (!toObis(data.at(1), &script))
+    if (!DlmsProxyValues::toObis(data.at(1), &script))
         return tr("expected obis type");
     quint16 selector = 0;
     if (!DlmsNumbers::toNumber(data.at(2), &selector))
@@ -276,7 +274,7 @@ void DlmsActivityCalendar::onReadSuccess(ushort attr, DLMS::Variant data)
             refuse(attr, tr("expected octet string type"));
             return;
         }
-        calendar(active).name = nameOf(data);
+        calendar(active).name = DlmsProxyValues::nameOf(data);
         emit updateCalendarName(active);
         break;
     case 3:
@@ -310,7 +308,7 @@ void DlmsActivityCalendar::onReadSuccess(ushort attr, DLMS::Variant data)
         break;
     }
     case 10:
-        if (!toDateTime(data, &m_activationDate)) {
+        if (!DlmsProxyValues::toDateTime(data, &m_activationDate)) {
             refuse(attr, tr("expected dateTime type"));
             return;
         }

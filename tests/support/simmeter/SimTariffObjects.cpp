@@ -62,10 +62,9 @@ Variant vpp(quint32 voltage, quint32 hw, qint32 gain, qint32 shift)
 
 namespace SimObjects {
 
-using namespace SimTariffDetail;
-
 void addActivityCalendar(SimDlmsServer& server, const DLMS::Obis& name)
 {
+    using namespace SimTariffDetail;
     server.addObject(20, name);
     server.setAttribute(name, 2, text("Tariffs 2025"));
     server.setAttribute(name, 3, ar({season("Winter", 1, 1, "Work"), season("Summer", 4, 1, "Work")}));
@@ -88,6 +87,7 @@ void addActivityCalendar(SimDlmsServer& server, const DLMS::Obis& name)
 
 void addSpecialDaysTable(SimDlmsServer& server, const DLMS::Obis& name)
 {
+    using namespace SimTariffDetail;
     server.addObject(11, name);
     server.setAttribute(name, 2,
                         ar({st({Variant(quint16(1)), hex("FFFF0101FF"), Variant(quint8(2))}),
@@ -98,6 +98,7 @@ void addSpecialDaysTable(SimDlmsServer& server, const DLMS::Obis& name)
 
 QSharedPointer<QVector<quint16>> addScriptTable(SimDlmsServer& server, const DLMS::Obis& name)
 {
+    using namespace SimTariffDetail;
     server.addObject(9, name);
     const Variant write = en(1);
     const Variant execute = en(2);
@@ -127,6 +128,7 @@ QSharedPointer<QVector<quint16>> addScriptTable(SimDlmsServer& server, const DLM
 
 void addSingleActionSchedule(SimDlmsServer& server, const DLMS::Obis& name)
 {
+    using namespace SimTariffDetail;
     server.addObject(22, name);
     server.setAttribute(name, 2, st({ln("0.0.10.0.100.255"), Variant(quint16(1))}), SimDlmsServer::ReadWrite);
     server.setAttribute(name, 3, en(1), SimDlmsServer::ReadWrite);
@@ -138,6 +140,7 @@ void addSingleActionSchedule(SimDlmsServer& server, const DLMS::Obis& name)
 
 void addRegisterActivation(SimDlmsServer& server, const DLMS::Obis& name)
 {
+    using namespace SimTariffDetail;
     server.addObject(6, name);
     server.setAttribute(name, 2,
                         ar({st({Variant(quint16(3)), ln("1.0.1.8.1.255")}), st({Variant(quint16(3)), ln("1.0.1.8.2.255")})}));
@@ -185,6 +188,7 @@ void addRegisterActivation(SimDlmsServer& server, const DLMS::Obis& name)
 
 void addLimiter(SimDlmsServer& server, const DLMS::Obis& name)
 {
+    using namespace SimTariffDetail;
     server.addObject(71, name);
     server.setAttribute(name, 2, st({Variant(quint16(3)), ln("1.0.1.7.0.255"), Variant(qint8(2))}));
     server.setAttribute(name, 3, Variant(qint32(12000)), SimDlmsServer::ReadWrite);
@@ -203,11 +207,13 @@ void addLimiter(SimDlmsServer& server, const DLMS::Obis& name)
 
 DLMS::Variant calibratedVppFactors()
 {
+    using namespace SimTariffDetail;
     return ar({vpp(231, 229, 118, -33), vpp(230, 228, 121, -35), vpp(232, 230, 119, -31)});
 }
 
 void addCalibration(SimDlmsServer& server, const DLMS::Obis& name)
 {
+    using namespace SimTariffDetail;
     server.addObject(8192, name);
     server.setAttribute(name, 2, ar({phaseFactors(10000), phaseFactors(10100), phaseFactors(9900)}),
                         SimDlmsServer::ReadWrite);
@@ -223,6 +229,7 @@ void addCalibration(SimDlmsServer& server, const DLMS::Obis& name)
 
 void addLcdSettings(SimDlmsServer& server, const DLMS::Obis& name)
 {
+    using namespace SimTariffDetail;
     server.addObject(8193, name);
     server.setAttribute(name, 2, Variant(quint8(10)), SimDlmsServer::ReadWrite);
     server.setAttribute(name, 3, Variant(quint8(30)), SimDlmsServer::ReadWrite);
