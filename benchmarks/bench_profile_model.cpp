@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path()))
+    if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !QDir().mkpath(QStringLiteral("dictionaries")))
         return 1;
 
     const QVector<QPair<quint16, QString>> columns = {
@@ -55,8 +55,8 @@ int main(int argc, char** argv)
         {3, "1.0.4.8.0.255"},    {3, "1.0.32.7.0.255"},  {1, "0.0.96.5.0.255"}, {1, "0.0.96.11.0.255"}};
     QMap<DLMS::Obis, Dictionary::Object> objects;
     for (const auto& c : columns) {
-        const quint8 type = c.second == "0.0.96.5.0.255" ? DLMS::BitString
-                          : c.second == "0.0.96.11.0.255" ? DLMS::Enum
+        const quint8 type = c.second == "0.0.96.5.0.255" ? quint8(DLMS::BitString)
+                          : c.second == "0.0.96.11.0.255" ? quint8(DLMS::Enum)
                                                            : quint8(255);
         objects.insert(DLMS::Obis(c.second), benchObject(c.first, c.second, type, c.first == 3 ? -3 : 0));
     }
