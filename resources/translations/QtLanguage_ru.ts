@@ -40,34 +40,187 @@
     </message>
     <message>
         <source>Authenticated read</source>
-        <translation>Чтение с аутентификацией</translation>
+        <translation>Только чтение с проверкой подлинности</translation>
     </message>
     <message>
         <source>Authenticated write</source>
-        <translation>Запись с аутентификацией</translation>
+        <translation>Только запись с проверкой подлинности</translation>
     </message>
     <message>
         <source>Authenticated read and write</source>
-        <translation>Чтение и запись с аутентификацией</translation>
+        <translation>Чтение и запись с проверкой подлинности</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>Номер</translation>
+    </message>
+    <message>
+        <source>Access right</source>
+        <translation>Уровень доступа</translation>
+    </message>
+    <message>
+        <source>Selective access types</source>
+        <translation>Селективный уровень доступа</translation>
+    </message>
+    <message>
+        <source>range</source>
+        <translation>диапазон</translation>
+    </message>
+    <message>
+        <source>entry</source>
+        <translation>запись</translation>
     </message>
 </context>
 <context>
     <name>AssociationLNMethod</name>
     <message>
         <source>No access</source>
-        <translation>Нет доступа</translation>
+        <translation>Недоступно</translation>
     </message>
     <message>
         <source>Have access</source>
-        <translation>Есть доступ</translation>
+        <translation>Доступно</translation>
     </message>
     <message>
         <source>Authenticated access</source>
-        <translation>Доступ с аутентификацией</translation>
+        <translation>Доступ с проверкой подлинности</translation>
     </message>
     <message>
         <source>Secret access</source>
         <translation>Секретный доступ</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>Номер</translation>
+    </message>
+    <message>
+        <source>Access right</source>
+        <translation>Уровень доступа</translation>
+    </message>
+</context>
+<context>
+    <name>AssociationLNObjectsModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationFactorsModel</name>
+    <message>
+        <source>Voltage transfer ratio</source>
+        <translation>Коэффициент передачи напряжения</translation>
+    </message>
+    <message>
+        <source>Current transfer ratio</source>
+        <translation>Коэффициент передачи тока</translation>
+    </message>
+    <message>
+        <source>Active power transfer coefficient</source>
+        <translation>Коэффициент передачи активной мощности</translation>
+    </message>
+    <message>
+        <source>Reactive power transfer coefficient</source>
+        <translation>Коэффициент передачи реактивной мощности</translation>
+    </message>
+    <message>
+        <source>Apparent power transfer ratio</source>
+        <translation>Коэффициент передачи полной мощности</translation>
+    </message>
+    <message>
+        <source>Phase shift factor</source>
+        <translation>Коэффициент сдвига фазы</translation>
+    </message>
+    <message>
+        <source>Voltage offset factor</source>
+        <translation>Коэффициент смещения напряжения</translation>
+    </message>
+    <message>
+        <source>Current offset factor</source>
+        <translation>Коэффициент смещения тока</translation>
+    </message>
+    <message>
+        <source>Active power offset factor</source>
+        <translation>Коэффициент смещения активной мощности</translation>
+    </message>
+    <message>
+        <source>Reactive power offset factor</source>
+        <translation>Коэффициент смещения реактивной мощности</translation>
+    </message>
+    <message>
+        <source>Apparent power offset factor</source>
+        <translation>Коэффициент смещения полной мощности</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Phase %0</source>
+        <translation>Фаза %0</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationZ28Model</name>
+    <message>
+        <source>Voltage transfer ratio</source>
+        <translation>Коэффициент передачи напряжения</translation>
+    </message>
+    <message>
+        <source>Current transfer ratio</source>
+        <translation>Коэффициент передачи тока</translation>
+    </message>
+    <message>
+        <source>Active power transfer coefficient</source>
+        <translation>Коэффициент передачи активной мощности</translation>
+    </message>
+    <message>
+        <source>Reactive power transfer coefficient</source>
+        <translation>Коэффициент передачи реактивной мощности</translation>
+    </message>
+    <message>
+        <source>Apparent power transfer ratio</source>
+        <translation>Коэффициент передачи полной мощности</translation>
+    </message>
+    <message>
+        <source>Phase shift factor</source>
+        <translation>Коэффициент сдвига фазы</translation>
+    </message>
+    <message>
+        <source>Voltage offset factor</source>
+        <translation>Коэффициент смещения напряжения</translation>
+    </message>
+    <message>
+        <source>Current offset factor</source>
+        <translation>Коэффициент смещения тока</translation>
+    </message>
+    <message>
+        <source>Active power offset factor</source>
+        <translation>Коэффициент смещения активной мощности</translation>
+    </message>
+    <message>
+        <source>Reactive power offset factor</source>
+        <translation>Коэффициент смещения реактивной мощности</translation>
+    </message>
+    <message>
+        <source>Apparent power offset factor</source>
+        <translation>Коэффициент смещения полной мощности</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Phase %0</source>
+        <translation>Фаза %0</translation>
+    </message>
+    <message>
+        <source>Calibration factors were not read whole: nothing is written</source>
+        <translation>Калибровочные коэффициенты прочитаны не полностью: запись не выполняется</translation>
     </message>
 </context>
 <context>
@@ -110,6 +263,49 @@
     <message>
         <source>attribute</source>
         <translation>атрибут</translation>
+    </message>
+</context>
+<context>
+    <name>CurrentEnergyModel</name>
+    <message>
+        <source>Active energy<byte value="xd"/>
+Forward direction (receive)</source>
+        <translation>Активная энергия
+Прямое направление (прием)</translation>
+    </message>
+    <message>
+        <source>Active energy<byte value="xd"/>
+Reverse direction (return)</source>
+        <translation>Активная энергия
+Обратное направление (отдача)</translation>
+    </message>
+    <message>
+        <source>Reactive energy<byte value="xd"/>
+Forward direction (receive)</source>
+        <translation>Реактивная энергия
+Прямое направление (прием)</translation>
+    </message>
+    <message>
+        <source>Reactive energy<byte value="xd"/>
+Reverse direction (return)</source>
+        <translation>Реактивная энергия
+Обратное направление (отдача)</translation>
+    </message>
+    <message>
+        <source>Tariff</source>
+        <translation>Тариф</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Суммарная</translation>
+    </message>
+    <message>
+        <source>%0 %1</source>
+        <translation>%0 %1</translation>
+    </message>
+    <message>
+        <source>Column %0</source>
+        <translation>Столбец %0</translation>
     </message>
 </context>
 <context>
@@ -1126,6 +1322,83 @@
     </message>
 </context>
 <context>
+    <name>DisconnectControlModeModel</name>
+    <message>
+        <source>Disabling the load</source>
+        <translation>Отключение нагрузки</translation>
+    </message>
+    <message>
+        <source>Load connection</source>
+        <translation>Подключение нагрузки</translation>
+    </message>
+    <message>
+        <source>Remote at the operator&apos;s command</source>
+        <translation>Удаленное по команде оператора</translation>
+    </message>
+    <message>
+        <source>Manual using the buttons on the device or terminal</source>
+        <translation>Ручное с использованием кнопок на приборе или терминале</translation>
+    </message>
+    <message>
+        <source>Local on triggering of limiters</source>
+        <translation>Локальное по срабатыванию ограничителей</translation>
+    </message>
+    <message>
+        <source>Remote at the operator&apos;s command without confirmation by the button on the device</source>
+        <translation>Удаленное по команде оператора без подтверждения кнопкой на приборе</translation>
+    </message>
+    <message>
+        <source>Remote only with subsequent confirmation by a button on the device</source>
+        <translation>Удаленное только с последующим подтверждением кнопкой на приборе</translation>
+    </message>
+    <message>
+        <source>Manual using the buttons on the device or terminal (provided that switching is allowed)</source>
+        <translation>Ручное с использованием кнопок на приборе или терминале
+(при условии, что разрешено включение)</translation>
+    </message>
+    <message>
+        <source>Local when the limiter parameters return to normal (provided that activation is allowed)</source>
+        <translation>Локальное при возвращении параметров ограничителя в норму
+(при условии, что разрешено включение)</translation>
+    </message>
+    <message>
+        <source>b and c</source>
+        <translation>b и c</translation>
+    </message>
+    <message>
+        <source>f</source>
+        <translation>f</translation>
+    </message>
+    <message>
+        <source>g or m</source>
+        <translation>g или m</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>a</translation>
+    </message>
+    <message>
+        <source>d</source>
+        <translation>d</translation>
+    </message>
+    <message>
+        <source>e</source>
+        <translation>e</translation>
+    </message>
+    <message>
+        <source>h or k</source>
+        <translation>h или k</translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation>Разрешено</translation>
+    </message>
+    <message>
+        <source>Prohibited</source>
+        <translation>Запрещено</translation>
+    </message>
+</context>
+<context>
     <name>DlmsActivityCalendar</name>
     <message>
         <source>structure of %0 elements expected</source>
@@ -1593,6 +1866,25 @@
     </message>
 </context>
 <context>
+    <name>ProfileGenericModel</name>
+    <message>
+        <source>The data received does not correspond to the list of captured objects!</source>
+        <translation>Полученные данные не соответствуют списку захватываемых объектов!</translation>
+    </message>
+    <message>
+        <source>The dictionary with the new capture objects could not be saved</source>
+        <translation>Не удалось сохранить словарь с новыми захватываемыми объектами</translation>
+    </message>
+    <message>
+        <source>Description missing</source>
+        <translation>Описание отсутствует</translation>
+    </message>
+    <message>
+        <source>Status: 0x%1. Count of events: %2</source>
+        <translation>Статус: 0x%1. Количество событий: %2</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>failed to open style file &quot;%1&quot;</source>
@@ -1689,6 +1981,47 @@
     <message>
         <source>Error</source>
         <translation>Ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterActivationAssignmentModel</name>
+    <message>
+        <source>Class</source>
+        <translation>Класс</translation>
+    </message>
+    <message>
+        <source>Obis</source>
+        <translation>Obis</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterActivationMaskModel</name>
+    <message>
+        <source>Mask name</source>
+        <translation>Название маски</translation>
+    </message>
+    <message>
+        <source>List of indexes</source>
+        <translation>Список индексов</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterAndDataViewModel</name>
+    <message>
+        <source>Parameter name</source>
+        <translation>Название параметра</translation>
+    </message>
+    <message>
+        <source>Parameter value</source>
+        <translation>Значение параметра</translation>
+    </message>
+    <message>
+        <source>object {%0} has an invalid class</source>
+        <translation>объект {%0} имеет недопустимый класс</translation>
+    </message>
+    <message>
+        <source>Column %0</source>
+        <translation>Столбец %0</translation>
     </message>
 </context>
 <context>
@@ -1915,6 +2248,33 @@ Error: %1</source>
     <message>
         <source>Cannot write the log file %1: %2</source>
         <translation>Не удаётся записать файл журнала %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>VPPFactorsModel</name>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Phase %0</source>
+        <translation>Фаза %0</translation>
+    </message>
+    <message>
+        <source>voltageHW</source>
+        <translation>Напряжение RMS</translation>
+    </message>
+    <message>
+        <source>voltage</source>
+        <translation>Напряжение Vpp</translation>
+    </message>
+    <message>
+        <source>gain calibration factor</source>
+        <translation>Усиление</translation>
+    </message>
+    <message>
+        <source>shift calibration factor</source>
+        <translation>Смещение</translation>
     </message>
 </context>
 <context>

@@ -52,8 +52,13 @@ public:
     QString attributeText(const DLMS::Obis& logicalName, quint8 attribute) const;
     QString methodText(const DLMS::Obis& logicalName, quint8 method) const;
 
+    // A 64-bit integer keeps every digit and a float shows its number (scaled
+    // for a register's value), whatever the dictionary's type says.
     QString castValue(const DLMS::Obis& logicalName, quint8 attribute,
                       const DLMS::Variant& value) const;
+    // The same for an object already looked up (null: not in the collection),
+    // for callers that convert many values of one column.
+    static QString castValue(const Object* object, quint8 attribute, const DLMS::Variant& value);
     double applyScalar(const DLMS::CaptureObject& captureObject, quint64 raw) const;
     // Signed and 64-bit counters keep their full value.
     double applyScalar(const DLMS::CaptureObject& captureObject, const DLMS::Variant& raw) const;

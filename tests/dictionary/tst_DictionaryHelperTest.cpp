@@ -276,6 +276,18 @@ private slots:
         QTest::newRow("long64-unsigned above the signed range")
             << "1.0.1.7.0.255" << 2 << DLMS::Variant(quint64(18000000000000000000ULL))
             << "18000000000000000";
+        QTest::newRow("register float32 value, scaled")
+            << "1.0.1.8.0.255" << 2 << DLMS::Variant(1234.5f) << "12.345";
+        QTest::newRow("register long64-unsigned maximum, every digit")
+            << "1.0.1.8.0.255" << 2 << DLMS::Variant(quint64(18446744073709551615ULL))
+            << "184467440737095516.15";
+        QTest::newRow("register long64 minimum, every digit")
+            << "1.0.1.8.1.255" << 2 << DLMS::Variant(qint64(-9223372036854775807LL - 1))
+            << "-9223372036854775808";
+        QTest::newRow("float32 of a typed attribute shows its number")
+            << "1.0.1.8.0.255" << 3 << DLMS::Variant(0.1f) << "0.1";
+        QTest::newRow("float64 without a type")
+            << "0.0.1.0.0.255" << 2 << DLMS::Variant(2.75) << "2.75";
         QTest::newRow("float32 register value, scaler 0")
             << "1.0.1.8.1.255" << 2 << DLMS::Variant(230.5f) << "230.5";
         QTest::newRow("float64 register value, scaler -2")

@@ -484,6 +484,13 @@ void SimDlmsServer::setAccess(const DLMS::Obis& name, quint8 index, quint8 acces
         a->access = access;
 }
 
+void SimDlmsServer::setStrictType(const DLMS::Obis& name, quint8 index, bool strict)
+{
+    QMutexLocker lock(&m_mutex);
+    if (Attribute* a = attribute(name, index, true))
+        a->strictType = strict;
+}
+
 void SimDlmsServer::setSelectors(const DLMS::Obis& name, quint8 index, const QList<quint8>& selectors)
 {
     QMutexLocker lock(&m_mutex);
@@ -1220,6 +1227,17 @@ QByteArray SimDlmsServer::onSet(const QByteArray& apdu, Request& request)
     return finish(write(request, request.parameter));
 }
 
+bool SimDlmsServer::sameElementTypes(const DLMS::Variant& stored, const DLMS::Variant& value)
+{
+    if (stored.type() != value.type() || stored.count() != value.count())
+        return false;
+    for (int i = 0; i < stored.count(); ++i) {
+        if (!sameElementTypes(stored.elements().at(i), value.elements().at(i)))
+            return false;
+    }
+    return true;
+}
+
 quint8 SimDlmsServer::write(Request& request, const DLMS::Variant& value)
 {
     Attribute* attribute = nullptr;
@@ -1233,6 +1251,8 @@ quint8 SimDlmsServer::write(Request& request, const DLMS::Variant& value)
     if (!writable(attribute->access))
         return DLMS::ReadWriteDenied;
     if (!attribute->reader && !attribute->value.isNull() && attribute->value.type() != value.type())
+        return DLMS::TypeUnmatched;
+    if (attribute->strictType && !sameElementTypes(attribute->value, value))
         return DLMS::TypeUnmatched;
     attribute->value = value;
     return 0;

@@ -140,6 +140,9 @@ public:
     // Keeps the access (read-only for a new attribute) and drops any reader.
     void setValue(const DLMS::Obis& name, quint8 index, const DLMS::Variant& value);
     void setAccess(const DLMS::Obis& name, quint8 index, quint8 access);
+    // A strict attribute refuses a SET whose value differs from the stored one
+    // in any element's type or in its element counts (type-unmatched, 12).
+    void setStrictType(const DLMS::Obis& name, quint8 index, bool strict = true);
     // Access selectors the attribute accepts (a profile buffer: 1 and 2).
     void setSelectors(const DLMS::Obis& name, quint8 index, const QList<quint8>& selectors);
     void setReader(const DLMS::Obis& name, quint8 index, const Reader& reader);
@@ -228,6 +231,7 @@ private:
         quint8 readRefusal = 0;
         int writeRefusals = 0;
         quint8 writeRefusal = 0;
+        bool strictType = false;
     };
     struct Method {
         quint8 access = MethodAllowed;
@@ -282,6 +286,7 @@ private:
     quint8 lookUp(const Request& request, Attribute** attribute);
     quint8 read(Request& request, DLMS::Variant* value);
     quint8 write(Request& request, const DLMS::Variant& value);
+    static bool sameElementTypes(const DLMS::Variant& stored, const DLMS::Variant& value);
     QByteArray nextBlock(quint8 invoke);
     quint8 highLevelCheck(const DLMS::Variant& argument, std::optional<DLMS::Variant>* returnData);
 

@@ -1,0 +1,425 @@
+#include "CalibrationModels.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <limits>
+
+namespace {
+
+const quint16 calibrationFactorsAttribute = 2;
+const quint16 calibrationDataValue = 2;
+
+QStringList calibrationNames()
+{
+    return {
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Voltage transfer ratio")),
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Current transfer ratio")),
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Active power transfer coefficient")),
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Reactive power transfer coefficient")),
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Apparent power transfer ratio")),
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Phase shift factor")),
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Voltage offset factor")),
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Current offset factor")),
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Active power offset factor")),
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Reactive power offset factor")),
+        QStringLiteral(QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Apparent power offset factor")),
+    };
+}
+
+// The same names for lupdate in the data-object model's own context.
+const char* const calibrationZ28Names[] = {
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Voltage transfer ratio"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Current transfer ratio"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Active power transfer coefficient"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Reactive power transfer coefficient"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Apparent power transfer ratio"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Phase shift factor"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Voltage offset factor"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Current offset factor"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Active power offset factor"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Reactive power offset factor"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Apparent power offset factor"),
+};
+
+QStringList calibrationZ28NameList()
+{
+    QStringList names;
+    for (const char* name : calibrationZ28Names)
+        names << QString::fromUtf8(name);
+    return names;
+}
+
+qint32* calibrationField(DlmsCalibration::CalibrationFactor& record, int row)
+{
+    qint32* fields[] = {&record.voltageTransferRatio,         &record.currentTransferRatio,
+                        &record.activePowerTransferCoefficient, &record.reactivePowerTransferCoefficient,
+                        &record.apparentPowerTransferRatio,   &record.phaseShiftFactor,
+                        &record.voltageOffsetFactor,          &record.currentOffsetFactor,
+                        &record.activePowerOffsetFactor,      &record.reactivePowerOffsetFactor,
+                        &record.apparentPowerOffsetFactor};
+    return row >= 0 && row < 11 ? fields[row] : nullptr;
+}
+
+QString calibrationTranslated(const char* context, const QString& text)
+{
+    return QCoreApplication::translate(context, text.toUtf8().constData());
+}
+
+QVariant calibrationHeader(const char* context, int section, Qt::Orientation orientation, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0)
+        return QVariant();
+    if (section == 0)
+        return QCoreApplication::translate(context, "Parameter");
+    return QCoreApplication::translate(context, "Phase %0").arg(section);
+}
+
+// For lupdate: the header texts in each model's context.
+const char* const calibrationHeaderTexts[] = {
+    QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Parameter"), QT_TRANSLATE_NOOP("CalibrationFactorsModel", "Phase %0"),
+    QT_TRANSLATE_NOOP("VPPFactorsModel", "Parameter"),         QT_TRANSLATE_NOOP("VPPFactorsModel", "Phase %0"),
+    QT_TRANSLATE_NOOP("CalibrationZ28Model", "Parameter"),     QT_TRANSLATE_NOOP("CalibrationZ28Model", "Phase %0"),
+};
+
+// An integer that the type can hold; the value keeps its tag.
+bool calibrationFits(quint8 type, qlonglong n)
+{
+    switch (type) {
+    case DLMS::Integer:
+        return n >= std::numeric_limits<qint8>::min() && n <= std::numeric_limits<qint8>::max();
+    case DLMS::Unsigned:
+        return n >= 0 && n <= std::numeric_limits<quint8>::max();
+    case DLMS::Long:
+        return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
+    case DLMS::LongUnsigned:
+        return n >= 0 && n <= std::numeric_limits<quint16>::max();
+    case DLMS::DoubleLong:
+        return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+    case DLMS::DoubleLongUnsigned:
+        return n >= 0 && n <= qlonglong(std::numeric_limits<quint32>::max());
+    case DLMS::Long64:
+        return true;
+    case DLMS::Long64Unsigned:
+        return n >= 0;
+    default:
+        return false;
+    }
+}
+
+DLMS::Variant calibrationValueOfType(quint8 type, qlonglong n)
+{
+    switch (type) {
+    case DLMS::Integer:
+        return DLMS::Variant(qint8(n));
+    case DLMS::Unsigned:
+        return DLMS::Variant(quint8(n));
+    case DLMS::Long:
+        return DLMS::Variant(qint16(n));
+    case DLMS::LongUnsigned:
+        return DLMS::Variant(quint16(n));
+    case DLMS::DoubleLong:
+        return DLMS::Variant(qint32(n));
+    case DLMS::DoubleLongUnsigned:
+        return DLMS::Variant(quint32(n));
+    case DLMS::Long64:
+        return DLMS::Variant(qint64(n));
+    default:
+        return DLMS::Variant(quint64(n));
+    }
+}
+
+} // namespace
+
+const QStringList CalibrationFactorsModel::FACTOR_NAMES = calibrationNames();
+const QStringList CalibrationZ28Model::FACTOR_NAMES = calibrationZ28NameList();
+const QStringList VPPFactorsModel::FACTOR_NAMES = {
+    QStringLiteral(QT_TRANSLATE_NOOP("VPPFactorsModel", "voltageHW")),
+    QStringLiteral(QT_TRANSLATE_NOOP("VPPFactorsModel", "voltage")),
+    QStringLiteral(QT_TRANSLATE_NOOP("VPPFactorsModel", "gain calibration factor")),
+    QStringLiteral(QT_TRANSLATE_NOOP("VPPFactorsModel", "shift calibration factor")),
+};
+
+CalibrationFactorsModel::CalibrationFactorsModel(DlmsCalibration* object, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_object(object)
+{
+    Q_UNUSED(calibrationHeaderTexts);
+    if (object)
+        connect(object, &DlmsCalibration::updateCalibrationFactors, this,
+                &CalibrationFactorsModel::onUpdateCalibrationFactors);
+}
+
+CalibrationFactorsModel& CalibrationFactorsModel::operator=(const CalibrationFactorsModel& other)
+{
+    beginResetModel();
+    m_object = other.m_object;
+    m_records = other.m_records;
+    endResetModel();
+    return *this;
+}
+
+int CalibrationFactorsModel::rowCount(const QModelIndex&) const
+{
+    return FACTOR_NAMES.size();
+}
+
+int CalibrationFactorsModel::columnCount(const QModelIndex&) const
+{
+    return 1 + m_records.size();
+}
+
+QVariant CalibrationFactorsModel::data(const QModelIndex& index, int role) const
+{
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid())
+        return QVariant();
+    if (index.column() == 0)
+        return calibrationTranslated("CalibrationFactorsModel", FACTOR_NAMES.value(index.row()));
+    if (index.column() > m_records.size())
+        return QVariant();
+    DlmsCalibration::CalibrationFactor record = m_records.at(index.column() - 1);
+    const qint32* field = calibrationField(record, index.row());
+    return field ? QVariant(int(*field)) : QVariant();
+}
+
+bool CalibrationFactorsModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.column() < 1 || index.column() > m_records.size())
+        return false;
+    bool converted = false;
+    const qlonglong n = value.toString().trimmed().toLongLong(&converted);
+    if (!converted || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        return false;
+    qint32* field = calibrationField(m_records[index.column() - 1], index.row());
+    if (!field)
+        return false;
+    *field = qint32(n);
+    return true;
+}
+
+QVariant CalibrationFactorsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return calibrationHeader("CalibrationFactorsModel", section, orientation, role);
+}
+
+Qt::ItemFlags CalibrationFactorsModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() >= 1 && m_object && m_object->isWritable(calibrationFactorsAttribute))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool CalibrationFactorsModel::write()
+{
+    return m_object && m_object->writeCalibrationFactors(m_records);
+}
+
+void CalibrationFactorsModel::clear()
+{
+    beginResetModel();
+    m_records.clear();
+    endResetModel();
+}
+
+void CalibrationFactorsModel::onUpdateCalibrationFactors()
+{
+    if (!m_object)
+        return;
+    beginResetModel();
+    m_records = m_object->calibrationFactors();
+    endResetModel();
+}
+
+VPPFactorsModel::VPPFactorsModel(DlmsCalibration* object, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_object(object)
+{
+    if (object)
+        connect(object, &DlmsCalibration::updateCalibrationVPPFactors, this,
+                &VPPFactorsModel::onUpdateCalibrationVPPFactors);
+}
+
+VPPFactorsModel& VPPFactorsModel::operator=(const VPPFactorsModel& other)
+{
+    beginResetModel();
+    m_object = other.m_object;
+    m_records = other.m_records;
+    endResetModel();
+    return *this;
+}
+
+int VPPFactorsModel::rowCount(const QModelIndex&) const
+{
+    return FACTOR_NAMES.size();
+}
+
+int VPPFactorsModel::columnCount(const QModelIndex&) const
+{
+    return 1 + m_records.size();
+}
+
+QVariant VPPFactorsModel::data(const QModelIndex& index, int role) const
+{
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid())
+        return QVariant();
+    if (index.column() == 0)
+        return calibrationTranslated("VPPFactorsModel", FACTOR_NAMES.value(index.row()));
+    if (index.column() > m_records.size())
+        return QVariant();
+    const DlmsCalibration::VPPFactor& record = m_records.at(index.column() - 1);
+    switch (index.row()) {
+    case 0:
+        return uint(record.voltageHW);
+    case 1:
+        return uint(record.voltage);
+    case 2:
+        return int(record.gain);
+    case 3:
+        return int(record.shift);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant VPPFactorsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return calibrationHeader("VPPFactorsModel", section, orientation, role);
+}
+
+void VPPFactorsModel::clear()
+{
+    beginResetModel();
+    m_records.clear();
+    endResetModel();
+}
+
+void VPPFactorsModel::onUpdateCalibrationVPPFactors()
+{
+    if (!m_object)
+        return;
+    beginResetModel();
+    m_records = m_object->calibrationVPPFactors();
+    endResetModel();
+}
+
+CalibrationZ28Model::CalibrationZ28Model(DlmsData* object, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_object(object)
+{
+    if (object)
+        connect(object, &DlmsData::updateValue, this, &CalibrationZ28Model::onUpdateValue);
+}
+
+CalibrationZ28Model& CalibrationZ28Model::operator=(const CalibrationZ28Model& other)
+{
+    beginResetModel();
+    m_object = other.m_object;
+    m_cells = other.m_cells;
+    endResetModel();
+    return *this;
+}
+
+int CalibrationZ28Model::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : FACTOR_NAMES.size();
+}
+
+int CalibrationZ28Model::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+int CalibrationZ28Model::slot(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_cells.size())
+        return -1;
+    const int position = index.column() == 1 ? 0 : index.column() == 2 ? 2 : -1;
+    if (position < 0 || position >= m_cells.at(index.row()).size())
+        return -1;
+    return position;
+}
+
+QVariant CalibrationZ28Model::data(const QModelIndex& index, int role) const
+{
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid())
+        return QVariant();
+    if (index.column() == 0)
+        return calibrationTranslated("CalibrationZ28Model", FACTOR_NAMES.value(index.row()));
+    const int position = slot(index);
+    if (position < 0)
+        return QVariant();
+    return m_cells.at(index.row()).at(position).value();
+}
+
+bool CalibrationZ28Model::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const int position = slot(index);
+    if (role != Qt::EditRole || position < 0)
+        return false;
+    DLMS::Variant& cell = m_cells[index.row()][position];
+    bool converted = false;
+    const qlonglong n = value.toString().trimmed().toLongLong(&converted);
+    if (!converted || !calibrationFits(cell.type(), n))
+        return false;
+    cell = calibrationValueOfType(cell.type(), n);
+    return true;
+}
+
+QVariant CalibrationZ28Model::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section > 2)
+        return QVariant();
+    return calibrationHeader("CalibrationZ28Model", section, orientation, role);
+}
+
+Qt::ItemFlags CalibrationZ28Model::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (slot(index) >= 0 && m_object && m_object->isWritable(calibrationDataValue))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool CalibrationZ28Model::write(int trailingValue)
+{
+    if (!m_object)
+        return false;
+    QVector<DLMS::Variant> elements;
+    for (const QVector<DLMS::Variant>& row : qAsConst(m_cells))
+        elements += row;
+    if (elements.size() != VALUE_COUNT) {
+        qWarning() << tr("Calibration factors were not read whole: nothing is written");
+        return false;
+    }
+    elements.append(DLMS::Variant(qint32(trailingValue)));
+    return m_object->writeValue(DLMS::Variant(elements, true));
+}
+
+void CalibrationZ28Model::clear()
+{
+    beginResetModel();
+    m_cells.clear();
+    endResetModel();
+}
+
+void CalibrationZ28Model::onUpdateValue()
+{
+    if (!m_object)
+        return;
+    beginResetModel();
+    m_cells.clear();
+    const DLMS::Variant value = m_object->value();
+    const QVector<DLMS::Variant>& elements = value.elements();
+    for (int row = 0; row < FACTOR_NAMES.size(); ++row) {
+        QVector<DLMS::Variant> cells;
+        for (int k = 0; k < 3; ++k) {
+            const int at = 3 * row + k;
+            if (at >= elements.size())
+                break;
+            cells.append(elements.at(at));
+        }
+        m_cells.append(cells);
+    }
+    endResetModel();
+}

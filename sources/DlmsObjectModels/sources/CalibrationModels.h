@@ -1,0 +1,97 @@
+#pragma once
+
+#include "DlmsCalibration.h"
+#include "DlmsData.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStringList>
+#include <QVector>
+
+// The calibration factors (attribute 2) of the maker's calibration object:
+// one row per factor, one column per phase after the names; editable and
+// written back through the proxy.
+class CalibrationFactorsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static const QStringList FACTOR_NAMES;
+
+    explicit CalibrationFactorsModel(DlmsCalibration* object, QObject* parent = nullptr);
+    CalibrationFactorsModel& operator=(const CalibrationFactorsModel& other);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    bool write();
+    void clear();
+    void onUpdateCalibrationFactors();
+
+private:
+    QPointer<DlmsCalibration> m_object;
+    QVector<DlmsCalibration::CalibrationFactor> m_records;
+};
+
+// The VPP factors (attribute 5) of the same object, read-only.
+class VPPFactorsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static const QStringList FACTOR_NAMES;
+
+    explicit VPPFactorsModel(DlmsCalibration* object, QObject* parent = nullptr);
+    VPPFactorsModel& operator=(const VPPFactorsModel& other);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void clear();
+    void onUpdateCalibrationVPPFactors();
+
+private:
+    QPointer<DlmsCalibration> m_object;
+    QVector<DlmsCalibration::VPPFactor> m_records;
+};
+
+// Calibration factors kept in the value of a data object: three values per
+// factor, of which the first and the third are shown. Every element goes
+// back with the type and value it was read with.
+class CalibrationZ28Model : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static const QStringList FACTOR_NAMES;
+    // The factor values of a complete read; the trailing value follows them.
+    static const int VALUE_COUNT = 33;
+
+    explicit CalibrationZ28Model(DlmsData* object, QObject* parent = nullptr);
+    CalibrationZ28Model& operator=(const CalibrationZ28Model& other);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Refuses a value that is no integer or lies outside the cell's type.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Sends nothing (a warning instead) unless all 33 values were read, and
+    // false after the proxy is gone.
+    bool write(int trailingValue);
+    void clear();
+    void onUpdateValue();
+
+private:
+    // The cell's place in its row's group of three: column 1 the first,
+    // column 2 the third; -1 for no value cell.
+    int slot(const QModelIndex& index) const;
+
+    QVector<QVector<DLMS::Variant>> m_cells;
+    QPointer<DlmsData> m_object;
+};

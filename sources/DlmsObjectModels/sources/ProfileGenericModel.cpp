@@ -1,0 +1,303 @@
+#include "ProfileGenericModel.h"
+
+#include "ApplicationInfo.h"
+#include "DictionaryControl.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "NumberText.h"
+
+#include <QDebug>
+#include <QMessageBox>
+
+namespace {
+
+const quint16 profileDataClass = 1;
+const quint8 profileDataValue = 2;
+
+// The received bits of a status column, first bit sent first; a number
+// stands for the bits of its own width, as the dictionary's conversion
+// would give them.
+QString profileStatusBits(const DLMS::Variant& value)
+{
+    if (value.isBitString())
+        return value.toString();
+    if (DLMS::Variant::numericWidth(value) > 0)
+        return DLMS::Variant::convert(value, DLMS::BitString).toString();
+    return QString();
+}
+
+bool isBinaryText(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c != QLatin1Char('0') && c != QLatin1Char('1'))
+            return false;
+    }
+    return true;
+}
+
+// 1 << bit in lower-case hexadecimal, for any bit number.
+QString profileBitHex(int bit)
+{
+    return QString::number(1 << (bit % 4), 16) + QString(bit / 4, QLatin1Char('0'));
+}
+
+// The bits, last character as bit 0, as an upper-case hexadecimal number
+// without leading zeros.
+QString profileMaskHex(const QString& bits)
+{
+    QString hex;
+    const int n = bits.size();
+    for (int low = 0; low < n; low += 4) {
+        int nibble = 0;
+        for (int k = 0; k < 4 && low + k < n; ++k) {
+            if (bits.at(n - 1 - (low + k)) == QLatin1Char('1'))
+                nibble |= 1 << k;
+        }
+        hex.prepend(QString::number(nibble, 16).toUpper());
+    }
+    while (hex.size() > 1 && hex.startsWith(QLatin1Char('0')))
+        hex.remove(0, 1);
+    return hex;
+}
+
+} // namespace
+
+ProfileGenericModel::ProfileGenericModel(DlmsApp::Core* core, QSharedPointer<DlmsProfileGeneric> profile)
+    : QAbstractTableModel(nullptr)
+    , m_core(core)
+{
+    setProfile(profile);
+}
+
+void ProfileGenericModel::setProfile(QSharedPointer<DlmsProfileGeneric> profile)
+{
+    beginResetModel();
+    if (m_profile)
+        m_profile->disconnect(this);
+    m_profile = profile;
+    if (m_profile) {
+        connect(m_profile.data(), &DlmsProfileGeneric::updateCaptureObject, this,
+                &ProfileGenericModel::onUpdateCaptureObject);
+        connect(m_profile.data(), &DlmsProfileGeneric::updateBuffer, this, &ProfileGenericModel::onUpdateBuffer);
+        m_columns = describeColumns(m_profile->captureObjects());
+    } else {
+        m_columns.clear();
+    }
+    endResetModel();
+}
+
+void ProfileGenericModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+bool ProfileGenericModel::readBuffer()
+{
+    return m_profile && m_profile->readBuffer();
+}
+
+bool ProfileGenericModel::readCaptureObjects()
+{
+    return m_profile && m_profile->readCaptureObjects();
+}
+
+int ProfileGenericModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int ProfileGenericModel::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return (m_profile ? m_profile->captureObjects().size() : 0) + 1;
+}
+
+Qt::ItemFlags ProfileGenericModel::flags(const QModelIndex&) const
+{
+    return Qt::ItemIsEnabled;
+}
+
+Dictionary::Object* ProfileGenericModel::findInstalled(const DLMS::Obis& logicalName) const
+{
+    if (!m_core || !m_core->dictionaryHelper())
+        return nullptr;
+    return m_core->dictionaryHelper()->findObject(logicalName);
+}
+
+QVector<ProfileGenericModel::Column> ProfileGenericModel::describeColumns(
+    const QVector<DLMS::CaptureObject>& captureObjects) const
+{
+    QVector<Column> columns(captureObjects.size());
+    if (!m_core || !m_core->dictionaryHelper() || !m_core->dictionaryHelper()->collection())
+        return columns;
+    const Dictionary::DictionaryCollection* collection = m_core->dictionaryHelper()->collection();
+    for (int c = 0; c < captureObjects.size(); ++c) {
+        const Dictionary::Object* object = collection->object(captureObjects.at(c).logicalName);
+        if (!object)
+            continue;
+        Column& column = columns[c];
+        column.known = true;
+        column.object = *object;
+        if (object->classId == profileDataClass) {
+            const auto it = object->attributes.constFind(profileDataValue);
+            if (it != object->attributes.constEnd()) {
+                column.status = it->type == DLMS::BitString;
+                column.enumerated = it->type == DLMS::Enum;
+            }
+        }
+    }
+    return columns;
+}
+
+QVariant ProfileGenericModel::cellValue(const Column& column, quint8 attribute, const DLMS::Variant& value) const
+{
+    if (column.status) {
+        const QString bits = profileStatusBits(value);
+        if (!bits.isEmpty())
+            return bits;
+    }
+    const QString text = Dictionary::DictionaryHelper::castValue(column.known ? &column.object : nullptr,
+                                                                 attribute, value);
+    if (!column.known || !value.isNumber() || column.status)
+        return text;
+    bool converted = false;
+    const double number = text.toDouble(&converted);
+    if (!converted)
+        return text;
+    // A double holds 53 bits: a longer integer stays whole as an integer.
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && std::abs(number) >= 9007199254740992.0) {
+        bool whole = false;
+        const qlonglong signedValue = text.toLongLong(&whole);
+        if (whole)
+            return signedValue;
+        const qulonglong unsignedValue = text.toULongLong(&whole);
+        if (whole)
+            return unsignedValue;
+    }
+    return number;
+}
+
+void ProfileGenericModel::onUpdateBuffer()
+{
+    if (!m_profile)
+        return;
+    const QVector<DLMS::Variant> buffer = m_profile->buffer();
+    const QVector<DLMS::CaptureObject> captureObjects = m_profile->captureObjects();
+    m_columns = describeColumns(captureObjects);
+
+    // Checked before the insertion is announced, so that the announcement
+    // names exactly the rows appended.
+    int accepted = 0;
+    while (accepted < buffer.size() && buffer.at(accepted).count() == captureObjects.size())
+        ++accepted;
+
+    if (accepted > 0) {
+        beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + accepted - 1);
+        m_rows.reserve(m_rows.size() + accepted);
+        for (int r = 0; r < accepted; ++r) {
+            const QVector<DLMS::Variant>& entry = buffer.at(r).elements();
+            QVector<QVariant> row;
+            row.reserve(entry.size());
+            for (int c = 0; c < entry.size(); ++c)
+                row.append(cellValue(m_columns.at(c), quint8(captureObjects.at(c).attributeIndex), entry.at(c)));
+            m_rows.append(row);
+        }
+        endInsertRows();
+    }
+    if (accepted < buffer.size()) {
+        QMessageBox::critical(nullptr, Utils::applicationTitle(),
+                              tr("The data received does not correspond to the list of captured objects!"),
+                              QMessageBox::Ok);
+    }
+}
+
+void ProfileGenericModel::onUpdateCaptureObject()
+{
+    beginResetModel();
+    if (m_profile) {
+        Dictionary::Object* installed = findInstalled(m_profile->object()->logicalName());
+        if (installed && installed->captureObjects != m_profile->captureObjects()) {
+            installed->captureObjects = m_profile->captureObjects();
+            Dictionary::DictionaryHelper* helper = m_core->dictionaryHelper();
+            helper->updateObject(*installed);
+            Dictionary::DictionaryControl* control = m_core->dictionaryControl();
+            if (control && helper->collection() && !control->addCollection(*helper->collection()))
+                qWarning() << tr("The dictionary with the new capture objects could not be saved");
+        }
+        m_columns = describeColumns(m_profile->captureObjects());
+    }
+    endResetModel();
+}
+
+QVariant ProfileGenericModel::statusText(const Column& column, const QString& bits) const
+{
+    const QMap<quint8, QString> descriptions = column.object.attributes.value(profileDataValue).bitMask;
+    QStringList lines;
+    const int n = bits.size();
+    for (int i = 0; i < n; ++i) {
+        if (bits.at(n - 1 - i) != QLatin1Char('1'))
+            continue;
+        const QString description = i < 256 && descriptions.contains(quint8(i)) ? descriptions.value(quint8(i))
+                                                                               : tr("Description missing");
+        lines << QStringLiteral("%1: %2").arg(QStringLiteral("0x%1").arg(profileBitHex(i)), description);
+    }
+    lines.prepend(tr("Status: 0x%1. Count of events: %2").arg(profileMaskHex(bits)).arg(lines.size()));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QVariant ProfileGenericModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.column() < 0 || index.row() >= m_rows.size())
+        return QVariant();
+    if (role != Qt::DisplayRole && role != Qt::UserRole)
+        return QVariant();
+    if (index.column() == 0)
+        return index.row() + 1;
+    const QVector<QVariant>& row = m_rows.at(index.row());
+    const int c = index.column() - 1;
+    if (c >= row.size())
+        return QVariant();
+    const QVariant& cell = row.at(c);
+    if (c < m_columns.size()) {
+        const Column& column = m_columns.at(c);
+        if (column.status && isBinaryText(cell.toString()))
+            return statusText(column, cell.toString());
+        if (column.enumerated) {
+            bool isNumber = false;
+            const uint value = cell.toString().toUInt(&isNumber);
+            const QMap<quint8, QString> texts = column.object.attributes.value(profileDataValue).enumeration;
+            if (isNumber && value < 256 && texts.contains(quint8(value)))
+                return QStringLiteral("%1: %2").arg(value).arg(texts.value(quint8(value)));
+            return cell.toString();
+        }
+    }
+    if (role == Qt::DisplayRole && cell.type() == QVariant::Double)
+        return Utils::doubleToString(cell.toDouble());
+    return cell;
+}
+
+QVariant ProfileGenericModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0)
+        return QVariant();
+    if (section == 0)
+        return QStringLiteral("\u2116");
+    if (!m_profile || section > m_profile->captureObjects().size())
+        return QVariant();
+    const DLMS::Obis name = m_profile->captureObjects().at(section - 1).logicalName;
+    if (!m_core || !m_core->dictionaryHelper())
+        return name.toString();
+    Dictionary::DictionaryHelper* helper = m_core->dictionaryHelper();
+    QString text = helper->objectDescription(name);
+    if (const Dictionary::Object* object = findInstalled(name)) {
+        const QString unit = helper->descriptionUnit(object->unit);
+        if (!unit.isEmpty())
+            text += QStringLiteral(", ") + unit;
+    }
+    return text;
+}

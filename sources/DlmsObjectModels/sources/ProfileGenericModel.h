@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DictionaryObject.h"
+#include "DlmsProfileGeneric.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QVector>
+
+namespace DlmsApp {
+class Core;
+}
+
+// The buffer of a profile as a table: a row-number column, then one column
+// per capture object. Every buffer the proxy receives is appended below the
+// rows already shown; only clear() empties the table.
+class ProfileGenericModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    ProfileGenericModel(DlmsApp::Core* core, QSharedPointer<DlmsProfileGeneric> profile);
+
+    void setProfile(QSharedPointer<DlmsProfileGeneric> profile);
+    QSharedPointer<DlmsProfileGeneric> profile() const { return m_profile; }
+    void clear();
+
+    bool readBuffer();
+    bool readCaptureObjects();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private slots:
+    void onUpdateBuffer();
+    void onUpdateCaptureObject();
+
+private:
+    // What the dictionary says of one column, looked up once per buffer.
+    struct Column {
+        bool known = false;
+        bool status = false; // a data object's value described as bit-string
+        bool enumerated = false;
+        Dictionary::Object object;
+    };
+
+    Dictionary::Object* findInstalled(const DLMS::Obis& logicalName) const;
+    QVector<Column> describeColumns(const QVector<DLMS::CaptureObject>& captureObjects) const;
+    QVariant cellValue(const Column& column, quint8 attribute, const DLMS::Variant& value) const;
+    QVariant statusText(const Column& column, const QString& bits) const;
+
+    QVector<QVector<QVariant>> m_rows;
+    QSharedPointer<DlmsProfileGeneric> m_profile;
+    QPointer<DlmsApp::Core> m_core;
+    QVector<Column> m_columns;
+};
