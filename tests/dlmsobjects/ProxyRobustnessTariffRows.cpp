@@ -8,7 +8,7 @@
 #include "DlmsRegisterActivation.h"
 #include "DlmsScriptTable.h"
 #include "DlmsSingleActionSchedule.h"
-#include "DlmsSpecialDaysTable.h"
+#include "DlmsHolidaysTable.h"
 #include "ProxyRobustness.h"
 #include "ProxyTestSupport.h"
 

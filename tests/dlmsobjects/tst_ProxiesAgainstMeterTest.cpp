@@ -13,7 +13,7 @@
 #include "DlmsRegisterActivation.h"
 #include "DlmsScriptTable.h"
 #include "DlmsSingleActionSchedule.h"
-#include "DlmsSpecialDaysTable.h"
+#include "DlmsHolidaysTable.h"
 #include "MeterConnection.h"
 #include "ProxyTestSupport.h"
 #include "SelectiveAccess.h"

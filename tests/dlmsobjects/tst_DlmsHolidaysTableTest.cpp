@@ -1,4 +1,4 @@
-#include "DlmsSpecialDaysTable.h"
+#include "DlmsHolidaysTable.h"
 #include "MeterConnection.h"
 #include "ProxyTestSupport.h"
 #include "SimTariffObjects.h"
@@ -37,7 +37,7 @@ Variant entryValue(const Variant& index, const Variant& date, const Variant& day
 
 // The special days table proxy: wildcard dates kept byte for byte, refused
 // replies that change nothing, and the table written whole and read back.
-class DlmsSpecialDaysTableTest : public QObject
+class DlmsHolidaysTableTest : public QObject
 {
     Q_OBJECT
 
@@ -136,7 +136,7 @@ private slots:
     }
 };
 
-KALVIO_TEST(DlmsSpecialDaysTableTest)
+KALVIO_TEST(DlmsHolidaysTableTest)
 } // namespace SpecialDaysTestData
 
-#include "tst_DlmsSpecialDaysTableTest.moc"
+#include "tst_DlmsHolidaysTableTest.moc"

@@ -1,4 +1,4 @@
-#include "DlmsSpecialDaysTable.h"
+#include "DlmsHolidaysTable.h"
 
 #include "DlmsNumbers.h"
 
