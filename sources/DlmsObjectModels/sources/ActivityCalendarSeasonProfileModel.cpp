@@ -56,13 +56,22 @@ ActivityCalendarSeasonProfileModel::ActivityCalendarSeasonProfileModel(DlmsApp::
 {
     if (calendar)
         connect(calendar, &DlmsActivityCalendar::updateSeasonProfile, this,
-                &ActivityCalendarSeasonProfileModel::reload);
+                &ActivityCalendarSeasonProfileModel::onCalendarUpdate);
 }
 
 void ActivityCalendarSeasonProfileModel::setActive(bool active)
 {
     m_active = active;
+    m_activeChosen = true;
     reload(active);
+}
+
+void ActivityCalendarSeasonProfileModel::onCalendarUpdate(bool active)
+{
+    // A late answer for the other calendar must not replace the one shown
+    // (and edited as this one) once a calendar is chosen.
+    if (!m_activeChosen || active == m_active)
+        reload(active);
 }
 
 void ActivityCalendarSeasonProfileModel::reload(bool active)

@@ -76,14 +76,23 @@ ActivityCalendarWeekProfileModel::ActivityCalendarWeekProfileModel(DlmsApp::Core
     if (calendar) {
         m_weeks = calendar->weekProfileTable(true);
         connect(calendar, &DlmsActivityCalendar::updateWeekProfileTable, this,
-                &ActivityCalendarWeekProfileModel::reload);
+                &ActivityCalendarWeekProfileModel::onCalendarUpdate);
     }
 }
 
 void ActivityCalendarWeekProfileModel::setActive(bool active)
 {
     m_active = active;
+    m_activeChosen = true;
     reload(active);
+}
+
+void ActivityCalendarWeekProfileModel::onCalendarUpdate(bool active)
+{
+    // A late answer for the other calendar must not replace the one shown
+    // (and edited as this one) once a calendar is chosen.
+    if (!m_activeChosen || active == m_active)
+        reload(active);
 }
 
 void ActivityCalendarWeekProfileModel::reload(bool active)
