@@ -2,6 +2,123 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>ActivityCalendarDayProfileModel</name>
+    <message>
+        <source>Day id</source>
+        <translation>ID дня</translation>
+    </message>
+    <message>
+        <source>Switching time</source>
+        <translation>Время переключения</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Скрипт</translation>
+    </message>
+    <message>
+        <source>Tariff number</source>
+        <translation>Номер тарифа</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Expected numeric identifier of the day!</source>
+        <translation>Ожидается числовой идентификатор дня!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityCalendarSeasonProfileModel</name>
+    <message>
+        <source>Season name</source>
+        <translation>Название сезона</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Week name</source>
+        <translation>Название недели</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityCalendarWeekProfileModel</name>
+    <message>
+        <source>Week name</source>
+        <translation>Название недели</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>Понедельник</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>Вторник</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>Среда</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>Четверг</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>Пятница</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>Суббота</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Воскресенье</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+</context>
+<context>
     <name>AppSettings</name>
     <message>
         <source>The value of %1 in &quot;settings.ini&quot; is not usable; the default is used.</source>
@@ -640,6 +757,29 @@ Reverse direction (return)</source>
     <message>
         <source>invalid value</source>
         <translation>неверное значение</translation>
+    </message>
+</context>
+<context>
+    <name>DateTimeModel</name>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Столбец %1</translation>
     </message>
 </context>
 <context>
