@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>ActivityCalendarDayProfileModel</name>
+    <message>
+        <source>Day id</source>
+        <translation>ID дня</translation>
+    </message>
+    <message>
+        <source>Switching time</source>
+        <translation>Время переключения</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Скрипт</translation>
+    </message>
+    <message>
+        <source>Tariff number</source>
+        <translation>Номер тарифа</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Expected numeric identifier of the day!</source>
+        <translation>Ожидается числовой идентификатор дня!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+</context>
+<context>
     <name>ActivityCalendarModel</name>
     <message>
         <source>Time</source>
@@ -54,6 +89,88 @@
     <message>
         <source>Column %1</source>
         <translation>Столбец %1</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityCalendarSeasonProfileModel</name>
+    <message>
+        <source>Season name</source>
+        <translation>Название сезона</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Week name</source>
+        <translation>Название недели</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityCalendarWeekProfileModel</name>
+    <message>
+        <source>Week name</source>
+        <translation>Название недели</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>Понедельник</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>Вторник</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>Среда</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>Четверг</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>Пятница</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>Суббота</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Воскресенье</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
     </message>
 </context>
 <context>
@@ -656,6 +773,29 @@ Reverse direction (return)</source>
     <message>
         <source>invalid value</source>
         <translation>неверное значение</translation>
+    </message>
+</context>
+<context>
+    <name>DateTimeModel</name>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Столбец %1</translation>
     </message>
 </context>
 <context>
@@ -1549,6 +1689,33 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DlmsImageTransfer</name>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидается структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>attribute %0 is of the wrong type</source>
+        <translation>атрибут %0 неверного типа</translation>
+    </message>
+    <message>
+        <source>expected double long usigned type</source>
+        <translation>ожидается тип double-long-unsigned</translation>
+    </message>
+    <message>
+        <source>expected bit string type</source>
+        <translation>ожидается тип bit-string</translation>
+    </message>
+    <message>
+        <source>expected boolean type</source>
+        <translation>ожидается логический тип</translation>
+    </message>
+    <message>
+        <source>expected enumeration type</source>
+        <translation>ожидается тип перечисления</translation>
+    </message>
+</context>
+<context>
     <name>DlmsLcdSetting</name>
     <message>
         <source>expected number type</source>
@@ -1588,33 +1755,6 @@ Reverse direction (return)</source>
     <message>
         <source>expected boolean type</source>
         <translation>ожидался тип boolean</translation>
-        </message>
-</context>
-<context>
-    <name>DlmsImageTransfer</name>
-    <message>
-        <source>structure of %0 elements expected</source>
-        <translation>ожидается структура из %0 элементов</translation>
-    </message>
-    <message>
-        <source>attribute %0 is of the wrong type</source>
-        <translation>атрибут %0 неверного типа</translation>
-    </message>
-    <message>
-        <source>expected double long usigned type</source>
-        <translation>ожидается тип double-long-unsigned</translation>
-    </message>
-    <message>
-        <source>expected bit string type</source>
-        <translation>ожидается тип bit-string</translation>
-    </message>
-    <message>
-        <source>expected boolean type</source>
-        <translation>ожидается логический тип</translation>
-    </message>
-    <message>
-        <source>expected enumeration type</source>
-        <translation>ожидается тип перечисления</translation>
     </message>
 </context>
 <context>
