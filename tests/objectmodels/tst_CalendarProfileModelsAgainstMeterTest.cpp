@@ -181,6 +181,41 @@ private slots:
         }
     }
 
+    // Answers for the other calendar (read before the engineer switched),
+    // and answers the proxy refuses, leave the rows shown as they are.
+    void onlyWholeAnswersForTheCalendarShown()
+    {
+        CalendarProfileModels models(c().core, m_calendar.get());
+        models.setActive(false);
+        QVERIFY(m_calendar->readDayProfileTable(false));
+        QVERIFY(m_calendar->readWeekProfileTable(false));
+        QVERIFY(m_calendar->readSeasonProfile(false));
+        QVERIFY(MeterConnection::waitFor([&] { return models.seasons.rowCount() == 2 && m_calendar->isReady(); }));
+        const auto days = models.days.dayProfiles();
+        const auto weeks = models.weeks.weeks();
+        const auto seasons = models.seasons.seasons();
+
+        QVERIFY(m_calendar->readDayProfileTable(true));
+        QVERIFY(m_calendar->readWeekProfileTable(true));
+        QVERIFY(m_calendar->readSeasonProfile(true));
+        QVERIFY(MeterConnection::waitFor([&] { return m_calendar->seasonProfile(true).size() == 3; }));
+        QVERIFY(MeterConnection::waitFor([&] { return m_calendar->isReady(); }));
+        QCOMPARE(models.days.dayProfiles(), days);
+        QCOMPARE(models.weeks.weeks(), weeks);
+        QCOMPARE(models.seasons.seasons(), seasons);
+
+        // A broken table from the meter: the proxy keeps the last one, the
+        // model its rows.
+        DLMS::Variant broken = c().server.value(meterCalendar, 9);
+        broken.elements()[3].elements()[1].elements()[0].elements()[1] = DLMS::Variant(QByteArray(5, '\0'));
+        c().server.setValue(meterCalendar, 9, broken);
+        QTest::ignoreMessage(QtWarningMsg, "\"expected obis type\"");
+        QVERIFY(m_calendar->readDayProfileTable(false));
+        QVERIFY(MeterConnection::waitFor([&] { return m_calendar->isReady(); }));
+        QCOMPARE(models.days.dayProfiles(), days);
+        QVERIFY(models.days.isValid());
+    }
+
     // The maker's meters take 24 days of 16 actions, 12 weeks and 12
     // seasons by editing; files and the meter are not held to that.
     void makerLimits()

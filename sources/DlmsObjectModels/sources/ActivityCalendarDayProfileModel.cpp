@@ -39,13 +39,22 @@ ActivityCalendarDayProfileModel::ActivityCalendarDayProfileModel(DlmsApp::Core* 
 {
     if (calendar)
         connect(calendar, &DlmsActivityCalendar::updateDayProfileTable, this,
-                &ActivityCalendarDayProfileModel::reload);
+                &ActivityCalendarDayProfileModel::onCalendarUpdate);
 }
 
 void ActivityCalendarDayProfileModel::setActive(bool active)
 {
     m_active = active;
+    m_activeChosen = true;
     reload(active);
+}
+
+void ActivityCalendarDayProfileModel::onCalendarUpdate(bool active)
+{
+    // A late answer for the other calendar must not replace the one shown
+    // (and edited as this one) once a calendar is chosen.
+    if (!m_activeChosen || active == m_active)
+        reload(active);
 }
 
 void ActivityCalendarDayProfileModel::reload(bool active)

@@ -67,6 +67,7 @@ signals:
     void updateDays();
 
 private:
+    void onCalendarUpdate(bool active);
     using Day = QPair<uchar, QVector<DlmsActivityCalendar::DayProfile>>;
 
     bool isMakerDevice() const;
@@ -83,4 +84,5 @@ private:
     QPointer<DlmsActivityCalendar> m_calendar;
     QStringList m_scripts;
     bool m_active = false;
+    bool m_activeChosen = false;
 };

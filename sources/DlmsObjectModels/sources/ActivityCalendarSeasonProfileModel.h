@@ -62,6 +62,7 @@ signals:
     void updateSeasons();
 
 private:
+    void onCalendarUpdate(bool active);
     bool isCell(const QModelIndex& index) const;
     bool isValid(const DlmsActivityCalendar::SeasonProfile& season) const;
     bool hasName(const QString& name) const;
@@ -72,4 +73,5 @@ private:
     QVector<DlmsActivityCalendar::SeasonProfile> m_seasons;
     QStringList m_weekNames;
     bool m_active = false;
+    bool m_activeChosen = false;
 };

@@ -67,6 +67,7 @@ signals:
     void updateWeek();
 
 private:
+    void onCalendarUpdate(bool active);
     bool isCell(const QModelIndex& index) const;
     bool isKnownDay(uchar id) const;
     QString dayText(uchar id) const;
@@ -78,4 +79,5 @@ private:
     QPointer<DlmsActivityCalendar> m_calendar;
     QByteArray m_dayIds;
     bool m_active = false;
+    bool m_activeChosen = false;
 };
