@@ -174,7 +174,7 @@ private slots:
         QTest::newRow("timeless row gets a time") << 2 << QVariant(QTime(6, 0)) << true
                                                   << QStringList{"06:00:00|-|-|-|-", "07:00:00|1|1|1|1",
                                                                  "23:00:00|2|2|2|2"};
-        QTest::newRow("time taken away: sorts last") << 0 << QVariant() << false << unchanged;
+        QTest::newRow("no time while another row has none") << 0 << QVariant() << false << unchanged;
     }
     void timeEdits()
     {
