@@ -47,7 +47,7 @@ DlmsExtendedGSMSettings::Outcome DlmsExtendedGSMSettings::store(ushort attr, con
             qWarning() << warning;
             return Outcome::Refused;
         }
-        emit(this->*update)();
+        emit (this->*update)();
         return Outcome::Stored;
     };
     const auto number = [&](auto* member, Update update) {

@@ -69,7 +69,7 @@ void DlmsQuarnIPv4Setup::onReadSuccess(ushort attr, DLMS::Variant data)
             refuse(attr, warning);
             return false;
         }
-        emit(this->*update)();
+        emit (this->*update)();
         return true;
     };
     const auto number = [&](auto* member, Update update) {

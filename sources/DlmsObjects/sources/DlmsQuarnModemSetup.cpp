@@ -90,7 +90,7 @@ DlmsQuarnModemSetup::Outcome DlmsQuarnModemSetup::store(ushort attr, const DLMS:
             qWarning() << warning;
             return Outcome::Refused;
         }
-        emit(this->*update)();
+        emit (this->*update)();
         return Outcome::Stored;
     };
     const auto number = [&](auto* member, Update update) {
