@@ -89,8 +89,20 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addActivityCalendar(server, activityCalendar);
     SimObjects::addSpecialDaysTable(server, specialDays);
     SimObjects::addScriptTable(server, tariffScripts);
+    {
+        // Script 4: an action whose index is above 99 (the meter runs only 1 to 3).
+        DLMS::Variant scripts = server.value(tariffScripts, 2);
+        const DLMS::Variant action(QVector<DLMS::Variant>{DLMS::Variant(quint8(2), true), DLMS::Variant(quint16(8192)),
+                                                          DLMS::Variant(DLMS::Obis(QStringLiteral("0.0.128.0.0.255"))),
+                                                          DLMS::Variant(qint8(120)), DLMS::Variant(qint8(0))},
+                                   true);
+        scripts.elements() << DLMS::Variant(
+            QVector<DLMS::Variant>{DLMS::Variant(quint16(4)), DLMS::Variant(QVector<DLMS::Variant>{action})}, true);
+        server.setValue(tariffScripts, 2, scripts);
+    }
     SimObjects::addScriptTable(server, billingScripts);
     SimObjects::addSingleActionSchedule(server, endOfBillingPeriod);
+    server.setValue(endOfBillingPeriod, 3, DLMS::Variant(quint8(6), true)); // a type without a name
     SimObjects::addRegisterActivation(server, registerActivation);
     SimObjects::addLimiter(server, limiter);
     SimObjects::addCalibration(server, calibration);
