@@ -248,6 +248,11 @@ private slots:
         weeks.append(extra);
         QVERIFY(models.weeks.fromJson({{ActivityCalendarWeekProfileModel::WEEK_PROFILE_KEY, weeks}}));
         QCOMPARE(models.weeks.rowCount(), 13);
+        QJsonArray seasons =
+            models.seasons.toJson().value(ActivityCalendarSeasonProfileModel::SEASON_PROFILE_KEY).toArray();
+        seasons.append(seasons.at(0));
+        QVERIFY(models.seasons.fromJson({{ActivityCalendarSeasonProfileModel::SEASON_PROFILE_KEY, seasons}}));
+        QCOMPARE(models.seasons.rowCount(), 13);
 
         // Not ready, the meter is nobody's own: no limit.
         c().core->setReady(false);
