@@ -133,6 +133,8 @@ DialogCollection::DialogCollection(DictionaryCollection* collection, DictionaryC
 
 DialogCollection::~DialogCollection()
 {
+    // The models go first: the panel must not follow the tree while it empties.
+    disconnect(ui->treeView->selectionModel(), nullptr, this, nullptr);
     delete ui;
     delete m_captureModel;
     delete m_methodModel;
