@@ -1,6 +1,7 @@
 #include "SimDefaultMeter.h"
 
 #include "SimDlmsServer.h"
+#include "SimModemObjects.h"
 #include "SimObjects.h"
 #include "SimTariffObjects.h"
 
@@ -14,6 +15,7 @@ const DLMS::Obis relay(QStringLiteral("0.0.96.3.10.255"));
 const DLMS::Obis activityCalendar(QStringLiteral("0.0.13.0.0.255"));
 const DLMS::Obis specialDays(QStringLiteral("0.0.11.0.0.255"));
 const DLMS::Obis tariffScripts(QStringLiteral("0.0.10.0.100.255"));
+const DLMS::Obis billingScripts(QStringLiteral("0.0.10.0.1.255"));
 const DLMS::Obis endOfBillingPeriod(QStringLiteral("0.0.15.0.0.255"));
 const DLMS::Obis registerActivation(QStringLiteral("0.0.14.0.1.255"));
 const DLMS::Obis limiter(QStringLiteral("0.0.17.0.0.255"));
@@ -21,6 +23,9 @@ const DLMS::Obis calibration(QStringLiteral("0.0.128.0.0.255"));
 const DLMS::Obis lcdSettings(QStringLiteral("0.0.128.0.1.255"));
 const DLMS::Obis imageTransfer(QStringLiteral("0.0.44.0.0.255"));
 const QByteArray imageTransferKey("SIMKEY01");
+const DLMS::Obis modemSetup(QStringLiteral("0.0.128.10.0.255"));
+const DLMS::Obis ipv4Setup(QStringLiteral("0.0.128.10.1.255"));
+const DLMS::Obis extendedGsmSettings(QStringLiteral("0.0.128.10.2.255"));
 
 namespace {
 
@@ -90,12 +95,16 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addActivityCalendar(server, activityCalendar);
     SimObjects::addSpecialDaysTable(server, specialDays);
     SimObjects::addScriptTable(server, tariffScripts);
+    SimObjects::addScriptTable(server, billingScripts);
     SimObjects::addSingleActionSchedule(server, endOfBillingPeriod);
     SimObjects::addRegisterActivation(server, registerActivation);
     SimObjects::addLimiter(server, limiter);
     SimObjects::addCalibration(server, calibration);
     SimObjects::addLcdSettings(server, lcdSettings);
     SimObjects::addImageTransfer(server, imageTransfer, 256, imageTransferKey);
+    SimObjects::addModemSetup(server, modemSetup);
+    SimObjects::addIPv4Setup(server, ipv4Setup);
+    SimObjects::addExtendedGsmSettings(server, extendedGsmSettings);
 }
 
 } // namespace SimDefaultMeter

@@ -18,6 +18,7 @@ extern const DLMS::Obis relay;       // 0.0.96.3.10.255, class 70, the supply re
 extern const DLMS::Obis activityCalendar;    // 0.0.13.0.0.255, class 20
 extern const DLMS::Obis specialDays;         // 0.0.11.0.0.255, class 11
 extern const DLMS::Obis tariffScripts;       // 0.0.10.0.100.255, class 9
+extern const DLMS::Obis billingScripts;      // 0.0.10.0.1.255, class 9
 extern const DLMS::Obis endOfBillingPeriod;  // 0.0.15.0.0.255, class 22
 extern const DLMS::Obis registerActivation;  // 0.0.14.0.1.255, class 6
 extern const DLMS::Obis limiter;             // 0.0.17.0.0.255, class 71
@@ -27,6 +28,9 @@ extern const DLMS::Obis lcdSettings;         // 0.0.128.0.1.255, class 8193 (the
 // unlocked by method 7 with imageTransferKey.
 extern const DLMS::Obis imageTransfer;
 extern const QByteArray imageTransferKey;
+extern const DLMS::Obis modemSetup;          // 0.0.128.10.0.255, class 8195 (the maker's)
+extern const DLMS::Obis ipv4Setup;           // 0.0.128.10.1.255, class 8194 (the maker's)
+extern const DLMS::Obis extendedGsmSettings; // 0.0.128.10.2.255, class 5240 (the maker's)
 
 // The profile holds the 48 half hours before now.
 void addObjects(SimDlmsServer& server, const QDateTime& now = QDateTime::currentDateTime());
