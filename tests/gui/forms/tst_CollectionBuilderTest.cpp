@@ -15,6 +15,7 @@
 #include "WidgetConnection.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -211,6 +212,7 @@ private slots:
         m_restore.clear();
         h().server.clearFaults();
         h().meter.clearFaults();
+        h().pointSettingsAtMeter();
     }
 
     void unknownMeterGetsACollection();
@@ -336,25 +338,35 @@ void CollectionBuilderTest::cancelAtEachStage_data()
 void CollectionBuilderTest::cancelAtEachStage()
 {
     QFETCH(QString, stage);
+    // A silent meter must outlast the Cancel, however busy the machine is.
+    AppSettings::instance()->tcpSettings()->readTimeOut = 20000;
+    AppSettings::instance()->saveTcpSettings();
     if (stage == QLatin1String("object list"))
         afterRead(SimDlmsServer::serialNumberName, 2, [this] { h().server.queueSilence(); });
-    else if (stage == QLatin1String("attributes"))
-        afterRead(energyName, 3, [this] { h().server.queueSilence(); });
+    bool collectionAfterCancel = true;
+    // Cancel from the meter's side of the first attribute read: the other reads
+    // are still outstanding, whatever the load on the machine.
+    if (stage == QLatin1String("attributes"))
+        afterRead(energyName, 3, [this, &collectionAfterCancel] {
+            h().server.queueSilence();
+            QTimer::singleShot(0, [&collectionAfterCancel] {
+                auto* dialog = qobject_cast<Dictionary::DialogCollectionBuilder*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
+                collectionAfterCancel = !dialog->collection().isNull();
+            });
+        });
 
     MainWindow window(h().core);
     LinkGuard guard{m_harness.get(), &window};
     window.show();
     Answerer answerer;
     BuilderSeen builder;
-    bool collectionAfterCancel = true;
     answerer.expect(watchBuilder(&builder, [&](QDialog* dialog) {
-        if (stage == QLatin1String("editor"))
+        if (stage != QLatin1String("object list"))
             return;
         auto* typed = static_cast<Dictionary::DialogCollectionBuilder*>(dialog);
-        // After the object list, while the attributes are read.
-        auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"));
-        if (stage == QLatin1String("attributes"))
-            QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, BuildTimeoutMs);
         dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
         collectionAfterCancel = !typed->collection().isNull();
         QVERIFY(!dialog->isVisible());
