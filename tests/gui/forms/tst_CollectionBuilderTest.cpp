@@ -222,6 +222,8 @@ private slots:
     void faultsEndWithOneMessage_data();
     void faultsEndWithOneMessage();
     void unparsableRegisterReplyIsLogged();
+    void nothingToReadAcceptsAtOnce();
+    void editedPatternsNoLongerMatch();
     void noAssociationEndsAtOnce();
     void dictionaryCollectionActionOpensTheList();
 };
@@ -418,13 +420,13 @@ void CollectionBuilderTest::faultsEndWithOneMessage()
     if (fault == QLatin1String("list refused")) {
         h().server.refuseRead(SimDlmsServer::associationName, 2, 3);
     } else if (fault == QLatin1String("list malformed")) {
-        // Once not a list; afterwards the list as it stands now.
-        const DLMS::Variant list = h().server.value(SimDlmsServer::associationName, 2);
+        // Once not a list; afterwards the list again.
         auto sent = std::make_shared<bool>(false);
-        h().server.setReader(SimDlmsServer::associationName, 2, [list, sent] {
+        SimDlmsServer* server = &h().server;
+        h().server.setReader(SimDlmsServer::associationName, 2, [server, sent] {
             const bool first = !*sent;
             *sent = true;
-            return first ? DLMS::Variant(quint8(5)) : list;
+            return first ? DLMS::Variant(quint8(5)) : server->objectList();
         });
     } else if (fault == QLatin1String("registers refused")) {
         h().server.refuseRead(energyName, 3, 3);
@@ -493,6 +495,49 @@ void CollectionBuilderTest::unparsableRegisterReplyIsLogged()
     QVERIFY(!h().core->isReady());
     QVERIFY(dictionaryFiles().isEmpty());
     closeLink(window);
+}
+
+void CollectionBuilderTest::nothingToReadAcceptsAtOnce()
+{
+    for (const DLMS::Obis& name : {energyName, hiddenScalerName, profileName, emptyProfileName, limiterName})
+        h().server.removeObject(name);
+    MainWindow window(h().core);
+    LinkGuard guard{m_harness.get(), &window};
+    window.show();
+    Answerer answerer;
+    BuilderSeen builder;
+    answerer.expect(watchBuilder(&builder));
+    answerer.expect([](QWidget* modal) { modal->findChild<QPushButton*>(QStringLiteral("pushButtonSave"))->click(); });
+    open(window);
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), BuildTimeoutMs);
+    QCOMPARE(classNames(answerer), (QStringList{"Dictionary::DialogCollectionBuilder", "Dictionary::DialogCollection"}));
+    QVERIFY(builder.values.isEmpty());
+    QCOMPARE(h().control->collections().at(0).objects().size(), h().server.objectNames().size());
+}
+
+void CollectionBuilderTest::editedPatternsNoLongerMatch()
+{
+    MainWindow window(h().core);
+    LinkGuard guard{m_harness.get(), &window};
+    window.show();
+    Answerer answerer;
+    BuilderSeen builder;
+    answerer.expect(watchBuilder(&builder));
+    answerer.expect([](QWidget* modal) {
+        modal->findChild<QLineEdit*>(QStringLiteral("lineEditCollectionDeveloper"))->setText(QStringLiteral("^Other$"));
+        modal->findChild<QPushButton*>(QStringLiteral("pushButtonSave"))->click();
+    });
+    answerer.expect(Answerer::clickOk());
+    open(window);
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.pending() == 0 && builder.dialog.isNull(), BuildTimeoutMs);
+    QTest::qWait(200);
+    // Stored as edited, but not installed: the meter stays not ready.
+    QCOMPARE(dictionaryFiles(), QStringList{"LLC Velmar.xml"});
+    QCOMPARE(h().control->collections().at(0).developer(), QStringLiteral("^Other$"));
+    QCOMPARE(boxTexts(answerer).size(), 1);
+    QVERIFY(boxTexts(answerer).at(0).contains(QStringLiteral("no longer match")));
+    QVERIFY(!h().core->isReady());
+    QVERIFY(h().core->dictionaryHelper()->collection()->objects().isEmpty());
 }
 
 void CollectionBuilderTest::noAssociationEndsAtOnce()

@@ -259,6 +259,7 @@ private slots:
         m_fixture.reset();
     }
 
+    void formLimits();
     void saveChecks_data();
     void saveChecks();
     void ownCollectionSavedInPlace();
@@ -274,6 +275,36 @@ private slots:
     void failedStoreKeepsEdits();
     void failedDeleteShowsWhatIsOnDisk();
 };
+
+void DialogCollectionTest::formLimits()
+{
+    DictionaryCollection collection = collectionOf(QStringLiteral("C"), QString(), QString(), QString(), 16,
+                                                   meterObjects());
+    Dictionary::DialogCollection editor(&collection, m_control.get());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto* access = part<QSpinBox>(editor, "spinBoxAccessLevel");
+    access->setValue(126);
+    QCOMPARE(access->value(), 126);
+    access->setValue(127);
+    QCOMPARE(access->value(), 126);
+    makeCurrent(editor, QStringLiteral("1.0.1.8.0.255"));
+    auto* scalar = part<QSpinBox>(editor, "spinBoxRegisterScalar");
+    QCOMPARE(scalar->minimum(), -10);
+    QCOMPARE(scalar->maximum(), 10);
+    for (const char* name : {"lineEditObjectObis", "lineEditCaptureObjectObis", "lineEditCaptureObjectAttribute"})
+        QVERIFY(part<QLineEdit>(editor, name)->isReadOnly());
+    for (const char* name : {"tableViewAttr", "tableViewMeth", "tableViewCaptureObjects"}) {
+        QCOMPARE(part<QTableView>(editor, name)->selectionMode(), QAbstractItemView::ContiguousSelection);
+        QCOMPARE(part<QTableView>(editor, name)->selectionBehavior(), QAbstractItemView::SelectRows);
+    }
+    // Tab runs along the rows of the properties.
+    auto* name = part<QLineEdit>(editor, "lineEditCollectionName");
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+    QTest::keyClick(name, Qt::Key_Tab);
+    QTRY_VERIFY(part<QLineEdit>(editor, "lineEditCollectionDeveloper")->hasFocus());
+}
 
 void DialogCollectionTest::saveChecks_data()
 {
