@@ -9,6 +9,7 @@ namespace SimDefaultMeter {
 
 const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
 const DLMS::Obis energy(QStringLiteral("1.0.1.8.0.255"));
+const DLMS::Obis power(QStringLiteral("1.0.1.7.0.255"));
 const DLMS::Obis loadProfile(QStringLiteral("1.0.99.1.0.255"));
 const DLMS::Obis relay(QStringLiteral("0.0.96.3.10.255"));
 const DLMS::Obis activityCalendar(QStringLiteral("0.0.13.0.0.255"));
@@ -74,6 +75,13 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
                         DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(qint8(0)), DLMS::Variant(quint8(30), true)},
                                       true));
     server.setMethod(energy, 1); // reset
+
+    // In tenths of a watt: the one register whose scaler is not 0; the limiter watches it.
+    server.addObject(3, power);
+    server.setAttribute(power, 2, DLMS::Variant(quint32(15000)));
+    server.setAttribute(power, 3,
+                        DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(qint8(-1)), DLMS::Variant(quint8(27), true)},
+                                      true));
 
     const qint64 secs = now.toSecsSinceEpoch();
     const QDateTime last = QDateTime::fromSecsSinceEpoch(secs - secs % Period);
