@@ -28,6 +28,7 @@ QSharedPointer<LiveProfile> addLiveProfile(SimDlmsServer& server, const DLMS::Ob
     state->columns = server.value(name, 3);
     server.setValue(name, 8, DLMS::Variant(quint32(1000)));
     server.setAccess(name, 3, SimDlmsServer::ReadWrite);
+    server.setAccess(name, 4, SimDlmsServer::ReadWrite);
     server.setSelectors(name, 2, {1, 2});
     // The rows belong to the capture objects they were taken with: a new
     // list, however it was set, starts an empty buffer.

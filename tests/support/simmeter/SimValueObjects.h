@@ -22,7 +22,7 @@ void addDisplayList(SimDlmsServer& server, quint8 e, const QVector<DLMS::Capture
 // capture (method 2) appends a row of the captured attributes' present values,
 // and a SET of its capture objects empties it. Capture objects, capture
 // period and the buffer's selectors 1 and 2 as addProfile gives them, the
-// capture objects writable.
+// capture objects and the capture period writable.
 struct LiveProfile {
     QVector<DLMS::Variant> rows;
     DLMS::Variant columns; // the capture objects the rows were taken with
