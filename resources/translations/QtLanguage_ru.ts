@@ -2217,6 +2217,105 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>EditorLcdSetting</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Display time, sec</source>
+        <translation>Время отображения, с</translation>
+    </message>
+    <message>
+        <source>Return time, sec</source>
+        <translation>Время возврата, с</translation>
+    </message>
+    <message>
+        <source>Backlight mode</source>
+        <translation>Режим подсветки</translation>
+    </message>
+    <message>
+        <source>Displayed value</source>
+        <translation>Отображаемые значения</translation>
+    </message>
+    <message>
+        <source>Active energy sum</source>
+        <translation>Активная энергия, сумма</translation>
+    </message>
+    <message>
+        <source>Active energy tariff 1</source>
+        <translation>Активная энергия, тариф 1</translation>
+    </message>
+    <message>
+        <source>Active energy tariff 2</source>
+        <translation>Активная энергия, тариф 2</translation>
+    </message>
+    <message>
+        <source>Active energy tariff 3</source>
+        <translation>Активная энергия, тариф 3</translation>
+    </message>
+    <message>
+        <source>Active energy tariff 4</source>
+        <translation>Активная энергия, тариф 4</translation>
+    </message>
+    <message>
+        <source>Power sum</source>
+        <translation>Мощность, сумма</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Напряжение</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Ток</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>Battery voltage</source>
+        <translation>Напряжение батареи</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Выключена</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Включена</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>LCD settings</source>
+        <translation>Настройки ЖКИ</translation>
+    </message>
+    <message>
+        <source>Mode %0</source>
+        <translation>Режим %0</translation>
+    </message>
+</context>
+<context>
     <name>EditorLimiter</name>
     <message>
         <source>Form</source>
