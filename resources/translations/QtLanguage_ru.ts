@@ -2217,6 +2217,49 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>EditorLcd</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Setting LCD</source>
+        <translation>Настройка ЖКИ</translation>
+    </message>
+    <message>
+        <source>Display time, sec</source>
+        <translation>Время отображения, с</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Displayed parameters</source>
+        <translation>Отображаемые параметры</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Settings Lcd</source>
+        <translation>Настройки ЖКИ</translation>
+    </message>
+    <message>
+        <source>Maximum allowed number of objects: %0</source>
+        <translation>Максимально допустимое число объектов: %0</translation>
+    </message>
+</context>
+<context>
     <name>EditorLcdSetting</name>
     <message>
         <source>Form</source>

@@ -1,6 +1,11 @@
 #include "DlmsAppCore.h"
 #include "DlmsLcdSetting.h"
+#include "EditorLcd.h"
 #include "EditorLcdSetting.h"
+#include "ModalAnswerer.h"
+#include "DlmsProfileGeneric.h"
+#include <QTableView>
+#include <QItemSelectionModel>
 #include "SimTariffObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
@@ -18,6 +23,15 @@ using namespace ValueEditorTest;
 namespace {
 
 const DLMS::Obis lcdTestName(QStringLiteral("0.0.128.0.1.255"));
+const DLMS::Obis lcdTestList = SimObjects::displayListName(1);
+
+QVector<DLMS::CaptureObject> lcdTestColumns(int count)
+{
+    QVector<DLMS::CaptureObject> columns;
+    for (int i = 0; i < count; ++i)
+        columns << DLMS::CaptureObject{3, DLMS::Obis(QStringLiteral("1.0.%1.8.0.255").arg(i + 1)), 2};
+    return columns;
+}
 
 } // namespace
 
@@ -63,6 +77,24 @@ class EditorLcdTest : public QObject
         f().clearLog();
         button(e, "pushButtonWrite")->click();
         return waitUntil([&] { return e.isEnabled() && served(SimDlmsServer::Service::Set).size() == sets; });
+    }
+
+    Dictionary::Object displayList(quint8 listAccess = 3)
+    {
+        return object(7, lcdTestList, {{3, attribute(3, listAccess, DLMS::Array)}, {4, attribute(4, 3, DLMS::DoubleLongUnsigned)}});
+    }
+    QList<int> listServed(SimDlmsServer::Service service)
+    {
+        QList<int> indexes;
+        for (const SimDlmsServer::Request& r : f().requests(lcdTestList, service))
+            indexes << r.index;
+        return indexes;
+    }
+    bool readList(EditorLcd& e)
+    {
+        f().clearLog();
+        e.readAll();
+        return waitUntil([&] { return e.isEnabled() && e.object()->isReady() && listServed(SimDlmsServer::Service::Get).size() == 2; });
     }
 
 private slots:
@@ -168,6 +200,93 @@ private slots:
         f().setReady(false);
         f().setReady(true);
         QVERIFY(waitUntil([&] { return page.isTabHidden() && !page.isEnabled(); }));
+    }
+
+    // The meter's list is shown and written as read, a repeat included, and
+    // so is a period past the form's range.
+    void displayListWrittenAsRead()
+    {
+        QVector<DLMS::CaptureObject> columns = lcdTestColumns(2);
+        columns << columns.first();
+        SimObjects::addDisplayList(f().server(), 1, columns, 300);
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Settings Lcd - ")));
+        QVERIFY(readList(editor));
+        QCOMPARE(listServed(SimDlmsServer::Service::Get), (QList<int>{4, 3}));
+        QCOMPARE(editor.captureObjects().size(), 3);
+        QCOMPARE(editor.findChild<QSpinBox*>(QStringLiteral("spinBoxCapturePeriod"))->value(), 300);
+
+        const DLMS::Variant before = f().server().value(lcdTestList, 3);
+        f().clearLog();
+        editor.writeAll();
+        QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set) == QList<int>{4, 3} && editor.isEnabled(); }));
+        const QList<SimDlmsServer::Request> sets = f().requests(lcdTestList, SimDlmsServer::Service::Set);
+        QCOMPARE(sets.at(0).parameter, DLMS::Variant(quint32(300)));
+        QCOMPARE(sets.at(1).parameter, before);
+        const DLMS::Variant& element = sets.at(1).parameter.at(0);
+        QCOMPARE(QList<int>({element.at(0).type(), element.at(1).type(), element.at(2).type(), element.at(3).type()}),
+                 (QList<int>{DLMS::LongUnsigned, DLMS::OctetString, DLMS::Integer, DLMS::LongUnsigned}));
+
+        // Delete exactly the rows selected, whatever their order.
+        auto* view = editor.findChild<QTableView*>(QStringLiteral("tableView"));
+        view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        editor.findChild<QPushButton*>(QStringLiteral("pushButtonDeleteRow"))->click();
+        QCOMPARE(editor.captureObjects(), QVector<DLMS::CaptureObject>{columns.at(1)});
+    }
+
+    // After a new activation nothing read: nothing written, no empty list.
+    void displayListNotReadIsNotWritten()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(waitUntil([&] { return editor.isEnabled(); }));
+        QCOMPARE(editor.captureObjects().size(), 0);
+        f().clearLog();
+        editor.writeAll();
+        QTest::qWait(150);
+        QVERIFY(listServed(SimDlmsServer::Service::Set).isEmpty());
+        QCOMPARE(f().server().value(lcdTestList, 3).count(), 2);
+    }
+
+    void displayListAddingIsBounded()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(EditorLcd::maximumRows));
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        editor.findChild<QPushButton*>(QStringLiteral("pushButtonAddRow"))->click();
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(answerer.seen().first().text.endsWith(QStringLiteral("32")));
+
+        // One fewer: the dialog opens.
+        auto* view = editor.findChild<QTableView*>(QStringLiteral("tableView"));
+        view->selectRow(0);
+        editor.findChild<QPushButton*>(QStringLiteral("pushButtonDeleteRow"))->click();
+        answerer.expect(TestSupport::ModalAnswerer::cancel());
+        editor.findChild<QPushButton*>(QStringLiteral("pushButtonAddRow"))->click();
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().last().className, QStringLiteral("Dictionary::DialogCaptureEdit"));
+        QCOMPARE(editor.captureObjects().size(), EditorLcd::maximumRows - 1);
+    }
+
+    void displayListReadOnlyWritesOnlyThePeriod()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        QVERIFY(f().connect({displayList(1)}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        QVERIFY(!editor.findChild<QPushButton*>(QStringLiteral("pushButtonAddRow"))->isEnabled());
+        f().clearLog();
+        editor.writeAll();
+        QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set) == QList<int>{4} && editor.isEnabled(); }));
     }
 };
 
