@@ -1958,6 +1958,53 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>EditorCalibration</name>
+    <message>
+        <source>Calibration factors</source>
+        <translation>Коэффициенты калибровки</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Start current</source>
+        <translation>Стартовый ток</translation>
+    </message>
+    <message>
+        <source>Start current phase A</source>
+        <translation>Стартовый ток фазы A</translation>
+    </message>
+    <message>
+        <source>Start current phase B</source>
+        <translation>Стартовый ток фазы B</translation>
+    </message>
+    <message>
+        <source>VPP factors</source>
+        <translation>Коэффициенты VPP</translation>
+    </message>
+    <message>
+        <source>Сlock accuracy factor</source>
+        <translation>Коэффициент точности хода часов</translation>
+    </message>
+    <message>
+        <source>Calibrate VPP</source>
+        <translation>Калибровка VPP</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>The meter reported %0 start currents; only one or two can be written.</source>
+        <translation>Счётчик сообщил %0 значений стартового тока; записать можно только одно или два.</translation>
+    </message>
+</context>
+<context>
     <name>EditorClock</name>
     <message>
         <source>Adjust to quarter</source>
