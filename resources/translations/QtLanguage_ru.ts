@@ -2493,6 +2493,85 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>EditorObjectDefinition</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Class id</source>
+        <translation>Класс</translation>
+    </message>
+    <message>
+        <source>Logical name</source>
+        <translation>Логическое имя</translation>
+    </message>
+    <message>
+        <source>Attribute index</source>
+        <translation>Индекс атрибута</translation>
+    </message>
+    <message>
+        <source>Data index</source>
+        <translation>Индекс данных</translation>
+    </message>
+    <message>
+        <source>Restriction</source>
+        <translation>Ограничение</translation>
+    </message>
+    <message>
+        <source>Restriction type</source>
+        <translation>Тип ограничения</translation>
+    </message>
+    <message>
+        <source>Restriction by date</source>
+        <translation>Ограничение по дате</translation>
+    </message>
+    <message>
+        <source>From date</source>
+        <translation>С даты</translation>
+    </message>
+    <message>
+        <source>To date</source>
+        <translation>По дату</translation>
+    </message>
+    <message>
+        <source>Restriction by entry</source>
+        <translation>Ограничение по записям</translation>
+    </message>
+    <message>
+        <source>From entry</source>
+        <translation>С записи</translation>
+    </message>
+    <message>
+        <source>To entry</source>
+        <translation>По запись</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Столбцы</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Restriction type %1</source>
+        <translation>Тип ограничения %1</translation>
+    </message>
+    <message>
+        <source>Object %1</source>
+        <translation>Объект %1</translation>
+    </message>
+</context>
+<context>
     <name>EditorProfileGeneric</name>
     <message>
         <source>Form</source>
