@@ -37,6 +37,61 @@
     </message>
 </context>
 <context>
+    <name>ActivityCalendarModel</name>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Working day</source>
+        <translation>Рабочий</translation>
+    </message>
+    <message>
+        <source>Holiday</source>
+        <translation>Праздничный</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>Суббота</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Воскресенье</translation>
+    </message>
+    <message>
+        <source>The schedule has no rows!</source>
+        <translation>В расписании нет строк!</translation>
+    </message>
+    <message>
+        <source>All tariff fields must be filled in!</source>
+        <translation>Все поля тарифов должны быть заполнены!</translation>
+    </message>
+    <message>
+        <source>Every row of the schedule needs a time!</source>
+        <translation>В каждой строке расписания должно быть указано время!</translation>
+    </message>
+    <message>
+        <source>Invalid file type!</source>
+        <translation>Неверный тип файла!</translation>
+    </message>
+    <message>
+        <source>Incorrect file version!</source>
+        <translation>Неверная версия файла!</translation>
+    </message>
+    <message>
+        <source>Data array awaited!</source>
+        <translation>Ожидался массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Столбец %1</translation>
+    </message>
+</context>
+<context>
     <name>ActivityCalendarSeasonProfileModel</name>
     <message>
         <source>Season name</source>
@@ -1673,6 +1728,25 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DlmsExtendedGSMSettings</name>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидался числовой тип</translation>
+    </message>
+    <message>
+        <source>expected string type</source>
+        <translation>ожидался тип visible-string</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+    <message>
+        <source>unexpected attribute %1</source>
+        <translation>неожиданный атрибут %1</translation>
+    </message>
+</context>
+<context>
     <name>DlmsImageTransfer</name>
     <message>
         <source>structure of %0 elements expected</source>
@@ -1805,6 +1879,68 @@ Reverse direction (return)</source>
     <message>
         <source>expected date-time type</source>
         <translation>ожидается дата и время</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsQuarnIPv4Setup</name>
+    <message>
+        <source>The number of elements does not meet expectations. We expect %0.</source>
+        <translation>Число элементов не соответствует ожидаемому. Ожидается %0.</translation>
+    </message>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидался числовой тип</translation>
+    </message>
+    <message>
+        <source>expected string type</source>
+        <translation>ожидался тип visible-string</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+    <message>
+        <source>expected boolean type</source>
+        <translation>ожидался тип boolean</translation>
+    </message>
+    <message>
+        <source>expected structure type</source>
+        <translation>ожидался тип structure</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsQuarnModemSetup</name>
+    <message>
+        <source>The number of elements does not meet expectations. We expect %0.</source>
+        <translation>Число элементов не соответствует ожидаемому. Ожидается %0.</translation>
+    </message>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидался числовой тип</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+    <message>
+        <source>expected boolean type</source>
+        <translation>ожидался тип boolean</translation>
+    </message>
+    <message>
+        <source>expected string type</source>
+        <translation>ожидался тип visible-string</translation>
+    </message>
+    <message>
+        <source>expected structure type</source>
+        <translation>ожидался тип structure</translation>
+    </message>
+    <message>
+        <source>expected array type</source>
+        <translation>ожидался тип array</translation>
+    </message>
+    <message>
+        <source>unexpected attribute %1</source>
+        <translation>неожиданный атрибут %1</translation>
     </message>
 </context>
 <context>
@@ -3257,6 +3393,57 @@ Reverse direction (return)</source>
     <message>
         <source>TCP connection settings</source>
         <translation>Настройки TCP-соединения</translation>
+    </message>
+</context>
+<context>
+    <name>SpecialDaysModel</name>
+    <message>
+        <source>Day id</source>
+        <translation>ID дня</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>All fields must be completed!</source>
+        <translation>Все поля должны быть заполнены!</translation>
+    </message>
+    <message>
+        <source>Incorrect data entered!</source>
+        <translation>Введены некорректные данные!</translation>
+    </message>
+    <message>
+        <source>Incorrect file type!</source>
+        <translation>Неверный тип файла!</translation>
+    </message>
+    <message>
+        <source>Incorrect version of the file!</source>
+        <translation>Неверная версия файла!</translation>
+    </message>
+    <message>
+        <source>An array of data is expected!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>Column %0</source>
+        <translation>Столбец %0</translation>
     </message>
 </context>
 <context>
