@@ -289,6 +289,12 @@ void EditorProfileGeneric::readBufferInBlocks(int blockSize)
     if (total == 0)
         total = 1;
     const quint64 size = quint64(blockSize);
+    // A count no meter keeps (a broken or hostile reply) would queue requests
+    // without end: such a buffer is asked for whole.
+    if ((total + size - 1) / size > maximumBlocks) {
+        m_profile->readBuffer();
+        return;
+    }
     int queued = 0;
     for (quint64 first = 1; first <= total; first += size) {
         const quint64 last = std::min(first + size - 1, total);

@@ -31,6 +31,9 @@ public:
     QSharedPointer<DlmsProfileGeneric> profile() const { return m_profile; }
     ProfileGenericModel* model() const { return m_model.data(); }
 
+    // The most block requests one read queues.
+    static constexpr quint64 maximumBlocks = 20000;
+
 public slots:
     void activate() override;
     void diactivate() override;

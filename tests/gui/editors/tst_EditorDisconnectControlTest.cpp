@@ -204,6 +204,23 @@ private slots:
         QCOMPARE(answerer.seen().size(), 3);
     }
 
+    // A reply of the wrong type shows nothing new; the other replies still do.
+    void wrongReplyTypeChangesNothing()
+    {
+        QVERIFY(f().connect({relay()}));
+        EditorDisconnectControl editor(f().core(), relayName);
+        QVERIFY(readAll(editor));
+        f().server().setValue(relayName, 3, DLMS::Variant(true));
+        f().server().setValue(relayName, 4, DLMS::Variant(QStringLiteral("five")));
+        f().server().setValue(relayName, 2, DLMS::Variant(false));
+        f().clearLog();
+        QVERIFY(readAll(editor));
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditControlState"))->text(), QStringLiteral("Connected"));
+        QCOMPARE(modes(editor)->currentData().toInt(), 1);
+        QCOMPARE(modes(editor)->count(), 7);
+        QVERIFY(!editor.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isChecked());
+    }
+
     void deactivationKeepsWhatIsShown()
     {
         QVERIFY(f().connect({relay(DLMS::Enum, 1)}));

@@ -173,6 +173,24 @@ private slots:
         QCOMPARE(reads.last().parameter, DLMS::entryDescriptor(6, 7, 1, 0));
     }
 
+    // A meter that claims four billion entries gets one request, not a queue
+    // that never ends.
+    void hostileCountIsNotQueuedBlockByBlock()
+    {
+        QVERIFY(serve(3));
+        f().server().setReader(profileTestName, 7, [] { return DLMS::Variant(quint32(4294967295u)); });
+        f().server().refuseRead(profileTestName, 8, 3);
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        readAll(editor);
+        QVERIFY(idle(editor));
+        const QList<SimDlmsServer::Request> reads = bufferReads();
+        QCOMPARE(reads.size(), 1);
+        QCOMPARE(int(reads.first().selector), 0);
+        QCOMPARE(editor.model()->rowCount(), 3);
+    }
+
     void propertiesAreAskedOncePerActivation()
     {
         settings().countRead = false;
