@@ -1,11 +1,15 @@
 #include "AwesomeTab.h"
+#include "CommandModel.h"
+#include "DlmsCore.h"
 #include "DlmsAppCore.h"
 #include "EditorMeter.h"
 #include "IDlmsBaseObject.h"
 #include "SimObjects.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -303,6 +307,51 @@ private slots:
         QCOMPARE(m_meter->boxes.seen().at(1).text,
                  tabHeading + "Execute error:" + tabBullet
                      + line("0.0.96.128.1.255", "method: 1", DLMS::errorString(DLMS::ConnectionNotOpen)));
+    }
+
+    // Commands of the page cancelled in the queue end its busy state: the
+    // next refusal is reported as soon as its request ends.
+    void cancelledCommandsEndTheBusyState()
+    {
+        QVERIFY(start(QStringLiteral("Other Meters Ltd"), QStringLiteral("2.0.0")));
+        ProbeTab tab(m_meter->core());
+        IDlmsBaseObject* a = tab.bind(tabDataA);
+        m_meter->meter().setDelay(1000);
+        m_meter->meter().addFault(SimMeter::Fault::Delay);
+        QVERIFY(a->read(2));
+        QVERIFY(a->read(3));
+        QVERIFY(a->read(2));
+        DLMS::CommandModel* queue = m_meter->core()->dlms()->commandModel();
+        QTRY_VERIFY(tab.isBusy());
+        QTRY_COMPARE(queue->rowCount(), 2);
+        QVERIFY(queue->removeRows(0, 2));
+        QTRY_VERIFY(a->isReady());
+        QTRY_VERIFY(!tab.isBusy());
+        m_meter->server().refuseRead(tabDataA, 3, 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(a->read(3));
+        QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
+    }
+
+    // The meter falls silent during a synchronous write and the line is then
+    // lost: the write ends at once, the page deactivates, the failure is shown.
+    void lostLinkEndsASynchronousWrite()
+    {
+        QVERIFY(start(QStringLiteral("LLC Velmar"), QStringLiteral("2.0.0")));
+        ProbeTab tab(m_meter->core());
+        IDlmsBaseObject* a = tab.bind(tabDataA);
+        m_meter->server().queueSilence();
+        QTimer::singleShot(300, &m_meter->meter(), [this] { m_meter->meter().closeConnection(); });
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = true;
+        a->writeSync(2, DLMS::Variant(quint16(5)), &ok);
+        QVERIFY(!ok);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE(tab.deactivations, 1);
+        QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
+        QVERIFY(m_meter->boxes.seen().first().text.contains(QStringLiteral("Writing error:")));
     }
 };
 
