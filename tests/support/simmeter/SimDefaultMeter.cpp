@@ -84,6 +84,7 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addScriptTable(server, tariffScripts);
     SimObjects::addSingleActionSchedule(server, endOfBillingPeriod);
     SimObjects::addRegisterActivation(server, registerActivation);
+    SimObjects::addActivationMaskT12(server, registerActivation);
     SimObjects::addLimiter(server, limiter);
     SimObjects::addCalibration(server, calibration);
     SimObjects::addLcdSettings(server, lcdSettings);
