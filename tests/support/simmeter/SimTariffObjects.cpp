@@ -96,6 +96,30 @@ void addSpecialDaysTable(SimDlmsServer& server, const DLMS::Obis& name)
                         SimDlmsServer::ReadWrite);
 }
 
+void addSpecialDaysTableFromZero(SimDlmsServer& server, const DLMS::Obis& name)
+{
+    using namespace SimTariffDetail;
+    addSpecialDaysTable(server, name);
+    Variant entries = server.value(name, 2);
+    for (Variant& entry : entries.elements())
+        entry.at(0) = Variant(quint16(entry.at(0).toInt() - 1));
+    server.setValue(name, 2, entries);
+}
+
+void setTariffDayTables(SimDlmsServer& server, const DLMS::Obis& name)
+{
+    using namespace SimTariffDetail;
+    QVector<Variant> active;
+    for (quint8 id = 0; id <= 6; ++id)
+        active << day(id, {action("00:00:00", quint16(id + 1)), action("07:00:00", quint16(10 + id)),
+                           action("23:00:00", quint16(id + 1))});
+    server.setValue(name, 5, ar(active));
+    QVector<Variant> passive;
+    for (quint8 id = 1; id <= 4; ++id)
+        passive << day(id, {action("00:00:00", quint16(id + 2)), action("08:00:00", 300)});
+    server.setValue(name, 9, ar(passive));
+}
+
 QSharedPointer<QVector<quint16>> addScriptTable(SimDlmsServer& server, const DLMS::Obis& name)
 {
     using namespace SimTariffDetail;
