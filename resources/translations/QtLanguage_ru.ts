@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>ActivityCalendarDayProfileModel</name>
+    <message>
+        <source>Day id</source>
+        <translation>ID дня</translation>
+    </message>
+    <message>
+        <source>Switching time</source>
+        <translation>Время переключения</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Скрипт</translation>
+    </message>
+    <message>
+        <source>Tariff number</source>
+        <translation>Номер тарифа</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Expected numeric identifier of the day!</source>
+        <translation>Ожидается числовой идентификатор дня!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+</context>
+<context>
     <name>ActivityCalendarModel</name>
     <message>
         <source>Time</source>
@@ -54,6 +89,88 @@
     <message>
         <source>Column %1</source>
         <translation>Столбец %1</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityCalendarSeasonProfileModel</name>
+    <message>
+        <source>Season name</source>
+        <translation>Название сезона</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Week name</source>
+        <translation>Название недели</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityCalendarWeekProfileModel</name>
+    <message>
+        <source>Week name</source>
+        <translation>Название недели</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>Понедельник</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>Вторник</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>Среда</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>Четверг</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>Пятница</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>Суббота</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Воскресенье</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
     </message>
 </context>
 <context>
@@ -698,6 +815,29 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DateTimeModel</name>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Столбец %1</translation>
+    </message>
+</context>
+<context>
     <name>DialogAbout</name>
     <message>
         <source>Dialog</source>
@@ -746,6 +886,33 @@ Reverse direction (return)</source>
     <message>
         <source>Official website</source>
         <translation>Официальный сайт</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAddRegisterActivation</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Класс</translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation>Объект</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Select an object</source>
+        <translation>Выберите объект</translation>
     </message>
 </context>
 <context>
@@ -874,6 +1041,41 @@ Reverse direction (return)</source>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>DialogMaskRegisterActivation</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Mask name</source>
+        <translation>Имя маски</translation>
+    </message>
+    <message>
+        <source>Select index list:</source>
+        <translation>Выберите список индексов:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Add mask</source>
+        <translation>Добавить маску</translation>
+    </message>
+    <message>
+        <source>Enter the mask name</source>
+        <translation>Введите имя маски</translation>
+    </message>
+    <message>
+        <source>Select index list</source>
+        <translation>Выберите список индексов</translation>
     </message>
 </context>
 <context>
@@ -1834,189 +2036,58 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
-    <name>EditorClock</name>
+    <name>EditorRegisterActivation</name>
     <message>
-        <source>Adjust to quarter</source>
-        <translation>Подстроить к четверти часа</translation>
+        <source>Form</source>
+        <translation>Форма</translation>
     </message>
     <message>
-        <source>Adjust to measuring period</source>
-        <translation>Подстроить к периоду измерения</translation>
+        <source>Active mask</source>
+        <translation>Активная маска</translation>
     </message>
     <message>
-        <source>Adjust to minute</source>
-        <translation>Подстроить к минуте</translation>
+        <source>⭮</source>
+        <translation>⭮</translation>
     </message>
     <message>
-        <source>Adjust to preset time</source>
-        <translation>Подстроить к заданному времени</translation>
+        <source>Register assignment</source>
+        <translation>Назначение регистров</translation>
     </message>
     <message>
-        <source>Read</source>
-        <translation>Прочитать</translation>
-    </message>
-    <message>
-        <source>Time</source>
-        <translation>Время</translation>
-    </message>
-    <message>
-        <source>System</source>
-        <translation>Системное</translation>
-    </message>
-    <message>
-        <source>Change time</source>
-        <translation>Изменить время</translation>
-    </message>
-    <message>
-        <source>Set</source>
-        <translation>Установить</translation>
-    </message>
-    <message>
-        <source>Apply</source>
-        <translation>Применить</translation>
-    </message>
-    <message>
-        <source>Device time</source>
-        <translation>Время прибора</translation>
-    </message>
-    <message>
-        <source>Time discrepancy</source>
-        <translation>Расхождение времени</translation>
-    </message>
-    <message>
-        <source>Set time</source>
-        <translation>Установить время</translation>
-    </message>
-    <message>
-        <source>Time zone</source>
-        <translation>Часовой пояс</translation>
-    </message>
-    <message>
-        <source>Time correction, sec</source>
-        <translation>Коррекция времени, с</translation>
-    </message>
-    <message>
-        <source>Daylight saving time</source>
-        <translation>Летнее время</translation>
-    </message>
-    <message>
-        <source>Allow daylight savings time</source>
-        <translation>Разрешить переход на летнее время</translation>
-    </message>
-    <message>
-        <source>Date of daylight saving time</source>
-        <translation>Дата перехода на летнее время</translation>
-    </message>
-    <message>
-        <source>Date of transition to winter time</source>
-        <translation>Дата перехода на зимнее время</translation>
-    </message>
-    <message>
-        <source>Daylight saving time shift, min</source>
-        <translation>Сдвиг летнего времени, мин</translation>
-    </message>
-    <message>
-        <source>Clock property</source>
-        <translation>Свойства часов</translation>
-    </message>
-    <message>
-        <source>Clock status</source>
-        <translation>Статус часов</translation>
-    </message>
-    <message>
-        <source>Clock base</source>
-        <translation>Источник времени</translation>
-    </message>
-    <message>
-        <source>Not defined</source>
-        <translation>Не определён</translation>
-    </message>
-    <message>
-        <source>Internal crystal</source>
-        <translation>Внутренний кварц</translation>
-    </message>
-    <message>
-        <source>Mains frequency 50 Hz</source>
-        <translation>Частота сети 50 Гц</translation>
-    </message>
-    <message>
-        <source>Mains frequency 60Hz</source>
-        <translation>Частота сети 60 Гц</translation>
-    </message>
-    <message>
-        <source>GPS</source>
-        <translation>GPS</translation>
-    </message>
-    <message>
-        <source>Radio controlled</source>
-        <translation>Радиосигнал</translation>
-    </message>
-    <message>
-        <source>Clock</source>
-        <translation>Часы</translation>
-    </message>
-    <message>
-        <source>Undefined</source>
-        <translation>Не задан</translation>
-    </message>
-    <message>
-        <source>%0 days %1 hours %2 minutes %3 seconds</source>
-        <translation>%0 дн. %1 ч %2 мин %3 с</translation>
-    </message>
-</context>
-<context>
-    <name>EditorScriptTable</name>
-    <message>
-        <source>Action</source>
-        <translation>Действие</translation>
-    </message>
-    <message>
-        <source>Service ID</source>
-        <translation>Идентификатор службы</translation>
-    </message>
-    <message>
-        <source>Class ID</source>
-        <translation>Идентификатор класса</translation>
-    </message>
-    <message>
-        <source>Obis</source>
-        <translation>OBIS</translation>
-    </message>
-    <message>
-        <source>Index</source>
-        <translation>Индекс</translation>
-    </message>
-    <message>
-        <source>Parameter</source>
-        <translation>Параметр</translation>
-    </message>
-    <message>
-        <source>Execute</source>
-        <translation>Выполнить</translation>
+        <source>Add register</source>
+        <translation>Добавить регистр</translation>
     </message>
     <message>
         <source>Read</source>
         <translation>Прочитать</translation>
     </message>
     <message>
-        <source>Write attribute</source>
-        <translation>Запись атрибута</translation>
+        <source>Mask list</source>
+        <translation>Список масок</translation>
     </message>
     <message>
-        <source>Execute method</source>
-        <translation>Выполнение метода</translation>
+        <source>Delete mask</source>
+        <translation>Удалить маску</translation>
     </message>
     <message>
-        <source>Script Table</source>
-        <translation>Таблица скриптов</translation>
+        <source>Add mask</source>
+        <translation>Добавить маску</translation>
     </message>
     <message>
-        <source>Script %0</source>
-        <translation>Скрипт %0</translation>
+        <source>Register activation</source>
+        <translation>Активация регистров</translation>
     </message>
     <message>
-        <source>Action %0</source>
-        <translation>Действие %0</translation>
+        <source>Are you sure you want to delete the mask(s)?</source>
+        <translation>Вы уверены, что хотите удалить маску(и)?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
     </message>
 </context>
 <context>

@@ -13,8 +13,10 @@ class SimDlmsServer;
 namespace SimObjects {
 
 // An activity calendar (class 20). The active calendar (2-5, read-only) and
-// the passive one (6-9, read-write) differ; seasons start on dates of any
-// year. Method 1 copies attributes 6-9 into 2-5.
+// the passive one (6-9, read-write) differ; each has day ids 0 to 6 switching
+// at 00:00, 07:00 and 23:00 (script table 0.0.10.0.100.255), two weeks, and
+// seasons of any year, some with the day, month or time open ("*").
+// Method 1 copies attributes 6-9 into 2-5.
 void addActivityCalendar(SimDlmsServer& server, const DLMS::Obis& name);
 
 // A special days table (class 11), read-write, dates with any year.
