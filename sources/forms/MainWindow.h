@@ -3,11 +3,17 @@
 #include "DlmsAppCore.h"
 #include "DlmsCommand.h"
 #include "DlmsError.h"
+#include "Obis.h"
+
+#include <QMap>
+#include <QVector>
 
 #include <QMainWindow>
 #include <QSharedPointer>
 
+class AwesomeTab;
 class QLabel;
+class QTreeWidgetItem;
 class WidgetConnection;
 class WidgetErrorLogging;
 class WidgetQueComands;
@@ -31,6 +37,12 @@ public:
     MainWindow(DlmsApp::Core* core, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Registers the page and, under it, its sub-pages; the tree then follows
+    // the page's hidden flag and sub-page list.
+    void addPage(AwesomeTab* page, QTreeWidgetItem* parent);
+
+    static const DLMS::Obis activityCalendarName;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,6 +57,11 @@ private:
     void fitLeftPane();
     QList<int> widenedLeftPane(QList<int> sizes);
     void restoreWindowSettings();
+    QTreeWidgetItem* registerPage(AwesomeTab* page, QTreeWidgetItem* parent);
+    void forgetItems(QTreeWidgetItem* item);
+    void rebuildSubPages(AwesomeTab* page, QTreeWidgetItem* item);
+    void followHidden(AwesomeTab* page, QTreeWidgetItem* item);
+    void switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void saveWindowSettings();
 
     Ui::MainWindow* ui;
@@ -55,4 +72,6 @@ private:
     WidgetQueComands* m_commandQueue;
     QLabel* m_statusLabel;
     Dictionary::DictionaryCollection* m_installedCollection;
+    QMap<QTreeWidgetItem*, AwesomeTab*> m_pages;
+    QMap<QTreeWidgetItem*, QVector<QMetaObject::Connection>> m_pageConnections;
 };

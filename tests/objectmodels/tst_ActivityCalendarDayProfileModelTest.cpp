@@ -12,7 +12,6 @@
 
 namespace {
 
-using CalendarTest::action;
 using DayTable = DlmsActivityCalendar::DayProfileTable;
 
 // Days and their actions as "id: hh:mm:ss script selector, ..." lines.
@@ -33,12 +32,13 @@ QStringList dayModelRows(const ActivityCalendarDayProfileModel& model)
     return rows;
 }
 
-DayTable threeDays()
+DayTable dayModelThreeDays()
 {
     DayTable days;
-    days.insert(3, {action(QTime(0, 0), 2), action(QTime(7, 0), 1), action(QTime(23, 0), 2)});
-    days.insert(0, {action(QTime(0, 0), 1)});
-    days.insert(1, {action(QTime(6, 30), 4, QStringLiteral("0.0.10.0.1.255"))});
+    days.insert(3, {CalendarTest::action(QTime(0, 0), 2), CalendarTest::action(QTime(7, 0), 1),
+                    CalendarTest::action(QTime(23, 0), 2)});
+    days.insert(0, {CalendarTest::action(QTime(0, 0), 1)});
+    days.insert(1, {CalendarTest::action(QTime(6, 30), 4, QStringLiteral("0.0.10.0.1.255"))});
     return days;
 }
 
@@ -83,19 +83,19 @@ private slots:
     {
         QSignalSpy days(m_model.get(), &ActivityCalendarDayProfileModel::updateDays);
         DayTable active;
-        active.insert(6, {action(QTime(1, 0), 9)});
+        active.insert(6, {CalendarTest::action(QTime(1, 0), 9)});
         CalendarTest::replyDays(*m_calendar, true, active);
         QCOMPARE(days.size(), 1); // the proxy's signal reloads the set it names
         QCOMPARE(dayModelRows(model()), QStringList{"Day 7: 01:00:00 0.0.10.0.100.255 9"});
 
-        load(threeDays());
+        load(dayModelThreeDays());
         QCOMPARE(dayModelRows(model()),
                  QStringList({"Day 1: 00:00:00 0.0.10.0.100.255 1", "Day 2: 06:30:00 0.0.10.0.1.255 4",
                               "Day 4: 00:00:00 0.0.10.0.100.255 2, 07:00:00 0.0.10.0.100.255 1, 23:00:00 "
                               "0.0.10.0.100.255 2"}));
         QCOMPARE(model().data(model().index(0, 0), Qt::EditRole), QVariant(1));
         QCOMPARE(model().dayIds(), QByteArray::fromHex("000103"));
-        QCOMPARE(model().dayProfiles(), threeDays());
+        QCOMPARE(model().dayProfiles(), dayModelThreeDays());
         const QModelIndex day = model().index(2, 0);
         QCOMPARE(model().data(model().index(0, 2, day), Qt::UserRole + 1).toStringList(), CalendarTest::scriptTables());
         QCOMPARE(model().parent(model().index(1, 3, day)), day);
@@ -118,7 +118,7 @@ private slots:
     {
         DayTable days;
         for (uchar id : {0, 1, 3})
-            days.insert(id, {action(QTime(0, 0), 1)});
+            days.insert(id, {CalendarTest::action(QTime(0, 0), 1)});
         load(days);
         QSignalSpy updates(m_model.get(), &ActivityCalendarDayProfileModel::updateDays);
         QVERIFY(model().appendAction(QModelIndex()));
@@ -130,7 +130,7 @@ private slots:
         // Ids 0 to 254 taken: nothing added, nothing announced.
         DayTable full;
         for (int id = 0; id <= 254; ++id)
-            full.insert(uchar(id), {action(QTime(0, 0), 1)});
+            full.insert(uchar(id), {CalendarTest::action(QTime(0, 0), 1)});
         load(full);
         updates.clear();
         QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsAboutToBeInserted);
@@ -144,8 +144,8 @@ private slots:
     {
         DayTable days;
         days.insert(0, {});
-        days.insert(1, {action(QTime(22, 59, 59), 3)});
-        days.insert(2, {action(QTime(23, 0), 3)});
+        days.insert(1, {CalendarTest::action(QTime(22, 59, 59), 3)});
+        days.insert(2, {CalendarTest::action(QTime(23, 0), 3)});
         load(days);
         QSignalSpy updates(m_model.get(), &ActivityCalendarDayProfileModel::updateDays);
         const QModelIndex empty = model().index(0, 0);
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(model().toJson(), QJsonObject());
     }
 
-    // Each row edits one cell of the days of threeDays(); the row and column
+    // Each row edits one cell of the days of dayModelThreeDays(); the row and column
     // are of the day (action -1) or of its action.
     void edits_data()
     {
@@ -213,7 +213,7 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, row);
 
-        load(threeDays());
+        load(dayModelThreeDays());
         QSignalSpy updates(m_model.get(), &ActivityCalendarDayProfileModel::updateDays);
         QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
         const QModelIndex dayIndex = model().index(day, 0);
@@ -228,23 +228,23 @@ private slots:
 
     void sameValueAndOtherRolesRefused()
     {
-        load(threeDays());
+        load(dayModelThreeDays());
         QVERIFY(!model().setData(model().index(0, 0), 1));
         QVERIFY(!model().setData(model().index(0, 0), 5, Qt::DisplayRole));
         QVERIFY(!model().setData(model().index(0, 3, model().index(0, 0)), 1));
-        QCOMPARE(model().dayProfiles(), threeDays());
+        QCOMPARE(model().dayProfiles(), dayModelThreeDays());
     }
 
     void rowsRemoved()
     {
-        load(threeDays());
+        load(dayModelThreeDays());
         QSignalSpy updates(m_model.get(), &ActivityCalendarDayProfileModel::updateDays);
         const QModelIndex day4 = model().index(2, 0);
         QVERIFY(!model().removeRows(2, 2, day4)); // past the day's actions
         QVERIFY(!model().removeRows(-1, 1, day4));
         QVERIFY(!model().removeRows(0, 0, day4));
         QVERIFY(!model().removeRows(2, 2)); // past the days
-        QCOMPARE(model().dayProfiles(), threeDays());
+        QCOMPARE(model().dayProfiles(), dayModelThreeDays());
         QCOMPARE(updates.size(), 0);
 
         QVERIFY(model().removeRows(1, 2, day4));
@@ -263,13 +263,13 @@ private slots:
 
     void validityAndExport()
     {
-        DayTable days = threeDays();
+        DayTable days = dayModelThreeDays();
         days.insert(5, {});
         load(days);
         QVERIFY(!model().isValid()); // a day without actions
         QCOMPARE(model().toJson(), QJsonObject());
 
-        load(threeDays());
+        load(dayModelThreeDays());
         const QJsonArray written = model().toJson().value("day_profile").toArray();
         QCOMPARE(written.size(), 3);
         QCOMPARE(written.at(0).toObject().value("day_id"), QJsonValue(0)); // the id, not the day number
@@ -325,7 +325,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, warning);
-        load(threeDays());
+        load(dayModelThreeDays());
         const QJsonObject json = CalendarTest::jsonFixture(file);
         QVERIFY(!json.isEmpty());
         TestSupport::ModalAnswerer boxes;
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(CalendarTest::warnings(boxes), warning.isEmpty() ? QStringList() : QStringList{warning});
         if (warning.isEmpty())
             return;
-        QCOMPARE(model().dayProfiles(), threeDays());
+        QCOMPARE(model().dayProfiles(), dayModelThreeDays());
         QCOMPARE(updates.size(), 0);
         QCOMPARE(resets.size(), 0);
     }
@@ -354,7 +354,7 @@ private slots:
 
         ModelTest::RussianTranslation ru;
         QVERIFY(ru.isLoaded());
-        load(threeDays());
+        load(dayModelThreeDays());
         QCOMPARE(model().data(model().index(0, 0)).toString(), QStringLiteral("День 1"));
         QCOMPARE(model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Время переключения"));
     }

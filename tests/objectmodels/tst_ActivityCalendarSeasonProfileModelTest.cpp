@@ -13,10 +13,9 @@
 
 namespace {
 
-using CalendarTest::season;
 using SeasonList = QVector<DlmsActivityCalendar::SeasonProfile>;
 
-DLMS::DateTime seasonStart(quint16 year, quint8 month, quint8 day, const DLMS::Time& time)
+DLMS::DateTime seasonModelStart(quint16 year, quint8 month, quint8 day, const DLMS::Time& time)
 {
     return DLMS::DateTime(DLMS::Date(year, month, day), time);
 }
@@ -30,10 +29,12 @@ QStringList seasonModelRow(const ActivityCalendarSeasonProfileModel& model, int 
 }
 
 // Winter from 1 October of any year, summer from 1 April 2027 06:00.
-SeasonList twoSeasons()
+SeasonList seasonModelTwoSeasons()
 {
-    return {season(QStringLiteral("Winter"), seasonStart(0xFFFF, 10, 1, DLMS::Time(0, 0, 0, 0)), QStringLiteral("Work")),
-            season(QStringLiteral("Summer"), seasonStart(2027, 4, 1, DLMS::Time(6, 0, 0, 0)), QStringLiteral("Rest"))};
+    return {CalendarTest::season(QStringLiteral("Winter"), seasonModelStart(0xFFFF, 10, 1, DLMS::Time(0, 0, 0, 0)),
+                                 QStringLiteral("Work")),
+            CalendarTest::season(QStringLiteral("Summer"), seasonModelStart(2027, 4, 1, DLMS::Time(6, 0, 0, 0)),
+                                 QStringLiteral("Rest"))};
 }
 
 } // namespace
@@ -75,7 +76,7 @@ private slots:
     void shownWithWildcards()
     {
         QSignalSpy updates(m_model.get(), &ActivityCalendarSeasonProfileModel::updateSeasons);
-        load(twoSeasons());
+        load(seasonModelTwoSeasons());
         QCOMPARE(updates.size(), 2); // the proxy's new table, then the choice of calendar
         QCOMPARE(seasonModelRow(model(), 0), QStringList({"Winter", "*", "10", "1", "00:00:00", "Work"}));
         QCOMPARE(seasonModelRow(model(), 1), QStringList({"Summer", "2027", "4", "1", "06:00:00", "Rest"}));
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(model().data(model().index(0, 3), Qt::UserRole + 1).toStringList(), QStringList({"Work", "Rest"}));
         QVERIFY(!model().data(model().index(0, 5), Qt::ForegroundRole).isValid());
         QVERIFY(model().isValid());
-        QCOMPARE(model().seasons(), twoSeasons());
+        QCOMPARE(model().seasons(), seasonModelTwoSeasons());
 
         // The week "Rest" gone: its season is red and the table is not valid.
         model().setWeekNames({"Work"});
@@ -94,7 +95,7 @@ private slots:
 
         model().setActive(true);
         QCOMPARE(model().rowCount(), 0);
-        CalendarTest::replySeasons(*m_calendar, true, twoSeasons());
+        CalendarTest::replySeasons(*m_calendar, true, seasonModelTwoSeasons());
         QCOMPARE(model().rowCount(), 2);
         QCOMPARE(model().flags(model().index(0, 0)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     }
@@ -163,14 +164,14 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, accepted);
         QFETCH(QString, shown);
-        load(twoSeasons());
+        load(seasonModelTwoSeasons());
         QSignalSpy updates(m_model.get(), &ActivityCalendarSeasonProfileModel::updateSeasons);
         QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
         QCOMPARE(model().setData(model().index(0, column), value), accepted);
         QCOMPARE(model().data(model().index(0, column)).toString(), shown);
         QCOMPARE(changed.size(), accepted ? 1 : 0);
         QCOMPARE(updates.size(), 0);
-        QCOMPARE(model().seasons().at(1), twoSeasons().at(1));
+        QCOMPARE(model().seasons().at(1), seasonModelTwoSeasons().at(1));
         const DLMS::DateTime start = model().seasons().at(0).seasonStart;
         QCOMPARE(start.deviation, DLMS::DateTime::DeviationNotSpecified);
         QCOMPARE(start.clockStatus, quint8(0xFF));
@@ -178,8 +179,8 @@ private slots:
 
     void dayCheckedAgainstMonthAndYear()
     {
-        load({season("Leap", seasonStart(2023, 2, 1, DLMS::Time(0, 0, 0, 0)), "Work"),
-              season("Late", seasonStart(0xFFFF, 1, 31, DLMS::Time(0, 0, 0, 0)), "Work")});
+        load({CalendarTest::season("Leap", seasonModelStart(2023, 2, 1, DLMS::Time(0, 0, 0, 0)), "Work"),
+              CalendarTest::season("Late", seasonModelStart(0xFFFF, 1, 31, DLMS::Time(0, 0, 0, 0)), "Work")});
         QVERIFY(!model().setData(model().index(0, 3), 29));
         QVERIFY(model().setData(model().index(0, 1), 2024));
         QVERIFY(model().setData(model().index(0, 3), 29));
@@ -192,7 +193,7 @@ private slots:
 
     void sameValueRefusedAndRemovalsChecked()
     {
-        load(twoSeasons());
+        load(seasonModelTwoSeasons());
         QVERIFY(!model().setData(model().index(0, 0), "Winter"));
         QVERIFY(!model().setData(model().index(0, 2), 10));
         QVERIFY(!model().setData(model().index(0, 2), 3, Qt::DisplayRole));
@@ -200,7 +201,7 @@ private slots:
         QVERIFY(!model().removeRows(1, 2));
         QVERIFY(!model().removeRows(-1, 1));
         QVERIFY(!model().removeRows(0, 0));
-        QCOMPARE(model().seasons(), twoSeasons());
+        QCOMPARE(model().seasons(), seasonModelTwoSeasons());
     }
 
     void importedAndExported()
@@ -211,8 +212,8 @@ private slots:
         QVERIFY(model().fromJson(CalendarTest::jsonFixture("activity-calendar.json")));
         QCOMPARE(boxes.seen().size(), 0);
         QCOMPARE(updates.size(), 1);
-        SeasonList expected = twoSeasons();
-        expected << season("Open", DLMS::DateTime(DLMS::Date(), DLMS::Time(0xFF, 0xFF, 0xFF, 0)), "Work");
+        SeasonList expected = seasonModelTwoSeasons();
+        expected << CalendarTest::season("Open", DLMS::DateTime(DLMS::Date(), DLMS::Time(0xFF, 0xFF, 0xFF, 0)), "Work");
         QCOMPARE(model().seasons(), expected);
         QCOMPARE(seasonModelRow(model(), 2), QStringList({"Open", "*", "*", "*", "*:*:*", "Work"}));
 
@@ -246,7 +247,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, warning);
-        load(twoSeasons());
+        load(seasonModelTwoSeasons());
         const QJsonObject json = CalendarTest::jsonFixture(file);
         QVERIFY(!json.isEmpty());
         TestSupport::ModalAnswerer boxes;
@@ -254,7 +255,7 @@ private slots:
         QSignalSpy updates(m_model.get(), &ActivityCalendarSeasonProfileModel::updateSeasons);
         QVERIFY(!model().fromJson(json));
         QCOMPARE(CalendarTest::warnings(boxes), QStringList{warning});
-        QCOMPARE(model().seasons(), twoSeasons());
+        QCOMPARE(model().seasons(), seasonModelTwoSeasons());
         QCOMPARE(updates.size(), 0);
     }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-using CalendarTest::week;
 using WeekList = QVector<DlmsActivityCalendar::WeekProfile>;
 
 QStringList weekModelRow(const ActivityCalendarWeekProfileModel& model, int row)
@@ -24,9 +23,10 @@ QStringList weekModelRow(const ActivityCalendarWeekProfileModel& model, int row)
     return cells;
 }
 
-WeekList twoWeeks()
+WeekList weekModelTwoWeeks()
 {
-    return {week(QStringLiteral("Work"), {0, 0, 0, 0, 0, 1, 4}), week(QStringLiteral("Rest"), {4, 4, 4, 4, 4, 4, 4})};
+    return {CalendarTest::week(QStringLiteral("Work"), {0, 0, 0, 0, 0, 1, 4}),
+            CalendarTest::week(QStringLiteral("Rest"), {4, 4, 4, 4, 4, 4, 4})};
 }
 
 } // namespace
@@ -56,7 +56,7 @@ private slots:
         QVERIFY(m_dictionary->isValid());
         m_calendar.reset(
             new DlmsActivityCalendar(DlmsObject(CalendarTest::calendarDescription(), m_dictionary->core)));
-        CalendarTest::replyWeeks(*m_calendar, true, {week(QStringLiteral("Active"), {2, 2, 2, 2, 2, 2, 2})});
+        CalendarTest::replyWeeks(*m_calendar, true, {CalendarTest::week(QStringLiteral("Active"), {2, 2, 2, 2, 2, 2, 2})});
         m_model.reset(new ActivityCalendarWeekProfileModel(m_dictionary->core, m_calendar.get()));
     }
     void cleanup()
@@ -71,7 +71,7 @@ private slots:
         // Made with what the active table held then.
         QCOMPARE(model().weekNames(), QStringList{"Active"});
         QSignalSpy updates(m_model.get(), &ActivityCalendarWeekProfileModel::updateWeek);
-        load(twoWeeks());
+        load(weekModelTwoWeeks());
         QCOMPARE(updates.size(), 2); // the proxy's new table, then the choice of calendar
         QCOMPARE(weekModelRow(model(), 0), QStringList({"Work", "Day 1", "Day 1", "Day 1", "Day 1", "Day 1", "Day 2", "Day 5"}));
         QCOMPARE(model().data(model().index(0, 6), Qt::EditRole), QVariant("Day 2"));
@@ -79,7 +79,7 @@ private slots:
                  QStringList({"Day 1", "Day 2", "Day 5"}));
         QVERIFY(!model().data(model().index(0, 1), Qt::ForegroundRole).isValid());
         QVERIFY(model().isValid());
-        QCOMPARE(model().weeks(), twoWeeks());
+        QCOMPARE(model().weeks(), weekModelTwoWeeks());
         QCOMPARE(model().flags(model().index(0, 0)), Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
 
         // Day 5 no longer offered: red, and the table is not valid.
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(model().appendWeek());
         QVERIFY(model().insertRows(0, 3));
         QCOMPARE(model().weekNames(), QStringList({"default 1", "default 2"}));
-        QCOMPARE(model().weeks().at(0), week("default 1", {4, 4, 4, 4, 4, 4, 4}));
+        QCOMPARE(model().weeks().at(0), CalendarTest::week("default 1", {4, 4, 4, 4, 4, 4, 4}));
         QCOMPARE(updates.size(), 2);
         QVERIFY(model().removeRows(0, 1));
         QVERIFY(model().appendWeek());
@@ -137,19 +137,19 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, shown);
         QFETCH(int, weekUpdates);
-        load(twoWeeks());
+        load(weekModelTwoWeeks());
         QSignalSpy updates(m_model.get(), &ActivityCalendarWeekProfileModel::updateWeek);
         QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
         QCOMPARE(model().setData(model().index(0, column), value), accepted);
         QCOMPARE(model().data(model().index(0, column)).toString(), shown);
         QCOMPARE(updates.size(), weekUpdates);
         QCOMPARE(changed.size(), accepted ? 1 : 0);
-        QCOMPARE(model().weeks().at(1), twoWeeks().at(1));
+        QCOMPARE(model().weeks().at(1), weekModelTwoWeeks().at(1));
     }
 
     void sameValueRefusedAndRemovalsChecked()
     {
-        load(twoWeeks());
+        load(weekModelTwoWeeks());
         QVERIFY(!model().setData(model().index(0, 0), "Work"));
         QVERIFY(!model().setData(model().index(0, 1), "Day 1"));
         QVERIFY(!model().setData(model().index(0, 1), "Day 2", Qt::DisplayRole));
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(!model().removeRows(1, 2));
         QVERIFY(!model().removeRows(-1, 1));
         QVERIFY(!model().removeRows(0, 0));
-        QCOMPARE(model().weeks(), twoWeeks());
+        QCOMPARE(model().weeks(), weekModelTwoWeeks());
         model().clear();
         QCOMPARE(model().rowCount(), 0);
         QVERIFY(model().isValid());
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(model().fromJson(CalendarTest::jsonFixture("activity-calendar.json")));
         QCOMPARE(boxes.seen().size(), 0);
         QCOMPARE(updates.size(), 1);
-        QCOMPARE(model().weeks(), twoWeeks());
+        QCOMPARE(model().weeks(), weekModelTwoWeeks());
 
         const QJsonObject exported = model().toJson();
         QCOMPARE(exported.value("week_profile").toArray().at(0).toObject(),
@@ -179,7 +179,7 @@ private slots:
                               {"thursday", 0}, {"friday", 0}, {"saturday", 1}, {"sunday", 4}}));
         model().clear();
         QVERIFY(model().fromJson(exported));
-        QCOMPARE(model().weeks(), twoWeeks());
+        QCOMPARE(model().weeks(), weekModelTwoWeeks());
     }
 
     void refusedFilesLeaveTheWeeks_data()
@@ -202,7 +202,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, warning);
-        load({week("Kept", {1, 1, 1, 1, 1, 1, 1})});
+        load({CalendarTest::week("Kept", {1, 1, 1, 1, 1, 1, 1})});
         const QJsonObject json = CalendarTest::jsonFixture(file);
         QVERIFY(!json.isEmpty());
         TestSupport::ModalAnswerer boxes;
@@ -210,7 +210,7 @@ private slots:
         QSignalSpy updates(m_model.get(), &ActivityCalendarWeekProfileModel::updateWeek);
         QVERIFY(!model().fromJson(json));
         QCOMPARE(CalendarTest::warnings(boxes), QStringList{warning});
-        QCOMPARE(model().weeks(), QVector<DlmsActivityCalendar::WeekProfile>{week("Kept", {1, 1, 1, 1, 1, 1, 1})});
+        QCOMPARE(model().weeks(), QVector<DlmsActivityCalendar::WeekProfile>{CalendarTest::week("Kept", {1, 1, 1, 1, 1, 1, 1})});
         QCOMPARE(updates.size(), 0);
     }
 

@@ -12,20 +12,20 @@
 
 namespace {
 
-constexpr int seasonColumns = 6;
-constexpr int seasonItemsRole = Qt::UserRole + 1;
-constexpr int seasonDefaultNames = 256;
-constexpr quint8 seasonNotSpecified = 0xFF;
-constexpr quint16 seasonYearNotSpecified = 0xFFFF;
+constexpr int seasonProfileColumns = 6;
+constexpr int seasonProfileItemsRole = Qt::UserRole + 1;
+constexpr int seasonProfileDefaultNames = 256;
+constexpr quint8 seasonProfileNotSpecified = 0xFF;
+constexpr quint16 seasonProfileYearNotSpecified = 0xFFFF;
 
-QString seasonByteText(quint8 value)
+QString seasonProfileByteText(quint8 value)
 {
-    return value == seasonNotSpecified ? QStringLiteral("*") : QString::number(value);
+    return value == seasonProfileNotSpecified ? QStringLiteral("*") : QString::number(value);
 }
 
-int seasonByteEdit(quint8 value)
+int seasonProfileByteEdit(quint8 value)
 {
-    return value == seasonNotSpecified ? 0 : int(value);
+    return value == seasonProfileNotSpecified ? 0 : int(value);
 }
 
 } // namespace
@@ -129,7 +129,7 @@ bool ActivityCalendarSeasonProfileModel::hasName(const QString& name) const
 bool ActivityCalendarSeasonProfileModel::isCell(const QModelIndex& index) const
 {
     return index.isValid() && index.model() == this && index.row() >= 0 && index.row() < m_seasons.size()
-        && index.column() >= 0 && index.column() < seasonColumns;
+        && index.column() >= 0 && index.column() < seasonProfileColumns;
 }
 
 int ActivityCalendarSeasonProfileModel::rowCount(const QModelIndex&) const
@@ -139,14 +139,14 @@ int ActivityCalendarSeasonProfileModel::rowCount(const QModelIndex&) const
 
 int ActivityCalendarSeasonProfileModel::columnCount(const QModelIndex&) const
 {
-    return seasonColumns;
+    return seasonProfileColumns;
 }
 
 QVariant ActivityCalendarSeasonProfileModel::data(const QModelIndex& index, int role) const
 {
     if (!isCell(index))
         return QVariant();
-    if (role == seasonItemsRole)
+    if (role == seasonProfileItemsRole)
         return m_weekNames;
     const DlmsActivityCalendar::SeasonProfile& season = m_seasons.at(index.row());
     if (role == Qt::ForegroundRole) {
@@ -163,12 +163,12 @@ QVariant ActivityCalendarSeasonProfileModel::data(const QModelIndex& index, int 
         return season.seasonProfileName;
     case 1:
         if (display)
-            return date.year == seasonYearNotSpecified ? QStringLiteral("*") : QString::number(date.year);
-        return date.year == seasonYearNotSpecified ? 0 : int(date.year);
+            return date.year == seasonProfileYearNotSpecified ? QStringLiteral("*") : QString::number(date.year);
+        return date.year == seasonProfileYearNotSpecified ? 0 : int(date.year);
     case 2:
-        return display ? QVariant(seasonByteText(date.month)) : QVariant(seasonByteEdit(date.month));
+        return display ? QVariant(seasonProfileByteText(date.month)) : QVariant(seasonProfileByteEdit(date.month));
     case 3:
-        return display ? QVariant(seasonByteText(date.day)) : QVariant(seasonByteEdit(date.day));
+        return display ? QVariant(seasonProfileByteText(date.day)) : QVariant(seasonProfileByteEdit(date.day));
     case 4:
         return season.seasonStart.time.toString(false);
     default:
@@ -238,13 +238,13 @@ bool ActivityCalendarSeasonProfileModel::insertRows(int, int, const QModelIndex&
     if (m_core && m_core->isMakerDevice() && m_seasons.size() >= maxSeasons())
         return false;
     int number = 1;
-    while (number <= seasonDefaultNames && hasName(QStringLiteral("default %0").arg(number)))
+    while (number <= seasonProfileDefaultNames && hasName(QStringLiteral("default %0").arg(number)))
         ++number;
-    if (number > seasonDefaultNames)
+    if (number > seasonProfileDefaultNames)
         return false;
     DlmsActivityCalendar::SeasonProfile season;
     season.seasonProfileName = QStringLiteral("default %0").arg(number);
-    season.seasonStart = DLMS::DateTime(DLMS::Date(seasonYearNotSpecified, 1, 1), DLMS::Time());
+    season.seasonStart = DLMS::DateTime(DLMS::Date(seasonProfileYearNotSpecified, 1, 1), DLMS::Time());
     season.weekName = m_weekNames.value(0);
     beginInsertRows(QModelIndex(), m_seasons.size(), m_seasons.size());
     m_seasons.append(season);

@@ -10,26 +10,26 @@
 
 namespace {
 
-constexpr int weekColumns = 8;
-constexpr int weekItemsRole = Qt::UserRole + 1;
-constexpr int weekDefaultNames = 255;
+constexpr int weekProfileColumns = 8;
+constexpr int weekProfileItemsRole = Qt::UserRole + 1;
+constexpr int weekProfileDefaultNames = 255;
 
 // Monday..Sunday of a week, in column order 1..7.
-quint8& weekDay(DlmsActivityCalendar::WeekProfile& week, int day)
+quint8& weekProfileDay(DlmsActivityCalendar::WeekProfile& week, int day)
 {
     quint8* days[] = {&week.monday, &week.tuesday, &week.wednesday, &week.thursday,
                       &week.friday, &week.saturday, &week.sunday};
     return *days[day];
 }
 
-quint8 weekDay(const DlmsActivityCalendar::WeekProfile& week, int day)
+quint8 weekProfileDay(const DlmsActivityCalendar::WeekProfile& week, int day)
 {
-    return weekDay(const_cast<DlmsActivityCalendar::WeekProfile&>(week), day);
+    return weekProfileDay(const_cast<DlmsActivityCalendar::WeekProfile&>(week), day);
 }
 
 // "Day 3" -> id 2: the digits of the text are the day number. A text
 // without digits, or a number that is no day number, is no day.
-bool weekDayId(const QString& text, uchar& id)
+bool weekProfileDayId(const QString& text, uchar& id)
 {
     QString digits;
     for (const QChar c : text) {
@@ -141,7 +141,7 @@ bool ActivityCalendarWeekProfileModel::isValid() const
         if (week.weekProfileName.isEmpty())
             return false;
         for (int day = 0; day < 7; ++day) {
-            if (!isKnownDay(weekDay(week, day)))
+            if (!isKnownDay(weekProfileDay(week, day)))
                 return false;
         }
     }
@@ -164,7 +164,7 @@ QStringList ActivityCalendarWeekProfileModel::dayTexts() const
 bool ActivityCalendarWeekProfileModel::isCell(const QModelIndex& index) const
 {
     return index.isValid() && index.model() == this && index.row() >= 0 && index.row() < m_weeks.size()
-        && index.column() >= 0 && index.column() < weekColumns;
+        && index.column() >= 0 && index.column() < weekProfileColumns;
 }
 
 int ActivityCalendarWeekProfileModel::rowCount(const QModelIndex&) const
@@ -174,14 +174,14 @@ int ActivityCalendarWeekProfileModel::rowCount(const QModelIndex&) const
 
 int ActivityCalendarWeekProfileModel::columnCount(const QModelIndex&) const
 {
-    return weekColumns;
+    return weekProfileColumns;
 }
 
 QVariant ActivityCalendarWeekProfileModel::data(const QModelIndex& index, int role) const
 {
     if (!isCell(index))
         return QVariant();
-    if (role == weekItemsRole)
+    if (role == weekProfileItemsRole)
         return dayTexts();
     const DlmsActivityCalendar::WeekProfile& week = m_weeks.at(index.row());
     if (index.column() == 0) {
@@ -189,7 +189,7 @@ QVariant ActivityCalendarWeekProfileModel::data(const QModelIndex& index, int ro
             return week.weekProfileName;
         return QVariant();
     }
-    const uchar id = weekDay(week, index.column() - 1);
+    const uchar id = weekProfileDay(week, index.column() - 1);
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return dayText(id);
     if (role == Qt::ForegroundRole && !isKnownDay(id))
@@ -212,9 +212,9 @@ bool ActivityCalendarWeekProfileModel::setData(const QModelIndex& index, const Q
         return true;
     }
     uchar id = 0;
-    if (!weekDayId(value.toString(), id) || !isKnownDay(id))
+    if (!weekProfileDayId(value.toString(), id) || !isKnownDay(id))
         return false;
-    weekDay(week, index.column() - 1) = id;
+    weekProfileDay(week, index.column() - 1) = id;
     emit dataChanged(index, index, {Qt::EditRole});
     return true;
 }
@@ -234,14 +234,14 @@ bool ActivityCalendarWeekProfileModel::insertRows(int, int, const QModelIndex& p
         return false;
     const QStringList names = weekNames();
     int number = 1;
-    while (number <= weekDefaultNames && names.contains(QStringLiteral("default %0").arg(number)))
+    while (number <= weekProfileDefaultNames && names.contains(QStringLiteral("default %0").arg(number)))
         ++number;
-    if (number > weekDefaultNames)
+    if (number > weekProfileDefaultNames)
         return false;
     DlmsActivityCalendar::WeekProfile week;
     week.weekProfileName = QStringLiteral("default %0").arg(number);
     for (int day = 0; day < 7; ++day)
-        weekDay(week, day) = quint8(m_dayIds.at(0));
+        weekProfileDay(week, day) = quint8(m_dayIds.at(0));
     beginInsertRows(QModelIndex(), m_weeks.size(), m_weeks.size());
     m_weeks.append(week);
     endInsertRows();
@@ -279,7 +279,7 @@ QJsonObject ActivityCalendarWeekProfileModel::toJson() const
     for (const DlmsActivityCalendar::WeekProfile& week : m_weeks) {
         QJsonObject object{{WEEK_PROFILE_NAME_KEY, week.weekProfileName}};
         for (int day = 0; day < 7; ++day)
-            object.insert(dayKeys[day], int(weekDay(week, day)));
+            object.insert(dayKeys[day], int(weekProfileDay(week, day)));
         weeks.append(object);
     }
     return QJsonObject{{WEEK_PROFILE_KEY, weeks}};
@@ -311,7 +311,7 @@ bool ActivityCalendarWeekProfileModel::fromJson(const QJsonObject& file)
             const int id = value.toInt(-1);
             valid = value.isDouble() && id >= 0 && id <= 255 && isKnownDay(uchar(id));
             if (valid)
-                weekDay(week, day) = quint8(id);
+                weekProfileDay(week, day) = quint8(id);
         }
         if (!valid) {
             warn(tr("Incorrect data!"));

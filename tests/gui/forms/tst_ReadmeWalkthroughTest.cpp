@@ -2,6 +2,7 @@
 #include "CoreThread.h"
 #include "DictionaryControl.h"
 #include "DlmsAppCore.h"
+#include "EditorClock.h"
 #include "MainWindow.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -162,6 +164,21 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
         QCOMPARE(label("labelFirmware")->text(), QStringLiteral("2.2.0"));
         QCOMPARE(label("labelSerialNumber")->text(), QStringLiteral("00012345"));
         QTRY_COMPARE(window.statusBar()->findChild<QLabel*>()->text(), QStringLiteral("Ready!"));
+
+        // The clock page: "Read" shows the meter's clock, 90 s ahead.
+        auto* clock = window.findChild<EditorClock*>();
+        QVERIFY(clock);
+        QTRY_VERIFY(clock->isEnabled());
+        QCOMPARE(clock->windowTitle(), QStringLiteral("Clock - 0.0.0.0.0.0"));
+        clock->findChild<QPushButton*>(QStringLiteral("pushButtonRead"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(clock->findChild<QLineEdit*>(QStringLiteral("lineEditClockBase"))->text(),
+                                  QStringLiteral("6"), 30000);
+        QVERIFY(clock->findChild<QLineEdit*>(QStringLiteral("lineEditTimeDeviation"))
+                    ->text()
+                    .startsWith(QStringLiteral("0 days 0 hours 1 minutes ")));
+        QCOMPARE(clock->findChild<QSpinBox*>(QStringLiteral("spinBoxStatus"))->toolTip(),
+                 QStringLiteral("Invalid value\nDaylight saving activate"));
+        QTRY_VERIFY(clock->isEnabled());
 
         QTRY_VERIFY(button("pushButtonClose")->isEnabled());
         button("pushButtonClose")->click();

@@ -48,18 +48,20 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
 {
     server.addObject(8, clock);
     server.setAttribute(clock, 2, DLMS::Variant(), SimDlmsServer::ReadWrite);
+    // 90 s ahead of the computer, with "invalid value" and daylight saving
+    // set in the status: the clock page has a discrepancy to show.
     server.setReader(clock, 2, [] {
-        const QDateTime time = QDateTime::currentDateTime();
-        return DLMS::Variant(time, deviation(time), 0);
+        const QDateTime time = QDateTime::currentDateTime().addSecs(90);
+        return DLMS::Variant(time, deviation(time), 0x81);
     });
     server.setAttribute(clock, 3, DLMS::Variant(deviation(now)), SimDlmsServer::ReadWrite);
-    server.setAttribute(clock, 4, DLMS::Variant(quint8(0)));
+    server.setAttribute(clock, 4, DLMS::Variant(quint8(0x81)));
     server.setAttribute(clock, 5, lastSunday(3), SimDlmsServer::ReadWrite);
     server.setAttribute(clock, 6, lastSunday(10), SimDlmsServer::ReadWrite);
     server.setAttribute(clock, 7, DLMS::Variant(qint8(60)), SimDlmsServer::ReadWrite);
     server.setAttribute(clock, 8, DLMS::Variant(false), SimDlmsServer::ReadWrite);
-    server.setAttribute(clock, 9, DLMS::Variant(quint8(1), true)); // internal crystal
-    for (quint8 method : {1, 3, 6}) // adjust to quarter, to minute; shift time
+    server.setAttribute(clock, 9, DLMS::Variant(quint8(6), true)); // a clock base without a name
+    for (quint8 method : {1, 2, 3, 4, 6}) // the four adjusts; shift time
         server.setMethod(clock, method);
 
     server.addObject(3, energy);
