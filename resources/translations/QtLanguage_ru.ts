@@ -2036,6 +2036,137 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>EditorClock</name>
+    <message>
+        <source>Adjust to quarter</source>
+        <translation>Подстроить к четверти часа</translation>
+    </message>
+    <message>
+        <source>Adjust to measuring period</source>
+        <translation>Подстроить к периоду измерения</translation>
+    </message>
+    <message>
+        <source>Adjust to minute</source>
+        <translation>Подстроить к минуте</translation>
+    </message>
+    <message>
+        <source>Adjust to preset time</source>
+        <translation>Подстроить к заданному времени</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Системное</translation>
+    </message>
+    <message>
+        <source>Change time</source>
+        <translation>Изменить время</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Установить</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Device time</source>
+        <translation>Время прибора</translation>
+    </message>
+    <message>
+        <source>Time discrepancy</source>
+        <translation>Расхождение времени</translation>
+    </message>
+    <message>
+        <source>Set time</source>
+        <translation>Установить время</translation>
+    </message>
+    <message>
+        <source>Time zone</source>
+        <translation>Часовой пояс</translation>
+    </message>
+    <message>
+        <source>Time correction, sec</source>
+        <translation>Коррекция времени, с</translation>
+    </message>
+    <message>
+        <source>Daylight saving time</source>
+        <translation>Летнее время</translation>
+    </message>
+    <message>
+        <source>Allow daylight savings time</source>
+        <translation>Разрешить переход на летнее время</translation>
+    </message>
+    <message>
+        <source>Date of daylight saving time</source>
+        <translation>Дата перехода на летнее время</translation>
+    </message>
+    <message>
+        <source>Date of transition to winter time</source>
+        <translation>Дата перехода на зимнее время</translation>
+    </message>
+    <message>
+        <source>Daylight saving time shift, min</source>
+        <translation>Сдвиг летнего времени, мин</translation>
+    </message>
+    <message>
+        <source>Clock property</source>
+        <translation>Свойства часов</translation>
+    </message>
+    <message>
+        <source>Clock status</source>
+        <translation>Статус часов</translation>
+    </message>
+    <message>
+        <source>Clock base</source>
+        <translation>Источник времени</translation>
+    </message>
+    <message>
+        <source>Not defined</source>
+        <translation>Не определён</translation>
+    </message>
+    <message>
+        <source>Internal crystal</source>
+        <translation>Внутренний кварц</translation>
+    </message>
+    <message>
+        <source>Mains frequency 50 Hz</source>
+        <translation>Частота сети 50 Гц</translation>
+    </message>
+    <message>
+        <source>Mains frequency 60Hz</source>
+        <translation>Частота сети 60 Гц</translation>
+    </message>
+    <message>
+        <source>GPS</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>Radio controlled</source>
+        <translation>Радиосигнал</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation>Часы</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Не задан</translation>
+    </message>
+    <message>
+        <source>%0 days %1 hours %2 minutes %3 seconds</source>
+        <translation>%0 дн. %1 ч %2 мин %3 с</translation>
+    </message>
+</context>
+<context>
     <name>EditorRegisterActivation</name>
     <message>
         <source>Form</source>
@@ -2088,6 +2219,116 @@ Reverse direction (return)</source>
     <message>
         <source>No</source>
         <translation>Нет</translation>
+    </message>
+</context>
+<context>
+    <name>EditorScriptTable</name>
+    <message>
+        <source>Action</source>
+        <translation>Действие</translation>
+    </message>
+    <message>
+        <source>Service ID</source>
+        <translation>Идентификатор службы</translation>
+    </message>
+    <message>
+        <source>Class ID</source>
+        <translation>Идентификатор класса</translation>
+    </message>
+    <message>
+        <source>Obis</source>
+        <translation>OBIS</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Индекс</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Write attribute</source>
+        <translation>Запись атрибута</translation>
+    </message>
+    <message>
+        <source>Execute method</source>
+        <translation>Выполнение метода</translation>
+    </message>
+    <message>
+        <source>Script Table</source>
+        <translation>Таблица скриптов</translation>
+    </message>
+    <message>
+        <source>Script %0</source>
+        <translation>Скрипт %0</translation>
+    </message>
+    <message>
+        <source>Action %0</source>
+        <translation>Действие %0</translation>
+    </message>
+</context>
+<context>
+    <name>EditorSpecialDays</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Special days table</source>
+        <translation>Таблица особых дней</translation>
+    </message>
+    <message>
+        <source>Fill in the table!</source>
+        <translation>Заполните таблицу!</translation>
+    </message>
+    <message>
+        <source>Failed to open file to write!</source>
+        <translation>Не удалось открыть файл для записи!</translation>
+    </message>
+    <message>
+        <source>Failed to write file!</source>
+        <translation>Не удалось записать файл!</translation>
+    </message>
+    <message>
+        <source>Failed to open file!</source>
+        <translation>Не удалось открыть файл!</translation>
+    </message>
+    <message>
+        <source>Failed to load json file</source>
+        <translation>Не удалось загрузить файл json</translation>
     </message>
 </context>
 <context>

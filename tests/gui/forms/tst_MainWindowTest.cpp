@@ -111,11 +111,12 @@ void MainWindowTest::firstStartLayout()
              (QStringList{"Monitoring", "History"}));
     QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"))), QStringList{"Commands que"});
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    QCOMPARE(tabTexts(stack), QStringList{"Clock"});
+    QCOMPARE(tabTexts(stack), (QStringList{"Clock", "Special days table"}));
     QVERIFY(stack->tabBar()->isHidden());
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(tree->topLevelItemCount(), 2);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Clock"));
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Special days table"));
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(tree->iconSize(), QSize(28, 28));
