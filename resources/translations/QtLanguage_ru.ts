@@ -2036,6 +2036,183 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>EditorActivityCalendar</name>
+    <message>
+        <source>Activity calendar</source>
+        <translation>Календарь активности</translation>
+    </message>
+    <message>
+        <source>Activity calendar type</source>
+        <translation>Тип календаря активности</translation>
+    </message>
+    <message>
+        <source>Calendar name</source>
+        <translation>Название календаря</translation>
+    </message>
+    <message>
+        <source>Activation date</source>
+        <translation>Дата активации</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy HH:mm</source>
+        <translation>dd.MM.yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Day profile</source>
+        <translation>Суточный профиль</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Add day</source>
+        <translation>Добавить день</translation>
+    </message>
+    <message>
+        <source>Add shedule</source>
+        <translation>Добавить расписание</translation>
+    </message>
+    <message>
+        <source>Week profile</source>
+        <translation>Недельный профиль</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Season profile</source>
+        <translation>Сезонный профиль</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Activate passive calendar</source>
+        <translation>Активировать пассивный календарь</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Активный</translation>
+    </message>
+    <message>
+        <source>Passive</source>
+        <translation>Пассивный</translation>
+    </message>
+    <message>
+        <source>Tariff schedule</source>
+        <translation>Тарифное расписание</translation>
+    </message>
+    <message>
+        <source>Incorrect data entered in:</source>
+        <translation>Введены некорректные данные в:</translation>
+    </message>
+    <message>
+        <source>- Day profile</source>
+        <translation>- Суточный профиль</translation>
+    </message>
+    <message>
+        <source>- Week profile</source>
+        <translation>- Недельный профиль</translation>
+    </message>
+    <message>
+        <source>- Season profile</source>
+        <translation>- Сезонный профиль</translation>
+    </message>
+    <message>
+        <source>calendar name</source>
+        <translation>название календаря</translation>
+    </message>
+    <message>
+        <source>day profile table</source>
+        <translation>таблица суточных профилей</translation>
+    </message>
+    <message>
+        <source>week profile table</source>
+        <translation>таблица недельных профилей</translation>
+    </message>
+    <message>
+        <source>season profile</source>
+        <translation>сезонный профиль</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>You are trying to record an empty calendar
+Do you want to continue?</source>
+        <translation>Вы пытаетесь записать пустой календарь
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>The tariff shedule has been successfully write</source>
+        <translation>Тарифное расписание успешно записано</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>ничего</translation>
+    </message>
+    <message>
+        <source>The tariff schedule was not written completely.
+Written: %0
+Not written: %1</source>
+        <translation>Тарифное расписание записано не полностью.
+Записано: %0
+Не записано: %1</translation>
+    </message>
+    <message>
+        <source>Fill in the daily profile table</source>
+        <translation>Заполните таблицу суточных профилей</translation>
+    </message>
+    <message>
+        <source>Fill in the weekly profile table</source>
+        <translation>Заполните таблицу недельных профилей</translation>
+    </message>
+    <message>
+        <source>Fill in the seasonal profile table</source>
+        <translation>Заполните таблицу сезонных профилей</translation>
+    </message>
+    <message>
+        <source>Failed to open file for writing</source>
+        <translation>Не удалось открыть файл для записи</translation>
+    </message>
+    <message>
+        <source>Failed to write file</source>
+        <translation>Не удалось записать файл</translation>
+    </message>
+    <message>
+        <source>Failed to open file</source>
+        <translation>Не удалось открыть файл</translation>
+    </message>
+    <message>
+        <source>Failed to load json file</source>
+        <translation>Не удалось загрузить файл json</translation>
+    </message>
+</context>
+<context>
     <name>EditorClock</name>
     <message>
         <source>Adjust to quarter</source>

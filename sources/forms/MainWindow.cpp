@@ -9,6 +9,7 @@
 #include "DictionaryCollection.h"
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
+#include "EditorActivityCalendar.h"
 #include "EditorClock.h"
 #include "EditorSpecialDays.h"
 #include "HdlcCore.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     // schedule before the activity calendar (activityCalendarName).
     addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     if (ui->treeWidget->topLevelItemCount() > 0)
