@@ -5,10 +5,13 @@
 #include "DlmsCore.h"
 #include "DlmsData.h"
 #include "DlmsDisconnectControl.h"
+#include "DlmsExtendedGSMSettings.h"
 #include "DlmsLcdSetting.h"
 #include "DlmsLimiter.h"
 #include "DlmsImageTransfer.h"
 #include "DlmsProfileGeneric.h"
+#include "DlmsQuarnIPv4Setup.h"
+#include "DlmsQuarnModemSetup.h"
 #include "DlmsRegister.h"
 #include "DlmsRegisterActivation.h"
 #include "DlmsScriptTable.h"
@@ -400,6 +403,9 @@ private slots:
             case 8192: proxy.reset(new DlmsCalibration(object)); break;
             case 8193: proxy.reset(new DlmsLcdSetting(object)); break;
             case 18: proxy.reset(new DlmsImageTransfer(object)); break;
+            case 8195: proxy.reset(new DlmsQuarnModemSetup(object)); break;
+            case 8194: proxy.reset(new DlmsQuarnIPv4Setup(object)); break;
+            case 5240: proxy.reset(new DlmsExtendedGSMSettings(object)); break;
             default: QFAIL(qPrintable(QStringLiteral("class %1").arg(element.classId)));
             }
             classes << element.classId;
@@ -416,7 +422,7 @@ private slots:
             QVERIFY2(log.outcomes().filter("readSuccess").size() == reads,
                      qPrintable(element.logicalName.toString() + ": " + log.outcomes().join(' ')));
         }
-        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 18, 20, 22, 70, 71, 8192, 8193}));
+        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 18, 20, 22, 70, 71, 5240, 8192, 8193, 8194, 8195}));
     }
 
     // The meter's faults reach the right signal and code; the proxy ends ready.

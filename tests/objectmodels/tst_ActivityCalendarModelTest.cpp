@@ -132,6 +132,33 @@ private slots:
         QCOMPARE(scheduleCells(model()), rows);
     }
 
+    // What a broken meter sends: refused by the proxy (rows stay), or an
+    // action whose hour is not specified (a row without a time, never sent).
+    void brokenDayTableReplies()
+    {
+        model().setDayProfiles(ActivityCalendarModel::STANDARD_DAY_PROFILES);
+        const QStringList standard = scheduleCells(model());
+        ModelTest::reply(&model().calendar(), 9, DLMS::Variant(quint8(3)));
+        QCOMPARE(scheduleCells(model()), standard);
+        const auto openAction = [](const char* time, quint16 tariff) {
+            return DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(QByteArray::fromHex(time)),
+                                                        DLMS::Variant(ActivityCalendarModel::TARIFF_SCRIPT_TABLE),
+                                                        DLMS::Variant(tariff)},
+                                 true);
+        };
+        QVector<DLMS::Variant> days;
+        for (quint8 id = 1; id <= 4; ++id)
+            days << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(id),
+                                                         DLMS::Variant(QVector<DLMS::Variant>{
+                                                             openAction("FF000000", 1), openAction("07000000", 2)})},
+                                  true);
+        ModelTest::reply(&model().calendar(), 9, DLMS::Variant(days));
+        QCOMPARE(scheduleCells(model()), (QStringList{"-|1|1|1|1", "07:00:00|2|2|2|2"}));
+        ModalAnswerer boxes;
+        model().toCalendar(false);
+        QCOMPARE(boxes.texts(), QStringList{"Every row of the schedule needs a time!"});
+    }
+
     void timeEdits_data()
     {
         QTest::addColumn<int>("row");
@@ -147,7 +174,7 @@ private slots:
         QTest::newRow("timeless row gets a time") << 2 << QVariant(QTime(6, 0)) << true
                                                   << QStringList{"06:00:00|-|-|-|-", "07:00:00|1|1|1|1",
                                                                  "23:00:00|2|2|2|2"};
-        QTest::newRow("time taken away: sorts last") << 0 << QVariant() << false << unchanged;
+        QTest::newRow("no time while another row has none") << 0 << QVariant() << false << unchanged;
     }
     void timeEdits()
     {

@@ -284,6 +284,36 @@ private slots:
         QCOMPARE(tariffRows(model), (QStringList{"00:00|3|4|5|6", "08:00|300|300|300|300"}));
     }
 
+    // A meter that answers with values of the wrong form: the proxies refuse
+    // them and the rows stay as they were.
+    void brokenRepliesKeepTheRows()
+    {
+        DlmsActivityCalendar proxy(DlmsObject(calendarDescription(), c().core));
+        ActivityCalendarModel schedule(proxy);
+        readPassive(schedule);
+        const QStringList rows = tariffRows(schedule);
+        c().server.setValue(tariffCalendarName, 9,
+                            DLMS::Variant(QVector<DLMS::Variant>{tariffStructure({DLMS::Variant(quint8(1))})}));
+        QSignalSpy scheduleRefused(&schedule.calendar(), &IDlmsBaseObject::parseError);
+        QVERIFY(schedule.readCalendar(false));
+        QVERIFY(MeterConnection::waitFor([&] { return schedule.calendar().isReady() && !scheduleRefused.isEmpty(); }));
+        QCOMPARE(tariffRows(schedule), rows);
+
+        SimObjects::addSpecialDaysTable(c().server, tariffHolidaysName);
+        DlmsSpecialDaysTable table(DlmsObject(ModelTest::object(11, tariffHolidaysName.toString()), c().core));
+        SpecialDaysModel holidays(&table);
+        QVERIFY(holidays.readTable());
+        QVERIFY(MeterConnection::waitFor([&] { return holidays.rowCount() == 3 && table.isReady(); }));
+        // A date of four bytes.
+        c().server.setValue(tariffHolidaysName, 2,
+                            tariffHolidays({"1|FFFF0101FF|2", "2|FFFF0509|2"}));
+        QSignalSpy holidaysRefused(&table, &IDlmsBaseObject::parseError);
+        QVERIFY(holidays.readTable());
+        QVERIFY(MeterConnection::waitFor([&] { return table.isReady() && !holidaysRefused.isEmpty(); }));
+        QCOMPARE(holidays.rowCount(), 3);
+        QCOMPARE(holidays.data(holidays.index(2, 4)).toString(), QStringLiteral("2026"));
+    }
+
     void specialDaysReadAndWrittenBack_data()
     {
         QTest::addColumn<bool>("fromZero");

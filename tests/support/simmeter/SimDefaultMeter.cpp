@@ -1,6 +1,7 @@
 #include "SimDefaultMeter.h"
 
 #include "SimDlmsServer.h"
+#include "SimModemObjects.h"
 #include "SimObjects.h"
 #include "SimTariffObjects.h"
 
@@ -21,6 +22,9 @@ const DLMS::Obis calibration(QStringLiteral("0.0.128.0.0.255"));
 const DLMS::Obis lcdSettings(QStringLiteral("0.0.128.0.1.255"));
 const DLMS::Obis imageTransfer(QStringLiteral("0.0.44.0.0.255"));
 const QByteArray imageTransferKey("SIMKEY01");
+const DLMS::Obis modemSetup(QStringLiteral("0.0.128.10.0.255"));
+const DLMS::Obis ipv4Setup(QStringLiteral("0.0.128.10.1.255"));
+const DLMS::Obis extendedGsmSettings(QStringLiteral("0.0.128.10.2.255"));
 
 namespace {
 
@@ -93,6 +97,9 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addCalibration(server, calibration);
     SimObjects::addLcdSettings(server, lcdSettings);
     SimObjects::addImageTransfer(server, imageTransfer, 256, imageTransferKey);
+    SimObjects::addModemSetup(server, modemSetup);
+    SimObjects::addIPv4Setup(server, ipv4Setup);
+    SimObjects::addExtendedGsmSettings(server, extendedGsmSettings);
 }
 
 } // namespace SimDefaultMeter

@@ -27,6 +27,9 @@ extern const DLMS::Obis lcdSettings;         // 0.0.128.0.1.255, class 8193 (the
 // unlocked by method 7 with imageTransferKey.
 extern const DLMS::Obis imageTransfer;
 extern const QByteArray imageTransferKey;
+extern const DLMS::Obis modemSetup;          // 0.0.128.10.0.255, class 8195 (the maker's)
+extern const DLMS::Obis ipv4Setup;           // 0.0.128.10.1.255, class 8194 (the maker's)
+extern const DLMS::Obis extendedGsmSettings; // 0.0.128.10.2.255, class 5240 (the maker's)
 
 // The profile holds the 48 half hours before now.
 void addObjects(SimDlmsServer& server, const QDateTime& now = QDateTime::currentDateTime());
