@@ -2535,6 +2535,57 @@ Not written: %1</source>
     </message>
 </context>
 <context>
+    <name>EditorSingleActionSchedule</name>
+    <message>
+        <source>Executed script</source>
+        <translation>Выполняемый скрипт</translation>
+    </message>
+    <message>
+        <source>Logical name</source>
+        <translation>Логическое имя</translation>
+    </message>
+    <message>
+        <source>Selector</source>
+        <translation>Селектор</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Execution time</source>
+        <translation>Время выполнения</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Single action schedule</source>
+        <translation>Расписание однократного действия</translation>
+    </message>
+    <message>
+        <source>Type %1</source>
+        <translation>Тип %1</translation>
+    </message>
+    <message>
+        <source>The logical name must be six numbers from 0 to 255 separated by dots.</source>
+        <translation>Логическое имя должно состоять из шести чисел от 0 до 255, разделённых точками.</translation>
+    </message>
+</context>
+<context>
     <name>EditorSpecialDays</name>
     <message>
         <source>Form</source>

@@ -5,7 +5,9 @@
 #include "SimObjects.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -303,6 +305,27 @@ private slots:
         QCOMPARE(m_meter->boxes.seen().at(1).text,
                  tabHeading + "Execute error:" + tabBullet
                      + line("0.0.96.128.1.255", "method: 1", DLMS::errorString(DLMS::ConnectionNotOpen)));
+    }
+
+    // The meter falls silent during a synchronous write and the line is then
+    // lost: the write ends at once, the page deactivates, the failure is shown.
+    void lostLinkEndsASynchronousWrite()
+    {
+        QVERIFY(start(QStringLiteral("LLC Velmar"), QStringLiteral("2.0.0")));
+        ProbeTab tab(m_meter->core());
+        IDlmsBaseObject* a = tab.bind(tabDataA);
+        m_meter->server().queueSilence();
+        QTimer::singleShot(300, &m_meter->meter(), [this] { m_meter->meter().closeConnection(); });
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = true;
+        a->writeSync(2, DLMS::Variant(quint16(5)), &ok);
+        QVERIFY(!ok);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE(tab.deactivations, 1);
+        QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
+        QVERIFY(m_meter->boxes.seen().first().text.contains(QStringLiteral("Writing error:")));
     }
 };
 
