@@ -2180,11 +2180,11 @@ Reverse direction (return)</source>
     </message>
     <message>
         <source>Activate passive calendar</source>
-        <translation>Активировать пассивный календарь</translation>
+        <translation>Активировать пассивный</translation>
     </message>
     <message>
         <source>Read</source>
-        <translation>Прочитать</translation>
+        <translation>Считать</translation>
     </message>
     <message>
         <source>Active</source>
