@@ -90,7 +90,8 @@ EditorSpecialDays::~EditorSpecialDays()
 
 void EditorSpecialDays::activate()
 {
-    m_model->removeRows(0, m_model->rowCount());
+    if (m_model->rowCount() > 0)
+        m_model->removeRows(0, m_model->rowCount());
     m_rowsAfterEmptyTable = false;
 
     Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();

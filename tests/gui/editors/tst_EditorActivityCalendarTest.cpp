@@ -281,6 +281,22 @@ private slots:
         QCOMPARE(seasons()->rowCount(), 2);
         QVERIFY(m().log(calendarLn(), true).isEmpty());
 
+        // A file that cannot be replaced stays whole (no room beside it
+        // for the temporary file).
+        const QString longPath = QDir::current().absoluteFilePath(QString(250, QLatin1Char('c')) + ".json");
+        QFile existing(longPath);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("kept");
+        existing.close();
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(longPath));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes()); // replace?
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonExport")->click();
+        QCOMPARE(m().boxes.seen().last().icon, int(QMessageBox::Critical));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("kept"));
+        existing.close();
+
         // Another tool's file: refused.
         QFile other(QStringLiteral("other.json"));
         QVERIFY(other.open(QIODevice::WriteOnly));
