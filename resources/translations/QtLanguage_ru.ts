@@ -1044,6 +1044,135 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DialogCollection</name>
+    <message>
+        <source>Collection editor</source>
+        <translation>Редактор коллекции</translation>
+    </message>
+    <message>
+        <source>Collection properties</source>
+        <translation>Свойства коллекции</translation>
+    </message>
+    <message>
+        <source>Collection name</source>
+        <translation>Название коллекции</translation>
+    </message>
+    <message>
+        <source>Developer</source>
+        <translation>Разработчик</translation>
+    </message>
+    <message>
+        <source>Device type</source>
+        <translation>Тип устройства</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Client address</source>
+        <translation>Адрес клиента</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Object properties</source>
+        <translation>Свойства объекта</translation>
+    </message>
+    <message>
+        <source>Obis</source>
+        <translation>OBIS</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>Attributes</source>
+        <translation>Атрибуты</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Methods</source>
+        <translation>Методы</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Регистр</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Единица измерения</translation>
+    </message>
+    <message>
+        <source>Scalar</source>
+        <translation>Множитель</translation>
+    </message>
+    <message>
+        <source>Capture objects</source>
+        <translation>Захватываемые объекты</translation>
+    </message>
+    <message>
+        <source>Capture object</source>
+        <translation>Захватываемый объект</translation>
+    </message>
+    <message>
+        <source>Attribute</source>
+        <translation>Атрибут</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCollectionBuilder</name>
+    <message>
+        <source>Collection builder</source>
+        <translation>Построение коллекции</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>DialogDictionariesObject</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+</context>
+<context>
     <name>DialogMaskRegisterActivation</name>
     <message>
         <source>Dialog</source>
@@ -1233,6 +1362,113 @@ Reverse direction (return)</source>
     <message>
         <source>A class with the specified number already exists in the dictionary!</source>
         <translation>Класс с указанным номером уже есть в словаре!</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogCollection</name>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Add class</source>
+        <translation>Добавить класс</translation>
+    </message>
+    <message>
+        <source>Remove class</source>
+        <translation>Удалить класс</translation>
+    </message>
+    <message>
+        <source>Add object</source>
+        <translation>Добавить объект</translation>
+    </message>
+    <message>
+        <source>Remove object</source>
+        <translation>Удалить объект</translation>
+    </message>
+    <message>
+        <source>Use data from another dictionary</source>
+        <translation>Использовать данные другого справочника</translation>
+    </message>
+    <message>
+        <source>Collection name required</source>
+        <translation>Требуется название коллекции</translation>
+    </message>
+    <message>
+        <source>Collection with the specified parameters already exists</source>
+        <translation>Коллекция с указанными параметрами уже существует</translation>
+    </message>
+    <message>
+        <source>Collection with the same name already exists</source>
+        <translation>Коллекция с таким названием уже существует</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogCollectionBuilder</name>
+    <message>
+        <source>Gathering a collection of objects</source>
+        <translation>Сбор коллекции объектов</translation>
+    </message>
+    <message>
+        <source>Failed to build collection.<byte value="xd"/>
+An error occurred while parsing attribute: %0 at object: %1</source>
+        <translation>Не удалось построить коллекцию.<byte value="xd"/>
+Ошибка разбора атрибута: %0 объекта: %1</translation>
+    </message>
+    <message>
+        <source>Failed to build collection.<byte value="xd"/>
+An error occurred while reading attribute: %0 at object: %1 [error: %2]</source>
+        <translation>Не удалось построить коллекцию.<byte value="xd"/>
+Ошибка чтения атрибута: %0 объекта: %1 [ошибка: %2]</translation>
+    </message>
+    <message>
+        <source>Failed to build collection.<byte value="xd"/>
+An error occurred: %0 while reading an object: %1</source>
+        <translation>Не удалось построить коллекцию.<byte value="xd"/>
+Ошибка: %0 при чтении объекта: %1</translation>
+    </message>
+    <message>
+        <source>Failed to build collection.<byte value="xd"/>
+The request for attribute: %0 at object: %1 was not sent: the connection to the meter is not open</source>
+        <translation>Не удалось построить коллекцию.<byte value="xd"/>
+Запрос атрибута: %0 объекта: %1 не отправлен: соединение со счётчиком не открыто</translation>
+    </message>
+    <message>
+        <source>Failed to build collection.<byte value="xd"/>
+The request for attribute: %0 at object: %1 was cancelled</source>
+        <translation>Не удалось построить коллекцию.<byte value="xd"/>
+Запрос атрибута: %0 объекта: %1 отменён</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogDictionariesObject</name>
+    <message>
+        <source>Collection name</source>
+        <translation>Название коллекции</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>The collection could not be saved to the file &quot;%0&quot;. The file is unchanged; your edits are kept in the editor.</source>
+        <translation>Не удалось сохранить коллекцию в файл &quot;%0&quot;. Файл не изменён; ваши правки сохранены в редакторе.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the dictionary?</source>
+        <translation>Вы уверены, что хотите удалить справочник?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>The collection could not be deleted from the file &quot;%0&quot;; it stays listed.</source>
+        <translation>Не удалось удалить коллекцию из файла &quot;%0&quot;; она остаётся в списке.</translation>
     </message>
 </context>
 <context>
@@ -2764,6 +3000,10 @@ Not written: %1</source>
     <message>
         <source>The user manual file isn&apos;t found.</source>
         <translation>Файл руководства пользователя не найден.</translation>
+    </message>
+    <message>
+        <source>The collection was saved, but its patterns or client address no longer match the connected meter. The meter stays not ready.</source>
+        <translation>Коллекция сохранена, но её шаблоны или адрес клиента больше не соответствуют подключённому счётчику. Счётчик остаётся не готовым.</translation>
     </message>
 </context>
 <context>

@@ -469,6 +469,9 @@ void EditorClock::followSystemCheck(bool system)
 
 void EditorClock::onUpdateTime()
 {
+    // A late answer to a request of the connection that went down.
+    if (!m_pageEnabled)
+        return;
     const QDateTime time = m_clock->time().toQDateTime();
     // A time the field cannot show is no time at all, not the last one shown.
     if (time.isValid()) {
@@ -492,6 +495,8 @@ void EditorClock::onUpdateTime()
 
 void EditorClock::onUpdateTimeZone()
 {
+    if (!m_pageEnabled)
+        return;
     const int minutes = -int(m_clock->timeZone());
     int current = 0;
     for (int i = 1; i < ui->comboBoxTimeZone->count(); ++i) {
@@ -508,6 +513,8 @@ void EditorClock::onUpdateTimeZone()
 
 void EditorClock::onUpdateStatus()
 {
+    if (!m_pageEnabled)
+        return;
     const quint16 status = m_clock->status();
     ui->spinBoxStatus->setValue(status);
     if (status == clockStatusNotSpecified.first) {
@@ -524,6 +531,8 @@ void EditorClock::onUpdateStatus()
 
 void EditorClock::onUpdateDaylightSavingsBegin()
 {
+    if (!m_pageEnabled)
+        return;
     const QDateTime begin = m_clock->daylightSavingsBegin().toQDateTime();
     QDateTimeEdit* edit = ui->dateTimeEditDaylightBegin;
     edit->setDateTime(begin.isValid() ? begin : edit->minimumDateTime());
@@ -532,6 +541,8 @@ void EditorClock::onUpdateDaylightSavingsBegin()
 
 void EditorClock::onUpdateDaylightSavingsEnd()
 {
+    if (!m_pageEnabled)
+        return;
     const QDateTime end = m_clock->daylightSavingsEnd().toQDateTime();
     QDateTimeEdit* edit = ui->dateTimeEditDaylightEnd;
     edit->setDateTime(end.isValid() ? end : edit->minimumDateTime());
@@ -540,12 +551,16 @@ void EditorClock::onUpdateDaylightSavingsEnd()
 
 void EditorClock::onUpdateDaylightSavingsDeviation()
 {
+    if (!m_pageEnabled)
+        return;
     ui->spinBoxDaylightDeviation->setValue(m_clock->daylightSavingsDeviation());
     ui->spinBoxDaylightDeviation->setReadOnly(!m_clock->isWritable(7));
 }
 
 void EditorClock::onUpdateDaylightSavingsEnabled()
 {
+    if (!m_pageEnabled)
+        return;
     ui->checkBoxDaylightEnabled->setCheckable(m_clock->isWritable(8));
     const bool enabled = m_clock->daylightSavingsEnabled();
     ui->checkBoxDaylightEnabled->setChecked(enabled);
@@ -558,6 +573,8 @@ void EditorClock::onUpdateDaylightSavingsEnabled()
 
 void EditorClock::onUpdateClockBase()
 {
+    if (!m_pageEnabled)
+        return;
     const quint8 base = m_clock->clockBase();
     const char* name = clockBaseNames.value(base, nullptr);
     ui->lineEditClockBase->setText(name ? tr(name) : QString::number(base));

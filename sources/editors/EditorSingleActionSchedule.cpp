@@ -184,7 +184,10 @@ EditorSingleActionSchedule::EditorSingleActionSchedule(DlmsApp::Core* core, cons
 {
     ui->setupUi(this);
     connect(ui->pushButtonRead, &QPushButton::clicked, this, &EditorSingleActionSchedule::read);
-    connect(m_schedule, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    // An inactive page stays disabled when a request of it ends after the
+    // link went down.
+    connect(m_schedule, &IDlmsBaseObject::readinessChange, this,
+            [this](bool ready) { setEnabled(ready && m_active); });
     connect(ui->pushButtonWrite, &QPushButton::clicked, this, &EditorSingleActionSchedule::write);
     connect(m_schedule, &DlmsSingleActionSchedule::updateScript, this, &EditorSingleActionSchedule::showScript);
     connect(m_schedule, &DlmsSingleActionSchedule::updateType, this, &EditorSingleActionSchedule::showType);
@@ -221,6 +224,7 @@ void EditorSingleActionSchedule::activate()
     if (!description)
         return;
     *m_schedule = DlmsSingleActionSchedule(DlmsObject(*description, core()));
+    m_active = true;
     m_scriptRead = m_typeRead = m_timesRead = false;
     ui->pushButtonWrite->setEnabled(m_schedule->isWritable(2) || m_schedule->isWritable(3)
                                     || m_schedule->isWritable(4));
@@ -236,6 +240,7 @@ void EditorSingleActionSchedule::activate()
 
 void EditorSingleActionSchedule::diactivate()
 {
+    m_active = false;
     AwesomeTab::diactivate();
     ui->pushButtonWrite->setEnabled(false);
     ui->groupBoxExecutedScript->setEnabled(false);
@@ -264,6 +269,9 @@ void EditorSingleActionSchedule::read()
 
 void EditorSingleActionSchedule::showScript()
 {
+    // A late answer to a request of the connection that went down.
+    if (!m_active)
+        return;
     m_scriptRead = true;
     ui->lineEditLogicalName->setText(m_schedule->script().scriptLogicalName);
     ui->spinBoxSelector->setValue(m_schedule->script().scriptSelector);
@@ -271,6 +279,8 @@ void EditorSingleActionSchedule::showScript()
 
 void EditorSingleActionSchedule::showType()
 {
+    if (!m_active)
+        return;
     m_typeRead = true;
     const int type = m_schedule->type();
     for (int i = 0; i < ui->comboBoxType->count(); ++i) {
@@ -287,6 +297,8 @@ void EditorSingleActionSchedule::showType()
 
 void EditorSingleActionSchedule::showExecutionTime()
 {
+    if (!m_active)
+        return;
     m_timesRead = true;
     QList<DLMS::DateTime> rows;
     for (const DlmsSingleActionSchedule::ExecutionTime& time : m_schedule->executionTime())

@@ -44,4 +44,5 @@ private:
     bool m_scriptRead = false;
     bool m_typeRead = false;
     bool m_timesRead = false;
+    bool m_active = false;
 };

@@ -5,6 +5,8 @@
 #include "ApplicationInfo.h"
 #include "AwesomeTab.h"
 #include "DialogAbout.h"
+#include "DialogCollectionBuilder.h"
+#include "DialogDictionariesObject.h"
 #include "DialogSettings.h"
 #include "DictionaryCollection.h"
 #include "DictionaryControl.h"
@@ -98,8 +100,6 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     connect(ui->treeWidget, &QTreeWidget::currentItemChanged, this, &MainWindow::switchPage, Qt::QueuedConnection);
 
     ui->actionDeviceReport->setEnabled(false);
-    // Its dialogs are not part of the program yet.
-    ui->actionDictionaryCollection->setEnabled(false);
 
     m_serialMonitor = new WidgetSerialMonitor(core, this);
     ui->tabWidget->tabBar()->hide();
@@ -112,6 +112,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     connect(ui->actionUserManual, &QAction::triggered, this, &MainWindow::openUserManual);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::openAbout);
     connect(ui->actionGlobalSettings, &QAction::triggered, this, &MainWindow::openSettings);
+    connect(ui->actionDictionaryCollection, &QAction::triggered, this, &MainWindow::openDictionaryCollections);
     connect(m_core, &DlmsApp::Core::updateReady, ui->actionDeviceReport, &QAction::setEnabled);
     qRegisterMetaType<DlmsApp::Core::Status>("DlmsApp::Core::Status");
     qRegisterMetaType<QSharedPointer<DlmsCommand>>("QSharedPointer<DlmsCommand>");
@@ -287,15 +288,50 @@ void MainWindow::onStatusChanged(DlmsApp::Core::Status status, QSharedPointer<Dl
 void MainWindow::onDeviceInformationSuccess()
 {
     const auto client = static_cast<quint8>(m_core->hdlc()->clientAddress() & 0xFF);
-    const Dictionary::DictionaryCollection* match = m_core->dictionaryControl()->findCollection(
-        client, m_core->deviceDeveloper(), m_core->deviceModel(), m_core->firmwareVersion());
+    const QString developer = m_core->deviceDeveloper();
+    const QString model = m_core->deviceModel();
+    const QString version = m_core->firmwareVersion();
+    const Dictionary::DictionaryCollection* match =
+        m_core->dictionaryControl()->findCollection(client, developer, model, version);
     if (!match) {
-        // Building a collection needs the dictionary dialogs, which come later.
-        m_core->setReady(false);
+        buildCollection(client, developer, model, version);
         return;
     }
     *m_installedCollection = *match;
     m_core->setReady(true);
+}
+
+void MainWindow::buildCollection(quint8 client, const QString& developer, const QString& model,
+                                 const QString& version)
+{
+    Dictionary::DialogCollectionBuilder builder(m_core, this);
+    if (builder.exec() != QDialog::Accepted || !builder.collection()) {
+        m_core->setReady(false);
+        return;
+    }
+    Dictionary::DictionaryControl* control = m_core->dictionaryControl();
+    if (!Dictionary::editAndStoreCollection(builder.collection().data(), control, nullptr, this)) {
+        m_core->setReady(false);
+        return;
+    }
+    const Dictionary::DictionaryCollection* match = control->findCollection(client, developer, model, version);
+    if (!match) {
+        // Stored, but edited so that it no longer fits this meter.
+        m_core->setReady(false);
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("The collection was saved, but its patterns or client address no longer match "
+                                "the connected meter. The meter stays not ready."),
+                             QMessageBox::Ok);
+        return;
+    }
+    *m_installedCollection = *match;
+    m_core->setReady(true);
+}
+
+void MainWindow::openDictionaryCollections()
+{
+    Dictionary::DialogDictionariesObject dialog(m_core->dictionaryControl(), this);
+    dialog.exec();
 }
 
 void MainWindow::onDeviceInformationFail(DLMS::Error)

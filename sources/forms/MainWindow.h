@@ -54,6 +54,9 @@ private:
     void openUserManual();
     void openSettings();
     void openAbout();
+    void openDictionaryCollections();
+    // No stored collection fits the identified meter: build, edit and store one.
+    void buildCollection(quint8 client, const QString& developer, const QString& model, const QString& version);
     void fitLeftPane();
     QList<int> widenedLeftPane(QList<int> sizes);
     void restoreWindowSettings();

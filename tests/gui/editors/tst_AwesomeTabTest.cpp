@@ -1,4 +1,6 @@
 #include "AwesomeTab.h"
+#include "CommandModel.h"
+#include "DlmsCore.h"
 #include "DlmsAppCore.h"
 #include "EditorMeter.h"
 #include "IDlmsBaseObject.h"
@@ -305,6 +307,30 @@ private slots:
         QCOMPARE(m_meter->boxes.seen().at(1).text,
                  tabHeading + "Execute error:" + tabBullet
                      + line("0.0.96.128.1.255", "method: 1", DLMS::errorString(DLMS::ConnectionNotOpen)));
+    }
+
+    // Commands of the page cancelled in the queue end its busy state: the
+    // next refusal is reported as soon as its request ends.
+    void cancelledCommandsEndTheBusyState()
+    {
+        QVERIFY(start(QStringLiteral("Other Meters Ltd"), QStringLiteral("2.0.0")));
+        ProbeTab tab(m_meter->core());
+        IDlmsBaseObject* a = tab.bind(tabDataA);
+        m_meter->meter().setDelay(1000);
+        m_meter->meter().addFault(SimMeter::Fault::Delay);
+        QVERIFY(a->read(2));
+        QVERIFY(a->read(3));
+        QVERIFY(a->read(2));
+        DLMS::CommandModel* queue = m_meter->core()->dlms()->commandModel();
+        QTRY_VERIFY(tab.isBusy());
+        QTRY_COMPARE(queue->rowCount(), 2);
+        QVERIFY(queue->removeRows(0, 2));
+        QTRY_VERIFY(a->isReady());
+        QTRY_VERIFY(!tab.isBusy());
+        m_meter->server().refuseRead(tabDataA, 3, 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(a->read(3));
+        QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
     }
 
     // The meter falls silent during a synchronous write and the line is then

@@ -119,6 +119,17 @@ private slots:
         QTRY_VERIFY(page.isEnabled());
         QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditTimeDeviation")->text(), QString());
         QVERIFY(!missing.isEnabled());
+
+        // Answers that arrive after the page went inactive show nothing and
+        // leave it disabled.
+        m_meter->server().clearLog();
+        button(&page, "pushButtonRead")->click();
+        m_meter->setReady(false);
+        QVERIFY(editorWait([&] { return m_meter->log(clockUnderTest, true).size() >= 8; }));
+        QTest::qWait(200);
+        QVERIFY(!page.isEnabled());
+        QCOMPARE(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")->text(), QStringLiteral("_._._  _:_:_"));
+        QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditClockBase")->text(), QString());
     }
 
     void discrepancy_data()

@@ -92,8 +92,13 @@ private slots:
         QCOMPARE(type->currentIndex(), -1);
         QVERIFY(!scheduleWidget<QLabel>(&editor, "labelTypeDescription")->isHidden());
         QCOMPARE(scheduleWidget<QLabel>(&editor, "labelTypeDescription")->text(), QString());
+        // Readiness lost while a read is under way: the page stays disabled
+        // when the read ends.
+        button(&editor, "pushButtonRead")->click();
         m_meter->setReady(false);
-        QTRY_VERIFY(!editor.isEnabled());
+        QTRY_VERIFY(editorWait([&] { return m_meter->server().requests().size() >= 3; }));
+        QTest::qWait(200);
+        QVERIFY(!editor.isEnabled());
         QCOMPARE(type->count(), 0);
         QVERIFY(!button(&editor, "pushButtonWrite")->isEnabled());
     }

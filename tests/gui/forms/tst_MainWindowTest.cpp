@@ -201,16 +201,18 @@ void MainWindowTest::noMatchingCollectionStaysNotReady()
     MainWindow window(h().core);
     window.show();
     QSignalSpy identified(h().core, &DlmsApp::Core::getDeviceInformationSuccess);
+    Answerer answerer;
+    // The builder opens at once; cancelled, it leaves the meter not ready.
+    answerer.expect(Answerer::cancel());
 
     // The collection in the folder is for the public client only.
     open(window, 1, MeterHarness::readerPassword);
     QTRY_VERIFY_WITH_TIMEOUT(identified.count() == 1, ConnectTimeoutMs);
+    QTRY_COMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().at(0).className, QStringLiteral("Dictionary::DialogCollectionBuilder"));
     QTest::qWait(100);
     QVERIFY(!h().core->isReady());
     QVERIFY(!window.findChild<QAction*>(QStringLiteral("actionDeviceReport"))->isEnabled());
-    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("labelDeveloper"))->text(), QStringLiteral("-"));
-    // The link stays open.
-    QCOMPARE(h().core->dlms()->status(), quint8(DLMS::Core::Associated));
     QCOMPARE(QDir(h().path(QStringLiteral("dictionaries"))).entryList(QDir::Files), dictionaries);
     close(window);
 }

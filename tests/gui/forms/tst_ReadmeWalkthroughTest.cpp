@@ -6,6 +6,7 @@
 #include "EditorClock.h"
 #include "EditorSpecialDays.h"
 #include "MainWindow.h"
+#include "ModalAnswerer.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
 #include "TestPaths.h"
@@ -25,8 +26,8 @@
 #include <QtTest>
 
 // The steps the README gives a newcomer, against the simmeter program itself:
-// the fixture collection in "dictionaries", TCP to 127.0.0.1 and the meter's
-// port, the public client, "Read" for the physical address, "Open".
+// no collection yet, TCP to 127.0.0.1 and the meter's port, the public client,
+// "Read" for the physical address, "Open", the builder, "Save" in the editor.
 class ReadmeWalkthroughTest : public QObject
 {
     Q_OBJECT
@@ -85,6 +86,9 @@ void ReadmeWalkthroughTest::readerWithASmallReceiveSize()
     {
         MainWindow window(core);
         window.show();
+        // No collection for the reader: the builder opens, "Cancel" resets the link.
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::cancel());
         auto* page = window.findChild<WidgetConnection*>();
         const auto field = [page](const char* name) { return page->findChild<QLineEdit*>(QString::fromLatin1(name)); };
         const auto button = [page](const char* name) { return page->findChild<QPushButton*>(QString::fromLatin1(name)); };
@@ -96,15 +100,15 @@ void ReadmeWalkthroughTest::readerWithASmallReceiveSize()
         field("lineEditPassword")->setText(QStringLiteral("123456"));
         field("lineEditAddress")->setText(QStringLiteral("0011"));
         button("pushButtonOpen")->click();
-        // Identified, though not ready: the fixture's collection is for the public client.
         const auto logged = [] {
             const QStringList names = QDir(QStringLiteral("logs")).entryList(QDir::Files);
             QFile file(QStringLiteral("logs/") + names.value(0));
             return names.size() == 1 && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         QTRY_VERIFY_WITH_TIMEOUT(logged().contains("Connection established"), 30000);
-        QTRY_VERIFY(button("pushButtonClose")->isEnabled());
-        button("pushButtonClose")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, 30000);
+        QCOMPARE(answerer.seen().at(0).className, QStringLiteral("Dictionary::DialogCollectionBuilder"));
+        QVERIFY(!core->isReady());
         QTRY_VERIFY_WITH_TIMEOUT(!core->io() && !button("pushButtonOpen")->isHidden(), 30000);
         QVERIFY(CoreThread::stop(thread, core));
 
@@ -134,10 +138,6 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
     AppSettings::reloadForTests();
-    QVERIFY(QDir().mkpath(QStringLiteral("dictionaries")));
-    QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")),
-                        QStringLiteral("dictionaries/simulated-meter.xml")));
-
     auto* control = new Dictionary::DictionaryControl;
     control->loadCollections();
     auto* core = new DlmsApp::Core(control);
@@ -161,8 +161,21 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
         QTRY_VERIFY_WITH_TIMEOUT(page->isEnabled(), 30000);
         QCOMPARE(field("lineEditAddress")->text(), QStringLiteral("0011"));
 
+        TestSupport::ModalAnswerer answerer;
+        QStringList shown;
+        answerer.expect([&shown](QWidget* builder) {
+            shown << builder->windowTitle() << builder->findChild<QLabel*>(QStringLiteral("label"))->text();
+        });
+        answerer.expect([&shown](QWidget* editor) {
+            shown << editor->windowTitle()
+                  << editor->findChild<QLineEdit*>(QStringLiteral("lineEditCollectionName"))->text();
+            editor->findChild<QPushButton*>(QStringLiteral("pushButtonSave"))->click();
+        });
         button("pushButtonOpen")->click();
         QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 30000);
+        QCOMPARE(shown, (QStringList{"Collection builder", "Gathering a collection of objects", "Collection editor",
+                                     "LLC Velmar - SIM-3PH"}));
+        QVERIFY(QFile::exists(QStringLiteral("dictionaries/LLC Velmar.xml")));
         QTRY_COMPARE(label("labelDeveloper")->text(), QStringLiteral("LLC Velmar"));
         QCOMPARE(label("labelProduct")->text(), QStringLiteral("SIM-3PH"));
         QCOMPARE(label("labelFirmware")->text(), QStringLiteral("2.2.0"));
@@ -200,6 +213,15 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
         QTRY_COMPARE(calendar->findChild<QTreeView*>()->model()->rowCount(), 7);
         QTRY_VERIFY(!calendar->isBusy());
 
+        QTRY_VERIFY(button("pushButtonClose")->isEnabled());
+        button("pushButtonClose")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!core->io() && !button("pushButtonOpen")->isHidden(), 30000);
+        QVERIFY(!core->isReady());
+
+        // The next "Open" finds the stored collection: no dialog.
+        button("pushButtonOpen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 30000);
+        QCOMPARE(answerer.seen().size(), 2);
         QTRY_VERIFY(button("pushButtonClose")->isEnabled());
         button("pushButtonClose")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!core->io() && !button("pushButtonOpen")->isHidden(), 30000);

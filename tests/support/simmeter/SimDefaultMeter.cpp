@@ -9,6 +9,7 @@ namespace SimDefaultMeter {
 
 const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
 const DLMS::Obis energy(QStringLiteral("1.0.1.8.0.255"));
+const DLMS::Obis power(QStringLiteral("1.0.1.7.0.255"));
 const DLMS::Obis loadProfile(QStringLiteral("1.0.99.1.0.255"));
 const DLMS::Obis relay(QStringLiteral("0.0.96.3.10.255"));
 const DLMS::Obis activityCalendar(QStringLiteral("0.0.13.0.0.255"));
@@ -75,6 +76,13 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
                                       true));
     server.setMethod(energy, 1); // reset
 
+    // In tenths of a watt: the one register whose scaler is not 0; the limiter watches it.
+    server.addObject(3, power);
+    server.setAttribute(power, 2, DLMS::Variant(quint32(15000)));
+    server.setAttribute(power, 3,
+                        DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(qint8(-1)), DLMS::Variant(quint8(27), true)},
+                                      true));
+
     const qint64 secs = now.toSecsSinceEpoch();
     const QDateTime last = QDateTime::fromSecsSinceEpoch(secs - secs % Period);
     QVector<QVector<DLMS::Variant>> rows;
@@ -89,8 +97,20 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addActivityCalendar(server, activityCalendar);
     SimObjects::addSpecialDaysTable(server, specialDays);
     SimObjects::addScriptTable(server, tariffScripts);
+    {
+        // Script 4: an action whose index is above 99 (the meter runs only 1 to 3).
+        DLMS::Variant scripts = server.value(tariffScripts, 2);
+        const DLMS::Variant action(QVector<DLMS::Variant>{DLMS::Variant(quint8(2), true), DLMS::Variant(quint16(8192)),
+                                                          DLMS::Variant(DLMS::Obis(QStringLiteral("0.0.128.0.0.255"))),
+                                                          DLMS::Variant(qint8(120)), DLMS::Variant(qint8(0))},
+                                   true);
+        scripts.elements() << DLMS::Variant(
+            QVector<DLMS::Variant>{DLMS::Variant(quint16(4)), DLMS::Variant(QVector<DLMS::Variant>{action})}, true);
+        server.setValue(tariffScripts, 2, scripts);
+    }
     SimObjects::addScriptTable(server, billingScripts);
     SimObjects::addSingleActionSchedule(server, endOfBillingPeriod);
+    server.setValue(endOfBillingPeriod, 3, DLMS::Variant(quint8(6), true)); // a type without a name
     SimObjects::addRegisterActivation(server, registerActivation);
     SimObjects::addActivationMaskT12(server, registerActivation);
     SimObjects::addLimiter(server, limiter);
