@@ -120,6 +120,8 @@ private slots:
         m.boxes.expect([](QWidget* dialog) {
             auto* classes = dialog->findChild<QComboBox*>("comboBoxClass");
             classes->setCurrentIndex(classes->findData(3));
+            auto* objects = dialog->findChild<QComboBox*>("comboBoxObject");
+            objects->setCurrentIndex(objects->findData(QStringLiteral("1.0.1.8.0.255")));
             dialog->findChild<QPushButton*>("pushButtonOk")->click();
         });
         QVERIFY(clickAndWait(editor, m, "pushButtonAddRegister", 1));
