@@ -367,7 +367,9 @@ void EditorActivityCalendar::writeData()
                              QMessageBox::Yes | QMessageBox::No, this);
         question.button(QMessageBox::Yes)->setText(tr("Yes"));
         question.button(QMessageBox::No)->setText(tr("No"));
-        if (question.exec() == QMessageBox::No)
+        // Closing the box is no consent to write an empty calendar.
+        question.setEscapeButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes)
             return;
     }
     if (!validate())

@@ -310,6 +310,30 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
+    // Empty tables are asked about; invalid ones are named and nothing goes.
+    void writeChecksTheTablesFirst()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        seasons()->removeRows(0, seasons()->rowCount());
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::cancel()); // No
+        button("pushButtonWrite")->click();
+        QCOMPARE(m().boxes.seen().last().text,
+                 QStringLiteral("You are trying to record an empty calendar\nDo you want to continue?"));
+        QVERIFY(m().log(calendarLn()).isEmpty());
+
+        // A day profile without actions fails the check.
+        days()->removeRows(0, days()->rowCount(days()->index(0, 0)), days()->index(0, 0));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWrite")->click();
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Incorrect data entered in:\n- Day profile"));
+        QTest::qWait(50);
+        QVERIFY(m().log(calendarLn()).isEmpty());
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
     // Silence during a synchronous write: the link is lost, the write ends
     // and the page deactivates.
     void lostLinkEndsTheWrite()
