@@ -80,7 +80,7 @@ bool DlmsActivityCalendar::writeActivationDate(const QDateTime& time, bool sync)
 
 bool DlmsActivityCalendar::writeActivationDate(const DLMS::DateTime& time, bool sync)
 {
-    return send(10, DLMS::Variant(time), sync);
+    return writeEither(10, DLMS::Variant(time), sync);
 }
 
 DLMS::Variant DlmsActivityCalendar::encodeSeasonProfile(const QVector<SeasonProfile>& profile)
