@@ -889,6 +889,33 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DialogAddRegisterActivation</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Класс</translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation>Объект</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Select an object</source>
+        <translation>Выберите объект</translation>
+    </message>
+</context>
+<context>
     <name>DialogApplyDescription</name>
     <message>
         <source>Dialog</source>
@@ -1143,6 +1170,41 @@ Reverse direction (return)</source>
     <message>
         <source>Delete</source>
         <translation>Удалить</translation>
+    </message>
+</context>
+<context>
+    <name>DialogMaskRegisterActivation</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Mask name</source>
+        <translation>Имя маски</translation>
+    </message>
+    <message>
+        <source>Select index list:</source>
+        <translation>Выберите список индексов:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Add mask</source>
+        <translation>Добавить маску</translation>
+    </message>
+    <message>
+        <source>Enter the mask name</source>
+        <translation>Введите имя маски</translation>
+    </message>
+    <message>
+        <source>Select index list</source>
+        <translation>Выберите список индексов</translation>
     </message>
 </context>
 <context>
@@ -2291,6 +2353,183 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     </message>
 </context>
 <context>
+    <name>EditorActivityCalendar</name>
+    <message>
+        <source>Activity calendar</source>
+        <translation>Календарь активности</translation>
+    </message>
+    <message>
+        <source>Activity calendar type</source>
+        <translation>Тип календаря активности</translation>
+    </message>
+    <message>
+        <source>Calendar name</source>
+        <translation>Название календаря</translation>
+    </message>
+    <message>
+        <source>Activation date</source>
+        <translation>Дата активации</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy HH:mm</source>
+        <translation>dd.MM.yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Day profile</source>
+        <translation>Суточный профиль</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Add day</source>
+        <translation>Добавить день</translation>
+    </message>
+    <message>
+        <source>Add shedule</source>
+        <translation>Добавить расписание</translation>
+    </message>
+    <message>
+        <source>Week profile</source>
+        <translation>Недельный профиль</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Season profile</source>
+        <translation>Сезонный профиль</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Activate passive calendar</source>
+        <translation>Активировать пассивный</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Считать</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Активный</translation>
+    </message>
+    <message>
+        <source>Passive</source>
+        <translation>Пассивный</translation>
+    </message>
+    <message>
+        <source>Tariff schedule</source>
+        <translation>Тарифное расписание</translation>
+    </message>
+    <message>
+        <source>Incorrect data entered in:</source>
+        <translation>Введены некорректные данные в:</translation>
+    </message>
+    <message>
+        <source>- Day profile</source>
+        <translation>- Суточный профиль</translation>
+    </message>
+    <message>
+        <source>- Week profile</source>
+        <translation>- Недельный профиль</translation>
+    </message>
+    <message>
+        <source>- Season profile</source>
+        <translation>- Сезонный профиль</translation>
+    </message>
+    <message>
+        <source>calendar name</source>
+        <translation>название календаря</translation>
+    </message>
+    <message>
+        <source>day profile table</source>
+        <translation>таблица суточных профилей</translation>
+    </message>
+    <message>
+        <source>week profile table</source>
+        <translation>таблица недельных профилей</translation>
+    </message>
+    <message>
+        <source>season profile</source>
+        <translation>сезонный профиль</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>You are trying to record an empty calendar
+Do you want to continue?</source>
+        <translation>Вы пытаетесь записать пустой календарь
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>The tariff shedule has been successfully write</source>
+        <translation>Тарифное расписание успешно записано</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>ничего</translation>
+    </message>
+    <message>
+        <source>The tariff schedule was not written completely.
+Written: %0
+Not written: %1</source>
+        <translation>Тарифное расписание записано не полностью.
+Записано: %0
+Не записано: %1</translation>
+    </message>
+    <message>
+        <source>Fill in the daily profile table</source>
+        <translation>Заполните таблицу суточных профилей</translation>
+    </message>
+    <message>
+        <source>Fill in the weekly profile table</source>
+        <translation>Заполните таблицу недельных профилей</translation>
+    </message>
+    <message>
+        <source>Fill in the seasonal profile table</source>
+        <translation>Заполните таблицу сезонных профилей</translation>
+    </message>
+    <message>
+        <source>Failed to open file for writing</source>
+        <translation>Не удалось открыть файл для записи</translation>
+    </message>
+    <message>
+        <source>Failed to write file</source>
+        <translation>Не удалось записать файл</translation>
+    </message>
+    <message>
+        <source>Failed to open file</source>
+        <translation>Не удалось открыть файл</translation>
+    </message>
+    <message>
+        <source>Failed to load json file</source>
+        <translation>Не удалось загрузить файл json</translation>
+    </message>
+</context>
+<context>
     <name>EditorAttribute</name>
     <message>
         <source>Form</source>
@@ -3114,6 +3353,61 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     </message>
 </context>
 <context>
+    <name>EditorRegisterActivation</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Active mask</source>
+        <translation>Активная маска</translation>
+    </message>
+    <message>
+        <source>⭮</source>
+        <translation>⭮</translation>
+    </message>
+    <message>
+        <source>Register assignment</source>
+        <translation>Назначение регистров</translation>
+    </message>
+    <message>
+        <source>Add register</source>
+        <translation>Добавить регистр</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Mask list</source>
+        <translation>Список масок</translation>
+    </message>
+    <message>
+        <source>Delete mask</source>
+        <translation>Удалить маску</translation>
+    </message>
+    <message>
+        <source>Add mask</source>
+        <translation>Добавить маску</translation>
+    </message>
+    <message>
+        <source>Register activation</source>
+        <translation>Активация регистров</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the mask(s)?</source>
+        <translation>Вы уверены, что хотите удалить маску(и)?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+</context>
+<context>
     <name>EditorScriptTable</name>
     <message>
         <source>Action</source>
@@ -3217,6 +3511,61 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     <message>
         <source>The logical name must be six numbers from 0 to 255 separated by dots.</source>
         <translation>Логическое имя должно состоять из шести чисел от 0 до 255, разделённых точками.</translation>
+    </message>
+</context>
+<context>
+    <name>EditorSpecialDays</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Special days table</source>
+        <translation>Таблица особых дней</translation>
+    </message>
+    <message>
+        <source>Fill in the table!</source>
+        <translation>Заполните таблицу!</translation>
+    </message>
+    <message>
+        <source>Failed to open file to write!</source>
+        <translation>Не удалось открыть файл для записи!</translation>
+    </message>
+    <message>
+        <source>Failed to write file!</source>
+        <translation>Не удалось записать файл!</translation>
+    </message>
+    <message>
+        <source>Failed to open file!</source>
+        <translation>Не удалось открыть файл!</translation>
+    </message>
+    <message>
+        <source>Failed to load json file</source>
+        <translation>Не удалось загрузить файл json</translation>
     </message>
 </context>
 <context>

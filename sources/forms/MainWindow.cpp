@@ -11,8 +11,10 @@
 #include "DictionaryCollection.h"
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
+#include "EditorActivityCalendar.h"
 #include "EditorClock.h"
 #include "EditorLcdSetting.h"
+#include "EditorSpecialDays.h"
 #include "HdlcCore.h"
 #include "WidgetConnection.h"
 #include "WidgetErrorLogging.h"
@@ -84,9 +86,11 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->verticalLayout->insertWidget(0, m_connection);
 
     // The meter pages, in the tree's order. Pages not built yet keep their
-    // places: the special days table after the profiles, the activity
-    // calendar (activityCalendarName) after the tariff schedule.
+    // places: the profiles before the special days table, the tariff
+    // schedule before the activity calendar (activityCalendarName).
     addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
     addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -317,6 +317,11 @@ private slots:
         QVERIFY(calendar.readActivationDate());
         QVERIFY(waitFor([&] { return calendar.isReady(); }));
         QCOMPARE(calendar.activationDate().date.month, quint8(3));
+
+        // A COSEM date-time goes out unchanged, not-specified fields included.
+        QVERIFY(calendar.writeActivationDate(DLMS::DateTime(), false));
+        QVERIFY(waitFor([&] { return calendar.isReady(); }));
+        QCOMPARE(c.server.value(calendarName, 10).toOctetString().toHex(), QByteArray("ffffffffffffffffff8000ff"));
     }
 
     // The base's synchronous rules: no access, nothing sent; the meter's

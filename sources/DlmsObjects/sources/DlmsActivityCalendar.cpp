@@ -78,6 +78,11 @@ bool DlmsActivityCalendar::writeActivationDate(const QDateTime& time, bool sync)
     return writeEither(10, DLMS::Variant(time, DLMS::DateTime::DeviationNotSpecified, 0xFF), sync);
 }
 
+bool DlmsActivityCalendar::writeActivationDate(const DLMS::DateTime& time, bool sync)
+{
+    return writeEither(10, DLMS::Variant(time), sync);
+}
+
 DLMS::Variant DlmsActivityCalendar::encodeSeasonProfile(const QVector<SeasonProfile>& profile)
 {
     QVector<DLMS::Variant> seasons;

@@ -61,6 +61,9 @@ public:
     bool writeWeekProfileTable(const QVector<WeekProfile>& table, bool active, bool sync);
     bool writeDayProfileTable(const DayProfileTable& table, bool active, bool sync);
     bool writeActivationDate(const QDateTime& time, bool sync);
+    // Sent as it stands: a time that is not specified leaves the passive
+    // calendar waiting instead of switching it at once.
+    bool writeActivationDate(const DLMS::DateTime& time, bool sync);
 
     bool isCalendarReadable(bool active) const;
     bool isCalendarWritable(bool active) const;

@@ -2,7 +2,9 @@
 #include "CoreThread.h"
 #include "DictionaryControl.h"
 #include "DlmsAppCore.h"
+#include "EditorActivityCalendar.h"
 #include "EditorClock.h"
+#include "EditorSpecialDays.h"
 #include "MainWindow.h"
 #include "ModalAnswerer.h"
 #include "TestMain.h"
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTreeView>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -192,6 +196,22 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
         QCOMPARE(clock->findChild<QSpinBox*>(QStringLiteral("spinBoxStatus"))->toolTip(),
                  QStringLiteral("Invalid value\nDaylight saving activate"));
         QTRY_VERIFY(clock->isEnabled());
+
+        // The special days page: the meter's three holidays.
+        auto* holidays = window.findChild<EditorSpecialDays*>();
+        QVERIFY(holidays && !holidays->isTabHidden());
+        holidays->findChild<QPushButton*>(QStringLiteral("pushButtonReadData"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(holidays->findChild<QTableView*>()->model()->rowCount(), 3, 30000);
+
+        // The tariff schedule page: the passive calendar "Tariffs 2026".
+        auto* calendar = window.findChild<EditorActivityCalendar*>();
+        QVERIFY(calendar && !calendar->isTabHidden());
+        calendar->findChild<QComboBox*>(QStringLiteral("comboBoxActive"))->setCurrentIndex(1);
+        calendar->findChild<QPushButton*>(QStringLiteral("pushButtonRead"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(calendar->findChild<QLineEdit*>(QStringLiteral("lineEditCalendarName"))->text(),
+                                  QStringLiteral("Tariffs 2026"), 30000);
+        QTRY_COMPARE(calendar->findChild<QTreeView*>()->model()->rowCount(), 7);
+        QTRY_VERIFY(!calendar->isBusy());
 
         QTRY_VERIFY(button("pushButtonClose")->isEnabled());
         button("pushButtonClose")->click();

@@ -112,6 +112,7 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addSingleActionSchedule(server, endOfBillingPeriod);
     server.setValue(endOfBillingPeriod, 3, DLMS::Variant(quint8(6), true)); // a type without a name
     SimObjects::addRegisterActivation(server, registerActivation);
+    SimObjects::addActivationMaskT12(server, registerActivation);
     SimObjects::addLimiter(server, limiter);
     SimObjects::addCalibration(server, calibration);
     SimObjects::addLcdSettings(server, lcdSettings);

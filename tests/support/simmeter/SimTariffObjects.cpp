@@ -241,6 +241,14 @@ void addRegisterActivation(SimDlmsServer& server, const DLMS::Obis& name)
     });
 }
 
+void addActivationMaskT12(SimDlmsServer& server, const DLMS::Obis& name)
+{
+    using namespace SimTariffDetail;
+    Variant masks = server.value(name, 3);
+    masks.elements() << st({text("T12"), ar({Variant(quint8(1)), Variant(quint8(2))})});
+    server.setValue(name, 3, masks);
+}
+
 void addLimiter(SimDlmsServer& server, const DLMS::Obis& name)
 {
     using namespace SimTariffDetail;

@@ -45,6 +45,8 @@ void addSingleActionSchedule(SimDlmsServer& server, const DLMS::Obis& name);
 // active T1. Methods 1-3 add a register, add a mask (a mask of the same name
 // is replaced) and delete a mask (an unknown one refused with other-reason).
 void addRegisterActivation(SimDlmsServer& server, const DLMS::Obis& name);
+// A third mask, T12 {1, 2}, for the register activation built above.
+void addActivationMaskT12(SimDlmsServer& server, const DLMS::Obis& name);
 
 // A limiter (class 71) monitoring 1.0.1.7.0.255 attribute 2; thresholds as
 // double-long (3-5), durations (6, 7), emergency profile active (10) and

@@ -1,0 +1,568 @@
+#include "EditorActivityCalendar.h"
+#include "ui_EditorActivityCalendar.h"
+
+#include "ActivityCalendarDayProfileModel.h"
+#include "ActivityCalendarSeasonProfileModel.h"
+#include "ActivityCalendarWeekProfileModel.h"
+#include "ApplicationInfo.h"
+#include "DictionaryHelper.h"
+#include "DlmsActivityCalendar.h"
+#include "DlmsAppCore.h"
+#include "ItemDelegates.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPersistentModelIndex>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+const char* const calendarTypeTexts[] = {QT_TRANSLATE_NOOP("EditorActivityCalendar", "Active"),
+                                         QT_TRANSLATE_NOOP("EditorActivityCalendar", "Passive")};
+const char* const tariffScheduleTitle = QT_TRANSLATE_NOOP("EditorActivityCalendar", "Tariff schedule");
+const char* const activityCalendarTitle = QT_TRANSLATE_NOOP("EditorActivityCalendar", "Activity calendar");
+const char* const incorrectDataText = QT_TRANSLATE_NOOP("EditorActivityCalendar", "Incorrect data entered in:");
+const char* const dayProfileText = QT_TRANSLATE_NOOP("EditorActivityCalendar", "- Day profile");
+const char* const weekProfileText = QT_TRANSLATE_NOOP("EditorActivityCalendar", "- Week profile");
+const char* const seasonProfileText = QT_TRANSLATE_NOOP("EditorActivityCalendar", "- Season profile");
+// What a write of the calendar names, in the order it writes them.
+const char* const calendarPartTexts[] = {QT_TRANSLATE_NOOP("EditorActivityCalendar", "calendar name"),
+                                         QT_TRANSLATE_NOOP("EditorActivityCalendar", "day profile table"),
+                                         QT_TRANSLATE_NOOP("EditorActivityCalendar", "week profile table"),
+                                         QT_TRANSLATE_NOOP("EditorActivityCalendar", "season profile")};
+
+const QString calendarNameKey = QStringLiteral("calendar_name");
+const QString dayProfileKey = QStringLiteral("day_profile");
+const QString weekProfileKey = QStringLiteral("week_profile");
+const QString seasonProfileKey = QStringLiteral("season_profile");
+const char* const calendarJsonFilter = "Json (*.json)";
+
+// Attributes of the active set; the passive set's are four higher.
+quint16 calendarAttribute(quint16 active, bool isActive)
+{
+    return isActive ? active : quint16(active + 4);
+}
+constexpr quint16 NameAttribute = 2;
+constexpr quint16 SeasonAttribute = 3;
+constexpr quint16 WeekAttribute = 4;
+constexpr quint16 DayAttribute = 5;
+constexpr quint16 ActivationAttribute = 10;
+
+QString calendarTr(const char* text)
+{
+    return QCoreApplication::translate("EditorActivityCalendar", text);
+}
+} // namespace
+
+EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, QPixmap(QStringLiteral(":icons/calendar.png")), calendarTr(tariffScheduleTitle), parent)
+    , ui(new Ui_EditorActivityCalendar)
+    , logicalName(logicalName)
+    , calendar(new DlmsActivityCalendar(DlmsObject(core)))
+    , dayModel(new ActivityCalendarDayProfileModel(core, calendar, this))
+    , weekModel(new ActivityCalendarWeekProfileModel(core, calendar, this))
+    , seasonModel(new ActivityCalendarSeasonProfileModel(core, calendar, this))
+{
+    ui->setupUi(this);
+
+    connect(calendar, &DlmsActivityCalendar::updateCalendarName, this, &EditorActivityCalendar::onUpdateCalendarName);
+    connect(calendar, &DlmsActivityCalendar::updateActivationDate, this,
+            &EditorActivityCalendar::onUpdateActivationDate);
+    connect(ui->pushButtonRead, &QPushButton::clicked, this, &EditorActivityCalendar::readData);
+    connect(ui->pushButtonWrite, &QPushButton::clicked, this, &EditorActivityCalendar::writeData);
+    connect(ui->pushButtonWriteActivationDate, &QPushButton::clicked, this,
+            &EditorActivityCalendar::writeActivationDate);
+    connect(ui->pushButtonActivatePassiveCalendar, &QPushButton::clicked, this,
+            [this] { calendar->activatePassiveCalendar(); });
+    connect(ui->pushButtonImport, &QPushButton::clicked, this, &EditorActivityCalendar::onImportClicked);
+    connect(ui->pushButtonExport, &QPushButton::clicked, this, &EditorActivityCalendar::onExportClicked);
+    connect(calendar, &IDlmsBaseObject::readinessChange, this, &EditorActivityCalendar::setControlsEnabled);
+
+    setupDayProfileView();
+    setupWeekProfileView();
+    setupSeasonProfileView();
+
+    const QDateTime initial(QDate(2000, 1, 1), QTime(0, 0));
+    ui->dateTimeEdit->setDateTime(initial);
+    ui->dateTimeEdit->setMinimumDateTime(initial);
+    ui->dateTimeEdit->setSpecialValueText(QStringLiteral("_._._  _:_:_"));
+
+    for (const char* text : calendarTypeTexts)
+        ui->comboBoxActive->addItem(calendarTr(text));
+    connect(ui->comboBoxActive, &QComboBox::currentTextChanged, this, &EditorActivityCalendar::onCalendarTypeChanged);
+
+    connectObject(calendar);
+
+    diactivate();
+    if (core && core->isReady())
+        activate();
+    else
+        diactivate();
+}
+
+EditorActivityCalendar::~EditorActivityCalendar()
+{
+    delete ui;
+    delete seasonModel;
+    delete weekModel;
+    delete dayModel;
+    delete calendar;
+}
+
+bool EditorActivityCalendar::isActiveChosen() const
+{
+    return ui->comboBoxActive->currentIndex() == 0;
+}
+
+void EditorActivityCalendar::setControlsEnabled(bool enabled)
+{
+    ui->frameType->setEnabled(enabled);
+    ui->frameProfile->setEnabled(enabled);
+    ui->frameButtons->setEnabled(enabled);
+}
+
+void EditorActivityCalendar::setupDayProfileView()
+{
+    ui->treeView->setModel(dayModel);
+    ui->treeView->setItemDelegateForColumn(0, new SpinBoxDelegate(1, 255, this));
+    QHeaderView* header = ui->treeView->header();
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    for (int column = 1; column < dayModel->columnCount(); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
+        ui->treeView->resizeColumnToContents(column);
+    }
+    connect(ui->pushButtonDayProfileAdd, &QPushButton::clicked, this,
+            [this] { dayModel->appendAction(QModelIndex()); });
+    connect(ui->pushButtonAddShedule, &QPushButton::clicked, this, &EditorActivityCalendar::addShedule);
+    connect(ui->pushButtonDayProfileRemove, &QPushButton::clicked, this, &EditorActivityCalendar::removeDayRows);
+    connect(ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &EditorActivityCalendar::onDaySelectionChanged);
+    connect(dayModel, &ActivityCalendarDayProfileModel::updateDays, this, [this] {
+        ui->pushButtonDayProfileAdd->setEnabled(!core()->isMakerDevice()
+                                                || dayModel->rowCount() < dayModel->maxDays());
+        weekModel->setDayIds(dayModel->dayIds());
+    });
+}
+
+namespace {
+// The lowest and highest selected rows as one block; nothing when none is.
+void removeSelectedBlock(QAbstractItemView* view)
+{
+    const QModelIndexList rows = view->selectionModel()->selectedRows(0);
+    if (rows.isEmpty())
+        return;
+    int first = rows.first().row();
+    int last = first;
+    for (const QModelIndex& index : rows) {
+        first = std::min(first, index.row());
+        last = std::max(last, index.row());
+    }
+    view->model()->removeRows(first, last - first + 1, QModelIndex());
+}
+} // namespace
+
+void EditorActivityCalendar::setupWeekProfileView()
+{
+    ui->tableViewWeekTable->setModel(weekModel);
+    for (int column = 1; column <= 7; ++column)
+        ui->tableViewWeekTable->setItemDelegateForColumn(column, new ComboBoxDelegate(this));
+    connect(ui->pushButtonWeekProfileAdd, &QPushButton::clicked, this, [this] { weekModel->appendWeek(); });
+    connect(ui->pushButtonWeekProfileRemove, &QPushButton::clicked, this,
+            [this] { removeSelectedBlock(ui->tableViewWeekTable); });
+    connect(ui->tableViewWeekTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        ui->pushButtonWeekProfileRemove->setEnabled(ui->tableViewWeekTable->selectionModel()->hasSelection());
+    });
+    connect(weekModel, &ActivityCalendarWeekProfileModel::updateWeek, this, [this] {
+        ui->pushButtonWeekProfileAdd->setEnabled(!core()->isMakerDevice()
+                                                 || weekModel->rowCount() < weekModel->maxWeeks());
+        seasonModel->setWeekNames(weekModel->weekNames());
+    });
+}
+
+void EditorActivityCalendar::setupSeasonProfileView()
+{
+    ui->tableView_3->setModel(seasonModel);
+    ui->tableView_3->setItemDelegateForColumn(5, new ComboBoxDelegate(this));
+    ui->tableView_3->setItemDelegateForColumn(1, new SpinBoxDelegate(0, 65535, this));
+    ui->tableView_3->setItemDelegateForColumn(2, new SpinBoxDelegate(0, 12, this));
+    ui->tableView_3->setItemDelegateForColumn(3, new SpinBoxDelegate(0, 31, this));
+    connect(ui->pushButtonSeasonProfileAdd, &QPushButton::clicked, this, [this] { seasonModel->appendSeason(); });
+    connect(ui->pushButtonSeasonProfileRemove, &QPushButton::clicked, this,
+            [this] { removeSelectedBlock(ui->tableView_3); });
+    connect(ui->tableView_3->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        ui->pushButtonSeasonProfileRemove->setEnabled(ui->tableView_3->selectionModel()->hasSelection());
+    });
+    connect(seasonModel, &ActivityCalendarSeasonProfileModel::updateSeasons, this, [this] {
+        ui->pushButtonSeasonProfileAdd->setEnabled(
+            !core()->isMakerDevice() || seasonModel->rowCount() < seasonModel->maxSeasons());
+    });
+}
+
+void EditorActivityCalendar::activate()
+{
+    if (core()->isMakerDevice() && !core()->firmwareAtLeast(QStringLiteral("1.18.0")))
+        return;
+    Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    const Dictionary::Object* description = helper->findObject(logicalName);
+    setTabHidden(!description);
+    setControlsEnabled(description);
+    if (!description)
+        return;
+
+    *calendar = DlmsActivityCalendar(DlmsObject(*description, core()));
+    m_readActivationDate.reset();
+    ui->pushButtonRead->setEnabled(true);
+    const bool activationWritable = calendar->isWritable(ActivationAttribute);
+    ui->pushButtonWriteActivationDate->setVisible(activationWritable);
+    ui->dateTimeEdit->setReadOnly(!activationWritable);
+
+    QStringList scripts;
+    for (const Dictionary::Object& script : helper->objectsOfClass(9))
+        scripts << script.logicalName.toString();
+    m_scriptList = scripts;
+    dayModel->setScriptList(scripts);
+    auto* scriptDelegate = new ComboBoxDelegate(this);
+    ui->treeView->setItemDelegateForColumn(2, scriptDelegate);
+
+    if (core()->isMakerDevice()) {
+        const QString model = core()->deviceModel();
+        if (model.contains(QRegularExpression(QStringLiteral("^(Z2)"))))
+            ui->treeView->setItemDelegateForColumn(3, new SpinBoxDelegate(1, 4, this));
+        else if (model.contains(QRegularExpression(QStringLiteral("^(Z4)"))))
+            ui->treeView->setItemDelegateForColumn(3, new SpinBoxDelegate(1, 8, this));
+    } else {
+        ui->treeView->setItemDelegateForColumn(3, new SpinBoxDelegate(1, 65535, this));
+    }
+
+    onCalendarTypeChanged();
+    setWindowTitle(QStringLiteral("%0 - %1").arg(calendarTr(activityCalendarTitle), helper->objectName(logicalName)));
+}
+
+void EditorActivityCalendar::diactivate()
+{
+    setControlsEnabled(false);
+    setTabHidden(true);
+    *calendar = DlmsActivityCalendar(DlmsObject(core()));
+    m_readActivationDate.reset();
+    dayModel->clear();
+    weekModel->clear();
+    seasonModel->clear();
+    for (QPushButton* button : {ui->pushButtonAddShedule, ui->pushButtonDayProfileAdd, ui->pushButtonWeekProfileAdd,
+                                ui->pushButtonSeasonProfileAdd, ui->pushButtonDayProfileRemove,
+                                ui->pushButtonWeekProfileRemove, ui->pushButtonSeasonProfileRemove})
+        button->setEnabled(false);
+    ui->pushButtonWriteActivationDate->setVisible(false);
+    ui->dateTimeEdit->setReadOnly(true);
+    ui->dateTimeEdit->setDateTime(ui->dateTimeEdit->minimumDateTime());
+}
+
+void EditorActivityCalendar::onCalendarTypeChanged()
+{
+    const bool active = isActiveChosen();
+    dayModel->setActive(active);
+    weekModel->setActive(active);
+    seasonModel->setActive(active);
+    ui->lineEditCalendarName->setText(calendar->calendarName(active));
+    const auto triggers = [this, active](quint16 attribute) {
+        return calendar->isWritable(calendarAttribute(attribute, active)) ? QAbstractItemView::DoubleClicked
+                                                                          : QAbstractItemView::NoEditTriggers;
+    };
+    ui->treeView->setEditTriggers(triggers(DayAttribute));
+    ui->tableViewWeekTable->setEditTriggers(triggers(WeekAttribute));
+    ui->tableView_3->setEditTriggers(triggers(SeasonAttribute));
+    ui->pushButtonImport->setEnabled(calendar->isCalendarWritable(active));
+    updateControls();
+}
+
+void EditorActivityCalendar::updateControls()
+{
+    const bool active = isActiveChosen();
+    const bool name = calendar->isWritable(calendarAttribute(NameAttribute, active));
+    const bool days = calendar->isWritable(calendarAttribute(DayAttribute, active));
+    const bool weeks = calendar->isWritable(calendarAttribute(WeekAttribute, active));
+    const bool seasons = calendar->isWritable(calendarAttribute(SeasonAttribute, active));
+    ui->lineEditCalendarName->setReadOnly(!name);
+    ui->widgetDayControl->setEnabled(days);
+    ui->pushButtonDayProfileRemove->setEnabled(false);
+    ui->pushButtonAddShedule->setEnabled(false);
+    ui->widgetWeekControl->setEnabled(weeks);
+    ui->pushButtonWeekProfileRemove->setEnabled(false);
+    ui->widgetSeasonControl->setEnabled(seasons);
+    ui->pushButtonSeasonProfileRemove->setEnabled(false);
+    ui->pushButtonWrite->setEnabled(name || days || weeks || seasons
+                                    || (!active && calendar->isWritable(ActivationAttribute)));
+    ui->pushButtonActivatePassiveCalendar->setEnabled(calendar->isExecutable(1));
+}
+
+void EditorActivityCalendar::readData()
+{
+    const bool active = isActiveChosen();
+    calendar->readCalendarName(active);
+    calendar->readActivationDate();
+    calendar->readDayProfileTable(active);
+    calendar->readWeekProfileTable(active);
+    calendar->readSeasonProfile(active);
+    updateControls();
+}
+
+void EditorActivityCalendar::onUpdateCalendarName(bool active)
+{
+    ui->lineEditCalendarName->setText(calendar->calendarName(active));
+}
+
+void EditorActivityCalendar::onUpdateActivationDate()
+{
+    m_readActivationDate = calendar->activationDate();
+    const QDateTime time = calendar->activationDate().toQDateTime();
+    // A value the field cannot show (not specified, or before its minimum)
+    // shows the placeholder, which writes the value read back unchanged.
+    if (!time.isValid() || time <= ui->dateTimeEdit->minimumDateTime())
+        ui->dateTimeEdit->setDateTime(ui->dateTimeEdit->minimumDateTime());
+    else
+        ui->dateTimeEdit->setDateTime(time);
+}
+
+void EditorActivityCalendar::writeActivationDate()
+{
+    // A date in the past switches the meter's calendar at once: the
+    // placeholder never stands for one.
+    if (ui->dateTimeEdit->dateTime() == ui->dateTimeEdit->minimumDateTime())
+        calendar->writeActivationDate(m_readActivationDate.value_or(DLMS::DateTime()), false);
+    else
+        calendar->writeActivationDate(DLMS::DateTime(ui->dateTimeEdit->dateTime()), false);
+}
+
+bool EditorActivityCalendar::validate()
+{
+    const bool days = dayModel->isValid();
+    const bool weeks = weekModel->isValid();
+    const bool seasons = seasonModel->isValid();
+    if (days && weeks && seasons)
+        return true;
+    QString text = calendarTr(incorrectDataText);
+    if (!days)
+        text += QLatin1Char('\n') + calendarTr(dayProfileText);
+    if (!weeks)
+        text += QLatin1Char('\n') + calendarTr(weekProfileText);
+    if (!seasons)
+        text += QLatin1Char('\n') + calendarTr(seasonProfileText);
+    QMessageBox::warning(this, Utils::applicationTitle(), text, QMessageBox::Ok);
+    return false;
+}
+
+void EditorActivityCalendar::writeData()
+{
+    if (dayModel->rowCount() == 0 || weekModel->rowCount() == 0 || seasonModel->rowCount() == 0) {
+        QMessageBox question(QMessageBox::Question, tr("Warning"),
+                             tr("You are trying to record an empty calendar\nDo you want to continue?"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.button(QMessageBox::Yes)->setText(tr("Yes"));
+        question.button(QMessageBox::No)->setText(tr("No"));
+        // Closing the box is no consent to write an empty calendar.
+        question.setEscapeButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes)
+            return;
+    }
+    if (!validate())
+        return;
+
+    const bool active = isActiveChosen();
+    // Taken before the first write: the page may be deactivated while a
+    // synchronous write waits, and the models emptied.
+    const QString name = ui->lineEditCalendarName->text();
+    const auto days = dayModel->dayProfiles();
+    const auto weeks = weekModel->weeks();
+    const auto seasons = seasonModel->seasons();
+    const quint16 attributes[] = {NameAttribute, DayAttribute, WeekAttribute, SeasonAttribute};
+    const std::function<bool()> writes[] = {
+        [&] { return calendar->writeCalendarName(name, active, true); },
+        [&] { return calendar->writeDayProfileTable(days, active, true); },
+        [&] { return calendar->writeWeekProfileTable(weeks, active, true); },
+        [&] { return calendar->writeSeasonProfile(seasons, active, true); }};
+
+    QStringList written;
+    QStringList notWritten;
+    for (int i = 0; i < 4; ++i) {
+        const QString part = calendarTr(calendarPartTexts[i]);
+        if (!notWritten.isEmpty() || !calendar->isWritable(calendarAttribute(attributes[i], active))) {
+            if (!notWritten.isEmpty())
+                notWritten << part;
+            continue;
+        }
+        if (writes[i]())
+            written << part;
+        else
+            notWritten << part;
+    }
+    if (notWritten.isEmpty()) {
+        QMessageBox::information(this, Utils::applicationTitle(), tr("The tariff shedule has been successfully write"),
+                                 QMessageBox::Ok);
+        return;
+    }
+    const QString none = tr("nothing");
+    QMessageBox::warning(this, Utils::applicationTitle(),
+                         tr("The tariff schedule was not written completely.\nWritten: %0\nNot written: %1")
+                             .arg(written.isEmpty() ? none : written.join(QStringLiteral(", ")),
+                                  notWritten.join(QStringLiteral(", "))),
+                         QMessageBox::Ok);
+}
+
+bool EditorActivityCalendar::dayHasRoom(int dayRow) const
+{
+    if (!core()->isMakerDevice())
+        return true;
+    const QModelIndex day = dayModel->index(dayRow, 0);
+    if (!day.isValid())
+        return true;
+    const uchar dayId = uchar(day.data(Qt::EditRole).toInt() - 1);
+    const auto profiles = dayModel->dayProfiles();
+    return profiles.value(dayId).size() < dayModel->maxActions();
+}
+
+void EditorActivityCalendar::onDaySelectionChanged()
+{
+    if (!ui->treeView->selectionModel()->hasSelection()) {
+        ui->pushButtonAddShedule->setEnabled(false);
+        ui->pushButtonDayProfileRemove->setEnabled(false);
+        return;
+    }
+    const bool writable = calendar->isWritable(calendarAttribute(DayAttribute, isActiveChosen()));
+    const QModelIndex current = ui->treeView->currentIndex();
+    const bool dayRow = current.isValid() && !current.parent().isValid();
+    ui->pushButtonAddShedule->setEnabled(writable && dayRow && dayHasRoom(current.row()));
+    ui->pushButtonDayProfileRemove->setEnabled(writable);
+}
+
+void EditorActivityCalendar::addShedule()
+{
+    const QModelIndex current = ui->treeView->currentIndex();
+    dayModel->appendAction(current);
+    ui->pushButtonAddShedule->setEnabled(dayHasRoom(current.row()));
+}
+
+void EditorActivityCalendar::removeDayRows()
+{
+    // Persistent indexes follow the rows as others go; actions go before
+    // their days, each list from the bottom.
+    QList<QPersistentModelIndex> actions;
+    QList<QPersistentModelIndex> days;
+    for (const QModelIndex& index : ui->treeView->selectionModel()->selectedRows(0))
+        (index.parent().isValid() ? actions : days) << QPersistentModelIndex(index);
+    const auto fromBottom = [](const QPersistentModelIndex& a, const QPersistentModelIndex& b) {
+        if (a.parent() != b.parent())
+            return a.parent().row() > b.parent().row();
+        return a.row() > b.row();
+    };
+    std::sort(actions.begin(), actions.end(), fromBottom);
+    std::sort(days.begin(), days.end(), fromBottom);
+    for (const QList<QPersistentModelIndex>& list : {actions, days}) {
+        for (const QPersistentModelIndex& index : list) {
+            if (index.isValid())
+                dayModel->removeRows(index.row(), 1, index.parent());
+        }
+    }
+}
+
+void EditorActivityCalendar::onExportClicked()
+{
+    const QJsonObject days = dayModel->toJson();
+    if (days.isEmpty()) {
+        QMessageBox::information(this, Utils::applicationTitle(), tr("Fill in the daily profile table"), QMessageBox::Ok);
+        return;
+    }
+    const QJsonObject weeks = weekModel->toJson();
+    if (weeks.isEmpty()) {
+        QMessageBox::information(this, Utils::applicationTitle(), tr("Fill in the weekly profile table"),
+                                 QMessageBox::Ok);
+        return;
+    }
+    const QJsonObject seasons = seasonModel->toJson();
+    if (seasons.isEmpty()) {
+        QMessageBox::information(this, Utils::applicationTitle(), tr("Fill in the seasonal profile table"),
+                                 QMessageBox::Ok);
+        return;
+    }
+    const QString fileName = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
+                                                          QStringLiteral("activityCalendar.json"),
+                                                          QString::fromLatin1(calendarJsonFilter));
+    if (fileName.isEmpty())
+        return;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to open file for writing"), QMessageBox::Ok);
+        return;
+    }
+    QJsonObject root;
+    root.insert(calendarNameKey, ui->lineEditCalendarName->text());
+    root.insert(dayProfileKey, days.value(dayProfileKey));
+    root.insert(weekProfileKey, weeks.value(weekProfileKey));
+    root.insert(seasonProfileKey, seasons.value(seasonProfileKey));
+    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    if (file.write(text) != text.size() || !file.commit()) {
+        file.cancelWriting();
+        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to write file"), QMessageBox::Ok);
+    }
+}
+
+void EditorActivityCalendar::onImportClicked()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, Utils::applicationTitle(), QString(),
+                                                          QString::fromLatin1(calendarJsonFilter));
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to open file"), QMessageBox::Ok);
+        return;
+    }
+    const QByteArray text = file.readAll();
+    file.close();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonObject root = document.object();
+    bool complete = error.error == QJsonParseError::NoError;
+    for (const QString& key : {calendarNameKey, dayProfileKey, weekProfileKey, seasonProfileKey})
+        complete = complete && root.contains(key);
+    if (!complete) {
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to load json file"), QMessageBox::Ok);
+        return;
+    }
+
+    // The whole file is checked on models of its own first, each table
+    // against the ids and names of the file's own tables: a refused file
+    // leaves the calendar shown as it was.
+    DlmsActivityCalendar scratch{DlmsObject(core())};
+    ActivityCalendarDayProfileModel checkDays(core(), &scratch);
+    ActivityCalendarWeekProfileModel checkWeeks(core(), &scratch);
+    ActivityCalendarSeasonProfileModel checkSeasons(core(), &scratch);
+    checkDays.setScriptList(m_scriptList);
+    if (!checkDays.fromJson(root))
+        return;
+    checkWeeks.setDayIds(checkDays.dayIds());
+    if (!checkWeeks.fromJson(root))
+        return;
+    checkSeasons.setWeekNames(checkWeeks.weekNames());
+    if (!checkSeasons.fromJson(root))
+        return;
+
+    const bool active = isActiveChosen();
+    ui->lineEditCalendarName->setText(root.value(calendarNameKey).toString());
+    dayModel->clear();
+    weekModel->clear();
+    seasonModel->clear();
+    if (calendar->isWritable(calendarAttribute(DayAttribute, active)) && !dayModel->fromJson(root))
+        return;
+    if (calendar->isWritable(calendarAttribute(WeekAttribute, active)) && !weekModel->fromJson(root))
+        return;
+    if (calendar->isWritable(calendarAttribute(SeasonAttribute, active)))
+        seasonModel->fromJson(root);
+}

@@ -1,0 +1,241 @@
+#include "EditorSpecialDays.h"
+#include "ui_EditorSpecialDays.h"
+
+#include "ApplicationInfo.h"
+#include "Designer.h"
+#include "DictionaryHelper.h"
+#include "DlmsActivityCalendar.h"
+#include "DlmsAppCore.h"
+#include "DlmsHolidaysTable.h"
+#include "ItemDelegates.h"
+#include "SpecialDaysModel.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+const char* const specialDaysTitle = QT_TRANSLATE_NOOP("EditorSpecialDays", "Special days table");
+const char* const jsonFilter = "Json (*.json)";
+} // namespace
+
+EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/holiday.png")), tr(specialDaysTitle), parent)
+    , ui(new Ui_EditorSpecialDays)
+    , m_logicalName(logicalName)
+    , m_table(new DlmsSpecialDaysTable(DlmsObject()))
+    , m_calendar(new DlmsActivityCalendar(DlmsObject()))
+    , m_delegate(new SpecialDaysDeligate(this))
+    , m_model(new SpecialDaysModel(m_table, this))
+{
+    ui->setupUi(this);
+    setEnabled(false);
+    ui->pushButtonDelete->setEnabled(false);
+    ui->pushButtonAdd->setEnabled(false);
+
+    ui->tableView->setModel(m_model);
+    QHeaderView* header = ui->tableView->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    for (int section = 1; section < m_model->columnCount(); ++section)
+        header->setSectionResizeMode(section, QHeaderView::Stretch);
+    ui->tableView->resizeColumnsToContents();
+    ui->tableView->setItemDelegate(m_delegate);
+
+    connect(ui->pushButtonReadData, &QPushButton::clicked, this, &EditorSpecialDays::readData);
+    connect(m_calendar, &DlmsActivityCalendar::updateDayProfileTable, this, &EditorSpecialDays::offerDayIds);
+    connect(ui->pushButtonWriteData, &QPushButton::clicked, this, &EditorSpecialDays::writeTable);
+    connect(ui->pushButtonAdd, &QPushButton::clicked, this, &EditorSpecialDays::addRow);
+    connect(ui->pushButtonDelete, &QPushButton::clicked, this, &EditorSpecialDays::removeSelectedRows);
+    connect(ui->tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &EditorSpecialDays::updateRemoveButton, Qt::DirectConnection);
+    connect(ui->pushButtonImport, &QPushButton::clicked, this, &EditorSpecialDays::onImportClicked);
+    connect(ui->pushButtonExport, &QPushButton::clicked, this, &EditorSpecialDays::onExportClicked);
+    connect(m_table, &IDlmsBaseObject::writeSuccess, this, [this](ushort attr) {
+        if (attr == 2)
+            onEmptyTableWritten(true);
+    });
+    connect(m_table, &IDlmsBaseObject::writeFail, this, [this](ushort attr, uchar) {
+        if (attr == 2)
+            onEmptyTableWritten(false);
+    });
+    connect(m_table, &IDlmsBaseObject::writeException, this, [this](ushort attr, DLMS::Error) {
+        if (attr == 2)
+            onEmptyTableWritten(false);
+    });
+    connect(m_table, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+
+    connectObject(m_table);
+
+    diactivate();
+    if (core && core->isReady())
+        activate();
+    else
+        diactivate();
+}
+
+EditorSpecialDays::~EditorSpecialDays()
+{
+    delete ui;
+    delete m_model;
+    delete m_delegate;
+    delete m_calendar;
+    delete m_table;
+}
+
+void EditorSpecialDays::activate()
+{
+    if (m_model->rowCount() > 0)
+        m_model->removeRows(0, m_model->rowCount());
+    m_rowsAfterEmptyTable = false;
+
+    Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    const Dictionary::Object* description =
+        m_logicalName.isNull() ? helper->firstObjectOfClass(11) : helper->findObject(m_logicalName);
+    setEnabled(description);
+    setTabHidden(!description);
+    if (!description)
+        return;
+    const Dictionary::Object* calendar = helper->firstObjectOfClass(20);
+    setEnabled(calendar);
+    setTabHidden(!calendar);
+    if (!calendar)
+        return;
+
+    *m_calendar = DlmsActivityCalendar(DlmsObject(*calendar, core()));
+    *m_table = DlmsSpecialDaysTable(DlmsObject(*description, core()));
+    *m_model = SpecialDaysModel(m_table, nullptr);
+
+    if (core()->isMakerDevice() && !core()->firmwareAtLeast(QStringLiteral("1.18.0"))) {
+        ui->tableView->horizontalHeader()->hideSection(1);
+        m_model->setDayIdSelectable(false);
+    }
+
+    const bool writable = m_table->isWritable(2);
+    ui->pushButtonDelete->setEnabled(writable && ui->tableView->selectionModel()->hasSelection());
+    ui->pushButtonImport->setEnabled(writable);
+    ui->pushButtonWriteData->setEnabled(writable);
+    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(m_logicalName)));
+}
+
+void EditorSpecialDays::diactivate()
+{
+    *m_table = DlmsSpecialDaysTable(DlmsObject());
+    m_rowsAfterEmptyTable = false;
+    ui->tableView->horizontalHeader()->showSection(1);
+    setEnabled(false);
+    ui->pushButtonAdd->setEnabled(false);
+}
+
+void EditorSpecialDays::readData()
+{
+    ui->pushButtonAdd->setEnabled(m_table->isWritable(2));
+    m_calendar->readDayProfileTable(true);
+    m_model->readTable();
+}
+
+void EditorSpecialDays::offerDayIds()
+{
+    const QList<uchar> ids = m_calendar->dayProfileTable(true).keys();
+    m_model->setDayIds(QVector<uchar>(ids.cbegin(), ids.cend()));
+}
+
+void EditorSpecialDays::addRow()
+{
+    m_model->insertRows(-1, 1, QModelIndex());
+}
+
+void EditorSpecialDays::updateRemoveButton()
+{
+    ui->pushButtonDelete->setEnabled(ui->tableView->selectionModel()->hasSelection() && m_table->isWritable(2));
+}
+
+void EditorSpecialDays::removeSelectedRows()
+{
+    const QModelIndexList selected = ui->tableView->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    QVector<int> rows;
+    for (const QModelIndex& index : selected)
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int k = 0; k < rows.size(); ++k)
+        m_model->removeRows(rows.at(k) - k, 1, QModelIndex());
+}
+
+void EditorSpecialDays::writeTable()
+{
+    if (core()->firmwareAtLeast(QStringLiteral("1.18.0"))) {
+        m_model->validateRows();
+        return;
+    }
+    if (!m_model->validate())
+        return;
+    // Older firmware appends to what it holds: the table is emptied first,
+    // and the rows follow only once the meter has taken the empty one.
+    if (m_table->writeEntries({}))
+        m_rowsAfterEmptyTable = true;
+}
+
+void EditorSpecialDays::onEmptyTableWritten(bool written)
+{
+    if (!m_rowsAfterEmptyTable)
+        return;
+    m_rowsAfterEmptyTable = false;
+    if (written)
+        m_model->validateRows();
+}
+
+void EditorSpecialDays::onExportClicked()
+{
+    if (m_model->rowCount() == 0) {
+        QMessageBox::information(this, Utils::applicationTitle(), tr("Fill in the table!"), QMessageBox::Ok);
+        return;
+    }
+    const QJsonObject object = m_model->saveJson();
+    if (object.isEmpty())
+        return;
+    const QString fileName = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
+                                                          QStringLiteral("specialDaysTable.json"),
+                                                          QString::fromLatin1(jsonFilter));
+    if (fileName.isEmpty())
+        return;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to open file to write!"), QMessageBox::Ok);
+        return;
+    }
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (file.write(text) != text.size() || !file.commit()) {
+        file.cancelWriting();
+        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to write file!"), QMessageBox::Ok);
+    }
+}
+
+void EditorSpecialDays::onImportClicked()
+{
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, Utils::applicationTitle(), QString(), QString::fromLatin1(jsonFilter));
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to open file!"), QMessageBox::Ok);
+        return;
+    }
+    const QByteArray text = file.readAll();
+    file.close();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to load json file"), QMessageBox::Ok);
+        return;
+    }
+    m_model->loadJson(document.object());
+}

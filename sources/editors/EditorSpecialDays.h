@@ -1,0 +1,46 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+class DlmsActivityCalendar;
+class DlmsSpecialDaysTable;
+class SpecialDaysDeligate;
+class SpecialDaysModel;
+class Ui_EditorSpecialDays;
+
+// Page of the meter's special days table: read, edited row by row, written
+// whole as attribute 2, and exchanged as a JSON file. The day ids offered are
+// those of the active calendar's day profile table.
+class EditorSpecialDays : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent = nullptr);
+    ~EditorSpecialDays() override;
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+
+    void writeTable();
+    void removeSelectedRows();
+    void onExportClicked();
+    void onImportClicked();
+
+private:
+    void readData();
+    void addRow();
+    void offerDayIds();
+    void updateRemoveButton();
+    void onEmptyTableWritten(bool written);
+
+    Ui_EditorSpecialDays* ui;
+    DLMS::Obis m_logicalName;
+    DlmsSpecialDaysTable* m_table;
+    DlmsActivityCalendar* m_calendar;
+    SpecialDaysDeligate* m_delegate;
+    SpecialDaysModel* m_model;
+    // Older firmware: the rows wait for the meter to accept the empty table.
+    bool m_rowsAfterEmptyTable = false;
+};

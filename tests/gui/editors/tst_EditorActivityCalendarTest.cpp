@@ -1,0 +1,354 @@
+#include "DictionaryHelper.h"
+#include "DlmsActivityCalendar.h"
+#include "EditorActivityCalendar.h"
+#include "EditorMeter.h"
+#include "SimDefaultMeter.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+using DLMS::Variant;
+
+const DLMS::Obis& calendarLn()
+{
+    return SimDefaultMeter::activityCalendar;
+}
+
+QString calendarSet(int attribute)
+{
+    return QStringLiteral("SET %0 ").arg(attribute);
+}
+
+} // namespace
+
+// The activity calendar page against the simulated meter: the real core and
+// proxy over TCP, the meter's log as the witness of what was sent.
+class EditorActivityCalendarTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+    std::unique_ptr<EditorActivityCalendar> m_editor;
+
+    EditorMeter& m() { return *m_meter; }
+    template <typename T>
+    T* child(const char* name) { return m_editor->findChild<T*>(name); }
+    QPushButton* button(const char* name) { return child<QPushButton>(name); }
+    QAbstractItemModel* days() { return child<QTreeView>("treeView")->model(); }
+    QAbstractItemModel* weeks() { return child<QTableView>("tableViewWeekTable")->model(); }
+    QAbstractItemModel* seasons() { return child<QTableView>("tableView_3")->model(); }
+
+    bool open(const QString& maker = QString::fromLatin1(EditorMeter::maker),
+              const QString& firmware = QStringLiteral("2.0.0"))
+    {
+        m_editor.reset();
+        m_meter = std::make_unique<EditorMeter>(maker, firmware);
+        SimDefaultMeter::addObjects(m_meter->server());
+        if (!m_meter->connect())
+            return false;
+        m_editor = std::make_unique<EditorActivityCalendar>(m_meter->core(), calendarLn());
+        m_editor->show();
+        return true;
+    }
+
+    bool idle()
+    {
+        return editorWait([&] { return !m_editor->isBusy() && child<QWidget>("frameButtons")->isEnabled(); });
+    }
+
+    // The passive calendar, read.
+    bool readPassive()
+    {
+        child<QComboBox>("comboBoxActive")->setCurrentIndex(1);
+        button("pushButtonRead")->click();
+        return editorWait([&] { return m().log(calendarLn(), true).size() >= 5; }) && idle()
+            && editorWait([&] { return seasons()->rowCount() == 2 && weeks()->rowCount() == 2; });
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_editor.reset();
+        m_meter.reset();
+    }
+
+    // The maker's meters below 1.18.0 keep their own tariff page.
+    void shownByMakerAndFirmware_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("maker 1.17.0") << EditorMeter::maker << "1.17.0" << false;
+        QTest::newRow("maker 1.18.0") << EditorMeter::maker << "1.18.0" << true;
+        QTest::newRow("other 1.17.0") << "Other LLC" << "1.17.0" << true;
+    }
+
+    void shownByMakerAndFirmware()
+    {
+        QFETCH(QString, maker);
+        QFETCH(QString, firmware);
+        QFETCH(bool, shown);
+        QVERIFY(open(maker, firmware));
+        QCOMPARE(!m_editor->isTabHidden(), shown);
+        QCOMPARE(child<QWidget>("frameButtons")->isEnabled(), shown);
+        if (shown) {
+            QCOMPARE(m_editor->windowTitle(), QStringLiteral("Activity calendar - %0")
+                                                  .arg(m().core()->dictionaryHelper()->objectName(calendarLn())));
+            // The active set is read-only on this meter.
+            QVERIFY(!button("pushButtonWrite")->isEnabled());
+            QVERIFY(!button("pushButtonImport")->isEnabled());
+            child<QComboBox>("comboBoxActive")->setCurrentIndex(1);
+            QVERIFY(button("pushButtonWrite")->isEnabled());
+            QVERIFY(button("pushButtonImport")->isEnabled());
+        }
+        m().setReady(false);
+        QTRY_VERIFY(m_editor->isTabHidden());
+        QVERIFY(!child<QWidget>("frameButtons")->isEnabled());
+    }
+
+    void readShowsTheChosenCalendar()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        QCOMPARE(m().log(calendarLn(), true), QStringList({"GET 6", "GET 10", "GET 9", "GET 8", "GET 7"}));
+        QTRY_COMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Tariffs 2026"));
+        QCOMPARE(days()->rowCount(), 7);
+        QCOMPARE(weeks()->index(1, 0).data().toString(), QStringLiteral("Weekend"));
+        QCOMPARE(child<QDateTimeEdit>("dateTimeEdit")->dateTime(), QDateTime(QDate(2019, 1, 1), QTime(0, 0)));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Only writable attributes are written; the first failed write ends the
+    // sequence and says what was and was not written.
+    void writeStopsAtTheFirstFailure()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWrite")->click();
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("The tariff shedule has been successfully write"));
+        QStringList sets;
+        for (const QString& line : m().log(calendarLn()))
+            sets << line.left(6);
+        QCOMPARE(sets, QStringList({calendarSet(6), calendarSet(9), calendarSet(8), calendarSet(7)}));
+        QVERIFY(idle());
+
+        // The name is read-only in the dictionary: not written; the week
+        // table refused: the seasons are not sent.
+        m().collection().objects()[calendarLn()].attributes[6].access = 1;
+        m().setReady(false);
+        m().setReady(true);
+        m().server().clearLog();
+        QVERIFY(readPassive());
+        m().server().refuseWrite(calendarLn(), 8, 3, 1);
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWrite")->click();
+        QTRY_COMPARE(m().boxes.seen().size(), 3);
+        QStringList texts{m().boxes.seen().at(1).text, m().boxes.seen().at(2).text};
+        QVERIFY2(texts.contains(QStringLiteral("The tariff schedule was not written completely.\n"
+                                               "Written: day profile table\n"
+                                               "Not written: week profile table, season profile")),
+                 qPrintable(texts.join(" | ")));
+        sets.clear();
+        for (const QString& line : m().log(calendarLn()))
+            sets << line.left(6);
+        QCOMPARE(sets, QStringList({calendarSet(9), calendarSet(8)}));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // The placeholder never stands for 1 January 2000: it writes back what
+    // was read, or the not-specified date-time.
+    void activationTimePlaceholderWritesWhatWasRead()
+    {
+        QVERIFY(open());
+        auto* field = child<QDateTimeEdit>("dateTimeEdit");
+        auto* write = button("pushButtonWriteActivationDate");
+        QVERIFY(!write->isHidden());
+        write->click();
+        QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 1; }));
+        QCOMPARE(m().log(calendarLn()).last(), calendarSet(10) + EditorMeter::text(Variant(DLMS::DateTime())));
+
+        const QByteArray open = QByteArray::fromHex("FFFFFFFFFF0000000000B4FF");
+        m().server().setValue(calendarLn(), 10, Variant(open));
+        QVERIFY(idle());
+        QVERIFY(readPassive());
+        QCOMPARE(field->text(), QStringLiteral("_._._  _:_:_"));
+        m().server().clearLog();
+        write->click();
+        QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 1; }));
+        QCOMPARE(m().log(calendarLn()).last(), calendarSet(10) + EditorMeter::text(Variant(open)));
+
+        // A date chosen goes as it stands, without a zone.
+        QVERIFY(idle());
+        field->setDateTime(QDateTime(QDate(2030, 5, 6), QTime(7, 8)));
+        write->click();
+        QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 2; }));
+        QCOMPARE(m().log(calendarLn()).last(), calendarSet(10) + EditorMeter::text(Variant(QByteArray::fromHex(
+                                                                        "07EE050601070800008000FF"))));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Day rows through persistent indexes, actions before their days; weeks
+    // and seasons from the lowest to the highest selected row.
+    void removeTakesTheSelectedRows()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        auto* tree = child<QTreeView>("treeView");
+        QItemSelectionModel* selection = tree->selectionModel();
+        const QModelIndex day1 = days()->index(1, 0);
+        const QModelIndex day2 = days()->index(2, 0);
+        const int actionsOfDay1 = days()->rowCount(day1);
+        const QString day3 = days()->index(3, 0).data().toString();
+        selection->select(days()->index(0, 0, day1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(day2, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(days()->index(1, 0, day2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(button("pushButtonDayProfileRemove")->isEnabled());
+        button("pushButtonDayProfileRemove")->click();
+        QCOMPARE(days()->rowCount(), 6);
+        QCOMPARE(days()->rowCount(days()->index(1, 0)), actionsOfDay1 - 1);
+        QCOMPARE(days()->index(2, 0).data().toString(), day3);
+
+        auto* weekView = child<QTableView>("tableViewWeekTable");
+        weekView->selectionModel()->select(weeks()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        weekView->selectionModel()->select(weeks()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        button("pushButtonWeekProfileRemove")->click();
+        QCOMPARE(weeks()->rowCount(), 0);
+        QVERIFY(m().log(calendarLn()).isEmpty());
+    }
+
+    void exportAndImportTheCalendar()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("calendar.json"));
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonExport")->click();
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("activityCalendar.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        QVERIFY(!saved.contains('\n'));
+        QJsonObject root = QJsonDocument::fromJson(saved).object();
+        QCOMPARE(root.keys(), QStringList({"calendar_name", "day_profile", "season_profile", "week_profile"}));
+        QCOMPARE(root.value("calendar_name").toString(), QStringLiteral("Tariffs 2026"));
+
+        // A week naming a day id the file lacks: refused whole, nothing changes.
+        QJsonObject bad = root;
+        QJsonArray weekList = bad.value("week_profile").toArray();
+        QJsonObject firstWeek = weekList.at(0).toObject();
+        firstWeek.insert("monday", 77);
+        weekList.replace(0, firstWeek);
+        bad.insert("week_profile", weekList);
+        bad.insert("calendar_name", "Bad");
+        QFile badFile(QStringLiteral("bad.json"));
+        QVERIFY(badFile.open(QIODevice::WriteOnly));
+        badFile.write(QJsonDocument(bad).toJson());
+        badFile.close();
+        child<QLineEdit>("lineEditCalendarName")->setText(QStringLiteral("Edited"));
+        days()->removeRows(0, 1);
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(badFile.fileName()));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonImport")->click();
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Incorrect data!"));
+        QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Edited"));
+        QCOMPARE(days()->rowCount(), 6);
+        QCOMPARE(weeks()->rowCount(), 2);
+        QCOMPARE(seasons()->rowCount(), 2);
+
+        // The file written restores what was read; nothing is sent.
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonImport")->click();
+        QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Tariffs 2026"));
+        QCOMPARE(days()->rowCount(), 7);
+        QCOMPARE(weeks()->rowCount(), 2);
+        QCOMPARE(seasons()->rowCount(), 2);
+        QVERIFY(m().log(calendarLn(), true).isEmpty());
+
+        // A file that cannot be replaced stays whole (no room beside it
+        // for the temporary file).
+        const QString longPath = QDir::current().absoluteFilePath(QString(250, QLatin1Char('c')) + ".json");
+        QFile existing(longPath);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("kept");
+        existing.close();
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(longPath));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes()); // replace?
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonExport")->click();
+        QCOMPARE(m().boxes.seen().last().icon, int(QMessageBox::Critical));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("kept"));
+        existing.close();
+
+        // Another tool's file: refused.
+        QFile other(QStringLiteral("other.json"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("{\"type\": \"Tariff schedule\", \"version\": \"1.0\"}");
+        other.close();
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(other.fileName()));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonImport")->click();
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Failed to load json file"));
+        QCOMPARE(days()->rowCount(), 7);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Empty tables are asked about; invalid ones are named and nothing goes.
+    void writeChecksTheTablesFirst()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        seasons()->removeRows(0, seasons()->rowCount());
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::cancel()); // No
+        button("pushButtonWrite")->click();
+        QCOMPARE(m().boxes.seen().last().text,
+                 QStringLiteral("You are trying to record an empty calendar\nDo you want to continue?"));
+        QVERIFY(m().log(calendarLn()).isEmpty());
+
+        // A day profile without actions fails the check.
+        days()->removeRows(0, days()->rowCount(days()->index(0, 0)), days()->index(0, 0));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWrite")->click();
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Incorrect data entered in:\n- Day profile"));
+        QTest::qWait(50);
+        QVERIFY(m().log(calendarLn()).isEmpty());
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Silence during a synchronous write: the link is lost, the write ends
+    // and the page deactivates.
+    void lostLinkEndsTheWrite()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        m().server().queueSilence();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QTimer::singleShot(0, [this] { m().meter().closeConnection(); });
+        button("pushButtonWrite")->click();
+        QTRY_VERIFY(m_editor->isTabHidden());
+        QVERIFY(!child<QWidget>("frameButtons")->isEnabled());
+    }
+};
+
+KALVIO_TEST(EditorActivityCalendarTest)
+#include "tst_EditorActivityCalendarTest.moc"

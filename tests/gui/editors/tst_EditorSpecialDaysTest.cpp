@@ -1,0 +1,285 @@
+#include "DictionaryHelper.h"
+#include "EditorMeter.h"
+#include "EditorSpecialDays.h"
+#include "SimDefaultMeter.h"
+#include "TestMain.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+using DLMS::Variant;
+
+const DLMS::Obis& daysLn()
+{
+    return SimDefaultMeter::specialDays;
+}
+
+Variant daysStruct(const QVector<Variant>& elements)
+{
+    return Variant(elements, true);
+}
+
+// An active day profile table whose day ids are 4 and 5.
+Variant daysActiveProfiles()
+{
+    const Variant action = daysStruct({Variant(QByteArray::fromHex("00000000")),
+                                       Variant(QByteArray::fromHex("00000a0064ff")), Variant(quint16(1))});
+    return Variant(QVector<Variant>{daysStruct({Variant(quint8(4)), Variant(QVector<Variant>{action})}),
+                                    daysStruct({Variant(quint8(5)), Variant(QVector<Variant>{action})})});
+}
+
+Variant daysEntry(quint16 index, const char* dateHex, quint8 dayId)
+{
+    return daysStruct({Variant(index), Variant(QByteArray::fromHex(dateHex)), Variant(dayId)});
+}
+
+QStringList daysColumn(QTableView* view, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts << view->model()->index(row, column).data().toString();
+    return texts;
+}
+
+} // namespace
+
+// The special days page against the simulated meter: the real core and
+// proxies over TCP, the meter's log as the witness of what was sent.
+class EditorSpecialDaysTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+    std::unique_ptr<EditorSpecialDays> m_editor;
+
+    EditorMeter& m() { return *m_meter; }
+    QTableView* view() { return m_editor->findChild<QTableView*>("tableView"); }
+    QPushButton* button(const char* name) { return m_editor->findChild<QPushButton*>(name); }
+
+    bool open(const QString& maker, const QString& firmware)
+    {
+        m_editor.reset();
+        m_meter = std::make_unique<EditorMeter>(maker, firmware);
+        SimDefaultMeter::addObjects(m_meter->server());
+        m_meter->server().setValue(SimDefaultMeter::activityCalendar, 5, daysActiveProfiles());
+        if (!m_meter->connect())
+            return false;
+        m_editor = std::make_unique<EditorSpecialDays>(m_meter->core(), DLMS::Obis());
+        m_editor->show();
+        return true;
+    }
+
+    bool readTable()
+    {
+        const int before = m().log(daysLn(), true).size();
+        button("pushButtonReadData")->click();
+        return editorWait([&] {
+            return m().log(daysLn(), true).size() > before && !m_editor->isBusy() && m_editor->isEnabled()
+                && view()->model()->rowCount() == 3;
+        });
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_editor.reset();
+        m_meter.reset();
+    }
+
+    // Older firmware of any maker empties the table before the rows are
+    // sent; the maker's older meters also hide the day id and use day 2.
+    void firmwareDecidesTheWrite_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<bool>("dayIdShown");
+        QTest::addColumn<QString>("newDay");
+        QTest::addColumn<bool>("emptiedFirst");
+        QTest::newRow("maker 1.17.0") << EditorMeter::maker << "1.17.0" << false << "Day 3" << true;
+        QTest::newRow("maker 1.18.0") << EditorMeter::maker << "1.18.0" << true << "Day 5" << false;
+        QTest::newRow("other 1.17.0") << "Other LLC" << "1.17.0" << true << "Day 5" << true;
+        QTest::newRow("other 2.0.0") << "Other LLC" << "2.0.0" << true << "Day 5" << false;
+    }
+
+    void firmwareDecidesTheWrite()
+    {
+        QFETCH(QString, maker);
+        QFETCH(QString, firmware);
+        QFETCH(bool, dayIdShown);
+        QFETCH(QString, newDay);
+        QFETCH(bool, emptiedFirst);
+        QVERIFY(open(maker, firmware));
+        QVERIFY(m_editor->isEnabled());
+        QVERIFY(!m_editor->isTabHidden());
+        QCOMPARE(m_editor->windowTitle(), QStringLiteral("Special days table - %0")
+                                              .arg(m().core()->dictionaryHelper()->objectName(DLMS::Obis())));
+        QCOMPARE(!view()->horizontalHeader()->isSectionHidden(1), dayIdShown);
+        QVERIFY(!button("pushButtonAdd")->isEnabled()); // until the first read
+
+        QVERIFY(readTable());
+        QCOMPARE(m().log(daysLn(), true), QStringList({"GET 2"}));
+        QCOMPARE(m().log(SimDefaultMeter::activityCalendar, true), QStringList({"GET 5"}));
+        QVERIFY(button("pushButtonAdd")->isEnabled());
+        QTRY_COMPARE(view()->model()->index(0, 1).data(Qt::UserRole + 1).toStringList(),
+                     QStringList({"Day 5", "Day 6"}));
+        button("pushButtonAdd")->click();
+        QCOMPARE(view()->model()->rowCount(), 4);
+        // Index 0 is free: the new row sorts first.
+        QCOMPARE(view()->model()->index(0, 1).data().toString(), newDay);
+        // A new row has no date: the write is refused before anything is sent.
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWriteData")->click();
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("All fields must be completed!"));
+        view()->model()->removeRows(0, 1);
+
+        m().server().clearLog();
+        button("pushButtonWriteData")->click();
+        // Removing the new row numbered the rest from 0.
+        const Variant rows(QVector<Variant>{daysEntry(0, "FFFF0101FF", 2), daysEntry(1, "FFFF0509FF", 2),
+                                            daysEntry(2, "07EA0308FF", 1)});
+        QStringList expected;
+        if (emptiedFirst)
+            expected << "SET 2 " + EditorMeter::text(Variant(QVector<Variant>()));
+        expected << "SET 2 " + EditorMeter::text(rows);
+        QVERIFY(editorWait([&] { return m().log(daysLn()).size() == expected.size() && !m_editor->isBusy(); }));
+        QTest::qWait(50);
+        QCOMPARE(m().log(daysLn()), expected);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Older firmware: when the meter refuses the empty table, the rows stay
+    // unsent and the refusal is reported.
+    void rowsWaitForTheEmptyTable()
+    {
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("1.17.0")));
+        QVERIFY(readTable());
+        m().server().clearLog();
+        m().server().refuseWrite(daysLn(), 2, 3, 1);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWriteData")->click();
+        QTRY_COMPARE(m().boxes.seen().size(), 1);
+        QVERIFY2(m().boxes.seen().first().text.contains(QStringLiteral("Writing error:")),
+                 qPrintable(m().boxes.seen().first().text));
+        QTest::qWait(200);
+        QCOMPARE(m().log(daysLn()), QStringList({"SET 2 " + EditorMeter::text(Variant(QVector<Variant>()))}));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    void withoutCalendarThePageStaysHidden()
+    {
+        m_meter = std::make_unique<EditorMeter>();
+        SimDefaultMeter::addObjects(m().server());
+        QVERIFY(m().connect());
+        m().collection().objects().remove(SimDefaultMeter::activityCalendar);
+        EditorSpecialDays page(m().core(), DLMS::Obis());
+        QVERIFY(!page.isEnabled());
+        QVERIFY(page.isTabHidden());
+        m().collection().objects().remove(daysLn());
+        EditorSpecialDays named(m().core(), SimDefaultMeter::activityCalendar);
+        QVERIFY(!named.isEnabled());
+        QVERIFY(named.isTabHidden());
+    }
+
+    // Two cells of row 0 and one of row 2: exactly those two rows go.
+    void removeTakesEachSelectedRowOnce()
+    {
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
+        QVERIFY(readTable());
+        QItemSelectionModel* selection = view()->selectionModel();
+        QVERIFY(!button("pushButtonDelete")->isEnabled());
+        selection->select(view()->model()->index(0, 2), QItemSelectionModel::Select);
+        selection->select(view()->model()->index(0, 3), QItemSelectionModel::Select);
+        selection->select(view()->model()->index(2, 3), QItemSelectionModel::Select);
+        QVERIFY(button("pushButtonDelete")->isEnabled());
+        const QString kept = view()->model()->index(1, 3).data().toString();
+        button("pushButtonDelete")->click();
+        QCOMPARE(view()->model()->rowCount(), 1);
+        QCOMPARE(view()->model()->index(0, 3).data().toString(), kept);
+        QVERIFY(m().log(daysLn()).isEmpty());
+
+        // A new activation empties the table.
+        m().setReady(false);
+        m().setReady(true);
+        QTRY_COMPARE(view()->model()->rowCount(), 0);
+    }
+
+    void exportAndImportThroughTheFileDialog()
+    {
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
+        // Nothing to export yet.
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonExport")->click();
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Fill in the table!"));
+
+        QVERIFY(readTable());
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("days.json"));
+        m().boxes.expect(TestSupport::ModalAnswerer::cancel());
+        button("pushButtonExport")->click();
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("specialDaysTable.json"));
+        QCOMPARE(m().boxes.seen().last().filters, QStringList({"Json (*.json)"}));
+        QVERIFY(!QFile::exists(path));
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonExport")->click();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        const QJsonObject root = QJsonDocument::fromJson(saved).object();
+        QCOMPARE(root.value("type").toString(), QStringLiteral("Holiday table"));
+        QCOMPARE(root.value("specialDaysTable").toArray().size(), 3);
+
+        // Import restores the rows and sends nothing.
+        const QStringList shown = daysColumn(view(), 2);
+        view()->model()->removeRows(0, 2);
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonImport")->click();
+        QCOMPARE(daysColumn(view(), 2), shown);
+        QCOMPARE(m().log(daysLn(), true), QStringList());
+
+        // Not JSON: refused, the rows stay.
+        QFile broken(QStringLiteral("broken.json"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"type\": ");
+        broken.close();
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(broken.fileName()));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonImport")->click();
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Failed to load json file"));
+        QCOMPARE(view()->model()->rowCount(), 3);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // A file that cannot be written is reported and an existing one is left
+    // whole (the name leaves no room for the temporary file beside it).
+    void failedExportLeavesTheFileWhole()
+    {
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
+        QVERIFY(readTable());
+        const QString path = QDir::current().absoluteFilePath(QString(250, QLatin1Char('d')) + ".json");
+        QFile existing(path);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("kept");
+        existing.close();
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes()); // replace?
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonExport")->click();
+        QTRY_COMPARE(m().boxes.seen().size(), 3);
+        QCOMPARE(m().boxes.seen().last().icon, int(QMessageBox::Critical));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("kept"));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+};
+
+KALVIO_TEST(EditorSpecialDaysTest)
+#include "tst_EditorSpecialDaysTest.moc"
