@@ -1494,6 +1494,82 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DlmsGPRSModemSetup</name>
+    <message>
+        <source>expected octet-string type</source>
+        <translation>ожидался тип octet-string</translation>
+    </message>
+    <message>
+        <source>expected integer type</source>
+        <translation>ожидался тип integer</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsGSMDiagnostic</name>
+    <message>
+        <source>The number of elements does not meet expectations. We expect %0.</source>
+        <translation>Число элементов не соответствует ожидаемому: ожидается %0.</translation>
+    </message>
+    <message>
+        <source>expected string type</source>
+        <translation>ожидался тип string</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+    <message>
+        <source>expected structure type</source>
+        <translation>ожидался тип structure</translation>
+    </message>
+    <message>
+        <source>expected dateTime type</source>
+        <translation>ожидался тип dateTime</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsHDLCSetup</name>
+    <message>
+        <source>expected enumeration type</source>
+        <translation>ожидался тип enumeration</translation>
+    </message>
+    <message>
+        <source>expected unsigned type</source>
+        <translation>ожидался тип unsigned</translation>
+    </message>
+    <message>
+        <source>expected long unsigned type</source>
+        <translation>ожидался тип long unsigned</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsImageTransfer</name>
+    <message>
+        <source>structure of %0 elements expected</source>
+        <translation>ожидается структура из %0 элементов</translation>
+    </message>
+    <message>
+        <source>attribute %0 is of the wrong type</source>
+        <translation>атрибут %0 неверного типа</translation>
+    </message>
+    <message>
+        <source>expected double long usigned type</source>
+        <translation>ожидается тип double-long-unsigned</translation>
+    </message>
+    <message>
+        <source>expected bit string type</source>
+        <translation>ожидается тип bit-string</translation>
+    </message>
+    <message>
+        <source>expected boolean type</source>
+        <translation>ожидается логический тип</translation>
+    </message>
+    <message>
+        <source>expected enumeration type</source>
+        <translation>ожидается тип перечисления</translation>
+    </message>
+</context>
+<context>
     <name>DlmsLcdSetting</name>
     <message>
         <source>expected number type</source>
@@ -1533,33 +1609,17 @@ Reverse direction (return)</source>
     <message>
         <source>expected boolean type</source>
         <translation>ожидался тип boolean</translation>
-        </message>
+    </message>
 </context>
 <context>
-    <name>DlmsImageTransfer</name>
-    <message>
-        <source>structure of %0 elements expected</source>
-        <translation>ожидается структура из %0 элементов</translation>
-    </message>
-    <message>
-        <source>attribute %0 is of the wrong type</source>
-        <translation>атрибут %0 неверного типа</translation>
-    </message>
-    <message>
-        <source>expected double long usigned type</source>
-        <translation>ожидается тип double-long-unsigned</translation>
-    </message>
-    <message>
-        <source>expected bit string type</source>
-        <translation>ожидается тип bit-string</translation>
-    </message>
-    <message>
-        <source>expected boolean type</source>
-        <translation>ожидается логический тип</translation>
-    </message>
+    <name>DlmsLocalPortSetup</name>
     <message>
         <source>expected enumeration type</source>
-        <translation>ожидается тип перечисления</translation>
+        <translation>ожидался тип enumeration</translation>
+    </message>
+    <message>
+        <source>expected octet string type</source>
+        <translation>ожидался тип octet string</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,10 @@
 #include "DlmsCore.h"
 #include "DlmsData.h"
 #include "DlmsDisconnectControl.h"
+#include "DlmsGPRSModemSetup.h"
+#include "DlmsGSMDiagnostic.h"
+#include "DlmsHDLCSetup.h"
+#include "DlmsLocalPortSetup.h"
 #include "DlmsLcdSetting.h"
 #include "DlmsLimiter.h"
 #include "DlmsImageTransfer.h"
@@ -400,6 +404,10 @@ private slots:
             case 8192: proxy.reset(new DlmsCalibration(object)); break;
             case 8193: proxy.reset(new DlmsLcdSetting(object)); break;
             case 18: proxy.reset(new DlmsImageTransfer(object)); break;
+            case 19: proxy.reset(new DlmsLocalPortSetup(object)); break;
+            case 23: proxy.reset(new DlmsHDLCSetup(object)); break;
+            case 45: proxy.reset(new DlmsGPRSModemSetup(object)); break;
+            case 47: proxy.reset(new DlmsGSMDiagnostic(object)); break;
             default: QFAIL(qPrintable(QStringLiteral("class %1").arg(element.classId)));
             }
             classes << element.classId;
@@ -416,7 +424,7 @@ private slots:
             QVERIFY2(log.outcomes().filter("readSuccess").size() == reads,
                      qPrintable(element.logicalName.toString() + ": " + log.outcomes().join(' ')));
         }
-        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 18, 20, 22, 70, 71, 8192, 8193}));
+        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 18, 19, 20, 22, 23, 45, 47, 70, 71, 8192, 8193}));
     }
 
     // The meter's faults reach the right signal and code; the proxy ends ready.

@@ -26,6 +26,10 @@ extern const DLMS::Obis lcdSettings;         // 0.0.128.0.1.255, class 8193 (the
 // unlocked by method 7 with imageTransferKey.
 extern const DLMS::Obis imageTransfer;
 extern const QByteArray imageTransferKey;
+extern const DLMS::Obis gprsModemSetup;  // 0.0.25.4.0.255, class 45
+extern const DLMS::Obis gsmDiagnostic;   // 0.0.25.6.0.255, class 47, version 0
+extern const DLMS::Obis hdlcSetup;       // 0.0.22.0.0.255, class 23
+extern const DLMS::Obis localPortSetup;  // 0.0.20.0.0.255, class 19, passwords P1, P2, W5
 
 // The profile holds the 48 half hours before now.
 void addObjects(SimDlmsServer& server, const QDateTime& now = QDateTime::currentDateTime());
