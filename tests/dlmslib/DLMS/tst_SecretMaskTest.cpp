@@ -231,6 +231,17 @@ void SecretMaskTest::damagedInputIsCopied()
         QCOMPARE(masked.size(), part.size());
         QCOMPARE(masked.left(secretStart), part.left(secretStart));
     }
+    // Every cut of a secret reply in a block, and of a normal one.
+    for (const char* apdu : {"C40281000000000100050903414243", "C4018100090341424344"}) {
+        const QByteArray reply = replyFrames(QByteArray::fromHex(apdu)).first();
+        for (int size = 0; size <= reply.size(); ++size) {
+            DLMS::SecretMasker masker;
+            masker.mask(requestFrame(getRequest(19, 8)));
+            const QByteArray masked = masker.mask(reply.left(size), DLMS::SecretMasker::Direction::Received);
+            QCOMPARE(masked.size(), size);
+            QCOMPARE(masked.left(16), reply.left(qMin(size, 16)));
+        }
+    }
     QCOMPARE(DLMS::maskSecrets(QByteArray()), QByteArray());
     QCOMPARE(DLMS::maskSecrets(QByteArray("no frame here")), QByteArray("no frame here"));
 
@@ -244,6 +255,10 @@ void SecretMaskTest::damagedInputIsCopied()
         if (noise.size() > 1)
             noise[1] = static_cast<char>(0xA0 | random.bounded(8));
         QCOMPARE(DLMS::maskSecrets(noise).size(), noise.size());
+        // The same from a meter whose reply is awaited as secret.
+        DLMS::SecretMasker masker;
+        masker.mask(requestFrame(getRequest(19, 8)));
+        QCOMPARE(masker.mask(noise, DLMS::SecretMasker::Direction::Received).size(), noise.size());
     }
 }
 
