@@ -155,23 +155,22 @@ private slots:
 
     void registerViewEndsReadyAfterARefusalAndAClear()
     {
-        QSKIP("The value reads against the meter do not end since the merge of main: open in issue 17");
-        c().server.addData(DLMS::Obis(QStringLiteral("0.0.96.1.0.255")), DLMS::Variant(quint32(4000000000U)));
-        c().server.addData(DLMS::Obis(QStringLiteral("0.0.96.1.1.255")), DLMS::Variant(quint64(9000000000000000001ULL)));
-        c().server.addData(DLMS::Obis(QStringLiteral("0.0.96.1.2.255")), DLMS::Variant(qint32(-5)));
-        SimObjects::addRegister(c().server, DLMS::Obis(QStringLiteral("0.0.96.1.3.255")), DLMS::Variant(quint16(2301)), -1, 35);
-        c().server.addData(DLMS::Obis(QStringLiteral("0.0.96.1.5.255")), DLMS::Variant(quint32(1)));
-        c().server.refuseRead(DLMS::Obis(QStringLiteral("0.0.96.1.5.255")), 2, 3);
+        c().server.addData(DLMS::Obis(QStringLiteral("0.0.96.1.10.255")), DLMS::Variant(quint32(4000000000U)));
+        c().server.addData(DLMS::Obis(QStringLiteral("0.0.96.1.11.255")), DLMS::Variant(quint64(9000000000000000001ULL)));
+        c().server.addData(DLMS::Obis(QStringLiteral("0.0.96.1.12.255")), DLMS::Variant(qint32(-5)));
+        SimObjects::addRegister(c().server, DLMS::Obis(QStringLiteral("0.0.96.1.13.255")), DLMS::Variant(quint16(2301)), -1, 35);
+        c().server.addData(DLMS::Obis(QStringLiteral("0.0.96.1.15.255")), DLMS::Variant(quint32(1)));
+        c().server.refuseRead(DLMS::Obis(QStringLiteral("0.0.96.1.15.255")), 2, 3);
         QVERIFY(c().identify());
-        install({description(1, DLMS::Obis(QStringLiteral("0.0.96.1.0.255")), DLMS::DoubleLongUnsigned),
-                 description(1, DLMS::Obis(QStringLiteral("0.0.96.1.1.255")), DLMS::Long64Unsigned),
-                 description(1, DLMS::Obis(QStringLiteral("0.0.96.1.2.255"))),
-                 description(3, DLMS::Obis(QStringLiteral("0.0.96.1.3.255")), 255, -1, 35),
-                 description(8, DLMS::Obis(QStringLiteral("0.0.96.1.4.255"))),
-                 description(1, DLMS::Obis(QStringLiteral("0.0.96.1.5.255")))});
+        install({description(1, DLMS::Obis(QStringLiteral("0.0.96.1.10.255")), DLMS::DoubleLongUnsigned),
+                 description(1, DLMS::Obis(QStringLiteral("0.0.96.1.11.255")), DLMS::Long64Unsigned),
+                 description(1, DLMS::Obis(QStringLiteral("0.0.96.1.12.255"))),
+                 description(3, DLMS::Obis(QStringLiteral("0.0.96.1.13.255")), 255, -1, 35),
+                 description(8, DLMS::Obis(QStringLiteral("0.0.96.1.14.255"))),
+                 description(1, DLMS::Obis(QStringLiteral("0.0.96.1.15.255")))});
 
         RegisterAndDataViewModel model(c().core);
-        QTest::ignoreMessage(QtWarningMsg, "\"object {0.0.96.1.4.255} has an invalid class\"");
+        QTest::ignoreMessage(QtWarningMsg, "\"object {0.0.96.1.14.255} has an invalid class\"");
         model.addValue({0, 0, 96, 1, -1, 255});
         QCOMPARE(model.objects().size(), 5);
         QSignalSpy ready(&model, &RegisterAndDataViewModel::readinessChange);

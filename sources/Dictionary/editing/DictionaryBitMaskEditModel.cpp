@@ -12,117 +12,34 @@ constexpr int bitMaskTableCapacity = 16;
 } // namespace
 
 DictionaryBitMaskEditModel::DictionaryBitMaskEditModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : KeyTextEditModel(parent)
 {
 }
 
 DictionaryBitMaskEditModel::~DictionaryBitMaskEditModel() = default;
 
-int DictionaryBitMaskEditModel::rowCount(const QModelIndex& parent) const
+int DictionaryBitMaskEditModel::keyOf(const QVariant& value) const
 {
-    return parent.isValid() ? 0 : m_rows.size();
+    bool ok = false;
+    const uint key = value.toUInt(&ok);
+    if (!ok || key >= static_cast<uint>(bitMaskTableCapacity))
+        return -1;
+    return static_cast<int>(key);
 }
 
-int DictionaryBitMaskEditModel::columnCount(const QModelIndex& parent) const
+int DictionaryBitMaskEditModel::capacity() const
 {
-    return parent.isValid() ? 0 : 2;
+    return bitMaskTableCapacity;
 }
 
-bool DictionaryBitMaskEditModel::isCell(const QModelIndex& index) const
+QString DictionaryBitMaskEditModel::columnTitle(int section) const
 {
-    return index.isValid() && index.row() < m_rows.size() && index.column() < 2;
-}
-
-QVariant DictionaryBitMaskEditModel::data(const QModelIndex& index, int role) const
-{
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !isCell(index))
-        return QVariant();
-    const KeyTextRows::Row& row = m_rows.at(index.row());
-    if (index.column() == 0)
-        return static_cast<int>(row.first);
-    return row.second;
-}
-
-bool DictionaryBitMaskEditModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || !isCell(index))
-        return false;
-    if (value == data(index, Qt::EditRole))
-        return false;
-    KeyTextRows::Row& row = m_rows[index.row()];
-    if (index.column() == 0) {
-        bool ok = false;
-        const uint key = value.toUInt(&ok);
-        if (!ok || key >= static_cast<uint>(bitMaskTableCapacity))
-            return false;
-        if (KeyTextRows::hasKey(m_rows, static_cast<int>(key)))
-            return false;
-        row.first = static_cast<quint8>(key);
-    } else {
-        const QString text = value.toString();
-        if (KeyTextRows::hasText(m_rows, text))
-            return false;
-        row.second = text;
-    }
-    emit dataChanged(index, index, {Qt::EditRole});
-    return true;
-}
-
-QVariant DictionaryBitMaskEditModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1)
-        return QVariant();
     return tr(bitMaskTableColumnTitles[section]);
 }
 
-bool DictionaryBitMaskEditModel::insertRows(int row, int count, const QModelIndex& parent)
+QString DictionaryBitMaskEditModel::newRowText(int key) const
 {
-    if (parent.isValid() || row != m_rows.size() || count <= 0
-        || count > bitMaskTableCapacity - m_rows.size())
-        return false;
-    beginInsertRows(QModelIndex(), row, row + count - 1);
-    int key = 0;
-    for (int i = 0; i < count; ++i) {
-        key = KeyTextRows::freeKey(m_rows, key);
-        m_rows.append({static_cast<quint8>(key), tr("№ of bit %1").arg(key)});
-    }
-    endInsertRows();
-    return true;
-}
-
-bool DictionaryBitMaskEditModel::removeRows(int row, int count, const QModelIndex& parent)
-{
-    if (parent.isValid() || row < 0 || count <= 0 || row > m_rows.size() - count)
-        return false;
-    beginRemoveRows(QModelIndex(), row, row + count - 1);
-    m_rows.remove(row, count);
-    endRemoveRows();
-    return true;
-}
-
-Qt::ItemFlags DictionaryBitMaskEditModel::flags(const QModelIndex& index) const
-{
-    if (!isCell(index))
-        return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
-}
-
-bool DictionaryBitMaskEditModel::setValues(const QMap<quint8, QString>& values)
-{
-    beginResetModel();
-    m_rows.clear();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        m_rows.append({it.key(), it.value()});
-    endResetModel();
-    return true;
-}
-
-QMap<quint8, QString> DictionaryBitMaskEditModel::values() const
-{
-    QMap<quint8, QString> result;
-    for (const KeyTextRows::Row& row : m_rows)
-        result.insert(row.first, row.second);
-    return result;
+    return tr("№ of bit %1").arg(key);
 }
 
 } // namespace Dictionary

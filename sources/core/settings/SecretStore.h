@@ -5,6 +5,8 @@
 
 // One entry of the platform's credential store, read and written
 // synchronously with a time-out, so a silent service cannot hang the caller.
+// The jobs run in a thread of this class's own: every use of the credential
+// store goes through here, since its client library does not mix threads.
 class SecretStore
 {
 public:

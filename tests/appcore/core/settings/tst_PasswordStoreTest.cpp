@@ -1,30 +1,29 @@
 #include "AppSettings.h"
+#include "SecretStore.h"
 #include "SettingsFixture.h"
 #include "TestMain.h"
 
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 #include <QtTest>
-#include <qt5keychain/keychain.h>
 
 namespace {
 
-// Reads the entry straight through QtKeychain, bypassing the store.
+// Reads the entry straight from the credential store, bypassing the settings.
 QJsonObject storedHistories(AppSettings* settings)
 {
-    QKeychain::ReadPasswordJob job(AppSettings::passwordStoreService());
-    job.setAutoDelete(false);
-    job.setKey(settings->passwordStoreKey());
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    if (job.error() != QKeychain::NoError)
-        return {{"error", job.errorString()}};
-    return QJsonDocument::fromJson(job.binaryData()).object();
+    SecretStore store(AppSettings::passwordStoreService(), settings->passwordStoreKey(), 30000);
+    QByteArray data;
+    QString error;
+    switch (store.read(&data, &error)) {
+    case SecretStore::Outcome::Done:
+        return QJsonDocument::fromJson(data).object();
+    case SecretStore::Outcome::NotFound:
+        return {{"error", QStringLiteral("not found")}};
+    case SecretStore::Outcome::NoAnswer:
+        break;
+    }
+    return {{"error", error}};
 }
 
 QStringList listOf(const QJsonObject& object, const char* key)

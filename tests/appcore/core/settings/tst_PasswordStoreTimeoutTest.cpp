@@ -55,6 +55,24 @@ private slots:
         QVERIFY(fixture.iniText().contains("waiting-secret"));
     }
 
+    // Waiting for the store delivers none of the caller's queued events: a
+    // handler that reached the settings while they were being built
+    // deadlocked on their construction.
+    void waitingRunsNoQueuedHandler()
+    {
+        SettingsFixture fixture;
+        fixture.writeIni("[AccessSettings]\npasswordHistoryLL=queued-secret\n");
+        bool handled = false;
+        QTimer::singleShot(0, this, [&] {
+            handled = true;
+            AppSettings::instance();
+        });
+        AppSettings* settings = fixture.load();
+        QVERIFY(!handled);
+        QVERIFY(!settings->passwordStoreAvailable());
+        QTRY_VERIFY(handled);
+    }
+
 private:
     static constexpr int shortWaitMs = 500;
     QTemporaryDir m_socketDir;
