@@ -44,6 +44,7 @@ bool listed(const Secret (&secrets)[N], quint16 classId, quint8 index)
     return std::any_of(std::begin(secrets), std::end(secrets),
                        [&](const Secret& s) { return s.classId == classId && s.index == index; });
 }
+
 // SET: normal, with-first-datablock, with-datablock.
 constexpr quint8 SetNormal = 1;
 constexpr quint8 SetFirstBlock = 2;
