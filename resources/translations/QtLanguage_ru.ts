@@ -1494,6 +1494,25 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DlmsExtendedGSMSettings</name>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидался числовой тип</translation>
+    </message>
+    <message>
+        <source>expected string type</source>
+        <translation>ожидался тип visible-string</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+    <message>
+        <source>unexpected attribute %1</source>
+        <translation>неожиданный атрибут %1</translation>
+    </message>
+</context>
+<context>
     <name>DlmsGPRSModemSetup</name>
     <message>
         <source>expected octet-string type</source>
@@ -1686,6 +1705,68 @@ Reverse direction (return)</source>
     <message>
         <source>expected date-time type</source>
         <translation>ожидается дата и время</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsQuarnIPv4Setup</name>
+    <message>
+        <source>The number of elements does not meet expectations. We expect %0.</source>
+        <translation>Число элементов не соответствует ожидаемому. Ожидается %0.</translation>
+    </message>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидался числовой тип</translation>
+    </message>
+    <message>
+        <source>expected string type</source>
+        <translation>ожидался тип visible-string</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+    <message>
+        <source>expected boolean type</source>
+        <translation>ожидался тип boolean</translation>
+    </message>
+    <message>
+        <source>expected structure type</source>
+        <translation>ожидался тип structure</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsQuarnModemSetup</name>
+    <message>
+        <source>The number of elements does not meet expectations. We expect %0.</source>
+        <translation>Число элементов не соответствует ожидаемому. Ожидается %0.</translation>
+    </message>
+    <message>
+        <source>expected number type</source>
+        <translation>ожидался числовой тип</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+    <message>
+        <source>expected boolean type</source>
+        <translation>ожидался тип boolean</translation>
+    </message>
+    <message>
+        <source>expected string type</source>
+        <translation>ожидался тип visible-string</translation>
+    </message>
+    <message>
+        <source>expected structure type</source>
+        <translation>ожидался тип structure</translation>
+    </message>
+    <message>
+        <source>expected array type</source>
+        <translation>ожидался тип array</translation>
+    </message>
+    <message>
+        <source>unexpected attribute %1</source>
+        <translation>неожиданный атрибут %1</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "DlmsCore.h"
 #include "DlmsData.h"
 #include "DlmsDisconnectControl.h"
+#include "DlmsExtendedGSMSettings.h"
 #include "DlmsGPRSModemSetup.h"
 #include "DlmsGSMDiagnostic.h"
 #include "DlmsHDLCSetup.h"
@@ -13,6 +14,8 @@
 #include "DlmsLimiter.h"
 #include "DlmsImageTransfer.h"
 #include "DlmsProfileGeneric.h"
+#include "DlmsQuarnIPv4Setup.h"
+#include "DlmsQuarnModemSetup.h"
 #include "DlmsRegister.h"
 #include "DlmsRegisterActivation.h"
 #include "DlmsScriptTable.h"
@@ -408,6 +411,9 @@ private slots:
             case 23: proxy.reset(new DlmsHDLCSetup(object)); break;
             case 45: proxy.reset(new DlmsGPRSModemSetup(object)); break;
             case 47: proxy.reset(new DlmsGSMDiagnostic(object)); break;
+            case 8195: proxy.reset(new DlmsQuarnModemSetup(object)); break;
+            case 8194: proxy.reset(new DlmsQuarnIPv4Setup(object)); break;
+            case 5240: proxy.reset(new DlmsExtendedGSMSettings(object)); break;
             default: QFAIL(qPrintable(QStringLiteral("class %1").arg(element.classId)));
             }
             classes << element.classId;
@@ -424,7 +430,8 @@ private slots:
             QVERIFY2(log.outcomes().filter("readSuccess").size() == reads,
                      qPrintable(element.logicalName.toString() + ": " + log.outcomes().join(' ')));
         }
-        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 18, 19, 20, 22, 23, 45, 47, 70, 71, 8192, 8193}));
+        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 18, 19, 20, 22, 23, 45, 47, 70, 71, 5240, 8192,
+                                         8193, 8194, 8195}));
     }
 
     // The meter's faults reach the right signal and code; the proxy ends ready.

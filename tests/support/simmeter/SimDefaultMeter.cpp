@@ -1,6 +1,7 @@
 #include "SimDefaultMeter.h"
 
 #include "SimDlmsServer.h"
+#include "SimModemObjects.h"
 #include "SimObjects.h"
 #include "SimPortObjects.h"
 #include "SimTariffObjects.h"
@@ -25,6 +26,9 @@ const DLMS::Obis gprsModemSetup(QStringLiteral("0.0.25.4.0.255"));
 const DLMS::Obis gsmDiagnostic(QStringLiteral("0.0.25.6.0.255"));
 const DLMS::Obis hdlcSetup(QStringLiteral("0.0.22.0.0.255"));
 const DLMS::Obis localPortSetup(QStringLiteral("0.0.20.0.0.255"));
+const DLMS::Obis modemSetup(QStringLiteral("0.0.128.10.0.255"));
+const DLMS::Obis ipv4Setup(QStringLiteral("0.0.128.10.1.255"));
+const DLMS::Obis extendedGsmSettings(QStringLiteral("0.0.128.10.2.255"));
 
 namespace {
 
@@ -97,6 +101,9 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addGsmDiagnostic(server, gsmDiagnostic);
     SimObjects::addHdlcSetup(server, hdlcSetup);
     SimObjects::addLocalPortSetup(server, localPortSetup);
+    SimObjects::addModemSetup(server, modemSetup);
+    SimObjects::addIPv4Setup(server, ipv4Setup);
+    SimObjects::addExtendedGsmSettings(server, extendedGsmSettings);
 }
 
 } // namespace SimDefaultMeter
