@@ -2,6 +2,178 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>ActivityCalendarDayProfileModel</name>
+    <message>
+        <source>Day id</source>
+        <translation>ID дня</translation>
+    </message>
+    <message>
+        <source>Switching time</source>
+        <translation>Время переключения</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Скрипт</translation>
+    </message>
+    <message>
+        <source>Tariff number</source>
+        <translation>Номер тарифа</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Expected numeric identifier of the day!</source>
+        <translation>Ожидается числовой идентификатор дня!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityCalendarModel</name>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Working day</source>
+        <translation>Рабочий</translation>
+    </message>
+    <message>
+        <source>Holiday</source>
+        <translation>Праздничный</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>Суббота</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Воскресенье</translation>
+    </message>
+    <message>
+        <source>The schedule has no rows!</source>
+        <translation>В расписании нет строк!</translation>
+    </message>
+    <message>
+        <source>All tariff fields must be filled in!</source>
+        <translation>Все поля тарифов должны быть заполнены!</translation>
+    </message>
+    <message>
+        <source>Every row of the schedule needs a time!</source>
+        <translation>В каждой строке расписания должно быть указано время!</translation>
+    </message>
+    <message>
+        <source>Invalid file type!</source>
+        <translation>Неверный тип файла!</translation>
+    </message>
+    <message>
+        <source>Incorrect file version!</source>
+        <translation>Неверная версия файла!</translation>
+    </message>
+    <message>
+        <source>Data array awaited!</source>
+        <translation>Ожидался массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Столбец %1</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityCalendarSeasonProfileModel</name>
+    <message>
+        <source>Season name</source>
+        <translation>Название сезона</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Week name</source>
+        <translation>Название недели</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityCalendarWeekProfileModel</name>
+    <message>
+        <source>Week name</source>
+        <translation>Название недели</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>Понедельник</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>Вторник</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>Среда</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>Четверг</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>Пятница</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>Суббота</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Воскресенье</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>Expected array of data!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+</context>
+<context>
     <name>AppSettings</name>
     <message>
         <source>The value of %1 in &quot;settings.ini&quot; is not usable; the default is used.</source>
@@ -601,6 +773,29 @@ Reverse direction (return)</source>
     <message>
         <source>invalid value</source>
         <translation>неверное значение</translation>
+    </message>
+</context>
+<context>
+    <name>DateTimeModel</name>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Столбец %1</translation>
     </message>
 </context>
 <context>
@@ -2341,6 +2536,57 @@ Reverse direction (return)</source>
     <message>
         <source>TCP connection settings</source>
         <translation>Настройки TCP-соединения</translation>
+    </message>
+</context>
+<context>
+    <name>SpecialDaysModel</name>
+    <message>
+        <source>Day id</source>
+        <translation>ID дня</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>День</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Месяц</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>All fields must be completed!</source>
+        <translation>Все поля должны быть заполнены!</translation>
+    </message>
+    <message>
+        <source>Incorrect data entered!</source>
+        <translation>Введены некорректные данные!</translation>
+    </message>
+    <message>
+        <source>Incorrect file type!</source>
+        <translation>Неверный тип файла!</translation>
+    </message>
+    <message>
+        <source>Incorrect version of the file!</source>
+        <translation>Неверная версия файла!</translation>
+    </message>
+    <message>
+        <source>An array of data is expected!</source>
+        <translation>Ожидается массив данных!</translation>
+    </message>
+    <message>
+        <source>Incorrect data!</source>
+        <translation>Некорректные данные!</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>Column %0</source>
+        <translation>Столбец %0</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "MessageHandler.h"
 
+#include "TimeFormats.h"
 #include "WidgetErrorLogging.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 
 namespace {
 
-const QString timeFormat = QStringLiteral("yyyy.MM.dd hh:mm:ss");
 const QString warningSign = QStringLiteral("\u26A0");
 
 // Both threads print; a line must not be cut by another.
@@ -31,7 +31,7 @@ bool inGuiThread()
 
 QString messageLine(QtMsgType type, const QDateTime& time, const QString& text)
 {
-    QStringList parts{time.toString(timeFormat)};
+    QStringList parts{time.toString(DATE_TIME_FORMAT)};
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
         parts.append(warningSign);
     parts.append(text);

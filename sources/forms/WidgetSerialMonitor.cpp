@@ -11,6 +11,7 @@
 #include "JsonConverter.h"
 #include "LogFile.h"
 #include "SecretMask.h"
+#include "TimeFormats.h"
 #include "states/DlmsEvent.h"
 
 #include <QDateTime>
@@ -26,7 +27,6 @@ const QList<QPair<QString, int>> requestKinds = {
     {QStringLiteral("ACTION"), DlmsCommand::Action},
 };
 const QStringList protocolTypes = {QStringLiteral("DLMS"), QStringLiteral("HDLC")};
-const QString timeFormat = QStringLiteral("yyyy.MM.dd hh:mm:ss");
 
 // Six numbers 0 to 255 without leading zeros, joined by single dots.
 QRegularExpressionValidator* logicalNameValidator()
@@ -83,7 +83,7 @@ QString WidgetSerialMonitor::frameLine(const QDateTime& time, bool transmitted, 
 QString WidgetSerialMonitor::maskedFrameLine(const QDateTime& time, bool transmitted, const QByteArray& masked)
 {
     const QString format = transmitted ? QStringLiteral("%1  TX:\t%2") : QStringLiteral("%1  RX:\t%2");
-    return format.arg(time.toString(timeFormat), QString::fromLatin1(masked.toHex(' ').toUpper()));
+    return format.arg(time.toString(DATE_TIME_FORMAT), QString::fromLatin1(masked.toHex(' ').toUpper()));
 }
 
 void WidgetSerialMonitor::onDataTransmit(QSharedPointer<QByteArray> data)

@@ -15,6 +15,7 @@ const DLMS::Obis relay(QStringLiteral("0.0.96.3.10.255"));
 const DLMS::Obis activityCalendar(QStringLiteral("0.0.13.0.0.255"));
 const DLMS::Obis specialDays(QStringLiteral("0.0.11.0.0.255"));
 const DLMS::Obis tariffScripts(QStringLiteral("0.0.10.0.100.255"));
+const DLMS::Obis billingScripts(QStringLiteral("0.0.10.0.1.255"));
 const DLMS::Obis endOfBillingPeriod(QStringLiteral("0.0.15.0.0.255"));
 const DLMS::Obis registerActivation(QStringLiteral("0.0.14.0.1.255"));
 const DLMS::Obis limiter(QStringLiteral("0.0.17.0.0.255"));
@@ -91,6 +92,7 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addActivityCalendar(server, activityCalendar);
     SimObjects::addSpecialDaysTable(server, specialDays);
     SimObjects::addScriptTable(server, tariffScripts);
+    SimObjects::addScriptTable(server, billingScripts);
     SimObjects::addSingleActionSchedule(server, endOfBillingPeriod);
     SimObjects::addRegisterActivation(server, registerActivation);
     SimObjects::addLimiter(server, limiter);

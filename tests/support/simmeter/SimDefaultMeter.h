@@ -17,6 +17,7 @@ extern const DLMS::Obis relay;       // 0.0.96.3.10.255, class 70, the supply re
 extern const DLMS::Obis activityCalendar;    // 0.0.13.0.0.255, class 20
 extern const DLMS::Obis specialDays;         // 0.0.11.0.0.255, class 11
 extern const DLMS::Obis tariffScripts;       // 0.0.10.0.100.255, class 9
+extern const DLMS::Obis billingScripts;      // 0.0.10.0.1.255, class 9
 extern const DLMS::Obis endOfBillingPeriod;  // 0.0.15.0.0.255, class 22
 extern const DLMS::Obis registerActivation;  // 0.0.14.0.1.255, class 6
 extern const DLMS::Obis limiter;             // 0.0.17.0.0.255, class 71

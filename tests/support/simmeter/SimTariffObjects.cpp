@@ -29,12 +29,19 @@ Variant action(const char* time, quint16 selector)
 
 Variant day(quint8 id, const QVector<Variant>& actions) { return st({Variant(id), ar(actions)}); }
 
-// A season starting at 00:00 of the given day of any year.
-Variant season(const char* name, quint8 month, quint8 dayOfMonth, const char* week)
+// A season of any year from the given day at the given hour; 0xFF in a
+// field is "*" (an hour of 0xFF leaves the whole time open).
+Variant season(const char* name, quint8 month, quint8 dayOfMonth, const char* week, quint8 hour = 0)
 {
     QByteArray start = QByteArray::fromHex("FFFF0000FF00000000800000");
     start[2] = char(month);
     start[3] = char(dayOfMonth);
+    start[5] = char(hour);
+    if (hour == 0xFF) {
+        start[6] = char(0xFF);
+        start[7] = char(0xFF);
+        start[8] = char(0xFF);
+    }
     start[11] = char(0xFF);
     return st({text(name), Variant(start), text(week)});
 }
@@ -43,6 +50,27 @@ Variant week(const char* name, quint8 workday, quint8 weekend)
 {
     return st({text(name), Variant(workday), Variant(workday), Variant(workday), Variant(workday), Variant(workday),
                Variant(weekend), Variant(weekend)});
+}
+
+Variant week(const char* name, const QVector<quint8>& days)
+{
+    QVector<Variant> fields{text(name)};
+    for (quint8 id : days)
+        fields << Variant(id);
+    return st(fields);
+}
+
+// Day ids 0 to 6, each switching at 00:00, 07:00 and 23:00; the tariffs
+// differ by day and by calendar (shift).
+Variant weekDays(quint16 shift)
+{
+    QVector<Variant> days;
+    for (quint8 id = 0; id <= 6; ++id) {
+        const quint16 night = quint16(1 + (id + shift + 1) % 4);
+        const quint16 daytime = quint16(1 + (id + shift) % 4);
+        days << day(id, {action("00:00:00", night), action("07:00:00", daytime), action("23:00:00", night)});
+    }
+    return ar(days);
 }
 
 Variant phaseFactors(qint32 base)
@@ -67,15 +95,18 @@ void addActivityCalendar(SimDlmsServer& server, const DLMS::Obis& name)
     using namespace SimTariffDetail;
     server.addObject(20, name);
     server.setAttribute(name, 2, text("Tariffs 2025"));
-    server.setAttribute(name, 3, ar({season("Winter", 1, 1, "Work"), season("Summer", 4, 1, "Work")}));
-    server.setAttribute(name, 4, ar({week("Work", 1, 2)}));
-    server.setAttribute(name, 5,
-                        ar({day(1, {action("00:00:00", 1), action("07:00:00", 2), action("23:00:00", 1)}),
-                            day(2, {action("00:00:00", 1)})}));
+    server.setAttribute(name, 3,
+                        ar({season("Winter", 10, 1, "Work"), season("Summer", 4, 1, "Work"),
+                            season("New year", 12, 0xFF, "Rest", 0xFF)}));
+    server.setAttribute(name, 4, ar({week("Work", {1, 1, 1, 1, 1, 3, 4}), week("Rest", {0, 2, 5, 6, 2, 5, 6})}));
+    server.setAttribute(name, 5, weekDays(0));
     server.setAttribute(name, 6, text("Tariffs 2026"), SimDlmsServer::ReadWrite);
-    server.setAttribute(name, 7, ar({season("All year", 1, 1, "Flat")}), SimDlmsServer::ReadWrite);
-    server.setAttribute(name, 8, ar({week("Flat", 3, 3)}), SimDlmsServer::ReadWrite);
-    server.setAttribute(name, 9, ar({day(3, {action("00:00:00", 3)})}), SimDlmsServer::ReadWrite);
+    server.setAttribute(name, 7,
+                        ar({season("All year", 1, 1, "Flat"), season("Holidays", 0xFF, 0xFF, "Weekend", 0xFF)}),
+                        SimDlmsServer::ReadWrite);
+    server.setAttribute(name, 8, ar({week("Flat", {0, 1, 2, 3, 4, 5, 6}), week("Weekend", 6, 5)}),
+                        SimDlmsServer::ReadWrite);
+    server.setAttribute(name, 9, weekDays(2), SimDlmsServer::ReadWrite);
     // 2027-01-01 00:00:00, deviation and status not specified.
     server.setAttribute(name, 10, hex("07E30101FF000000FF8000FF"), SimDlmsServer::ReadWrite);
     server.setMethodHandler(name, 1, [&server, name](const Variant&, std::optional<Variant>*) -> quint8 {
@@ -94,6 +125,30 @@ void addSpecialDaysTable(SimDlmsServer& server, const DLMS::Obis& name)
                             st({Variant(quint16(2)), hex("FFFF0509FF"), Variant(quint8(2))}),
                             st({Variant(quint16(3)), hex("07EA0308FF"), Variant(quint8(1))})}),
                         SimDlmsServer::ReadWrite);
+}
+
+void addSpecialDaysTableFromZero(SimDlmsServer& server, const DLMS::Obis& name)
+{
+    using namespace SimTariffDetail;
+    addSpecialDaysTable(server, name);
+    Variant entries = server.value(name, 2);
+    for (Variant& entry : entries.elements())
+        entry.at(0) = Variant(quint16(entry.at(0).toInt() - 1));
+    server.setValue(name, 2, entries);
+}
+
+void setTariffDayTables(SimDlmsServer& server, const DLMS::Obis& name)
+{
+    using namespace SimTariffDetail;
+    QVector<Variant> active;
+    for (quint8 id = 0; id <= 6; ++id)
+        active << day(id, {action("00:00:00", quint16(id + 1)), action("07:00:00", quint16(10 + id)),
+                           action("23:00:00", quint16(id + 1))});
+    server.setValue(name, 5, ar(active));
+    QVector<Variant> passive;
+    for (quint8 id = 1; id <= 4; ++id)
+        passive << day(id, {action("00:00:00", quint16(id + 2)), action("08:00:00", 300)});
+    server.setValue(name, 9, ar(passive));
 }
 
 QSharedPointer<QVector<quint16>> addScriptTable(SimDlmsServer& server, const DLMS::Obis& name)

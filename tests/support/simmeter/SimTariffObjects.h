@@ -13,12 +13,23 @@ class SimDlmsServer;
 namespace SimObjects {
 
 // An activity calendar (class 20). The active calendar (2-5, read-only) and
-// the passive one (6-9, read-write) differ; seasons start on dates of any
-// year. Method 1 copies attributes 6-9 into 2-5.
+// the passive one (6-9, read-write) differ; each has day ids 0 to 6 switching
+// at 00:00, 07:00 and 23:00 (script table 0.0.10.0.100.255), two weeks, and
+// seasons of any year, some with the day, month or time open ("*").
+// Method 1 copies attributes 6-9 into 2-5.
 void addActivityCalendar(SimDlmsServer& server, const DLMS::Obis& name);
 
 // A special days table (class 11), read-write, dates with any year.
 void addSpecialDaysTable(SimDlmsServer& server, const DLMS::Obis& name);
+
+// The same table numbered from 0 (indexes 0, 1, 2) instead of from 1.
+void addSpecialDaysTableFromZero(SimDlmsServer& server, const DLMS::Obis& name);
+
+// Day profile tables for the tariff schedule, over an activity calendar
+// already added. Active (5): day ids 0 to 6, each switching at 00:00 to
+// id + 1, at 07:00 to 10 + id and at 23:00 to id + 1. Passive (9): day ids
+// 1 to 4 switching at 00:00 to id + 2 and at 08:00 to 300.
+void setTariffDayTables(SimDlmsServer& server, const DLMS::Obis& name);
 
 // A script table (class 9): scripts 1, 2 (actions with parameters of several
 // types) and 3 (no actions), read-only. Method 1 runs a script: the ids run

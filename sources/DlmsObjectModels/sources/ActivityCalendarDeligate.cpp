@@ -1,0 +1,66 @@
+#include "ActivityCalendarDeligate.h"
+
+#include <QSpinBox>
+#include <QTimeEdit>
+
+namespace {
+
+constexpr int scheduleTimeColumn = 1;
+constexpr int scheduleFirstTariffColumn = 2;
+constexpr int scheduleLastTariffColumn = 5;
+constexpr int scheduleMaximumTariff = 8;
+
+bool isScheduleTariffColumn(int column)
+{
+    return column >= scheduleFirstTariffColumn && column <= scheduleLastTariffColumn;
+}
+
+} // namespace
+
+ActivityCalendarDeligate::ActivityCalendarDeligate(QObject* parent)
+    : QItemDelegate(parent)
+{
+}
+
+QWidget* ActivityCalendarDeligate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                                const QModelIndex& index) const
+{
+    if (index.column() == scheduleTimeColumn)
+        return new QTimeEdit(parent);
+    if (isScheduleTariffColumn(index.column())) {
+        auto* spin = new QSpinBox(parent);
+        spin->setRange(0, scheduleMaximumTariff);
+        return spin;
+    }
+    return nullptr;
+}
+
+void ActivityCalendarDeligate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (index.column() == scheduleTimeColumn) {
+        if (auto* edit = qobject_cast<QTimeEdit*>(editor))
+            edit->setTime(index.data(Qt::EditRole).toTime());
+    } else if (isScheduleTariffColumn(index.column())) {
+        // An empty cell shows "-", which opens at 0.
+        if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            spin->setValue(int(index.data(Qt::EditRole).toUInt()));
+    }
+}
+
+void ActivityCalendarDeligate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                            const QModelIndex& index) const
+{
+    if (index.column() == scheduleTimeColumn) {
+        if (auto* edit = qobject_cast<QTimeEdit*>(editor))
+            model->setData(index, QVariant(edit->time()), Qt::EditRole);
+    } else if (isScheduleTariffColumn(index.column())) {
+        if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            model->setData(index, spin->value() == 0 ? QVariant() : QVariant(spin->value()), Qt::EditRole);
+    }
+}
+
+void ActivityCalendarDeligate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                    const QModelIndex&) const
+{
+    editor->setGeometry(option.rect);
+}

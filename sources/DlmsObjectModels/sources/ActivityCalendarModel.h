@@ -1,0 +1,70 @@
+#pragma once
+
+#include "DlmsActivityCalendar.h"
+
+#include <QAbstractTableModel>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// One calendar of an activity calendar as a tariff schedule: a row per
+// switching time, a tariff per day type (day ids 1 to 4). Writing builds the
+// whole day profile table from the rows, with one fixed week and season.
+class ActivityCalendarModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using DayProfileTable = QMap<uchar, QVector<DlmsActivityCalendar::DayProfile>>;
+
+    static const DLMS::Obis TARIFF_SCRIPT_TABLE;
+    static const DlmsActivityCalendar::WeekProfile DEFAULT_WEEK_PROFILE;
+    static const DlmsActivityCalendar::SeasonProfile DEFAULT_SEASON_PROFILE;
+    static const QString FILE_VERSION;
+    static const QString FILE_TYPE;
+    // Shown untranslated.
+    static const QMap<uchar, QString> HEADERS;
+    static const DayProfileTable STANDARD_DAY_PROFILES;
+
+    explicit ActivityCalendarModel(const DlmsActivityCalendar& calendar, QObject* parent = nullptr);
+    // Takes the other model's proxy; rows and connections stay.
+    ActivityCalendarModel& operator=(const ActivityCalendarModel& other);
+
+    DlmsActivityCalendar& calendar() { return m_calendar; }
+
+    bool readCalendar(bool active);
+    // Day table, then week, then season; each only after the one before was
+    // accepted by the meter.
+    void toCalendar(bool active);
+    bool isWriting() const { return m_step != Step::Idle; }
+    void setDayProfiles(const DayProfileTable& dayProfiles);
+    bool isValid() const;
+
+    QJsonObject saveJson();
+    bool loadJson(const QJsonObject& object);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+private:
+    enum class Step { Idle, DayTable, WeekTable, Season };
+
+    void onUpdateDayProfileTable(bool active);
+    void onWriteSuccess(ushort attr);
+    void onWriteEnded(ushort attr);
+    quint16 stepAttribute() const;
+    void sortRows();
+    static void warn(const QString& text);
+
+    DlmsActivityCalendar m_calendar;
+    QVector<QVector<QVariant>> m_rows;
+    Step m_step = Step::Idle;
+    bool m_writeActive = false;
+};

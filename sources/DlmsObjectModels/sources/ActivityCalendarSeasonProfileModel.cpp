@@ -1,0 +1,322 @@
+#include "ActivityCalendarSeasonProfileModel.h"
+
+#include "ApplicationInfo.h"
+#include "CosemTextParser.h"
+#include "DlmsAppCore.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QMessageBox>
+
+namespace {
+
+constexpr int seasonProfileColumns = 6;
+constexpr int seasonProfileItemsRole = Qt::UserRole + 1;
+constexpr int seasonProfileDefaultNames = 256;
+constexpr quint8 seasonProfileNotSpecified = 0xFF;
+constexpr quint16 seasonProfileYearNotSpecified = 0xFFFF;
+
+QString seasonProfileByteText(quint8 value)
+{
+    return value == seasonProfileNotSpecified ? QStringLiteral("*") : QString::number(value);
+}
+
+int seasonProfileByteEdit(quint8 value)
+{
+    return value == seasonProfileNotSpecified ? 0 : int(value);
+}
+
+} // namespace
+
+const QString ActivityCalendarSeasonProfileModel::SEASON_PROFILE_KEY = QStringLiteral("season_profile");
+const QString ActivityCalendarSeasonProfileModel::SEASON_PROFILE_NAME_KEY = QStringLiteral("season_profile_name");
+const QString ActivityCalendarSeasonProfileModel::SEASON_START_KEY = QStringLiteral("season_start");
+const QString ActivityCalendarSeasonProfileModel::WEEK_NAME_KEY = QStringLiteral("week_name");
+const QRegularExpression ActivityCalendarSeasonProfileModel::TIME_REGEXP(
+    QStringLiteral("(^\\S{1,3})[:](\\S{1,3})[:](\\S+)"));
+const QRegularExpression ActivityCalendarSeasonProfileModel::DATE_TIME_REGEXP(
+    QStringLiteral("(^\\S{1,3})[.](\\S{1,3})[.](\\S{1,5})[[:blank:]](\\S{1,3})[:](\\S{1,3})[:](\\S+)"));
+const QMap<int, QString> ActivityCalendarSeasonProfileModel::HEADERS = {
+    {0, QStringLiteral(QT_TRANSLATE_NOOP("ActivityCalendarSeasonProfileModel", "Season name"))},
+    {1, QStringLiteral(QT_TRANSLATE_NOOP("ActivityCalendarSeasonProfileModel", "Year"))},
+    {2, QStringLiteral(QT_TRANSLATE_NOOP("ActivityCalendarSeasonProfileModel", "Month"))},
+    {3, QStringLiteral(QT_TRANSLATE_NOOP("ActivityCalendarSeasonProfileModel", "Day"))},
+    {4, QStringLiteral(QT_TRANSLATE_NOOP("ActivityCalendarSeasonProfileModel", "Time"))},
+    {5, QStringLiteral(QT_TRANSLATE_NOOP("ActivityCalendarSeasonProfileModel", "Week name"))},
+};
+
+ActivityCalendarSeasonProfileModel::ActivityCalendarSeasonProfileModel(DlmsApp::Core* core,
+                                                                       DlmsActivityCalendar* calendar,
+                                                                       QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_core(core)
+    , m_calendar(calendar)
+{
+    if (calendar)
+        connect(calendar, &DlmsActivityCalendar::updateSeasonProfile, this,
+                &ActivityCalendarSeasonProfileModel::onCalendarUpdate);
+}
+
+void ActivityCalendarSeasonProfileModel::setActive(bool active)
+{
+    m_active = active;
+    m_activeChosen = true;
+    reload(active);
+}
+
+void ActivityCalendarSeasonProfileModel::onCalendarUpdate(bool active)
+{
+    // A late answer for the other calendar must not replace the one shown
+    // (and edited as this one) once a calendar is chosen.
+    if (!m_activeChosen || active == m_active)
+        reload(active);
+}
+
+void ActivityCalendarSeasonProfileModel::reload(bool active)
+{
+    beginResetModel();
+    m_seasons = m_calendar ? m_calendar->seasonProfile(active) : QVector<DlmsActivityCalendar::SeasonProfile>();
+    endResetModel();
+    emit updateSeasons();
+}
+
+void ActivityCalendarSeasonProfileModel::setWeekNames(const QStringList& names)
+{
+    beginResetModel();
+    m_weekNames = names;
+    endResetModel();
+}
+
+void ActivityCalendarSeasonProfileModel::clear()
+{
+    beginResetModel();
+    m_seasons.clear();
+    endResetModel();
+    emit updateSeasons();
+}
+
+bool ActivityCalendarSeasonProfileModel::appendSeason()
+{
+    return insertRows(rowCount(), 1, QModelIndex());
+}
+
+bool ActivityCalendarSeasonProfileModel::isValid(const DlmsActivityCalendar::SeasonProfile& season) const
+{
+    return !season.seasonProfileName.isEmpty() && season.seasonStart.isValid() && !season.weekName.isEmpty()
+        && m_weekNames.contains(season.weekName);
+}
+
+bool ActivityCalendarSeasonProfileModel::isValid() const
+{
+    for (const DlmsActivityCalendar::SeasonProfile& season : m_seasons) {
+        if (!isValid(season))
+            return false;
+    }
+    return true;
+}
+
+bool ActivityCalendarSeasonProfileModel::hasName(const QString& name) const
+{
+    for (const DlmsActivityCalendar::SeasonProfile& season : m_seasons) {
+        if (season.seasonProfileName == name)
+            return true;
+    }
+    return false;
+}
+
+bool ActivityCalendarSeasonProfileModel::isCell(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && index.row() >= 0 && index.row() < m_seasons.size()
+        && index.column() >= 0 && index.column() < seasonProfileColumns;
+}
+
+int ActivityCalendarSeasonProfileModel::rowCount(const QModelIndex&) const
+{
+    return m_seasons.size();
+}
+
+int ActivityCalendarSeasonProfileModel::columnCount(const QModelIndex&) const
+{
+    return seasonProfileColumns;
+}
+
+QVariant ActivityCalendarSeasonProfileModel::data(const QModelIndex& index, int role) const
+{
+    if (!isCell(index))
+        return QVariant();
+    if (role == seasonProfileItemsRole)
+        return m_weekNames;
+    const DlmsActivityCalendar::SeasonProfile& season = m_seasons.at(index.row());
+    if (role == Qt::ForegroundRole) {
+        if (index.column() == 5 && (season.weekName.isEmpty() || !m_weekNames.contains(season.weekName)))
+            return QBrush(QColor(QStringLiteral("red")));
+        return QVariant();
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    const bool display = role == Qt::DisplayRole;
+    const DLMS::Date& date = season.seasonStart.date;
+    switch (index.column()) {
+    case 0:
+        return season.seasonProfileName;
+    case 1:
+        if (display)
+            return date.year == seasonProfileYearNotSpecified ? QStringLiteral("*") : QString::number(date.year);
+        return date.year == seasonProfileYearNotSpecified ? 0 : int(date.year);
+    case 2:
+        return display ? QVariant(seasonProfileByteText(date.month)) : QVariant(seasonProfileByteEdit(date.month));
+    case 3:
+        return display ? QVariant(seasonProfileByteText(date.day)) : QVariant(seasonProfileByteEdit(date.day));
+    case 4:
+        return season.seasonStart.time.toString(false);
+    default:
+        return season.weekName;
+    }
+}
+
+bool ActivityCalendarSeasonProfileModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!isCell(index) || role != Qt::EditRole || value == data(index, Qt::EditRole))
+        return false;
+    DlmsActivityCalendar::SeasonProfile changed = m_seasons.at(index.row());
+    DLMS::Date& date = changed.seasonStart.date;
+    switch (index.column()) {
+    case 0: {
+        const QString name = value.toString().simplified();
+        if (name.isEmpty() || hasName(name))
+            return false;
+        changed.seasonProfileName = name;
+        break;
+    }
+    case 1:
+        if (!CosemText::parseYear(value, date.year))
+            return false;
+        break;
+    case 2:
+        if (!CosemText::parseMonth(value, date.month) || !date.isMonthValid())
+            return false;
+        break;
+    case 3:
+        if (!CosemText::parseDay(value, date.day) || !date.isDayValid())
+            return false;
+        break;
+    case 4: {
+        const QString text = value.toString();
+        if (text.isEmpty())
+            changed.seasonStart.time = DLMS::Time();
+        else if (!CosemText::parseTime(text, TIME_REGEXP, changed.seasonStart.time))
+            return false;
+        break;
+    }
+    default: {
+        const QString name = value.toString();
+        if (name.isEmpty())
+            return false;
+        changed.weekName = name;
+        break;
+    }
+    }
+    m_seasons[index.row()] = changed;
+    emit dataChanged(index, index, {Qt::EditRole});
+    return true;
+}
+
+QVariant ActivityCalendarSeasonProfileModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !HEADERS.contains(section))
+        return QVariant();
+    return QCoreApplication::translate("ActivityCalendarSeasonProfileModel",
+                                       HEADERS.value(section).toUtf8().constData());
+}
+
+bool ActivityCalendarSeasonProfileModel::insertRows(int, int, const QModelIndex& parent)
+{
+    if (parent.isValid())
+        return false;
+    if (m_core && m_core->isMakerDevice() && m_seasons.size() >= maxSeasons())
+        return false;
+    int number = 1;
+    while (number <= seasonProfileDefaultNames && hasName(QStringLiteral("default %0").arg(number)))
+        ++number;
+    if (number > seasonProfileDefaultNames)
+        return false;
+    DlmsActivityCalendar::SeasonProfile season;
+    season.seasonProfileName = QStringLiteral("default %0").arg(number);
+    season.seasonStart = DLMS::DateTime(DLMS::Date(seasonProfileYearNotSpecified, 1, 1), DLMS::Time());
+    season.weekName = m_weekNames.value(0);
+    beginInsertRows(QModelIndex(), m_seasons.size(), m_seasons.size());
+    m_seasons.append(season);
+    endInsertRows();
+    emit updateSeasons();
+    return true;
+}
+
+bool ActivityCalendarSeasonProfileModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > m_seasons.size())
+        return false;
+    beginRemoveRows(parent, row, row + count - 1);
+    m_seasons.remove(row, count);
+    endRemoveRows();
+    emit updateSeasons();
+    return true;
+}
+
+Qt::ItemFlags ActivityCalendarSeasonProfileModel::flags(const QModelIndex& index) const
+{
+    if (!isCell(index))
+        return Qt::NoItemFlags;
+    if (m_active)
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+QJsonObject ActivityCalendarSeasonProfileModel::toJson() const
+{
+    if (m_seasons.isEmpty() || !isValid())
+        return QJsonObject();
+    QJsonArray seasons;
+    for (const DlmsActivityCalendar::SeasonProfile& season : m_seasons) {
+        seasons.append(QJsonObject{
+            {SEASON_PROFILE_NAME_KEY, season.seasonProfileName},
+            {SEASON_START_KEY, season.seasonStart.toString(false)},
+            {WEEK_NAME_KEY, season.weekName},
+        });
+    }
+    return QJsonObject{{SEASON_PROFILE_KEY, seasons}};
+}
+
+void ActivityCalendarSeasonProfileModel::warn(const QString& text) const
+{
+    QMessageBox::warning(nullptr, Utils::applicationTitle(), text, QMessageBox::Ok);
+}
+
+bool ActivityCalendarSeasonProfileModel::fromJson(const QJsonObject& file)
+{
+    const QJsonValue list = file.value(SEASON_PROFILE_KEY);
+    if (!list.isArray() || list.toArray().isEmpty()) {
+        warn(tr("Expected array of data!"));
+        return false;
+    }
+    QVector<DlmsActivityCalendar::SeasonProfile> seasons;
+    for (const QJsonValue& element : list.toArray()) {
+        const QJsonObject object = element.toObject();
+        DlmsActivityCalendar::SeasonProfile season;
+        season.seasonProfileName = object.value(SEASON_PROFILE_NAME_KEY).toString();
+        season.weekName = object.value(WEEK_NAME_KEY).toString();
+        const bool started =
+            CosemText::parseDateTime(object.value(SEASON_START_KEY).toString(), DATE_TIME_REGEXP, season.seasonStart);
+        if (season.seasonProfileName.isEmpty() || !started || !isValid(season)) {
+            warn(tr("Incorrect data!"));
+            return false;
+        }
+        seasons.append(season);
+    }
+    beginResetModel();
+    m_seasons = seasons;
+    endResetModel();
+    emit updateSeasons();
+    return true;
+}

@@ -1,0 +1,464 @@
+#include "SpecialDaysModel.h"
+
+#include "ApplicationInfo.h"
+
+#include <QJsonArray>
+#include <QMessageBox>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int holidayColumnTotal = 5;
+constexpr int maximumHolidayEntries = 255;
+constexpr quint8 holidayNotSpecified = 0xFF;
+constexpr quint16 holidayYearNotSpecified = 0xFFFF;
+
+const char* const holidayArrayKey = "specialDaysTable";
+
+bool holidayIndexBefore(const DlmsSpecialDaysTable::SpecialDay& l, const DlmsSpecialDaysTable::SpecialDay& r)
+{
+    return l.index < r.index;
+}
+
+DLMS::Date unspecifiedHolidayDate()
+{
+    return DLMS::Date();
+}
+
+// A whole number in [0, maximum]; -1 for one outside it. A value that is no
+// whole number counts as missing and gives the default.
+qint64 holidayJsonField(const QJsonObject& element, const char* key, qint64 fallback, qint64 maximum)
+{
+    const QJsonValue value = element.value(QLatin1String(key));
+    if (!value.isDouble())
+        return fallback;
+    const double number = value.toDouble();
+    if (std::floor(number) != number)
+        return fallback;
+    if (number < 0 || number > double(maximum))
+        return -1;
+    return qint64(number);
+}
+
+// A cell value as a number within [0, maximum]: -1 outside it. A value that
+// is no number counts as 0, as the editors have always taken it.
+qint64 holidayCellNumber(const QVariant& value, qint64 maximum)
+{
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok) {
+        const double real = value.toDouble(&ok);
+        if (!ok)
+            return 0;
+        if (real < 0 || real > double(maximum))
+            return -1;
+        return qint64(real);
+    }
+    if (number < 0 || number > maximum)
+        return -1;
+    return number;
+}
+
+// The digits of a day name as one number minus 1; -2 when there are none.
+qint64 holidayDayNumber(const QVariant& name)
+{
+    QString digits;
+    for (const QChar c : name.toString()) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    if (digits.isEmpty())
+        return -2;
+    // Long digit runs are far beyond any day id.
+    if (digits.size() > 9)
+        return 0x7FFFFFFF;
+    return digits.toLongLong() - 1;
+}
+
+} // namespace
+
+const QString SpecialDaysModel::FILE_VERSION = QStringLiteral("1.0");
+const QString SpecialDaysModel::FILE_TYPE = QStringLiteral("Holiday table");
+const QMap<uchar, QString> SpecialDaysModel::HEADERS = {
+    {0, QString::fromUtf8("\u2116")},
+    {1, QStringLiteral(QT_TRANSLATE_NOOP("SpecialDaysModel", "Day id"))},
+    {2, QStringLiteral(QT_TRANSLATE_NOOP("SpecialDaysModel", "Day"))},
+    {3, QStringLiteral(QT_TRANSLATE_NOOP("SpecialDaysModel", "Month"))},
+    {4, QStringLiteral(QT_TRANSLATE_NOOP("SpecialDaysModel", "Year"))},
+};
+
+SpecialDaysModel::SpecialDaysModel(DlmsSpecialDaysTable* table, QObject* parent)
+    : QAbstractTableModel(parent)
+{
+    bind(table);
+}
+
+void SpecialDaysModel::bind(DlmsSpecialDaysTable* table)
+{
+    if (m_table == table)
+        return;
+    if (m_updateConnection)
+        disconnect(m_updateConnection);
+    m_table = table;
+    if (table)
+        m_updateConnection = connect(table, &DlmsSpecialDaysTable::updateEntries, this, &SpecialDaysModel::onReadEntries);
+}
+
+SpecialDaysModel& SpecialDaysModel::operator=(const SpecialDaysModel& other)
+{
+    if (this != &other && m_table) {
+        // Followed from now on: entries shown answer the table they came from.
+        bind(other.m_table);
+        m_dayIdSelectable = other.m_dayIdSelectable;
+    }
+    return *this;
+}
+
+void SpecialDaysModel::setDayIds(const QVector<uchar>& dayIds)
+{
+    beginResetModel();
+    m_dayIds = dayIds;
+    endResetModel();
+}
+
+void SpecialDaysModel::setDayIdSelectable(bool selectable)
+{
+    m_dayIdSelectable = selectable;
+}
+
+void SpecialDaysModel::setEntries(const QVector<SpecialDay>& entries)
+{
+    QVector<SpecialDay> sorted = entries;
+    std::stable_sort(sorted.begin(), sorted.end(), holidayIndexBefore);
+    beginResetModel();
+    m_entries = sorted;
+    endResetModel();
+}
+
+void SpecialDaysModel::onReadEntries()
+{
+    if (m_table)
+        setEntries(m_table->entries());
+}
+
+bool SpecialDaysModel::readTable()
+{
+    return m_table && m_table->readEntries();
+}
+
+QString SpecialDaysModel::checkEntries() const
+{
+    for (const SpecialDay& entry : m_entries) {
+        if (entry.date.month == holidayNotSpecified || entry.date.day == holidayNotSpecified)
+            return tr("All fields must be completed!");
+        if (!entry.date.isValid())
+            return tr("Incorrect data entered!");
+    }
+    return QString();
+}
+
+bool SpecialDaysModel::validate()
+{
+    const QString refusal = checkEntries();
+    if (refusal.isEmpty())
+        return true;
+    warn(refusal);
+    return false;
+}
+
+void SpecialDaysModel::validateRows()
+{
+    if (!m_table)
+        return;
+    if (!validate())
+        return;
+    m_table->writeEntries(m_entries);
+}
+
+QJsonObject SpecialDaysModel::saveJson()
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("type"), FILE_TYPE);
+    object.insert(QStringLiteral("version"), FILE_VERSION);
+    const QString refusal = checkEntries();
+    if (!refusal.isEmpty()) {
+        warn(refusal);
+        return QJsonObject();
+    }
+    QJsonArray array;
+    for (const SpecialDay& entry : qAsConst(m_entries)) {
+        QJsonObject element;
+        element.insert(QStringLiteral("index"), int(entry.index));
+        element.insert(QStringLiteral("id"), int(entry.dayId));
+        element.insert(QStringLiteral("day"), int(entry.date.day));
+        element.insert(QStringLiteral("month"), int(entry.date.month));
+        element.insert(QStringLiteral("year"), int(entry.date.year));
+        array.append(element);
+    }
+    object.insert(QLatin1String(holidayArrayKey), array);
+    return object;
+}
+
+bool SpecialDaysModel::loadJson(const QJsonObject& object)
+{
+    if (object.value(QStringLiteral("type")).toString() != FILE_TYPE) {
+        warn(tr("Incorrect file type!"));
+        return false;
+    }
+    if (object.value(QStringLiteral("version")).toString() != FILE_VERSION) {
+        warn(tr("Incorrect version of the file!"));
+        return false;
+    }
+    const QJsonValue arrayValue = object.value(QLatin1String(holidayArrayKey));
+    if (!arrayValue.isArray() || arrayValue.toArray().isEmpty()) {
+        warn(tr("An array of data is expected!"));
+        return false;
+    }
+    QVector<SpecialDay> entries;
+    QSet<quint16> indexes;
+    for (const QJsonValue& value : arrayValue.toArray()) {
+        const QJsonObject element = value.toObject();
+        const qint64 index = holidayJsonField(element, "index", 0, 0xFFFF);
+        const qint64 id = holidayJsonField(element, "id", 0, 0xFF);
+        const qint64 day = holidayJsonField(element, "day", holidayNotSpecified, 0xFF);
+        const qint64 month = holidayJsonField(element, "month", holidayNotSpecified, 0xFF);
+        const qint64 year = holidayJsonField(element, "year", holidayYearNotSpecified, 0xFFFF);
+        // Nothing is cut to fit: such a file was not written by this program.
+        if (index < 0 || id < 0 || day < 0 || month < 0 || year <= 0 || indexes.contains(quint16(index))) {
+            warn(tr("Incorrect data!"));
+            return false;
+        }
+        indexes.insert(quint16(index));
+        SpecialDay entry;
+        entry.index = quint16(index);
+        entry.dayId = quint8(id);
+        entry.date = DLMS::Date(quint16(year), quint8(month), quint8(day));
+        entries << entry;
+    }
+    std::stable_sort(entries.begin(), entries.end(), holidayIndexBefore);
+    beginResetModel();
+    m_entries = entries;
+    endResetModel();
+    return true;
+}
+
+QString SpecialDaysModel::dayName(uchar dayId) const
+{
+    return tr("Day %0").arg(int(dayId) + 1);
+}
+
+uchar SpecialDaysModel::dayIdFromName(const QVariant& name)
+{
+    const qint64 number = holidayDayNumber(name);
+    if (number == -2)
+        return 0xFF;
+    return uchar(number);
+}
+
+int SpecialDaysModel::rowCount(const QModelIndex&) const
+{
+    return m_entries.size();
+}
+
+int SpecialDaysModel::columnCount(const QModelIndex&) const
+{
+    return holidayColumnTotal;
+}
+
+QVariant SpecialDaysModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size() || index.column() >= holidayColumnTotal)
+        return QVariant();
+    if (role == Qt::UserRole + 1) {
+        if (index.column() != 1)
+            return QVariant();
+        QStringList names;
+        for (uchar id : m_dayIds)
+            names << dayName(id);
+        return names;
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    const SpecialDay& entry = m_entries.at(index.row());
+    switch (index.column()) {
+    case 0: {
+        const bool fromZero = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                                          [](const SpecialDay& e) { return e.index == 0; });
+        return int(entry.index) + (fromZero ? 1 : 0);
+    }
+    case 1: return dayName(entry.dayId);
+    case 2:
+        if (entry.date.day == 0 || entry.date.day == holidayNotSpecified)
+            return QStringLiteral("-");
+        return int(entry.date.day);
+    case 3:
+        if (entry.date.month == 0 || entry.date.month == holidayNotSpecified)
+            return QStringLiteral("-");
+        return int(entry.date.month);
+    case 4:
+        if (entry.date.year == 0 || entry.date.year == holidayYearNotSpecified)
+            return QStringLiteral("*");
+        return int(entry.date.year);
+    default: break;
+    }
+    return QVariant();
+}
+
+QVariant SpecialDaysModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    if (section >= 0 && HEADERS.contains(uchar(section)))
+        return tr(HEADERS.value(uchar(section)).toUtf8().constData());
+    return tr("Column %0").arg(section);
+}
+
+bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_entries.size())
+        return false;
+    const int column = index.column();
+    if (column < 1 || column >= holidayColumnTotal)
+        return false;
+
+    // Checked before anything changes: a value outside its field is refused,
+    // never cut to fit.
+    qint64 number = 0;
+    if (column == 1) {
+        number = holidayDayNumber(value);
+        if (number == -2)
+            number = 0xFF;
+        if (number < 0 || number > 0xFF)
+            return false;
+    } else {
+        number = holidayCellNumber(value, column == 4 ? 0xFFFF : 0xFF);
+        if (number < 0)
+            return false;
+    }
+
+    SpecialDay entry = m_entries.at(index.row());
+    bool indexChanged = false;
+    if (!entry.date.isValid()) {
+        entry.date = unspecifiedHolidayDate();
+        const quint16 rowIndex = quint16(index.row());
+        const bool taken = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const SpecialDay& e) {
+            return &e != &m_entries.at(index.row()) && e.index == rowIndex;
+        });
+        if (!taken && entry.index != rowIndex) {
+            entry.index = rowIndex;
+            indexChanged = true;
+        }
+    }
+    switch (column) {
+    case 1: entry.dayId = quint8(number); break;
+    case 2:
+        entry.date.day = quint8(number);
+        if (!entry.date.isDayValid())
+            entry.date.day = holidayNotSpecified;
+        break;
+    case 3:
+        entry.date.month = quint8(number);
+        if (!entry.date.isDayValid())
+            entry.date.day = holidayNotSpecified;
+        break;
+    case 4: entry.date.year = number == 0 ? holidayYearNotSpecified : quint16(number); break;
+    default: break;
+    }
+    m_entries[index.row()] = entry;
+    if (indexChanged) {
+        // Shown numbers of every row may follow an index 0 coming or going.
+        emit dataChanged(this->index(0, 0), this->index(m_entries.size() - 1, holidayColumnTotal - 1),
+                         {Qt::DisplayRole, Qt::EditRole});
+    } else {
+        emit dataChanged(this->index(index.row(), 1), this->index(index.row(), holidayColumnTotal - 1),
+                         {Qt::DisplayRole, Qt::EditRole});
+    }
+    return true;
+}
+
+Qt::ItemFlags SpecialDaysModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() == 0)
+        return Qt::ItemIsEnabled;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (m_table && m_table->isWritable(2))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool SpecialDaysModel::insertRows(int, int, const QModelIndex&)
+{
+    if (m_entries.size() >= maximumHolidayEntries)
+        return false;
+    QSet<quint16> used;
+    for (const SpecialDay& entry : qAsConst(m_entries))
+        used.insert(entry.index);
+    quint16 free = 0;
+    while (used.contains(free))
+        ++free;
+
+    SpecialDay entry;
+    entry.index = free;
+    entry.date = unspecifiedHolidayDate();
+    if (m_dayIdSelectable)
+        entry.dayId = m_dayIds.isEmpty() ? 0 : m_dayIds.first();
+    else
+        entry.dayId = 2;
+
+    QVector<SpecialDay> entries = m_entries;
+    entries << entry;
+    std::stable_sort(entries.begin(), entries.end(), holidayIndexBefore);
+    const int row = int(std::find_if(entries.cbegin(), entries.cend(),
+                                     [free](const SpecialDay& e) { return e.index == free; }) -
+                        entries.cbegin());
+    beginInsertRows(QModelIndex(), row, row);
+    m_entries = entries;
+    endInsertRows();
+    return true;
+}
+
+bool SpecialDaysModel::removeRows(int row, int count, const QModelIndex&)
+{
+    if (row < 0 || count < 1 || row + count > m_entries.size())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_entries.remove(row, count);
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_entries[i].index = quint16(i);
+    endRemoveRows();
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, 0), index(m_entries.size() - 1, 0), {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+void SpecialDaysModel::sort(int, Qt::SortOrder)
+{
+    QVector<int> order(m_entries.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int l, int r) { return m_entries.at(l).index < m_entries.at(r).index; });
+    emit layoutAboutToBeChanged();
+    QVector<int> newRowOf(order.size());
+    QVector<SpecialDay> sorted;
+    sorted.reserve(order.size());
+    for (int i = 0; i < order.size(); ++i) {
+        newRowOf[order.at(i)] = i;
+        sorted << m_entries.at(order.at(i));
+    }
+    m_entries = sorted;
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& old : before)
+        after << index(newRowOf.value(old.row(), old.row()), old.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+void SpecialDaysModel::warn(const QString& text)
+{
+    QMessageBox::warning(nullptr, Utils::applicationTitle(), text, QMessageBox::Ok);
+}
