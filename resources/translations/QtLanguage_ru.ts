@@ -282,6 +282,45 @@
     </message>
 </context>
 <context>
+    <name>AwesomeTab</name>
+    <message>
+        <source>Object: %0 method: %1 error: %2
+</source>
+        <translation>Объект: %0 метод: %1 ошибка: %2
+</translation>
+    </message>
+    <message>
+        <source>Object: %0 attribute: %1 error: %2
+</source>
+        <translation>Объект: %0 атрибут: %1 ошибка: %2
+</translation>
+    </message>
+    <message>
+        <source>Errors occurred while exchanging data with the metering device<byte value="xd"/><byte value="xd"/>
+</source>
+        <translation>При обмене данными с прибором учёта возникли ошибки<byte value="xd"/><byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Reading error:<byte value="xd"/>
+    • </source>
+        <translation>Ошибка чтения:<byte value="xd"/>
+    • </translation>
+    </message>
+    <message>
+        <source>Writing error:<byte value="xd"/>
+    • </source>
+        <translation>Ошибка записи:<byte value="xd"/>
+    • </translation>
+    </message>
+    <message>
+        <source>Execute error:<byte value="xd"/>
+    • </source>
+        <translation>Ошибка выполнения:<byte value="xd"/>
+    • </translation>
+    </message>
+</context>
+<context>
     <name>CalibrationFactorsModel</name>
     <message>
         <source>Voltage transfer ratio</source>
@@ -978,6 +1017,135 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DialogCollection</name>
+    <message>
+        <source>Collection editor</source>
+        <translation>Редактор коллекции</translation>
+    </message>
+    <message>
+        <source>Collection properties</source>
+        <translation>Свойства коллекции</translation>
+    </message>
+    <message>
+        <source>Collection name</source>
+        <translation>Название коллекции</translation>
+    </message>
+    <message>
+        <source>Developer</source>
+        <translation>Разработчик</translation>
+    </message>
+    <message>
+        <source>Device type</source>
+        <translation>Тип устройства</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Client address</source>
+        <translation>Адрес клиента</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Object properties</source>
+        <translation>Свойства объекта</translation>
+    </message>
+    <message>
+        <source>Obis</source>
+        <translation>OBIS</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>Attributes</source>
+        <translation>Атрибуты</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Methods</source>
+        <translation>Методы</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Регистр</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Единица измерения</translation>
+    </message>
+    <message>
+        <source>Scalar</source>
+        <translation>Множитель</translation>
+    </message>
+    <message>
+        <source>Capture objects</source>
+        <translation>Захватываемые объекты</translation>
+    </message>
+    <message>
+        <source>Capture object</source>
+        <translation>Захватываемый объект</translation>
+    </message>
+    <message>
+        <source>Attribute</source>
+        <translation>Атрибут</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCollectionBuilder</name>
+    <message>
+        <source>Collection builder</source>
+        <translation>Построение коллекции</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>DialogDictionariesObject</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+</context>
+<context>
     <name>DialogMethodEdit</name>
     <message>
         <source>Dialog</source>
@@ -1132,6 +1300,113 @@ Reverse direction (return)</source>
     <message>
         <source>A class with the specified number already exists in the dictionary!</source>
         <translation>Класс с указанным номером уже есть в словаре!</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogCollection</name>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Add class</source>
+        <translation>Добавить класс</translation>
+    </message>
+    <message>
+        <source>Remove class</source>
+        <translation>Удалить класс</translation>
+    </message>
+    <message>
+        <source>Add object</source>
+        <translation>Добавить объект</translation>
+    </message>
+    <message>
+        <source>Remove object</source>
+        <translation>Удалить объект</translation>
+    </message>
+    <message>
+        <source>Use data from another dictionary</source>
+        <translation>Использовать данные другого справочника</translation>
+    </message>
+    <message>
+        <source>Collection name required</source>
+        <translation>Требуется название коллекции</translation>
+    </message>
+    <message>
+        <source>Collection with the specified parameters already exists</source>
+        <translation>Коллекция с указанными параметрами уже существует</translation>
+    </message>
+    <message>
+        <source>Collection with the same name already exists</source>
+        <translation>Коллекция с таким названием уже существует</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogCollectionBuilder</name>
+    <message>
+        <source>Gathering a collection of objects</source>
+        <translation>Сбор коллекции объектов</translation>
+    </message>
+    <message>
+        <source>Failed to build collection.<byte value="xd"/>
+An error occurred while parsing attribute: %0 at object: %1</source>
+        <translation>Не удалось построить коллекцию.<byte value="xd"/>
+Ошибка разбора атрибута: %0 объекта: %1</translation>
+    </message>
+    <message>
+        <source>Failed to build collection.<byte value="xd"/>
+An error occurred while reading attribute: %0 at object: %1 [error: %2]</source>
+        <translation>Не удалось построить коллекцию.<byte value="xd"/>
+Ошибка чтения атрибута: %0 объекта: %1 [ошибка: %2]</translation>
+    </message>
+    <message>
+        <source>Failed to build collection.<byte value="xd"/>
+An error occurred: %0 while reading an object: %1</source>
+        <translation>Не удалось построить коллекцию.<byte value="xd"/>
+Ошибка: %0 при чтении объекта: %1</translation>
+    </message>
+    <message>
+        <source>Failed to build collection.<byte value="xd"/>
+The request for attribute: %0 at object: %1 was not sent: the connection to the meter is not open</source>
+        <translation>Не удалось построить коллекцию.<byte value="xd"/>
+Запрос атрибута: %0 объекта: %1 не отправлен: соединение со счётчиком не открыто</translation>
+    </message>
+    <message>
+        <source>Failed to build collection.<byte value="xd"/>
+The request for attribute: %0 at object: %1 was cancelled</source>
+        <translation>Не удалось построить коллекцию.<byte value="xd"/>
+Запрос атрибута: %0 объекта: %1 отменён</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary::DialogDictionariesObject</name>
+    <message>
+        <source>Collection name</source>
+        <translation>Название коллекции</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>The collection could not be saved to the file &quot;%0&quot;. The file is unchanged; your edits are kept in the editor.</source>
+        <translation>Не удалось сохранить коллекцию в файл &quot;%0&quot;. Файл не изменён; ваши правки сохранены в редакторе.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the dictionary?</source>
+        <translation>Вы уверены, что хотите удалить справочник?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>The collection could not be deleted from the file &quot;%0&quot;; it stays listed.</source>
+        <translation>Не удалось удалить коллекцию из файла &quot;%0&quot;; она остаётся в списке.</translation>
     </message>
 </context>
 <context>
@@ -2076,6 +2351,243 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>EditorClock</name>
+    <message>
+        <source>Adjust to quarter</source>
+        <translation>Подстроить к четверти часа</translation>
+    </message>
+    <message>
+        <source>Adjust to measuring period</source>
+        <translation>Подстроить к периоду измерения</translation>
+    </message>
+    <message>
+        <source>Adjust to minute</source>
+        <translation>Подстроить к минуте</translation>
+    </message>
+    <message>
+        <source>Adjust to preset time</source>
+        <translation>Подстроить к заданному времени</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Системное</translation>
+    </message>
+    <message>
+        <source>Change time</source>
+        <translation>Изменить время</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Установить</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Device time</source>
+        <translation>Время прибора</translation>
+    </message>
+    <message>
+        <source>Time discrepancy</source>
+        <translation>Расхождение времени</translation>
+    </message>
+    <message>
+        <source>Set time</source>
+        <translation>Установить время</translation>
+    </message>
+    <message>
+        <source>Time zone</source>
+        <translation>Часовой пояс</translation>
+    </message>
+    <message>
+        <source>Time correction, sec</source>
+        <translation>Коррекция времени, с</translation>
+    </message>
+    <message>
+        <source>Daylight saving time</source>
+        <translation>Летнее время</translation>
+    </message>
+    <message>
+        <source>Allow daylight savings time</source>
+        <translation>Разрешить переход на летнее время</translation>
+    </message>
+    <message>
+        <source>Date of daylight saving time</source>
+        <translation>Дата перехода на летнее время</translation>
+    </message>
+    <message>
+        <source>Date of transition to winter time</source>
+        <translation>Дата перехода на зимнее время</translation>
+    </message>
+    <message>
+        <source>Daylight saving time shift, min</source>
+        <translation>Сдвиг летнего времени, мин</translation>
+    </message>
+    <message>
+        <source>Clock property</source>
+        <translation>Свойства часов</translation>
+    </message>
+    <message>
+        <source>Clock status</source>
+        <translation>Статус часов</translation>
+    </message>
+    <message>
+        <source>Clock base</source>
+        <translation>Источник времени</translation>
+    </message>
+    <message>
+        <source>Not defined</source>
+        <translation>Не определён</translation>
+    </message>
+    <message>
+        <source>Internal crystal</source>
+        <translation>Внутренний кварц</translation>
+    </message>
+    <message>
+        <source>Mains frequency 50 Hz</source>
+        <translation>Частота сети 50 Гц</translation>
+    </message>
+    <message>
+        <source>Mains frequency 60Hz</source>
+        <translation>Частота сети 60 Гц</translation>
+    </message>
+    <message>
+        <source>GPS</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>Radio controlled</source>
+        <translation>Радиосигнал</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation>Часы</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Не задан</translation>
+    </message>
+    <message>
+        <source>%0 days %1 hours %2 minutes %3 seconds</source>
+        <translation>%0 дн. %1 ч %2 мин %3 с</translation>
+    </message>
+</context>
+<context>
+    <name>EditorScriptTable</name>
+    <message>
+        <source>Action</source>
+        <translation>Действие</translation>
+    </message>
+    <message>
+        <source>Service ID</source>
+        <translation>Идентификатор службы</translation>
+    </message>
+    <message>
+        <source>Class ID</source>
+        <translation>Идентификатор класса</translation>
+    </message>
+    <message>
+        <source>Obis</source>
+        <translation>OBIS</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Индекс</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Write attribute</source>
+        <translation>Запись атрибута</translation>
+    </message>
+    <message>
+        <source>Execute method</source>
+        <translation>Выполнение метода</translation>
+    </message>
+    <message>
+        <source>Script Table</source>
+        <translation>Таблица скриптов</translation>
+    </message>
+    <message>
+        <source>Script %0</source>
+        <translation>Скрипт %0</translation>
+    </message>
+    <message>
+        <source>Action %0</source>
+        <translation>Действие %0</translation>
+    </message>
+</context>
+<context>
+    <name>EditorSingleActionSchedule</name>
+    <message>
+        <source>Executed script</source>
+        <translation>Выполняемый скрипт</translation>
+    </message>
+    <message>
+        <source>Logical name</source>
+        <translation>Логическое имя</translation>
+    </message>
+    <message>
+        <source>Selector</source>
+        <translation>Селектор</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Execution time</source>
+        <translation>Время выполнения</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Single action schedule</source>
+        <translation>Расписание однократного действия</translation>
+    </message>
+    <message>
+        <source>Type %1</source>
+        <translation>Тип %1</translation>
+    </message>
+    <message>
+        <source>The logical name must be six numbers from 0 to 255 separated by dots.</source>
+        <translation>Логическое имя должно состоять из шести чисел от 0 до 255, разделённых точками.</translation>
+    </message>
+</context>
+<context>
     <name>IO::IOTcpIp</name>
     <message>
         <source>The socket is not connected</source>
@@ -2199,6 +2711,10 @@ Reverse direction (return)</source>
     <message>
         <source>The user manual file isn&apos;t found.</source>
         <translation>Файл руководства пользователя не найден.</translation>
+    </message>
+    <message>
+        <source>The collection was saved, but its patterns or client address no longer match the connected meter. The meter stays not ready.</source>
+        <translation>Коллекция сохранена, но её шаблоны или адрес клиента больше не соответствуют подключённому счётчику. Счётчик остаётся не готовым.</translation>
     </message>
 </context>
 <context>

@@ -264,6 +264,27 @@ bool DictionaryControl::removeCollection(const QString& name)
     return true;
 }
 
+bool DictionaryControl::removeCollectionById(int id)
+{
+    int index = -1;
+    for (int i = 0; i < m_collections.size(); ++i) {
+        if (m_collections.at(i).id() == id) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0)
+        return false;
+    const QString path = m_collections.at(index).path();
+    if (!path.isEmpty() && !mayRewrite(path))
+        return false;
+    const DictionaryCollection removed = m_collections.takeAt(index);
+    if (path.isEmpty() || saveFile(path))
+        return true;
+    m_collections.insert(index, removed);
+    return false;
+}
+
 DictionaryCollection* DictionaryControl::findCollection(quint8 clientAddress,
                                                         const QString& manufacturer,
                                                         const QString& model,

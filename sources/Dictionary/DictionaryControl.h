@@ -41,6 +41,10 @@ public:
     // False when a file could not be written; the collections of that file stay
     // listed, those whose files were rewritten are gone.
     bool removeCollection(const QString& name);
+    // Removes exactly the collection with this id and rewrites (or deletes)
+    // its file. False, with the list unchanged, when the file could not be
+    // written or no collection has the id.
+    bool removeCollectionById(int id);
 
     DictionaryCollection* findCollection(quint8 clientAddress, const QString& manufacturer,
                                          const QString& model, const QString& firmwareVersion);

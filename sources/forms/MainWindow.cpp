@@ -3,11 +3,15 @@
 
 #include "AppSettings.h"
 #include "ApplicationInfo.h"
+#include "AwesomeTab.h"
 #include "DialogAbout.h"
+#include "DialogCollectionBuilder.h"
+#include "DialogDictionariesObject.h"
 #include "DialogSettings.h"
 #include "DictionaryCollection.h"
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
+#include "EditorClock.h"
 #include "HdlcCore.h"
 #include "WidgetConnection.h"
 #include "WidgetErrorLogging.h"
@@ -22,6 +26,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QStyle>
+#include <QTreeWidgetItem>
 #include <QUrl>
 
 namespace {
@@ -77,15 +82,20 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->tabWidget_2->clear();
     ui->verticalLayout->insertWidget(0, m_connection);
 
-    // The meter pages come with their own classes; until then the tree is empty.
+    // The meter pages, in the tree's order. Pages not built yet keep their
+    // places: the special days table after the profiles, the activity
+    // calendar (activityCalendarName) after the tariff schedule.
+    addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
+
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (ui->treeWidget->topLevelItemCount() > 0)
+        ui->treeWidget->setCurrentItem(ui->treeWidget->topLevelItem(0));
     ui->treeWidget->setMinimumWidth(240);
     ui->treeWidget->setMaximumWidth(450);
     ui->treeWidget->setIconSize(QSize(28, 28));
+    connect(ui->treeWidget, &QTreeWidget::currentItemChanged, this, &MainWindow::switchPage, Qt::QueuedConnection);
 
     ui->actionDeviceReport->setEnabled(false);
-    // Its dialogs are not part of the program yet.
-    ui->actionDictionaryCollection->setEnabled(false);
 
     m_serialMonitor = new WidgetSerialMonitor(core, this);
     ui->tabWidget->tabBar()->hide();
@@ -98,6 +108,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     connect(ui->actionUserManual, &QAction::triggered, this, &MainWindow::openUserManual);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::openAbout);
     connect(ui->actionGlobalSettings, &QAction::triggered, this, &MainWindow::openSettings);
+    connect(ui->actionDictionaryCollection, &QAction::triggered, this, &MainWindow::openDictionaryCollections);
     connect(m_core, &DlmsApp::Core::updateReady, ui->actionDeviceReport, &QAction::setEnabled);
     qRegisterMetaType<DlmsApp::Core::Status>("DlmsApp::Core::Status");
     qRegisterMetaType<QSharedPointer<DlmsCommand>>("QSharedPointer<DlmsCommand>");
@@ -122,9 +133,102 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The pages go after the members, with the window's children.
+    for (const QVector<QMetaObject::Connection>& connections : qAsConst(m_pageConnections)) {
+        for (const QMetaObject::Connection& connection : connections)
+            disconnect(connection);
+    }
     saveWindowSettings();
     delete ui;
     delete m_installedCollection;
+}
+
+const DLMS::Obis MainWindow::activityCalendarName(QStringLiteral("0.0.13.0.0.255"));
+
+void MainWindow::addPage(AwesomeTab* page, QTreeWidgetItem* parent)
+{
+    QTreeWidgetItem* item = registerPage(page, parent);
+    m_pageConnections[item] = {
+        connect(page, &AwesomeTab::changeSubTab, this, [this, page, item] { rebuildSubPages(page, item); }),
+        connect(page, &AwesomeTab::changeHidden, this, [this, page, item] { followHidden(page, item); }),
+        connect(page, &QObject::destroyed, this, [this, item] { m_pages.remove(item); }),
+    };
+}
+
+QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* parent)
+{
+    if (ui->tabWidget->indexOf(page) < 0)
+        ui->tabWidget->addTab(page, page->title());
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->treeWidget);
+    item->setText(0, page->title());
+    item->setToolTip(0, page->title());
+    item->setIcon(0, QIcon(page->icon()));
+    item->setSizeHint(0, QSize(40, 40));
+    item->setHidden(page->isTabHidden());
+    item->setFlags(page->isTabAvailable() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsEnabled);
+    m_pages.insert(item, page);
+    for (AwesomeTab* sub : page->subTabs()) {
+        if (sub)
+            addPage(sub, item);
+    }
+    return item;
+}
+
+void MainWindow::forgetItems(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        forgetItems(child);
+        m_pages.remove(child);
+        for (const QMetaObject::Connection& connection : m_pageConnections.take(child))
+            disconnect(connection);
+    }
+}
+
+void MainWindow::rebuildSubPages(AwesomeTab* page, QTreeWidgetItem* item)
+{
+    if (!m_pages.contains(item))
+        return;
+    // The old items go with their map entries, so none of them can select a
+    // page any more.
+    forgetItems(item);
+    const QList<QTreeWidgetItem*> children = item->takeChildren();
+    for (AwesomeTab* sub : page->subTabs()) {
+        if (sub)
+            addPage(sub, item);
+    }
+    qDeleteAll(children);
+}
+
+void MainWindow::followHidden(AwesomeTab* page, QTreeWidgetItem* item)
+{
+    if (!m_pages.contains(item))
+        return;
+    item->setHidden(page->isTabHidden());
+    if (page->isTabHidden() && ui->treeWidget->currentItem() == item && ui->treeWidget->topLevelItemCount() > 0)
+        ui->treeWidget->setCurrentItem(ui->treeWidget->topLevelItem(0));
+}
+
+void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+{
+    // Items may have gone between the signal and this queued call.
+    const auto known = [this](QTreeWidgetItem* item) { return item && m_pages.contains(item); };
+    const auto selectable = [&known](QTreeWidgetItem* item) {
+        return known(item) && (item->flags() & Qt::ItemIsSelectable);
+    };
+    QTreeWidgetItem* target = nullptr;
+    if (selectable(current))
+        target = current;
+    else if (known(current) && selectable(previous))
+        target = previous;
+    else if (ui->treeWidget->topLevelItemCount() > 0)
+        target = ui->treeWidget->topLevelItem(0);
+    if (!target)
+        return;
+    if (ui->treeWidget->currentItem() != target)
+        ui->treeWidget->setCurrentItem(target);
+    if (AwesomeTab* page = m_pages.value(target))
+        ui->tabWidget->setCurrentWidget(page);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -180,15 +284,50 @@ void MainWindow::onStatusChanged(DlmsApp::Core::Status status, QSharedPointer<Dl
 void MainWindow::onDeviceInformationSuccess()
 {
     const auto client = static_cast<quint8>(m_core->hdlc()->clientAddress() & 0xFF);
-    const Dictionary::DictionaryCollection* match = m_core->dictionaryControl()->findCollection(
-        client, m_core->deviceDeveloper(), m_core->deviceModel(), m_core->firmwareVersion());
+    const QString developer = m_core->deviceDeveloper();
+    const QString model = m_core->deviceModel();
+    const QString version = m_core->firmwareVersion();
+    const Dictionary::DictionaryCollection* match =
+        m_core->dictionaryControl()->findCollection(client, developer, model, version);
     if (!match) {
-        // Building a collection needs the dictionary dialogs, which come later.
-        m_core->setReady(false);
+        buildCollection(client, developer, model, version);
         return;
     }
     *m_installedCollection = *match;
     m_core->setReady(true);
+}
+
+void MainWindow::buildCollection(quint8 client, const QString& developer, const QString& model,
+                                 const QString& version)
+{
+    Dictionary::DialogCollectionBuilder builder(m_core, this);
+    if (builder.exec() != QDialog::Accepted || !builder.collection()) {
+        m_core->setReady(false);
+        return;
+    }
+    Dictionary::DictionaryControl* control = m_core->dictionaryControl();
+    if (!Dictionary::editAndStoreCollection(builder.collection().data(), control, nullptr, this)) {
+        m_core->setReady(false);
+        return;
+    }
+    const Dictionary::DictionaryCollection* match = control->findCollection(client, developer, model, version);
+    if (!match) {
+        // Stored, but edited so that it no longer fits this meter.
+        m_core->setReady(false);
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("The collection was saved, but its patterns or client address no longer match "
+                                "the connected meter. The meter stays not ready."),
+                             QMessageBox::Ok);
+        return;
+    }
+    *m_installedCollection = *match;
+    m_core->setReady(true);
+}
+
+void MainWindow::openDictionaryCollections()
+{
+    Dictionary::DialogDictionariesObject dialog(m_core->dictionaryControl(), this);
+    dialog.exec();
 }
 
 void MainWindow::onDeviceInformationFail(DLMS::Error)

@@ -3,11 +3,17 @@
 #include "DlmsAppCore.h"
 #include "DlmsCommand.h"
 #include "DlmsError.h"
+#include "Obis.h"
+
+#include <QMap>
+#include <QVector>
 
 #include <QMainWindow>
 #include <QSharedPointer>
 
+class AwesomeTab;
 class QLabel;
+class QTreeWidgetItem;
 class WidgetConnection;
 class WidgetErrorLogging;
 class WidgetQueComands;
@@ -31,6 +37,12 @@ public:
     MainWindow(DlmsApp::Core* core, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Registers the page and, under it, its sub-pages; the tree then follows
+    // the page's hidden flag and sub-page list.
+    void addPage(AwesomeTab* page, QTreeWidgetItem* parent);
+
+    static const DLMS::Obis activityCalendarName;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,9 +54,17 @@ private:
     void openUserManual();
     void openSettings();
     void openAbout();
+    void openDictionaryCollections();
+    // No stored collection fits the identified meter: build, edit and store one.
+    void buildCollection(quint8 client, const QString& developer, const QString& model, const QString& version);
     void fitLeftPane();
     QList<int> widenedLeftPane(QList<int> sizes);
     void restoreWindowSettings();
+    QTreeWidgetItem* registerPage(AwesomeTab* page, QTreeWidgetItem* parent);
+    void forgetItems(QTreeWidgetItem* item);
+    void rebuildSubPages(AwesomeTab* page, QTreeWidgetItem* item);
+    void followHidden(AwesomeTab* page, QTreeWidgetItem* item);
+    void switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void saveWindowSettings();
 
     Ui::MainWindow* ui;
@@ -55,4 +75,6 @@ private:
     WidgetQueComands* m_commandQueue;
     QLabel* m_statusLabel;
     Dictionary::DictionaryCollection* m_installedCollection;
+    QMap<QTreeWidgetItem*, AwesomeTab*> m_pages;
+    QMap<QTreeWidgetItem*, QVector<QMetaObject::Connection>> m_pageConnections;
 };

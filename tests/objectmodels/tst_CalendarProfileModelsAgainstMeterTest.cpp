@@ -2,6 +2,7 @@
 #include "ActivityCalendarSeasonProfileModel.h"
 #include "ActivityCalendarWeekProfileModel.h"
 #include "CalendarTestSupport.h"
+#include "CollectionConverterXML.h"
 #include "DictionaryHelper.h"
 #include "MeterConnection.h"
 #include "SimTariffObjects.h"
@@ -70,6 +71,7 @@ class CalendarProfileModelsAgainstMeterTest : public QObject
     QString m_previous;
     std::unique_ptr<MeterConnection> m_connection;
     std::unique_ptr<DlmsActivityCalendar> m_calendar;
+    QList<Dictionary::DictionaryCollection> m_collections; // the meter's, from the fixture
 
     MeterConnection& c() { return *m_connection; }
 
@@ -93,13 +95,11 @@ private slots:
         SimObjects::addScriptTable(c().server, DLMS::Obis(QStringLiteral("0.0.10.0.100.255")));
         SimObjects::addScriptTable(c().server, DLMS::Obis(QStringLiteral("0.0.10.0.1.255")));
         QVERIFY(c().identify());
-        const QString dictionary = QStringLiteral("dictionaries/simulated-meter.xml");
-        QVERIFY(QDir().mkpath(QStringLiteral("dictionaries")));
-        QFile::remove(dictionary);
-        QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")), dictionary));
-        c().control.loadFile(QStringLiteral("simulated-meter.xml"));
-        QCOMPARE(c().control.collections().size(), 1);
-        c().core->dictionaryHelper()->setCollection(&c().control.collections().first());
+        QFile file(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")));
+        m_collections.clear();
+        QVERIFY(Dictionary::CollectionConverterXML(&file).importDictionary(m_collections));
+        QCOMPARE(m_collections.size(), 1);
+        c().core->dictionaryHelper()->setCollection(&m_collections.first());
         c().core->setReady(true);
         const Dictionary::Object* description = c().core->dictionaryHelper()->findObject(meterCalendar);
         QVERIFY(description);
@@ -248,6 +248,11 @@ private slots:
         weeks.append(extra);
         QVERIFY(models.weeks.fromJson({{ActivityCalendarWeekProfileModel::WEEK_PROFILE_KEY, weeks}}));
         QCOMPARE(models.weeks.rowCount(), 13);
+        QJsonArray seasons =
+            models.seasons.toJson().value(ActivityCalendarSeasonProfileModel::SEASON_PROFILE_KEY).toArray();
+        seasons.append(seasons.at(0));
+        QVERIFY(models.seasons.fromJson({{ActivityCalendarSeasonProfileModel::SEASON_PROFILE_KEY, seasons}}));
+        QCOMPARE(models.seasons.rowCount(), 13);
 
         // Not ready, the meter is nobody's own: no limit.
         c().core->setReady(false);

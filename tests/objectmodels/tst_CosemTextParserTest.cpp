@@ -33,6 +33,8 @@ private slots:
         QTest::newRow("wildcards") << "*:30:*" << true << "*:30:*:00";
         QTest::newRow("single digits") << "7:5:9" << true << "07:05:09:00";
         QTest::newRow("last second of the day") << "23:59:59" << true << "23:59:59:00";
+        QTest::newRow("leading zeros") << "12:00:0000000000059" << true << "12:00:59:00";
+        QTest::newRow("ten digits") << "00:00:1000000000" << false << "";
         QTest::newRow("hour 24") << "24:00:00" << false << "";
         QTest::newRow("minute 60") << "12:60:00" << false << "";
         QTest::newRow("two groups") << "12:30" << false << "";

@@ -48,14 +48,19 @@ bool parseField(const QString& text, int min, int max, int notSpecified, int& va
         value = notSpecified;
         return true;
     }
-    // A bound on the length keeps the number within an int.
-    if (text.isEmpty() || text.size() > 9)
+    if (text.isEmpty())
         return false;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     }
-    const int number = text.toInt();
+    // Leading zeros aside, more than 9 digits is beyond every field (and an int).
+    int first = 0;
+    while (first < text.size() - 1 && text.at(first) == QLatin1Char('0'))
+        ++first;
+    if (text.size() - first > 9)
+        return false;
+    const int number = text.midRef(first).toInt();
     if (number < min || number > max)
         return false;
     value = number;

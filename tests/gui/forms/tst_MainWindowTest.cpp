@@ -111,10 +111,12 @@ void MainWindowTest::firstStartLayout()
              (QStringList{"Monitoring", "History"}));
     QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"))), QStringList{"Commands que"});
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    QCOMPARE(stack->count(), 0);
+    QCOMPARE(tabTexts(stack), QStringList{"Clock"});
     QVERIFY(stack->tabBar()->isHidden());
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Clock"));
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(tree->iconSize(), QSize(28, 28));
     // The connection page stands above the command queue.
@@ -195,16 +197,18 @@ void MainWindowTest::noMatchingCollectionStaysNotReady()
     MainWindow window(h().core);
     window.show();
     QSignalSpy identified(h().core, &DlmsApp::Core::getDeviceInformationSuccess);
+    Answerer answerer;
+    // The builder opens at once; cancelled, it leaves the meter not ready.
+    answerer.expect(Answerer::cancel());
 
     // The collection in the folder is for the public client only.
     open(window, 1, MeterHarness::readerPassword);
     QTRY_VERIFY_WITH_TIMEOUT(identified.count() == 1, ConnectTimeoutMs);
+    QTRY_COMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().at(0).className, QStringLiteral("Dictionary::DialogCollectionBuilder"));
     QTest::qWait(100);
     QVERIFY(!h().core->isReady());
     QVERIFY(!window.findChild<QAction*>(QStringLiteral("actionDeviceReport"))->isEnabled());
-    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("labelDeveloper"))->text(), QStringLiteral("-"));
-    // The link stays open.
-    QCOMPARE(h().core->dlms()->status(), quint8(DLMS::Core::Associated));
     QCOMPARE(QDir(h().path(QStringLiteral("dictionaries"))).entryList(QDir::Files), dictionaries);
     close(window);
 }

@@ -2,7 +2,9 @@
 #include "CoreThread.h"
 #include "DictionaryControl.h"
 #include "DlmsAppCore.h"
+#include "EditorClock.h"
 #include "MainWindow.h"
+#include "ModalAnswerer.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
 #include "TestPaths.h"
@@ -14,13 +16,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
 // The steps the README gives a newcomer, against the simmeter program itself:
-// the fixture collection in "dictionaries", TCP to 127.0.0.1 and the meter's
-// port, the public client, "Read" for the physical address, "Open".
+// no collection yet, TCP to 127.0.0.1 and the meter's port, the public client,
+// "Read" for the physical address, "Open", the builder, "Save" in the editor.
 class ReadmeWalkthroughTest : public QObject
 {
     Q_OBJECT
@@ -79,6 +82,9 @@ void ReadmeWalkthroughTest::readerWithASmallReceiveSize()
     {
         MainWindow window(core);
         window.show();
+        // No collection for the reader: the builder opens, "Cancel" resets the link.
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::cancel());
         auto* page = window.findChild<WidgetConnection*>();
         const auto field = [page](const char* name) { return page->findChild<QLineEdit*>(QString::fromLatin1(name)); };
         const auto button = [page](const char* name) { return page->findChild<QPushButton*>(QString::fromLatin1(name)); };
@@ -90,15 +96,15 @@ void ReadmeWalkthroughTest::readerWithASmallReceiveSize()
         field("lineEditPassword")->setText(QStringLiteral("123456"));
         field("lineEditAddress")->setText(QStringLiteral("0011"));
         button("pushButtonOpen")->click();
-        // Identified, though not ready: the fixture's collection is for the public client.
         const auto logged = [] {
             const QStringList names = QDir(QStringLiteral("logs")).entryList(QDir::Files);
             QFile file(QStringLiteral("logs/") + names.value(0));
             return names.size() == 1 && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         QTRY_VERIFY_WITH_TIMEOUT(logged().contains("Connection established"), 30000);
-        QTRY_VERIFY(button("pushButtonClose")->isEnabled());
-        button("pushButtonClose")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, 30000);
+        QCOMPARE(answerer.seen().at(0).className, QStringLiteral("Dictionary::DialogCollectionBuilder"));
+        QVERIFY(!core->isReady());
         QTRY_VERIFY_WITH_TIMEOUT(!core->io() && !button("pushButtonOpen")->isHidden(), 30000);
         QVERIFY(CoreThread::stop(thread, core));
 
@@ -128,10 +134,6 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
     AppSettings::reloadForTests();
-    QVERIFY(QDir().mkpath(QStringLiteral("dictionaries")));
-    QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")),
-                        QStringLiteral("dictionaries/simulated-meter.xml")));
-
     auto* control = new Dictionary::DictionaryControl;
     control->loadCollections();
     auto* core = new DlmsApp::Core(control);
@@ -155,14 +157,51 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
         QTRY_VERIFY_WITH_TIMEOUT(page->isEnabled(), 30000);
         QCOMPARE(field("lineEditAddress")->text(), QStringLiteral("0011"));
 
+        TestSupport::ModalAnswerer answerer;
+        QStringList shown;
+        answerer.expect([&shown](QWidget* builder) {
+            shown << builder->windowTitle() << builder->findChild<QLabel*>(QStringLiteral("label"))->text();
+        });
+        answerer.expect([&shown](QWidget* editor) {
+            shown << editor->windowTitle()
+                  << editor->findChild<QLineEdit*>(QStringLiteral("lineEditCollectionName"))->text();
+            editor->findChild<QPushButton*>(QStringLiteral("pushButtonSave"))->click();
+        });
         button("pushButtonOpen")->click();
         QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 30000);
+        QCOMPARE(shown, (QStringList{"Collection builder", "Gathering a collection of objects", "Collection editor",
+                                     "LLC Velmar - SIM-3PH"}));
+        QVERIFY(QFile::exists(QStringLiteral("dictionaries/LLC Velmar.xml")));
         QTRY_COMPARE(label("labelDeveloper")->text(), QStringLiteral("LLC Velmar"));
         QCOMPARE(label("labelProduct")->text(), QStringLiteral("SIM-3PH"));
         QCOMPARE(label("labelFirmware")->text(), QStringLiteral("2.2.0"));
         QCOMPARE(label("labelSerialNumber")->text(), QStringLiteral("00012345"));
         QTRY_COMPARE(window.statusBar()->findChild<QLabel*>()->text(), QStringLiteral("Ready!"));
 
+        // The clock page: "Read" shows the meter's clock, 90 s ahead.
+        auto* clock = window.findChild<EditorClock*>();
+        QVERIFY(clock);
+        QTRY_VERIFY(clock->isEnabled());
+        QCOMPARE(clock->windowTitle(), QStringLiteral("Clock - 0.0.0.0.0.0"));
+        clock->findChild<QPushButton*>(QStringLiteral("pushButtonRead"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(clock->findChild<QLineEdit*>(QStringLiteral("lineEditClockBase"))->text(),
+                                  QStringLiteral("6"), 30000);
+        QVERIFY(clock->findChild<QLineEdit*>(QStringLiteral("lineEditTimeDeviation"))
+                    ->text()
+                    .startsWith(QStringLiteral("0 days 0 hours 1 minutes ")));
+        QCOMPARE(clock->findChild<QSpinBox*>(QStringLiteral("spinBoxStatus"))->toolTip(),
+                 QStringLiteral("Invalid value\nDaylight saving activate"));
+        QTRY_VERIFY(clock->isEnabled());
+
+        QTRY_VERIFY(button("pushButtonClose")->isEnabled());
+        button("pushButtonClose")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!core->io() && !button("pushButtonOpen")->isHidden(), 30000);
+        QVERIFY(!core->isReady());
+
+        // The next "Open" finds the stored collection: no dialog.
+        button("pushButtonOpen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 30000);
+        QCOMPARE(answerer.seen().size(), 2);
         QTRY_VERIFY(button("pushButtonClose")->isEnabled());
         button("pushButtonClose")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!core->io() && !button("pushButtonOpen")->isHidden(), 30000);

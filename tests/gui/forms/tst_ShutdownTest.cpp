@@ -2,6 +2,7 @@
 #include "CoreThread.h"
 #include "DictionaryControl.h"
 #include "DlmsCore.h"
+#include "DictionaryCollection.h"
 #include "MainWindow.h"
 #include "SimDlmsLink.h"
 #include "SimDlmsServer.h"
@@ -49,6 +50,14 @@ void ShutdownTest::exitWithConnectionOpen()
 
     auto* control = new Dictionary::DictionaryControl;
     control->loadCollections();
+    // A collection for the meter, so that no builder opens after identification.
+    Dictionary::DictionaryCollection collection;
+    collection.setName(QStringLiteral("Simulated meter"));
+    collection.setDeveloper(QStringLiteral("^LLC Velmar$"));
+    collection.setProduct(QStringLiteral("^SIM-3PH$"));
+    collection.setVersion(QStringLiteral("^2\\.2\\.0$"));
+    collection.setAccess(16);
+    QVERIFY(control->addCollection(collection));
     auto* core = new DlmsApp::Core(control);
     QThread* thread = CoreThread::start(core);
     QCOMPARE(core->thread(), thread);

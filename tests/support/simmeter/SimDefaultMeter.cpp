@@ -10,6 +10,7 @@ namespace SimDefaultMeter {
 
 const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
 const DLMS::Obis energy(QStringLiteral("1.0.1.8.0.255"));
+const DLMS::Obis power(QStringLiteral("1.0.1.7.0.255"));
 const DLMS::Obis loadProfile(QStringLiteral("1.0.99.1.0.255"));
 const DLMS::Obis relay(QStringLiteral("0.0.96.3.10.255"));
 const DLMS::Obis activityCalendar(QStringLiteral("0.0.13.0.0.255"));
@@ -57,18 +58,20 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
 {
     server.addObject(8, clock);
     server.setAttribute(clock, 2, DLMS::Variant(), SimDlmsServer::ReadWrite);
+    // 90 s ahead of the computer, with "invalid value" and daylight saving
+    // set in the status: the clock page has a discrepancy to show.
     server.setReader(clock, 2, [] {
-        const QDateTime time = QDateTime::currentDateTime();
-        return DLMS::Variant(time, deviation(time), 0);
+        const QDateTime time = QDateTime::currentDateTime().addSecs(90);
+        return DLMS::Variant(time, deviation(time), 0x81);
     });
     server.setAttribute(clock, 3, DLMS::Variant(deviation(now)), SimDlmsServer::ReadWrite);
-    server.setAttribute(clock, 4, DLMS::Variant(quint8(0)));
+    server.setAttribute(clock, 4, DLMS::Variant(quint8(0x81)));
     server.setAttribute(clock, 5, lastSunday(3), SimDlmsServer::ReadWrite);
     server.setAttribute(clock, 6, lastSunday(10), SimDlmsServer::ReadWrite);
     server.setAttribute(clock, 7, DLMS::Variant(qint8(60)), SimDlmsServer::ReadWrite);
     server.setAttribute(clock, 8, DLMS::Variant(false), SimDlmsServer::ReadWrite);
-    server.setAttribute(clock, 9, DLMS::Variant(quint8(1), true)); // internal crystal
-    for (quint8 method : {1, 3, 6}) // adjust to quarter, to minute; shift time
+    server.setAttribute(clock, 9, DLMS::Variant(quint8(6), true)); // a clock base without a name
+    for (quint8 method : {1, 2, 3, 4, 6}) // the four adjusts; shift time
         server.setMethod(clock, method);
 
     server.addObject(3, energy);
@@ -77,6 +80,13 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
                         DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(qint8(0)), DLMS::Variant(quint8(30), true)},
                                       true));
     server.setMethod(energy, 1); // reset
+
+    // In tenths of a watt: the one register whose scaler is not 0; the limiter watches it.
+    server.addObject(3, power);
+    server.setAttribute(power, 2, DLMS::Variant(quint32(15000)));
+    server.setAttribute(power, 3,
+                        DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(qint8(-1)), DLMS::Variant(quint8(27), true)},
+                                      true));
 
     const qint64 secs = now.toSecsSinceEpoch();
     const QDateTime last = QDateTime::fromSecsSinceEpoch(secs - secs % Period);
@@ -92,8 +102,20 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addActivityCalendar(server, activityCalendar);
     SimObjects::addSpecialDaysTable(server, specialDays);
     SimObjects::addScriptTable(server, tariffScripts);
+    {
+        // Script 4: an action whose index is above 99 (the meter runs only 1 to 3).
+        DLMS::Variant scripts = server.value(tariffScripts, 2);
+        const DLMS::Variant action(QVector<DLMS::Variant>{DLMS::Variant(quint8(2), true), DLMS::Variant(quint16(8192)),
+                                                          DLMS::Variant(DLMS::Obis(QStringLiteral("0.0.128.0.0.255"))),
+                                                          DLMS::Variant(qint8(120)), DLMS::Variant(qint8(0))},
+                                   true);
+        scripts.elements() << DLMS::Variant(
+            QVector<DLMS::Variant>{DLMS::Variant(quint16(4)), DLMS::Variant(QVector<DLMS::Variant>{action})}, true);
+        server.setValue(tariffScripts, 2, scripts);
+    }
     SimObjects::addScriptTable(server, billingScripts);
     SimObjects::addSingleActionSchedule(server, endOfBillingPeriod);
+    server.setValue(endOfBillingPeriod, 3, DLMS::Variant(quint8(6), true)); // a type without a name
     SimObjects::addRegisterActivation(server, registerActivation);
     SimObjects::addLimiter(server, limiter);
     SimObjects::addCalibration(server, calibration);

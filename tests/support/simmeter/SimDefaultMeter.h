@@ -12,6 +12,7 @@ namespace SimDefaultMeter {
 
 extern const DLMS::Obis clock;       // 0.0.1.0.0.255, class 8, the current time
 extern const DLMS::Obis energy;      // 1.0.1.8.0.255, class 3, Wh
+extern const DLMS::Obis power;       // 1.0.1.7.0.255, class 3, W, scaler -1
 extern const DLMS::Obis loadProfile; // 1.0.99.1.0.255, class 7, clock and energy every 30 min
 extern const DLMS::Obis relay;       // 0.0.96.3.10.255, class 70, the supply relay
 extern const DLMS::Obis activityCalendar;    // 0.0.13.0.0.255, class 20

@@ -128,6 +128,8 @@ public:
     void removeObject(const DLMS::Obis& name);
     bool hasObject(const DLMS::Obis& name) const;
     QList<DLMS::Obis> objectNames() const;
+    // The object list of the table as it stands (attribute 2 of the association).
+    DLMS::Variant objectList() const;
     // A data object (class 1) with its value in attribute 2.
     void addData(const DLMS::Obis& name, const DLMS::Variant& value, quint8 access = ReadOnly);
     // A profile (class 7, version 1): buffer, capture objects, entries.
@@ -290,7 +292,6 @@ private:
     QByteArray nextBlock(quint8 invoke);
     quint8 highLevelCheck(const DLMS::Variant& argument, std::optional<DLMS::Variant>* returnData);
 
-    DLMS::Variant objectList() const;
     DLMS::Variant associatedPartners() const;
     DLMS::Variant contextInfo() const;
     DLMS::Variant mechanismName() const;

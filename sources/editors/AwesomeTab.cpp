@@ -1,0 +1,204 @@
+#include "AwesomeTab.h"
+
+#include "ApplicationInfo.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "IDlmsBaseObject.h"
+#include "ReportExport.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <utility>
+
+AwesomeTab::AwesomeTab(DlmsApp::Core* core, const QPixmap& icon, const QString& title, QWidget* parent)
+    : QWidget(parent)
+    , m_core(core)
+    , m_icon(icon)
+    , m_title(title)
+{
+    if (m_core) {
+        connect(m_core, &DlmsApp::Core::updateReady, this, [this](bool ready) {
+            if (ready)
+                activate();
+            else
+                diactivate();
+        }, Qt::QueuedConnection);
+    }
+}
+
+AwesomeTab::~AwesomeTab() = default;
+
+void AwesomeTab::setTabHidden(bool hidden)
+{
+    if (m_hidden == hidden)
+        return;
+    m_hidden = hidden;
+    emit changeHidden();
+}
+
+void AwesomeTab::setTabAvailable(bool available)
+{
+    if (m_available == available)
+        return;
+    m_available = available;
+    emit changeAvailable();
+}
+
+QVector<AwesomeTab*>& AwesomeTab::subTabs()
+{
+    return m_subTabs;
+}
+
+void AwesomeTab::connectObject(IDlmsBaseObject* object)
+{
+    if (!object || m_connected.contains(object))
+        return;
+    m_connected.insert(object);
+    connect(object, &IDlmsBaseObject::readFail, this, &AwesomeTab::onReadFail);
+    connect(object, &IDlmsBaseObject::writeFail, this, &AwesomeTab::onWriteFail);
+    connect(object, &IDlmsBaseObject::executeFail, this, &AwesomeTab::onExecuteFail);
+    connect(object, &IDlmsBaseObject::readException, this,
+            [this](ushort attr, DLMS::Error error) { onException(Request::Read, attr, error); });
+    connect(object, &IDlmsBaseObject::writeException, this,
+            [this](ushort attr, DLMS::Error error) { onException(Request::Write, attr, error); });
+    connect(object, &IDlmsBaseObject::executeException, this,
+            [this](ushort method, DLMS::Error error) { onException(Request::Execute, method, error); });
+    // Queued: the box of the report must not open inside the proxy's own
+    // signal. The proxy reports a result before its readiness, so the
+    // refusal is recorded by the time the readiness arrives.
+    connect(object, &IDlmsBaseObject::readinessChange, this, &AwesomeTab::onReadinessChange, Qt::QueuedConnection);
+    connect(object, &QObject::destroyed, this, [this](QObject* gone) {
+        m_connected.remove(gone);
+        if (m_busy.remove(gone) && m_busy.isEmpty())
+            QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
+    });
+}
+
+void AwesomeTab::diactivate()
+{
+    setEnabled(false);
+}
+
+void AwesomeTab::onReadFail(ushort attr, uchar result)
+{
+    record(sender(), Request::Read, attr, refusalText(Request::Read, result));
+}
+
+void AwesomeTab::onWriteFail(ushort attr, uchar result)
+{
+    record(sender(), Request::Write, attr, refusalText(Request::Write, result));
+}
+
+void AwesomeTab::onExecuteFail(ushort method, uchar result)
+{
+    record(sender(), Request::Execute, method, refusalText(Request::Execute, result));
+}
+
+void AwesomeTab::onException(Request request, ushort index, DLMS::Error error)
+{
+    record(sender(), request, index, DLMS::errorString(error));
+}
+
+void AwesomeTab::reportFailure(IDlmsBaseObject* object, Request request, ushort index, DLMS::Error error)
+{
+    if (!object || !m_connected.contains(object))
+        return;
+    record(object, request, index, DLMS::errorString(error));
+    reportIfIdle();
+}
+
+void AwesomeTab::exportModel(QAbstractItemModel* model, const QString& name)
+{
+    Utils::saveModelReport(model, m_title, name, m_core, this);
+}
+
+void AwesomeTab::record(const QObject* source, Request request, ushort index, const QString& errorText)
+{
+    // Only the objects handed to connectObject say which object failed.
+    if (!source || !m_connected.contains(source) || !m_core)
+        return;
+    const auto* object = static_cast<const IDlmsBaseObject*>(source);
+    const DLMS::Obis name = object->object()->logicalName();
+    const Dictionary::DictionaryHelper* helper = m_core->dictionaryHelper();
+    QString line;
+    if (request == Request::Execute) {
+        line = QCoreApplication::translate("AwesomeTab", "Object: %0 method: %1 error: %2\n")
+                   .arg(helper->objectName(name), helper->methodText(name, quint8(index)), errorText);
+    } else {
+        line = QCoreApplication::translate("AwesomeTab", "Object: %0 attribute: %1 error: %2\n")
+                   .arg(helper->objectName(name), helper->attributeText(name, quint8(index)), errorText);
+    }
+    switch (request) {
+    case Request::Read:
+        m_readErrors << line;
+        break;
+    case Request::Write:
+        m_writeErrors << line;
+        break;
+    case Request::Execute:
+        m_executeErrors << line;
+        break;
+    }
+}
+
+QString AwesomeTab::refusalText(Request request, uchar result) const
+{
+    const DLMS::ErrorNames* overrides = nullptr;
+    if (m_core && m_core->isMakerDevice() && !m_core->firmwareAtLeast(QStringLiteral("2.0.0")))
+        overrides = &DLMS::accessErrorNames;
+    else if (request == Request::Read)
+        overrides = &DLMS::longGetErrorNames;
+    else if (request == Request::Execute)
+        overrides = &DLMS::longActionErrorNames;
+    const char* name = nullptr;
+    if (overrides)
+        name = overrides->value(result, nullptr);
+    if (!name)
+        name = DLMS::errorNames.value(result, nullptr);
+    if (!name)
+        return QString::number(result);
+    return QCoreApplication::translate("DLMS::Error", name);
+}
+
+void AwesomeTab::onReadinessChange(bool ready)
+{
+    const QObject* source = sender();
+    if (!source || !m_connected.contains(source))
+        return;
+    if (!ready) {
+        m_busy.insert(source);
+        return;
+    }
+    if (!m_busy.remove(source))
+        return;
+    reportIfIdle();
+}
+
+void AwesomeTab::reportIfIdle()
+{
+    // One box at a time: what arrives while it is open is shown after it.
+    if (m_reporting)
+        return;
+    while (m_busy.isEmpty() && !(m_readErrors.isEmpty() && m_writeErrors.isEmpty() && m_executeErrors.isEmpty())) {
+        // Taken out first: the box's event loop may deliver new refusals.
+        const QStringList reads = std::exchange(m_readErrors, QStringList());
+        const QStringList writes = std::exchange(m_writeErrors, QStringList());
+        const QStringList executes = std::exchange(m_executeErrors, QStringList());
+        const QString separator = QStringLiteral("\r\n    \u2022 ");
+        QString text = tr("Errors occurred while exchanging data with the metering device\r\r\n");
+        if (!reads.isEmpty())
+            text += tr("Reading error:\r\n    \u2022 ") + reads.join(separator);
+        if (!writes.isEmpty())
+            text += tr("Writing error:\r\n    \u2022 ") + writes.join(separator);
+        if (!executes.isEmpty())
+            text += tr("Execute error:\r\n    \u2022 ") + executes.join(separator);
+        QPointer<AwesomeTab> self(this);
+        m_reporting = true;
+        QMessageBox::warning(this, Utils::applicationTitle(), text, QMessageBox::Ok, QMessageBox::NoButton);
+        if (!self)
+            return;
+        m_reporting = false;
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "DlmsError.h"
+
+#include <QPixmap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class IDlmsBaseObject;
+class QAbstractItemModel;
+
+namespace DlmsApp {
+class Core;
+}
+
+// Base of every editor and meter page: title, icon and the flags the page
+// tree shows, sub-pages, activation by the core's readiness, and the report
+// of what the meter refused while the page's proxies were busy.
+class AwesomeTab : public QWidget
+{
+    Q_OBJECT
+public:
+    AwesomeTab(DlmsApp::Core* core, const QPixmap& icon, const QString& title, QWidget* parent = nullptr);
+    ~AwesomeTab() override;
+
+    const QPixmap& icon() const { return m_icon; }
+    const QString& title() const { return m_title; }
+    bool isTabAvailable() const { return m_available; }
+    bool isTabHidden() const { return m_hidden; }
+    DlmsApp::Core* core() const { return m_core; }
+
+    void setTabHidden(bool hidden);
+    void setTabAvailable(bool available);
+
+    // A page that changes the list after it was added emits changeSubTab().
+    virtual QVector<AwesomeTab*>& subTabs();
+    // Routes the object's refusals, failed exchanges and readiness here;
+    // a second call for the same object adds nothing.
+    void connectObject(IDlmsBaseObject* object);
+
+    virtual void activate() = 0;
+    virtual void diactivate();
+
+    // Reached through connectObject: the failing object is the sender.
+    virtual void onReadFail(ushort attr, uchar result);
+    virtual void onWriteFail(ushort attr, uchar result);
+    virtual void onExecuteFail(ushort method, uchar result);
+
+    virtual void exportModel(QAbstractItemModel* model, const QString& name);
+
+    // The proxies with outstanding requests.
+    bool isBusy() const { return !m_busy.isEmpty(); }
+
+    enum class Request { Read, Write, Execute };
+    // A request of a connected object that the core did not take (or whose
+    // synchronous exchange failed): reported like a refusal.
+    void reportFailure(IDlmsBaseObject* object, Request request, ushort index, DLMS::Error error);
+
+signals:
+    void changeHidden();
+    void changeAvailable();
+    void changeSubTab();
+
+private:
+    void onReadinessChange(bool ready);
+    void onException(Request request, ushort index, DLMS::Error error);
+    void record(const QObject* source, Request request, ushort index, const QString& errorText);
+    QString refusalText(Request request, uchar result) const;
+    void reportIfIdle();
+
+    QVector<AwesomeTab*> m_subTabs;
+    DlmsApp::Core* m_core;
+    QPixmap m_icon;
+    QString m_title;
+    bool m_available = true;
+    bool m_hidden = false;
+    bool m_reporting = false;
+    QStringList m_readErrors;
+    QStringList m_writeErrors;
+    QStringList m_executeErrors;
+    QSet<const QObject*> m_connected;
+    QSet<const QObject*> m_busy;
+};

@@ -1,0 +1,581 @@
+#include "EditorClock.h"
+
+#include "AppSettings.h"
+#include "Designer.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsClock.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTimeZone>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const clockDateFormat = "dd.MM.yyyy H:mm:ss";
+const char* const clockPlaceholder = "_._._  _:_:_";
+
+QFrame* clockLine(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+class Ui_EditorClock
+{
+public:
+    QScrollArea* scrollArea;
+    QGroupBox* groupBox;
+    QGroupBox* groupBox_2;
+    QGroupBox* groupBox_3;
+    QDateTimeEdit* dateDeviceTime;
+    QPushButton* pushButtonUpdateTime;
+    QLineEdit* lineEditTimeDeviation;
+    QCheckBox* checkBoxSystemTime;
+    QDateTimeEdit* dateTimeEdit;
+    QCheckBox* checkBoxTimeWithTimeZone;
+    QComboBox* comboBoxTimeZone;
+    QPushButton* pushButtonSaveDateTime;
+    QSpinBox* spinBoxSoftCorrection;
+    QPushButton* pushButtonShiftTime;
+    QCheckBox* checkBoxDaylightEnabled;
+    QDateTimeEdit* dateTimeEditDaylightBegin;
+    QDateTimeEdit* dateTimeEditDaylightEnd;
+    QSpinBox* spinBoxDaylightDeviation;
+    QPushButton* pushButtonSaveDaylight;
+    QSpinBox* spinBoxStatus;
+    QLineEdit* lineEditClockBase;
+    QPushButton* pushButtonAdjustToQuarter;
+    QPushButton* pushButtonAdjustToMeasuringPeriod;
+    QPushButton* pushButtonAdjusMinute;
+    QPushButton* pushButtonAdjustToPresetTime;
+    QPushButton* pushButtonRead;
+
+    void setupUi(QWidget* form)
+    {
+        form->setObjectName(QStringLiteral("EditorClock"));
+        form->setWindowTitle(QStringLiteral("Form"));
+        auto* layout = new QVBoxLayout(form);
+        scrollArea = new QScrollArea(form);
+        scrollArea->setObjectName(QStringLiteral("scrollArea"));
+        scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scrollArea->setWidgetResizable(true);
+        auto* contents = new QWidget(scrollArea);
+        auto* column = new QVBoxLayout(contents);
+        scrollArea->setWidget(contents);
+        layout->addWidget(scrollArea);
+        layout->addWidget(clockLine(form));
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        const auto button = [form, buttons](const char* name, const QString& text) {
+            auto* b = new QPushButton(text, form);
+            b->setObjectName(QString::fromLatin1(name));
+            buttons->addWidget(b);
+            return b;
+        };
+        pushButtonAdjustToQuarter = button("pushButtonAdjustToQuarter", EditorClock::tr("Adjust to quarter"));
+        pushButtonAdjustToMeasuringPeriod =
+            button("pushButtonAdjustToMeasuringPeriod", EditorClock::tr("Adjust to measuring period"));
+        pushButtonAdjusMinute = button("pushButtonAdjusMinute", EditorClock::tr("Adjust to minute"));
+        pushButtonAdjustToPresetTime = button("pushButtonAdjustToPresetTime", EditorClock::tr("Adjust to preset time"));
+        pushButtonRead = button("pushButtonRead", EditorClock::tr("Read"));
+        layout->addLayout(buttons);
+
+        const auto named = [](QWidget* widget, const char* name) {
+            widget->setObjectName(QString::fromLatin1(name));
+            return widget;
+        };
+
+        groupBox = new QGroupBox(EditorClock::tr("Time"), contents);
+        groupBox->setObjectName(QStringLiteral("groupBox"));
+        auto* time = new QGridLayout(groupBox);
+        dateDeviceTime = new QDateTimeEdit(groupBox);
+        named(dateDeviceTime, "dateDeviceTime");
+        dateDeviceTime->setReadOnly(true);
+        dateDeviceTime->setDisplayFormat(QString::fromLatin1(clockDateFormat));
+        pushButtonUpdateTime = new QPushButton(QStringLiteral("\u2B6E"), groupBox);
+        named(pushButtonUpdateTime, "pushButtonUpdateTime");
+        pushButtonUpdateTime->setFlat(true);
+        pushButtonUpdateTime->setMaximumWidth(32);
+        lineEditTimeDeviation = new QLineEdit(groupBox);
+        named(lineEditTimeDeviation, "lineEditTimeDeviation");
+        lineEditTimeDeviation->setReadOnly(true);
+        checkBoxSystemTime = new QCheckBox(EditorClock::tr("System"), groupBox);
+        named(checkBoxSystemTime, "checkBoxSystemTime");
+        dateTimeEdit = new QDateTimeEdit(groupBox);
+        named(dateTimeEdit, "dateTimeEdit");
+        dateTimeEdit->setCalendarPopup(true);
+        dateTimeEdit->setDisplayFormat(QString::fromLatin1(clockDateFormat));
+        checkBoxTimeWithTimeZone = new QCheckBox(EditorClock::tr("Change time"), groupBox);
+        named(checkBoxTimeWithTimeZone, "checkBoxTimeWithTimeZone");
+        comboBoxTimeZone = new QComboBox(groupBox);
+        named(comboBoxTimeZone, "comboBoxTimeZone");
+        pushButtonSaveDateTime = new QPushButton(EditorClock::tr("Set"), groupBox);
+        named(pushButtonSaveDateTime, "pushButtonSaveDateTime");
+        spinBoxSoftCorrection = new QSpinBox(groupBox);
+        named(spinBoxSoftCorrection, "spinBoxSoftCorrection");
+        pushButtonShiftTime = new QPushButton(EditorClock::tr("Apply"), groupBox);
+        named(pushButtonShiftTime, "pushButtonShiftTime");
+        time->addWidget(new QLabel(EditorClock::tr("Device time"), groupBox), 0, 0);
+        time->addWidget(dateDeviceTime, 0, 1);
+        time->addWidget(pushButtonUpdateTime, 0, 2);
+        time->addWidget(new QLabel(EditorClock::tr("Time discrepancy"), groupBox), 1, 0);
+        time->addWidget(lineEditTimeDeviation, 1, 1, 1, 2);
+        time->addWidget(new QLabel(EditorClock::tr("Set time"), groupBox), 2, 0);
+        time->addWidget(checkBoxSystemTime, 2, 1);
+        time->addWidget(dateTimeEdit, 2, 2);
+        time->addWidget(new QLabel(EditorClock::tr("Time zone"), groupBox), 3, 0);
+        time->addWidget(checkBoxTimeWithTimeZone, 3, 1);
+        time->addWidget(comboBoxTimeZone, 3, 2);
+        time->addWidget(pushButtonSaveDateTime, 4, 2);
+        time->addWidget(clockLine(groupBox), 5, 0, 1, 3);
+        time->addWidget(new QLabel(EditorClock::tr("Time correction, sec"), groupBox), 6, 0);
+        time->addWidget(spinBoxSoftCorrection, 6, 1, 1, 2);
+        time->addWidget(pushButtonShiftTime, 7, 2);
+        column->addWidget(groupBox);
+
+        groupBox_2 = new QGroupBox(EditorClock::tr("Daylight saving time"), contents);
+        groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
+        auto* daylight = new QGridLayout(groupBox_2);
+        checkBoxDaylightEnabled = new QCheckBox(EditorClock::tr("Allow daylight savings time"), groupBox_2);
+        named(checkBoxDaylightEnabled, "checkBoxDaylightEnabled");
+        dateTimeEditDaylightBegin = new QDateTimeEdit(groupBox_2);
+        named(dateTimeEditDaylightBegin, "dateTimeEditDaylightBegin");
+        dateTimeEditDaylightEnd = new QDateTimeEdit(groupBox_2);
+        named(dateTimeEditDaylightEnd, "dateTimeEditDaylightEnd");
+        spinBoxDaylightDeviation = new QSpinBox(groupBox_2);
+        named(spinBoxDaylightDeviation, "spinBoxDaylightDeviation");
+        pushButtonSaveDaylight = new QPushButton(EditorClock::tr("Set"), groupBox_2);
+        named(pushButtonSaveDaylight, "pushButtonSaveDaylight");
+        daylight->addWidget(checkBoxDaylightEnabled, 0, 1);
+        daylight->addWidget(new QLabel(EditorClock::tr("Date of daylight saving time"), groupBox_2), 1, 0);
+        daylight->addWidget(dateTimeEditDaylightBegin, 1, 1);
+        daylight->addWidget(new QLabel(EditorClock::tr("Date of transition to winter time"), groupBox_2), 2, 0);
+        daylight->addWidget(dateTimeEditDaylightEnd, 2, 1);
+        daylight->addWidget(new QLabel(EditorClock::tr("Daylight saving time shift, min"), groupBox_2), 3, 0);
+        daylight->addWidget(spinBoxDaylightDeviation, 3, 1);
+        daylight->addWidget(pushButtonSaveDaylight, 4, 1);
+        column->addWidget(groupBox_2);
+
+        groupBox_3 = new QGroupBox(EditorClock::tr("Clock property"), contents);
+        groupBox_3->setObjectName(QStringLiteral("groupBox_3"));
+        auto* property = new QGridLayout(groupBox_3);
+        spinBoxStatus = new QSpinBox(groupBox_3);
+        named(spinBoxStatus, "spinBoxStatus");
+        lineEditClockBase = new QLineEdit(groupBox_3);
+        named(lineEditClockBase, "lineEditClockBase");
+        lineEditClockBase->setReadOnly(true);
+        property->addWidget(new QLabel(EditorClock::tr("Clock status"), groupBox_3), 0, 0);
+        property->addWidget(spinBoxStatus, 0, 1);
+        property->addWidget(new QLabel(EditorClock::tr("Clock base"), groupBox_3), 1, 0);
+        property->addWidget(lineEditClockBase, 1, 1);
+        column->addWidget(groupBox_3);
+        column->addStretch();
+    }
+};
+
+const QMap<quint8, const char*> EditorClock::clockBaseNames = {
+    {0, QT_TRANSLATE_NOOP("EditorClock", "Not defined")},
+    {1, QT_TRANSLATE_NOOP("EditorClock", "Internal crystal")},
+    {2, QT_TRANSLATE_NOOP("EditorClock", "Mains frequency 50 Hz")},
+    {3, QT_TRANSLATE_NOOP("EditorClock", "Mains frequency 60Hz")},
+    {4, QT_TRANSLATE_NOOP("EditorClock", "GPS")},
+    {5, QT_TRANSLATE_NOOP("EditorClock", "Radio controlled")},
+};
+
+const QMap<int, QString> EditorClock::clockStatusBitNames = {
+    {0, QStringLiteral("Invalid value")},
+    {1, QStringLiteral("Doubtful value")},
+    {2, QStringLiteral("Different clock base")},
+    {3, QStringLiteral("Invalid clock status")},
+    {7, QStringLiteral("Daylight saving activate")},
+};
+
+const QPair<quint8, QString> EditorClock::clockStatusNotSpecified = {0xFF, QStringLiteral("Parameter is not specified")};
+
+EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/clock.png")), tr("Clock"), parent)
+    , ui(new Ui_EditorClock)
+    , m_logicalName(logicalName)
+    , m_clock(new DlmsClock(DlmsObject()))
+    , m_timer(new QTimer(this))
+{
+    ui->setupUi(this);
+    m_timer->setInterval(1000);
+
+    // Display text to minutes east of UTC now; the map orders the texts by code.
+    QMap<QString, int> zones;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
+    for (const QByteArray& id : ids) {
+        const QTimeZone zone(id);
+        if (!zone.isValid())
+            continue;
+        zones.insert(zone.displayName(QTimeZone::GenericTime, QTimeZone::OffsetName), zone.offsetFromUtc(now) / 60);
+    }
+    ui->comboBoxTimeZone->addItem(tr("Undefined"));
+    for (auto it = zones.cbegin(); it != zones.cend(); ++it)
+        ui->comboBoxTimeZone->addItem(it.key(), it.value());
+
+    ui->dateDeviceTime->setMinimumDateTime(QDateTime::fromSecsSinceEpoch(0));
+    ui->dateDeviceTime->setSpecialValueText(QString::fromLatin1(clockPlaceholder));
+    for (QDateTimeEdit* edit : {ui->dateTimeEditDaylightBegin, ui->dateTimeEditDaylightEnd}) {
+        edit->setMinimumDateTime(edit->dateTime());
+        edit->setSpecialValueText(QString::fromLatin1(clockPlaceholder));
+    }
+    ui->spinBoxStatus->setRange(0, 255);
+    ui->spinBoxStatus->setReadOnly(true);
+    ui->spinBoxStatus->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    ui->spinBoxSoftCorrection->setRange(-900, 900);
+    ui->spinBoxDaylightDeviation->setRange(-120, 120);
+    ui->checkBoxSystemTime->setChecked(true);
+
+    for (QWidget* field : {static_cast<QWidget*>(ui->dateTimeEditDaylightBegin),
+                           static_cast<QWidget*>(ui->dateTimeEditDaylightEnd),
+                           static_cast<QWidget*>(ui->spinBoxDaylightDeviation)}) {
+        connect(ui->checkBoxDaylightEnabled, &QCheckBox::stateChanged, field,
+                [field](int state) { field->setEnabled(state != Qt::Unchecked); });
+    }
+    connect(ui->pushButtonRead, &QPushButton::clicked, this, [this] {
+        const QVector<std::pair<quint8, bool (DlmsClock::*)()>> reads = {
+            {2, &DlmsClock::readTime},
+            {3, &DlmsClock::readTimeZone},
+            {4, &DlmsClock::readStatus},
+            {5, &DlmsClock::readDaylightSavingsBegin},
+            {6, &DlmsClock::readDaylightSavingsEnd},
+            {7, &DlmsClock::readDaylightSavingsDeviation},
+            {8, &DlmsClock::readDaylightSavingsEnabled},
+            {9, &DlmsClock::readClockBase},
+        };
+        for (const auto& read : reads) {
+            const bool allowed = m_clock->isReadable(read.first);
+            if (!(m_clock->*read.second)() && allowed)
+                reportFailure(m_clock, Request::Read, read.first, DLMS::ConnectionNotOpen);
+        }
+    });
+    connect(ui->pushButtonUpdateTime, &QPushButton::clicked, this, [this] {
+        if (!m_clock->readTime() && m_clock->isReadable(2))
+            reportFailure(m_clock, Request::Read, 2, DLMS::ConnectionNotOpen);
+    });
+    const auto method = [this](QPushButton* button, quint8 index, bool (DlmsClock::*call)()) {
+        connect(button, &QPushButton::clicked, this, [this, index, call] {
+            if (!(m_clock->*call)() && m_clock->isExecutable(index))
+                reportFailure(m_clock, Request::Execute, index, DLMS::ConnectionNotOpen);
+        });
+    };
+    method(ui->pushButtonAdjustToQuarter, 1, &DlmsClock::adjustToQuarter);
+    method(ui->pushButtonAdjustToMeasuringPeriod, 2, &DlmsClock::adjustToMeasuringPeriod);
+    method(ui->pushButtonAdjusMinute, 3, &DlmsClock::adjustToMinute);
+    method(ui->pushButtonAdjustToPresetTime, 4, &DlmsClock::adjustToPresetTime);
+    connect(ui->pushButtonSaveDaylight, &QPushButton::clicked, this, &EditorClock::writeDaylightSavings);
+    connect(ui->pushButtonSaveDateTime, &QPushButton::clicked, this, &EditorClock::writeTimeAndZone);
+    connect(ui->pushButtonShiftTime, &QPushButton::clicked, this, &EditorClock::applyTimeCorrection);
+    connect(ui->checkBoxSystemTime, &QCheckBox::toggled, ui->dateTimeEdit, &QDateTimeEdit::setReadOnly);
+    connect(ui->checkBoxSystemTime, &QCheckBox::toggled, this, &EditorClock::followSystemCheck);
+    connect(ui->comboBoxTimeZone, &QComboBox::currentTextChanged, this, &EditorClock::updateSystemTime);
+    connect(m_clock, &DlmsClock::updateTime, this, &EditorClock::onUpdateTime);
+    connect(m_clock, &DlmsClock::updateTimeZone, this, &EditorClock::onUpdateTimeZone);
+    connect(m_clock, &DlmsClock::updateStatus, this, &EditorClock::onUpdateStatus);
+    connect(m_clock, &DlmsClock::updateDaylightSavingsBegin, this, &EditorClock::onUpdateDaylightSavingsBegin);
+    connect(m_clock, &DlmsClock::updateDaylightSavingsEnd, this, &EditorClock::onUpdateDaylightSavingsEnd);
+    connect(m_clock, &DlmsClock::updateDaylightSavingsDeviation, this,
+            &EditorClock::onUpdateDaylightSavingsDeviation);
+    connect(m_clock, &DlmsClock::updateDaylightSavingsEnabled, this, &EditorClock::onUpdateDaylightSavingsEnabled);
+    connect(m_clock, &DlmsClock::updateClockBase, this, &EditorClock::onUpdateClockBase);
+    // An inactive page stays disabled when a request of it ends after the
+    // link went down.
+    connect(m_clock, &IDlmsBaseObject::readinessChange, this,
+            [this](bool ready) { setEnabled(ready && m_pageEnabled); });
+    connectObject(m_clock);
+
+    ui->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
+    connect(m_timer, &QTimer::timeout, this, &EditorClock::tick);
+    m_timer->start();
+    ui->checkBoxTimeWithTimeZone->setVisible(AppSettings::instance()->startMode() == 2);
+    connect(ui->checkBoxTimeWithTimeZone, &QCheckBox::toggled, this, &EditorClock::updateSystemTime);
+
+    diactivate();
+    if (core && core->isReady())
+        activate();
+    else
+        diactivate();
+}
+
+EditorClock::~EditorClock()
+{
+    delete ui;
+    delete m_clock;
+}
+
+void EditorClock::activate()
+{
+    Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    setWindowTitle(QStringLiteral("%1 - %2").arg(tr("Clock"), helper->objectName(m_logicalName)));
+    const Dictionary::Object* description =
+        m_logicalName.isNull() ? helper->firstObjectOfClass(8) : helper->findObject(m_logicalName);
+    if (!description)
+        return;
+    *m_clock = DlmsClock(DlmsObject(*description, core()));
+
+    const bool shift = m_clock->isExecutable(6);
+    ui->spinBoxSoftCorrection->setReadOnly(!shift);
+    ui->pushButtonShiftTime->setEnabled(shift);
+    ui->checkBoxSystemTime->setChecked(true);
+    ui->checkBoxSystemTime->setEnabled(false);
+    ui->pushButtonAdjustToQuarter->setVisible(m_clock->isExecutable(1));
+    ui->pushButtonAdjustToMeasuringPeriod->setVisible(m_clock->isExecutable(2));
+    ui->pushButtonAdjusMinute->setVisible(m_clock->isExecutable(3));
+    ui->pushButtonAdjustToPresetTime->setVisible(m_clock->isExecutable(4));
+    for (quint16 attr = 2; attr <= 8; ++attr) {
+        if (m_clock->isReadable(attr)) {
+            m_pageEnabled = true;
+            setEnabled(m_clock->isReady());
+            ui->pushButtonRead->setEnabled(true);
+            break;
+        }
+    }
+}
+
+void EditorClock::diactivate()
+{
+    m_pageEnabled = false;
+    AwesomeTab::diactivate();
+    ui->dateTimeEdit->setReadOnly(true);
+    ui->comboBoxTimeZone->setEnabled(false);
+    ui->checkBoxTimeWithTimeZone->setChecked(false);
+    ui->checkBoxTimeWithTimeZone->setEnabled(false);
+    ui->spinBoxSoftCorrection->setReadOnly(true);
+    ui->spinBoxSoftCorrection->setValue(0);
+    ui->dateTimeEditDaylightBegin->setReadOnly(true);
+    ui->dateTimeEditDaylightEnd->setReadOnly(true);
+    ui->spinBoxDaylightDeviation->setReadOnly(true);
+    ui->checkBoxDaylightEnabled->setCheckable(false);
+    for (QPushButton* button : {ui->pushButtonRead, ui->pushButtonShiftTime, ui->pushButtonUpdateTime,
+                                ui->pushButtonSaveDateTime, ui->pushButtonSaveDaylight})
+        button->setEnabled(false);
+    for (QPushButton* button : {ui->pushButtonAdjustToQuarter, ui->pushButtonAdjustToMeasuringPeriod,
+                                ui->pushButtonAdjusMinute, ui->pushButtonAdjustToPresetTime})
+        button->setVisible(false);
+
+    ui->dateDeviceTime->setDateTime(QDateTime::fromSecsSinceEpoch(0));
+    ui->lineEditTimeDeviation->clear();
+    ui->checkBoxSystemTime->setChecked(true);
+    ui->comboBoxTimeZone->setCurrentIndex(-1);
+    ui->dateTimeEditDaylightBegin->setDateTime(ui->dateTimeEditDaylightBegin->minimumDateTime());
+    ui->dateTimeEditDaylightEnd->setDateTime(ui->dateTimeEditDaylightEnd->minimumDateTime());
+    ui->spinBoxDaylightDeviation->setValue(0);
+    ui->spinBoxStatus->setValue(0);
+    ui->lineEditClockBase->clear();
+    ui->spinBoxStatus->setToolTip(QString());
+}
+
+void EditorClock::writeTimeAndZone()
+{
+    if (!m_clock->writeTime(DLMS::DateTime(ui->dateTimeEdit->dateTime())) && m_clock->isWritable(2))
+        reportFailure(m_clock, Request::Write, 2, DLMS::ConnectionNotOpen);
+    // "Undefined" is no zone: the meter keeps its own rather than getting UTC.
+    const QVariant minutes = ui->comboBoxTimeZone->currentData();
+    if (minutes.isValid() && !m_clock->writeTimeZone(qint16(-minutes.toInt())) && m_clock->isWritable(3))
+        reportFailure(m_clock, Request::Write, 3, DLMS::ConnectionNotOpen);
+    m_clock->readTime();
+    m_clock->readTimeZone();
+}
+
+void EditorClock::applyTimeCorrection()
+{
+    if (!m_clock->shiftTime(qint16(ui->spinBoxSoftCorrection->value())) && m_clock->isExecutable(6))
+        reportFailure(m_clock, Request::Execute, 6, DLMS::ConnectionNotOpen);
+    ui->spinBoxSoftCorrection->setValue(0);
+}
+
+void EditorClock::writeDaylightSavings()
+{
+    // A field at its placeholder sends what the meter last gave for it (or
+    // "not specified"), never the placeholder's own date.
+    const auto value = [](const QDateTimeEdit* edit, const DLMS::DateTime& read) {
+        return edit->dateTime() == edit->minimumDateTime() ? read : DLMS::DateTime(edit->dateTime());
+    };
+    const auto check = [this](bool sent, quint8 attr) {
+        if (!sent && m_clock->isWritable(attr))
+            reportFailure(m_clock, Request::Write, attr, DLMS::ConnectionNotOpen);
+    };
+    check(m_clock->writeDaylightSavingsEnabled(ui->checkBoxDaylightEnabled->isChecked()), 8);
+    check(m_clock->writeDaylightSavingsBegin(value(ui->dateTimeEditDaylightBegin, m_clock->daylightSavingsBegin())), 5);
+    check(m_clock->writeDaylightSavingsEnd(value(ui->dateTimeEditDaylightEnd, m_clock->daylightSavingsEnd())), 6);
+    check(m_clock->writeDaylightSavingsDeviation(qint8(ui->spinBoxDaylightDeviation->value())), 7);
+}
+
+void EditorClock::updateSystemTime()
+{
+    if (!ui->checkBoxSystemTime->isChecked())
+        return;
+    if (ui->checkBoxTimeWithTimeZone->isChecked()) {
+        const int minutes = ui->comboBoxTimeZone->currentData().toInt();
+        const QDateTime zoned = QDateTime::currentDateTimeUtc().toOffsetFromUtc(minutes * 60);
+        // The wall clock of that zone, as the field shows local times.
+        ui->dateTimeEdit->setDateTime(QDateTime(zoned.date(), zoned.time()));
+    } else {
+        ui->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
+    }
+}
+
+void EditorClock::updateTimeDiscrepancy()
+{
+    const QDateTime meter = m_clock->time().toQDateTime();
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 seconds = now.secsTo(meter);
+    const qint64 days = qAbs(seconds / 86400);
+    const qint64 rest = qAbs(seconds % 86400);
+    const QString dayText = QStringLiteral("%1%2").arg(meter < now ? QStringLiteral("-") : QString()).arg(days);
+    ui->lineEditTimeDeviation->setText(tr("%0 days %1 hours %2 minutes %3 seconds")
+                                           .arg(dayText, QString::number(rest / 3600),
+                                                QString::number((rest % 3600) / 60), QString::number(rest % 60)));
+}
+
+void EditorClock::tick()
+{
+    if (ui->dateDeviceTime->dateTime().toSecsSinceEpoch() != 0)
+        ui->dateDeviceTime->setDateTime(ui->dateDeviceTime->dateTime().addSecs(1));
+    updateSystemTime();
+}
+
+void EditorClock::followSystemCheck(bool system)
+{
+    if (system && m_clock->isWritable(3)) {
+        ui->checkBoxTimeWithTimeZone->setEnabled(true);
+    } else {
+        ui->checkBoxTimeWithTimeZone->setEnabled(false);
+        if (!system)
+            ui->checkBoxTimeWithTimeZone->setChecked(false);
+    }
+}
+
+void EditorClock::onUpdateTime()
+{
+    // A late answer to a request of the connection that went down.
+    if (!m_pageEnabled)
+        return;
+    const QDateTime time = m_clock->time().toQDateTime();
+    // A time the field cannot show is no time at all, not the last one shown.
+    if (time.isValid()) {
+        ui->dateDeviceTime->setDateTime(time);
+    } else {
+        ui->dateDeviceTime->setDateTime(QDateTime::fromSecsSinceEpoch(0));
+    }
+    const bool time2 = m_clock->isWritable(2);
+    const bool zone3 = m_clock->isWritable(3);
+    ui->dateTimeEdit->setReadOnly(ui->checkBoxSystemTime->isChecked() || !time2);
+    ui->comboBoxTimeZone->setEnabled(zone3);
+    ui->checkBoxTimeWithTimeZone->setEnabled(zone3 && ui->checkBoxSystemTime->isChecked());
+    ui->pushButtonSaveDateTime->setEnabled(time2 || zone3);
+    ui->pushButtonUpdateTime->setEnabled(true);
+    ui->checkBoxSystemTime->setEnabled(time2);
+    if (time.isValid())
+        updateTimeDiscrepancy();
+    else
+        ui->lineEditTimeDeviation->clear();
+}
+
+void EditorClock::onUpdateTimeZone()
+{
+    if (!m_pageEnabled)
+        return;
+    const int minutes = -int(m_clock->timeZone());
+    int current = 0;
+    for (int i = 1; i < ui->comboBoxTimeZone->count(); ++i) {
+        const QVariant data = ui->comboBoxTimeZone->itemData(i);
+        if (data.isValid() && data.toInt() == minutes) {
+            current = i;
+            break;
+        }
+    }
+    ui->comboBoxTimeZone->setCurrentIndex(current);
+    ui->comboBoxTimeZone->setEnabled(m_clock->isWritable(3));
+    ui->pushButtonSaveDateTime->setEnabled(m_clock->isWritable(2) || m_clock->isWritable(3));
+}
+
+void EditorClock::onUpdateStatus()
+{
+    if (!m_pageEnabled)
+        return;
+    const quint16 status = m_clock->status();
+    ui->spinBoxStatus->setValue(status);
+    if (status == clockStatusNotSpecified.first) {
+        ui->spinBoxStatus->setToolTip(clockStatusNotSpecified.second);
+        return;
+    }
+    QStringList names;
+    for (auto it = clockStatusBitNames.cbegin(); it != clockStatusBitNames.cend(); ++it) {
+        if (status & (1u << it.key()))
+            names << it.value();
+    }
+    ui->spinBoxStatus->setToolTip(names.join(QLatin1Char('\n')));
+}
+
+void EditorClock::onUpdateDaylightSavingsBegin()
+{
+    if (!m_pageEnabled)
+        return;
+    const QDateTime begin = m_clock->daylightSavingsBegin().toQDateTime();
+    QDateTimeEdit* edit = ui->dateTimeEditDaylightBegin;
+    edit->setDateTime(begin.isValid() ? begin : edit->minimumDateTime());
+    edit->setReadOnly(!m_clock->isWritable(5));
+}
+
+void EditorClock::onUpdateDaylightSavingsEnd()
+{
+    if (!m_pageEnabled)
+        return;
+    const QDateTime end = m_clock->daylightSavingsEnd().toQDateTime();
+    QDateTimeEdit* edit = ui->dateTimeEditDaylightEnd;
+    edit->setDateTime(end.isValid() ? end : edit->minimumDateTime());
+    edit->setReadOnly(!m_clock->isWritable(6));
+}
+
+void EditorClock::onUpdateDaylightSavingsDeviation()
+{
+    if (!m_pageEnabled)
+        return;
+    ui->spinBoxDaylightDeviation->setValue(m_clock->daylightSavingsDeviation());
+    ui->spinBoxDaylightDeviation->setReadOnly(!m_clock->isWritable(7));
+}
+
+void EditorClock::onUpdateDaylightSavingsEnabled()
+{
+    if (!m_pageEnabled)
+        return;
+    ui->checkBoxDaylightEnabled->setCheckable(m_clock->isWritable(8));
+    const bool enabled = m_clock->daylightSavingsEnabled();
+    ui->checkBoxDaylightEnabled->setChecked(enabled);
+    ui->dateTimeEditDaylightBegin->setEnabled(enabled);
+    ui->dateTimeEditDaylightEnd->setEnabled(enabled);
+    ui->spinBoxDaylightDeviation->setEnabled(enabled);
+    ui->pushButtonSaveDaylight->setEnabled(m_clock->isWritable(5) || m_clock->isWritable(6)
+                                           || m_clock->isWritable(7) || m_clock->isWritable(8));
+}
+
+void EditorClock::onUpdateClockBase()
+{
+    if (!m_pageEnabled)
+        return;
+    const quint8 base = m_clock->clockBase();
+    const char* name = clockBaseNames.value(base, nullptr);
+    ui->lineEditClockBase->setText(name ? tr(name) : QString::number(base));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+#include <QMap>
+#include <QPair>
+
+class DlmsClock;
+class QTimer;
+class Ui_EditorClock;
+
+// The page of one clock: the meter's time beside the computer's, time zone,
+// status, clock base, daylight saving, and the adjust and shift methods. With
+// the null logical name it serves the collection's first clock.
+class EditorClock : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent = nullptr);
+    ~EditorClock() override;
+
+    void activate() override;
+    void diactivate() override;
+
+    static const QMap<quint8, const char*> clockBaseNames;
+    static const QMap<int, QString> clockStatusBitNames;
+    static const QPair<quint8, QString> clockStatusNotSpecified;
+
+private:
+    void writeTimeAndZone();
+    void applyTimeCorrection();
+    void writeDaylightSavings();
+    void updateSystemTime();
+    void updateTimeDiscrepancy();
+    void tick();
+    void followSystemCheck(bool system);
+
+    void onUpdateTime();
+    void onUpdateTimeZone();
+    void onUpdateStatus();
+    void onUpdateDaylightSavingsBegin();
+    void onUpdateDaylightSavingsEnd();
+    void onUpdateDaylightSavingsDeviation();
+    void onUpdateDaylightSavingsEnabled();
+    void onUpdateClockBase();
+
+    Ui_EditorClock* ui;
+    DLMS::Obis m_logicalName;
+    DlmsClock* m_clock;
+    QTimer* m_timer;
+    bool m_pageEnabled = false;
+};

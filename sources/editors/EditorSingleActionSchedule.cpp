@@ -1,0 +1,372 @@
+#include "EditorSingleActionSchedule.h"
+
+#include "ApplicationInfo.h"
+#include "DateTimeModel.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsSingleActionSchedule.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+class Ui_EditorSingleActionSchedule
+{
+public:
+    QScrollArea* scrollArea;
+    QGroupBox* groupBoxExecutedScript;
+    QLineEdit* lineEditLogicalName;
+    QSpinBox* spinBoxSelector;
+    QLabel* label;
+    QComboBox* comboBoxType;
+    QLabel* labelTypeDescription;
+    QGroupBox* groupBoxExecutionTime;
+    QTableView* tableViewExecutionTime;
+    QPushButton* pushButtonAdd;
+    QPushButton* pushButtonRemove;
+    QFrame* line;
+    QPushButton* pushButtonWrite;
+    QPushButton* pushButtonRead;
+
+    void setupUi(QWidget* form)
+    {
+        form->setObjectName(QStringLiteral("EditorSingleActionSchedule"));
+        form->setWindowTitle(QStringLiteral("Form"));
+        auto* layout = new QVBoxLayout(form);
+        scrollArea = new QScrollArea(form);
+        scrollArea->setObjectName(QStringLiteral("scrollArea"));
+        scrollArea->setFrameShape(QFrame::StyledPanel);
+        scrollArea->setWidgetResizable(true);
+        auto* contents = new QWidget(scrollArea);
+        auto* column = new QVBoxLayout(contents);
+        scrollArea->setWidget(contents);
+
+        groupBoxExecutedScript = new QGroupBox(EditorSingleActionSchedule::tr("Executed script"), contents);
+        groupBoxExecutedScript->setObjectName(QStringLiteral("groupBoxExecutedScript"));
+        auto* script = new QFormLayout(groupBoxExecutedScript);
+        lineEditLogicalName = new QLineEdit(groupBoxExecutedScript);
+        lineEditLogicalName->setObjectName(QStringLiteral("lineEditLogicalName"));
+        spinBoxSelector = new QSpinBox(groupBoxExecutedScript);
+        spinBoxSelector->setObjectName(QStringLiteral("spinBoxSelector"));
+        script->addRow(EditorSingleActionSchedule::tr("Logical name"), lineEditLogicalName);
+        script->addRow(EditorSingleActionSchedule::tr("Selector"), spinBoxSelector);
+        column->addWidget(groupBoxExecutedScript);
+
+        auto* typeRow = new QHBoxLayout;
+        label = new QLabel(EditorSingleActionSchedule::tr("Type"), contents);
+        label->setObjectName(QStringLiteral("label"));
+        comboBoxType = new QComboBox(contents);
+        comboBoxType->setObjectName(QStringLiteral("comboBoxType"));
+        comboBoxType->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        typeRow->addWidget(label);
+        typeRow->addStretch();
+        typeRow->addWidget(comboBoxType);
+        column->addLayout(typeRow);
+
+        labelTypeDescription = new QLabel(contents);
+        labelTypeDescription->setObjectName(QStringLiteral("labelTypeDescription"));
+        QFont font = labelTypeDescription->font();
+        font.setPointSize(9);
+        labelTypeDescription->setFont(font);
+        labelTypeDescription->setFrameShape(QFrame::StyledPanel);
+        labelTypeDescription->setAlignment(Qt::AlignCenter);
+        labelTypeDescription->setWordWrap(true);
+        column->addWidget(labelTypeDescription);
+
+        groupBoxExecutionTime = new QGroupBox(EditorSingleActionSchedule::tr("Execution time"), contents);
+        groupBoxExecutionTime->setObjectName(QStringLiteral("groupBoxExecutionTime"));
+        auto* times = new QVBoxLayout(groupBoxExecutionTime);
+        tableViewExecutionTime = new QTableView(groupBoxExecutionTime);
+        tableViewExecutionTime->setObjectName(QStringLiteral("tableViewExecutionTime"));
+        times->addWidget(tableViewExecutionTime);
+        auto* timeButtons = new QHBoxLayout;
+        timeButtons->addStretch();
+        pushButtonAdd = new QPushButton(EditorSingleActionSchedule::tr("Add"), groupBoxExecutionTime);
+        pushButtonAdd->setObjectName(QStringLiteral("pushButtonAdd"));
+        pushButtonRemove = new QPushButton(EditorSingleActionSchedule::tr("Remove"), groupBoxExecutionTime);
+        pushButtonRemove->setObjectName(QStringLiteral("pushButtonRemove"));
+        timeButtons->addWidget(pushButtonAdd);
+        timeButtons->addWidget(pushButtonRemove);
+        times->addLayout(timeButtons);
+        column->addWidget(groupBoxExecutionTime);
+
+        layout->addWidget(scrollArea);
+        line = new QFrame(form);
+        line->setObjectName(QStringLiteral("line"));
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(line);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        pushButtonWrite = new QPushButton(EditorSingleActionSchedule::tr("Write"), form);
+        pushButtonWrite->setObjectName(QStringLiteral("pushButtonWrite"));
+        pushButtonRead = new QPushButton(EditorSingleActionSchedule::tr("Read"), form);
+        pushButtonRead->setObjectName(QStringLiteral("pushButtonRead"));
+        buttons->addWidget(pushButtonWrite);
+        buttons->addWidget(pushButtonRead);
+        layout->addLayout(buttons);
+    }
+};
+
+const QMap<int, QString> EditorSingleActionSchedule::scheduleTypeNames = {
+    {1, QStringLiteral("Type 1")}, {2, QStringLiteral("Type 2")}, {3, QStringLiteral("Type 3")},
+    {4, QStringLiteral("Type 4")}, {5, QStringLiteral("Type 5")},
+};
+
+const QMap<int, QString> EditorSingleActionSchedule::scheduleTypeDescriptions = {
+    {1, QStringLiteral("Size of execution time = 1; wildcard in date allowed")},
+    {2, QStringLiteral("Size of execution time = n; all time values are the same,wildcards in date not allowed")},
+    {3, QStringLiteral("Size of execution time = n; all time values are the same,wildcards in date are allowed")},
+    {4, QStringLiteral("Size of execution time = n; time values may be different,wildcards in date not allowed")},
+    {5, QStringLiteral("Size of execution time = n; time values may be different,wildcards in date are allowed")},
+};
+
+namespace {
+
+QList<DlmsSingleActionSchedule::ExecutionTime> executionTimesOf(const QList<DLMS::DateTime>& rows)
+{
+    QList<DlmsSingleActionSchedule::ExecutionTime> times;
+    for (const DLMS::DateTime& row : rows) {
+        DlmsSingleActionSchedule::ExecutionTime time;
+        time.time = row.time;
+        time.date = row.date;
+        times << time;
+    }
+    return times;
+}
+
+bool sameExecutionTimes(const QList<DlmsSingleActionSchedule::ExecutionTime>& a,
+                        const QList<DlmsSingleActionSchedule::ExecutionTime>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).time.toString() != b.at(i).time.toString() || a.at(i).date.toString() != b.at(i).date.toString())
+            return false;
+    }
+    return true;
+}
+
+// Six numbers 0-255 joined by dots, nothing else.
+bool isLogicalNameText(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,3})(?:\\.(\\d{1,3})){5}$"));
+    if (!pattern.match(text).hasMatch())
+        return false;
+    const QStringList parts = text.split(QLatin1Char('.'));
+    return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) { return part.toInt() <= 255; });
+}
+
+} // namespace
+
+EditorSingleActionSchedule::EditorSingleActionSchedule(DlmsApp::Core* core, const DLMS::Obis& logicalName,
+                                                       QWidget* parent)
+    : AwesomeTab(core, QPixmap(), tr("Single action schedule"), parent)
+    , ui(new Ui_EditorSingleActionSchedule)
+    , m_logicalName(logicalName)
+    , m_schedule(new DlmsSingleActionSchedule(DlmsObject()))
+    , m_model(new DateTimeModel(nullptr))
+{
+    ui->setupUi(this);
+    connect(ui->pushButtonRead, &QPushButton::clicked, this, &EditorSingleActionSchedule::read);
+    // An inactive page stays disabled when a request of it ends after the
+    // link went down.
+    connect(m_schedule, &IDlmsBaseObject::readinessChange, this,
+            [this](bool ready) { setEnabled(ready && m_active); });
+    connect(ui->pushButtonWrite, &QPushButton::clicked, this, &EditorSingleActionSchedule::write);
+    connect(m_schedule, &DlmsSingleActionSchedule::updateScript, this, &EditorSingleActionSchedule::showScript);
+    connect(m_schedule, &DlmsSingleActionSchedule::updateType, this, &EditorSingleActionSchedule::showType);
+    connect(m_schedule, &DlmsSingleActionSchedule::updateExecutionTime, this,
+            &EditorSingleActionSchedule::showExecutionTime);
+    connect(ui->comboBoxType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &EditorSingleActionSchedule::showTypeDescription);
+    connect(ui->pushButtonAdd, &QPushButton::clicked, this, &EditorSingleActionSchedule::addExecutionTime);
+    connect(ui->pushButtonRemove, &QPushButton::clicked, this, &EditorSingleActionSchedule::removeExecutionTimes);
+    ui->spinBoxSelector->setRange(0, 65535);
+    ui->tableViewExecutionTime->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ui->tableViewExecutionTime->setModel(m_model);
+    connectObject(m_schedule);
+
+    diactivate();
+    if (core->isReady())
+        activate();
+    else
+        diactivate();
+}
+
+EditorSingleActionSchedule::~EditorSingleActionSchedule()
+{
+    delete ui;
+    delete m_model;
+    delete m_schedule;
+}
+
+void EditorSingleActionSchedule::activate()
+{
+    Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    setWindowTitle(QStringLiteral("%1 - %2").arg(title(), helper->objectName(m_logicalName)));
+    const Dictionary::Object* description = helper->findObject(m_logicalName);
+    if (!description)
+        return;
+    *m_schedule = DlmsSingleActionSchedule(DlmsObject(*description, core()));
+    m_active = true;
+    m_scriptRead = m_typeRead = m_timesRead = false;
+    ui->pushButtonWrite->setEnabled(m_schedule->isWritable(2) || m_schedule->isWritable(3)
+                                    || m_schedule->isWritable(4));
+    setEnabled(true);
+    ui->groupBoxExecutedScript->setEnabled(m_schedule->isWritable(2));
+    ui->comboBoxType->setEnabled(m_schedule->isWritable(3));
+    ui->groupBoxExecutionTime->setEnabled(m_schedule->isWritable(4));
+    ui->comboBoxType->clear();
+    for (auto it = scheduleTypeNames.cbegin(); it != scheduleTypeNames.cend(); ++it)
+        ui->comboBoxType->addItem(it.value(), it.key());
+    ui->comboBoxType->setCurrentIndex(-1);
+}
+
+void EditorSingleActionSchedule::diactivate()
+{
+    m_active = false;
+    AwesomeTab::diactivate();
+    ui->pushButtonWrite->setEnabled(false);
+    ui->groupBoxExecutedScript->setEnabled(false);
+    ui->groupBoxExecutionTime->setEnabled(false);
+    ui->comboBoxType->clear();
+    ui->labelTypeDescription->hide();
+    // Nothing of this meter may stay to be written to the next one.
+    m_scriptRead = m_typeRead = m_timesRead = false;
+    ui->lineEditLogicalName->clear();
+    ui->spinBoxSelector->setValue(0);
+    m_model->setDateTimes(QList<DLMS::DateTime>());
+}
+
+void EditorSingleActionSchedule::read()
+{
+    const QVector<std::pair<quint8, bool (DlmsSingleActionSchedule::*)(bool)>> reads = {
+        {2, &DlmsSingleActionSchedule::readScript},
+        {3, &DlmsSingleActionSchedule::readType},
+        {4, &DlmsSingleActionSchedule::readExecutionTime},
+    };
+    for (const auto& read : reads) {
+        if (!(m_schedule->*read.second)(false) && m_schedule->isReadable(read.first))
+            reportFailure(m_schedule, Request::Read, read.first, DLMS::ConnectionNotOpen);
+    }
+}
+
+void EditorSingleActionSchedule::showScript()
+{
+    // A late answer to a request of the connection that went down.
+    if (!m_active)
+        return;
+    m_scriptRead = true;
+    ui->lineEditLogicalName->setText(m_schedule->script().scriptLogicalName);
+    ui->spinBoxSelector->setValue(m_schedule->script().scriptSelector);
+}
+
+void EditorSingleActionSchedule::showType()
+{
+    if (!m_active)
+        return;
+    m_typeRead = true;
+    const int type = m_schedule->type();
+    for (int i = 0; i < ui->comboBoxType->count(); ++i) {
+        if (ui->comboBoxType->itemData(i).toInt() == type) {
+            ui->comboBoxType->setCurrentIndex(i);
+            return;
+        }
+    }
+    ui->comboBoxType->addItem(tr("Type %1").arg(type), type);
+    const int added = ui->comboBoxType->count() - 1;
+    ui->comboBoxType->setItemData(added, int(Qt::AlignRight), Qt::TextAlignmentRole);
+    ui->comboBoxType->setCurrentIndex(added);
+}
+
+void EditorSingleActionSchedule::showExecutionTime()
+{
+    if (!m_active)
+        return;
+    m_timesRead = true;
+    QList<DLMS::DateTime> rows;
+    for (const DlmsSingleActionSchedule::ExecutionTime& time : m_schedule->executionTime())
+        rows << DLMS::DateTime(time.date, time.time);
+    m_model->setDateTimes(rows);
+}
+
+void EditorSingleActionSchedule::showTypeDescription(int index)
+{
+    const int type = index < 0 ? 0 : ui->comboBoxType->itemData(index).toInt();
+    ui->labelTypeDescription->setText(scheduleTypeDescriptions.value(type));
+    ui->labelTypeDescription->setVisible(true);
+}
+
+void EditorSingleActionSchedule::addExecutionTime()
+{
+    m_model->insertRows(m_model->rowCount(), 1);
+}
+
+void EditorSingleActionSchedule::removeExecutionTimes()
+{
+    QModelIndexList selected = ui->tableViewExecutionTime->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QList<int> rows;
+    for (const QModelIndex& index : qAsConst(selected)) {
+        if (rows.isEmpty() || rows.last() != index.row())
+            rows << index.row();
+    }
+    // From the bottom, so the rows still to go keep their numbers.
+    for (int i = rows.size() - 1; i >= 0; --i)
+        m_model->removeRows(rows.at(i), 1);
+}
+
+void EditorSingleActionSchedule::write()
+{
+    // The page itself goes disabled with the first request sent: each part
+    // looks at its own state.
+    const bool script = ui->groupBoxExecutedScript->isEnabledTo(this) && m_scriptRead;
+    const QString name = ui->lineEditLogicalName->text();
+    const DlmsSingleActionSchedule::Script current = m_schedule->script();
+    const bool scriptChanged =
+        script && (name != current.scriptLogicalName || ui->spinBoxSelector->value() != current.scriptSelector);
+    // A text that is no logical name would reach the meter as 0.0.0.0.0.0.
+    if (scriptChanged && !isLogicalNameText(name)) {
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("The logical name must be six numbers from 0 to 255 separated by dots."),
+                             QMessageBox::Ok);
+        return;
+    }
+    if (scriptChanged) {
+        DlmsSingleActionSchedule::Script record;
+        record.scriptLogicalName = name;
+        record.scriptSelector = quint16(ui->spinBoxSelector->value());
+        if (!m_schedule->writeScript(record, false) && m_schedule->isWritable(2))
+            reportFailure(m_schedule, Request::Write, 2, DLMS::ConnectionNotOpen);
+    }
+    if (ui->comboBoxType->isEnabledTo(this) && m_typeRead) {
+        const uint type = ui->comboBoxType->currentData().toUInt();
+        if (type != m_schedule->type() && !m_schedule->writeType(uchar(type), false) && m_schedule->isWritable(3))
+            reportFailure(m_schedule, Request::Write, 3, DLMS::ConnectionNotOpen);
+    }
+    if (ui->tableViewExecutionTime->isEnabledTo(this) && m_timesRead) {
+        const QList<DlmsSingleActionSchedule::ExecutionTime> times = executionTimesOf(m_model->dateTimes());
+        if (!sameExecutionTimes(times, m_schedule->executionTime()) && !m_schedule->writeExecutionTime(times, false)
+            && m_schedule->isWritable(4))
+            reportFailure(m_schedule, Request::Write, 4, DLMS::ConnectionNotOpen);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+#include <QMap>
+#include <QString>
+
+class DateTimeModel;
+class DlmsSingleActionSchedule;
+class Ui_EditorSingleActionSchedule;
+
+// The page of one single action schedule: the executed script, the type and
+// the execution times, written back where they changed.
+class EditorSingleActionSchedule : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorSingleActionSchedule(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent = nullptr);
+    ~EditorSingleActionSchedule() override;
+
+    void activate() override;
+    void diactivate() override;
+
+    static const QMap<int, QString> scheduleTypeNames;
+    static const QMap<int, QString> scheduleTypeDescriptions;
+
+private:
+    void showScript();
+    void showType();
+    void showExecutionTime();
+    void showTypeDescription(int index);
+    void addExecutionTime();
+    void removeExecutionTimes();
+    void write();
+    void read();
+
+    Ui_EditorSingleActionSchedule* ui;
+    DLMS::Obis m_logicalName;
+    DlmsSingleActionSchedule* m_schedule;
+    DateTimeModel* m_model;
+    // Attributes 2 to 4 read since the last activation: only those are
+    // compared and written, never values left from another meter.
+    bool m_scriptRead = false;
+    bool m_typeRead = false;
+    bool m_timesRead = false;
+    bool m_active = false;
+};

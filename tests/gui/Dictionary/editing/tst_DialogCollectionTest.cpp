@@ -1,0 +1,954 @@
+#include "AppSettings.h"
+#include "ApplicationInfo.h"
+#include "DialogCollection.h"
+#include "DialogDictionariesObject.h"
+#include "DictionaryCollection.h"
+#include "DictionaryControl.h"
+#include "DictionaryEditingSupport.h"
+#include "GuiFixture.h"
+#include "ModalAnswerer.h"
+#include "TestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+// Named, not anonymous: files of a unity build share one scope.
+namespace DialogCollectionTesting {
+
+using namespace DictionaryEditingTest;
+using Answerer = TestSupport::ModalAnswerer;
+using Dictionary::DictionaryCollection;
+
+template <typename T>
+T* part(QWidget& dialog, const char* name)
+{
+    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (!widget)
+        qWarning("no child %s", name);
+    return widget;
+}
+
+// Runs the dialog modally; `whileOpen` runs once inside it, and a dialog still
+// open afterwards is cancelled. `more` answer the dialogs it opens, in order.
+int runModal(Answerer& answerer, QDialog& dialog, const std::function<void()>& whileOpen,
+             const QVector<Answerer::Answer>& more = {})
+{
+    answerer.expect([&dialog, whileOpen](QWidget* modal) {
+        if (modal != &dialog) {
+            modal->close();
+            return;
+        }
+        whileOpen();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    for (const Answerer::Answer& answer : more)
+        answerer.expect(answer);
+    // The answerer catches a dialog as it is shown.
+    dialog.hide();
+    return dialog.exec();
+}
+
+// An answer for a dialog that the code opens: `act` runs inside it, and it is
+// cancelled when still open afterwards.
+Answerer::Answer inside(const std::function<void(QWidget*)>& act)
+{
+    return [act](QWidget* modal) {
+        act(modal);
+        if (modal->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    };
+}
+
+QStringList boxTexts(const Answerer& answerer)
+{
+    QStringList texts;
+    for (const TestSupport::ModalSeen& seen : answerer.seen()) {
+        if (seen.className == QLatin1String("QMessageBox"))
+            texts << seen.text;
+    }
+    return texts;
+}
+
+DictionaryCollection collectionOf(const QString& name, const QString& developer, const QString& product,
+                                  const QString& version, quint8 access, const QList<Dictionary::Object>& objects = {})
+{
+    DictionaryCollection collection;
+    collection.setName(name);
+    collection.setDeveloper(developer);
+    collection.setProduct(product);
+    collection.setVersion(version);
+    collection.setAccess(access);
+    for (const Dictionary::Object& object : objects)
+        collection.insertObject(object);
+    return collection;
+}
+
+// A meter's worth of objects: data, a register, a profile, a limiter.
+QList<Dictionary::Object> meterObjects()
+{
+    Dictionary::Object serial = object(QStringLiteral("0.0.96.1.0.255"), 1, QStringLiteral("Serial number"));
+    Dictionary::Object model = object(QStringLiteral("0.0.96.1.1.255"), 1);
+    Dictionary::Object energy = object(QStringLiteral("1.0.1.8.0.255"), 3, QStringLiteral("Energy"));
+    energy.unit = 30;
+    energy.scalar = -3;
+    for (int number = 1; number <= 5; ++number)
+        energy.attributes.insert(quint16(number), attribute(number, 1, 6));
+    Dictionary::Object odd = object(QStringLiteral("1.0.2.8.0.255"), 3, QStringLiteral("Odd"));
+    odd.unit = 77;   // not in the unit table
+    odd.scalar = 20; // beyond the spin box
+    Dictionary::Object profile = object(QStringLiteral("1.0.99.1.0.255"), 7, QStringLiteral("Load profile"));
+    profile.captureObjects = {capture(8, QStringLiteral("0.0.1.0.0.255"), 2),
+                              capture(3, QStringLiteral("1.0.1.8.0.255"), 2)};
+    Dictionary::Object limiter = object(QStringLiteral("0.0.17.0.0.255"), 71, QStringLiteral("Limiter"));
+    limiter.monitoredClassId = 3;
+    limiter.monitoredLogicalName = DLMS::Obis(QStringLiteral("1.0.1.7.0.255"));
+    limiter.monitoredAttribute = 2;
+    return {serial, model, energy, odd, profile, limiter};
+}
+
+// The filter's index of the row whose first column shows `text`.
+QModelIndex treeRow(QTreeView* view, const QString& text)
+{
+    QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex classRow = model->index(row, 0);
+        if (classRow.data().toString() == text)
+            return classRow;
+        for (int child = 0; child < model->rowCount(classRow); ++child) {
+            const QModelIndex objectRow = model->index(child, 0, classRow);
+            if (objectRow.data().toString() == text)
+                return objectRow;
+        }
+    }
+    return QModelIndex();
+}
+
+QStringList visibleTreeTexts(QTreeView* view)
+{
+    QStringList texts;
+    QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex classRow = model->index(row, 0);
+        texts << classRow.data().toString();
+        for (int child = 0; child < model->rowCount(classRow); ++child)
+            texts << QStringLiteral("  ") + model->index(child, 0, classRow).data().toString();
+    }
+    return texts;
+}
+
+void makeCurrent(QWidget& editor, const QString& text)
+{
+    auto* view = part<QTreeView>(editor, "treeView");
+    const QModelIndex index = treeRow(view, text);
+    QVERIFY2(index.isValid(), qPrintable(text));
+    view->setCurrentIndex(index);
+}
+
+void setText(QWidget& dialog, const char* name, const QString& text)
+{
+    auto* edit = part<QLineEdit>(dialog, name);
+    edit->setText(text);
+    emit edit->editingFinished();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QAction* menuAction(QWidget& editor, const QString& text)
+{
+    for (QAction* action : editor.findChildren<QAction*>()) {
+        if (action->text() == text)
+            return action;
+    }
+    qWarning("no action %s", qPrintable(text));
+    return nullptr;
+}
+
+// Permissions bind root too while this lives (the file-system user becomes nobody).
+class CollectionTestNoRoot
+{
+public:
+    CollectionTestNoRoot()
+    {
+        if (geteuid() == 0)
+            m_previous = setfsuid(65534);
+    }
+    ~CollectionTestNoRoot()
+    {
+        if (m_previous >= 0)
+            setfsuid(uid_t(m_previous));
+    }
+
+private:
+    int m_previous = -1;
+};
+
+// Tried, not asked: access() answers for the real user, not the file-system one.
+bool collectionTestFolderTakesFiles()
+{
+    QFile probe(QStringLiteral("dictionaries/probe.tmp"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+} // namespace DialogCollectionTesting
+
+using namespace DialogCollectionTesting;
+
+class DialogCollectionTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<GuiFixture> m_fixture;
+    std::unique_ptr<Dictionary::DictionaryControl> m_control;
+
+    // Two stored collections, in "dictionaries", as the program would load them.
+    void storeTwo()
+    {
+        DictionaryCollection velmar = collectionOf(QStringLiteral("Velmar A"), QStringLiteral("^Velmar$"),
+                                                   QStringLiteral("^A1$"), QStringLiteral("^1\\.1$"), 16, meterObjects());
+        DictionaryCollection other = collectionOf(QStringLiteral("Other"), QStringLiteral("Zeta"), QStringLiteral("Z"),
+                                                  QStringLiteral("1"), 32);
+        QVERIFY(m_control->addCollection(velmar));
+        QVERIFY(m_control->addCollection(other));
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<GuiFixture>();
+        QVERIFY(m_fixture->isValid());
+        AppSettings::instance()->setStartModeForTests(0);
+        m_control = std::make_unique<Dictionary::DictionaryControl>();
+        m_control->loadCollections();
+    }
+    void cleanup()
+    {
+        m_control.reset();
+        m_fixture.reset();
+    }
+
+    void formLimits();
+    void saveChecks_data();
+    void saveChecks();
+    void ownCollectionSavedInPlace();
+    void searchFiltersTheTree();
+    void contextMenuAndTreeCommands();
+    void duplicatesCheckedAgainstTheTree();
+    void panelShowsAndStores();
+    void untouchedValuesKept();
+    void panelStoresIntoTheObjectShown();
+    void otherCollectionData();
+    void listEditAndDelete();
+    void failedStoreKeepsEdits_data();
+    void failedStoreKeepsEdits();
+    void failedDeleteShowsWhatIsOnDisk();
+};
+
+void DialogCollectionTest::formLimits()
+{
+    DictionaryCollection collection = collectionOf(QStringLiteral("C"), QString(), QString(), QString(), 16,
+                                                   meterObjects());
+    Dictionary::DialogCollection editor(&collection, m_control.get());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto* access = part<QSpinBox>(editor, "spinBoxAccessLevel");
+    access->setValue(126);
+    QCOMPARE(access->value(), 126);
+    access->setValue(127);
+    QCOMPARE(access->value(), 126);
+    makeCurrent(editor, QStringLiteral("1.0.1.8.0.255"));
+    auto* scalar = part<QSpinBox>(editor, "spinBoxRegisterScalar");
+    QCOMPARE(scalar->minimum(), -10);
+    QCOMPARE(scalar->maximum(), 10);
+    for (const char* name : {"lineEditObjectObis", "lineEditCaptureObjectObis", "lineEditCaptureObjectAttribute"})
+        QVERIFY(part<QLineEdit>(editor, name)->isReadOnly());
+    for (const char* name : {"tableViewAttr", "tableViewMeth", "tableViewCaptureObjects"}) {
+        QCOMPARE(part<QTableView>(editor, name)->selectionMode(), QAbstractItemView::ContiguousSelection);
+        QCOMPARE(part<QTableView>(editor, name)->selectionBehavior(), QAbstractItemView::SelectRows);
+    }
+    // Tab runs along the rows of the properties.
+    auto* name = part<QLineEdit>(editor, "lineEditCollectionName");
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+    QTest::keyClick(name, Qt::Key_Tab);
+    QTRY_VERIFY(part<QLineEdit>(editor, "lineEditCollectionDeveloper")->hasFocus());
+}
+
+void DialogCollectionTest::saveChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("developer");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("access");
+    QTest::addColumn<QString>("refusal");
+
+    const QString taken = QStringLiteral("Collection with the specified parameters already exists");
+    QTest::newRow("empty name") << "" << "New" << "N" << "1" << 16 << "Collection name required";
+    QTest::newRow("name of another") << "Other" << "New" << "N" << "1" << 16
+                                     << "Collection with the same name already exists";
+    QTest::newRow("name differing in case") << "other" << "New" << "N" << "1" << 16 << "";
+    QTest::newRow("blanks only") << "   " << "New" << "N" << "1" << 16 << "";
+    QTest::newRow("matched by another's patterns") << "New" << "Zeta Ltd" << "Z-7" << "1.0" << 32 << taken;
+    QTest::newRow("same patterns, text for text") << "New" << "^Velmar$" << "^A1$" << "^1\\.1$" << 16 << taken;
+    QTest::newRow("same patterns, other client") << "New" << "^Velmar$" << "^A1$" << "^1\\.1$" << 32 << "";
+}
+
+void DialogCollectionTest::saveChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, developer);
+    QFETCH(QString, product);
+    QFETCH(QString, version);
+    QFETCH(int, access);
+    QFETCH(QString, refusal);
+    storeTwo();
+
+    // As the builder hands it over: not an element of the control's list.
+    DictionaryCollection built = collectionOf(QStringLiteral("Built"), QStringLiteral("B"), QStringLiteral("B"),
+                                              QStringLiteral("B"), 16, meterObjects());
+    Dictionary::DialogCollection editor(&built, m_control.get());
+    Answerer answerer;
+    QString nameAfter;
+    const int result = runModal(
+        answerer, editor,
+        [&] {
+            part<QLineEdit>(editor, "lineEditCollectionName")->setText(name);
+            part<QLineEdit>(editor, "lineEditCollectionDeveloper")->setText(developer);
+            part<QLineEdit>(editor, "lineEditCollectionDeviceType")->setText(product);
+            part<QLineEdit>(editor, "lineEditCollectionVersion")->setText(version);
+            part<QSpinBox>(editor, "spinBoxAccessLevel")->setValue(access);
+            part<QPushButton>(editor, "pushButtonSave")->click();
+            nameAfter = part<QLineEdit>(editor, "lineEditCollectionName")->text();
+        },
+        refusal.isEmpty() ? QVector<Answerer::Answer>{} : QVector<Answerer::Answer>{Answerer::clickOk()});
+
+    QCOMPARE(boxTexts(answerer), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(nameAfter, name);
+    QCOMPARE(result, refusal.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    if (refusal.isEmpty()) {
+        const DictionaryCollection* edited = editor.collection();
+        QCOMPARE(edited->id(), built.id());
+        QCOMPARE(edited->name(), name); // not trimmed
+        QCOMPARE(edited->developer(), developer);
+        QCOMPARE(edited->product(), product);
+        QCOMPARE(edited->version(), version);
+        QCOMPARE(int(edited->access()), access);
+        QCOMPARE(edited->objects().keys(), built.objects().keys());
+    }
+}
+
+void DialogCollectionTest::ownCollectionSavedInPlace()
+{
+    storeTwo();
+    DictionaryCollection* stored = &m_control->collections()[0];
+    const QString path = stored->path();
+    QVERIFY(path.startsWith(QStringLiteral("dictionaries/")));
+    Dictionary::DialogCollection editor(stored, m_control.get());
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Collection editor"));
+    Answerer answerer;
+    // Saved without changes: its own record is skipped by both checks.
+    QCOMPARE(runModal(answerer, editor, [&] { part<QPushButton>(editor, "pushButtonSave")->click(); }),
+             int(QDialog::Accepted));
+    QCOMPARE(editor.collection()->id(), stored->id());
+    QCOMPARE(editor.collection()->path(), path);
+
+    Dictionary::DialogCollection renaming(stored, m_control.get());
+    QCOMPARE(runModal(answerer, renaming,
+                      [&] {
+                          part<QLineEdit>(renaming, "lineEditCollectionName")->setText(QStringLiteral("Renamed"));
+                          part<QPushButton>(renaming, "pushButtonSave")->click();
+                      }),
+             int(QDialog::Accepted));
+    QCOMPARE(renaming.collection()->path(), path);
+    QCOMPARE(renaming.collection()->name(), QStringLiteral("Renamed"));
+    // The caller's record is never written by the editor.
+    QCOMPARE(stored->name(), QStringLiteral("Velmar A"));
+    QVERIFY(boxTexts(answerer).isEmpty());
+}
+
+void DialogCollectionTest::searchFiltersTheTree()
+{
+    DictionaryCollection collection = collectionOf(QStringLiteral("C"), QString(), QString(), QString(), 16,
+                                                   meterObjects());
+    Dictionary::DialogCollection editor(&collection, m_control.get());
+    editor.show();
+    auto* view = part<QTreeView>(editor, "treeView");
+    auto* search = part<QLineEdit>(editor, "searchLineEdit");
+    auto* cancel = part<QPushButton>(editor, "searchCancelButton");
+    QCOMPARE(search->placeholderText(), QStringLiteral("Search"));
+    QVERIFY(!cancel->isEnabled());
+    const QStringList everything = visibleTreeTexts(view);
+
+    search->setText(QStringLiteral("96.1"));
+    QCOMPARE(visibleTreeTexts(view), (QStringList{"Data", "  0.0.96.1.1.255", "  0.0.96.1.0.255"}));
+    QVERIFY(view->isExpanded(treeRow(view, QStringLiteral("Data"))));
+    QVERIFY(cancel->isEnabled());
+
+    // Letter case counts.
+    search->setText(QStringLiteral("register"));
+    QVERIFY(visibleTreeTexts(view).isEmpty());
+    search->setText(QStringLiteral("Register"));
+    QCOMPARE(visibleTreeTexts(view), QStringList{"Register"});
+
+    cancel->click();
+    QVERIFY(search->text().isEmpty());
+    QCOMPARE(visibleTreeTexts(view), everything);
+    QVERIFY(!view->isExpanded(treeRow(view, QStringLiteral("Data"))));
+    QVERIFY(!cancel->isEnabled());
+}
+
+void DialogCollectionTest::contextMenuAndTreeCommands()
+{
+    storeTwo();
+    DictionaryCollection collection = collectionOf(QStringLiteral("C"), QString(), QString(), QString(), 16,
+                                                   meterObjects());
+    Dictionary::DialogCollection editor(&collection, m_control.get());
+    editor.resize(827, 900);
+    Answerer answerer;
+    QMap<QString, bool> onEmpty;
+    QMap<QString, bool> onObject;
+    auto* view = part<QTreeView>(editor, "treeView");
+
+    // The enabled entries of the menu as it opens at a point of the tree.
+    const auto menuAt = [&](const QPoint& point, QMap<QString, bool>* states) {
+        QTimer::singleShot(0, [states] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    states->insert(action->text(), action->isEnabled());
+            }
+            menu->close();
+        });
+        emit view->customContextMenuRequested(point);
+    };
+
+    const int result = runModal(
+        answerer, editor,
+        [&] {
+            menuAt(QPoint(5, view->viewport()->height() - 3), &onEmpty);
+            makeCurrent(editor, QStringLiteral("1.0.1.8.0.255"));
+            menuAt(view->visualRect(view->currentIndex()).center(), &onObject);
+
+            // Added under the class of the selected object, with its class id.
+            menuAction(editor, QStringLiteral("Add object"))->trigger();
+            // "Remove class" on an object row removes that object only.
+            makeCurrent(editor, QStringLiteral("0.0.96.1.0.255"));
+            menuAction(editor, QStringLiteral("Remove class"))->trigger();
+            // A class left without objects is gone from the result.
+            menuAction(editor, QStringLiteral("Add class"))->trigger();
+            // On a class row it removes the class with its objects.
+            makeCurrent(editor, QStringLiteral("Limiter"));
+            menuAction(editor, QStringLiteral("Remove class"))->trigger();
+            part<QPushButton>(editor, "pushButtonSave")->click();
+        },
+        {inside([](QWidget* modal) {
+             part<QLineEdit>(*modal, "lineEditObis")->setText(QStringLiteral("1.0.3.8.0.255"));
+             part<QPushButton>(*modal, "pushButtonOk")->click();
+         }),
+         inside([](QWidget* modal) {
+             part<QSpinBox>(*modal, "spinBox")->setValue(99);
+             part<QPushButton>(*modal, "pushButtonOk")->click();
+         })});
+
+    const QMap<QString, bool> emptySpace{{"Add class", true},   {"Remove class", false},
+                                         {"Add object", false}, {"Remove object", false},
+                                         {"Use data from another dictionary", true}};
+    QCOMPARE(onEmpty, emptySpace);
+    QCOMPARE(onObject.value(QStringLiteral("Remove object")), true);
+    QCOMPARE(onObject.value(QStringLiteral("Add object")), true);
+    QCOMPARE(result, int(QDialog::Accepted));
+    const DictionaryCollection* edited = editor.collection();
+    QVERIFY(edited->containsObject(DLMS::Obis(QStringLiteral("1.0.3.8.0.255"))));
+    QCOMPARE(edited->object(DLMS::Obis(QStringLiteral("1.0.3.8.0.255")))->classId, quint16(3));
+    QVERIFY(!edited->containsObject(DLMS::Obis(QStringLiteral("0.0.96.1.0.255"))));
+    QVERIFY(edited->containsObject(DLMS::Obis(QStringLiteral("0.0.96.1.1.255"))));
+    QVERIFY(!edited->containsClass(71));
+    QVERIFY(!edited->containsClass(99));
+    QVERIFY(boxTexts(answerer).isEmpty());
+}
+
+void DialogCollectionTest::duplicatesCheckedAgainstTheTree()
+{
+    DictionaryCollection collection = collectionOf(QStringLiteral("C"), QString(), QString(), QString(), 16,
+                                                   meterObjects());
+    Dictionary::DialogCollection editor(&collection, m_control.get());
+    Answerer answerer;
+    const auto addObject = [](const QString& logicalName) {
+        return inside([logicalName](QWidget* modal) {
+            part<QLineEdit>(*modal, "lineEditObis")->setText(logicalName);
+            part<QPushButton>(*modal, "pushButtonOk")->click();
+        });
+    };
+    const auto addClass = [](int classId) {
+        return inside([classId](QWidget* modal) {
+            part<QSpinBox>(*modal, "spinBox")->setValue(classId);
+            part<QPushButton>(*modal, "pushButtonOk")->click();
+        });
+    };
+    const int result = runModal(
+        answerer, editor,
+        [&] {
+            makeCurrent(editor, QStringLiteral("Register"));
+            menuAction(editor, QStringLiteral("Add object"))->trigger();
+            makeCurrent(editor, QStringLiteral("Register"));
+            // The same logical name again, before any "Save": refused.
+            menuAction(editor, QStringLiteral("Add object"))->trigger();
+            makeCurrent(editor, QStringLiteral("Register"));
+            // Not even under another class.
+            makeCurrent(editor, QStringLiteral("Data"));
+            menuAction(editor, QStringLiteral("Add object"))->trigger();
+            // A class added to the tree by its first object is refused too.
+            menuAction(editor, QStringLiteral("Add class"))->trigger();
+            part<QPushButton>(editor, "pushButtonSave")->click();
+        },
+        {addObject(QStringLiteral("1.0.5.8.0.255")), addObject(QStringLiteral("1.0.5.8.0.255")), Answerer::clickOk(),
+         addObject(QStringLiteral("1.0.5.8.0.255")), Answerer::clickOk(), addClass(71), Answerer::clickOk()});
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(boxTexts(answerer),
+             (QStringList{"The object with the specified name already exists!",
+                          "The object with the specified name already exists!",
+                          "A class with the specified number already exists in the dictionary!"}));
+    const Dictionary::Object* added = editor.collection()->object(DLMS::Obis(QStringLiteral("1.0.5.8.0.255")));
+    QVERIFY(added);
+    QCOMPARE(added->classId, quint16(3));
+}
+
+void DialogCollectionTest::panelShowsAndStores()
+{
+    DictionaryCollection collection = collectionOf(QStringLiteral("C"), QString(), QString(), QString(), 16,
+                                                   meterObjects());
+    Dictionary::DialogCollection editor(&collection, m_control.get());
+    editor.show();
+    auto* panel = part<QScrollArea>(editor, "scrollArea");
+    auto* unit = part<QComboBox>(editor, "comboBoxRegisterUnit");
+    auto* scalar = part<QSpinBox>(editor, "spinBoxRegisterScalar");
+    QVERIFY(!panel->isEnabled());
+    QCOMPARE(unit->itemText(0), QStringLiteral("NONE"));
+    QCOMPARE(unit->itemData(0).toInt(), 0);
+
+    struct Shown {
+        const char* row;
+        bool registerBox, capturesBox, monitoredBox;
+    };
+    for (const Shown& shown : {Shown{"1.0.1.8.0.255", true, false, false}, Shown{"1.0.99.1.0.255", false, true, false},
+                               Shown{"0.0.17.0.0.255", false, false, true}, Shown{"0.0.96.1.0.255", false, false, false}}) {
+        makeCurrent(editor, QString::fromLatin1(shown.row));
+        QVERIFY(panel->isEnabled());
+        QCOMPARE(part<QGroupBox>(editor, "groupBoxRegister")->isVisible(), shown.registerBox);
+        QCOMPARE(part<QGroupBox>(editor, "groupBoxCaptureObjects")->isVisible(), shown.capturesBox);
+        QCOMPARE(part<QGroupBox>(editor, "groupBoxCaptureObject")->isVisible(), shown.monitoredBox);
+        QCOMPARE(part<QLineEdit>(editor, "lineEditObjectObis")->text(), QString::fromLatin1(shown.row));
+    }
+    makeCurrent(editor, QStringLiteral("0.0.17.0.0.255"));
+    QCOMPARE(part<QLineEdit>(editor, "lineEditCaptureObjectObis")->text(), QStringLiteral("1.0.1.7.0.255"));
+    QCOMPARE(part<QLineEdit>(editor, "lineEditCaptureObjectAttribute")->text(), QStringLiteral("2"));
+    makeCurrent(editor, QStringLiteral("1.0.99.1.0.255"));
+    QCOMPARE(part<QTableView>(editor, "tableViewCaptureObjects")->model()->rowCount(), 2);
+
+    makeCurrent(editor, QStringLiteral("1.0.1.8.0.255"));
+    QCOMPARE(unit->currentData().toInt(), 30);
+    QCOMPARE(scalar->value(), -3);
+    // A class row disables the panel and leaves its contents.
+    makeCurrent(editor, QStringLiteral("Register"));
+    QVERIFY(!panel->isEnabled());
+    QCOMPARE(part<QLineEdit>(editor, "lineEditObjectObis")->text(), QStringLiteral("1.0.1.8.0.255"));
+
+    // Edits go into the record at once; filling the panel for another object stores nothing.
+    makeCurrent(editor, QStringLiteral("1.0.1.8.0.255"));
+    setText(editor, "lineEditObjectName", QStringLiteral("Active energy"));
+    scalar->setValue(-2);
+    unit->setCurrentIndex(unit->findData(32));
+    makeCurrent(editor, QStringLiteral("1.0.2.8.0.255"));
+    makeCurrent(editor, QStringLiteral("1.0.1.8.0.255"));
+    QCOMPARE(part<QLineEdit>(editor, "lineEditObjectName")->text(), QStringLiteral("Active energy"));
+    QCOMPARE(scalar->value(), -2);
+    QCOMPARE(unit->currentData().toInt(), 32);
+
+    // Rows 2 to 4 of five attributes, selected as one block.
+    auto* attributes = part<QTableView>(editor, "tableViewAttr");
+    QCOMPARE(attributes->model()->rowCount(), 5);
+    attributes->selectionModel()->select(
+        QItemSelection(attributes->model()->index(1, 0), attributes->model()->index(3, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    part<QPushButton>(editor, "pushButtonAttributesRemove")->click();
+
+    Answerer answerer;
+    QCOMPARE(runModal(answerer, editor, [&] { part<QPushButton>(editor, "pushButtonSave")->click(); }),
+             int(QDialog::Accepted));
+    const Dictionary::Object* energy = editor.collection()->object(DLMS::Obis(QStringLiteral("1.0.1.8.0.255")));
+    QCOMPARE(energy->name, QStringLiteral("Active energy"));
+    QCOMPARE(energy->scalar, -2);
+    QCOMPARE(energy->unit, 32);
+    QCOMPARE(energy->attributes.keys(), (QList<quint16>{1, 5}));
+    // Shown, never edited: unchanged.
+    QCOMPARE(*editor.collection()->object(DLMS::Obis(QStringLiteral("1.0.99.1.0.255"))),
+             *collection.object(DLMS::Obis(QStringLiteral("1.0.99.1.0.255"))));
+}
+
+void DialogCollectionTest::untouchedValuesKept()
+{
+    DictionaryCollection collection = collectionOf(QStringLiteral("C"), QString(), QString(), QString(), 200,
+                                                   meterObjects());
+    Dictionary::DialogCollection editor(&collection, m_control.get());
+    editor.show();
+    auto* access = part<QSpinBox>(editor, "spinBoxAccessLevel");
+    auto* unit = part<QComboBox>(editor, "comboBoxRegisterUnit");
+    auto* scalar = part<QSpinBox>(editor, "spinBoxRegisterScalar");
+    QCOMPARE(access->value(), 200);
+
+    // Shown as stored; storing another field keeps them.
+    makeCurrent(editor, QStringLiteral("1.0.2.8.0.255"));
+    QCOMPARE(unit->currentText(), QStringLiteral("77"));
+    QCOMPARE(scalar->value(), 20);
+    setText(editor, "lineEditObjectDescription", QStringLiteral("kept values"));
+    // The next register is back to the usual range; the extra unit is gone.
+    makeCurrent(editor, QStringLiteral("1.0.1.8.0.255"));
+    QCOMPARE(scalar->maximum(), 10);
+    QCOMPARE(unit->findText(QStringLiteral("77")), -1);
+
+    Answerer answerer;
+    QCOMPARE(runModal(answerer, editor, [&] { part<QPushButton>(editor, "pushButtonSave")->click(); }),
+             int(QDialog::Accepted));
+    const Dictionary::Object* odd = editor.collection()->object(DLMS::Obis(QStringLiteral("1.0.2.8.0.255")));
+    QCOMPARE(odd->description, QStringLiteral("kept values"));
+    QCOMPARE(odd->unit, 77);
+    QCOMPARE(odd->scalar, 20);
+    QCOMPARE(int(editor.collection()->access()), 200);
+
+    // Changed by the engineer: the usual range applies again.
+    Dictionary::DialogCollection second(&collection, m_control.get());
+    part<QSpinBox>(second, "spinBoxAccessLevel")->setValue(5);
+    QCOMPARE(part<QSpinBox>(second, "spinBoxAccessLevel")->maximum(), 126);
+    makeCurrent(second, QStringLiteral("1.0.2.8.0.255"));
+    part<QComboBox>(second, "comboBoxRegisterUnit")->setCurrentIndex(0);
+    part<QSpinBox>(second, "spinBoxRegisterScalar")->setValue(4);
+    QCOMPARE(runModal(answerer, second, [&] { part<QPushButton>(second, "pushButtonSave")->click(); }),
+             int(QDialog::Accepted));
+    QCOMPARE(second.collection()->object(DLMS::Obis(QStringLiteral("1.0.2.8.0.255")))->unit, 0);
+    QCOMPARE(second.collection()->object(DLMS::Obis(QStringLiteral("1.0.2.8.0.255")))->scalar, 4);
+    QCOMPARE(int(second.collection()->access()), 5);
+}
+
+void DialogCollectionTest::panelStoresIntoTheObjectShown()
+{
+    DictionaryCollection collection = collectionOf(QStringLiteral("C"), QString(), QString(), QString(), 16,
+                                                   meterObjects());
+    Dictionary::DialogCollection editor(&collection, m_control.get());
+    editor.show();
+    auto* view = part<QTreeView>(editor, "treeView");
+    makeCurrent(editor, QStringLiteral("1.0.1.8.0.255"));
+    // Another row selected without becoming current: the panel still shows the register.
+    view->selectionModel()->select(treeRow(view, QStringLiteral("0.0.96.1.0.255")),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setText(editor, "lineEditObjectName", QStringLiteral("Typed for the register"));
+
+    Answerer answerer;
+    QCOMPARE(runModal(answerer, editor, [&] { part<QPushButton>(editor, "pushButtonSave")->click(); }),
+             int(QDialog::Accepted));
+    QCOMPARE(editor.collection()->object(DLMS::Obis(QStringLiteral("1.0.1.8.0.255")))->name,
+             QStringLiteral("Typed for the register"));
+    QCOMPARE(editor.collection()->object(DLMS::Obis(QStringLiteral("0.0.96.1.0.255")))->name,
+             QStringLiteral("Serial number"));
+}
+
+void DialogCollectionTest::otherCollectionData()
+{
+    // The source: names, scalers and typing for two of the editor's objects.
+    Dictionary::Object energy = object(QStringLiteral("1.0.1.8.0.255"), 3, QStringLiteral("Energy from source"));
+    energy.description = QStringLiteral("Import");
+    energy.unit = 31;
+    energy.scalar = 1;
+    Dictionary::Attribute typed = attribute(2, 3, 6);
+    typed.enumeration = {{0, QStringLiteral("zero")}};
+    energy.attributes.insert(2, typed);
+    Dictionary::Object model = object(QStringLiteral("0.0.96.1.1.255"), 1, QString());
+    DictionaryCollection source = collectionOf(QStringLiteral("Source"), QStringLiteral("S"), QStringLiteral("S"),
+                                               QStringLiteral("S"), 16, {energy, model});
+    QVERIFY(m_control->addCollection(source));
+
+    QList<Dictionary::Object> objects = meterObjects();
+    objects[1].name = QStringLiteral("0.0.96.1.1.255"); // a name that is only the logical name
+    objects[2].attributes[2].type = 17;
+    objects[2].attributes[3].type = 18;
+    DictionaryCollection collection = collectionOf(QStringLiteral("C"), QString(), QString(), QString(), 16, objects);
+
+    struct Options {
+        bool names, scalers, typing;
+    };
+    for (const Options& options : {Options{false, false, false}, Options{true, true, true}}) {
+        Dictionary::DialogCollection editor(&collection, m_control.get());
+        editor.show();
+        Answerer answerer;
+        const int result = runModal(
+            answerer, editor,
+            [&] {
+                makeCurrent(editor, QStringLiteral("1.0.1.8.0.255"));
+                menuAction(editor, QStringLiteral("Use data from another dictionary"))->trigger();
+                // The panel shows the applied record; the next store keeps it.
+                if (options.scalers) {
+                    QCOMPARE(part<QSpinBox>(editor, "spinBoxRegisterScalar")->value(), 1);
+                    QCOMPARE(part<QLineEdit>(editor, "lineEditObjectName")->text(), QStringLiteral("Energy"));
+                }
+                setText(editor, "lineEditObjectDescription", QStringLiteral("after apply"));
+                part<QPushButton>(editor, "pushButtonSave")->click();
+            },
+            {inside([options](QWidget* modal) {
+                auto* box = part<QComboBox>(*modal, "comboBox");
+                box->setCurrentIndex(box->findText(QStringLiteral("Source")));
+                part<QCheckBox>(*modal, "checkBoxUseNameAndDescription")->setChecked(options.names);
+                part<QCheckBox>(*modal, "checkBoxUseScalarAndValue")->setChecked(options.scalers);
+                part<QCheckBox>(*modal, "checkBoxUseTyping")->setChecked(options.typing);
+                part<QPushButton>(*modal, "pushButtonOk")->click();
+            })});
+        QCOMPARE(result, int(QDialog::Accepted));
+        const Dictionary::Object* edited = editor.collection()->object(DLMS::Obis(QStringLiteral("1.0.1.8.0.255")));
+        const Dictionary::Object* named = editor.collection()->object(DLMS::Obis(QStringLiteral("0.0.96.1.1.255")));
+        QCOMPARE(edited->description, QStringLiteral("after apply"));
+        if (!options.names) {
+            QCOMPARE(edited->scalar, -3);
+            QCOMPARE(edited->unit, 30);
+            QCOMPARE(edited->attributes.value(2).type, quint8(17));
+            QCOMPARE(named->name, QStringLiteral("0.0.96.1.1.255"));
+            continue;
+        }
+        // A name of its own stays; one that is only the logical name takes the source's, even empty.
+        QCOMPARE(edited->name, QStringLiteral("Energy"));
+        QCOMPARE(named->name, QString());
+        QCOMPARE(edited->scalar, 1);
+        QCOMPARE(edited->unit, 31);
+        QCOMPARE(edited->attributes.value(2).type, quint8(6));
+        QCOMPARE(edited->attributes.value(2).enumeration.value(0), QStringLiteral("zero"));
+        QCOMPARE(edited->attributes.value(2).access, quint8(1));
+        // Not described by the source: as it was.
+        QCOMPARE(edited->attributes.value(3).type, quint8(18));
+    }
+}
+
+void DialogCollectionTest::listEditAndDelete()
+{
+    DictionaryCollection first = collectionOf(QStringLiteral("Twin"), QStringLiteral("Alpha"), QStringLiteral("A"),
+                                              QStringLiteral("1"), 16, meterObjects());
+    DictionaryCollection second = collectionOf(QStringLiteral("Twin"), QStringLiteral("Beta"), QStringLiteral("B"),
+                                               QStringLiteral("1"), 32);
+    DictionaryCollection developer = collectionOf(QStringLiteral("Dev"), QStringLiteral("Gamma"), QStringLiteral("G"),
+                                                  QStringLiteral("1"), 64);
+    QVERIFY(m_control->addCollection(first));
+    QVERIFY(m_control->addCollection(second));
+    QVERIFY(m_control->addCollection(developer));
+
+    {
+        AppSettings::instance()->setStartModeForTests(2);
+        Dictionary::DialogDictionariesObject list(m_control.get());
+        QCOMPARE(part<QTableWidget>(list, "tableWidget")->rowCount(), 3);
+    }
+    AppSettings::instance()->setStartModeForTests(0);
+    Dictionary::DialogDictionariesObject list(m_control.get());
+    auto* table = part<QTableWidget>(list, "tableWidget");
+    auto* edit = part<QPushButton>(list, "pushButtonChange");
+    auto* remove = part<QPushButton>(list, "pushButtonDelete");
+    QCOMPARE(list.windowTitle(), Utils::windowTitle());
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Collection name"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("dictionaries/Beta.xml"));
+    QVERIFY(!part<QPushButton>(list, "pushButtonCreate")->isEnabled());
+    QVERIFY(!edit->isEnabled() && !remove->isEnabled());
+    QVERIFY(!(table->item(0, 0)->flags() & Qt::ItemIsEditable));
+
+    Answerer answerer;
+    const QByteArray betaBefore = fileBytes(QStringLiteral("dictionaries/Beta.xml"));
+    runModal(answerer, list,
+             [&] {
+                 // "No" deletes nothing.
+                 table->setCurrentCell(1, 0);
+                 QVERIFY(remove->isEnabled());
+                 remove->click();
+                 QCOMPARE(table->rowCount(), 2);
+                 // Exactly the chosen one, though another has its name.
+                 table->setCurrentCell(1, 0);
+                 remove->click();
+                 QCOMPARE(table->rowCount(), 1);
+                 QVERIFY(!edit->isEnabled());
+                 // Double click: the editor, renamed and saved.
+                 emit table->cellDoubleClicked(0, 1);
+                 QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Renamed"));
+                 // "Edit" with the editor cancelled changes nothing.
+                 table->setCurrentCell(0, 0);
+                 edit->click();
+             },
+             {Answerer::cancel() /* the question: No */, Answerer::clickYes(),
+              inside([](QWidget* modal) {
+                  part<QLineEdit>(*modal, "lineEditCollectionName")->setText(QStringLiteral("Renamed"));
+                  part<QPushButton>(*modal, "pushButtonSave")->click();
+              }),
+              inside([](QWidget* modal) {
+                  part<QLineEdit>(*modal, "lineEditCollectionName")->setText(QStringLiteral("Not kept"));
+              })});
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.seen().at(1).text, QStringLiteral("Are you sure you want to delete the dictionary?"));
+    QVERIFY(!QFile::exists(QStringLiteral("dictionaries/Beta.xml")));
+    QVERIFY(!betaBefore.isEmpty());
+    const QByteArray alpha = fileBytes(QStringLiteral("dictionaries/Alpha.xml"));
+    QVERIFY(alpha.contains("Renamed"));
+    QVERIFY(!alpha.contains("Not kept"));
+    QCOMPARE(m_control->collections().size(), 2);
+    QCOMPARE(m_control->collections().at(0).id(), first.id());
+    QCOMPARE(m_control->collections().at(0).objects().size(), first.objects().size());
+}
+
+void DialogCollectionTest::failedStoreKeepsEdits_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("file that did not load whole") << false;
+}
+
+void DialogCollectionTest::failedStoreKeepsEdits()
+{
+    QFETCH(bool, readOnlyFolder);
+    DictionaryCollection stored = collectionOf(QStringLiteral("Stored"), QStringLiteral("Alpha"), QStringLiteral("A"),
+                                               QStringLiteral("1"), 16, meterObjects());
+    QVERIFY(m_control->addCollection(stored));
+    if (!readOnlyFolder) {
+        // A second collection in the same file that cannot be read back.
+        QByteArray text = fileBytes(QStringLiteral("dictionaries/Alpha.xml"));
+        const int end = text.lastIndexOf("</dictionaries>");
+        QVERIFY(end > 0);
+        text.insert(end, "<dictionary><name>Broken</name><developer>B</developer><product>B</product>"
+                         "<version>1</version><access>16</access><objects><object description=\"no name\"/>"
+                         "</objects></dictionary>\n");
+        // The control rewrites its files when it goes.
+        m_control.reset();
+        QFile file(QStringLiteral("dictionaries/Alpha.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        m_control = std::make_unique<Dictionary::DictionaryControl>();
+        m_control->loadCollections();
+        QCOMPARE(m_control->collections().size(), 1);
+    }
+    const QByteArray before = fileBytes(QStringLiteral("dictionaries/Alpha.xml"));
+    QFile::setPermissions(QDir::currentPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner | QFileDevice::ExeOther
+                                                          | QFileDevice::ReadOther);
+    const QFileDevice::Permissions writable = QFile::permissions(QStringLiteral("dictionaries"));
+    std::unique_ptr<CollectionTestNoRoot> noRoot;
+    if (readOnlyFolder) {
+        QVERIFY(QFile::setPermissions(QStringLiteral("dictionaries"), QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                                          | QFileDevice::ReadOther
+                                                                          | QFileDevice::ExeOther));
+        noRoot = std::make_unique<CollectionTestNoRoot>();
+        if (collectionTestFolderTakesFiles()) {
+            noRoot.reset();
+            QFile::setPermissions(QStringLiteral("dictionaries"), writable);
+            QSKIP("folder permissions do not bind this user");
+        }
+    }
+
+    Dictionary::DialogDictionariesObject list(m_control.get());
+    auto* table = part<QTableWidget>(list, "tableWidget");
+    Answerer answerer;
+    QString reopenedWith;
+    runModal(answerer, list, [&] { emit table->cellDoubleClicked(0, 0); },
+             {inside([](QWidget* modal) {
+                  part<QLineEdit>(*modal, "lineEditCollectionName")->setText(QStringLiteral("Edited"));
+                  part<QSpinBox>(*modal, "spinBoxAccessLevel")->setValue(48);
+                  part<QPushButton>(*modal, "pushButtonSave")->click();
+              }),
+              Answerer::clickOk(),
+              // Reopened on the edits; saved again, refused again, then cancelled.
+              inside([&reopenedWith](QWidget* modal) {
+                  reopenedWith = part<QLineEdit>(*modal, "lineEditCollectionName")->text() + QLatin1Char('/')
+                      + part<QSpinBox>(*modal, "spinBoxAccessLevel")->text();
+                  part<QPushButton>(*modal, "pushButtonSave")->click();
+              }),
+              Answerer::clickOk(), Answerer::cancel()});
+    noRoot.reset();
+    QFile::setPermissions(QStringLiteral("dictionaries"), writable);
+
+    QStringList seenClasses;
+    for (const TestSupport::ModalSeen& seen : answerer.seen())
+        seenClasses << seen.className + QLatin1Char(':') + seen.text;
+    QVERIFY2(reopenedWith == QStringLiteral("Edited/48"), qPrintable(seenClasses.join(QLatin1Char('|'))));
+    const QStringList texts = boxTexts(answerer);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts.at(0).contains(QStringLiteral("dictionaries/Alpha.xml")), qPrintable(texts.at(0)));
+    QCOMPARE(answerer.seen().at(2).icon, int(QMessageBox::Critical));
+    QCOMPARE(fileBytes(QStringLiteral("dictionaries/Alpha.xml")), before);
+    QCOMPARE(m_control->collections().size(), 1);
+    QCOMPARE(m_control->collections().at(0).name(), QStringLiteral("Stored"));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Stored"));
+}
+
+void DialogCollectionTest::failedDeleteShowsWhatIsOnDisk()
+{
+    DictionaryCollection stored = collectionOf(QStringLiteral("Stored"), QStringLiteral("Alpha"), QStringLiteral("A"),
+                                               QStringLiteral("1"), 16);
+    QVERIFY(m_control->addCollection(stored));
+    m_control.reset();
+    // A second collection of the file does not load: the file may not be rewritten.
+    QByteArray text = fileBytes(QStringLiteral("dictionaries/Alpha.xml"));
+    text.insert(text.lastIndexOf("</dictionaries>"),
+                "<dictionary><name>Broken</name><objects><object description=\"no name\"/></objects></dictionary>\n");
+    QFile file(QStringLiteral("dictionaries/Alpha.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    m_control = std::make_unique<Dictionary::DictionaryControl>();
+    m_control->loadCollections();
+    QCOMPARE(m_control->collections().size(), 1);
+
+    Dictionary::DialogDictionariesObject list(m_control.get());
+    auto* table = part<QTableWidget>(list, "tableWidget");
+    Answerer answerer;
+    runModal(answerer, list,
+             [&] {
+                 table->setCurrentCell(0, 0);
+                 part<QPushButton>(list, "pushButtonDelete")->click();
+             },
+             {Answerer::clickYes(), Answerer::clickOk()});
+    QCOMPARE(boxTexts(answerer).size(), 2);
+    QVERIFY(boxTexts(answerer).at(1).contains(QStringLiteral("dictionaries/Alpha.xml")));
+    QCOMPARE(answerer.seen().at(2).icon, int(QMessageBox::Critical));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Stored"));
+    QCOMPARE(m_control->collections().size(), 1);
+    QCOMPARE(fileBytes(QStringLiteral("dictionaries/Alpha.xml")), text);
+}
+
+KALVIO_TEST(DialogCollectionTest)
+#include "tst_DialogCollectionTest.moc"

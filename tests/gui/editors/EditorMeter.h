@@ -1,0 +1,70 @@
+#pragma once
+
+#include "DictionaryCollection.h"
+#include "GuiFixture.h"
+#include "MeterConnection.h"
+#include "ModalAnswerer.h"
+#include "SimDlmsServer.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+// An editor's world for the tests: a working directory of its own, the real
+// application core in its worker thread over TCP to a simulated meter, and
+// the collection the program would install, built from the meter's object
+// list. Boxes are answered by the ModalAnswerer; none is left to a human.
+//
+//     EditorMeter m("LLC Velmar", "1.18.0");
+//     SimObjects::addClock(m.server(), clockName);
+//     QVERIFY(m.connect());                 // identified, collection installed, ready
+//     EditorClock editor(m.core(), DLMS::Obis());
+//     ...
+//     QCOMPARE(m.log(clockName), QStringList{"SET 3 = ..."});
+class EditorMeter
+{
+public:
+    static constexpr const char* maker = "LLC Velmar";
+
+    explicit EditorMeter(const QString& manufacturer = QString::fromLatin1(maker),
+                         const QString& firmware = QStringLiteral("2.0.0"));
+    ~EditorMeter();
+    EditorMeter(const EditorMeter&) = delete;
+    EditorMeter& operator=(const EditorMeter&) = delete;
+
+    bool isValid() const;
+    SimDlmsServer& server() { return m_connection->server; }
+    SimMeter& meter() { return m_connection->meter; }
+    DlmsApp::Core* core() const { return m_connection->core; }
+    MeterConnection& connection() { return *m_connection; }
+
+    // Identifies the meter, reads its object list into the collection,
+    // installs it and makes the core ready; the meter's log is cleared after.
+    bool connect();
+    // Readiness as the main window sets it (updateReady reaches the pages queued).
+    void setReady(bool ready);
+    // The link goes down as a lost connection takes it.
+    bool disconnect();
+
+    // Names (and attribute or method texts) in the installed collection.
+    void setObjectName(const DLMS::Obis& name, const QString& objectName);
+    void setAttributeText(const DLMS::Obis& name, quint8 attr, const QString& text);
+    void setMethodText(const DLMS::Obis& name, quint8 method, const QString& text);
+    Dictionary::DictionaryCollection& collection() { return m_collection; }
+
+    // The SETs and ACTIONs (and with gets, the GETs) the meter received for
+    // the object, in order: "SET 2 <value>", "ACTION 6 <value>", "GET 2".
+    QStringList log(const DLMS::Obis& name, bool gets = false) const;
+    static QString text(const DLMS::Variant& value);
+
+    TestSupport::ModalAnswerer boxes;
+
+private:
+    GuiFixture m_directory;
+    std::unique_ptr<MeterConnection> m_connection;
+    Dictionary::DictionaryCollection m_collection;
+};
+
+// Waits, processing events, until the condition holds.
+bool editorWait(const std::function<bool()>& condition, int ms = 20000);

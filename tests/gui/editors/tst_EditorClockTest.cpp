@@ -1,0 +1,295 @@
+#include "AppSettings.h"
+#include "DlmsAppCore.h"
+#include "EditorClock.h"
+#include "EditorMeter.h"
+#include "SimObjects.h"
+#include "TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+#include <time.h>
+
+namespace {
+
+const DLMS::Obis clockUnderTest(QStringLiteral("0.0.1.0.0.255"));
+const DLMS::Obis secondClock(QStringLiteral("0.0.1.0.1.255"));
+
+template <class T>
+T* clockWidget(QWidget* editor, const char* name)
+{
+    return editor->findChild<T*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class EditorClockTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+    QByteArray m_tz;
+
+    // The clock of the meter runs aheadMs in front of the computer.
+    bool start(qint64 aheadMs = 90500)
+    {
+        m_meter = std::make_unique<EditorMeter>();
+        if (!m_meter->isValid())
+            return false;
+        SimDlmsServer& server = m_meter->server();
+        SimObjects::addClock(server, clockUnderTest);
+        server.setReader(clockUnderTest, 2, [aheadMs] {
+            return DLMS::Variant(QDateTime::currentDateTime().addMSecs(aheadMs), qint16(-180), 0x81);
+        });
+        server.setValue(clockUnderTest, 4, DLMS::Variant(quint8(0x81)));
+        server.setValue(clockUnderTest, 9, DLMS::Variant(quint8(6), true));
+        SimObjects::addClock(server, secondClock);
+        return m_meter->connect();
+    }
+    QPushButton* button(QWidget* editor, const char* name) { return clockWidget<QPushButton>(editor, name); }
+    bool readAll(EditorClock& editor)
+    {
+        button(&editor, "pushButtonRead")->click();
+        return editorWait([&] { return editor.isEnabled() && m_meter->log(clockUnderTest, true).size() >= 8; })
+            && editorWait([&] { return clockWidget<QLineEdit>(&editor, "lineEditClockBase")->text() != ""; });
+    }
+    // Waits until the page's last request has ended.
+    bool settle(EditorClock& editor, int requests)
+    {
+        return editorWait([&] { return m_meter->server().requests().size() >= requests; })
+            && editorWait([&] { return editor.isEnabled(); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Local time is UTC here: the zone list and the shown times are fixed.
+        m_tz = qgetenv("TZ");
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+    void cleanupTestCase()
+    {
+        if (m_tz.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_tz);
+        tzset();
+    }
+    void cleanup()
+    {
+        if (m_meter)
+            QCOMPARE(m_meter->boxes.unexpected(), 0);
+        m_meter.reset();
+        AppSettings::instance()->setStartModeForTests(0);
+    }
+
+    // The page serves the first clock; an editor for a name the collection
+    // lacks stays disabled; readiness switches the page on and off and
+    // deactivation forgets every value shown.
+    void activationFollowsReadinessAndCollection()
+    {
+        QVERIFY(start());
+        EditorClock page(m_meter->core(), DLMS::Obis());
+        EditorClock missing(m_meter->core(), DLMS::Obis(QStringLiteral("0.0.1.0.9.255")));
+        QVERIFY(page.isEnabled());
+        QVERIFY(!missing.isEnabled());
+        QCOMPARE(page.windowTitle(), QStringLiteral("Clock - 0.0.0.0.0.0"));
+        QVERIFY(button(&page, "pushButtonRead")->isEnabled());
+        for (const char* name : {"pushButtonAdjustToQuarter", "pushButtonAdjustToMeasuringPeriod",
+                                 "pushButtonAdjusMinute", "pushButtonAdjustToPresetTime"})
+            QVERIFY2(!button(&page, name)->isHidden(), name);
+        QVERIFY(!button(&page, "pushButtonUpdateTime")->isEnabled());
+        QVERIFY(m_meter->log(clockUnderTest, true).isEmpty());
+
+        QVERIFY(readAll(page));
+        QVERIFY(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")->dateTime().toSecsSinceEpoch() != 0);
+        m_meter->setReady(false);
+        QTRY_VERIFY(!page.isEnabled());
+        QCOMPARE(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")->text(), QStringLiteral("_._._  _:_:_"));
+        QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditClockBase")->text(), QString());
+        QCOMPARE(clockWidget<QSpinBox>(&page, "spinBoxStatus")->toolTip(), QString());
+        m_meter->setReady(true);
+        QTRY_VERIFY(page.isEnabled());
+        QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditTimeDeviation")->text(), QString());
+        QVERIFY(!missing.isEnabled());
+
+        // Answers that arrive after the page went inactive show nothing and
+        // leave it disabled.
+        m_meter->server().clearLog();
+        button(&page, "pushButtonRead")->click();
+        m_meter->setReady(false);
+        QVERIFY(editorWait([&] { return m_meter->log(clockUnderTest, true).size() >= 8; }));
+        QTest::qWait(200);
+        QVERIFY(!page.isEnabled());
+        QCOMPARE(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")->text(), QStringLiteral("_._._  _:_:_"));
+        QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditClockBase")->text(), QString());
+    }
+
+    void discrepancy_data()
+    {
+        QTest::addColumn<qint64>("aheadMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("90 s ahead") << qint64(90500) << "0 days 0 hours 1 minutes 30 seconds";
+        QTest::newRow("90 s behind") << qint64(-90200) << "-0 days 0 hours 1 minutes 30 seconds";
+        QTest::newRow("26 h behind") << qint64(-93600200) << "-1 days 2 hours 0 minutes 0 seconds";
+        QTest::newRow("in step") << qint64(300) << "0 days 0 hours 0 minutes 0 seconds";
+    }
+    void discrepancy()
+    {
+        QFETCH(qint64, aheadMs);
+        QFETCH(QString, text);
+        QVERIFY(start(aheadMs));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        QCOMPARE(clockWidget<QLineEdit>(&editor, "lineEditTimeDeviation")->text(), text);
+    }
+
+    // "Read" asks for attributes 2 to 9 and shows what the meter gave.
+    void readShowsTheClock()
+    {
+        QVERIFY(start());
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        const QDateTime before = QDateTime::currentDateTime();
+        QVERIFY(readAll(editor));
+        QCOMPARE(m_meter->log(clockUnderTest, true),
+                 QStringList({"GET 2", "GET 3", "GET 4", "GET 5", "GET 6", "GET 7", "GET 8", "GET 9"}));
+        const QDateTime shown = clockWidget<QDateTimeEdit>(&editor, "dateDeviceTime")->dateTime();
+        QVERIFY2(qAbs(before.secsTo(shown) - 90) <= 2, qPrintable(shown.toString()));
+        QCOMPARE(clockWidget<QComboBox>(&editor, "comboBoxTimeZone")->currentData().toInt(), 180);
+        QCOMPARE(clockWidget<QSpinBox>(&editor, "spinBoxStatus")->value(), 0x81);
+        QCOMPARE(clockWidget<QSpinBox>(&editor, "spinBoxStatus")->toolTip(),
+                 QStringLiteral("Invalid value\nDaylight saving activate"));
+        QCOMPARE(clockWidget<QLineEdit>(&editor, "lineEditClockBase")->text(), QStringLiteral("6"));
+        // The begin and end with wildcards cannot be shown: placeholder.
+        QCOMPARE(clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin")->text(),
+                 QStringLiteral("_._._  _:_:_"));
+        QVERIFY(clockWidget<QCheckBox>(&editor, "checkBoxDaylightEnabled")->isChecked());
+        QCOMPARE(clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->value(), 60);
+        QVERIFY(button(&editor, "pushButtonUpdateTime")->isEnabled());
+        QVERIFY(clockWidget<QCheckBox>(&editor, "checkBoxSystemTime")->isEnabled());
+
+        // The shown time runs on between reads.
+        QTest::qWait(2100);
+        QVERIFY(clockWidget<QDateTimeEdit>(&editor, "dateDeviceTime")->dateTime().toSecsSinceEpoch()
+                >= shown.toSecsSinceEpoch() + 2);
+
+        // A zone no item has selects "Undefined".
+        m_meter->server().setValue(clockUnderTest, 3, DLMS::Variant(qint16(-32768)));
+        QVERIFY(readAll(editor));
+        QCOMPARE(clockWidget<QComboBox>(&editor, "comboBoxTimeZone")->currentIndex(), 0);
+    }
+
+    // "Set" writes the time the field holds and the zone, then reads both
+    // back; with "Undefined" the meter's zone is left alone.
+    void setWritesTimeAndZone()
+    {
+        QVERIFY(start());
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        m_meter->server().clearLog();
+        auto* field = clockWidget<QDateTimeEdit>(&editor, "dateTimeEdit");
+        clockWidget<QCheckBox>(&editor, "checkBoxSystemTime")->setChecked(false);
+        const QDateTime typed(QDate(2027, 3, 1), QTime(8, 15, 30));
+        field->setDateTime(typed);
+        button(&editor, "pushButtonSaveDateTime")->click();
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(m_meter->log(clockUnderTest, true),
+                 QStringList({"SET 2 09 0C 07 EB 03 01 01 08 0F 1E 00 80 00 FF", "SET 3 10 FF 4C", "GET 2",
+                              "GET 3"}));
+
+        m_meter->server().setValue(clockUnderTest, 3, DLMS::Variant(qint16(-32768)));
+        QVERIFY(readAll(editor));
+        QCOMPARE(clockWidget<QComboBox>(&editor, "comboBoxTimeZone")->currentIndex(), 0);
+        m_meter->server().clearLog();
+        field->setDateTime(typed);
+        button(&editor, "pushButtonSaveDateTime")->click();
+        QVERIFY(settle(editor, 3));
+        QCOMPARE(m_meter->log(clockUnderTest, true),
+                 QStringList({"SET 2 09 0C 07 EB 03 01 01 08 0F 1E 00 80 00 FF", "GET 2", "GET 3"}));
+    }
+
+    // Methods: the four adjusts with null-data, the shift with its seconds
+    // (also 0), and the spin box back at 0.
+    void methodsAndShift()
+    {
+        QVERIFY(start());
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        int sent = 0;
+        for (const char* name : {"pushButtonAdjustToQuarter", "pushButtonAdjustToMeasuringPeriod",
+                                 "pushButtonAdjusMinute", "pushButtonAdjustToPresetTime"}) {
+            button(&editor, name)->click();
+            QVERIFY(settle(editor, ++sent));
+        }
+        auto* correction = clockWidget<QSpinBox>(&editor, "spinBoxSoftCorrection");
+        button(&editor, "pushButtonShiftTime")->click();
+        QVERIFY(settle(editor, ++sent));
+        correction->setValue(-900);
+        button(&editor, "pushButtonShiftTime")->click();
+        QCOMPARE(correction->value(), 0);
+        QVERIFY(settle(editor, ++sent));
+        QCOMPARE(m_meter->log(clockUnderTest),
+                 QStringList({"ACTION 1 00", "ACTION 2 00", "ACTION 3 00", "ACTION 4 00", "ACTION 6 10 00 00",
+                              "ACTION 6 10 FC 7C"}));
+    }
+
+    // Daylight saving: a field at its placeholder writes what the meter gave
+    // for it, or "not specified" when its read was refused, never 1 January
+    // 2000; a typed date goes as typed. The refusal is reported.
+    void daylightSavingPlaceholders()
+    {
+        QVERIFY(start());
+        m_meter->server().refuseRead(clockUnderTest, 6, 3);
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(&editor, "pushButtonRead")->click();
+        QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
+        QCOMPARE(m_meter->boxes.seen().first().text,
+                 QStringLiteral("Errors occurred while exchanging data with the metering device\r\r\n"
+                                "Reading error:\r\n    \u2022 Object: 0.0.1.0.0.255 attribute: 6 error: "
+                                "read/write denied\n"));
+        QTRY_VERIFY(editor.isEnabled());
+        m_meter->server().clearLog();
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(m_meter->log(clockUnderTest),
+                 QStringList({"SET 8 03 01", "SET 5 09 0C FF FF 03 FE 07 03 00 00 00 80 00 00",
+                              "SET 6 09 0C FF FF FF FF FF FF FF FF FF 80 00 FF", "SET 7 0F 3C"}));
+
+        m_meter->server().clearLog();
+        clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightEnd")
+            ->setDateTime(QDateTime(QDate(2027, 10, 31), QTime(3, 0)));
+        clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->setValue(-30);
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(m_meter->log(clockUnderTest).mid(2),
+                 QStringList({"SET 6 09 0C 07 EB 0A 1F 07 03 00 00 00 80 00 FF", "SET 7 0F E2"}));
+    }
+
+    // The link goes down in the middle of a read: the command ends, the page
+    // deactivates and stays disabled, and the failure is reported.
+    void lostLinkDeactivates()
+    {
+        QVERIFY(start());
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        m_meter->meter().addFault(SimMeter::Fault::Close);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(&editor, "pushButtonRead")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_meter->core()->isReady(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_meter->boxes.seen().size(), 1, 30000);
+        QVERIFY2(m_meter->boxes.seen().first().text.contains(QStringLiteral("attribute: 2 error: ")),
+                 qPrintable(m_meter->boxes.seen().first().text));
+        QTest::qWait(100);
+        QVERIFY(!editor.isEnabled());
+        QVERIFY(!button(&editor, "pushButtonRead")->isEnabled());
+    }
+};
+
+KALVIO_TEST(EditorClockTest)
+#include "tst_EditorClockTest.moc"

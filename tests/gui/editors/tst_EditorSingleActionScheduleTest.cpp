@@ -1,0 +1,242 @@
+#include "DateTimeModel.h"
+#include "DlmsAppCore.h"
+#include "EditorMeter.h"
+#include "EditorSingleActionSchedule.h"
+#include "SimTariffObjects.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const DLMS::Obis scheduleUnderTest(QStringLiteral("0.0.15.0.0.255"));
+
+template <class T>
+T* scheduleWidget(QWidget* editor, const char* name)
+{
+    return editor->findChild<T*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class EditorSingleActionScheduleTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+
+    bool start()
+    {
+        m_meter = std::make_unique<EditorMeter>();
+        if (!m_meter->isValid())
+            return false;
+        SimObjects::addSingleActionSchedule(m_meter->server(), scheduleUnderTest);
+        m_meter->server().setValue(scheduleUnderTest, 3, DLMS::Variant(quint8(6), true));
+        return m_meter->connect();
+    }
+    QPushButton* button(QWidget* editor, const char* name) { return scheduleWidget<QPushButton>(editor, name); }
+    QAbstractItemModel* table(QWidget* editor)
+    {
+        return scheduleWidget<QTableView>(editor, "tableViewExecutionTime")->model();
+    }
+    bool press(QWidget* editor, const char* name, int requests)
+    {
+        const int before = m_meter->server().requests().size();
+        button(editor, name)->click();
+        return editorWait([&] { return m_meter->server().requests().size() >= before + requests; })
+            && editorWait([&] { return editor->isEnabled(); });
+    }
+    QStringList rowTexts(QWidget* editor)
+    {
+        QStringList rows;
+        QAbstractItemModel* model = table(editor);
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data().toString();
+            rows << cells.join(' ');
+        }
+        return rows;
+    }
+
+private slots:
+    void cleanup()
+    {
+        if (m_meter)
+            QCOMPARE(m_meter->boxes.unexpected(), 0);
+        m_meter.reset();
+    }
+
+    void activationFollowsReadinessAndCollection()
+    {
+        QVERIFY(start());
+        EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        EditorSingleActionSchedule missing(m_meter->core(), DLMS::Obis(QStringLiteral("0.0.15.0.9.255")));
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Single action schedule - 0.0.15.0.0.255"));
+        QCOMPARE(missing.windowTitle(), QStringLiteral("Single action schedule - 0.0.15.0.9.255"));
+        QVERIFY(!missing.isEnabled());
+        QVERIFY(editor.isEnabled());
+        QVERIFY(button(&editor, "pushButtonWrite")->isEnabled());
+        auto* type = scheduleWidget<QComboBox>(&editor, "comboBoxType");
+        QCOMPARE(type->count(), 5);
+        QCOMPARE(type->currentIndex(), -1);
+        QVERIFY(!scheduleWidget<QLabel>(&editor, "labelTypeDescription")->isHidden());
+        QCOMPARE(scheduleWidget<QLabel>(&editor, "labelTypeDescription")->text(), QString());
+        // Readiness lost while a read is under way: the page stays disabled
+        // when the read ends.
+        button(&editor, "pushButtonRead")->click();
+        m_meter->setReady(false);
+        QTRY_VERIFY(editorWait([&] { return m_meter->server().requests().size() >= 3; }));
+        QTest::qWait(200);
+        QVERIFY(!editor.isEnabled());
+        QCOMPARE(type->count(), 0);
+        QVERIFY(!button(&editor, "pushButtonWrite")->isEnabled());
+    }
+
+    // "Read" asks for 2, 3 and 4; a type without a name gets an item of its
+    // own, once; the execution times keep their wildcards.
+    void readShowsTheSchedule()
+    {
+        QVERIFY(start());
+        EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        QCOMPARE(m_meter->log(scheduleUnderTest, true), QStringList({"GET 2", "GET 3", "GET 4"}));
+        QCOMPARE(scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->text(), QStringLiteral("0.0.10.0.100.255"));
+        QCOMPARE(scheduleWidget<QSpinBox>(&editor, "spinBoxSelector")->value(), 1);
+        auto* type = scheduleWidget<QComboBox>(&editor, "comboBoxType");
+        QCOMPARE(type->currentText(), QStringLiteral("Type 6"));
+        QCOMPARE(type->itemData(type->currentIndex(), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+        QCOMPARE(scheduleWidget<QLabel>(&editor, "labelTypeDescription")->text(), QString());
+        QCOMPARE(rowTexts(&editor), QStringList({"* * * 23:59:00", "254 * * 00:00:00"}));
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        QCOMPARE(type->count(), 6);
+        type->setCurrentIndex(0);
+        QCOMPARE(scheduleWidget<QLabel>(&editor, "labelTypeDescription")->text(),
+                 QStringLiteral("Size of execution time = 1; wildcard in date allowed"));
+    }
+
+    // Only what changed since the read goes out, each attribute in its own SET.
+    void writeSendsWhatChanged()
+    {
+        QVERIFY(start());
+        EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        m_meter->server().clearLog();
+        button(&editor, "pushButtonWrite")->click();
+        QTest::qWait(100);
+        QCOMPARE(m_meter->log(scheduleUnderTest), QStringList());
+
+        scheduleWidget<QSpinBox>(&editor, "spinBoxSelector")->setValue(2);
+        scheduleWidget<QComboBox>(&editor, "comboBoxType")->setCurrentIndex(2);
+        button(&editor, "pushButtonAdd")->click();
+        QCOMPARE(rowTexts(&editor).last(), QStringLiteral("* * * *:*:*"));
+        QVERIFY2(press(&editor, "pushButtonWrite", 3), qPrintable(m_meter->log(scheduleUnderTest).join('|')));
+        const QStringList sets = m_meter->log(scheduleUnderTest);
+        QCOMPARE(sets.size(), 3);
+        QCOMPARE(sets.at(0), QStringLiteral("SET 2 02 02 09 06 00 00 0A 00 64 FF 12 00 02"));
+        QCOMPARE(sets.at(1), QStringLiteral("SET 3 16 03"));
+        QVERIFY2(sets.at(2).startsWith(QStringLiteral("SET 4 01 03 ")), qPrintable(sets.at(2)));
+    }
+
+    // A logical name that is not six numbers 0-255 is refused before
+    // anything is sent.
+    void badLogicalNameSendsNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("five numbers") << "0.0.10.0.100";
+        QTest::newRow("above 255") << "0.0.10.0.256.255";
+        QTest::newRow("letters") << "a.b.c.d.e.f";
+        QTest::newRow("empty") << "";
+        QTest::newRow("trailing dot") << "0.0.10.0.100.255.";
+    }
+    void badLogicalNameSendsNothing()
+    {
+        QFETCH(QString, text);
+        QVERIFY(start());
+        EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        m_meter->server().clearLog();
+        scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->setText(text);
+        scheduleWidget<QComboBox>(&editor, "comboBoxType")->setCurrentIndex(1);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(&editor, "pushButtonWrite")->click();
+        QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
+        QCOMPARE(m_meter->boxes.seen().first().text,
+                 QStringLiteral("The logical name must be six numbers from 0 to 255 separated by dots."));
+        QCOMPARE(m_meter->boxes.seen().first().icon, int(QMessageBox::Warning));
+        QTest::qWait(100);
+        QCOMPARE(m_meter->log(scheduleUnderTest), QStringList());
+    }
+
+    // Deactivation forgets the values of the meter; after reactivation
+    // nothing is written until it was read again.
+    void nothingWrittenFromAnEarlierConnection()
+    {
+        QVERIFY(start());
+        EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        m_meter->setReady(false);
+        QTRY_VERIFY(!editor.isEnabled());
+        QCOMPARE(scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->text(), QString());
+        QCOMPARE(table(&editor)->rowCount(), 0);
+        m_meter->setReady(true);
+        QTRY_VERIFY(editor.isEnabled());
+        m_meter->server().clearLog();
+        scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->setText(QStringLiteral("0.0.10.0.1.255"));
+        button(&editor, "pushButtonAdd")->click();
+        scheduleWidget<QComboBox>(&editor, "comboBoxType")->setCurrentIndex(0);
+        button(&editor, "pushButtonWrite")->click();
+        QTest::qWait(100);
+        QCOMPARE(m_meter->log(scheduleUnderTest), QStringList());
+    }
+
+    // "Remove" takes every row with a selected cell, whatever the selection.
+    void removeTakesTheSelectedRows()
+    {
+        QVERIFY(start());
+        EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        button(&editor, "pushButtonAdd")->click();
+        button(&editor, "pushButtonAdd")->click();
+        QAbstractItemModel* model = table(&editor);
+        model->setData(model->index(3, 0), 15);
+        QCOMPARE(model->rowCount(), 4);
+        QItemSelectionModel* selection = scheduleWidget<QTableView>(&editor, "tableViewExecutionTime")->selectionModel();
+        button(&editor, "pushButtonRemove")->click();
+        QCOMPARE(model->rowCount(), 4);
+        selection->select(model->index(0, 1), QItemSelectionModel::Select);
+        selection->select(model->index(0, 3), QItemSelectionModel::Select);
+        selection->select(model->index(2, 2), QItemSelectionModel::Select);
+        button(&editor, "pushButtonRemove")->click();
+        QCOMPARE(rowTexts(&editor), QStringList({"254 * * 00:00:00", "15 * * *:*:*"}));
+    }
+
+    void refusedWriteIsReported()
+    {
+        QVERIFY(start());
+        m_meter->server().refuseWrite(scheduleUnderTest, 4, 3);
+        EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        button(&editor, "pushButtonAdd")->click();
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(&editor, "pushButtonWrite")->click();
+        QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
+        QCOMPARE(m_meter->boxes.seen().first().text,
+                 QStringLiteral("Errors occurred while exchanging data with the metering device\r\r\n"
+                                "Writing error:\r\n    \u2022 Object: 0.0.15.0.0.255 attribute: 4 error: "
+                                "read/write denied\n"));
+    }
+};
+
+KALVIO_TEST(EditorSingleActionScheduleTest)
+#include "tst_EditorSingleActionScheduleTest.moc"
