@@ -52,39 +52,30 @@ bool DlmsActivityCalendar::readWeekProfileTable(bool active) { return read(activ
 bool DlmsActivityCalendar::readDayProfileTable(bool active) { return read(active ? 5 : 9); }
 bool DlmsActivityCalendar::readActivationDate() { return read(10); }
 
-bool DlmsActivityCalendar::send(quint16 attr, const DLMS::Variant& value, bool sync)
-{
-    if (!sync)
-        return write(attr, value);
-    bool ok = true;
-    writeSync(attr, value, &ok);
-    return ok;
-}
-
 bool DlmsActivityCalendar::writeCalendarName(const QString& name, bool active, bool sync)
 {
-    return send(active ? 2 : 6, DLMS::Variant(name.toUtf8()), sync);
+    return writeEither(active ? 2 : 6, DLMS::Variant(name.toUtf8()), sync);
 }
 
 bool DlmsActivityCalendar::writeSeasonProfile(const QVector<SeasonProfile>& profile, bool active, bool sync)
 {
-    return send(active ? 3 : 7, encodeSeasonProfile(profile), sync);
+    return writeEither(active ? 3 : 7, encodeSeasonProfile(profile), sync);
 }
 
 bool DlmsActivityCalendar::writeWeekProfileTable(const QVector<WeekProfile>& table, bool active, bool sync)
 {
-    return send(active ? 4 : 8, encodeWeekProfileTable(table), sync);
+    return writeEither(active ? 4 : 8, encodeWeekProfileTable(table), sync);
 }
 
 bool DlmsActivityCalendar::writeDayProfileTable(const DayProfileTable& table, bool active, bool sync)
 {
-    return send(active ? 5 : 9, encodeDayProfileTable(table), sync);
+    return writeEither(active ? 5 : 9, encodeDayProfileTable(table), sync);
 }
 
 bool DlmsActivityCalendar::writeActivationDate(const QDateTime& time, bool sync)
 {
     // The fields as given, no zone conversion; deviation and status not specified.
-    return send(10, DLMS::Variant(time, DLMS::DateTime::DeviationNotSpecified, 0xFF), sync);
+    return writeEither(10, DLMS::Variant(time, DLMS::DateTime::DeviationNotSpecified, 0xFF), sync);
 }
 
 DLMS::Variant DlmsActivityCalendar::encodeSeasonProfile(const QVector<SeasonProfile>& profile)

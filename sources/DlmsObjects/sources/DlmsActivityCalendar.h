@@ -99,7 +99,6 @@ private:
     QString parseDayProfile(const DLMS::Variant& data, DayProfile& out) const;
     QString structureExpected(int count) const;
 
-    bool send(quint16 attr, const DLMS::Variant& value, bool sync);
     Calendar& calendar(bool active) { return active ? m_active : m_passive; }
     const Calendar& calendar(bool active) const { return active ? m_active : m_passive; }
 

@@ -95,26 +95,8 @@ void DlmsExtendedGSMSettings::onReadSuccess(ushort attr, DLMS::Variant data)
 
 bool DlmsExtendedGSMSettings::readAttribute(ushort attr, bool sync)
 {
-    if (!sync)
-        return read(attr);
-    bool ok = true;
-    const QSharedPointer<DLMS::Variant> value = readSync(attr, &ok);
-    if (!ok)
-        return false; // reported by the base; the member stays
-    if (store(attr, *value) != Outcome::Stored) {
-        emit parseError(attr);
-        return false;
-    }
-    return true;
-}
-
-bool DlmsExtendedGSMSettings::writeAttribute(ushort attr, const DLMS::Variant& value, bool sync)
-{
-    if (!sync)
-        return write(attr, value);
-    bool ok = true;
-    writeSync(attr, value, &ok);
-    return ok;
+    return readEither(attr, sync,
+                      [this, attr](const DLMS::Variant& value) { return store(attr, value) == Outcome::Stored; });
 }
 
 bool DlmsExtendedGSMSettings::readLogin(bool sync) { return readAttribute(2, sync); }
@@ -127,35 +109,35 @@ bool DlmsExtendedGSMSettings::readConnectionBreakTimeout(bool sync) { return rea
 
 bool DlmsExtendedGSMSettings::writeLogin(const QString& value, bool sync)
 {
-    return writeAttribute(2, Variant(value), sync);
+    return writeEither(2, Variant(value), sync);
 }
 
 bool DlmsExtendedGSMSettings::writePassword(const QString& value, bool sync)
 {
-    return writeAttribute(3, Variant(value), sync);
+    return writeEither(3, Variant(value), sync);
 }
 
 bool DlmsExtendedGSMSettings::writePrefferedNetworkType(quint8 value, bool sync)
 {
-    return writeAttribute(4, Variant(value, true), sync);
+    return writeEither(4, Variant(value, true), sync);
 }
 
 bool DlmsExtendedGSMSettings::writePrefferedSim(quint8 value, bool sync)
 {
-    return writeAttribute(5, Variant(value), sync);
+    return writeEither(5, Variant(value), sync);
 }
 
 bool DlmsExtendedGSMSettings::writeSimSwitchingTimeout(quint16 value, bool sync)
 {
-    return writeAttribute(6, Variant(value), sync);
+    return writeEither(6, Variant(value), sync);
 }
 
 bool DlmsExtendedGSMSettings::writeConnectionCheckTimeout(quint16 value, bool sync)
 {
-    return writeAttribute(7, Variant(value), sync);
+    return writeEither(7, Variant(value), sync);
 }
 
 bool DlmsExtendedGSMSettings::writeConnectionBreakTimeout(quint16 value, bool sync)
 {
-    return writeAttribute(8, Variant(value), sync);
+    return writeEither(8, Variant(value), sync);
 }

@@ -59,7 +59,6 @@ private:
     // a refused one logs its warning and changes nothing.
     Outcome store(ushort attr, const DLMS::Variant& data);
     bool readAttribute(ushort attr, bool sync);
-    bool writeAttribute(ushort attr, const DLMS::Variant& value, bool sync);
 
     QString m_login;
     QString m_password;

@@ -480,26 +480,7 @@ void DlmsPushSetup::onReadSuccess(ushort attr, DLMS::Variant data)
 
 bool DlmsPushSetup::readAttribute(ushort attr, bool sync)
 {
-    if (!sync)
-        return read(attr);
-    bool ok = true;
-    const QSharedPointer<DLMS::Variant> value = readSync(attr, &ok);
-    if (!ok)
-        return false; // reported by the base; the member stays
-    if (!store(attr, *value, true)) {
-        emit parseError(attr);
-        return false;
-    }
-    return true;
-}
-
-bool DlmsPushSetup::writeAttribute(ushort attr, const DLMS::Variant& value, bool sync)
-{
-    if (!sync)
-        return write(attr, value);
-    bool ok = true;
-    writeSync(attr, value, &ok);
-    return ok;
+    return readEither(attr, sync, [this, attr](const DLMS::Variant& value) { return store(attr, value, true); });
 }
 
 bool DlmsPushSetup::readPushObjectList(bool sync) { return readAttribute(2, sync); }
@@ -518,14 +499,14 @@ bool DlmsPushSetup::readLastConfirmationDateTime(bool sync) { return readAttribu
 bool DlmsPushSetup::writePushObjectList(const QList<ObjectDefinition>& list, bool sync)
 {
     Variant value;
-    return encodePushObjectList(list, &value) && writeAttribute(2, value, sync);
+    return encodePushObjectList(list, &value) && writeEither(2, value, sync);
 }
 
 bool DlmsPushSetup::writeSendDestinationAndMethod(const SendDestinationAndMethod& value, bool sync)
 {
     Variant destination;
     return octets(value.destination, &destination)
-        && writeAttribute(3,
+        && writeEither(3,
                           Variant(QVector<Variant>{Variant(value.transportService, true), destination,
                                                    Variant(value.message, true)},
                                   true),
@@ -537,24 +518,24 @@ bool DlmsPushSetup::writeCommunicationWindow(const QList<WindowElement>& list, b
     QVector<Variant> windows;
     for (const WindowElement& w : list)
         windows << Variant(QVector<Variant>{dateTimeValue(w.startTime), dateTimeValue(w.endTime)}, true);
-    return writeAttribute(4, Variant(windows), sync);
+    return writeEither(4, Variant(windows), sync);
 }
 
 bool DlmsPushSetup::writeRandomisationStartInterval(quint16 value, bool sync)
 {
-    return writeAttribute(5, Variant(value), sync);
+    return writeEither(5, Variant(value), sync);
 }
 
-bool DlmsPushSetup::writeNumberOfRetries(quint8 value, bool sync) { return writeAttribute(6, Variant(value), sync); }
+bool DlmsPushSetup::writeNumberOfRetries(quint8 value, bool sync) { return writeEither(6, Variant(value), sync); }
 
 bool DlmsPushSetup::writeRepetitionDelay(quint16 minimum, bool sync)
 {
-    return writeAttribute(7, Variant(minimum), sync);
+    return writeEither(7, Variant(minimum), sync);
 }
 
 bool DlmsPushSetup::writeRepetitionDelay(const RepetitionDelay& value, bool sync)
 {
-    return writeAttribute(
+    return writeEither(
         7, Variant(QVector<Variant>{Variant(value.minimum), Variant(value.exponent), Variant(value.maximum)}, true),
         sync);
 }
@@ -562,25 +543,25 @@ bool DlmsPushSetup::writeRepetitionDelay(const RepetitionDelay& value, bool sync
 bool DlmsPushSetup::writePortReference(const QString& logicalName, bool sync)
 {
     Variant value;
-    return nameValue(logicalName, &value) && writeAttribute(8, value, sync);
+    return nameValue(logicalName, &value) && writeEither(8, value, sync);
 }
 
-bool DlmsPushSetup::writePushClientSap(qint8 value, bool sync) { return writeAttribute(9, Variant(value), sync); }
+bool DlmsPushSetup::writePushClientSap(qint8 value, bool sync) { return writeEither(9, Variant(value), sync); }
 
 bool DlmsPushSetup::writePushProtectionParameters(const QList<ProtectionParametersElement>& list, bool sync)
 {
     Variant value;
-    return encodeProtectionParameters(list, &value) && writeAttribute(10, value, sync);
+    return encodeProtectionParameters(list, &value) && writeEither(10, value, sync);
 }
 
 bool DlmsPushSetup::writePushOperationMethod(quint8 value, bool sync)
 {
-    return writeAttribute(11, Variant(value, true), sync);
+    return writeEither(11, Variant(value, true), sync);
 }
 
 bool DlmsPushSetup::writeConfirmationParameters(const ConfirmationParameters& value, bool sync)
 {
-    return writeAttribute(
+    return writeEither(
         12, Variant(QVector<Variant>{dateTimeValue(value.confirmationStartDate), Variant(value.confirmationInterval)},
                     true),
         sync);
@@ -588,7 +569,7 @@ bool DlmsPushSetup::writeConfirmationParameters(const ConfirmationParameters& va
 
 bool DlmsPushSetup::writeLastConfirmationDateTime(const DLMS::DateTime& value, bool sync)
 {
-    return writeAttribute(13, dateTimeValue(value), sync);
+    return writeEither(13, dateTimeValue(value), sync);
 }
 
 bool DlmsPushSetup::push(bool sync) { return execute(1, Variant(), !sync); }

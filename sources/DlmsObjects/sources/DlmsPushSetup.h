@@ -197,7 +197,6 @@ private:
     // the member.
     bool store(ushort attr, const DLMS::Variant& data, bool sync);
     bool readAttribute(ushort attr, bool sync);
-    bool writeAttribute(ushort attr, const DLMS::Variant& value, bool sync);
 
     QList<ObjectDefinition> m_pushObjectList;
     SendDestinationAndMethod m_sendDestinationAndMethod;

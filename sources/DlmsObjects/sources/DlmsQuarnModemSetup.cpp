@@ -185,26 +185,8 @@ void DlmsQuarnModemSetup::onReadSuccess(ushort attr, DLMS::Variant data)
 
 bool DlmsQuarnModemSetup::readAttribute(ushort attr, bool sync)
 {
-    if (!sync)
-        return read(attr);
-    bool ok = true;
-    const QSharedPointer<DLMS::Variant> value = readSync(attr, &ok);
-    if (!ok)
-        return false; // reported by the base; the member stays
-    if (store(attr, *value) != Outcome::Stored) {
-        emit parseError(attr);
-        return false;
-    }
-    return true;
-}
-
-bool DlmsQuarnModemSetup::writeAttribute(ushort attr, const DLMS::Variant& value, bool sync)
-{
-    if (!sync)
-        return write(attr, value);
-    bool ok = true;
-    writeSync(attr, value, &ok);
-    return ok;
+    return readEither(attr, sync,
+                      [this, attr](const DLMS::Variant& value) { return store(attr, value) == Outcome::Stored; });
 }
 
 bool DlmsQuarnModemSetup::readMode(bool sync) { return readAttribute(2, sync); }
@@ -230,76 +212,76 @@ bool DlmsQuarnModemSetup::readSmsPassword(bool sync) { return readAttribute(21, 
 bool DlmsQuarnModemSetup::readModemResetPeriod(bool sync) { return readAttribute(22, sync); }
 bool DlmsQuarnModemSetup::readModemVersionSoftware(bool sync) { return readAttribute(24, sync); }
 
-bool DlmsQuarnModemSetup::writeMode(quint8 value, bool sync) { return writeAttribute(2, Variant(value, true), sync); }
-bool DlmsQuarnModemSetup::writeIpAddress(quint32 value, bool sync) { return writeAttribute(3, Variant(value), sync); }
-bool DlmsQuarnModemSetup::writePort(quint16 value, bool sync) { return writeAttribute(4, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeMode(quint8 value, bool sync) { return writeEither(2, Variant(value, true), sync); }
+bool DlmsQuarnModemSetup::writeIpAddress(quint32 value, bool sync) { return writeEither(3, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writePort(quint16 value, bool sync) { return writeEither(4, Variant(value), sync); }
 
 bool DlmsQuarnModemSetup::writeWelcomeMessageEnable(bool value, bool sync)
 {
-    return writeAttribute(5, Variant(value), sync);
+    return writeEither(5, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeWelcomeMessageTimeout(quint8 value, bool sync)
 {
-    return writeAttribute(6, Variant(value), sync);
+    return writeEither(6, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeMulticonnection(const QList<Multiconnection>& value, bool sync)
 {
-    return writeAttribute(7, encodeMulticonnection(value), sync);
+    return writeEither(7, encodeMulticonnection(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writePingMessageTimeout(quint8 value, bool sync)
 {
-    return writeAttribute(8, Variant(value), sync);
+    return writeEither(8, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeRedirectSettings(quint16 value, bool sync)
 {
-    return writeAttribute(10, Variant(value), sync);
+    return writeEither(10, Variant(value), sync);
 }
 
-bool DlmsQuarnModemSetup::writeRSSI(quint8 value, bool sync) { return writeAttribute(11, Variant(value), sync); }
-bool DlmsQuarnModemSetup::writeStatus(quint8 value, bool sync) { return writeAttribute(12, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeRSSI(quint8 value, bool sync) { return writeEither(11, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeStatus(quint8 value, bool sync) { return writeEither(12, Variant(value), sync); }
 
 bool DlmsQuarnModemSetup::writeActualIpAddress(quint32 value, bool sync)
 {
-    return writeAttribute(13, Variant(value), sync);
+    return writeEither(13, Variant(value), sync);
 }
 
-bool DlmsQuarnModemSetup::writeActualPort(quint16 value, bool sync) { return writeAttribute(14, Variant(value), sync); }
-bool DlmsQuarnModemSetup::writeTemplId(const QString& value, bool sync) { return writeAttribute(15, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeActualPort(quint16 value, bool sync) { return writeEither(14, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeTemplId(const QString& value, bool sync) { return writeEither(15, Variant(value), sync); }
 
 bool DlmsQuarnModemSetup::writeActualNetworkType(quint8 value, bool sync)
 {
-    return writeAttribute(16, Variant(value, true), sync);
+    return writeEither(16, Variant(value, true), sync);
 }
 
-bool DlmsQuarnModemSetup::writeICCID(const QString& value, bool sync) { return writeAttribute(17, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeICCID(const QString& value, bool sync) { return writeEither(17, Variant(value), sync); }
 
 bool DlmsQuarnModemSetup::writeSmsHandlingEnable(bool value, bool sync)
 {
-    return writeAttribute(18, Variant(value), sync);
+    return writeEither(18, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeSmsUseWhiteList(bool value, bool sync)
 {
-    return writeAttribute(19, Variant(value), sync);
+    return writeEither(19, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeSmsPhoneWhiteList(const QStringList& value, bool sync)
 {
-    return writeAttribute(20, DlmsModemValues::fromTexts(value), sync);
+    return writeEither(20, DlmsModemValues::fromTexts(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeSmsPassword(const QString& value, bool sync)
 {
-    return writeAttribute(21, Variant(value), sync);
+    return writeEither(21, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeModemResetPeriod(quint16 value, bool sync)
 {
-    return writeAttribute(22, Variant(value), sync);
+    return writeEither(22, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::executeUpdateIMEI(bool sync) { return execute(1, Variant(), !sync); }

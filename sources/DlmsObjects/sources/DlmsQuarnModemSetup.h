@@ -137,7 +137,6 @@ private:
     // a refused one logs its warning and changes nothing.
     Outcome store(ushort attr, const DLMS::Variant& data);
     bool readAttribute(ushort attr, bool sync);
-    bool writeAttribute(ushort attr, const DLMS::Variant& value, bool sync);
 
     quint8 m_mode = 0;
     quint32 m_ipAddress = 0;

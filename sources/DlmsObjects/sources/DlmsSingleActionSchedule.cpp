@@ -43,32 +43,23 @@ bool DlmsSingleActionSchedule::readAttribute(ushort attr, bool sync)
     return store(attr, *value) && ok;
 }
 
-bool DlmsSingleActionSchedule::send(quint16 attr, const DLMS::Variant& value, bool sync)
-{
-    if (!sync)
-        return write(attr, value);
-    bool ok = true;
-    writeSync(attr, value, &ok);
-    return ok;
-}
-
 bool DlmsSingleActionSchedule::writeScript(const Script& script, bool sync)
 {
     DLMS::Obis name;
     if (!DlmsProxyValues::parseObis(script.scriptLogicalName, &name))
         return false;
-    return send(2, DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(name), DLMS::Variant(script.scriptSelector)}, true),
+    return writeEither(2, DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(name), DLMS::Variant(script.scriptSelector)}, true),
                 sync);
 }
 
 bool DlmsSingleActionSchedule::writeType(uchar type, bool sync)
 {
-    return send(3, DLMS::Variant(quint8(type), true), sync);
+    return writeEither(3, DLMS::Variant(quint8(type), true), sync);
 }
 
 bool DlmsSingleActionSchedule::writeExecutionTime(const QList<ExecutionTime>& times, bool sync)
 {
-    return send(4, encodeExecutionTime(times), sync);
+    return writeEither(4, encodeExecutionTime(times), sync);
 }
 
 DLMS::Variant DlmsSingleActionSchedule::encodeExecutionTime(const QList<ExecutionTime>& times)

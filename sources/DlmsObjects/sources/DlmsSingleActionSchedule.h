@@ -57,7 +57,6 @@ private:
     // Stores a reply; false, with the attribute's warning logged, when refused.
     bool store(ushort attr, const DLMS::Variant& data);
     bool readAttribute(ushort attr, bool sync);
-    bool send(quint16 attr, const DLMS::Variant& value, bool sync);
 
     Script m_script;
     quint8 m_type = 0;

@@ -126,6 +126,30 @@ bool IDlmsBaseObject::execute(quint16 method, const DLMS::Variant& parameter, bo
     return ok;
 }
 
+bool IDlmsBaseObject::readEither(quint16 attr, bool sync, const std::function<bool(const DLMS::Variant&)>& store)
+{
+    if (!sync)
+        return read(attr);
+    bool ok = true;
+    const QSharedPointer<DLMS::Variant> value = readSync(attr, &ok);
+    if (!ok)
+        return false; // reported already; the member stays
+    if (!store(*value)) {
+        emit parseError(attr);
+        return false;
+    }
+    return true;
+}
+
+bool IDlmsBaseObject::writeEither(quint16 attr, const DLMS::Variant& value, bool sync)
+{
+    if (!sync)
+        return write(attr, value);
+    bool ok = true;
+    writeSync(attr, value, &ok);
+    return ok;
+}
+
 QSharedPointer<DLMS::Variant> IDlmsBaseObject::readSync(quint16 attr, bool* ok)
 {
     return runSync(Kind::Read, attr, DLMS::Variant(), 0, ok);

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QSharedPointer>
 
+#include <functional>
+
 // Base of every COSEM object proxy: holds the DlmsObject, forwards its result
 // signals to virtual slots whose default bodies re-emit them, and offers the
 // access tests and the queued and synchronous requests. A derived class
@@ -39,6 +41,11 @@ public:
     // async true: the queued execute; false: the synchronous one, true only
     // when the ACTION succeeded.
     bool execute(quint16 method, const DLMS::Variant& parameter, bool async);
+    // The queued form, or with sync the waiting one: its reply goes to
+    // `store`, and a reply `store` refuses is a parse error (the member stays).
+    bool readEither(quint16 attr, bool sync, const std::function<bool(const DLMS::Variant&)>& store);
+    // The queued form, or with sync the waiting one, true only when the SET succeeded.
+    bool writeEither(quint16 attr, const DLMS::Variant& value, bool sync);
 
     // Synchronous requests. The queued forms' access and selector tests
     // apply; a refused request sends nothing. On failure ok becomes false

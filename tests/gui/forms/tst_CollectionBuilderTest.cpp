@@ -114,7 +114,9 @@ class CollectionBuilderTest : public QObject
             auto* close = window->findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
             if (close && close->isVisible() && close->isEnabled())
                 close->click();
-            QTest::qWaitFor([this] { return !harness->meter.isConnected() && !harness->core->io(); }, BuildTimeoutMs);
+            // Best effort in a destructor: a failing test has already said why.
+            (void)QTest::qWaitFor([this] { return !harness->meter.isConnected() && !harness->core->io(); },
+                                  BuildTimeoutMs);
             harness->core->dictionaryHelper()->setCollection(nullptr);
         }
     };
