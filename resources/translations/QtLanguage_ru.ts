@@ -2351,6 +2351,92 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     </message>
 </context>
 <context>
+    <name>EditorAttribute</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>AttributeName</source>
+        <translation>AttributeName</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Attribute</source>
+        <translation>Атрибут</translation>
+    </message>
+    <message>
+        <source>An octet string needs an even number of hexadecimal digits.</source>
+        <translation>Строка октетов должна содержать чётное число шестнадцатеричных цифр.</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Unsupported type</source>
+        <translation>Неподдерживаемый тип</translation>
+    </message>
+</context>
+<context>
+    <name>EditorCalibration</name>
+    <message>
+        <source>Calibration factors</source>
+        <translation>Коэффициенты калибровки</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Start current</source>
+        <translation>Стартовый ток</translation>
+    </message>
+    <message>
+        <source>Start current phase A</source>
+        <translation>Стартовый ток фазы A</translation>
+    </message>
+    <message>
+        <source>Start current phase B</source>
+        <translation>Стартовый ток фазы B</translation>
+    </message>
+    <message>
+        <source>VPP factors</source>
+        <translation>Коэффициенты VPP</translation>
+    </message>
+    <message>
+        <source>Сlock accuracy factor</source>
+        <translation>Коэффициент точности хода часов</translation>
+    </message>
+    <message>
+        <source>Calibrate VPP</source>
+        <translation>Калибровка VPP</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>The meter reported %0 start currents; only one or two can be written.</source>
+        <translation>Счётчик сообщил %0 значений стартового тока; записать можно только одно или два.</translation>
+    </message>
+</context>
+<context>
     <name>EditorClock</name>
     <message>
         <source>Adjust to quarter</source>
@@ -2479,6 +2565,612 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     <message>
         <source>%0 days %1 hours %2 minutes %3 seconds</source>
         <translation>%0 дн. %1 ч %2 мин %3 с</translation>
+    </message>
+</context>
+<context>
+    <name>EditorData</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Данные</translation>
+    </message>
+</context>
+<context>
+    <name>EditorDisconnectControl</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Disconnect control</source>
+        <translation>Управление отключением</translation>
+    </message>
+    <message>
+        <source>Output state</source>
+        <translation>Состояние выхода</translation>
+    </message>
+    <message>
+        <source>Control state</source>
+        <translation>Состояние управления</translation>
+    </message>
+    <message>
+        <source>Control mode</source>
+        <translation>Режим управления</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Отключить</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Подключить</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Notes:</source>
+        <translation>Примечания:</translation>
+    </message>
+    <message>
+        <source>1) In Mode 0 - relay is always on, relay control is not realized</source>
+        <translation>1) В режиме 0 реле всегда включено, управление реле не осуществляется</translation>
+    </message>
+    <message>
+        <source>2) In modes 1-6 and 133, remote disconnection by operator command and local load disconnection by triggering of limiters (power, current, voltage, magnetic field, differential current, temperature, by events) are allowed.</source>
+        <translation>2) В режимах 1-6 и 133 разрешены удалённое отключение по команде оператора и местное отключение нагрузки при срабатывании ограничителей (мощности, тока, напряжения, магнитного поля, дифференциального тока, температуры, по событиям).</translation>
+    </message>
+    <message>
+        <source>3) In modes 2, 4 and 133, direct remote connection by operator command is allowed without confirmation by a button on the device</source>
+        <translation>3) В режимах 2, 4 и 133 разрешено прямое удалённое подключение по команде оператора без подтверждения кнопкой на приборе</translation>
+    </message>
+    <message>
+        <source>4) In modes 1, 3, 5, 6, remote connection by operator command is only confirmed by manual connection using the buttons on the control panel or terminal</source>
+        <translation>4) В режимах 1, 3, 5, 6 удалённое подключение по команде оператора только подтверждается ручным подключением кнопками на панели управления или клеммнике</translation>
+    </message>
+    <message>
+        <source>5) In modes 1, 2, 5 manual load disconnection is allowed using the buttons on the control panel or terminal</source>
+        <translation>5) В режимах 1, 2, 5 разрешено ручное отключение нагрузки кнопками на панели управления или клеммнике</translation>
+    </message>
+    <message>
+        <source>6) In modes 1-6, manual connection of the load using the buttons on the control panel or terminal is allowed (provided that connection by the system operator is allowed).</source>
+        <translation>6) В режимах 1-6 разрешено ручное подключение нагрузки кнопками на панели управления или клеммнике (при условии, что подключение разрешено оператором системы).</translation>
+    </message>
+    <message>
+        <source>7) In modes 5, 6 and 133 local switching on is allowed - automatic switching on when the limiter parameters return to normal, provided that the connection is enabled</source>
+        <translation>7) В режимах 5, 6 и 133 разрешено местное включение - автоматическое включение при возврате параметров ограничителей в норму, при условии, что подключение разрешено</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Отключено</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Ready for reconnection</source>
+        <translation>Готово к подключению</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to disconnect relay?</source>
+        <translation>Вы уверены, что хотите отключить реле?</translation>
+    </message>
+    <message>
+        <source>The selected relay operating mode does not imply this operation. See table and notes. To perform this operation, you must select one of the following modes:
+%1</source>
+        <translation>Выбранный режим работы реле не предполагает эту операцию. См. таблицу и примечания. Для выполнения операции необходимо выбрать один из следующих режимов:
+%1</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reconnect relay?</source>
+        <translation>Вы уверены, что хотите подключить реле?</translation>
+    </message>
+    <message>
+        <source>State %0</source>
+        <translation>Состояние %0</translation>
+    </message>
+    <message>
+        <source>Mode %0</source>
+        <translation>Режим %0</translation>
+    </message>
+</context>
+<context>
+    <name>EditorLcd</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Setting LCD</source>
+        <translation>Настройка ЖКИ</translation>
+    </message>
+    <message>
+        <source>Display time, sec</source>
+        <translation>Время отображения, с</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Displayed parameters</source>
+        <translation>Отображаемые параметры</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Settings Lcd</source>
+        <translation>Настройки ЖКИ</translation>
+    </message>
+    <message>
+        <source>Maximum allowed number of objects: %0</source>
+        <translation>Максимально допустимое число объектов: %0</translation>
+    </message>
+</context>
+<context>
+    <name>EditorLcdSetting</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Display time, sec</source>
+        <translation>Время отображения, с</translation>
+    </message>
+    <message>
+        <source>Return time, sec</source>
+        <translation>Время возврата, с</translation>
+    </message>
+    <message>
+        <source>Backlight mode</source>
+        <translation>Режим подсветки</translation>
+    </message>
+    <message>
+        <source>Displayed value</source>
+        <translation>Отображаемые значения</translation>
+    </message>
+    <message>
+        <source>Active energy sum</source>
+        <translation>Активная энергия, сумма</translation>
+    </message>
+    <message>
+        <source>Active energy tariff 1</source>
+        <translation>Активная энергия, тариф 1</translation>
+    </message>
+    <message>
+        <source>Active energy tariff 2</source>
+        <translation>Активная энергия, тариф 2</translation>
+    </message>
+    <message>
+        <source>Active energy tariff 3</source>
+        <translation>Активная энергия, тариф 3</translation>
+    </message>
+    <message>
+        <source>Active energy tariff 4</source>
+        <translation>Активная энергия, тариф 4</translation>
+    </message>
+    <message>
+        <source>Power sum</source>
+        <translation>Мощность, сумма</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Напряжение</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Ток</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>Battery voltage</source>
+        <translation>Напряжение батареи</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Выключена</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Включена</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>LCD settings</source>
+        <translation>Настройки ЖКИ</translation>
+    </message>
+    <message>
+        <source>Mode %0</source>
+        <translation>Режим %0</translation>
+    </message>
+</context>
+<context>
+    <name>EditorLimiter</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Monitored value</source>
+        <translation>Контролируемое значение</translation>
+    </message>
+    <message>
+        <source>Class ID</source>
+        <translation>Класс</translation>
+    </message>
+    <message>
+        <source>Obis</source>
+        <translation>OBIS</translation>
+    </message>
+    <message>
+        <source>Attribute</source>
+        <translation>Атрибут</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Действия</translation>
+    </message>
+    <message>
+        <source>Over threshold</source>
+        <translation>Выше порога</translation>
+    </message>
+    <message>
+        <source>Under threshold</source>
+        <translation>Ниже порога</translation>
+    </message>
+    <message>
+        <source>Selector</source>
+        <translation>Селектор</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Порог</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Активный</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Нормальный</translation>
+    </message>
+    <message>
+        <source>Emergency</source>
+        <translation>Аварийный</translation>
+    </message>
+    <message>
+        <source>Threshold duration</source>
+        <translation>Длительность превышения</translation>
+    </message>
+    <message>
+        <source>Minimum over</source>
+        <translation>Минимум выше</translation>
+    </message>
+    <message>
+        <source>Minimum under</source>
+        <translation>Минимум ниже</translation>
+    </message>
+    <message>
+        <source>Emergency profile active</source>
+        <translation>Аварийный профиль активен</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Limiter</source>
+        <translation>Ограничитель</translation>
+    </message>
+    <message>
+        <source>The monitored value could not be saved in the dictionary file.</source>
+        <translation>Не удалось сохранить контролируемое значение в файле словаря.</translation>
+    </message>
+</context>
+<context>
+    <name>EditorObjectDefinition</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Class id</source>
+        <translation>Класс</translation>
+    </message>
+    <message>
+        <source>Logical name</source>
+        <translation>Логическое имя</translation>
+    </message>
+    <message>
+        <source>Attribute index</source>
+        <translation>Индекс атрибута</translation>
+    </message>
+    <message>
+        <source>Data index</source>
+        <translation>Индекс данных</translation>
+    </message>
+    <message>
+        <source>Restriction</source>
+        <translation>Ограничение</translation>
+    </message>
+    <message>
+        <source>Restriction type</source>
+        <translation>Тип ограничения</translation>
+    </message>
+    <message>
+        <source>Restriction by date</source>
+        <translation>Ограничение по дате</translation>
+    </message>
+    <message>
+        <source>From date</source>
+        <translation>С даты</translation>
+    </message>
+    <message>
+        <source>To date</source>
+        <translation>По дату</translation>
+    </message>
+    <message>
+        <source>Restriction by entry</source>
+        <translation>Ограничение по записям</translation>
+    </message>
+    <message>
+        <source>From entry</source>
+        <translation>С записи</translation>
+    </message>
+    <message>
+        <source>To entry</source>
+        <translation>По запись</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Столбцы</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Restriction type %1</source>
+        <translation>Тип ограничения %1</translation>
+    </message>
+    <message>
+        <source>Object %1</source>
+        <translation>Объект %1</translation>
+    </message>
+</context>
+<context>
+    <name>EditorProfileGeneric</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Selective access</source>
+        <translation>Выборочный доступ</translation>
+    </message>
+    <message>
+        <source>From entries</source>
+        <translation>По записям</translation>
+    </message>
+    <message>
+        <source>From range</source>
+        <translation>По дате</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy H:mm:ss</source>
+        <translation>dd.MM.yyyy H:mm:ss</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Profile propertyes</source>
+        <translation>Свойства профиля</translation>
+    </message>
+    <message>
+        <source>Capture period, sec</source>
+        <translation>Период захвата, с</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>⭮</source>
+        <translation>⭮</translation>
+    </message>
+    <message>
+        <source>Sort method</source>
+        <translation>Метод сортировки</translation>
+    </message>
+    <message>
+        <source>Sort object</source>
+        <translation>Объект сортировки</translation>
+    </message>
+    <message>
+        <source>Sheet</source>
+        <translation>Лист</translation>
+    </message>
+    <message>
+        <source>Profile entries</source>
+        <translation>Глубина профиля</translation>
+    </message>
+    <message>
+        <source>Entries in use</source>
+        <translation>Записей</translation>
+    </message>
+    <message>
+        <source>%v / %m</source>
+        <translation>%v / %m</translation>
+    </message>
+    <message>
+        <source>Excel export</source>
+        <translation>Экспорт в Excel</translation>
+    </message>
+    <message>
+        <source>Capture objects</source>
+        <translation>Объекты захвата</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>Slice</source>
+        <translation>Срез</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>FIFO</source>
+        <translation>FIFO</translation>
+    </message>
+    <message>
+        <source>LIFO</source>
+        <translation>LIFO</translation>
+    </message>
+    <message>
+        <source>Largest</source>
+        <translation>Наибольший</translation>
+    </message>
+    <message>
+        <source>Smallest</source>
+        <translation>Наименьший</translation>
+    </message>
+    <message>
+        <source>Nearest to zero</source>
+        <translation>Ближайший к нулю</translation>
+    </message>
+    <message>
+        <source>Farest from zero</source>
+        <translation>Дальний от нуля</translation>
+    </message>
+    <message>
+        <source>Profile Generic</source>
+        <translation>Профиль</translation>
+    </message>
+    <message>
+        <source>Reading was cancelled: %1 of %2 entries read.</source>
+        <translation>Чтение отменено: прочитано %1 из %2 записей.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to clear the log?</source>
+        <translation>Вы уверены, что хотите очистить журнал?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Не задан</translation>
+    </message>
+    <message>
+        <source>%0, attribute: %1, class: %2</source>
+        <translation>%0, атрибут: %1, класс: %2</translation>
+    </message>
+</context>
+<context>
+    <name>EditorRegister</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Scalar</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Единица</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Регистр</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Не задан</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
 #include "EditorClock.h"
+#include "EditorLcdSetting.h"
 #include "HdlcCore.h"
 #include "WidgetConnection.h"
 #include "WidgetErrorLogging.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     // places: the special days table after the profiles, the activity
     // calendar (activityCalendarName) after the tariff schedule.
     addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     if (ui->treeWidget->topLevelItemCount() > 0)

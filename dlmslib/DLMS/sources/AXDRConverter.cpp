@@ -104,6 +104,7 @@ void AXDRConverter::encodeInto(QByteArray& out, const Variant& value, bool* ok)
             writeBytes(out, bytes);
         break;
     }
+    case Utf8String:
     case VisibleString: {
         // The constructor keeps UTF-8 bytes, assignment a QString.
         const QVariant held = value.value();
@@ -216,6 +217,12 @@ Variant AXDRConverter::decodeValue(const char*& cursor, const QByteArray& data, 
             if (zero >= 0)
                 bytes.truncate(zero);
             result = Variant(QString::fromUtf8(bytes));
+            break;
+        }
+        case Utf8String: {
+            const int count = readLength(cursor, data);
+            const QByteArray bytes = readBytes(cursor, count, data);
+            result = Variant::utf8(QString::fromUtf8(bytes.constData(), bytes.size()));
             break;
         }
         case Integer:

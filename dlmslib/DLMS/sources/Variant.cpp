@@ -393,6 +393,7 @@ QString Variant::toString() const
             text += QLatin1String("\n\t") + element.toString();
         return text + QLatin1String("\n}");
     }
+    case Utf8String:
     case VisibleString:
         // Decoded whole: QVariant's own conversion, and fromUtf8 of a whole
         // QByteArray, stop at the first zero byte.
@@ -439,6 +440,7 @@ Variant Variant::convert(const Variant& source, quint8 type)
     switch (source.m_type) {
     case Boolean:
     case VisibleString:
+    case Utf8String:
         candidate.setValue(source.toString(), &ok);
         break;
     case BitString:
@@ -473,6 +475,14 @@ Variant Variant::convert(const Variant& source, quint8 type)
         return candidate;
     }
     return ok ? candidate : source;
+}
+
+Variant Variant::utf8(const QString& text)
+{
+    Variant value;
+    value.m_type = Utf8String;
+    value.m_value = text;
+    return value;
 }
 
 int Variant::numericWidth(const Variant& value)
@@ -547,7 +557,7 @@ void Variant::setValue(const QString& text, bool* ok)
             m_value = number;
     } else if (m_type == OctetString) {
         m_value = text.toUtf8();
-    } else if (m_type == VisibleString) {
+    } else if (m_type == VisibleString || m_type == Utf8String) {
         m_value = text;
     } else {
         parsed = false;

@@ -144,6 +144,8 @@ public:
     QString toString() const;
 
     static Variant convert(const Variant& source, quint8 type);
+    // A utf8-string (tag 12) of the text.
+    static Variant utf8(const QString& text);
     static int numericWidth(const Variant& value);
 
     void setValue(const QString& text, bool* ok = nullptr);

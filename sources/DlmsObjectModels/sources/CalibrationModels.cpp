@@ -212,7 +212,8 @@ Qt::ItemFlags CalibrationFactorsModel::flags(const QModelIndex& index) const
 
 bool CalibrationFactorsModel::write()
 {
-    return m_object && m_object->writeCalibrationFactors(m_records);
+    // Nothing read, nothing to send: an empty table would wipe the meter's factors.
+    return m_object && !m_records.isEmpty() && m_object->writeCalibrationFactors(m_records);
 }
 
 void CalibrationFactorsModel::clear()

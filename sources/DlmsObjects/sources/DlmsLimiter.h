@@ -31,6 +31,8 @@ public:
 
     // The installed collection's monitored value when it names one, else the meter's.
     ValueDefinition monitoredValue() const;
+    // What the meter last reported in attribute 2, whatever the collection names.
+    const ValueDefinition& reportedMonitoredValue() const { return m_monitoredValue; }
     // The scaler of the monitored object in the installed collection; 0 without one.
     int monitoredValueScaler() const;
     const DLMS::Variant& activeThreshold() const { return m_activeThreshold; }

@@ -79,6 +79,8 @@ private slots:
         QTest::newRow("bit-string 10") << Variant(bitsAt(10, {0, 2, 8, 9})) << hex("04 0A A0C0");
         QTest::newRow("bit-string 0") << Variant(QBitArray()) << hex("04 00");
         QTest::newRow("visible-string") << Variant(QString("AB")) << hex("0A 02 4142");
+        // Two bytes, one character: the length counts bytes.
+        QTest::newRow("utf8-string") << Variant::utf8(QString::fromUtf8("\xD0\xA9")) << hex("0C 02 D0A9");
         QTest::newRow("double-long") << Variant(qint32(-2)) << hex("05 FFFFFFFE");
         QTest::newRow("double-long-unsigned")
             << Variant(quint32(0x80000001)) << hex("06 80000001");
@@ -112,6 +114,7 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(decoded->type(), value.type());
         QCOMPARE(AXDRConverter::encode(*decoded)->toHex(' '), bytes.toHex(' '));
+        QCOMPARE(decoded->toString(), value.toString());
     }
 
     void encodeAssignedVisibleStringAsUtf8()
@@ -271,8 +274,7 @@ private slots:
         QTest::newRow("wrong length fails the structure")
             << hex("02 02 1B 03 0C1E00 11 05") << "type \"time\" with length 3 instead of 4" << 2;
         QTest::newRow("float32 cut short") << hex("17 3FC000") << outOfRange << 0;
-        QTest::newRow("utf8-string by name") << hex("0C 01 41") << "type \"stringUtf8\" not supported"
-                                             << 0;
+        QTest::newRow("bcd by name") << hex("0D 01") << "type \"binaryCodedDesimal\" not supported" << 0;
         QTest::newRow("unknown tag by number") << hex("07") << "type \"7\" unsupported data type"
                                                << 0;
         QTest::newRow("compact-array by number") << hex("13 00")

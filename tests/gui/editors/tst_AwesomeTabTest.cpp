@@ -1,6 +1,8 @@
+#include "ApplicationInfo.h"
 #include "AwesomeTab.h"
 #include "CommandModel.h"
 #include "DlmsCore.h"
+#include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditorMeter.h"
 #include "IDlmsBaseObject.h"

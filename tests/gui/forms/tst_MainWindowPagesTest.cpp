@@ -74,9 +74,9 @@ private slots:
         group->subTabs() << first << second;
         window.addPage(group, nullptr);
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Group (unavailable)", "  First", "  Second (hidden)", "    Inner"}));
-        QCOMPARE(stack->count(), 5);
-        QTreeWidgetItem* groupItem = tree->topLevelItem(1);
+                 QStringList({"Clock", "LCD settings (hidden)", "Group (unavailable)", "  First", "  Second (hidden)", "    Inner"}));
+        QCOMPARE(stack->count(), 6);
+        QTreeWidgetItem* groupItem = tree->topLevelItem(2);
         QCOMPARE(groupItem->toolTip(0), QStringLiteral("Group"));
 
         // Choosing a page shows it; an unavailable item gives way to the previous one.
@@ -99,11 +99,11 @@ private slots:
         group->subTabs() = {third};
         emit group->changeSubTab();
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Group (unavailable)", "  Third"}));
+                 QStringList({"Clock", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
         second->setTabHidden(true);
         emit second->changeSubTab();
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Group (unavailable)", "  Third"}));
+                 QStringList({"Clock", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
         tree->setCurrentItem(groupItem->child(0));
         QTRY_COMPARE(stack->currentWidget(), static_cast<QWidget*>(third));
 

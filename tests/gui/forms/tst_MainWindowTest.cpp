@@ -111,11 +111,14 @@ void MainWindowTest::firstStartLayout()
              (QStringList{"Monitoring", "History"}));
     QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"))), QStringList{"Commands que"});
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    QCOMPARE(tabTexts(stack), QStringList{"Clock"});
+    QCOMPARE(tabTexts(stack), (QStringList{"Clock", "LCD settings"}));
     QVERIFY(stack->tabBar()->isHidden());
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(tree->topLevelItemCount(), 2);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Clock"));
+    // No meter, no display settings: that page waits hidden.
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("LCD settings"));
+    QVERIFY(tree->topLevelItem(1)->isHidden());
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(tree->iconSize(), QSize(28, 28));

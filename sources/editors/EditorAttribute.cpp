@@ -1,0 +1,493 @@
+#include "EditorAttribute.h"
+
+#include "ApplicationInfo.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "ui_EditorAttribute.h"
+
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The validators of the text types, shared by every editor.
+QValidator* editorAttributeTextValidator(quint8 type)
+{
+    static QRegularExpressionValidator bits(QRegularExpression(QStringLiteral("[0-1\\s]*")));
+    static QRegularExpressionValidator octets(QRegularExpression(QStringLiteral("[\\dA-Fa-f\\s]*")));
+    switch (type) {
+    case DLMS::BitString:
+        return &bits;
+    case DLMS::OctetString:
+        return &octets;
+    default:
+        return nullptr;
+    }
+}
+
+bool editorAttributeIsUnsigned(quint8 type)
+{
+    return type == DLMS::Unsigned || type == DLMS::LongUnsigned || type == DLMS::DoubleLongUnsigned
+        || type == DLMS::Long64Unsigned || type == DLMS::Enum;
+}
+
+int editorAttributeHexDigits(const QString& text)
+{
+    int digits = 0;
+    for (const QChar c : text) {
+        if (c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            ++digits;
+    }
+    return digits;
+}
+
+} // namespace
+
+QPair<qint64, quint64> EditorAttribute::numberRange(quint8 type)
+{
+    // Each type's whole range: nothing the meter sends or accepts is cut.
+    static const QMap<quint8, QPair<qint64, quint64>> ranges{
+        {DLMS::Integer, {-128, 127}},
+        {DLMS::Long, {-32768, 32767}},
+        {DLMS::Unsigned, {0, 255}},
+        {DLMS::LongUnsigned, {0, 65535}},
+        {DLMS::DoubleLong, {std::numeric_limits<qint32>::min(), quint64(std::numeric_limits<qint32>::max())}},
+        {DLMS::DoubleLongUnsigned, {0, std::numeric_limits<quint32>::max()}},
+        {DLMS::Long64, {std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max())}},
+        {DLMS::Long64Unsigned, {0, std::numeric_limits<quint64>::max()}},
+        {DLMS::Enum, {0, 255}},
+    };
+    return ranges.value(type, {0, 0});
+}
+
+QDateTime EditorAttribute::unspecifiedDateTime()
+{
+    // Fixed and early, so that a real moment of the past is never taken for it.
+    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+}
+
+EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalName, quint16 attributeIndex,
+                                 QWidget* parent, bool readButtonVisible, bool writeButtonVisible)
+    : AwesomeTab(core, QPixmap(), tr("Attribute"), parent),
+      m_ui(new Ui_EditorAttribute),
+      m_logicalName(logicalName),
+      m_attributeIndex(attributeIndex),
+      m_object(nullptr),
+      m_readButtonVisible(readButtonVisible),
+      m_writeButtonVisible(writeButtonVisible)
+{
+    m_ui->setupUi(this);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->spinBox, m_ui->lineEdit, m_ui->comboBox,
+                                                          m_ui->dateEdit, m_ui->timeEdit, m_ui->dateTimeEdit,
+                                                          m_ui->doubleSpinBox, m_ui->widgetBoolType})
+        widget->hide();
+    m_ui->dateTimeEdit->setMinimumDateTime(unspecifiedDateTime());
+    m_ui->dateTimeEdit->setSpecialValueText(QStringLiteral("_._._  _:_:_"));
+    m_ui->labelAttributeName->setText(core ? core->dictionaryHelper()->objectName(m_logicalName)
+                                           : m_logicalName.toString());
+
+    connect(m_object.object(), &DlmsObject::attributeReadSuccess, this,
+            [this](ushort attr, const DLMS::Variant& value) { onAttributeReadSuccess(attr, value); });
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, this, [this] { read(); });
+    connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, [this] { write(); });
+    connect(m_ui->checkBox, &QCheckBox::stateChanged, this, [this](int state) {
+        m_ui->lineEditBoolean->setText(state != Qt::Unchecked ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    });
+
+    diactivate();
+    if (core && core->isReady())
+        activate();
+    else
+        diactivate();
+}
+
+EditorAttribute::~EditorAttribute()
+{
+    delete m_ui;
+}
+
+bool EditorAttribute::isObjectMissing() const
+{
+    return !core() || !core()->dictionaryHelper()->findObject(m_logicalName);
+}
+
+bool EditorAttribute::read()
+{
+    if (!m_object.isReadable(m_attributeIndex))
+        return false;
+    if (!m_object.object()->read(quint8(m_attributeIndex), DLMS::Variant(), 0))
+        return false;
+    return m_object.object()->commit();
+}
+
+void EditorAttribute::write()
+{
+    // Only a value that came from the meter since the last activation goes
+    // back: before that the widgets hold nothing the meter said.
+    if (!m_hasValue)
+        return;
+    if (m_dictionaryType == DLMS::OctetString && editorAttributeHexDigits(m_ui->lineEdit->text()) % 2 != 0) {
+        QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
+                        tr("An octet string needs an even number of hexadecimal digits."), QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    const DLMS::Variant built = value();
+    if (built.isNull())
+        return;
+    if (m_dictionaryType == DLMS::DateTimeType && m_ui->dateTimeEdit->dateTime() == unspecifiedDateTime()
+        && m_receivedType == DLMS::OctetString) {
+        writeValue(built);
+        return;
+    }
+    writeValue(built.type() == m_receivedType ? built : DLMS::Variant::convert(built, m_receivedType));
+}
+
+bool EditorAttribute::writeValue(const DLMS::Variant& value)
+{
+    if (!m_object.isWritable(m_attributeIndex))
+        return false;
+    if (!confirmWrite(m_confirmationIcon, m_confirmationText))
+        return false;
+    if (!m_object.object()->write(quint8(m_attributeIndex), value))
+        return false;
+    return m_object.object()->commit();
+}
+
+bool EditorAttribute::confirmWrite(QMessageBox::Icon icon, const QString& text)
+{
+    if (icon == QMessageBox::NoIcon)
+        return true;
+    QMessageBox box(icon, Utils::applicationTitle(), text, QMessageBox::NoButton, this);
+    if (icon == QMessageBox::Question) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(tr("Yes"));
+        box.button(QMessageBox::No)->setText(tr("No"));
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+    box.exec();
+    return true;
+}
+
+DLMS::Variant EditorAttribute::value() const
+{
+    const bool decimal = m_multiplier < 1.0;
+    qint64 n = 0;
+    quint64 u = 0;
+    if (decimal) {
+        const double raw = m_ui->doubleSpinBox->value() / m_multiplier;
+        const long double rounded = std::round(static_cast<long double>(raw));
+        if (editorAttributeIsUnsigned(m_dictionaryType)) {
+            u = rounded <= 0 ? 0 : quint64(rounded);
+            n = qint64(u);
+        } else {
+            n = qint64(rounded);
+            u = quint64(n);
+        }
+    } else {
+        n = m_ui->spinBox->signedValue();
+        u = m_ui->spinBox->unsignedValue();
+    }
+
+    switch (m_dictionaryType) {
+    case DLMS::Boolean:
+        return DLMS::Variant(m_ui->checkBox->isChecked());
+    case DLMS::BitString: {
+        QString text = m_ui->lineEdit->text();
+        text.remove(QLatin1Char(' '));
+        QBitArray bits(text.size());
+        for (int i = 0; i < text.size(); ++i)
+            bits.setBit(i, text.at(i) == QLatin1Char('1'));
+        return DLMS::Variant(bits);
+    }
+    case DLMS::DoubleLong:
+        return DLMS::Variant(qint32(n));
+    case DLMS::DoubleLongUnsigned:
+        return DLMS::Variant(quint32(u));
+    case DLMS::OctetString:
+        return DLMS::Variant(QByteArray::fromHex(m_ui->lineEdit->text().toLatin1()));
+    case DLMS::VisibleString:
+        return DLMS::Variant(m_ui->lineEdit->text());
+    case DLMS::Utf8String:
+        return DLMS::Variant::utf8(m_ui->lineEdit->text());
+    case DLMS::Integer:
+        return DLMS::Variant(qint8(n));
+    case DLMS::Long:
+        return DLMS::Variant(qint16(n));
+    case DLMS::Unsigned:
+    case DLMS::Enum:
+        if (m_ui->comboBox->isVisibleTo(const_cast<EditorAttribute*>(this)))
+            return DLMS::Variant(quint8(m_ui->comboBox->currentData().toUInt()));
+        return DLMS::Variant(quint8(u));
+    case DLMS::LongUnsigned:
+        return DLMS::Variant(quint16(u));
+    case DLMS::Long64:
+        return DLMS::Variant(qint64(n));
+    case DLMS::Long64Unsigned:
+        return DLMS::Variant(quint64(u));
+    case DLMS::DateTimeType:
+        if (m_ui->dateTimeEdit->dateTime() == unspecifiedDateTime())
+            return DLMS::Variant(DLMS::DateTime());
+        return DLMS::Variant(m_ui->dateTimeEdit->dateTime(), DLMS::DateTime::DeviationNotSpecified, 0xFF, true);
+    default:
+        return DLMS::Variant();
+    }
+}
+
+void EditorAttribute::setReadButtonVisible(bool visible)
+{
+    m_readButtonVisible = visible;
+    m_ui->pushButtonRead->setVisible(visible);
+}
+
+void EditorAttribute::setWriteButtonVisible(bool visible)
+{
+    m_writeButtonVisible = visible;
+    m_ui->pushButtonWrite->setVisible(visible);
+}
+
+void EditorAttribute::setButtonsVisible(bool visible)
+{
+    m_ui->pushButtonRead->setVisible(visible);
+    m_ui->pushButtonWrite->setVisible(visible);
+}
+
+void EditorAttribute::setWriteConfirmation(const QString& text)
+{
+    setWriteConfirmation(QMessageBox::Question, text);
+}
+
+void EditorAttribute::setWriteConfirmation(QMessageBox::Icon icon, const QString& text)
+{
+    m_confirmationIcon = icon;
+    m_confirmationText = text;
+}
+
+void EditorAttribute::setWriteInformation(const QString& text)
+{
+    setWriteConfirmation(QMessageBox::Information, text);
+}
+
+void EditorAttribute::setMultiplier(double multiplier)
+{
+    m_multiplier = multiplier;
+}
+
+void EditorAttribute::setValidator(QValidator* validator)
+{
+    m_customValidator = validator;
+}
+
+void EditorAttribute::activate()
+{
+    if (!core())
+        return;
+    Dictionary::Object* description = core()->dictionaryHelper()->findObject(m_logicalName);
+    if (!description)
+        return;
+    m_object = IDlmsBaseObject(DlmsObject(*description, core()));
+    m_hasValue = false;
+
+    const bool writable = m_object.isWritable(m_attributeIndex);
+    m_ui->pushButtonWrite->setVisible(m_writeButtonVisible && writable);
+    m_ui->pushButtonWrite->setEnabled(false);
+    m_ui->pushButtonRead->setVisible(m_readButtonVisible && m_object.isReadable(m_attributeIndex));
+    m_ui->pushButtonRead->setEnabled(true);
+    m_ui->labelAttributeName->setText(core()->dictionaryHelper()->objectName(m_object.object()->logicalName()));
+
+    m_dictionaryType = description->attributes.value(m_attributeIndex).type;
+    if (description->classId == 3)
+        m_multiplier = std::pow(10.0, description->scalar);
+
+    const QAbstractSpinBox::ButtonSymbols arrows =
+        writable && m_writeButtonVisible ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons;
+    m_ui->doubleSpinBox->setButtonSymbols(arrows);
+    m_ui->spinBox->setButtonSymbols(arrows);
+    m_ui->dateTimeEdit->setButtonSymbols(arrows);
+
+    setupWidgets(m_dictionaryType, m_multiplier);
+    setWindowTitle(core()->dictionaryHelper()->classDescription(description->classId));
+}
+
+void EditorAttribute::diactivate()
+{
+    for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
+             m_ui->spinBox, m_ui->dateEdit, m_ui->timeEdit, m_ui->dateTimeEdit, m_ui->doubleSpinBox}) {
+        box->hide();
+        box->setReadOnly(true);
+    }
+    m_ui->comboBox->hide();
+    m_ui->comboBox->setEnabled(false);
+    m_ui->widgetBoolType->hide();
+
+    m_object = IDlmsBaseObject(DlmsObject(core()));
+    m_hasValue = false;
+
+    m_ui->lineEdit->show();
+    m_ui->lineEdit->clear();
+    m_ui->lineEdit->setReadOnly(true);
+    m_ui->dateTimeEdit->setDateTime(m_ui->dateTimeEdit->minimumDateTime());
+    m_ui->pushButtonRead->setEnabled(false);
+    m_ui->pushButtonWrite->setEnabled(false);
+}
+
+void EditorAttribute::setupWidgets(quint8 type, double multiplier)
+{
+    m_ui->lineEdit->hide();
+    m_ui->lineEdit->setValidator(nullptr);
+    switch (type) {
+    case DLMS::Boolean:
+        m_ui->widgetBoolType->show();
+        break;
+    case DLMS::BitString:
+    case DLMS::OctetString:
+    case DLMS::VisibleString:
+    case DLMS::Utf8String:
+        m_ui->lineEdit->show();
+        m_ui->lineEdit->setValidator(m_customValidator ? m_customValidator.data()
+                                                       : editorAttributeTextValidator(type));
+        break;
+    case DLMS::Integer:
+    case DLMS::Long:
+    case DLMS::Unsigned:
+    case DLMS::LongUnsigned:
+    case DLMS::DoubleLong:
+    case DLMS::DoubleLongUnsigned:
+    case DLMS::Long64:
+    case DLMS::Long64Unsigned: {
+        const QPair<qint64, quint64> range = numberRange(type);
+        if (multiplier < 1.0) {
+            m_ui->doubleSpinBox->show();
+            m_ui->doubleSpinBox->setRange(double(range.first) * multiplier, double(range.second) * multiplier);
+        } else {
+            m_ui->spinBox->show();
+            m_ui->spinBox->setRange(range.first, range.second);
+        }
+        break;
+    }
+    case DLMS::Enum: {
+        m_ui->comboBox->show();
+        m_ui->comboBox->clear();
+        const Dictionary::Object* description =
+            core() ? core()->dictionaryHelper()->findObject(m_logicalName) : nullptr;
+        if (description) {
+            const QMap<quint8, QString> texts = description->attributes.value(m_attributeIndex).enumeration;
+            for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+                m_ui->comboBox->addItem(it.value(), uint(it.key()));
+        }
+        break;
+    }
+    case DLMS::DateTimeType:
+        m_ui->dateTimeEdit->show();
+        break;
+    case DLMS::DontCare:
+        m_ui->lineEdit->show();
+        break;
+    default:
+        m_ui->lineEdit->show();
+        m_ui->pushButtonWrite->setEnabled(false);
+        m_ui->lineEdit->setText(tr("Unsupported type"));
+        break;
+    }
+}
+
+bool EditorAttribute::isEditable() const
+{
+    return m_writeButtonVisible && m_object.isWritable(m_attributeIndex);
+}
+
+void EditorAttribute::showNumber(const DLMS::Variant& value)
+{
+    const bool editable = isEditable();
+    const bool unsignedValue = editorAttributeIsUnsigned(value.type());
+    if (m_multiplier < 1.0) {
+        const double shown = unsignedValue ? double(value.toUInt64()) * m_multiplier
+                                           : double(value.toInt64()) * m_multiplier;
+        m_ui->doubleSpinBox->setValue(shown);
+        m_ui->doubleSpinBox->setReadOnly(!editable);
+    } else {
+        if (unsignedValue)
+            m_ui->spinBox->setUnsignedValue(value.toUInt64());
+        else
+            m_ui->spinBox->setSignedValue(value.toInt64());
+        m_ui->spinBox->setReadOnly(!editable);
+    }
+}
+
+void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS::Variant& received)
+{
+    if (attributeIndex != m_attributeIndex)
+        return;
+    m_receivedType = received.type();
+    DLMS::Variant value = received;
+    if (m_dictionaryType == DLMS::DontCare)
+        m_dictionaryType = received.type();
+    else if (m_dictionaryType != received.type())
+        value = DLMS::Variant::convert(received, m_dictionaryType);
+
+    setupWidgets(m_dictionaryType, m_multiplier);
+    const bool converted = value.type() == m_dictionaryType && received.type() != m_dictionaryType;
+    if (value.type() != m_dictionaryType || (converted && !value.value().isValid())) {
+        // Not convertible: showing the target type's empty widget would
+        // present a value the meter never sent.
+        setupWidgets(DLMS::NullData, m_multiplier);
+        m_receivedType = DLMS::DontCare;
+        m_hasValue = false;
+        return;
+    }
+    const bool editable = isEditable();
+
+    switch (m_dictionaryType) {
+    case DLMS::BitString:
+    case DLMS::OctetString:
+    case DLMS::VisibleString:
+    case DLMS::Utf8String:
+        m_ui->lineEdit->setText(value.toString());
+        m_ui->lineEdit->setReadOnly(!editable);
+        break;
+    case DLMS::Boolean:
+        m_ui->checkBox->setChecked(value.toBool());
+        m_ui->lineEditBoolean->setText(value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        m_ui->checkBox->setEnabled(editable);
+        break;
+    case DLMS::Enum: {
+        if (!m_ui->comboBox->isVisibleTo(this))
+            break;
+        const uint code = quint8(value.toInt64());
+        int index = m_ui->comboBox->findData(code);
+        if (index < 0) {
+            m_ui->comboBox->addItem(QString::number(code), code);
+            index = m_ui->comboBox->count() - 1;
+        }
+        m_ui->comboBox->setCurrentIndex(index);
+        m_ui->comboBox->setEnabled(editable);
+        break;
+    }
+    case DLMS::Integer:
+    case DLMS::Long:
+    case DLMS::Unsigned:
+    case DLMS::LongUnsigned:
+    case DLMS::DoubleLong:
+    case DLMS::DoubleLongUnsigned:
+    case DLMS::Long64:
+    case DLMS::Long64Unsigned:
+        showNumber(value);
+        break;
+    case DLMS::DateTimeType: {
+        const QDateTime time = value.toDateTime();
+        m_ui->dateTimeEdit->setDateTime(time.isValid() ? time : m_ui->dateTimeEdit->minimumDateTime());
+        m_ui->dateTimeEdit->setReadOnly(!editable);
+        break;
+    }
+    default:
+        m_receivedType = DLMS::DontCare;
+        m_hasValue = false;
+        return;
+    }
+    m_hasValue = true;
+    m_ui->pushButtonWrite->setEnabled(editable);
+}

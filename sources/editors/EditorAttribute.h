@@ -1,0 +1,79 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "IDlmsBaseObject.h"
+#include "Obis.h"
+#include "Variant.h"
+
+#include <QMap>
+#include <QMessageBox>
+#include <QPair>
+#include <QPointer>
+
+class QValidator;
+class Ui_EditorAttribute;
+
+// The editor of one attribute of any COSEM object: its widget follows the
+// attribute's DLMS data type. The building block of the data and register
+// editors and of the rows of several meter pages.
+class EditorAttribute : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalName, quint16 attributeIndex,
+                    QWidget* parent = nullptr, bool readButtonVisible = true, bool writeButtonVisible = true);
+    ~EditorAttribute() override;
+
+    bool read();
+    void write();
+    bool writeValue(const DLMS::Variant& value);
+    bool confirmWrite(QMessageBox::Icon icon, const QString& text);
+    DLMS::Variant value() const;
+
+    IDlmsBaseObject* object() { return &m_object; }
+    const DLMS::Obis& logicalName() const { return m_logicalName; }
+    quint16 attributeIndex() const { return m_attributeIndex; }
+    bool isObjectMissing() const;
+    // A value of the attribute has arrived since the last activation.
+    bool hasValue() const { return m_hasValue; }
+    quint8 receivedType() const { return m_receivedType; }
+    quint8 dictionaryType() const { return m_dictionaryType; }
+
+    void setReadButtonVisible(bool visible);
+    void setWriteButtonVisible(bool visible);
+    void setButtonsVisible(bool visible);
+    void setWriteConfirmation(const QString& text);
+    void setWriteConfirmation(QMessageBox::Icon icon, const QString& text);
+    void setWriteInformation(const QString& text);
+    void setMultiplier(double multiplier);
+    void setValidator(QValidator* validator);
+
+    // The input range of each integer type: minimum signed, maximum unsigned.
+    static QPair<qint64, quint64> numberRange(quint8 type);
+    // The edit's minimum: it then shows the not-specified date-time.
+    static QDateTime unspecifiedDateTime();
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+
+private:
+    void setupWidgets(quint8 type, double multiplier);
+    void onAttributeReadSuccess(quint16 attributeIndex, const DLMS::Variant& value);
+    void showNumber(const DLMS::Variant& value);
+    bool isEditable() const;
+
+    Ui_EditorAttribute* m_ui;
+    DLMS::Obis m_logicalName;
+    quint16 m_attributeIndex;
+    IDlmsBaseObject m_object;
+    quint8 m_receivedType = 255;
+    quint8 m_dictionaryType = 255;
+    QPointer<QValidator> m_customValidator;
+    double m_multiplier = 1.0;
+    bool m_readButtonVisible;
+    bool m_writeButtonVisible;
+    QMessageBox::Icon m_confirmationIcon = QMessageBox::NoIcon;
+    QString m_confirmationText;
+    bool m_hasValue = false;
+};

@@ -1,0 +1,193 @@
+#include "EditorCalibration.h"
+
+#include "ApplicationInfo.h"
+#include "CalibrationModels.h"
+#include "Designer.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsCalibration.h"
+#include "ui_EditorCalibration.h"
+
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <limits>
+
+EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/maintenance.png")), tr("Calibration"), parent),
+      calibrationFactorsModel(nullptr),
+      m_ui(new Ui_EditorCalibration),
+      m_logicalName(logicalName),
+      m_object(new DlmsCalibration(DlmsObject()))
+{
+    calibrationFactorsModel = new CalibrationFactorsModel(m_object, this);
+    m_vppModel = new VPPFactorsModel(m_object, this);
+    m_ui->setupUi(this);
+    setEnabled(false);
+    setTabHidden(true);
+
+    connect(m_object, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    connect(m_object, &DlmsCalibration::updateStartCurrent, this, &EditorCalibration::onUpdateStartCurrent);
+    connect(m_object, &DlmsCalibration::updateCalibrationFactors, this, &EditorCalibration::onUpdateCalibrationFactors);
+    connect(m_object, &DlmsCalibration::updateClockAccuracyFactor, this, &EditorCalibration::onUpdateClockAccuracyFactor);
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorCalibration::readAll);
+    connect(m_ui->pushButtonReadCalibrationFactors, &QPushButton::clicked, this, [this] { m_object->readCalibrationFactors(); });
+    connect(m_ui->pushButtonReadStartCurrent, &QPushButton::clicked, this, [this] { m_object->readStartCurrent(); });
+    connect(m_ui->pushButtonReadVPPFactors, &QPushButton::clicked, this, [this] { m_object->readCalibrationVPPFactors(); });
+    connect(m_ui->pushButtonReadClockAccurancyFactor, &QPushButton::clicked, this,
+            [this] { m_object->readClockAccuracyFactor(); });
+    connect(m_ui->pushButtonSaveClockAccurancyFactor, &QPushButton::clicked, this,
+            &EditorCalibration::writeClockAccuracyFactor);
+    connect(m_ui->pushButtonSaveCalibrationFactors, &QPushButton::clicked, this,
+            [this] { calibrationFactorsModel->write(); });
+    connect(m_ui->pushButtonSaveStartCurrent, &QPushButton::clicked, this, &EditorCalibration::writeStartCurrent);
+    connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, this, [this] { m_object->calibrateVPP(); });
+    connect(m_ui->spinBoxClockAccurancyFactor, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
+        if (!m_filling)
+            m_clockKnown = true;
+    });
+
+    for (QTableView* view : {m_ui->tableViewCalibrationFactors, m_ui->tableView}) {
+        view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    }
+    m_ui->tableViewCalibrationFactors->setModel(calibrationFactorsModel);
+    m_ui->tableView->setModel(m_vppModel);
+    m_ui->tableViewCalibrationFactors->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_ui->tableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Start currents are 32-bit unsigned counts: nothing the meter holds is cut.
+    m_ui->spinBoxStartCurrentA->setRange(0, std::numeric_limits<quint32>::max());
+    m_ui->spinBoxStartCurrentB->setRange(0, std::numeric_limits<quint32>::max());
+    m_ui->spinBoxClockAccurancyFactor->setMaximum(255);
+    connectObject(m_object);
+
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+EditorCalibration::~EditorCalibration()
+{
+    delete m_ui;
+    delete m_vppModel;
+    delete calibrationFactorsModel;
+    delete m_object;
+}
+
+void EditorCalibration::setMainButtonsVisible(bool visible)
+{
+    m_ui->frameMainButtons->setVisible(visible);
+}
+
+void EditorCalibration::activate()
+{
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             m_ui->pushButtonSaveClockAccurancyFactor, m_ui->pushButtonSaveCalibrationFactors,
+             m_ui->pushButtonSaveStartCurrent, m_ui->spinBoxStartCurrentA, m_ui->spinBoxStartCurrentB,
+             m_ui->spinBoxClockAccurancyFactor})
+        widget->setEnabled(false);
+    Dictionary::DictionaryHelper* helper = core() ? core()->dictionaryHelper() : nullptr;
+    Dictionary::Object* description = !helper ? nullptr
+                                    : m_logicalName.isNull() ? helper->firstObjectOfClass(8192)
+                                                              : helper->findObject(m_logicalName);
+    setEnabled(description);
+    setTabHidden(!description);
+    if (!description)
+        return;
+    *m_object = DlmsCalibration(DlmsObject(*description, core()));
+    m_clockKnown = false;
+    applyAttributeAccess(m_ui->groupBoxCalibrationFactors, 2, m_ui->pushButtonSaveCalibrationFactors);
+    applyAttributeAccess(m_ui->groupBoxStartCurrent, 3, m_ui->pushButtonSaveStartCurrent);
+    applyAttributeAccess(m_ui->groupBoxClockAccuracyFactor, 4, m_ui->pushButtonSaveClockAccurancyFactor);
+    applyAttributeAccess(m_ui->groupBoxCalibrationVPPFactors, 5, nullptr);
+    m_ui->pushButtonCalibrateVPP->setVisible(m_object->isExecutable(1));
+    // A page made without a name is titled after the object it found.
+    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(description->logicalName)));
+}
+
+void EditorCalibration::applyAttributeAccess(QGroupBox* group, quint16 attribute, QPushButton* writeButton)
+{
+    group->setVisible(m_object->isReadable(attribute));
+    if (writeButton && group->isVisibleTo(this))
+        writeButton->setVisible(m_object->isWritable(attribute));
+}
+
+void EditorCalibration::diactivate()
+{
+    *m_object = DlmsCalibration(DlmsObject());
+    calibrationFactorsModel->clear();
+    m_vppModel->clear();
+    m_filling = true;
+    m_ui->spinBoxStartCurrentA->setUnsignedValue(0);
+    m_ui->spinBoxStartCurrentB->setUnsignedValue(0);
+    m_ui->spinBoxClockAccurancyFactor->setValue(0);
+    m_filling = false;
+    m_clockKnown = false;
+    setEnabled(false);
+    setTabHidden(true);
+}
+
+void EditorCalibration::readAll()
+{
+    // What access allows, whether or not the page is on screen.
+    m_object->readCalibrationFactors();
+    m_object->readStartCurrent();
+    m_object->readClockAccuracyFactor();
+    m_object->readCalibrationVPPFactors();
+}
+
+void EditorCalibration::onUpdateCalibrationFactors()
+{
+    m_ui->pushButtonSaveCalibrationFactors->setEnabled(m_object->isWritable(2));
+}
+
+void EditorCalibration::onUpdateStartCurrent()
+{
+    const QVector<quint32>& values = m_object->startCurrent();
+    const bool writable = m_object->isWritable(3);
+    if (values.size() >= 1) {
+        m_ui->spinBoxStartCurrentA->setUnsignedValue(values.at(0));
+        m_ui->spinBoxStartCurrentA->setEnabled(writable);
+    }
+    if (values.size() >= 2) {
+        m_ui->spinBoxStartCurrentB->setUnsignedValue(values.at(1));
+        m_ui->spinBoxStartCurrentB->setEnabled(writable);
+    }
+    m_ui->pushButtonSaveStartCurrent->setEnabled(writable);
+}
+
+void EditorCalibration::onUpdateClockAccuracyFactor()
+{
+    const bool writable = m_object->isWritable(4);
+    m_ui->pushButtonSaveClockAccurancyFactor->setEnabled(writable);
+    m_ui->spinBoxClockAccurancyFactor->setEnabled(writable);
+    m_filling = true;
+    m_ui->spinBoxClockAccurancyFactor->setValue(m_object->clockAccuracyFactor());
+    m_filling = false;
+    m_clockKnown = true;
+}
+
+void EditorCalibration::writeStartCurrent()
+{
+    QVector<quint32> values = m_object->startCurrent();
+    if (values.size() != 1 && values.size() != 2) {
+        m_ui->pushButtonSaveStartCurrent->setEnabled(false);
+        QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
+                        tr("The meter reported %0 start currents; only one or two can be written.").arg(values.size()),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    values[0] = quint32(m_ui->spinBoxStartCurrentA->unsignedValue());
+    if (values.size() == 2)
+        values[1] = quint32(m_ui->spinBoxStartCurrentB->unsignedValue());
+    m_object->writeStartCurrent(values);
+}
+
+void EditorCalibration::writeClockAccuracyFactor()
+{
+    if (!m_clockKnown)
+        return;
+    m_object->writeClockAccuracyFactor(quint8(m_ui->spinBoxClockAccurancyFactor->value()));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+class CalibrationFactorsModel;
+class DlmsCalibration;
+class QGroupBox;
+class QPushButton;
+class Ui_EditorCalibration;
+class VPPFactorsModel;
+
+// The editor of the maker's calibration (class 8192): factors, start
+// currents, clock accuracy, VPP factors and the VPP calibration.
+class EditorCalibration : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent = nullptr);
+    ~EditorCalibration() override;
+
+    void readAll();
+    void writeStartCurrent();
+    void writeClockAccuracyFactor();
+    void setMainButtonsVisible(bool visible);
+    DlmsCalibration* object() const { return m_object; }
+
+    CalibrationFactorsModel* calibrationFactorsModel;
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+
+private:
+    void onUpdateCalibrationFactors();
+    void onUpdateStartCurrent();
+    void onUpdateClockAccuracyFactor();
+    void applyAttributeAccess(QGroupBox* group, quint16 attribute, QPushButton* writeButton);
+
+    Ui_EditorCalibration* m_ui;
+    DLMS::Obis m_logicalName;
+    DlmsCalibration* m_object;
+    VPPFactorsModel* m_vppModel;
+    // The clock accuracy came from the meter or was edited since the last
+    // activation: before that there is nothing to send.
+    bool m_clockKnown = false;
+    bool m_filling = false;
+};

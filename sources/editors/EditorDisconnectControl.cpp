@@ -1,0 +1,239 @@
+#include "EditorDisconnectControl.h"
+
+#include "ApplicationInfo.h"
+#include "DictionaryHelper.h"
+#include "DisconnectControlModeModel.h"
+#include "DlmsAppCore.h"
+#include "DlmsDisconnectControl.h"
+#include "ui_EditorDisconnectControl.h"
+
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// Modes in which a remote reconnection is not completed by the meter itself:
+// 0 does not control the relay, 1, 3, 5 and 6 wait for the device's buttons.
+const QVector<int> disconnectConfirmedModes{0, 1, 3, 5, 6};
+
+const char* const disconnectNotes[] = {
+    QT_TRANSLATE_NOOP("EditorDisconnectControl", "Notes:"),
+    QT_TRANSLATE_NOOP("EditorDisconnectControl", "1) In Mode 0 - relay is always on, relay control is not realized"),
+    QT_TRANSLATE_NOOP("EditorDisconnectControl",
+                      "2) In modes 1-6 and 133, remote disconnection by operator command and local load disconnection "
+                      "by triggering of limiters (power, current, voltage, magnetic field, differential current, "
+                      "temperature, by events) are allowed."),
+    QT_TRANSLATE_NOOP("EditorDisconnectControl",
+                      "3) In modes 2, 4 and 133, direct remote connection by operator command is allowed without "
+                      "confirmation by a button on the device"),
+    QT_TRANSLATE_NOOP("EditorDisconnectControl",
+                      "4) In modes 1, 3, 5, 6, remote connection by operator command is only confirmed by manual "
+                      "connection using the buttons on the control panel or terminal"),
+    QT_TRANSLATE_NOOP("EditorDisconnectControl",
+                      "5) In modes 1, 2, 5 manual load disconnection is allowed using the buttons on the control "
+                      "panel or terminal"),
+    QT_TRANSLATE_NOOP("EditorDisconnectControl",
+                      "6) In modes 1-6, manual connection of the load using the buttons on the control panel or "
+                      "terminal is allowed (provided that connection by the system operator is allowed)."),
+    QT_TRANSLATE_NOOP("EditorDisconnectControl",
+                      "7) In modes 5, 6 and 133 local switching on is allowed - automatic switching on when the "
+                      "limiter parameters return to normal, provided that the connection is enabled"),
+};
+
+const char* const disconnectStates[] = {
+    QT_TRANSLATE_NOOP("EditorDisconnectControl", "Disconnected"),
+    QT_TRANSLATE_NOOP("EditorDisconnectControl", "Connected"),
+    QT_TRANSLATE_NOOP("EditorDisconnectControl", "Ready for reconnection"),
+};
+
+} // namespace
+
+EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, QPixmap(), tr("Disconnect control"), parent),
+      m_ui(new Ui_EditorDisconnectControl),
+      m_logicalName(logicalName),
+      m_object(new DlmsDisconnectControl(DlmsObject())),
+      m_modeModel(new DisconnectControlModeModel)
+{
+    m_ui->setupUi(this);
+    setEnabled(false);
+    m_ui->checkBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_ui->checkBox->setFocusPolicy(Qt::NoFocus);
+    QStringList notes;
+    for (const char* line : disconnectNotes)
+        notes << tr(line);
+    m_ui->label_5->setText(notes.join(QLatin1Char('\n')));
+
+    QTableView* table = m_ui->tableViewDisconnectControl;
+    table->setModel(m_modeModel);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->setSpan(0, 0, 1, 3);
+    table->setSpan(0, 3, 1, m_modeModel->columnCount() - 3);
+
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorDisconnectControl::readDisconnectControl);
+    connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &EditorDisconnectControl::writeMode);
+    connect(m_ui->pushButtonDisconnect, &QPushButton::clicked, this, &EditorDisconnectControl::disconnect);
+    connect(m_ui->pushButtonReconnect, &QPushButton::clicked, this, &EditorDisconnectControl::reconnect);
+    connect(m_object, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    connect(m_object, &DlmsDisconnectControl::updateStateRelay, this, &EditorDisconnectControl::onReadOutputState);
+    connect(m_object, &DlmsDisconnectControl::updateControlMode, this, &EditorDisconnectControl::onReadControlMode);
+    connect(m_object, &DlmsDisconnectControl::updateControlState, this, &EditorDisconnectControl::onReadControlState);
+    connect(m_ui->comboBoxControlMode, QOverload<int>::of(&QComboBox::currentIndexChanged), m_modeModel,
+            [this](int index) {
+                m_modeModel->setMode(index < 0 ? 0 : m_ui->comboBoxControlMode->itemData(index, Qt::UserRole).toInt());
+            });
+    // Only the engineer's own choice makes a mode to write before one is read.
+    connect(m_ui->comboBoxControlMode, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        m_modeKnown = true;
+        updateWriteEnabled();
+    });
+    connectObject(m_object);
+
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+EditorDisconnectControl::~EditorDisconnectControl()
+{
+    delete m_ui;
+    delete m_modeModel;
+    delete m_object;
+}
+
+void EditorDisconnectControl::setButtonsVisible(bool visible)
+{
+    m_ui->line->setVisible(visible);
+    m_ui->pushButtonDisconnect->setVisible(visible);
+    m_ui->pushButtonRead->setVisible(visible);
+    m_ui->pushButtonReconnect->setVisible(visible);
+    m_ui->pushButtonWrite->setVisible(visible);
+}
+
+void EditorDisconnectControl::activate()
+{
+    Dictionary::Object* description = core() ? core()->dictionaryHelper()->findObject(m_logicalName) : nullptr;
+    if (!description) {
+        setEnabled(false);
+        return;
+    }
+    setEnabled(true);
+    m_ui->tableViewDisconnectControl->show();
+    m_modeKnown = false;
+    m_ui->comboBoxControlMode->clear();
+    const Dictionary::Attribute mode = description->attributes.value(4);
+    if (mode.type == DLMS::Enum) {
+        for (auto it = mode.enumeration.cbegin(); it != mode.enumeration.cend(); ++it)
+            m_ui->comboBoxControlMode->addItem(it.value(), int(it.key()));
+    }
+    *m_object = DlmsDisconnectControl(DlmsObject(*description, core()));
+    m_modeWritable = m_object->isWritable(4);
+    updateWriteEnabled();
+    m_ui->comboBoxControlMode->setEnabled(m_modeWritable);
+    m_disconnectExecutable = m_object->isExecutable(1);
+    m_reconnectExecutable = m_object->isExecutable(2);
+    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
+}
+
+void EditorDisconnectControl::diactivate()
+{
+    setEnabled(false);
+    m_ui->pushButtonDisconnect->setEnabled(false);
+    m_ui->pushButtonReconnect->setEnabled(false);
+    m_ui->tableViewDisconnectControl->hide();
+    m_disconnectExecutable = false;
+    m_reconnectExecutable = false;
+    m_modeKnown = false;
+    *m_object = DlmsDisconnectControl(DlmsObject());
+}
+
+void EditorDisconnectControl::updateWriteEnabled()
+{
+    m_ui->pushButtonWrite->setEnabled(m_modeWritable && m_modeKnown && m_ui->comboBoxControlMode->currentIndex() >= 0);
+}
+
+void EditorDisconnectControl::readDisconnectControl()
+{
+    m_object->readStateRelay();
+    m_object->readControlState();
+    m_object->readControlMode();
+}
+
+void EditorDisconnectControl::writeMode()
+{
+    // Nothing read and nothing chosen: there is no mode to send.
+    if (!m_modeKnown || m_ui->comboBoxControlMode->currentIndex() < 0)
+        return;
+    const int mode = m_ui->comboBoxControlMode->currentData(Qt::UserRole).toInt();
+    m_object->writeControlMode(uchar(mode & 0xFF));
+    m_object->readControlMode();
+}
+
+bool EditorDisconnectControl::ask(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, Utils::applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(tr("Yes"));
+    box.button(QMessageBox::No)->setText(tr("No"));
+    return box.exec() == QMessageBox::Yes;
+}
+
+void EditorDisconnectControl::disconnect()
+{
+    if (!ask(tr("Are you sure you want to disconnect relay?")))
+        return;
+    m_object->remoteDisconnect();
+    readDisconnectControl();
+}
+
+void EditorDisconnectControl::reconnect()
+{
+    if (m_object->controlState() == 2 && disconnectConfirmedModes.contains(m_object->controlMode())) {
+        QStringList modes;
+        for (int i = 0; i < m_ui->comboBoxControlMode->count(); ++i) {
+            const int mode = quint8(m_ui->comboBoxControlMode->itemData(i, Qt::UserRole).toInt());
+            if (!disconnectConfirmedModes.contains(mode))
+                modes << m_ui->comboBoxControlMode->itemText(i);
+        }
+        QMessageBox box(QMessageBox::Information, Utils::applicationTitle(),
+                        tr("The selected relay operating mode does not imply this operation. See table and notes. "
+                           "To perform this operation, you must select one of the following modes:\n%1")
+                            .arg(modes.join(QStringLiteral(", "))),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    if (!ask(tr("Are you sure you want to reconnect relay?")))
+        return;
+    m_object->remoteReconnect();
+    readDisconnectControl();
+}
+
+void EditorDisconnectControl::onReadOutputState()
+{
+    m_ui->checkBox->setChecked(m_object->stateRelay());
+}
+
+void EditorDisconnectControl::onReadControlState()
+{
+    const quint8 state = m_object->controlState();
+    m_ui->lineEditControlState->setText(state < 3 ? tr(disconnectStates[state]) : tr("State %0").arg(state));
+}
+
+void EditorDisconnectControl::onReadControlMode()
+{
+    const int mode = m_object->controlMode();
+    int index = m_ui->comboBoxControlMode->findData(mode, Qt::UserRole, Qt::MatchExactly);
+    if (index < 0) {
+        m_ui->comboBoxControlMode->addItem(tr("Mode %0").arg(mode), mode);
+        index = m_ui->comboBoxControlMode->count() - 1;
+    }
+    m_ui->comboBoxControlMode->setCurrentIndex(index);
+    m_modeKnown = true;
+    updateWriteEnabled();
+    m_ui->pushButtonDisconnect->setEnabled(mode != 0 && m_disconnectExecutable);
+    m_ui->pushButtonReconnect->setEnabled(mode != 0 && m_reconnectExecutable);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+class DisconnectControlModeModel;
+class DlmsDisconnectControl;
+class Ui_EditorDisconnectControl;
+
+// The editor of a disconnect control (class 70): the relay's state and mode,
+// the mode written, remote disconnection and reconnection after a question.
+class EditorDisconnectControl : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorDisconnectControl(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent = nullptr);
+    ~EditorDisconnectControl() override;
+
+    void setButtonsVisible(bool visible);
+    DlmsDisconnectControl* object() const { return m_object; }
+
+public slots:
+    void readDisconnectControl();
+    void writeMode();
+    // Hides QObject::disconnect for calls through this class: qualify those.
+    void disconnect();
+    void reconnect();
+
+private slots:
+    void activate() override;
+    void diactivate() override;
+    void onReadOutputState();
+    void onReadControlState();
+    void onReadControlMode();
+
+private:
+    bool ask(const QString& text);
+    void updateWriteEnabled();
+
+    Ui_EditorDisconnectControl* m_ui;
+    DLMS::Obis m_logicalName;
+    DlmsDisconnectControl* m_object;
+    DisconnectControlModeModel* m_modeModel;
+    bool m_reconnectExecutable = false;
+    bool m_disconnectExecutable = false;
+    bool m_modeWritable = false;
+    // A mode the meter reported, or one the engineer chose, since the last
+    // activation: only then has Write something to send.
+    bool m_modeKnown = false;
+};

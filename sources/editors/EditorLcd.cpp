@@ -1,0 +1,169 @@
+#include "EditorLcd.h"
+
+#include "DialogCaptureEdit.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsProfileGeneric.h"
+#include "ModelDictionaryCaptureObjects.h"
+#include "ui_EditorLcd.h"
+
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QPushButton>
+
+EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, QPixmap(), tr("Settings Lcd"), parent),
+      m_ui(new Ui_EditorLcd),
+      m_logicalName(logicalName),
+      m_model(new Dictionary::ModelDictionaryCaptureObjects(nullptr, core ? core->dictionaryHelper() : nullptr)),
+      m_object(new DlmsProfileGeneric(DlmsObject()))
+{
+    m_ui->setupUi(this);
+    m_ui->tableView->setModel(m_model);
+    m_ui->tableView->resizeColumnsToContents();
+    m_ui->spinBoxCapturePeriod->setRange(0, 255);
+
+    connect(m_ui->pushButtonAddRow, &QPushButton::clicked, this, &EditorLcd::onAddRowClicked);
+    connect(m_ui->pushButtonDeleteRow, &QPushButton::clicked, this, &EditorLcd::onDeleteRowClicked);
+    connect(m_ui->pushButtonReadAll, &QPushButton::clicked, this, &EditorLcd::readAll);
+    connect(m_ui->pushButtonWriteAll, &QPushButton::clicked, this, &EditorLcd::writeAll);
+    connect(m_ui->pushButtonReadPeriod, &QPushButton::clicked, this, [this] { m_object->readCapturePeriod(); });
+    connect(m_ui->pushButtonWritePeriod, &QPushButton::clicked, this, &EditorLcd::onWritePeriodClicked);
+    connect(m_object, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    connect(m_object, &DlmsProfileGeneric::updateCaptureObject, this, &EditorLcd::onUpdateCaptureObject);
+    connect(m_object, &DlmsProfileGeneric::updateCapturePeriod, this, &EditorLcd::onUpdateCapturePeriod);
+    connect(m_object, &DlmsProfileGeneric::updateCaptureObject, m_ui->tableView, &QTableView::resizeColumnsToContents);
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_ui->tableView, &QTableView::resizeColumnsToContents);
+    connect(m_ui->spinBoxCapturePeriod, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
+        if (!m_filling)
+            m_periodKnown = true;
+    });
+    connectObject(m_object);
+
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+EditorLcd::~EditorLcd()
+{
+    delete m_ui;
+    delete m_object;
+    delete m_model;
+}
+
+void EditorLcd::setControlsVisible(bool visible)
+{
+    m_ui->widgetControl->setVisible(visible);
+}
+
+QVector<DLMS::CaptureObject> EditorLcd::captureObjects() const
+{
+    return m_model->captureObjects();
+}
+
+void EditorLcd::activate()
+{
+    Dictionary::Object* description = core() ? core()->dictionaryHelper()->findObject(m_logicalName) : nullptr;
+    if (!description)
+        return;
+    *m_object = DlmsProfileGeneric(DlmsObject(*description, core()));
+    m_periodKnown = m_listKnown = false;
+    if (!m_object->isReadable(3) && !m_object->isReadable(4))
+        return;
+    m_ui->pushButtonReadAll->setEnabled(true);
+    m_ui->pushButtonReadPeriod->setEnabled(m_object->isReadable(4));
+    const bool periodWritable = m_object->isWritable(4);
+    m_ui->pushButtonWritePeriod->setEnabled(periodWritable);
+    m_ui->spinBoxCapturePeriod->setReadOnly(!periodWritable);
+    m_ui->spinBoxCapturePeriod->setButtonSymbols(periodWritable ? QAbstractSpinBox::UpDownArrows
+                                                                : QAbstractSpinBox::NoButtons);
+    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
+    setEnabled(true);
+}
+
+void EditorLcd::diactivate()
+{
+    setEnabled(false);
+    for (QPushButton* button : {m_ui->pushButtonAddRow, m_ui->pushButtonDeleteRow, m_ui->pushButtonWriteAll,
+                                m_ui->pushButtonReadAll, m_ui->pushButtonReadPeriod, m_ui->pushButtonWritePeriod})
+        button->setEnabled(false);
+    m_ui->spinBoxCapturePeriod->clear();
+    m_model->clear();
+    m_periodKnown = m_listKnown = false;
+    *m_object = DlmsProfileGeneric(DlmsObject());
+}
+
+void EditorLcd::readAll()
+{
+    m_object->readCapturePeriod();
+    m_object->readCaptureObjects();
+}
+
+void EditorLcd::writeAll()
+{
+    if (m_periodKnown)
+        onWritePeriodClicked();
+    if (!m_listKnown || !m_object->isWritable(3))
+        return;
+    QVector<DLMS::Variant> elements;
+    for (const DLMS::CaptureObject& capture : m_model->captureObjects())
+        elements << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint16(capture.classId)),
+                                                         DLMS::Variant(capture.logicalName),
+                                                         DLMS::Variant(qint8(capture.attributeIndex)),
+                                                         DLMS::Variant(quint16(0))},
+                                  true);
+    m_object->writeCaptureObjects(DLMS::Variant(elements));
+}
+
+void EditorLcd::onUpdateCapturePeriod()
+{
+    m_periodKnown = true;
+    // A period past the form's range is shown and written back as read.
+    const quint32 period = m_object->capturePeriod();
+    m_filling = true;
+    m_ui->spinBoxCapturePeriod->setMaximum(int(std::min<quint32>(std::max<quint32>(period, 255), 0x7FFFFFFF)));
+    m_ui->spinBoxCapturePeriod->setValue(int(std::min<quint32>(period, 0x7FFFFFFF)));
+    m_filling = false;
+    m_ui->pushButtonWriteAll->setEnabled(true);
+}
+
+void EditorLcd::onUpdateCaptureObject()
+{
+    m_listKnown = true;
+    const bool writable = m_object->isWritable(3);
+    m_ui->pushButtonAddRow->setEnabled(writable);
+    m_ui->pushButtonDeleteRow->setEnabled(writable);
+    // As the meter listed them, repeats included: only "Add" refuses repeats.
+    const QVector<DLMS::CaptureObject> captures = m_object->captureObjects();
+    m_model->setCaptureObjects(&captures);
+    m_ui->pushButtonWriteAll->setEnabled(true);
+}
+
+void EditorLcd::onWritePeriodClicked()
+{
+    m_object->writeCapturePeriod(quint32(m_ui->spinBoxCapturePeriod->value()));
+}
+
+void EditorLcd::onAddRowClicked()
+{
+    if (m_model->rowCount() > maximumRows - 1) {
+        QMessageBox::warning(this, title(), tr("Maximum allowed number of objects: %0").arg(maximumRows),
+                             QMessageBox::Ok);
+        return;
+    }
+    Dictionary::DialogCaptureEdit dialog(core()->dictionaryHelper(), nullptr, nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (m_model->addCaptureObject(dialog.captureObject()))
+        m_listKnown = true;
+}
+
+void EditorLcd::onDeleteRowClicked()
+{
+    const QModelIndexList rows = m_ui->tableView->selectionModel()->selectedRows(0);
+    if (rows.isEmpty())
+        return;
+    m_model->removeRows(rows);
+    m_listKnown = true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+#include <QSet>
+#include <QVector>
+
+class DlmsLcdSetting;
+class QCheckBox;
+class Ui_EditorLcdSetting;
+
+// The editor of the maker's display settings (class 8193): display and
+// return times, backlight mode and the values the display shows.
+class EditorLcdSetting : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorLcdSetting(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent = nullptr);
+    ~EditorLcdSetting() override;
+
+    DlmsLcdSetting* object() const { return m_object; }
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+
+private:
+    void onUpdateDisplayTime();
+    void onUpdateReturnTime();
+    void onUpdateBacklightMode();
+    void onUpdateDisplayedValues();
+    void writeAll();
+    void setChildrenCheckState(const QObjectList& children, Qt::CheckState state);
+    int backlightItem(quint8 mode);
+
+    Ui_EditorLcdSetting* m_ui;
+    DLMS::Obis m_logicalName;
+    DlmsLcdSetting* m_object;
+    QVector<QCheckBox*> m_displayedValueBoxes;
+    // Attributes read since the last activation or changed by the engineer:
+    // only these are written.
+    QSet<quint16> m_known;
+    bool m_filling = false;
+};

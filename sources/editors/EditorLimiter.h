@@ -1,0 +1,52 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+#include <QMap>
+#include <QPair>
+#include <QSet>
+
+class DlmsLimiter;
+class QDoubleSpinBox;
+class Ui_EditorLimiter;
+
+// The editor of a limiter (class 71): thresholds in the monitored quantity's
+// units, minimum durations and the emergency flag; the monitored value the
+// meter reports is kept in the installed collection.
+class EditorLimiter : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent = nullptr);
+    ~EditorLimiter() override;
+
+    DlmsLimiter* object() const { return m_object; }
+    // The raw range of a threshold of that type: minimum signed, maximum unsigned.
+    static QPair<qint64, quint64> thresholdRange(quint8 type, bool* known = nullptr);
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+
+private:
+    void onUpdateMonitoredValue();
+    void onUpdateThresholds();
+    void onUpdateDurations();
+    void onUpdateEmergencyProfileActive();
+    void onUpdateActions();
+    void writeLimiter();
+    void updateAccess();
+    void setScaler(int scaler);
+    void saveMonitoredValue();
+
+    Ui_EditorLimiter* m_ui;
+    DLMS::Obis m_logicalName;
+    DlmsLimiter* m_object;
+    // Attributes read since the last activation or changed by the engineer:
+    // only these are written.
+    QSet<quint16> m_known;
+    // Of those, the ones the meter sent.
+    QSet<quint16> m_read;
+    bool m_filling = false;
+};

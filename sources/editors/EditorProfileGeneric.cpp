@@ -1,0 +1,372 @@
+#include "EditorProfileGeneric.h"
+
+#include "AppSettings.h"
+#include "ApplicationInfo.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsProfileGeneric.h"
+#include "ProfileGenericModel.h"
+#include "ReportExport.h"
+#include "SelectiveAccess.h"
+#include "ui_EditorProfileGeneric.h"
+
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+const char* const profileSortMethodNames[] = {
+    QT_TRANSLATE_NOOP("EditorProfileGeneric", "FIFO"),
+    QT_TRANSLATE_NOOP("EditorProfileGeneric", "LIFO"),
+    QT_TRANSLATE_NOOP("EditorProfileGeneric", "Largest"),
+    QT_TRANSLATE_NOOP("EditorProfileGeneric", "Smallest"),
+    QT_TRANSLATE_NOOP("EditorProfileGeneric", "Nearest to zero"),
+    QT_TRANSLATE_NOOP("EditorProfileGeneric", "Farest from zero"),
+};
+
+// Journals whose reset needs a later firmware on the maker's meters.
+const QVector<DLMS::Obis> profileFirmwareJournals{
+    DLMS::Obis(QStringLiteral("0.0.99.98.3.255")), DLMS::Obis(QStringLiteral("0.0.99.98.4.255")),
+    DLMS::Obis(QStringLiteral("0.0.99.98.7.255")), DLMS::Obis(QStringLiteral("0.0.99.98.13.255"))};
+const DLMS::Obis profileSliceAlways(QStringLiteral("1.0.94.7.0.255"));
+
+} // namespace
+
+QSize ExpandingItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QSize base = QStyledItemDelegate::sizeHint(option, index);
+    const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+    int width = base.width();
+    for (const QString& line : lines)
+        width = std::max(width, option.fontMetrics.horizontalAdvance(line));
+    const int height = std::max(base.height(), (lines.size() + 1) * option.fontMetrics.height());
+    return QSize(width, height);
+}
+
+EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, QPixmap(), core ? core->dictionaryHelper()->objectDescription(logicalName) : logicalName.toString(),
+                 parent),
+      m_ui(new Ui_EditorProfileGeneric),
+      m_logicalName(logicalName),
+      m_profile(new DlmsProfileGeneric(DlmsObject()))
+{
+    m_ui->setupUi(this);
+    m_model.reset(new ProfileGenericModel(core, m_profile));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    m_ui->dateTimeEditStart->setDateTime(QDateTime(now.date(), QTime(0, 0)));
+    m_ui->dateTimeEditEnd->setDateTime(now);
+    m_ui->dateTimeEditStart->setEnabled(false);
+    m_ui->dateTimeEditEnd->setEnabled(false);
+    m_ui->spinBoxEntryStart->setEnabled(false);
+    m_ui->spinBoxEntryEnd->setEnabled(false);
+    m_ui->progressBar->hide();
+
+    DlmsProfileGeneric* proxy = m_profile.data();
+    connectObject(proxy);
+    connect(proxy, &DlmsProfileGeneric::updateCapturePeriod, this, &EditorProfileGeneric::onUpdateCapturePeriod);
+    connect(proxy, &DlmsProfileGeneric::updateEntriesInUse, this, &EditorProfileGeneric::onUpdateEntriesInUse);
+    connect(proxy, &DlmsProfileGeneric::updateProfileEntries, this, &EditorProfileGeneric::onUpdateProfileEntries);
+    connect(proxy, &DlmsProfileGeneric::updateSortMethod, this, &EditorProfileGeneric::onUpdateSortMethod);
+    connect(proxy, &DlmsProfileGeneric::updateSortObject, this, &EditorProfileGeneric::onUpdateSortObject);
+    connect(proxy, &IDlmsBaseObject::readinessChange, this, &EditorProfileGeneric::onReadinessChange);
+    // Every block ends once, however: rows, a refusal, a failed exchange.
+    connect(proxy, &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBlockEnded);
+    for (auto failed : {&IDlmsBaseObject::readFail})
+        connect(proxy, failed, this, [this](ushort attr, uchar) {
+            if (attr == 2)
+                onBlockEnded();
+        });
+    connect(proxy, &IDlmsBaseObject::readException, this, [this](ushort attr, DLMS::Error) {
+        if (attr == 2)
+            onBlockEnded();
+    });
+    connect(proxy, &IDlmsBaseObject::parseError, this, [this](ushort attr) {
+        if (attr == 2)
+            onBlockEnded();
+    });
+    connect(m_ui->pushButtonProfileEntries, &QPushButton::clicked, this, [this] { m_profile->readProfileEntries(); });
+    connect(m_ui->pushButtonEntriesInUse, &QPushButton::clicked, this, [this] { m_profile->readEntriesInUse(); });
+    connect(m_ui->pushButtonReadData, &QPushButton::clicked, this, &EditorProfileGeneric::readData);
+    connect(m_ui->pushButtonCaptureObjects, &QPushButton::clicked, this, [this] { m_profile->readCaptureObjects(); });
+    connect(m_ui->pushButtonCut, &QPushButton::clicked, this, [this] { m_profile->capture(); });
+    connect(m_ui->pushButtonReset, &QPushButton::clicked, this, &EditorProfileGeneric::clearProfile);
+    connect(m_ui->pushButtonWriteCapturePeriod, &QPushButton::clicked, this, &EditorProfileGeneric::applyCapturePeriod);
+    connect(m_ui->pushButtonReadCapturePeriod, &QPushButton::clicked, this, [this] { m_profile->readCapturePeriod(); });
+    connect(m_ui->radioButtonByRange, &QRadioButton::toggled, m_ui->spinBoxEntryStart, &QWidget::setEnabled);
+    connect(m_ui->radioButtonByRange, &QRadioButton::toggled, m_ui->spinBoxEntryEnd, &QWidget::setEnabled);
+    connect(m_ui->radioButtonByDate, &QRadioButton::toggled, m_ui->dateTimeEditStart, &QWidget::setEnabled);
+    connect(m_ui->radioButtonByDate, &QRadioButton::toggled, m_ui->dateTimeEditEnd, &QWidget::setEnabled);
+    connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, [this] {
+        Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this);
+    });
+    // Fitting looks at the new rows only, so a long read stays linear.
+    connect(m_model.data(), &QAbstractItemModel::dataChanged, m_ui->tableView, &QTableView::resizeColumnsToContents);
+    connect(m_model.data(), &QAbstractItemModel::modelReset, m_ui->tableView, &QTableView::resizeColumnsToContents);
+    connect(m_model.data(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { fitRows(first, last); });
+
+    m_ui->tableView->setModel(m_model.data());
+    m_ui->tableView->resizeColumnsToContents();
+    m_ui->tabWidget->setEnabled(true);
+    m_ui->tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_ui->tableView->setItemDelegate(new ExpandingItemDelegate(m_ui->tableView));
+
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+EditorProfileGeneric::~EditorProfileGeneric()
+{
+    delete m_ui;
+    m_model.reset();
+    m_profile.reset();
+}
+
+void EditorProfileGeneric::fitRows(int first, int last)
+{
+    QTableView* view = m_ui->tableView;
+    const int columns = m_model->columnCount();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = QFontMetrics(view->font());
+    QAbstractItemDelegate* delegate = view->itemDelegate();
+    for (int column = 0; column < columns; ++column) {
+        int width = view->columnWidth(column);
+        const int header = view->horizontalHeader()->sectionSizeHint(column);
+        width = std::max(width, header);
+        for (int row = first; row <= last; ++row)
+            width = std::max(width, delegate->sizeHint(option, m_model->index(row, column)).width());
+        if (width != view->columnWidth(column))
+            view->setColumnWidth(column, width);
+    }
+    for (int row = first; row <= last; ++row) {
+        int height = 0;
+        for (int column = 0; column < columns; ++column)
+            height = std::max(height, delegate->sizeHint(option, m_model->index(row, column)).height());
+        if (height > 0)
+            view->setRowHeight(row, height);
+    }
+}
+
+void EditorProfileGeneric::activate()
+{
+    Dictionary::Object* description = core() ? core()->dictionaryHelper()->findObject(m_logicalName) : nullptr;
+    if (!description)
+        return;
+    *m_profile = DlmsProfileGeneric(DlmsObject(*description, core()));
+    m_model->setProfile(m_profile);
+    m_ui->tableView->resizeColumnsToContents();
+    setControlsEnabled(true);
+    const bool byEntries = m_profile->isBufferSelectorSupported(2);
+    m_ui->radioButtonByRange->setEnabled(byEntries);
+    m_ui->radioButtonByDate->setEnabled(m_profile->isBufferSelectorSupported(1));
+    m_ui->pushButtonReadData->setEnabled(m_profile->isReadable(2));
+    m_ui->pushButtonCaptureObjects->setEnabled(m_profile->isReadable(3));
+    m_ui->pushButtonEntriesInUse->setEnabled(m_profile->isReadable(quint16(m_profile->entriesInUseAttribute())));
+    m_ui->pushButtonProfileEntries->setEnabled(m_profile->isReadable(quint16(m_profile->profileEntriesAttribute())));
+    const bool periodWritable = m_profile->isWritable(4);
+    m_ui->pushButtonWriteCapturePeriod->setVisible(periodWritable);
+    m_ui->spinBoxCapturePeriod->setReadOnly(!periodWritable);
+    m_ui->spinBoxCapturePeriod->setButtonSymbols(periodWritable ? QAbstractSpinBox::UpDownArrows
+                                                                : QAbstractSpinBox::NoButtons);
+    updateMethodButtons();
+    if (byEntries)
+        m_ui->radioButtonByRange->setChecked(true);
+    else
+        m_ui->radioButtonAll->setChecked(true);
+    setWindowTitle(tr("Profile Generic") + QStringLiteral(" - ") + title());
+}
+
+void EditorProfileGeneric::diactivate()
+{
+    setControlsEnabled(false);
+    m_capturePeriodKnown = m_sortMethodKnown = m_sortObjectKnown = false;
+    m_entriesInUseKnown = m_profileEntriesKnown = false;
+    m_entriesInUseValid = m_profileEntriesValid = false;
+    m_ui->pushButtonWriteCapturePeriod->setEnabled(false);
+}
+
+void EditorProfileGeneric::setControlsEnabled(bool enabled)
+{
+    m_ui->groupBoxProfileProperty->setEnabled(enabled);
+    m_ui->groupBoxSelectiveAccess->setEnabled(enabled);
+    m_ui->frameToolBar->setEnabled(enabled);
+    m_ui->frameEntries->setEnabled(enabled);
+}
+
+void EditorProfileGeneric::onReadinessChange(bool ready)
+{
+    setControlsEnabled(ready);
+    // Every request has ended, and blocks still owed were cancelled.
+    if (ready && m_blocksPending > 0) {
+        m_blocksPending = 0;
+        m_ui->labelReadState->setText(
+            tr("Reading was cancelled: %1 of %2 entries read.").arg(m_model->rowCount()).arg(m_blockTotal));
+    }
+}
+
+void EditorProfileGeneric::onBlockEnded()
+{
+    if (m_blocksPending <= 0)
+        return;
+    --m_blocksPending;
+    m_ui->progressBar->setValue(int(std::min<quint64>(quint64(m_model->rowCount()), quint64(m_ui->progressBar->maximum()))));
+    if (m_blocksPending == 0)
+        m_ui->progressBar->hide();
+}
+
+void EditorProfileGeneric::updateMethodButtons()
+{
+    const bool maker = core() && core()->isMakerDevice();
+    const bool capture = m_profile->isExecutable(2);
+    if (maker)
+        m_ui->pushButtonCut->setVisible(
+            (AppSettings::instance()->startMode() == 2 || m_logicalName == profileSliceAlways) && capture);
+    else
+        m_ui->pushButtonCut->setVisible(capture);
+    const bool reset = m_profile->isExecutable(1);
+    if (maker && profileFirmwareJournals.contains(m_logicalName))
+        m_ui->pushButtonReset->setVisible(core()->firmwareAtLeast(QStringLiteral("1.18.0")) && reset);
+    else
+        m_ui->pushButtonReset->setVisible(reset);
+}
+
+void EditorProfileGeneric::readData()
+{
+    const ProfileGenericSettings settings = *AppSettings::instance()->profileGenericSettings();
+    if (!m_capturePeriodKnown)
+        m_profile->readCapturePeriod();
+    if (!m_sortMethodKnown)
+        m_profile->readSortMethod();
+    if (!m_sortObjectKnown)
+        m_profile->readSortObject();
+    if (!m_entriesInUseKnown || settings.countRead)
+        m_entriesInUseValid = m_profile->readEntriesInUse(true);
+    if (!m_profileEntriesKnown || settings.depthRead)
+        m_profileEntriesValid = m_profile->readProfileEntries(true);
+    if (m_profile->captureObjects().isEmpty() || settings.captureObjectRead)
+        m_profile->readCaptureObjects(true);
+    m_model->clear();
+    m_ui->labelReadState->clear();
+
+    if (m_ui->radioButtonAll->isChecked()) {
+        if (settings.blockRead && settings.blockSize != 0 && m_profile->isBufferSelectorSupported(2))
+            readBufferInBlocks(settings.blockSize);
+        else
+            m_profile->readBuffer();
+    } else if (m_ui->radioButtonByDate->isChecked()) {
+        const DLMS::Variant from(m_ui->dateTimeEditStart->dateTime(), DLMS::DateTime::DeviationNotSpecified, 0xFF, true);
+        const DLMS::Variant to(m_ui->dateTimeEditEnd->dateTime(), DLMS::DateTime::DeviationNotSpecified, 0xFF, true);
+        m_profile->readBuffer(DLMS::rangeDescriptor(from, to, DLMS::CaptureObject()), 1);
+    } else if (m_ui->radioButtonByRange->isChecked()) {
+        m_profile->readBuffer(DLMS::entryDescriptor(quint32(m_ui->spinBoxEntryStart->value()),
+                                                    quint32(m_ui->spinBoxEntryEnd->value()), 1, 0),
+                              2);
+    }
+}
+
+void EditorProfileGeneric::readBufferInBlocks(int blockSize)
+{
+    if (!m_entriesInUseKnown) {
+        if (!m_profile->readEntriesInUse())
+            return;
+    }
+    // Without a count from the meter the blocks cannot be told: the whole
+    // buffer in one request rather than a guess of one entry.
+    if (!m_entriesInUseValid || blockSize < 1) {
+        m_profile->readBuffer();
+        return;
+    }
+    quint64 total = m_profile->entriesInUse();
+    if (m_profileEntriesValid && m_profile->profileEntries() > 0)
+        total = std::min<quint64>(total, m_profile->profileEntries());
+    if (total == 0)
+        total = 1;
+    const quint64 size = quint64(blockSize);
+    // A count no meter keeps (a broken or hostile reply) would queue requests
+    // without end: such a buffer is asked for whole.
+    if ((total + size - 1) / size > maximumBlocks) {
+        m_profile->readBuffer();
+        return;
+    }
+    int queued = 0;
+    for (quint64 first = 1; first <= total; first += size) {
+        const quint64 last = std::min(first + size - 1, total);
+        if (!m_profile->readBuffer(DLMS::entryDescriptor(quint32(first), quint32(last), 1, 0), 2))
+            break;
+        ++queued;
+    }
+    if (queued == 0)
+        return;
+    m_blocksPending = queued;
+    m_blockTotal = total;
+    m_ui->progressBar->setRange(0, int(std::min<quint64>(total, quint64(std::numeric_limits<int>::max()))));
+    m_ui->progressBar->setValue(0);
+    m_ui->progressBar->setVisible(queued > 1);
+}
+
+void EditorProfileGeneric::applyCapturePeriod()
+{
+    m_profile->writeCapturePeriod(quint32(m_ui->spinBoxCapturePeriod->value()));
+    m_profile->readCapturePeriod();
+}
+
+void EditorProfileGeneric::clearProfile()
+{
+    QMessageBox box(QMessageBox::Question, Utils::applicationTitle(), tr("Are you sure you want to clear the log?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(tr("Yes"));
+    box.button(QMessageBox::No)->setText(tr("No"));
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    m_model->profile()->reset();
+}
+
+void EditorProfileGeneric::onUpdateCapturePeriod()
+{
+    m_capturePeriodKnown = true;
+    m_ui->spinBoxCapturePeriod->setValue(int(std::min<quint32>(m_profile->capturePeriod(), 16777215u)));
+    m_ui->pushButtonWriteCapturePeriod->setEnabled(m_profile->isWritable(4));
+}
+
+void EditorProfileGeneric::onUpdateSortMethod()
+{
+    m_sortMethodKnown = true;
+    const quint8 method = m_profile->sortMethod();
+    m_ui->lineEditSortMethod->setText(method >= 1 && method <= 6 ? tr(profileSortMethodNames[method - 1])
+                                                                 : tr("Undefined"));
+}
+
+void EditorProfileGeneric::onUpdateSortObject()
+{
+    m_sortObjectKnown = true;
+    const DLMS::CaptureObject& sort = m_profile->sortObject();
+    const QString text = tr("%0, attribute: %1, class: %2")
+                             .arg(core()->dictionaryHelper()->objectName(sort.logicalName))
+                             .arg(sort.attributeIndex)
+                             .arg(core()->dictionaryHelper()->classDescription(sort.classId));
+    m_ui->lineEditSortObject->setText(text);
+    m_ui->lineEditSortObject->setCursorPosition(0);
+    m_ui->lineEditSortObject->setToolTip(text);
+}
+
+void EditorProfileGeneric::onUpdateEntriesInUse()
+{
+    m_entriesInUseKnown = true;
+    m_entriesInUseValid = true;
+    m_ui->lineEditCount->setText(QString::number(m_profile->entriesInUse()));
+}
+
+void EditorProfileGeneric::onUpdateProfileEntries()
+{
+    m_profileEntriesKnown = true;
+    m_profileEntriesValid = true;
+    m_ui->lineEditDepth->setText(QString::number(m_profile->profileEntries()));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+#include <QSharedPointer>
+#include <QStyledItemDelegate>
+
+class DlmsProfileGeneric;
+class ProfileGenericModel;
+class Ui_EditorProfileGeneric;
+
+// Rows as tall as the lines of their text, plus a spare line.
+class ExpandingItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The editor of a profile generic (class 7): its buffer in a table, read
+// whole, in blocks or by a range, its properties, and its two methods.
+class EditorProfileGeneric : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent = nullptr);
+    ~EditorProfileGeneric() override;
+
+    QSharedPointer<DlmsProfileGeneric> profile() const { return m_profile; }
+    ProfileGenericModel* model() const { return m_model.data(); }
+
+    // The most block requests one read queues.
+    static constexpr quint64 maximumBlocks = 20000;
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+
+private:
+    void setControlsEnabled(bool enabled);
+    void readData();
+    void readBufferInBlocks(int blockSize);
+    void updateMethodButtons();
+    void applyCapturePeriod();
+    void clearProfile();
+    void onUpdateCapturePeriod();
+    void onUpdateSortMethod();
+    void onUpdateSortObject();
+    void onUpdateEntriesInUse();
+    void onUpdateProfileEntries();
+    void onBlockEnded();
+    void onReadinessChange(bool ready);
+    void fitRows(int first, int last);
+
+    Ui_EditorProfileGeneric* m_ui;
+    DLMS::Obis m_logicalName;
+    QSharedPointer<DlmsProfileGeneric> m_profile;
+    QSharedPointer<ProfileGenericModel> m_model;
+    bool m_capturePeriodKnown = false;
+    bool m_sortMethodKnown = false;
+    bool m_sortObjectKnown = false;
+    bool m_entriesInUseKnown = false;
+    bool m_profileEntriesKnown = false;
+    // The entries in use came from the meter as a number (a failed read
+    // leaves the field at 0, which is no count to read blocks by).
+    bool m_entriesInUseValid = false;
+    bool m_profileEntriesValid = false;
+    // A block read under way: its requests not ended yet and its size.
+    int m_blocksPending = 0;
+    quint64 m_blockTotal = 0;
+};

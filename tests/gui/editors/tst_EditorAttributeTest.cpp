@@ -1,0 +1,352 @@
+#include "DlmsAppCore.h"
+#include "EditorAttribute.h"
+#include "ModalAnswerer.h"
+#include "SimObjects.h"
+#include "TestMain.h"
+#include "ValueEditorFixture.h"
+#include "WideSpinBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace ValueEditorTest;
+
+namespace {
+
+const DLMS::Obis attributeTestValue(QStringLiteral("0.0.96.128.40.255"));
+const DLMS::Obis attributeTestRegister(QStringLiteral("1.0.1.8.0.255"));
+
+QBitArray attributeTestBits(const char* digits)
+{
+    const QByteArray text(digits);
+    QBitArray bits(text.size());
+    for (int i = 0; i < text.size(); ++i)
+        bits.setBit(i, text.at(i) == '1');
+    return bits;
+}
+
+// Puts the text into whichever value widget the editor shows.
+void attributeTestEnter(EditorAttribute& editor, const QString& text)
+{
+    auto* line = editor.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+    auto* wide = editor.findChild<WideSpinBox*>(QStringLiteral("spinBox"));
+    auto* decimal = editor.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox"));
+    auto* combo = editor.findChild<QComboBox*>(QStringLiteral("comboBox"));
+    auto* check = editor.findChild<QCheckBox*>(QStringLiteral("checkBox"));
+    auto* when = editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"));
+    if (line->isVisibleTo(&editor)) {
+        line->setText(text);
+    } else if (wide->isVisibleTo(&editor)) {
+        wide->editor()->setText(text);
+        emit wide->editingFinished();
+    } else if (decimal->isVisibleTo(&editor)) {
+        decimal->setValue(text.toDouble());
+    } else if (combo->isVisibleTo(&editor)) {
+        combo->setCurrentIndex(combo->findData(text.toUInt()));
+    } else if (check->isVisibleTo(&editor)) {
+        check->setChecked(text == QLatin1String("1"));
+    } else if (when->isVisibleTo(&editor)) {
+        when->setDateTime(QDateTime::fromString(text, Qt::ISODate));
+    }
+}
+
+// What the editor shows, in the same terms.
+QString attributeTestShown(EditorAttribute& editor)
+{
+    auto* line = editor.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+    auto* wide = editor.findChild<WideSpinBox*>(QStringLiteral("spinBox"));
+    auto* decimal = editor.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox"));
+    auto* combo = editor.findChild<QComboBox*>(QStringLiteral("comboBox"));
+    auto* when = editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"));
+    if (line->isVisibleTo(&editor))
+        return line->text();
+    if (wide->isVisibleTo(&editor))
+        return wide->text();
+    if (decimal->isVisibleTo(&editor))
+        return decimal->text();
+    if (combo->isVisibleTo(&editor))
+        return combo->currentText();
+    if (when->isVisibleTo(&editor))
+        return when->text();
+    return editor.findChild<QLineEdit*>(QStringLiteral("lineEditBoolean"))->text();
+}
+
+} // namespace
+
+// The attribute editor end to end against the simulated meter.
+class EditorAttributeTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ValueEditorFixture> m_fixture;
+    ValueEditorFixture& f() { return *m_fixture; }
+
+    // A data object of the value and type, with its description.
+    bool serve(const DLMS::Variant& value, quint8 dictionaryType, quint8 access = 3,
+               const QMap<quint8, QString>& enumeration = {})
+    {
+        f().server().addData(attributeTestValue, value, SimDlmsServer::ReadWrite);
+        Dictionary::Attribute a = attribute(2, access, dictionaryType);
+        a.enumeration = enumeration;
+        return f().connect({object(1, attributeTestValue, {{2, a}})});
+    }
+
+    bool readInto(EditorAttribute& editor)
+    {
+        const int before = f().requests(attributeTestValue, SimDlmsServer::Service::Get).size();
+        if (!editor.read())
+            return false;
+        return waitUntil([&] {
+            return f().requests(attributeTestValue, SimDlmsServer::Service::Get).size() > before
+                && editor.object()->isReady() && editor.hasValue();
+        });
+    }
+
+    QPushButton* button(EditorAttribute& editor, const char* name)
+    {
+        return editor.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture.reset(new ValueEditorFixture);
+        QVERIFY(f().isValid());
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void eachTypeReadShownAndWrittenBack_data()
+    {
+        QTest::addColumn<DLMS::Variant>("meterValue");
+        QTest::addColumn<int>("dictionaryType");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<DLMS::Variant>("written");
+
+        const QMap<quint8, QString> none;
+        QTest::newRow("boolean") << DLMS::Variant(true) << int(DLMS::Boolean) << "TRUE" << "0" << DLMS::Variant(false);
+        QTest::newRow("bit-string") << DLMS::Variant(attributeTestBits("0110")) << int(DLMS::BitString) << "0110"
+                                    << "1 0 1 1" << DLMS::Variant(attributeTestBits("1011"));
+        QTest::newRow("double-long") << DLMS::Variant(qint32(-5)) << int(DLMS::DoubleLong) << "-5" << "-2147483648"
+                                     << DLMS::Variant(qint32(-2147483647 - 1));
+        QTest::newRow("double-long-unsigned above 2^31")
+            << DLMS::Variant(quint32(4294967295u)) << int(DLMS::DoubleLongUnsigned) << "4294967295" << "4000000000"
+            << DLMS::Variant(quint32(4000000000u));
+        QTest::newRow("octet-string") << DLMS::Variant(QByteArray::fromHex("FF00")) << int(DLMS::OctetString)
+                                      << "FF 00" << "0a 1B" << DLMS::Variant(QByteArray::fromHex("0A1B"));
+        QTest::newRow("visible-string") << DLMS::Variant(QStringLiteral("abc")) << int(DLMS::VisibleString) << "abc"
+                                        << "xyz" << DLMS::Variant(QStringLiteral("xyz"));
+        QTest::newRow("utf8-string") << DLMS::Variant::utf8(QString::fromUtf8("\xD0\xA9\xD0\xB8\xD1\x82"))
+                                     << int(DLMS::Utf8String) << QString::fromUtf8("\xD0\xA9\xD0\xB8\xD1\x82")
+                                     << QString::fromUtf8("\xD0\x81\xD0\xB6")
+                                     << DLMS::Variant::utf8(QString::fromUtf8("\xD0\x81\xD0\xB6"));
+        QTest::newRow("integer") << DLMS::Variant(qint8(-128)) << int(DLMS::Integer) << "-128" << "127"
+                                 << DLMS::Variant(qint8(127));
+        QTest::newRow("long") << DLMS::Variant(qint16(-300)) << int(DLMS::Long) << "-300" << "32767"
+                              << DLMS::Variant(qint16(32767));
+        QTest::newRow("unsigned") << DLMS::Variant(quint8(200)) << int(DLMS::Unsigned) << "200" << "255"
+                                  << DLMS::Variant(quint8(255));
+        QTest::newRow("long-unsigned") << DLMS::Variant(quint16(65535)) << int(DLMS::LongUnsigned) << "65535" << "7"
+                                       << DLMS::Variant(quint16(7));
+        QTest::newRow("long64 extremes") << DLMS::Variant(qint64(9223372036854775807LL)) << int(DLMS::Long64)
+                                         << "9223372036854775807" << "-9223372036854775808"
+                                         << DLMS::Variant(qint64(-9223372036854775807LL - 1));
+        QTest::newRow("long64-unsigned top") << DLMS::Variant(quint64(18446744073709551615ULL))
+                                             << int(DLMS::Long64Unsigned) << "18446744073709551615"
+                                             << "18446744073709551614"
+                                             << DLMS::Variant(quint64(18446744073709551614ULL));
+        // A value the dictionary lacks gets an item of its own; an enum goes back as an enum.
+        QTest::newRow("enum") << DLMS::Variant(quint8(5), true) << int(DLMS::Enum) << "5" << "2"
+                              << DLMS::Variant(quint8(2), true);
+        QTest::newRow("date-time") << DLMS::Variant(QDateTime(QDate(2026, 12, 13), QTime(12, 0)), 180, 0)
+                                   << int(DLMS::DateTimeType)
+                                   << QDateTime(QDate(2026, 12, 13), QTime(12, 0)).toString(QLocale().dateTimeFormat(QLocale::ShortFormat))
+                                   << "2027-01-02T03:04:05"
+                                   << DLMS::Variant(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)),
+                                                    DLMS::DateTime::DeviationNotSpecified, 0xFF);
+        // The dictionary's type rules the widget; the write goes back in the meter's.
+        QTest::newRow("long-unsigned shown as double-long")
+            << DLMS::Variant(quint16(40000)) << int(DLMS::DoubleLong) << "40000" << "41000"
+            << DLMS::Variant(quint16(41000));
+        // No type in the dictionary: the meter's is adopted.
+        QTest::newRow("type from the meter") << DLMS::Variant(quint16(12)) << 255 << "12" << "13"
+                                             << DLMS::Variant(quint16(13));
+    }
+    void eachTypeReadShownAndWrittenBack()
+    {
+        QFETCH(DLMS::Variant, meterValue);
+        QFETCH(int, dictionaryType);
+        QFETCH(QString, shown);
+        QFETCH(QString, input);
+        QFETCH(DLMS::Variant, written);
+
+        QVERIFY(serve(meterValue, quint8(dictionaryType), 3, {{1, "One"}, {2, "Two"}}));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
+        QVERIFY(readInto(editor));
+        if (QByteArray(QTest::currentDataTag()) != "date-time")
+            QCOMPARE(attributeTestShown(editor), shown);
+        QVERIFY(button(editor, "pushButtonWrite")->isEnabled());
+
+        attributeTestEnter(editor, input);
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return f().requests(attributeTestValue, SimDlmsServer::Service::Set).size() == 1
+                                    && editor.object()->isReady(); }));
+        const SimDlmsServer::Request set = f().requests(attributeTestValue, SimDlmsServer::Service::Set).first();
+        QCOMPARE(int(set.parameter.type()), int(written.type()));
+        QCOMPARE(set.parameter.toString(), written.toString());
+        QCOMPARE(set.parameter, written);
+        QCOMPARE(int(set.result), 0);
+    }
+
+    void registerScalerShowsDecimalsAndWritesRaw()
+    {
+        SimObjects::addRegister(f().server(), attributeTestRegister, DLMS::Variant(qint32(12345)), -3, 30);
+        f().server().setAccess(attributeTestRegister, 2, SimDlmsServer::ReadWrite);
+        QVERIFY(f().connect({object(3, attributeTestRegister,
+                                    {{2, attribute(2, 3, DLMS::DoubleLong)}, {3, attribute(3, 1, DLMS::Structure)}}, -3)}));
+        EditorAttribute editor(f().core(), attributeTestRegister, 2);
+        editor.read();
+        QVERIFY(waitUntil([&] { return editor.hasValue(); }));
+        auto* decimal = editor.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox"));
+        QVERIFY(decimal->isVisibleTo(&editor));
+        QCOMPARE(decimal->value(), 12.345);
+        QCOMPARE(decimal->minimum(), -2147483.648);
+        QCOMPARE(decimal->maximum(), 2147483.647);
+        decimal->setValue(12.346);
+        editor.write();
+        QVERIFY(waitUntil([&] { return !f().requests(attributeTestRegister, SimDlmsServer::Service::Set).isEmpty(); }));
+        QCOMPARE(f().requests(attributeTestRegister, SimDlmsServer::Service::Set).first().parameter,
+                 DLMS::Variant(qint32(12346)));
+    }
+
+    // A clock that was never set: the edit shows the placeholder and Write
+    // sends the not-specified date-time, not the edit's minimum.
+    void unspecifiedDateTimeIsWrittenBackUnspecified()
+    {
+        const DLMS::Variant unspecified(DLMS::DateTime{});
+        QVERIFY(serve(unspecified, DLMS::DateTimeType));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        QVERIFY(readInto(editor));
+        auto* when = editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"));
+        QCOMPARE(when->text(), QStringLiteral("_._._  _:_:_"));
+        editor.write();
+        QVERIFY(waitUntil([&] { return !f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty(); }));
+        QCOMPARE(f().requests(attributeTestValue, SimDlmsServer::Service::Set).first().parameter.toByteArray().toHex(),
+                 QByteArray("ffffffffffffffffff8000ff"));
+
+        // A moment long past is a value like any other.
+        f().server().setValue(attributeTestValue, 2, DLMS::Variant(QDateTime(QDate(1999, 5, 1), QTime(8, 0)), 0, 0));
+        QVERIFY(readInto(editor));
+        QCOMPARE(when->dateTime(), QDateTime(QDate(1999, 5, 1), QTime(8, 0)));
+        QVERIFY(when->text() != QStringLiteral("_._._  _:_:_"));
+    }
+
+    void oddHexDigitsAreRefusedWithAMessage()
+    {
+        QVERIFY(serve(DLMS::Variant(QByteArray::fromHex("0102")), DLMS::OctetString));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        QVERIFY(readInto(editor));
+        attributeTestEnter(editor, QStringLiteral("0a1"));
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        editor.write();
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.pending(), 0);
+        QTest::qWait(200);
+        QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
+    }
+
+    // Nothing goes to the meter before a value came from it, also after a
+    // new activation, and nothing when the confirmation is declined.
+    void writesOnlyWhatWasReadAndConfirmed()
+    {
+        QVERIFY(serve(DLMS::Variant(quint16(10)), DLMS::LongUnsigned));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        editor.write();
+        QVERIFY(readInto(editor));
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(waitUntil([&] { return button(editor, "pushButtonRead")->isEnabled(); }));
+        editor.write();
+        QTest::qWait(200);
+        QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
+
+        QVERIFY(readInto(editor));
+        editor.setWriteConfirmation(QStringLiteral("Write it?"));
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("No"));
+            box->button(QMessageBox::No)->click();
+        });
+        editor.write();
+        answerer.expect(TestSupport::ModalAnswerer::clickYes());
+        editor.write();
+        QVERIFY(waitUntil([&] { return f().requests(attributeTestValue, SimDlmsServer::Service::Set).size() == 1; }));
+        QTest::qWait(100);
+        QCOMPARE(f().requests(attributeTestValue, SimDlmsServer::Service::Set).size(), 1);
+    }
+
+    // A broken or hostile meter: refusals change nothing, a reply of another
+    // shape is not shown as a value, a type the editor lacks is named.
+    void hostileRepliesShowNoInventedValue()
+    {
+        QVERIFY(serve(DLMS::Variant(quint16(10)), DLMS::LongUnsigned));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        QVERIFY(readInto(editor));
+        QCOMPARE(attributeTestShown(editor), QStringLiteral("10"));
+
+        f().server().refuseRead(attributeTestValue, 2, 3, 1);
+        QVERIFY(editor.read());
+        QVERIFY(waitUntil([&] { return editor.object()->isReady(); }));
+        QCOMPARE(attributeTestShown(editor), QStringLiteral("10"));
+
+        f().server().setValue(attributeTestValue, 2, DLMS::Variant(QStringLiteral("ten")));
+        QVERIFY(editor.read());
+        QVERIFY(waitUntil([&] { return !editor.hasValue(); }));
+        QCOMPARE(attributeTestShown(editor), QStringLiteral("Unsupported type"));
+        QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
+
+        f().server().setValue(attributeTestValue, 2, DLMS::Variant(2.5f));
+        EditorAttribute untyped(f().core(), attributeTestValue, 2);
+        untyped.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+        QVERIFY(untyped.read());
+        QVERIFY(waitUntil([&] { return untyped.object()->isReady() && untyped.receivedType() == 255
+                                    && attributeTestShown(untyped) == QStringLiteral("Unsupported type"); }));
+        untyped.write();
+        QTest::qWait(100);
+        QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
+    }
+
+    void buttonsFollowFlagsAndAccess()
+    {
+        QVERIFY(serve(DLMS::Variant(quint16(10)), DLMS::LongUnsigned, 1));
+        EditorAttribute readOnly(f().core(), attributeTestValue, 2);
+        QVERIFY(!button(readOnly, "pushButtonWrite")->isVisibleTo(&readOnly));
+        QVERIFY(button(readOnly, "pushButtonRead")->isVisibleTo(&readOnly));
+        QVERIFY(readInto(readOnly));
+        QVERIFY(readOnly.findChild<WideSpinBox*>(QStringLiteral("spinBox"))->isReadOnly());
+
+        EditorAttribute hidden(f().core(), attributeTestValue, 2, nullptr, false, false);
+        QVERIFY(!button(hidden, "pushButtonRead")->isVisibleTo(&hidden));
+        hidden.setButtonsVisible(true);
+        QVERIFY(button(hidden, "pushButtonRead")->isVisibleTo(&hidden));
+        hidden.activate();
+        QVERIFY(!button(hidden, "pushButtonRead")->isVisibleTo(&hidden));
+        QVERIFY(!hidden.isObjectMissing());
+
+        EditorAttribute missing(f().core(), DLMS::Obis(QStringLiteral("0.0.96.128.99.255")), 2);
+        QVERIFY(missing.isObjectMissing());
+        QVERIFY(!missing.read());
+    }
+};
+
+KALVIO_TEST(EditorAttributeTest)
+#include "tst_EditorAttributeTest.moc"

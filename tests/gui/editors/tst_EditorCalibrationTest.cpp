@@ -1,0 +1,165 @@
+#include "CalibrationModels.h"
+#include "DlmsAppCore.h"
+#include "DlmsCalibration.h"
+#include "EditorCalibration.h"
+#include "ModalAnswerer.h"
+#include "SimTariffObjects.h"
+#include "TestMain.h"
+#include "ValueEditorFixture.h"
+#include "WideSpinBox.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace ValueEditorTest;
+
+namespace {
+
+const DLMS::Obis calibrationTestName(QStringLiteral("0.0.128.0.0.255"));
+const DLMS::Obis calibrationTestSecond(QStringLiteral("0.0.128.0.9.255"));
+
+DLMS::Variant calibrationTestCurrents(const QVector<quint32>& values)
+{
+    QVector<DLMS::Variant> elements;
+    for (quint32 v : values)
+        elements << DLMS::Variant(v);
+    return DLMS::Variant(elements);
+}
+
+} // namespace
+
+// The calibration editor end to end against the simulated meter.
+class EditorCalibrationTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ValueEditorFixture> m_fixture;
+    ValueEditorFixture& f() { return *m_fixture; }
+
+    Dictionary::Object calibration(const DLMS::Obis& name = calibrationTestName, quint8 currentAccess = 3)
+    {
+        return object(8192, name,
+                      {{2, attribute(2, 3, DLMS::Array)}, {3, attribute(3, currentAccess, DLMS::Array)},
+                       {4, attribute(4, 3, DLMS::Unsigned)}, {5, attribute(5, 1, DLMS::Array)}},
+                      0, {{1, method(1)}});
+    }
+    QList<int> served(SimDlmsServer::Service service)
+    {
+        QList<int> indexes;
+        for (const SimDlmsServer::Request& r : f().requests(calibrationTestName, service))
+            indexes << r.index;
+        return indexes;
+    }
+    QPushButton* button(EditorCalibration& e, const char* name) { return e.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    WideSpinBox* current(EditorCalibration& e, const char* name) { return e.findChild<WideSpinBox*>(QString::fromLatin1(name)); }
+    bool idle(EditorCalibration& e) { return waitUntil([&] { return e.isEnabled() && e.object()->isReady(); }); }
+
+private slots:
+    void init()
+    {
+        m_fixture.reset(new ValueEditorFixture);
+        QVERIFY(f().isValid());
+        SimObjects::addCalibration(f().server(), calibrationTestName);
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    // Made without a name, the editor takes the first calibration object and
+    // is titled after it; it reads what access allows, on screen or not.
+    void bindsToTheFirstObjectAndReadsAll()
+    {
+        QVERIFY(f().connect({calibration(calibrationTestSecond), calibration()}));
+        EditorCalibration editor(f().core(), DLMS::Obis());
+        QVERIFY(!editor.isVisible());
+        QVERIFY(!editor.isTabHidden());
+        QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Calibration - ")));
+        QVERIFY(editor.windowTitle().contains(calibrationTestName.toString()));
+        editor.readAll();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 4; }));
+        QVERIFY(idle(editor));
+        QCOMPARE(served(SimDlmsServer::Service::Get), (QList<int>{2, 3, 4, 5}));
+        QCOMPARE(editor.calibrationFactorsModel->rowCount(), 11);
+        QCOMPARE(editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"))->value(), 12);
+
+        EditorCalibration missing(f().core(), DLMS::Obis(QStringLiteral("0.0.128.0.7.255")));
+        QVERIFY(missing.isTabHidden());
+        QVERIFY(!missing.isEnabled());
+    }
+
+    // Counts other than one or two are said, not sent; two are sent whole,
+    // beyond the signed range too.
+    void startCurrentsAsTheMeterCountsThem()
+    {
+        QVERIFY(f().connect({calibration()}));
+        EditorCalibration editor(f().core(), calibrationTestName);
+        button(editor, "pushButtonReadStartCurrent")->click();
+        QVERIFY(idle(editor));
+        QCOMPARE(current(editor, "spinBoxStartCurrentB")->unsignedValue(), 20u);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        f().clearLog();
+        button(editor, "pushButtonSaveStartCurrent")->click();
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(answerer.seen().first().text.contains(QStringLiteral("3")));
+        QVERIFY(!button(editor, "pushButtonSaveStartCurrent")->isEnabled());
+        QTest::qWait(100);
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+
+        f().server().setValue(calibrationTestName, 3, calibrationTestCurrents({4000000000u, 7}));
+        button(editor, "pushButtonReadStartCurrent")->click();
+        QVERIFY(idle(editor));
+        QCOMPARE(current(editor, "spinBoxStartCurrentA")->unsignedValue(), 4000000000u);
+        current(editor, "spinBoxStartCurrentB")->setUnsignedValue(9);
+        button(editor, "pushButtonSaveStartCurrent")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set) == QList<int>{3}; }));
+        QVERIFY(idle(editor));
+        QCOMPARE(f().server().value(calibrationTestName, 3), calibrationTestCurrents({4000000000u, 9}));
+    }
+
+    // Nothing read, nothing written: no empty factors, no clock accuracy 0.
+    void writesOnlyWhatWasRead()
+    {
+        QVERIFY(f().connect({calibration()}));
+        EditorCalibration editor(f().core(), calibrationTestName);
+        QVERIFY(!editor.calibrationFactorsModel->write());
+        editor.writeClockAccuracyFactor();
+        QTest::qWait(150);
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+
+        button(editor, "pushButtonReadClockAccurancyFactor")->click();
+        QVERIFY(idle(editor));
+        button(editor, "pushButtonReadCalibrationFactors")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 2; }));
+        QVERIFY(idle(editor));
+        editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"))->setValue(14);
+        button(editor, "pushButtonSaveClockAccurancyFactor")->click();
+        QVERIFY(idle(editor));
+        button(editor, "pushButtonSaveCalibrationFactors")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).size() == 2; }));
+        QVERIFY(idle(editor));
+        QCOMPARE(f().server().value(calibrationTestName, 4), DLMS::Variant(quint8(14)));
+        QCOMPARE(f().server().value(calibrationTestName, 2).count(), 3);
+    }
+
+    void calibrateVppAndReadOnlyCurrents()
+    {
+        QVERIFY(f().connect({calibration(calibrationTestName, 1)}));
+        EditorCalibration editor(f().core(), calibrationTestName);
+        QVERIFY(!button(editor, "pushButtonSaveStartCurrent")->isVisibleTo(&editor));
+        button(editor, "pushButtonReadStartCurrent")->click();
+        QVERIFY(idle(editor));
+        QVERIFY(!current(editor, "spinBoxStartCurrentA")->isEnabled());
+
+        button(editor, "pushButtonCalibrateVPP")->click();
+        QVERIFY(!editor.isEnabled());
+        QVERIFY(idle(editor));
+        button(editor, "pushButtonReadVPPFactors")->click();
+        QVERIFY(idle(editor));
+        QCOMPARE(served(SimDlmsServer::Service::Action), QList<int>{1});
+        QCOMPARE(f().server().value(calibrationTestName, 5), SimObjects::calibratedVppFactors());
+    }
+};
+
+KALVIO_TEST(EditorCalibrationTest)
+#include "tst_EditorCalibrationTest.moc"

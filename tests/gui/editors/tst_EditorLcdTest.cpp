@@ -1,0 +1,294 @@
+#include "DlmsAppCore.h"
+#include "DlmsLcdSetting.h"
+#include "EditorLcd.h"
+#include "EditorLcdSetting.h"
+#include "ModalAnswerer.h"
+#include "DlmsProfileGeneric.h"
+#include <QTableView>
+#include <QItemSelectionModel>
+#include "SimTariffObjects.h"
+#include "SimValueObjects.h"
+#include "TestMain.h"
+#include "ValueEditorFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace ValueEditorTest;
+
+namespace {
+
+const DLMS::Obis lcdTestName(QStringLiteral("0.0.128.0.1.255"));
+const DLMS::Obis lcdTestList = SimObjects::displayListName(1);
+
+QVector<DLMS::CaptureObject> lcdTestColumns(int count)
+{
+    QVector<DLMS::CaptureObject> columns;
+    for (int i = 0; i < count; ++i)
+        columns << DLMS::CaptureObject{3, DLMS::Obis(QStringLiteral("1.0.%1.8.0.255").arg(i + 1)), 2};
+    return columns;
+}
+
+} // namespace
+
+// The display settings editor end to end against the simulated meter.
+class EditorLcdTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ValueEditorFixture> m_fixture;
+    ValueEditorFixture& f() { return *m_fixture; }
+
+    Dictionary::Object lcd(quint8 timeAccess = 3)
+    {
+        return object(8193, lcdTestName,
+                      {{2, attribute(2, timeAccess, DLMS::Unsigned)}, {3, attribute(3, 3, DLMS::Unsigned)},
+                       {4, attribute(4, 3, DLMS::Enum)}, {5, attribute(5, 3, DLMS::LongUnsigned)}});
+    }
+    QList<int> served(SimDlmsServer::Service service)
+    {
+        QList<int> indexes;
+        for (const SimDlmsServer::Request& r : f().requests(lcdTestName, service))
+            indexes << r.index;
+        return indexes;
+    }
+    QPushButton* button(EditorLcdSetting& e, const char* name) { return e.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QList<QCheckBox*> ticked(QGroupBox* group)
+    {
+        QList<QCheckBox*> boxes;
+        for (QCheckBox* box : group->findChildren<QCheckBox*>()) {
+            if (box->isChecked())
+                boxes << box;
+        }
+        return boxes;
+    }
+    bool readAll(EditorLcdSetting& e)
+    {
+        f().clearLog();
+        button(e, "pushButtonRead")->click();
+        return waitUntil([&] { return e.isEnabled() && served(SimDlmsServer::Service::Get).size() == 4; });
+    }
+    bool writeAll(EditorLcdSetting& e, int sets)
+    {
+        f().clearLog();
+        button(e, "pushButtonWrite")->click();
+        return waitUntil([&] { return e.isEnabled() && served(SimDlmsServer::Service::Set).size() == sets; });
+    }
+
+    Dictionary::Object displayList(quint8 listAccess = 3)
+    {
+        return object(7, lcdTestList, {{3, attribute(3, listAccess, DLMS::Array)}, {4, attribute(4, 3, DLMS::DoubleLongUnsigned)}});
+    }
+    QList<int> listServed(SimDlmsServer::Service service)
+    {
+        QList<int> indexes;
+        for (const SimDlmsServer::Request& r : f().requests(lcdTestList, service))
+            indexes << r.index;
+        return indexes;
+    }
+    bool readList(EditorLcd& e)
+    {
+        f().clearLog();
+        e.readAll();
+        return waitUntil([&] { return e.isEnabled() && e.object()->isReady() && listServed(SimDlmsServer::Service::Get).size() == 2; });
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture.reset(new ValueEditorFixture);
+        QVERIFY(f().isValid());
+        SimObjects::addLcdSettings(f().server(), lcdTestName);
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    // Bits the form does not show go back as the meter sent them.
+    void threePhaseMaskKeepsHiddenBits()
+    {
+        f().server().setValue(lcdTestName, 5, DLMS::Variant(quint16(0xFFFF)));
+        QVERIFY(f().connect({lcd()}));
+        EditorLcdSetting editor(f().core(), lcdTestName);
+        QVERIFY(!editor.isTabHidden());
+        auto* three = editor.findChild<QGroupBox*>(QStringLiteral("groupBoxThreePhaseDisplayedValues"));
+        QVERIFY(three->isVisibleTo(&editor));
+        QVERIFY(!editor.findChild<QGroupBox*>(QStringLiteral("groupBoxOnePhaseDisplayedValues"))->isVisibleTo(&editor));
+        QVERIFY(readAll(editor));
+        QCOMPARE(served(SimDlmsServer::Service::Get), (QList<int>{2, 3, 4, 5}));
+        QCOMPARE(ticked(three).size(), 8);
+        QCOMPARE(editor.findChild<QSpinBox*>(QStringLiteral("spinBoxDisplayTime"))->value(), 10);
+        QCOMPARE(editor.findChild<QComboBox*>(QStringLiteral("comboBoxBacklightMode"))->currentData().toInt(), 2);
+
+        QVERIFY(writeAll(editor, 4));
+        QCOMPARE(f().server().value(lcdTestName, 5), DLMS::Variant(quint16(0xFFFF)));
+        editor.findChild<QCheckBox*>(QStringLiteral("checkBoxThreePhaseActiveEnergySum"))->setChecked(false);
+        QVERIFY(writeAll(editor, 4));
+        QCOMPARE(f().server().value(lcdTestName, 5), DLMS::Variant(quint16(0xFFFE)));
+    }
+
+    void onePhaseModelShowsTwelveValues()
+    {
+        SimObjects::setModel(f().server(), QStringLiteral("Z21-1PH"));
+        f().server().setValue(lcdTestName, 5, DLMS::Variant(quint16(0x0041)));
+        QVERIFY(f().connect({lcd()}));
+        EditorLcdSetting editor(f().core(), lcdTestName);
+        auto* one = editor.findChild<QGroupBox*>(QStringLiteral("groupBoxOnePhaseDisplayedValues"));
+        QVERIFY(one->isVisibleTo(&editor));
+        QVERIFY(readAll(editor));
+        const QList<QCheckBox*> boxes = ticked(one);
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY(editor.findChild<QCheckBox*>(QStringLiteral("checkBoxOnePhaseVoltage"))->isChecked());
+        QVERIFY(editor.findChild<QCheckBox*>(QStringLiteral("checkBoxOnePhaseActiveEnergySum"))->isChecked());
+    }
+
+    // A mode without a name gets an item of each editor's own.
+    void unnamedBacklightModeInEveryEditor()
+    {
+        f().server().setValue(lcdTestName, 4, DLMS::Variant(quint8(3), true));
+        QVERIFY(f().connect({lcd()}));
+        EditorLcdSetting first(f().core(), lcdTestName);
+        EditorLcdSetting second(f().core(), lcdTestName);
+        for (EditorLcdSetting* editor : {&first, &second}) {
+            QVERIFY(readAll(*editor));
+            auto* modes = editor->findChild<QComboBox*>(QStringLiteral("comboBoxBacklightMode"));
+            QCOMPARE(modes->currentText(), QStringLiteral("Mode 3"));
+            QCOMPARE(modes->currentData().toInt(), 3);
+            QCOMPARE(modes->count(), 4);
+        }
+        QVERIFY(writeAll(first, 4));
+        QCOMPARE(f().server().value(lcdTestName, 4), DLMS::Variant(quint8(3), true));
+    }
+
+    // After a new activation nothing goes back that was not read again or
+    // edited: no zeros, no empty mask.
+    void writeSendsOnlyWhatWasReadOrEdited()
+    {
+        QVERIFY(f().connect({lcd(1)}));
+        EditorLcdSetting editor(f().core(), lcdTestName);
+        QVERIFY(editor.findChild<QSpinBox*>(QStringLiteral("spinBoxDisplayTime"))->isReadOnly());
+        QVERIFY(readAll(editor));
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(waitUntil([&] { return editor.isEnabled(); }));
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QTest::qWait(150);
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+
+        editor.findChild<QSpinBox*>(QStringLiteral("spinBoxReturnTime"))->setValue(45);
+        QVERIFY(writeAll(editor, 1));
+        QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{3});
+        QCOMPARE(f().server().value(lcdTestName, 3), DLMS::Variant(quint8(45)));
+        QCOMPARE(f().server().value(lcdTestName, 5), DLMS::Variant(quint16(0x00FF)));
+    }
+
+    // The page is made without a name: it binds to the first display
+    // settings object and is titled after it; without one it stays hidden.
+    void pageBindsToTheFirstObject()
+    {
+        QVERIFY(f().connect({lcd()}));
+        EditorLcdSetting page(f().core(), DLMS::Obis());
+        QVERIFY(!page.isTabHidden());
+        QVERIFY(page.windowTitle().startsWith(QStringLiteral("LCD settings - ")));
+        QVERIFY(page.windowTitle().contains(lcdTestName.toString()));
+        QVERIFY(readAll(page));
+
+        f().collection->objects().remove(lcdTestName);
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(waitUntil([&] { return page.isTabHidden() && !page.isEnabled(); }));
+    }
+
+    // The meter's list is shown and written as read, a repeat included, and
+    // so is a period past the form's range.
+    void displayListWrittenAsRead()
+    {
+        QVector<DLMS::CaptureObject> columns = lcdTestColumns(2);
+        columns << columns.first();
+        SimObjects::addDisplayList(f().server(), 1, columns, 300);
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Settings Lcd - ")));
+        QVERIFY(readList(editor));
+        QCOMPARE(listServed(SimDlmsServer::Service::Get), (QList<int>{4, 3}));
+        QCOMPARE(editor.captureObjects().size(), 3);
+        QCOMPARE(editor.findChild<QSpinBox*>(QStringLiteral("spinBoxCapturePeriod"))->value(), 300);
+
+        const DLMS::Variant before = f().server().value(lcdTestList, 3);
+        f().clearLog();
+        editor.writeAll();
+        QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set) == QList<int>{4, 3} && editor.isEnabled(); }));
+        const QList<SimDlmsServer::Request> sets = f().requests(lcdTestList, SimDlmsServer::Service::Set);
+        QCOMPARE(sets.at(0).parameter, DLMS::Variant(quint32(300)));
+        QCOMPARE(sets.at(1).parameter, before);
+        const DLMS::Variant& element = sets.at(1).parameter.at(0);
+        QCOMPARE(QList<int>({element.at(0).type(), element.at(1).type(), element.at(2).type(), element.at(3).type()}),
+                 (QList<int>{DLMS::LongUnsigned, DLMS::OctetString, DLMS::Integer, DLMS::LongUnsigned}));
+
+        // Delete exactly the rows selected, whatever their order.
+        auto* view = editor.findChild<QTableView*>(QStringLiteral("tableView"));
+        view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        editor.findChild<QPushButton*>(QStringLiteral("pushButtonDeleteRow"))->click();
+        QCOMPARE(editor.captureObjects(), QVector<DLMS::CaptureObject>{columns.at(1)});
+    }
+
+    // After a new activation nothing read: nothing written, no empty list.
+    void displayListNotReadIsNotWritten()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(waitUntil([&] { return editor.isEnabled(); }));
+        QCOMPARE(editor.captureObjects().size(), 0);
+        f().clearLog();
+        editor.writeAll();
+        QTest::qWait(150);
+        QVERIFY(listServed(SimDlmsServer::Service::Set).isEmpty());
+        QCOMPARE(f().server().value(lcdTestList, 3).count(), 2);
+    }
+
+    void displayListAddingIsBounded()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(EditorLcd::maximumRows));
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        editor.findChild<QPushButton*>(QStringLiteral("pushButtonAddRow"))->click();
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(answerer.seen().first().text.endsWith(QStringLiteral("32")));
+
+        // One fewer: the dialog opens.
+        auto* view = editor.findChild<QTableView*>(QStringLiteral("tableView"));
+        view->selectRow(0);
+        editor.findChild<QPushButton*>(QStringLiteral("pushButtonDeleteRow"))->click();
+        answerer.expect(TestSupport::ModalAnswerer::cancel());
+        editor.findChild<QPushButton*>(QStringLiteral("pushButtonAddRow"))->click();
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().last().className, QStringLiteral("Dictionary::DialogCaptureEdit"));
+        QCOMPARE(editor.captureObjects().size(), EditorLcd::maximumRows - 1);
+    }
+
+    void displayListReadOnlyWritesOnlyThePeriod()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        QVERIFY(f().connect({displayList(1)}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        QVERIFY(!editor.findChild<QPushButton*>(QStringLiteral("pushButtonAddRow"))->isEnabled());
+        f().clearLog();
+        editor.writeAll();
+        QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set) == QList<int>{4} && editor.isEnabled(); }));
+    }
+};
+
+KALVIO_TEST(EditorLcdTest)
+#include "tst_EditorLcdTest.moc"

@@ -1,0 +1,270 @@
+#include "DictionaryControl.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsLimiter.h"
+#include "EditorLimiter.h"
+#include "ModalAnswerer.h"
+#include "SimTariffObjects.h"
+#include "SimValueObjects.h"
+#include "TestMain.h"
+#include "ValueEditorFixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace ValueEditorTest;
+
+namespace {
+
+const DLMS::Obis limiterTestName(QStringLiteral("0.0.17.0.0.255"));
+const DLMS::Obis limiterTestMonitored(QStringLiteral("1.0.1.7.0.255"));
+
+} // namespace
+
+// The limiter editor end to end against the simulated meter.
+class EditorLimiterTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ValueEditorFixture> m_fixture;
+    ValueEditorFixture& f() { return *m_fixture; }
+
+    // The limiter's description; access of the attributes 3-7 and 10 as given.
+    Dictionary::Object limiter(quint8 thresholdAccess = 3, quint8 emergencyAccess = 3, bool namesMonitored = false)
+    {
+        QMap<quint16, Dictionary::Attribute> attributes{
+            {2, attribute(2, 1, DLMS::Structure)},        {3, attribute(3, thresholdAccess)},
+            {4, attribute(4, thresholdAccess)},           {5, attribute(5, emergencyAccess)},
+            {6, attribute(6, thresholdAccess, DLMS::DoubleLongUnsigned)},
+            {7, attribute(7, thresholdAccess, DLMS::DoubleLongUnsigned)},
+            {10, attribute(10, thresholdAccess, DLMS::Boolean)}, {11, attribute(11, 1, DLMS::Structure)}};
+        Dictionary::Object o = object(71, limiterTestName, attributes);
+        if (namesMonitored) {
+            o.monitoredClassId = 3;
+            o.monitoredLogicalName = limiterTestMonitored;
+            o.monitoredAttribute = 2;
+        }
+        return o;
+    }
+    Dictionary::Object monitored(int scaler)
+    {
+        return object(3, limiterTestMonitored, {{2, attribute(2, 1, DLMS::DoubleLongUnsigned)}}, scaler);
+    }
+
+    QDoubleSpinBox* box(EditorLimiter& e, const char* name) { return e.findChild<QDoubleSpinBox*>(QString::fromLatin1(name)); }
+    QPushButton* button(EditorLimiter& e, const char* name) { return e.findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+    QList<int> served(SimDlmsServer::Service service)
+    {
+        QList<int> indexes;
+        for (const SimDlmsServer::Request& r : f().requests(limiterTestName, service))
+            indexes << r.index;
+        return indexes;
+    }
+    bool idle(EditorLimiter& e)
+    {
+        return waitUntil([&] { return e.object()->isReady() && e.isEnabled(); });
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture.reset(new ValueEditorFixture);
+        QVERIFY(f().isValid());
+        SimObjects::addLimiter(f().server(), limiterTestName);
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void readAsksInOrderAndWriteWaitsForAThreshold()
+    {
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        QVERIFY(editor.isEnabled());
+        QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
+        editor.object()->readThresholdDurationMinOver();
+        QVERIFY(idle(editor));
+        QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
+
+        f().clearLog();
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
+        QVERIFY(idle(editor));
+        QCOMPARE(served(SimDlmsServer::Service::Get), (QList<int>{2, 11, 3, 4, 5, 6, 7, 10}));
+        QVERIFY(button(editor, "pushButtonWrite")->isEnabled());
+        QCOMPARE(box(editor, "activeThreshold")->value(), 12000.0);
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("overThresholdObis"))->text(), QStringLiteral("0.0.10.0.106.255"));
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("underThresholdSelector"))->text(), QStringLiteral("2"));
+
+        // Each of the six goes back as read, then is read again.
+        f().clearLog();
+        box(editor, "minOver")->setValue(90.75);
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 6; }));
+        QCOMPARE(served(SimDlmsServer::Service::Set), (QList<int>{3, 4, 5, 6, 7, 10}));
+        QCOMPARE(served(SimDlmsServer::Service::Get), (QList<int>{3, 4, 5, 6, 7, 10}));
+        QCOMPARE(f().server().value(limiterTestName, 6), DLMS::Variant(quint32(90)));
+        QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(12000)));
+    }
+
+    // Only what was read since the activation or edited goes to the meter.
+    void writesOnlyWhatWasReadOrEdited()
+    {
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        editor.object()->readActiveThreshold();
+        QVERIFY(idle(editor));
+        f().clearLog();
+        box(editor, "minUnder")->setValue(15);
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 2; }));
+        QCOMPARE(served(SimDlmsServer::Service::Set), (QList<int>{3, 7}));
+        QCOMPARE(f().server().value(limiterTestName, 4), DLMS::Variant(qint32(12000)));
+        QCOMPARE(f().server().value(limiterTestName, 10), DLMS::Variant(false));
+    }
+
+    void thresholdsInTheMonitoredUnits_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("scaler");
+        QTest::addColumn<DLMS::Variant>("raw");
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<int>("decimals");
+
+        QTest::newRow("long-unsigned, scaler -2") << int(DLMS::LongUnsigned) << -2 << DLMS::Variant(quint16(12345))
+                                                  << 123.45 << 655.35 << 2;
+        QTest::newRow("double-long-unsigned at its top") << int(DLMS::DoubleLongUnsigned) << 0
+                                                         << DLMS::Variant(quint32(4294967295u)) << 4294967295.0
+                                                         << 4294967295.0 << 0;
+        QTest::newRow("long-unsigned, scaler 1") << int(DLMS::LongUnsigned) << 1 << DLMS::Variant(quint16(7000))
+                                                 << 70000.0 << 655350.0 << 1;
+        // Beyond 32 bits: neither the range nor the value is cut.
+        QTest::newRow("long64 past 32 bits") << int(DLMS::Long64) << 0 << DLMS::Variant(qint64(5000000000LL))
+                                             << 5000000000.0 << 9223372036854775807.0 << 0;
+        QTest::newRow("long64-unsigned past 32 bits") << int(DLMS::Long64Unsigned) << -1
+                                                      << DLMS::Variant(quint64(6000000000ULL)) << 600000000.0
+                                                      << 1844674407370955161.5 << 1;
+    }
+    void thresholdsInTheMonitoredUnits()
+    {
+        QFETCH(int, type);
+        QFETCH(int, scaler);
+        QFETCH(DLMS::Variant, raw);
+        QFETCH(double, shown);
+        QFETCH(double, maximum);
+        QFETCH(int, decimals);
+
+        f().server().setValue(limiterTestName, 3, raw);
+        SimObjects::setLimiterThresholdType(f().server(), limiterTestName, quint8(type));
+        f().server().setValue(limiterTestName, 3, raw);
+        QVERIFY(f().connect({limiter(3, 3, true), monitored(scaler)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        QCOMPARE(box(editor, "activeThreshold")->decimals(), decimals);
+        QVERIFY(editor.object()->readActiveThreshold());
+        QVERIFY(idle(editor));
+        QDoubleSpinBox* active = box(editor, "activeThreshold");
+        QCOMPARE(active->value(), shown);
+        QCOMPARE(active->maximum(), maximum);
+        QCOMPARE(active->singleStep(), std::pow(10.0, scaler));
+
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get) == QList<int>{3}; }));
+        const SimDlmsServer::Request set = f().requests(limiterTestName, SimDlmsServer::Service::Set).value(0);
+        QCOMPARE(set.parameter, raw);
+        QCOMPARE(int(set.result), 0);
+    }
+
+    // The monitored value the meter reports is shown and kept in the
+    // collection: in the installed copy and in the loaded collection's file,
+    // whose other edits survive.
+    void monitoredValueKeptInTheCollection()
+    {
+        QVERIFY(f().connect({limiter(), monitored(-2)}));
+        Dictionary::DictionaryCollection installed = *f().collection;
+        f().core()->dictionaryHelper()->setCollection(&installed);
+        f().collection->object(limiterTestMonitored)->description = QStringLiteral("edited meanwhile");
+        EditorLimiter editor(f().core(), limiterTestName);
+        QCOMPARE(box(editor, "activeThreshold")->decimals(), 0);
+
+        editor.object()->readMonitoredValue();
+        editor.object()->readActiveThreshold();
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("monitoredObis"))->text(), limiterTestMonitored.toString());
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("monitoredClassId"))->text(),
+                 f().core()->dictionaryHelper()->className(3));
+        QCOMPARE(editor.findChild<QSpinBox*>(QStringLiteral("monitoredAttribute"))->value(), 2);
+        QCOMPARE(installed.object(limiterTestName)->monitoredLogicalName, limiterTestMonitored);
+        QCOMPARE(f().collection->object(limiterTestName)->monitoredLogicalName, limiterTestMonitored);
+        QFile file(QStringLiteral("dictionaries/editors.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QVERIFY(saved.contains("monitoredObis=\"1.0.1.7.0.255\""));
+        QVERIFY(saved.contains("edited meanwhile"));
+        // The scaler that came with it applies at the threshold update.
+        QCOMPARE(box(editor, "activeThreshold")->decimals(), 2);
+        QCOMPARE(box(editor, "activeThreshold")->value(), 120.0);
+
+        // The meter now monitors another value: that is what is shown and kept.
+        const DLMS::Obis other(QStringLiteral("1.0.21.7.0.255"));
+        f().server().setValue(limiterTestName, 2,
+                              DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint16(3)), DLMS::Variant(other),
+                                                                   DLMS::Variant(qint8(2))},
+                                            true));
+        editor.object()->readMonitoredValue();
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("monitoredObis"))->text(), other.toString());
+        QCOMPARE(f().collection->object(limiterTestName)->monitoredLogicalName, other);
+    }
+
+    void aFailedSaveIsShown()
+    {
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        QVERIFY(QFile::remove(QStringLiteral("dictionaries/editors.xml")));
+        QVERIFY(QDir().mkpath(QStringLiteral("dictionaries/editors.xml")));
+        EditorLimiter editor(f().core(), limiterTestName);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        editor.object()->readMonitoredValue();
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+        QVERIFY(answerer.seen().first().text.contains(QStringLiteral("could not be saved")));
+    }
+
+    void accessRules()
+    {
+        QVERIFY(f().connect({limiter(1, 1), monitored(0)}));
+        EditorLimiter readOnly(f().core(), limiterTestName);
+        QVERIFY(!button(readOnly, "pushButtonWrite")->isVisibleTo(&readOnly));
+        QVERIFY(box(readOnly, "emergencyThreshold")->isReadOnly());
+        QVERIFY(box(readOnly, "activeThreshold")->isReadOnly());
+        QVERIFY(readOnly.findChild<QCheckBox*>(QStringLiteral("emergancyProfileActive"))
+                    ->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // A reply of another form is not shown; the others of the click still are.
+    void brokenThresholdReplyShowsNothing()
+    {
+        f().server().setValue(limiterTestName, 4, DLMS::Variant(QStringLiteral("twelve")));
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        box(editor, "normalThreshold")->clear();
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
+        QVERIFY(idle(editor));
+        QCOMPARE(box(editor, "activeThreshold")->value(), 12000.0);
+        QVERIFY(box(editor, "normalThreshold")->text().isEmpty());
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 5; }));
+        QVERIFY(!served(SimDlmsServer::Service::Set).contains(4));
+    }
+};
+
+KALVIO_TEST(EditorLimiterTest)
+#include "tst_EditorLimiterTest.moc"

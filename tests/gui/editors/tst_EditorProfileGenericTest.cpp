@@ -1,0 +1,307 @@
+#include "AppSettings.h"
+#include "CommandModel.h"
+#include "DlmsAppCore.h"
+#include "DlmsCore.h"
+#include "DlmsProfileGeneric.h"
+#include "EditorProfileGeneric.h"
+#include "ModalAnswerer.h"
+#include "ProfileGenericModel.h"
+#include "SelectiveAccess.h"
+#include "SimObjects.h"
+#include "SimValueObjects.h"
+#include "TestMain.h"
+#include "ValueEditorFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace ValueEditorTest;
+
+namespace {
+
+const DLMS::Obis profileTestName(QStringLiteral("1.0.99.1.0.255"));
+const DLMS::Obis profileTestEnergy(QStringLiteral("1.0.1.8.0.255"));
+const DLMS::Obis profileTestCounter(QStringLiteral("0.0.96.128.42.255"));
+
+QVector<QVector<DLMS::Variant>> profileTestRows(int count)
+{
+    QVector<QVector<DLMS::Variant>> rows;
+    for (int i = 0; i < count; ++i)
+        rows << QVector<DLMS::Variant>{DLMS::Variant(quint32(1000 + i)), DLMS::Variant(quint16(i))};
+    return rows;
+}
+
+} // namespace
+
+// The profile generic editor end to end against the simulated meter.
+class EditorProfileGenericTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ValueEditorFixture> m_fixture;
+    ProfileGenericSettings m_savedSettings;
+    QSharedPointer<SimObjects::LiveProfile> m_live;
+    ValueEditorFixture& f() { return *m_fixture; }
+
+    Dictionary::Object profile(const DLMS::Obis& name = profileTestName)
+    {
+        QMap<quint16, Dictionary::Attribute> attributes;
+        for (quint16 a : {2, 3, 5, 6, 7, 8})
+            attributes.insert(a, attribute(a, 1));
+        attributes[2].accessSelectors = {1, 2};
+        attributes.insert(4, attribute(4, 3, DLMS::DoubleLongUnsigned));
+        return object(7, name, attributes, 0, {{1, method(1)}, {2, method(2)}});
+    }
+    bool serve(int rows, const DLMS::Obis& name = profileTestName)
+    {
+        f().server().addData(profileTestCounter, DLMS::Variant(quint16(77)), SimDlmsServer::ReadWrite);
+        SimObjects::addRegister(f().server(), profileTestEnergy, DLMS::Variant(quint32(5555)), 0, 30);
+        m_live = SimObjects::addLiveProfile(f().server(), name, {{3, profileTestEnergy, 2}, {1, profileTestCounter, 2}},
+                                            profileTestRows(rows));
+        return f().connect({profile(name)});
+    }
+    ProfileGenericSettings& settings() { return *AppSettings::instance()->profileGenericSettings(); }
+
+    QList<SimDlmsServer::Request> bufferReads(const DLMS::Obis& name = profileTestName)
+    {
+        QList<SimDlmsServer::Request> reads;
+        for (const SimDlmsServer::Request& r : f().requests(name, SimDlmsServer::Service::Get)) {
+            if (r.index == 2)
+                reads << r;
+        }
+        return reads;
+    }
+    QList<int> gets(const DLMS::Obis& name = profileTestName)
+    {
+        QList<int> indexes;
+        for (const SimDlmsServer::Request& r : f().requests(name, SimDlmsServer::Service::Get))
+            indexes << r.index;
+        return indexes;
+    }
+    QPushButton* button(EditorProfileGeneric& e, const char* name) { return e.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    bool idle(EditorProfileGeneric& e)
+    {
+        return waitUntil([&] { return e.profile()->isReady() && button(e, "pushButtonReadData")->isEnabled()
+                                   && e.findChild<QFrame*>(QStringLiteral("frameToolBar"))->isEnabled(); });
+    }
+    void readAll(EditorProfileGeneric& e)
+    {
+        e.findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->setChecked(true);
+        button(e, "pushButtonReadData")->click();
+    }
+
+private slots:
+    void init()
+    {
+        m_savedSettings = settings();
+        settings() = ProfileGenericSettings{false, true, true, true, 5};
+        m_fixture.reset(new ValueEditorFixture);
+        QVERIFY(f().isValid());
+    }
+    void cleanup()
+    {
+        m_fixture.reset();
+        settings() = m_savedSettings;
+        AppSettings::instance()->setStartModeForTests(0);
+    }
+
+    void blocksOfFive_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("blockSize");
+        QTest::addColumn<QList<int>>("bounds"); // first, last of each request; empty: one whole read
+        QTest::newRow("23 by 5") << 23 << 5 << QList<int>{1, 5, 6, 10, 11, 15, 16, 20, 21, 23};
+        QTest::newRow("10 by 5") << 10 << 5 << QList<int>{1, 5, 6, 10};
+        QTest::newRow("none in use") << 0 << 5 << QList<int>{1, 1};
+        QTest::newRow("block size below 1: one request") << 7 << -3 << QList<int>{};
+    }
+    void blocksOfFive()
+    {
+        QFETCH(int, entries);
+        QFETCH(int, blockSize);
+        QFETCH(QList<int>, bounds);
+        settings().blockSize = blockSize;
+        QVERIFY(serve(entries));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), entries);
+        const QList<SimDlmsServer::Request> reads = bufferReads();
+        if (bounds.isEmpty()) {
+            QCOMPARE(reads.size(), 1);
+            QCOMPARE(int(reads.first().selector), 0);
+            return;
+        }
+        QCOMPARE(reads.size(), bounds.size() / 2);
+        for (int i = 0; i < reads.size(); ++i) {
+            QCOMPARE(int(reads.at(i).selector), 2);
+            QCOMPARE(reads.at(i).parameter,
+                     DLMS::entryDescriptor(quint32(bounds.at(2 * i)), quint32(bounds.at(2 * i + 1)), 1, 0));
+        }
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditCount"))->text(), QString::number(entries));
+    }
+
+    // A count the meter did not give is no count: the buffer is read whole,
+    // never as entry 1 to 1; a known depth bounds the blocks.
+    void blocksFollowOnlyCountsTheMeterGave()
+    {
+        QVERIFY(serve(12));
+        f().server().refuseRead(profileTestName, 7, 3);
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+        QList<SimDlmsServer::Request> reads = bufferReads();
+        QCOMPARE(reads.size(), 1);
+        QCOMPARE(int(reads.first().selector), 0);
+        QCOMPARE(editor.model()->rowCount(), 12);
+
+        f().server().clearFaults();
+        f().server().setValue(profileTestName, 8, DLMS::Variant(quint32(7)));
+        f().clearLog();
+        readAll(editor);
+        QVERIFY(idle(editor));
+        reads = bufferReads();
+        QCOMPARE(reads.size(), 2);
+        QCOMPARE(reads.last().parameter, DLMS::entryDescriptor(6, 7, 1, 0));
+    }
+
+    // A meter that claims four billion entries gets one request, not a queue
+    // that never ends.
+    void hostileCountIsNotQueuedBlockByBlock()
+    {
+        QVERIFY(serve(3));
+        f().server().setReader(profileTestName, 7, [] { return DLMS::Variant(quint32(4294967295u)); });
+        f().server().refuseRead(profileTestName, 8, 3);
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        readAll(editor);
+        QVERIFY(idle(editor));
+        const QList<SimDlmsServer::Request> reads = bufferReads();
+        QCOMPARE(reads.size(), 1);
+        QCOMPARE(int(reads.first().selector), 0);
+        QCOMPARE(editor.model()->rowCount(), 3);
+    }
+
+    void propertiesAreAskedOncePerActivation()
+    {
+        settings().countRead = false;
+        settings().depthRead = false;
+        QVERIFY(serve(3));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(gets(), (QList<int>{4, 5, 6, 7, 8, 3, 2}));
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditSortMethod"))->text(), QStringLiteral("FIFO"));
+
+        f().clearLog();
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(gets(), (QList<int>{2}));
+
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(idle(editor));
+        f().clearLog();
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(gets(), (QList<int>{4, 5, 6, 7, 8, 2}));
+    }
+
+    // "Cancel all" of the queue stops a long read: the rows read stay and
+    // the editor says it was cancelled.
+    void cancelAllStopsABlockRead()
+    {
+        settings().blockSize = 2;
+        QVERIFY(serve(40));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        bool cancelled = false;
+        connect(editor.profile().data(), &DlmsProfileGeneric::updateBuffer, this, [&] {
+            if (cancelled)
+                return;
+            cancelled = true;
+            DLMS::CommandModel* queue = f().core()->dlms()->commandModel();
+            queue->removeRows(0, queue->rowCount(), QModelIndex());
+        });
+        readAll(editor);
+        QVERIFY(waitUntil([&] { return cancelled; }));
+        QVERIFY(idle(editor));
+        const int rows = editor.model()->rowCount();
+        QVERIFY2(rows >= 2 && rows < 40, qPrintable(QString::number(rows)));
+        QVERIFY(bufferReads().size() < 20);
+        QVERIFY(editor.findChild<QLabel*>(QStringLiteral("labelReadState"))->text().contains(QStringLiteral("cancelled")));
+    }
+
+    void clearSliceAndCapturePeriod()
+    {
+        QVERIFY(serve(4));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::cancel());
+        button(editor, "pushButtonReset")->click();
+        QTest::qWait(100);
+        QCOMPARE(m_live->resets, 0);
+        answerer.expect(TestSupport::ModalAnswerer::clickYes());
+        button(editor, "pushButtonReset")->click();
+        QVERIFY(waitUntil([&] { return m_live->resets == 1; }));
+        QVERIFY(idle(editor));
+
+        // On the maker's meter outside the develop mode this profile offers no slice.
+        QVERIFY(!button(editor, "pushButtonCut")->isVisibleTo(&editor));
+        editor.profile()->capture();
+        QVERIFY(waitUntil([&] { return m_live->captures == 1; }));
+        QVERIFY(idle(editor));
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), 1);
+
+        f().clearLog();
+        editor.findChild<QSpinBox*>(QStringLiteral("spinBoxCapturePeriod"))->setValue(900);
+        button(editor, "pushButtonWriteCapturePeriod")->click();
+        QVERIFY(idle(editor));
+        QCOMPARE(f().requests(profileTestName, SimDlmsServer::Service::Set).size(), 1);
+        QCOMPARE(gets(), QList<int>{4});
+        QCOMPARE(f().server().value(profileTestName, 4), DLMS::Variant(quint32(900)));
+    }
+
+    void makerGates_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("startMode");
+        QTest::addColumn<bool>("slice");
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("journal, old firmware") << "1.17.9" << "0.0.99.98.3.255" << 0 << false << false;
+        QTest::newRow("journal, 1.18.0") << "1.18.0" << "0.0.99.98.3.255" << 0 << false << true;
+        QTest::newRow("load profile, old firmware") << "1.17.9" << "1.0.99.1.0.255" << 0 << false << true;
+        QTest::newRow("the sliced profile") << "1.17.9" << "1.0.94.7.0.255" << 0 << true << true;
+        QTest::newRow("develop mode") << "1.17.9" << "1.0.99.1.0.255" << 2 << true << true;
+    }
+    void makerGates()
+    {
+        QFETCH(QString, firmware);
+        QFETCH(QString, name);
+        QFETCH(int, startMode);
+        QFETCH(bool, slice);
+        QFETCH(bool, clear);
+        AppSettings::instance()->setStartModeForTests(startMode);
+        f().server().setValue(SimDlmsServer::firmwareName, 2, DLMS::Variant(firmware));
+        SimObjects::setModel(f().server(), QStringLiteral("Z21-3PH"));
+        QVERIFY(serve(1, DLMS::Obis(name)));
+        QVERIFY(f().core()->isMakerDevice());
+        EditorProfileGeneric editor(f().core(), DLMS::Obis(name));
+        QCOMPARE(button(editor, "pushButtonCut")->isVisibleTo(&editor), slice);
+        QCOMPARE(button(editor, "pushButtonReset")->isVisibleTo(&editor), clear);
+    }
+};
+
+KALVIO_TEST(EditorProfileGenericTest)
+#include "tst_EditorProfileGenericTest.moc"
