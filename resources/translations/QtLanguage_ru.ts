@@ -2045,6 +2045,55 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     </message>
 </context>
 <context>
+    <name>DlmsGPRSModemSetup</name>
+    <message>
+        <source>expected octet-string type</source>
+        <translation>ожидался тип octet-string</translation>
+    </message>
+    <message>
+        <source>expected integer type</source>
+        <translation>ожидался тип integer</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsGSMDiagnostic</name>
+    <message>
+        <source>The number of elements does not meet expectations. We expect %0.</source>
+        <translation>Число элементов не соответствует ожидаемому: ожидается %0.</translation>
+    </message>
+    <message>
+        <source>expected string type</source>
+        <translation>ожидался тип string</translation>
+    </message>
+    <message>
+        <source>expected enum type</source>
+        <translation>ожидался тип enum</translation>
+    </message>
+    <message>
+        <source>expected structure type</source>
+        <translation>ожидался тип structure</translation>
+    </message>
+    <message>
+        <source>expected dateTime type</source>
+        <translation>ожидался тип dateTime</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsHDLCSetup</name>
+    <message>
+        <source>expected enumeration type</source>
+        <translation>ожидался тип enumeration</translation>
+    </message>
+    <message>
+        <source>expected unsigned type</source>
+        <translation>ожидался тип unsigned</translation>
+    </message>
+    <message>
+        <source>expected long unsigned type</source>
+        <translation>ожидался тип long unsigned</translation>
+    </message>
+</context>
+<context>
     <name>DlmsImageTransfer</name>
     <message>
         <source>structure of %0 elements expected</source>
@@ -2111,6 +2160,17 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     <message>
         <source>expected boolean type</source>
         <translation>ожидался тип boolean</translation>
+    </message>
+</context>
+<context>
+    <name>DlmsLocalPortSetup</name>
+    <message>
+        <source>expected enumeration type</source>
+        <translation>ожидался тип enumeration</translation>
+    </message>
+    <message>
+        <source>expected octet string type</source>
+        <translation>ожидался тип octet string</translation>
     </message>
 </context>
 <context>

@@ -88,13 +88,13 @@ QString WidgetSerialMonitor::maskedFrameLine(const QDateTime& time, bool transmi
 
 void WidgetSerialMonitor::onDataTransmit(QSharedPointer<QByteArray> data)
 {
-    const QByteArray masked = m_transmitMasker.mask(data ? *data : QByteArray());
+    const QByteArray masked = m_masker.mask(data ? *data : QByteArray(), DLMS::SecretMasker::Direction::Sent);
     appendLine(maskedFrameLine(QDateTime::currentDateTime(), true, masked));
 }
 
 void WidgetSerialMonitor::onDataRecieved(QSharedPointer<QByteArray> data)
 {
-    const QByteArray masked = m_receiveMasker.mask(data ? *data : QByteArray());
+    const QByteArray masked = m_masker.mask(data ? *data : QByteArray(), DLMS::SecretMasker::Direction::Received);
     appendLine(maskedFrameLine(QDateTime::currentDateTime(), false, masked));
 }
 

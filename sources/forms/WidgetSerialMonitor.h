@@ -28,7 +28,8 @@ public:
     ~WidgetSerialMonitor() override;
 
     // "yyyy.MM.dd hh:mm:ss  TX:\t7E A0 ..." (RX for a received block). Secrets
-    // that requests carry are masked; the bytes sent stay as they are.
+    // that requests carry are masked; the bytes sent stay as they are. Replies
+    // are masked by the pane's own masker, which knows their requests.
     static QString frameLine(const QDateTime& time, bool transmitted, const QByteArray& data);
     // The same for bytes already masked.
     static QString maskedFrameLine(const QDateTime& time, bool transmitted, const QByteArray& masked);
@@ -42,7 +43,7 @@ private:
 
     Ui::WidgetSerialMonitor* ui;
     DlmsApp::Core* m_core;
-    // One per direction: a secret may span the segments of a request.
-    DLMS::SecretMasker m_transmitMasker;
-    DLMS::SecretMasker m_receiveMasker;
+    // Follows both directions: a secret may span segments and blocks, and a
+    // reply is known by the request before it.
+    DLMS::SecretMasker m_masker;
 };

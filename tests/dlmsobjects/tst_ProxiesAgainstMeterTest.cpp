@@ -6,6 +6,10 @@
 #include "DlmsData.h"
 #include "DlmsDisconnectControl.h"
 #include "DlmsExtendedGSMSettings.h"
+#include "DlmsGPRSModemSetup.h"
+#include "DlmsGSMDiagnostic.h"
+#include "DlmsHDLCSetup.h"
+#include "DlmsLocalPortSetup.h"
 #include "DlmsLcdSetting.h"
 #include "DlmsLimiter.h"
 #include "DlmsImageTransfer.h"
@@ -403,6 +407,10 @@ private slots:
             case 8192: proxy.reset(new DlmsCalibration(object)); break;
             case 8193: proxy.reset(new DlmsLcdSetting(object)); break;
             case 18: proxy.reset(new DlmsImageTransfer(object)); break;
+            case 19: proxy.reset(new DlmsLocalPortSetup(object)); break;
+            case 23: proxy.reset(new DlmsHDLCSetup(object)); break;
+            case 45: proxy.reset(new DlmsGPRSModemSetup(object)); break;
+            case 47: proxy.reset(new DlmsGSMDiagnostic(object)); break;
             case 8195: proxy.reset(new DlmsQuarnModemSetup(object)); break;
             case 8194: proxy.reset(new DlmsQuarnIPv4Setup(object)); break;
             case 5240: proxy.reset(new DlmsExtendedGSMSettings(object)); break;
@@ -422,7 +430,8 @@ private slots:
             QVERIFY2(log.outcomes().filter("readSuccess").size() == reads,
                      qPrintable(element.logicalName.toString() + ": " + log.outcomes().join(' ')));
         }
-        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 18, 20, 22, 70, 71, 5240, 8192, 8193, 8194, 8195}));
+        QCOMPARE(classes, QSet<quint16>({1, 3, 6, 7, 8, 9, 11, 15, 18, 19, 20, 22, 23, 45, 47, 70, 71, 5240, 8192,
+                                         8193, 8194, 8195}));
     }
 
     // The meter's faults reach the right signal and code; the proxy ends ready.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace DLMS {
 
@@ -12,11 +13,38 @@ namespace {
 constexpr quint8 Flag = 0x7E;
 constexpr quint8 AarqTag = 0x60;
 constexpr quint8 CallingAuthenticationValueTag = 0xAC;
+constexpr quint8 GetRequestTag = 0xC0;
 constexpr quint8 SetRequestTag = 0xC1;
 constexpr quint8 ActionRequestTag = 0xC3;
-constexpr quint16 AssociationLnClass = 15;
-constexpr quint8 SecretAttribute = 7;
-constexpr quint8 ChangeSecretMethod = 2;
+constexpr quint8 GetResponseTag = 0xC4;
+// GET: normal, next; replies: normal, with-datablock.
+constexpr quint8 GetNormal = 1;
+constexpr quint8 GetNext = 2;
+constexpr quint8 GetResponseNormal = 1;
+constexpr quint8 GetResponseBlock = 2;
+
+struct Secret {
+    quint16 classId;
+    quint8 index;
+};
+// Attributes whose value a SET carries in the clear: the association's
+// secret, the maker's modem and IPv4 passwords, the extended GSM settings'
+// password and the SIM card's PIN code.
+constexpr Secret setSecrets[] = {{15, 7}, {8195, 21}, {8194, 6}, {5240, 3}, {45, 3}};
+// Attributes whose GET reply carries a secret: those above and the local
+// port's passwords P1, P2 and W5.
+constexpr Secret getSecrets[] = {{15, 7}, {8195, 21}, {8194, 6}, {5240, 3}, {45, 3}, {19, 7}, {19, 8}, {19, 9}};
+// Methods whose parameter is a secret: the association's change of secret
+// and the maker's image transfer key.
+constexpr Secret actionSecrets[] = {{15, 2}, {18, 7}};
+
+template <size_t N>
+bool listed(const Secret (&secrets)[N], quint16 classId, quint8 index)
+{
+    return std::any_of(std::begin(secrets), std::end(secrets),
+                       [&](const Secret& s) { return s.classId == classId && s.index == index; });
+}
+
 // SET: normal, with-first-datablock, with-datablock.
 constexpr quint8 SetNormal = 1;
 constexpr quint8 SetFirstBlock = 2;
@@ -29,6 +57,11 @@ constexpr quint8 ActionNextBlock = 6;
 // of a later block (tag, choice, invoke-id, last-block, block number).
 constexpr int DescribedValue = 12;
 constexpr int BlockData = 8;
+// The data of a GET reply (tag, choice, invoke-id, result choice), and the
+// raw data of one in blocks (tag, choice, invoke-id, last-block, block
+// number, result choice).
+constexpr int ReplyData = 4;
+constexpr int ReplyBlockData = 9;
 // More than any APDU the link negotiates; what lies beyond is not looked at,
 // though an open secret still covers it.
 constexpr int MaxKept = 0x10000 + 16;
@@ -48,26 +81,42 @@ quint8 byteAt(const QByteArray& bytes, int i)
 class ApduScan
 {
 public:
-    ApduScan(const QByteArray& apdu, quint8 secretBlocks) : m_apdu(apdu), m_secretBlocks(secretBlocks) {}
+    // received: an APDU of the meter, whose GET reply is secret when
+    // secretReply says so.
+    ApduScan(const QByteArray& apdu, quint8 secretBlocks, bool received, bool secretReply)
+        : m_apdu(apdu), m_secretBlocks(secretBlocks), m_received(received), m_secretReply(secretReply)
+    {
+    }
 
     QVector<Range> ranges;
     // What the data blocks after this APDU carry, once it is whole.
     quint8 nextSecretBlocks = 0;
+    // What the reply to this request carries, once it is whole.
+    enum class Reply { Plain, Secret, AsBefore };
+    Reply reply = Reply::Plain;
 
     void run()
     {
         if (m_apdu.isEmpty())
             return;
+        if (m_received) {
+            if (m_secretReply && at(0) == GetResponseTag)
+                getResponse();
+            return;
+        }
         switch (at(0)) {
         case AarqTag:
             aarq();
             break;
+        case GetRequestTag:
+            getRequest();
+            break;
         case SetRequestTag:
-            request(SetRequestTag, {SetNormal, SetFirstBlock}, SetFirstBlock, SetNextBlock, SecretAttribute);
+            request(SetRequestTag, {SetNormal, SetFirstBlock}, SetFirstBlock, SetNextBlock, setSecrets);
             break;
         case ActionRequestTag:
             request(ActionRequestTag, {ActionNormal, ActionFirstBlock}, ActionFirstBlock, ActionNextBlock,
-                    ChangeSecretMethod);
+                    actionSecrets);
             break;
         default:
             break;
@@ -78,8 +127,36 @@ private:
     quint8 at(int i) const { return byteAt(m_apdu, i); }
     int size() const { return m_apdu.size(); }
 
+    void getRequest()
+    {
+        if (size() < 2)
+            return;
+        if (at(1) == GetNext) {
+            // The next block of the reply already asked for.
+            reply = Reply::AsBefore;
+            return;
+        }
+        if (at(1) == GetNormal && size() >= DescribedValue) {
+            const quint16 classId = static_cast<quint16>((at(3) << 8) | at(4));
+            if (listed(getSecrets, classId, at(11)))
+                reply = Reply::Secret;
+        }
+    }
+
+    // Only the data: a refusal (data-access-result) stays readable.
+    void getResponse()
+    {
+        if (size() < 4)
+            return;
+        if (at(1) == GetResponseNormal && at(3) == 0)
+            ranges.append({ReplyData, INT_MAX});
+        else if (at(1) == GetResponseBlock && size() > ReplyBlockData - 1 && at(ReplyBlockData - 1) == 0)
+            ranges.append({ReplyBlockData, INT_MAX});
+    }
+
+    template <size_t N>
     void request(quint8 tag, std::initializer_list<quint8> described, quint8 firstBlock, quint8 nextBlock,
-                 quint8 index)
+                 const Secret (&secrets)[N])
     {
         if (size() < 2)
             return;
@@ -94,7 +171,7 @@ private:
             return;
         const quint16 classId = static_cast<quint16>((at(3) << 8) | at(4));
         if (std::find(described.begin(), described.end(), choice) == described.end()
-            || classId != AssociationLnClass || at(11) != index)
+            || !listed(secrets, classId, at(11)))
             return;
         ranges.append({DescribedValue, INT_MAX});
         if (choice == firstBlock)
@@ -162,13 +239,19 @@ private:
 
     const QByteArray& m_apdu;
     quint8 m_secretBlocks;
+    bool m_received;
+    bool m_secretReply;
 };
 
 // Walks the frames of one block; source is read, copy is masked.
 class FrameWalk
 {
 public:
-    FrameWalk(const QByteArray& source, QByteArray& copy) : m_source(source), m_copy(copy) {}
+    // secretReply is shared by both directions: a request sets it, its replies read it.
+    FrameWalk(const QByteArray& source, QByteArray& copy, bool received, bool& secretReply)
+        : m_source(source), m_copy(copy), m_received(received), m_secretReply(secretReply)
+    {
+    }
 
     quint8 at(int i) const { return byteAt(m_source, i); }
 
@@ -194,8 +277,10 @@ public:
         const bool uiFrame = (control & 0xEF) == 0x03;
         if (!iFrame && !uiFrame) {
             // SNRM, DISC, UA, DM, FRMR: a link that starts or ends over has no APDU in flight.
-            if ((control & 0x03) == 0x03)
+            if ((control & 0x03) == 0x03) {
                 state = SecretMasker::Apdu{};
+                m_secretReply = false;
+            }
             return;
         }
         p += 2; // header check sequence
@@ -223,7 +308,7 @@ public:
             state.bytes.append(m_source.constData() + apduStart, std::min(count, MaxKept - state.bytes.size()));
         state.length += count;
 
-        ApduScan scan(state.bytes, state.secretBlocks);
+        ApduScan scan(state.bytes, state.secretBlocks, m_received, m_secretReply);
         scan.run();
         for (const Range& range : scan.ranges) {
             const int from = std::max(range.from, base);
@@ -235,6 +320,9 @@ public:
         state.following = segmented;
         if (complete && !segmented) {
             state.secretBlocks = scan.nextSecretBlocks;
+            // One request runs at a time: its replies follow it.
+            if (!m_received && scan.reply != ApduScan::Reply::AsBefore)
+                m_secretReply = scan.reply == ApduScan::Reply::Secret;
             state.bytes.clear();
             state.bytesBefore.clear();
             state.length = state.lengthBefore = 0;
@@ -245,17 +333,21 @@ public:
 private:
     const QByteArray& m_source;
     QByteArray& m_copy;
+    bool m_received;
+    bool& m_secretReply;
 };
 
 } // namespace
 
-QByteArray SecretMasker::mask(const QByteArray& block)
+QByteArray SecretMasker::mask(const QByteArray& block, Direction direction)
 {
-    const QByteArray source = m_pending + block;
-    const int offset = m_pending.size();
-    m_pending.clear();
+    const bool received = direction == Direction::Received;
+    Line& line = received ? m_received : m_sent;
+    const QByteArray source = line.pending + block;
+    const int offset = line.pending.size();
+    line.pending.clear();
     QByteArray copy = source;
-    FrameWalk walk(source, copy);
+    FrameWalk walk(source, copy, received, m_secretReply);
     const int size = source.size();
     int pos = 0;
     while (pos + 2 < size) {
@@ -271,22 +363,23 @@ QByteArray SecretMasker::mask(const QByteArray& block)
         }
         const int closing = pos + 1 + length;
         if (closing < size) {
-            walk.frame(pos + 1, closing, true, m_state);
+            walk.frame(pos + 1, closing, true, line.state);
             // The closing flag may open the next frame.
             pos = closing;
             continue;
         }
         // Cut by the end of the block: looked at as far as it goes, followed
         // for real once the rest has come. The length field bounds what is kept.
-        Apdu trial = m_state;
-        walk.frame(pos + 1, size, false, trial);
-        m_pending = source.mid(pos);
+        Apdu trial = line.state;
+        bool trialReply = m_secretReply;
+        FrameWalk(source, copy, received, trialReply).frame(pos + 1, size, false, trial);
+        line.pending = source.mid(pos);
         return copy.mid(offset);
     }
     // A flag, or a flag and a format byte: the start of a frame still to come.
     for (int i = std::max(pos, size - 2); i < size; ++i) {
         if (walk.at(i) == Flag && (i == size - 1 || (walk.at(i + 1) & 0xF0) == 0xA0)) {
-            m_pending = source.mid(i);
+            line.pending = source.mid(i);
             break;
         }
     }
@@ -295,8 +388,9 @@ QByteArray SecretMasker::mask(const QByteArray& block)
 
 void SecretMasker::reset()
 {
-    m_state = Apdu{};
-    m_pending.clear();
+    m_sent = Line{};
+    m_received = Line{};
+    m_secretReply = false;
 }
 
 QByteArray maskSecrets(const QByteArray& frames)

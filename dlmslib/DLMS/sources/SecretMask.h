@@ -7,22 +7,32 @@ namespace DLMS {
 // What stands in for a secret byte in a masked copy.
 constexpr char MaskByte = '*';
 
-// Masks the secrets of one direction of a link, fed its blocks in the order
-// they went over the line. A client request may be split over several HDLC
-// segments, and a SET or ACTION over several data blocks: the masker follows
-// the APDU from segment to segment (and block to block), so every byte of a
-// secret is masked in whichever frame carries it. The secrets are the
-// calling-authentication-value of an AARQ, the value of a SET of the
-// association secret (class 15 attribute 7) and the parameter of the
-// change-secret method (class 15 method 2). Everything else, lengths and
-// check sequences included, is kept, so the frame's shape stays readable.
-// Bytes that form no frame are copied unchanged.
+// Masks the secrets of both directions of a link, fed each direction's
+// blocks in the order they went over the line. An APDU may be split over
+// several HDLC segments, and a value over several data blocks: the masker
+// follows each direction's APDU from segment to segment (and block to
+// block), so every byte of a secret is masked in whichever frame carries it.
+// The secrets are
+// - the calling-authentication-value of an AARQ;
+// - the value of a SET of the association's secret (class 15 attribute 7),
+//   the maker's modem and IPv4 passwords (8195/21, 8194/6), the extended GSM
+//   settings' password (5240/3) and the SIM card's PIN code (45/3);
+// - the GET reply (data, in every block) of those attributes and of the
+//   local port's passwords P1, P2 and W5 (19/7-9): a reply is known by the
+//   request sent before it, as one request runs at a time;
+// - the parameter of the association's change of secret (15/2) and of the
+//   maker's image transfer key (18/7).
+// Everything else, lengths, refusals and check sequences included, is kept,
+// so the frame's shape stays readable. Bytes that form no frame are copied
+// unchanged.
 class SecretMasker
 {
 public:
-    // A masked copy of the block, of the same size.
-    QByteArray mask(const QByteArray& block);
-    // Forgets the APDU being followed, as for a new link.
+    enum class Direction { Sent, Received };
+
+    // A masked copy of the block, of the same size. Sent: client to meter.
+    QByteArray mask(const QByteArray& block, Direction direction = Direction::Sent);
+    // Forgets the APDUs being followed, as for a new link.
     void reset();
 
     // What a frame adds to the APDU being followed; a value type, so that a
@@ -41,13 +51,19 @@ public:
     };
 
 private:
-    Apdu m_state;
-    // The start of a frame that the last block cut off.
-    QByteArray m_pending;
+    struct Line {
+        Apdu state;
+        // The start of a frame that the last block cut off.
+        QByteArray pending;
+    };
+    Line m_sent;
+    Line m_received;
+    // The last request sent asked for a secret: its replies are masked.
+    bool m_secretReply = false;
 };
 
-// A copy of a block of HDLC frames with the secrets masked, as one masker
-// would give for the block alone.
+// A copy of a block of HDLC frames sent by the client with the secrets
+// masked, as one masker would give for the block alone.
 QByteArray maskSecrets(const QByteArray& frames);
 
 } // namespace DLMS

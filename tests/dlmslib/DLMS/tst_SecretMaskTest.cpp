@@ -51,6 +51,33 @@ QByteArray informationOf(const QByteArray& frame)
     return frame.mid(9, frame.size() - 12);
 }
 
+// The meter's I-frames of an APDU (LLC E6 E7 00) to client 32, information
+// fields of at most size bytes; all but the last carry the S bit.
+QList<QByteArray> replyFrames(const QByteArray& apdu, int size = 1024)
+{
+    const QByteArray whole = QByteArray::fromHex("E6E700") + apdu;
+    QList<QByteArray> frames;
+    for (int at = 0, n = 0; at < whole.size(); at += size, ++n) {
+        SimHdlc::Frame frame;
+        frame.destination = SimHdlc::clientAddress(32);
+        frame.source = SimHdlc::serverAddress(1, 17, 2);
+        frame.control = SimHdlc::iControl(quint8(n % 8), 1);
+        frame.information = whole.mid(at, size);
+        frame.segmented = at + size < whole.size();
+        frames << frame.encode();
+    }
+    return frames;
+}
+
+// A GET-Request-Normal of class/attribute on 0.0.25.4.0.255.
+QByteArray getRequest(quint16 classId, quint8 attribute)
+{
+    QByteArray apdu = QByteArray::fromHex("C00181");
+    apdu.append(char(classId >> 8)).append(char(classId & 0xFF));
+    apdu.append(QByteArray::fromHex("0000190400FF")).append(char(attribute)).append('\0');
+    return apdu;
+}
+
 // An APDU with the given ranges of it masked.
 QByteArray maskedApdu(QByteArray apdu, const QList<QPair<int, int>>& secrets)
 {
@@ -76,6 +103,10 @@ private slots:
     void frameCutBetweenBlocks();
     void repeatedSegmentAndLaterBlocks();
     void newLinkForgetsAnUnfinishedApdu();
+    void secretRepliesKnownByTheirRequest_data();
+    void secretRepliesKnownByTheirRequest();
+    void secretReplyInBlocksAndSegments();
+    void newLinkForgetsASecretRequest();
 };
 
 void SecretMaskTest::masksOnlyTheSecret_data()
@@ -107,6 +138,21 @@ void SecretMaskTest::masksOnlyTheSecret_data()
     QTest::newRow("SET of another attribute of the association") << setOther << setOther;
     const QByteArray setOtherClass = QByteArray::fromHex("C1018100010000280000FF0700090441424344");
     QTest::newRow("SET of attribute 7 of another class") << setOtherClass << setOtherClass;
+
+    // The other secrets a SET carries: maker's modem and IPv4 passwords,
+    // extended GSM settings' password, the SIM card's PIN code.
+    for (const char* head : {"C1018120030000190400FF15", "C1018120020000190400FF06", "C1018114780000190400FF03",
+                             "C10181002D0000190400FF03"}) {
+        const QByteArray set = QByteArray::fromHex(head);
+        QTest::newRow(head) << set + QByteArray::fromHex("0009043132333435") << set + stars(8);
+    }
+    const QByteArray setApn = QByteArray::fromHex("C10181002D0000190400FF02000903696E74");
+    QTest::newRow("SET of the APN") << setApn << setApn;
+    const QByteArray makerKey = QByteArray::fromHex("C30181001200002C0000FF07");
+    QTest::newRow("ACTION image transfer key")
+        << makerKey + QByteArray::fromHex("0109084B45593132333435") << makerKey + stars(11);
+    const QByteArray initiate = QByteArray::fromHex("C30181001200002C0000FF0101020209034B45590600001000");
+    QTest::newRow("ACTION image transfer initiate") << initiate << initiate;
 
     const QByteArray changeSecret = QByteArray::fromHex("C30181000F0000280000FF02");
     QTest::newRow("ACTION change secret")
@@ -185,6 +231,17 @@ void SecretMaskTest::damagedInputIsCopied()
         QCOMPARE(masked.size(), part.size());
         QCOMPARE(masked.left(secretStart), part.left(secretStart));
     }
+    // Every cut of a secret reply in a block, and of a normal one.
+    for (const char* apdu : {"C40281000000000100050903414243", "C4018100090341424344"}) {
+        const QByteArray reply = replyFrames(QByteArray::fromHex(apdu)).first();
+        for (int size = 0; size <= reply.size(); ++size) {
+            DLMS::SecretMasker masker;
+            masker.mask(requestFrame(getRequest(19, 8)));
+            const QByteArray masked = masker.mask(reply.left(size), DLMS::SecretMasker::Direction::Received);
+            QCOMPARE(masked.size(), size);
+            QCOMPARE(masked.left(16), reply.left(qMin(size, 16)));
+        }
+    }
     QCOMPARE(DLMS::maskSecrets(QByteArray()), QByteArray());
     QCOMPARE(DLMS::maskSecrets(QByteArray("no frame here")), QByteArray("no frame here"));
 
@@ -198,6 +255,10 @@ void SecretMaskTest::damagedInputIsCopied()
         if (noise.size() > 1)
             noise[1] = static_cast<char>(0xA0 | random.bounded(8));
         QCOMPARE(DLMS::maskSecrets(noise).size(), noise.size());
+        // The same from a meter whose reply is awaited as secret.
+        DLMS::SecretMasker masker;
+        masker.mask(requestFrame(getRequest(19, 8)));
+        QCOMPARE(masker.mask(noise, DLMS::SecretMasker::Direction::Received).size(), noise.size());
     }
 }
 
@@ -315,6 +376,118 @@ void SecretMaskTest::newLinkForgetsAnUnfinishedApdu()
     masker.mask(snrm.encode());
     const QByteArray aarq = QByteArray::fromHex("601DA109060760857405080101AC0880063132333435") + QByteArray("6");
     QVERIFY(!masker.mask(requestFrame(aarq)).contains("123456"));
+}
+
+void SecretMaskTest::secretRepliesKnownByTheirRequest_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("masked");
+
+    const QByteArray data = QByteArray::fromHex("C4018100") + QByteArray::fromHex("090831323334353637FF");
+    const QList<QPair<quint16, quint8>> secrets = {{15, 7}, {8195, 21}, {8194, 6}, {5240, 3},
+                                                   {45, 3}, {19, 7}, {19, 8}, {19, 9}};
+    for (const auto& secret : secrets)
+        QTest::newRow(qPrintable(QStringLiteral("GET %1/%2").arg(secret.first).arg(secret.second)))
+            << getRequest(secret.first, secret.second) << data << true;
+    QTest::newRow("GET of the APN") << getRequest(45, 2) << data << false;
+    QTest::newRow("GET of the local port's address") << getRequest(19, 6) << data << false;
+    QTest::newRow("GET of attribute 3 of a data object") << getRequest(1, 3) << data << false;
+    // A refusal says nothing secret and stays readable.
+    QTest::newRow("refused GET of the PIN code") << getRequest(45, 3) << QByteArray::fromHex("C401810103") << false;
+    // The reply to a SET of a secret holds no value.
+    QTest::newRow("SET of the PIN code")
+        << QByteArray::fromHex("C10181002D0000190400FF0300120FE7") << QByteArray::fromHex("C5018100") << false;
+}
+
+// The reply of a secret is masked from its data on; the frame's header and
+// check sequence stay as they went.
+void SecretMaskTest::secretRepliesKnownByTheirRequest()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, masked);
+    using Direction = DLMS::SecretMasker::Direction;
+
+    DLMS::SecretMasker masker;
+    masker.mask(requestFrame(request), Direction::Sent);
+    const QByteArray frame = replyFrames(reply).first();
+    const QByteArray shown = masker.mask(frame, Direction::Received);
+    QCOMPARE(shown.size(), frame.size());
+    QByteArray expected = frame;
+    if (masked)
+        expected.replace(16, reply.size() - 4, stars(reply.size() - 4)); // after the header and LLC
+    QCOMPARE(shown.toHex(' '), expected.toHex(' '));
+
+    // The same reply to the next, plain request is shown as it came.
+    masker.mask(requestFrame(getRequest(1, 2)), Direction::Sent);
+    QCOMPARE(masker.mask(frame, Direction::Received), frame);
+}
+
+// A secret read in data blocks, each block in several segments, the line cut
+// anywhere: none of its bytes is shown; the headers of the blocks are.
+void SecretMaskTest::secretReplyInBlocksAndSegments()
+{
+    using Direction = DLMS::SecretMasker::Direction;
+    const QByteArray secret = QByteArray(40, 'Q') + QByteArray(40, 'W');
+    const QByteArray encoded = QByteArray::fromHex("0950") + secret;
+    const QByteArray block1 = QByteArray::fromHex("C40281000000000100") + char(41) + encoded.left(41);
+    const QByteArray block2 = QByteArray::fromHex("C40281010000000200") + char(41) + encoded.mid(41);
+    const QByteArray next = QByteArray::fromHex("C0028100000001");
+
+    for (int segment : {7, 16, 1024}) {
+        for (int cut : {0, 5, 13}) {
+            DLMS::SecretMasker masker;
+            const QString where = QStringLiteral("segment %1, cut %2").arg(segment).arg(cut);
+            // The APDU as the pane shows it, taken from the information fields.
+            const auto receive = [&](const QByteArray& apdu) {
+                const QList<QByteArray> frames = replyFrames(apdu, segment);
+                const QByteArray line = frames.join();
+                const int at = qMin(cut, line.size());
+                QByteArray shown = masker.mask(line.left(at), Direction::Received);
+                shown += masker.mask(line.mid(at), Direction::Received);
+                QByteArray information;
+                int offset = 0;
+                for (const QByteArray& frame : frames) {
+                    const QByteArray masked = shown.mid(offset, frame.size());
+                    // Header and check sequence as they came.
+                    if (masked.left(9) != frame.left(9) || masked.right(3) != frame.right(3))
+                        return QByteArray("header changed");
+                    information += informationOf(masked);
+                    offset += frame.size();
+                }
+                return information.mid(3);
+            };
+            masker.mask(requestFrame(getRequest(8195, 21)), Direction::Sent);
+            // Length bytes and data only: the blocks' headers are kept.
+            QVERIFY2(receive(block1) == maskedApdu(block1, {{9, block1.size() - 9}}), qPrintable(where));
+            // The client's request for the next block keeps the reply secret.
+            QCOMPARE(masker.mask(requestFrame(next), Direction::Sent), requestFrame(next));
+            QVERIFY2(receive(block2) == maskedApdu(block2, {{9, block2.size() - 9}}), qPrintable(where));
+
+            // The next request is not secret, nor is its reply.
+            masker.mask(requestFrame(getRequest(45, 2)), Direction::Sent);
+            QVERIFY2(receive(block1) == block1, qPrintable(where));
+        }
+    }
+}
+
+void SecretMaskTest::newLinkForgetsASecretRequest()
+{
+    using Direction = DLMS::SecretMasker::Direction;
+    DLMS::SecretMasker masker;
+    masker.mask(requestFrame(getRequest(19, 7)), Direction::Sent);
+    SimHdlc::Frame snrm;
+    snrm.destination = SimHdlc::serverAddress(1, 17, 2);
+    snrm.source = SimHdlc::clientAddress(32);
+    snrm.control = SimHdlc::SNRM | SimHdlc::PollFinal;
+    masker.mask(snrm.encode(), Direction::Sent);
+    const QByteArray reply = replyFrames(QByteArray::fromHex("C4018100090450415353")).first();
+    QCOMPARE(masker.mask(reply, Direction::Received), reply);
+    // reset() forgets it too.
+    masker.mask(requestFrame(getRequest(19, 7)), Direction::Sent);
+    masker.reset();
+    QCOMPARE(masker.mask(reply, Direction::Received), reply);
 }
 
 KALVIO_TEST(SecretMaskTest)

@@ -1,7 +1,10 @@
 #include "AppSettings.h"
+#include "DlmsCommand.h"
 #include "DlmsCore.h"
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
+#include "SimObjects.h"
+#include "SimPortObjects.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
 #include "WidgetSerialMonitor.h"
@@ -91,6 +94,7 @@ private slots:
     void passwordNeverReachesTheLog();
     void secretInSegmentsNeverReachesTheLog_data();
     void secretInSegmentsNeverReachesTheLog();
+    void objectSecretsNeverReachTheLog();
 };
 
 void WidgetSerialMonitorTest::initTestCase()
@@ -381,6 +385,96 @@ void WidgetSerialMonitorTest::secretInSegmentsNeverReachesTheLog()
     for (const QString& line : lines) {
         if (line.contains(QStringLiteral("TX:\t")))
             QVERIFY(log.contains(line.toUtf8()));
+    }
+}
+
+// Secrets of objects written and read, in segments and data blocks: the bytes
+// go to the meter and come back as they are, but no four bytes of any of them
+// stand in the pane or the log.
+void WidgetSerialMonitorTest::objectSecretsNeverReachTheLog()
+{
+    if (!h().core->isReady())
+        connectAs(0, QByteArray());
+    const DLMS::Obis modem(QStringLiteral("0.0.128.25.0.255"));
+    const DLMS::Obis ipv4(QStringLiteral("0.0.128.25.1.255"));
+    const DLMS::Obis gsmSettings(QStringLiteral("0.0.128.25.2.255"));
+    const DLMS::Obis gprs(QStringLiteral("0.0.25.4.0.255"));
+    const DLMS::Obis port(QStringLiteral("0.0.20.0.0.255"));
+    const DLMS::Obis image(QStringLiteral("0.0.44.0.0.255"));
+    const QByteArray imageKey("IMG-KEY-7f3a");
+    const QByteArray association("ASSOC-SECRET-9d");
+    QByteArray longSecret;
+    while (longSecret.size() < 1500)
+        longSecret += QByteArray::number(longSecret.size()).rightJustified(5, 'm');
+    const QByteArray ipv4Secret("IPv4-pass-6c21e0");
+    const QByteArray gsmSecret("GSM-ext-pass-b4");
+    SimDlmsServer& server = h().server;
+    for (const auto& object : {qMakePair(quint16(8195), modem), qMakePair(quint16(8194), ipv4),
+                               qMakePair(quint16(5240), gsmSettings)})
+        server.addObject(object.first, object.second);
+    server.setAttribute(modem, 21, DLMS::Variant(QByteArray()), SimDlmsServer::ReadWrite);
+    server.setAttribute(ipv4, 6, DLMS::Variant(QByteArray()), SimDlmsServer::ReadWrite);
+    server.setAttribute(gsmSettings, 3, DLMS::Variant(QByteArray()), SimDlmsServer::ReadWrite);
+    SimObjects::addGprsModemSetup(server, gprs);
+    SimObjects::addLocalPortSetup(server, port);
+    SimObjects::addAssociationSecret(server, association);
+    SimObjects::addImageTransfer(server, image, 64, imageKey);
+    server.clearLog();
+    pane()->clear();
+    const QByteArray logBefore = h().logFile();
+
+    const auto run = [&](quint8 type, const DLMS::Obis& name, quint16 classId, quint8 index,
+                         const DLMS::Variant& parameter) {
+        auto command = QSharedPointer<DlmsCommand>::create(type, name, index, classId, parameter, quint8(0));
+        h().core->dlms()->execute(command);
+        if (!QTest::qWaitFor([&] { return command->status() != DlmsCommand::Pending; }, ConnectTimeoutMs))
+            return DLMS::Variant(QStringLiteral("no end"));
+        // The blocks of the last exchange reach the pane.
+        QTest::qWait(50);
+        return command->status() == DlmsCommand::Success ? command->result() : DLMS::Variant(QStringLiteral("failed"));
+    };
+    const QByteArray pin = QByteArray::fromHex("5A3C");
+    const DLMS::Variant pinValue(quint16(0x5A3C));
+    QCOMPARE(run(DlmsCommand::Set, modem, 8195, 21, DLMS::Variant(longSecret)), DLMS::Variant());
+    QCOMPARE(run(DlmsCommand::Get, modem, 8195, 21, DLMS::Variant()), DLMS::Variant(longSecret));
+    QCOMPARE(run(DlmsCommand::Set, ipv4, 8194, 6, DLMS::Variant(ipv4Secret)), DLMS::Variant());
+    QCOMPARE(run(DlmsCommand::Get, ipv4, 8194, 6, DLMS::Variant()), DLMS::Variant(ipv4Secret));
+    QCOMPARE(run(DlmsCommand::Set, gsmSettings, 5240, 3, DLMS::Variant(gsmSecret)), DLMS::Variant());
+    QCOMPARE(run(DlmsCommand::Get, gsmSettings, 5240, 3, DLMS::Variant()), DLMS::Variant(gsmSecret));
+    QCOMPARE(run(DlmsCommand::Set, gprs, 45, 3, pinValue), DLMS::Variant());
+    QCOMPARE(run(DlmsCommand::Get, gprs, 45, 3, DLMS::Variant()), pinValue);
+    for (quint8 attr : {7, 8, 9})
+        QCOMPARE(run(DlmsCommand::Get, port, 19, attr, DLMS::Variant()), server.value(port, attr));
+    QCOMPARE(run(DlmsCommand::Get, SimDlmsServer::associationName, 15, 7, DLMS::Variant()),
+             DLMS::Variant(association));
+    QCOMPARE(run(DlmsCommand::Action, image, 18, 7, DLMS::Variant(imageKey)), DLMS::Variant());
+    // Not secret: shown as they are.
+    QCOMPARE(run(DlmsCommand::Get, gprs, 45, 2, DLMS::Variant()), DLMS::Variant(SimObjects::gprsApn));
+
+    // The long one went in blocks both ways, and the meter got every secret whole.
+    bool setBlocks = false;
+    bool getBlocks = false;
+    for (const SimDlmsServer::Request& r : server.requests()) {
+        setBlocks = setBlocks || r.service == SimDlmsServer::Service::SetBlock;
+        getBlocks = getBlocks || r.service == SimDlmsServer::Service::GetNext;
+    }
+    QVERIFY(setBlocks && getBlocks);
+    QCOMPARE(server.value(modem, 21), DLMS::Variant(longSecret));
+    QCOMPARE(server.value(gprs, 3), pinValue);
+
+    const QByteArray log = h().logFile().mid(logBefore.size());
+    const QByteArray shown = pane()->toPlainText().toLatin1();
+    QVERIFY(shown.contains(SimObjects::gprsApn.toHex(' ').toUpper()));
+    QVERIFY(log.contains(SimObjects::gprsApn.toHex(' ').toUpper()));
+    const QList<QByteArray> secrets = {longSecret, ipv4Secret, gsmSecret, QByteArray::fromHex("12") + pin,
+                                       SimObjects::localPortP1, SimObjects::localPortP2, SimObjects::localPortW5,
+                                       association, imageKey};
+    for (const QByteArray& secret : secrets) {
+        for (int at = 0; at + 3 <= secret.size(); ++at) {
+            const QByteArray piece = secret.mid(at, qMin(4, secret.size() - at)).toHex(' ').toUpper();
+            QVERIFY2(!shown.contains(piece), piece.constData());
+            QVERIFY2(!log.contains(piece), piece.constData());
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "SimDlmsServer.h"
 #include "SimModemObjects.h"
 #include "SimObjects.h"
+#include "SimPortObjects.h"
 #include "SimTariffObjects.h"
 
 namespace SimDefaultMeter {
@@ -23,6 +24,10 @@ const DLMS::Obis calibration(QStringLiteral("0.0.128.0.0.255"));
 const DLMS::Obis lcdSettings(QStringLiteral("0.0.128.0.1.255"));
 const DLMS::Obis imageTransfer(QStringLiteral("0.0.44.0.0.255"));
 const QByteArray imageTransferKey("SIMKEY01");
+const DLMS::Obis gprsModemSetup(QStringLiteral("0.0.25.4.0.255"));
+const DLMS::Obis gsmDiagnostic(QStringLiteral("0.0.25.6.0.255"));
+const DLMS::Obis hdlcSetup(QStringLiteral("0.0.22.0.0.255"));
+const DLMS::Obis localPortSetup(QStringLiteral("0.0.20.0.0.255"));
 const DLMS::Obis modemSetup(QStringLiteral("0.0.128.10.0.255"));
 const DLMS::Obis ipv4Setup(QStringLiteral("0.0.128.10.1.255"));
 const DLMS::Obis extendedGsmSettings(QStringLiteral("0.0.128.10.2.255"));
@@ -117,6 +122,10 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addCalibration(server, calibration);
     SimObjects::addLcdSettings(server, lcdSettings);
     SimObjects::addImageTransfer(server, imageTransfer, 256, imageTransferKey);
+    SimObjects::addGprsModemSetup(server, gprsModemSetup);
+    SimObjects::addGsmDiagnostic(server, gsmDiagnostic);
+    SimObjects::addHdlcSetup(server, hdlcSetup);
+    SimObjects::addLocalPortSetup(server, localPortSetup);
     SimObjects::addModemSetup(server, modemSetup);
     SimObjects::addIPv4Setup(server, ipv4Setup);
     SimObjects::addExtendedGsmSettings(server, extendedGsmSettings);

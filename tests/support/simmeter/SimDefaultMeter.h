@@ -28,6 +28,10 @@ extern const DLMS::Obis lcdSettings;         // 0.0.128.0.1.255, class 8193 (the
 // unlocked by method 7 with imageTransferKey.
 extern const DLMS::Obis imageTransfer;
 extern const QByteArray imageTransferKey;
+extern const DLMS::Obis gprsModemSetup;  // 0.0.25.4.0.255, class 45
+extern const DLMS::Obis gsmDiagnostic;   // 0.0.25.6.0.255, class 47, version 0
+extern const DLMS::Obis hdlcSetup;       // 0.0.22.0.0.255, class 23
+extern const DLMS::Obis localPortSetup;  // 0.0.20.0.0.255, class 19, passwords P1, P2, W5
 extern const DLMS::Obis modemSetup;          // 0.0.128.10.0.255, class 8195 (the maker's)
 extern const DLMS::Obis ipv4Setup;           // 0.0.128.10.1.255, class 8194 (the maker's)
 extern const DLMS::Obis extendedGsmSettings; // 0.0.128.10.2.255, class 5240 (the maker's)

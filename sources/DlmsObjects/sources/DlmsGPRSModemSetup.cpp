@@ -1,0 +1,55 @@
+#include "DlmsGPRSModemSetup.h"
+
+#include "DlmsNumbers.h"
+
+DlmsGPRSModemSetup::DlmsGPRSModemSetup(const DlmsObject& object)
+    : IDlmsBaseObject(object)
+{
+}
+
+DlmsGPRSModemSetup::DlmsGPRSModemSetup(const DlmsGPRSModemSetup& other)
+    : IDlmsBaseObject(*other.object())
+    , m_apn(other.m_apn)
+    , m_pinCode(other.m_pinCode)
+{
+}
+
+DlmsGPRSModemSetup& DlmsGPRSModemSetup::operator=(const DlmsGPRSModemSetup& other)
+{
+    if (this != &other) {
+        *object() = *other.object();
+        m_apn = other.m_apn;
+        m_pinCode = other.m_pinCode;
+    }
+    return *this;
+}
+
+bool DlmsGPRSModemSetup::readAPN() { return read(2); }
+bool DlmsGPRSModemSetup::readPinCode() { return read(3); }
+bool DlmsGPRSModemSetup::writeAPN(const QByteArray& apn) { return write(2, DLMS::Variant(apn)); }
+bool DlmsGPRSModemSetup::writePinCode(quint16 pinCode) { return write(3, DLMS::Variant(pinCode)); }
+
+void DlmsGPRSModemSetup::onReadSuccess(ushort attr, DLMS::Variant data)
+{
+    switch (attr) {
+    case 2:
+        if (!data.isOctetString()) {
+            refuse(attr, tr("expected octet-string type"));
+            return;
+        }
+        m_apn = data.toByteArray();
+        emit updateAPN();
+        break;
+    case 3:
+        // A PIN code that does not fit is refused, not cut to another PIN.
+        if (!DlmsNumbers::toNumber(data, &m_pinCode)) {
+            refuse(attr, tr("expected integer type"));
+            return;
+        }
+        emit updatePinCode();
+        break;
+    default:
+        break;
+    }
+    IDlmsBaseObject::onReadSuccess(attr, data);
+}

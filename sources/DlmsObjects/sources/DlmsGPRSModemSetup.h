@@ -1,0 +1,35 @@
+#pragma once
+
+#include "IDlmsBaseObject.h"
+
+#include <QByteArray>
+
+// Proxy of a GPRS modem setup (class 45): the access point name and the SIM
+// card's PIN code. The PIN code is a secret: it is never logged.
+class DlmsGPRSModemSetup : public IDlmsBaseObject
+{
+    Q_OBJECT
+public:
+    explicit DlmsGPRSModemSetup(const DlmsObject& object);
+    DlmsGPRSModemSetup(const DlmsGPRSModemSetup& other);
+    DlmsGPRSModemSetup& operator=(const DlmsGPRSModemSetup& other);
+
+    const QByteArray& apn() const { return m_apn; }
+    quint16 pinCode() const { return m_pinCode; }
+
+    bool readAPN();
+    bool readPinCode();
+    bool writeAPN(const QByteArray& apn);
+    bool writePinCode(quint16 pinCode);
+
+signals:
+    void updateAPN();
+    void updatePinCode();
+
+private slots:
+    void onReadSuccess(ushort attr, DLMS::Variant data) override;
+
+private:
+    QByteArray m_apn;
+    quint16 m_pinCode = 0;
+};
