@@ -398,4 +398,12 @@ QByteArray maskSecrets(const QByteArray& frames)
     return SecretMasker().mask(frames);
 }
 
+QByteArray outlineOf(const QByteArray& bytes, int headerLength)
+{
+    QByteArray text = bytes.left(headerLength).toHex().toUpper();
+    if (bytes.size() > headerLength)
+        text += "...";
+    return text + " (" + QByteArray::number(bytes.size()) + " bytes)";
+}
+
 } // namespace DLMS

@@ -149,8 +149,12 @@ private slots:
         QCOMPARE(int(open.open()), 293);
         QTest::ignoreMessage(QtWarningMsg, "this state not support cancel");
         QCOMPARE(int(open.cancel()), 293);
-        QTest::ignoreMessage(QtWarningMsg, "skip frame dlms: \"C401\"");
+        QTest::ignoreMessage(QtWarningMsg, "skip frame dlms: C401 (2 bytes)");
         open.receivingData(QSharedPointer<QByteArray>::create(hex("C401")));
+        // A late answer is logged by its header: its value may be a password
+        // asked for before a cancel.
+        QTest::ignoreMessage(QtWarningMsg, "skip frame dlms: C40181... (12 bytes)");
+        open.receivingData(QSharedPointer<QByteArray>::create(hex("C40181000906") + QByteArray("SECRET")));
         QVERIFY(open.isOpen());
         QVERIFY(open.availableQuery() && open.availableClose());
         QVERIFY(!open.availableOpen() && !open.availableCancel());

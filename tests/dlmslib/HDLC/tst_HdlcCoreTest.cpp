@@ -204,6 +204,21 @@ private slots:
         QCOMPARE(link.exchanged.count() + link.closed.count(), 0);
     }
 
+    // A late answer on an idle link is logged by its header only: its value
+    // may be a password read before a cancel.
+    void lateAnswerLoggedWithoutItsValue()
+    {
+        HdlcLink link;
+        QVERIFY(link.open());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^unexpected data was received: [0-9A-F]{16}\\.\\.\\. "
+                                                               "\\(\\d+ bytes\\)$")));
+        // A GET answer of "P1-SECRET".
+        link.meter(fromMeter(0x10, QByteArray::fromHex("E6E700C4018100090950312D534543524554")));
+        link.meter(fromMeter(0x13, "marker"));
+        QTRY_VERIFY_WITH_TIMEOUT(HdlcLink::data(link.events) == "marker", 10000);
+    }
+
     // Frames for another client or another server are dropped and the
     // response timer runs on: the SNRM goes out again.
     void foreignFramesIgnored_data()

@@ -2,6 +2,8 @@
 
 #include "DlmsCore.h"
 
+#include "SecretMask.h"
+
 #include <QDebug>
 
 namespace DLMS {
@@ -14,7 +16,7 @@ void IState::init() {}
 
 void IState::receivingData(QSharedPointer<QByteArray> apdu)
 {
-    qWarning() << "skip frame dlms:" << (apdu ? apdu->toHex().toUpper() : QByteArray());
+    qWarning().noquote() << "skip frame dlms:" << (apdu ? outlineOf(*apdu, ApduHeaderBytes) : QByteArray());
 }
 
 Error IState::open()

@@ -2,6 +2,8 @@
 
 #include "HdlcCore.h"
 
+#include "SecretMask.h"
+
 #include <QDebug>
 
 namespace HDLC {
@@ -10,7 +12,7 @@ void IState::setState() {}
 
 void IState::receivingData(QSharedPointer<QByteArray> data)
 {
-    qInfo() << "skip frame:" << data->toHex().toUpper();
+    qInfo().noquote() << "skip frame:" << DLMS::outlineOf(*data, DLMS::FrameHeaderBytes);
 }
 
 DLMS::Error IState::open()

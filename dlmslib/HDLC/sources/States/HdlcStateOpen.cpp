@@ -5,6 +5,8 @@
 #include "HdlcStateClosing.h"
 #include "HdlcStateExchange.h"
 
+#include "SecretMask.h"
+
 #include <QDebug>
 
 namespace HDLC {
@@ -19,7 +21,7 @@ void StateOpen::receivingData(QSharedPointer<QByteArray> data)
         m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
         return;
     }
-    qWarning() << "unexpected data was received:" << data->toHex().toUpper();
+    qWarning().noquote() << "unexpected data was received:" << DLMS::outlineOf(*data, DLMS::FrameHeaderBytes);
 }
 
 DLMS::Error StateOpen::close()
