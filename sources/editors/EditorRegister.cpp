@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "DictionaryControl.h"
+#include "DictionaryHelper.h"
 #include "DictionaryUnit.h"
 #include "DlmsAppCore.h"
 #include "EditorAttribute.h"
