@@ -2,7 +2,7 @@
 #include "ApplicationInfo.h"
 #include "ModalAnswerer.h"
 #include "ModelTestSupport.h"
-#include "SpecialDaysModel.h"
+#include "HolidaysModel.h"
 #include "TestMain.h"
 #include "TestPaths.h"
 

@@ -1,6 +1,6 @@
 #include "ItemDelegates.h"
 #include "ModelTestSupport.h"
-#include "SpecialDaysModel.h"
+#include "HolidaysModel.h"
 #include "TestMain.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "ModalAnswerer.h"
 #include "ModelTestSupport.h"
 #include "SimTariffObjects.h"
-#include "SpecialDaysModel.h"
+#include "HolidaysModel.h"
 #include "TestMain.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "DictionaryHelper.h"
 #include "EditorMeter.h"
-#include "EditorSpecialDays.h"
+#include "EditorHolidays.h"
 #include "SimDefaultMeter.h"
 #include "TestMain.h"
 

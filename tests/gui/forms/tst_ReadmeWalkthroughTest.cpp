@@ -4,7 +4,7 @@
 #include "DlmsAppCore.h"
 #include "EditorActivityCalendar.h"
 #include "EditorClock.h"
-#include "EditorSpecialDays.h"
+#include "EditorHolidays.h"
 #include "MainWindow.h"
 #include "ModalAnswerer.h"
 #include "TestMain.h"

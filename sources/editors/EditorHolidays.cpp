@@ -1,5 +1,5 @@
-#include "EditorSpecialDays.h"
-#include "ui_EditorSpecialDays.h"
+#include "EditorHolidays.h"
+#include "ui_EditorHolidays.h"
 
 #include "ApplicationInfo.h"
 #include "Designer.h"
@@ -8,7 +8,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsHolidaysTable.h"
 #include "ItemDelegates.h"
-#include "SpecialDaysModel.h"
+#include "HolidaysModel.h"
 
 #include <QFile>
 #include <QFileDialog>

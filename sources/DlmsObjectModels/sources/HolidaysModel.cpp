@@ -1,4 +1,4 @@
-#include "SpecialDaysModel.h"
+#include "HolidaysModel.h"
 
 #include "ApplicationInfo.h"
 
