@@ -204,19 +204,22 @@ QString DictionaryControl::pathForDeveloper(const QString& developer) const
     return path;
 }
 
+int DictionaryControl::indexOfCollection(int id) const
+{
+    for (int i = 0; i < m_collections.size(); ++i) {
+        if (m_collections.at(i).id() == id)
+            return i;
+    }
+    return -1;
+}
+
 bool DictionaryControl::addCollection(DictionaryCollection& collection)
 {
     const QString oldPath = collection.path();
     if (oldPath.isEmpty())
         collection.setPath(pathForDeveloper(collection.developer()));
 
-    int index = -1;
-    for (int i = 0; i < m_collections.size(); ++i) {
-        if (m_collections.at(i).id() == collection.id()) {
-            index = i;
-            break;
-        }
-    }
+    const int index = indexOfCollection(collection.id());
 
     if (index >= 0) {
         const DictionaryCollection previous = m_collections.at(index);
@@ -266,13 +269,7 @@ bool DictionaryControl::removeCollection(const QString& name)
 
 bool DictionaryControl::removeCollectionById(int id)
 {
-    int index = -1;
-    for (int i = 0; i < m_collections.size(); ++i) {
-        if (m_collections.at(i).id() == id) {
-            index = i;
-            break;
-        }
-    }
+    const int index = indexOfCollection(id);
     if (index < 0)
         return false;
     const QString path = m_collections.at(index).path();

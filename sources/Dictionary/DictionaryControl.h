@@ -55,6 +55,8 @@ public:
     static QString safeFileName(const QString& developer);
 
 private:
+    // The position of the collection with that id, or -1.
+    int indexOfCollection(int id) const;
     // Logs why when it refuses.
     bool mayRewrite(const QString& path) const;
 

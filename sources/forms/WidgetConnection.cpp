@@ -522,13 +522,6 @@ void WidgetConnection::setOpenVisible(bool visible)
     ui->pushButtonCancel->setVisible(!visible);
 }
 
-IO::IOFactory& WidgetConnection::currentFactory()
-{
-    if (ui->comboBoxInterface->currentIndex() == SerialInterface)
-        return m_serialFactory;
-    return m_tcpFactory;
-}
-
 IO::IOSettings WidgetConnection::ioSettings() const
 {
     AppSettings* settings = AppSettings::instance();

@@ -62,7 +62,6 @@ private:
     void onTransportOpened(int attempt, QSharedPointer<IO::IIO> io);
     void onLinkOpenFailed(DLMS::Error error);
     void toIdle();
-    void remember(const Attempt& attempt);
     std::shared_ptr<IO::IOFactory> factoryCopy() const;
     void openConnection();
     void closeConnection();
@@ -73,7 +72,6 @@ private:
     void saveHistories(const Attempt* opened);
     void onReadyChanged(bool ready);
     void setOpenVisible(bool visible);
-    IO::IOFactory& currentFactory();
     IO::IOSettings ioSettings() const;
     HDLC::Timeouts hdlcTimeouts() const;
     DLMS::AssociationSettings associationSettings() const;

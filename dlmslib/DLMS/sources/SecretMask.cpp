@@ -31,9 +31,9 @@ struct Secret {
 // secret, the maker's modem and IPv4 passwords, the extended GSM settings'
 // password and the SIM card's PIN code.
 constexpr Secret setSecrets[] = {{15, 7}, {8195, 21}, {8194, 6}, {5240, 3}, {45, 3}};
-// Attributes whose GET reply carries a secret: those above and the local
+// Attributes whose GET reply carries a secret besides those above: the local
 // port's passwords P1, P2 and W5.
-constexpr Secret getSecrets[] = {{15, 7}, {8195, 21}, {8194, 6}, {5240, 3}, {45, 3}, {19, 7}, {19, 8}, {19, 9}};
+constexpr Secret readOnlySecrets[] = {{19, 7}, {19, 8}, {19, 9}};
 // Methods whose parameter is a secret: the association's change of secret
 // and the maker's image transfer key.
 constexpr Secret actionSecrets[] = {{15, 2}, {18, 7}};
@@ -138,7 +138,7 @@ private:
         }
         if (at(1) == GetNormal && size() >= DescribedValue) {
             const quint16 classId = static_cast<quint16>((at(3) << 8) | at(4));
-            if (listed(getSecrets, classId, at(11)))
+            if (listed(setSecrets, classId, at(11)) || listed(readOnlySecrets, classId, at(11)))
                 reply = Reply::Secret;
         }
     }

@@ -1,12 +1,11 @@
 #include "ActivityCalendarDayProfileModel.h"
 
-#include "ApplicationInfo.h"
 #include "DlmsAppCore.h"
+#include "ModelWarning.h"
 #include "TimeFormats.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QMessageBox>
 #include <QSet>
 
 namespace {
@@ -386,16 +385,11 @@ QJsonObject ActivityCalendarDayProfileModel::toJson() const
     return QJsonObject{{DAY_PROFILE_KEY, days}};
 }
 
-void ActivityCalendarDayProfileModel::warn(const QString& text) const
-{
-    QMessageBox::warning(nullptr, Utils::applicationTitle(), text, QMessageBox::Ok);
-}
-
 bool ActivityCalendarDayProfileModel::fromJson(const QJsonObject& file)
 {
     const QJsonValue dayList = file.value(DAY_PROFILE_KEY);
     if (!dayList.isArray() || dayList.toArray().isEmpty()) {
-        warn(tr("Expected array of data!"));
+        showModelWarning(tr("Expected array of data!"));
         return false;
     }
     QVector<Day> days;
@@ -405,17 +399,17 @@ bool ActivityCalendarDayProfileModel::fromJson(const QJsonObject& file)
         const QJsonValue idValue = dayObject.value(DAY_ID_KEY);
         const int id = idValue.toInt(-1);
         if (!idValue.isDouble() || id < 0 || id > 255) {
-            warn(tr("Expected numeric identifier of the day!"));
+            showModelWarning(tr("Expected numeric identifier of the day!"));
             return false;
         }
         const QJsonValue scheduleValue = dayObject.value(DAY_SCHEDULE_KEY);
         if (!scheduleValue.isArray() || scheduleValue.toArray().isEmpty()) {
-            warn(tr("Expected array of data!"));
+            showModelWarning(tr("Expected array of data!"));
             return false;
         }
         // Two days of one id would leave only one of them in the table written.
         if (ids.contains(id)) {
-            warn(tr("Incorrect data!"));
+            showModelWarning(tr("Incorrect data!"));
             return false;
         }
         ids.insert(id);
@@ -428,7 +422,7 @@ bool ActivityCalendarDayProfileModel::fromJson(const QJsonObject& file)
             const int selector = actionObject.value(SCRIPT_SELECTOR_KEY).toInt(-1);
             if (!action.startTime.isValid() || !isKnownScript(action.scriptLogicalName) || selector < 0
                 || selector > 0xFFFF) {
-                warn(tr("Incorrect data!"));
+                showModelWarning(tr("Incorrect data!"));
                 return false;
             }
             action.scriptSelector = quint16(selector);

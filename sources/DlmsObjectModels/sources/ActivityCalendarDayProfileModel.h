@@ -77,7 +77,6 @@ private:
     bool insertDay();
     bool insertAction(int dayRow);
     bool setActionTime(int dayRow, int actionRow, const QVariant& value);
-    void warn(const QString& text) const;
 
     QVector<Day> m_days;
     QPointer<DlmsApp::Core> m_core;

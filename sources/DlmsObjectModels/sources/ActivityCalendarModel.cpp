@@ -1,9 +1,8 @@
 #include "ActivityCalendarModel.h"
 
-#include "ApplicationInfo.h"
+#include "ModelWarning.h"
 
 #include <QJsonArray>
-#include <QMessageBox>
 #include <QSet>
 
 #include <algorithm>
@@ -128,16 +127,16 @@ void ActivityCalendarModel::toCalendar(bool active)
     m_step = Step::Idle;
 
     if (m_rows.isEmpty()) {
-        warn(tr("The schedule has no rows!"));
+        showModelWarning(tr("The schedule has no rows!"));
         return;
     }
     if (!isValid()) {
-        warn(tr("All tariff fields must be filled in!"));
+        showModelWarning(tr("All tariff fields must be filled in!"));
         return;
     }
     for (const QVector<QVariant>& row : qAsConst(m_rows)) {
         if (!row.at(tariffTimeColumn).toTime().isValid()) {
-            warn(tr("Every row of the schedule needs a time!"));
+            showModelWarning(tr("Every row of the schedule needs a time!"));
             return;
         }
     }
@@ -231,7 +230,7 @@ QJsonObject ActivityCalendarModel::saveJson()
     object.insert(QStringLiteral("type"), FILE_TYPE);
     object.insert(QStringLiteral("version"), FILE_VERSION);
     if (!isValid()) {
-        warn(tr("All tariff fields must be filled in!"));
+        showModelWarning(tr("All tariff fields must be filled in!"));
         return QJsonObject();
     }
     QJsonArray schedule;
@@ -250,16 +249,16 @@ QJsonObject ActivityCalendarModel::saveJson()
 bool ActivityCalendarModel::loadJson(const QJsonObject& object)
 {
     if (object.value(QStringLiteral("type")).toString() != FILE_TYPE) {
-        warn(tr("Invalid file type!"));
+        showModelWarning(tr("Invalid file type!"));
         return false;
     }
     if (object.value(QStringLiteral("version")).toString() != FILE_VERSION) {
-        warn(tr("Incorrect file version!"));
+        showModelWarning(tr("Incorrect file version!"));
         return false;
     }
     const QJsonValue scheduleValue = object.value(QLatin1String(tariffScheduleKey));
     if (!scheduleValue.isArray() || scheduleValue.toArray().isEmpty()) {
-        warn(tr("Data array awaited!"));
+        showModelWarning(tr("Data array awaited!"));
         return false;
     }
     QVector<QVector<QVariant>> rows;
@@ -270,7 +269,7 @@ bool ActivityCalendarModel::loadJson(const QJsonObject& object)
         const QTime time = QTime::fromString(element.value(QLatin1String(tariffTimeKey)).toString(), Qt::TextDate);
         if (time.isValid()) {
             if (times.contains(time.msecsSinceStartOfDay())) {
-                warn(tr("Incorrect data!"));
+                showModelWarning(tr("Incorrect data!"));
                 return false;
             }
             times.insert(time.msecsSinceStartOfDay());
@@ -279,7 +278,7 @@ bool ActivityCalendarModel::loadJson(const QJsonObject& object)
         for (uchar day = tariffFirstDayType; day <= tariffLastDayType; ++day) {
             const int tariff = element.value(tariffDayTypeKey(day)).toInt(-1);
             if (tariff < 1 || tariff > 8) {
-                warn(tr("Incorrect data!"));
+                showModelWarning(tr("Incorrect data!"));
                 return false;
             }
             row[tariffFirstColumn + day - 1] = tariff;
@@ -423,7 +422,3 @@ void ActivityCalendarModel::sortRows()
     emit layoutChanged();
 }
 
-void ActivityCalendarModel::warn(const QString& text)
-{
-    QMessageBox::warning(nullptr, Utils::applicationTitle(), text, QMessageBox::Ok);
-}

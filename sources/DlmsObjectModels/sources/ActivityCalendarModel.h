@@ -61,7 +61,6 @@ private:
     void onWriteEnded(ushort attr);
     quint16 stepAttribute() const;
     void sortRows();
-    static void warn(const QString& text);
 
     DlmsActivityCalendar m_calendar;
     QVector<QVector<QVariant>> m_rows;

@@ -1,14 +1,13 @@
 #include "ActivityCalendarSeasonProfileModel.h"
 
-#include "ApplicationInfo.h"
 #include "CosemTextParser.h"
 #include "DlmsAppCore.h"
+#include "ModelWarning.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QMessageBox>
 
 namespace {
 
@@ -288,16 +287,11 @@ QJsonObject ActivityCalendarSeasonProfileModel::toJson() const
     return QJsonObject{{SEASON_PROFILE_KEY, seasons}};
 }
 
-void ActivityCalendarSeasonProfileModel::warn(const QString& text) const
-{
-    QMessageBox::warning(nullptr, Utils::applicationTitle(), text, QMessageBox::Ok);
-}
-
 bool ActivityCalendarSeasonProfileModel::fromJson(const QJsonObject& file)
 {
     const QJsonValue list = file.value(SEASON_PROFILE_KEY);
     if (!list.isArray() || list.toArray().isEmpty()) {
-        warn(tr("Expected array of data!"));
+        showModelWarning(tr("Expected array of data!"));
         return false;
     }
     QVector<DlmsActivityCalendar::SeasonProfile> seasons;
@@ -309,7 +303,7 @@ bool ActivityCalendarSeasonProfileModel::fromJson(const QJsonObject& file)
         const bool started =
             CosemText::parseDateTime(object.value(SEASON_START_KEY).toString(), DATE_TIME_REGEXP, season.seasonStart);
         if (season.seasonProfileName.isEmpty() || !started || !isValid(season)) {
-            warn(tr("Incorrect data!"));
+            showModelWarning(tr("Incorrect data!"));
             return false;
         }
         seasons.append(season);

@@ -66,7 +66,6 @@ private:
     bool isCell(const QModelIndex& index) const;
     bool isValid(const DlmsActivityCalendar::SeasonProfile& season) const;
     bool hasName(const QString& name) const;
-    void warn(const QString& text) const;
 
     QPointer<DlmsApp::Core> m_core;
     QPointer<DlmsActivityCalendar> m_calendar;

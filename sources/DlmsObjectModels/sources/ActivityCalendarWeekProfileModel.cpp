@@ -1,12 +1,11 @@
 #include "ActivityCalendarWeekProfileModel.h"
 
-#include "ApplicationInfo.h"
 #include "DlmsAppCore.h"
+#include "ModelWarning.h"
 
 #include <QBrush>
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QMessageBox>
 
 namespace {
 
@@ -285,16 +284,11 @@ QJsonObject ActivityCalendarWeekProfileModel::toJson() const
     return QJsonObject{{WEEK_PROFILE_KEY, weeks}};
 }
 
-void ActivityCalendarWeekProfileModel::warn(const QString& text) const
-{
-    QMessageBox::warning(nullptr, Utils::applicationTitle(), text, QMessageBox::Ok);
-}
-
 bool ActivityCalendarWeekProfileModel::fromJson(const QJsonObject& file)
 {
     const QJsonValue list = file.value(WEEK_PROFILE_KEY);
     if (!list.isArray() || list.toArray().isEmpty()) {
-        warn(tr("Expected array of data!"));
+        showModelWarning(tr("Expected array of data!"));
         return false;
     }
     const QString dayKeys[] = {MONDAY_KEY, TUESDAY_KEY, WEDNESDAY_KEY, THURSDAY_KEY,
@@ -314,7 +308,7 @@ bool ActivityCalendarWeekProfileModel::fromJson(const QJsonObject& file)
                 weekProfileDay(week, day) = quint8(id);
         }
         if (!valid) {
-            warn(tr("Incorrect data!"));
+            showModelWarning(tr("Incorrect data!"));
             return false;
         }
         weeks.append(week);

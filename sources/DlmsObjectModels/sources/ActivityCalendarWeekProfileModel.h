@@ -72,7 +72,6 @@ private:
     bool isKnownDay(uchar id) const;
     QString dayText(uchar id) const;
     QStringList dayTexts() const;
-    void warn(const QString& text) const;
 
     QVector<DlmsActivityCalendar::WeekProfile> m_weeks;
     QPointer<DlmsApp::Core> m_core;

@@ -1,9 +1,8 @@
 #include "HolidaysModel.h"
 
-#include "ApplicationInfo.h"
+#include "ModelWarning.h"
 
 #include <QJsonArray>
-#include <QMessageBox>
 #include <QSet>
 
 #include <algorithm>
@@ -21,11 +20,6 @@ const char* const holidayArrayKey = "specialDaysTable";
 bool holidayIndexBefore(const DlmsSpecialDaysTable::SpecialDay& l, const DlmsSpecialDaysTable::SpecialDay& r)
 {
     return l.index < r.index;
-}
-
-DLMS::Date unspecifiedHolidayDate()
-{
-    return DLMS::Date();
 }
 
 // A whole number in [0, maximum]; -1 for one outside it. A value that is no
@@ -165,7 +159,7 @@ bool SpecialDaysModel::validate()
     const QString refusal = checkEntries();
     if (refusal.isEmpty())
         return true;
-    warn(refusal);
+    showModelWarning(refusal);
     return false;
 }
 
@@ -183,11 +177,8 @@ QJsonObject SpecialDaysModel::saveJson()
     QJsonObject object;
     object.insert(QStringLiteral("type"), FILE_TYPE);
     object.insert(QStringLiteral("version"), FILE_VERSION);
-    const QString refusal = checkEntries();
-    if (!refusal.isEmpty()) {
-        warn(refusal);
+    if (!validate())
         return QJsonObject();
-    }
     QJsonArray array;
     for (const SpecialDay& entry : qAsConst(m_entries)) {
         QJsonObject element;
@@ -205,16 +196,16 @@ QJsonObject SpecialDaysModel::saveJson()
 bool SpecialDaysModel::loadJson(const QJsonObject& object)
 {
     if (object.value(QStringLiteral("type")).toString() != FILE_TYPE) {
-        warn(tr("Incorrect file type!"));
+        showModelWarning(tr("Incorrect file type!"));
         return false;
     }
     if (object.value(QStringLiteral("version")).toString() != FILE_VERSION) {
-        warn(tr("Incorrect version of the file!"));
+        showModelWarning(tr("Incorrect version of the file!"));
         return false;
     }
     const QJsonValue arrayValue = object.value(QLatin1String(holidayArrayKey));
     if (!arrayValue.isArray() || arrayValue.toArray().isEmpty()) {
-        warn(tr("An array of data is expected!"));
+        showModelWarning(tr("An array of data is expected!"));
         return false;
     }
     QVector<SpecialDay> entries;
@@ -228,7 +219,7 @@ bool SpecialDaysModel::loadJson(const QJsonObject& object)
         const qint64 year = holidayJsonField(element, "year", holidayYearNotSpecified, 0xFFFF);
         // Nothing is cut to fit: such a file was not written by this program.
         if (index < 0 || id < 0 || day < 0 || month < 0 || year <= 0 || indexes.contains(quint16(index))) {
-            warn(tr("Incorrect data!"));
+            showModelWarning(tr("Incorrect data!"));
             return false;
         }
         indexes.insert(quint16(index));
@@ -248,14 +239,6 @@ bool SpecialDaysModel::loadJson(const QJsonObject& object)
 QString SpecialDaysModel::dayName(uchar dayId) const
 {
     return tr("Day %0").arg(int(dayId) + 1);
-}
-
-uchar SpecialDaysModel::dayIdFromName(const QVariant& name)
-{
-    const qint64 number = holidayDayNumber(name);
-    if (number == -2)
-        return 0xFF;
-    return uchar(number);
 }
 
 int SpecialDaysModel::rowCount(const QModelIndex&) const
@@ -342,7 +325,7 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
     SpecialDay entry = m_entries.at(index.row());
     bool indexChanged = false;
     if (!entry.date.isValid()) {
-        entry.date = unspecifiedHolidayDate();
+        entry.date = DLMS::Date();
         const quint16 rowIndex = quint16(index.row());
         const bool taken = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const SpecialDay& e) {
             return &e != &m_entries.at(index.row()) && e.index == rowIndex;
@@ -402,7 +385,7 @@ bool SpecialDaysModel::insertRows(int, int, const QModelIndex&)
 
     SpecialDay entry;
     entry.index = free;
-    entry.date = unspecifiedHolidayDate();
+    entry.date = DLMS::Date();
     if (m_dayIdSelectable)
         entry.dayId = m_dayIds.isEmpty() ? 0 : m_dayIds.first();
     else
@@ -458,7 +441,3 @@ void SpecialDaysModel::sort(int, Qt::SortOrder)
     emit layoutChanged();
 }
 
-void SpecialDaysModel::warn(const QString& text)
-{
-    QMessageBox::warning(nullptr, Utils::applicationTitle(), text, QMessageBox::Ok);
-}

@@ -42,7 +42,6 @@ public:
     bool loadJson(const QJsonObject& object);
 
     QString dayName(uchar dayId) const;
-    static uchar dayIdFromName(const QVariant& name);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -62,7 +61,6 @@ private:
     void bind(DlmsSpecialDaysTable* table);
     // The first refusal's text, empty when every entry is complete and valid.
     QString checkEntries() const;
-    static void warn(const QString& text);
 
     QVector<SpecialDay> m_entries;
     QPointer<DlmsSpecialDaysTable> m_table;

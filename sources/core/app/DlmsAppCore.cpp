@@ -105,12 +105,8 @@ void Core::setIO(QSharedPointer<IO::IIO> io)
     }
     // The link belongs to its thread; handed over there, in order with what
     // is queued after it (openLink).
-    if (m_hdlc->thread() == QThread::currentThread()) {
-        m_hdlc->setIO(io);
-    } else {
-        const QSharedPointer<HDLC::Core> hdlc = m_hdlc;
-        QMetaObject::invokeMethod(hdlc.data(), [hdlc, io] { hdlc->setIO(io); }, Qt::QueuedConnection);
-    }
+    const QSharedPointer<HDLC::Core> hdlc = m_hdlc;
+    QMetaObject::invokeMethod(hdlc.data(), [hdlc, io] { hdlc->setIO(io); }, Qt::AutoConnection);
     QSharedPointer<IO::IIO> previous;
     {
         QMutexLocker lock(&m_mutex);
