@@ -28,12 +28,6 @@ QValidator* editorAttributeTextValidator(quint8 type)
     }
 }
 
-bool editorAttributeIsUnsigned(quint8 type)
-{
-    return type == DLMS::Unsigned || type == DLMS::LongUnsigned || type == DLMS::DoubleLongUnsigned
-        || type == DLMS::Long64Unsigned || type == DLMS::Enum;
-}
-
 int editorAttributeHexDigits(const QString& text)
 {
     int digits = 0;
@@ -181,7 +175,7 @@ DLMS::Variant EditorAttribute::value() const
     if (decimal) {
         const double raw = m_ui->doubleSpinBox->value() / m_multiplier;
         const long double rounded = std::round(static_cast<long double>(raw));
-        if (editorAttributeIsUnsigned(m_dictionaryType)) {
+        if (DLMS::Variant::isUnsignedType(m_dictionaryType)) {
             u = rounded <= 0 ? 0 : quint64(rounded);
             n = qint64(u);
         } else {
@@ -403,7 +397,7 @@ bool EditorAttribute::isEditable() const
 void EditorAttribute::showNumber(const DLMS::Variant& value)
 {
     const bool editable = isEditable();
-    const bool unsignedValue = editorAttributeIsUnsigned(value.type());
+    const bool unsignedValue = DLMS::Variant::isUnsignedType(value.type());
     if (m_multiplier < 1.0) {
         const double shown = unsignedValue ? double(value.toUInt64()) * m_multiplier
                                            : double(value.toInt64()) * m_multiplier;

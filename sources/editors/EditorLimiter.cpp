@@ -20,18 +20,12 @@ double limiterPower(int scaler)
     return std::pow(10.0, scaler);
 }
 
-bool limiterUnsignedType(quint8 type)
-{
-    return type == DLMS::Unsigned || type == DLMS::LongUnsigned || type == DLMS::DoubleLongUnsigned
-        || type == DLMS::Long64Unsigned || type == DLMS::Enum;
-}
-
 // The raw number of a stored threshold, whatever its type.
 double limiterRaw(const DLMS::Variant& value)
 {
     if (value.type() == DLMS::Float32 || value.type() == DLMS::Float64)
         return value.value().toDouble();
-    return limiterUnsignedType(value.type()) ? double(value.toUInt64()) : double(value.toInt64());
+    return DLMS::Variant::isUnsignedType(value.type()) ? double(value.toUInt64()) : double(value.toInt64());
 }
 
 } // namespace

@@ -485,6 +485,11 @@ Variant Variant::utf8(const QString& text)
     return value;
 }
 
+bool Variant::isUnsignedType(quint8 type)
+{
+    return isUnsignedTag(type);
+}
+
 int Variant::numericWidth(const Variant& value)
 {
     switch (value.m_type) {

@@ -147,6 +147,8 @@ public:
     // A utf8-string (tag 12) of the text.
     static Variant utf8(const QString& text);
     static int numericWidth(const Variant& value);
+    // The unsigned integer types and enum: values read as an unsigned number.
+    static bool isUnsignedType(quint8 type);
 
     void setValue(const QString& text, bool* ok = nullptr);
     void setValue(const QByteArray& bytes, bool* ok = nullptr);

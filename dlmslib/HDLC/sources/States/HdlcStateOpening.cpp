@@ -40,6 +40,7 @@ void StateOpening::retry()
     ++m_retries;
     if (m_core->timeouts().repeatCount <= m_retries) {
         qWarning() << "device does not respond";
+        m_timer->stop();
         fail(DLMS::ResponseTimeout);
         return;
     }
@@ -66,15 +67,8 @@ void StateOpening::receivingData(QSharedPointer<QByteArray> data)
         // the SNRM goes again, as a retry.
         qInfo() << "Event notification" << frame.info().toHex().toUpper();
         m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
-        if (frame.pollFinal() && isCurrent()) {
-            if (m_core->timeouts().repeatCount <= ++m_retries) {
-                qWarning() << "device does not respond";
-                m_timer->stop();
-                fail(DLMS::ResponseTimeout);
-                return;
-            }
-            m_core->transmit(m_snrm);
-        }
+        if (frame.pollFinal())
+            retry();
         return;
     case Frame::UA: {
         m_timer->stop();
