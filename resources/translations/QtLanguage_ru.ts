@@ -3918,6 +3918,13 @@ Not written: %1</source>
     </message>
 </context>
 <context>
+    <name>SecretVisibility</name>
+    <message>
+        <source>Show</source>
+        <translation>Показать</translation>
+    </message>
+</context>
+<context>
     <name>SettingConnection</name>
     <message>
         <source>Data timeout (s)</source>
