@@ -1,0 +1,182 @@
+#include "EditorLocalPortSetup.h"
+
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsLocalPortSetup.h"
+#include "SecretVisibility.h"
+#include "ui_EditorLocalPortSetup.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const char* const localPortSetupTitle = QT_TRANSLATE_NOOP("EditorLocalPortSetup", "IEC local port setup");
+
+const char* const defaultModeNames[] = {
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup",
+                      "Electricity metering – Data exchange for meter reading,tariff and load control"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "DLMS/COSEM Architecture and Protocols, the \"Green Book\""),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "Protocol not specified"),
+};
+
+const char* const baudRateNames[] = {
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "300 baud"),    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "600 baud"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "1 200 baud"),  QT_TRANSLATE_NOOP("EditorLocalPortSetup", "2 400 baud"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "4 800 baud"),  QT_TRANSLATE_NOOP("EditorLocalPortSetup", "9 600 baud"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "19 200 baud"), QT_TRANSLATE_NOOP("EditorLocalPortSetup", "38 400 baud"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "57 600 baud"), QT_TRANSLATE_NOOP("EditorLocalPortSetup", "115 200 baud"),
+};
+
+const char* const responseTimeNames[] = {
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "20 ms"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "200 ms"),
+};
+
+// Octets up to the first zero, as UTF-8 text.
+QString portOctetText(const QByteArray& octets)
+{
+    const int end = octets.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? octets : octets.left(end));
+}
+
+// The entry whose index is the value; none for a value beyond the list.
+void showPortIndex(QComboBox* box, int value)
+{
+    box->setCurrentIndex(value < box->count() ? value : -1);
+}
+
+} // namespace
+
+EditorLocalPortSetup::EditorLocalPortSetup(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, QPixmap(), QCoreApplication::translate("EditorLocalPortSetup", localPortSetupTitle), parent),
+      m_ui(new Ui_EditorLocalPortSetup),
+      m_logicalName(logicalName),
+      m_object(new DlmsLocalPortSetup(DlmsObject()))
+{
+    m_ui->setupUi(this);
+    for (const char* name : baudRateNames) {
+        m_ui->comboBoxBaudRate->addItem(tr(name));
+        m_ui->comboBoxDefaultBaud->addItem(tr(name));
+    }
+    for (const char* name : defaultModeNames)
+        m_ui->comboBoxDefaultMode->addItem(tr(name));
+    for (const char* name : responseTimeNames)
+        m_ui->comboBoxResponseTime->addItem(tr(name));
+    for (QComboBox* box : findChildren<QComboBox*>())
+        box->setEnabled(false);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setReadOnly(true);
+    for (QLineEdit* edit : {m_ui->lineEditPass1, m_ui->lineEditPass2, m_ui->lineEditPassW5})
+        m_secrets << new SecretVisibility(edit);
+
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, m_object, [this] {
+        m_object->readDefaultMode();
+        m_object->readDefaultBaud();
+        m_object->readPropBaud();
+        m_object->readResponseTime();
+        m_object->readDeviceAddress();
+        m_object->readPassP1();
+        m_object->readPassP2();
+        m_object->readPassW5();
+    });
+    connect(m_object, &DlmsLocalPortSetup::updateDefaultMode, this, &EditorLocalPortSetup::showDefaultMode);
+    connect(m_object, &DlmsLocalPortSetup::updateDefaultBaud, this, &EditorLocalPortSetup::showDefaultBaud);
+    connect(m_object, &DlmsLocalPortSetup::updatePropBaud, this, &EditorLocalPortSetup::showPropBaud);
+    connect(m_object, &DlmsLocalPortSetup::updateResponseTime, this, &EditorLocalPortSetup::showResponseTime);
+    connect(m_object, &DlmsLocalPortSetup::updateDeviceAddress, this, &EditorLocalPortSetup::showDeviceAddress);
+    connect(m_object, &DlmsLocalPortSetup::updatePassP1, this, &EditorLocalPortSetup::showPassP1);
+    connect(m_object, &DlmsLocalPortSetup::updatePassP2, this, &EditorLocalPortSetup::showPassP2);
+    connect(m_object, &DlmsLocalPortSetup::updatePassW5, this, &EditorLocalPortSetup::showPassW5);
+    connect(m_object, &IDlmsBaseObject::readinessChange, this, [this](bool ready) { setEnabled(ready && m_active); });
+    connectObject(m_object);
+
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+EditorLocalPortSetup::~EditorLocalPortSetup()
+{
+    delete m_ui;
+    delete m_object;
+}
+
+void EditorLocalPortSetup::activate()
+{
+    Dictionary::Object* description = core() ? core()->dictionaryHelper()->findObject(m_logicalName) : nullptr;
+    if (!description)
+        return;
+    // A new connection may be another meter: nothing of the last one stays.
+    clearFields();
+    *m_object = DlmsLocalPortSetup(DlmsObject(*description, core()));
+    m_active = true;
+    setEnabled(true);
+    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
+}
+
+void EditorLocalPortSetup::diactivate()
+{
+    m_active = false;
+    setEnabled(false);
+    *m_object = DlmsLocalPortSetup(DlmsObject());
+}
+
+void EditorLocalPortSetup::clearFields()
+{
+    for (QComboBox* box : findChildren<QComboBox*>())
+        box->setCurrentIndex(-1);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->clear();
+    for (SecretVisibility* secret : m_secrets)
+        secret->conceal();
+}
+
+void EditorLocalPortSetup::showDefaultMode()
+{
+    if (m_active)
+        showPortIndex(m_ui->comboBoxDefaultMode, m_object->defaultMode());
+}
+
+void EditorLocalPortSetup::showDefaultBaud()
+{
+    if (m_active)
+        showPortIndex(m_ui->comboBoxDefaultBaud, m_object->defaultBaud());
+}
+
+void EditorLocalPortSetup::showPropBaud()
+{
+    if (m_active)
+        showPortIndex(m_ui->comboBoxBaudRate, m_object->propBaud());
+}
+
+void EditorLocalPortSetup::showResponseTime()
+{
+    if (m_active)
+        showPortIndex(m_ui->comboBoxResponseTime, m_object->responseTime());
+}
+
+void EditorLocalPortSetup::showDeviceAddress()
+{
+    if (m_active)
+        m_ui->lineEditDeviceAddr->setText(portOctetText(m_object->deviceAddress()));
+}
+
+void EditorLocalPortSetup::showPassP1()
+{
+    if (m_active)
+        m_ui->lineEditPass1->setText(portOctetText(m_object->passP1()));
+}
+
+void EditorLocalPortSetup::showPassP2()
+{
+    if (m_active)
+        m_ui->lineEditPass2->setText(portOctetText(m_object->passP2()));
+}
+
+void EditorLocalPortSetup::showPassW5()
+{
+    if (m_active)
+        m_ui->lineEditPassW5->setText(portOctetText(m_object->passW5()));
+}
