@@ -93,7 +93,7 @@ EditorAssociationLN::EditorAssociationLN(DlmsApp::Core* core, const DLMS::Obis& 
     connect(m_object, &DlmsAssociationLN::updateAssociationStatus, this, &EditorAssociationLN::showAssociationStatus);
     connect(m_object, &DlmsAssociationLN::updateSecuritySetupReference, this,
             &EditorAssociationLN::showSecuritySetupReference);
-    connect(m_object, &IDlmsBaseObject::readinessChange, this, [this](bool ready) { setEnabled(ready && m_active); });
+    followReadiness(m_object);
 
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorAssociationLN::readAll);
     connect(m_ui->pushButtonReadObjectList, &QPushButton::clicked, this, &EditorAssociationLN::readObjects);
@@ -110,6 +110,7 @@ EditorAssociationLN::EditorAssociationLN(DlmsApp::Core* core, const DLMS::Obis& 
             &EditorAssociationLN::showObjectAccess);
     connectObject(m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -134,10 +135,7 @@ void EditorAssociationLN::activate()
                                                              : helper->findObject(m_logicalName);
     if (!description)
         return;
-    // A new connection may be another meter: nothing of the last one stays.
-    clearFields();
     *m_object = DlmsAssociationLN(DlmsObject(*description, core()));
-    m_active = true;
     for (quint16 attr = 2; attr <= 9; ++attr) {
         if (m_object->isReadable(attr)) {
             m_ui->pushButtonRead->setEnabled(true);
@@ -146,19 +144,19 @@ void EditorAssociationLN::activate()
     }
     m_ui->pushButtonChangeSecrete->setVisible(m_object->isExecutable(2));
     m_ui->pushButtonReadObjectList->setEnabled(m_object->isReadable(2));
-    setEnabled(true);
+    setActive(true);
 }
 
 void EditorAssociationLN::diactivate()
 {
-    m_active = false;
-    setEnabled(false);
+    AwesomeTab::diactivate();
     m_ui->pushButtonRead->setEnabled(false);
     m_ui->pushButtonChangeSecrete->setEnabled(false);
     m_ui->pushButtonReadObjectList->setEnabled(false);
 }
 
-void EditorAssociationLN::clearFields()
+// A new connection may be another meter: nothing of the last one stays.
+void EditorAssociationLN::clearContent()
 {
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->clear();
@@ -198,16 +196,12 @@ void EditorAssociationLN::showObjectAccess(const QModelIndex& current)
 
 void EditorAssociationLN::showAssociatedPartnersId()
 {
-    if (!m_active)
-        return;
     m_ui->lineEditAPIClient->setText(QString::number(qint8(m_object->associatedPartnersId().clientSap)));
     m_ui->lineEditAPIServer->setText(decimalText(m_object->associatedPartnersId().serverSap));
 }
 
 void EditorAssociationLN::showContextInfo()
 {
-    if (!m_active)
-        return;
     const DlmsAssociationLN::ContextInfo& info = m_object->contextInfo();
     m_ui->lineEditXCIConformance->setText(DLMS::Variant(info.conformance).toString());
     m_ui->lineEditXCIPduReceive->setText(decimalText(info.maxReceivePduSize));
@@ -219,8 +213,6 @@ void EditorAssociationLN::showContextInfo()
 
 void EditorAssociationLN::showApplicationContextName()
 {
-    if (!m_active)
-        return;
     m_ui->lineEditContextName->show();
     m_ui->groupBoxACN->hide();
     m_ui->lineEditContextName->setText(secretHexPairs(m_object->applicationContextName()));
@@ -228,8 +220,6 @@ void EditorAssociationLN::showApplicationContextName()
 
 void EditorAssociationLN::showApplicationContextNameStruct()
 {
-    if (!m_active)
-        return;
     m_ui->lineEditContextName->hide();
     m_ui->groupBoxACN->show();
     const DlmsAssociationLN::NameStruct& name = m_object->applicationContextNameStruct();
@@ -244,8 +234,6 @@ void EditorAssociationLN::showApplicationContextNameStruct()
 
 void EditorAssociationLN::showAuthenticationMechanismName()
 {
-    if (!m_active)
-        return;
     m_ui->lineEditMechanismName->show();
     m_ui->groupBoxAMN->hide();
     m_ui->lineEditMechanismName->setText(secretHexPairs(m_object->authenticationMechanismName()));
@@ -253,8 +241,6 @@ void EditorAssociationLN::showAuthenticationMechanismName()
 
 void EditorAssociationLN::showAuthenticationMechanismNameStruct()
 {
-    if (!m_active)
-        return;
     m_ui->lineEditMechanismName->hide();
     m_ui->groupBoxAMN->show();
     const DlmsAssociationLN::NameStruct& name = m_object->authenticationMechanismNameStruct();
@@ -269,8 +255,6 @@ void EditorAssociationLN::showAuthenticationMechanismNameStruct()
 
 void EditorAssociationLN::showAssociationStatus()
 {
-    if (!m_active)
-        return;
     const quint8 status = m_object->associationStatus();
     m_ui->lineEditAssocciacionStatus->setText(associationStatusNames.contains(status)
                                                   ? tr(associationStatusNames.value(status))
@@ -279,8 +263,7 @@ void EditorAssociationLN::showAssociationStatus()
 
 void EditorAssociationLN::showSecuritySetupReference()
 {
-    if (m_active)
-        m_ui->lineEditSetupReference->setText(m_object->securitySetupReference().toString());
+    m_ui->lineEditSetupReference->setText(m_object->securitySetupReference().toString());
 }
 
 bool EditorAssociationLN::isHexCoding() const
@@ -297,8 +280,6 @@ void EditorAssociationLN::setHexCoding()
 
 void EditorAssociationLN::showSecret()
 {
-    if (!m_active)
-        return;
     m_ui->pushButtonChangeSecrete->setEnabled(m_object->isExecutable(2));
     const QByteArray& secret = m_object->secret();
     // A secret that is no plain text is shown whole, in HEX.

@@ -27,6 +27,9 @@ public slots:
     void activate() override;
     void diactivate() override;
 
+protected:
+    void clearContent() override;
+
 private:
     void readAll();
     void readObjects();
@@ -42,7 +45,6 @@ private:
     void showSecret();
     void showAssociationStatus();
     void showSecuritySetupReference();
-    void clearFields();
     bool isHexCoding() const;
     void setHexCoding();
     void refuseSecret(const QString& reason);
@@ -54,5 +56,4 @@ private:
     AssociationLNAttribute* m_attributeModel;
     AssociationLNMethod* m_methodModel;
     SecretVisibility* m_secretVisibility = nullptr;
-    bool m_active = false;
 };

@@ -41,6 +41,7 @@ EditorGPRSModem::EditorGPRSModem(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_ui->writeButton, &QPushButton::clicked, this, &EditorGPRSModem::write);
     connectObject(m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -57,28 +58,28 @@ void EditorGPRSModem::activate()
     Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
     Dictionary::Object* description = m_logicalName.isNull() ? helper->firstObjectOfClass(45)
                                                              : helper->findObject(m_logicalName);
-    if (!description) {
-        setEnabled(false);
+    if (!description)
         return;
-    }
-    // A new connection may be another meter: nothing of the last one stays.
+    *m_object = DlmsGPRSModemSetup(DlmsObject(*description, core()));
+    m_ui->readButton->setEnabled(m_object->isReadable(2) || m_object->isReadable(3));
+    m_ui->writeButton->setEnabled(m_object->isWritable(2) || m_object->isWritable(3));
+    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(m_logicalName)));
+    setActive(true);
+}
+
+// A new connection may be another meter: nothing of the last one stays.
+void EditorGPRSModem::clearContent()
+{
     m_ui->APNLine->clear();
     m_ui->pinCodeLine->clear();
     m_apnShown.clear();
     m_pinShown.clear();
     m_pinVisibility->conceal();
-    *m_object = DlmsGPRSModemSetup(DlmsObject(*description, core()));
-    m_active = true;
-    setEnabled(true);
-    m_ui->readButton->setEnabled(m_object->isReadable(2) || m_object->isReadable(3));
-    m_ui->writeButton->setEnabled(m_object->isWritable(2) || m_object->isWritable(3));
-    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(m_logicalName)));
 }
 
 void EditorGPRSModem::diactivate()
 {
-    m_active = false;
-    setEnabled(false);
+    AwesomeTab::diactivate();
     m_ui->readButton->setEnabled(false);
     m_ui->writeButton->setEnabled(false);
     *m_object = DlmsGPRSModemSetup(DlmsObject());
@@ -94,8 +95,6 @@ void EditorGPRSModem::read()
 
 void EditorGPRSModem::showAPN()
 {
-    if (!m_active)
-        return;
     const QByteArray& apn = m_object->apn();
     const int end = apn.indexOf('\0');
     m_apnShown = QString::fromUtf8(end < 0 ? apn : apn.left(end));
@@ -104,8 +103,6 @@ void EditorGPRSModem::showAPN()
 
 void EditorGPRSModem::showPinCode()
 {
-    if (!m_active)
-        return;
     m_pinShown = QString::number(m_object->pinCode());
     m_ui->pinCodeLine->setText(m_pinShown);
 }

@@ -23,6 +23,9 @@ public slots:
     void diactivate() override;
     void write();
 
+protected:
+    void clearContent() override;
+
 private:
     void read();
     void showAPN();
@@ -32,7 +35,6 @@ private:
     DlmsGPRSModemSetup* m_object;
     DLMS::Obis m_logicalName;
     SecretVisibility* m_pinVisibility;
-    bool m_active = false;
     // The texts shown by the last reads since activation; Write sends only
     // what differs from them (empty until read, as the fields start).
     QString m_apnShown;

@@ -81,13 +81,13 @@ EditorGSMDiagnostic::EditorGSMDiagnostic(DlmsApp::Core* core, const DLMS::Obis& 
     connect(m_object, &DlmsGSMDiagnostic::updatePSStatus, this, &EditorGSMDiagnostic::updatePSStatus);
     connect(m_object, &DlmsGSMDiagnostic::updateCellInfo, this, &EditorGSMDiagnostic::updateCellInfo);
     connect(m_object, &DlmsGSMDiagnostic::updateCaptureTime, this, &EditorGSMDiagnostic::updateCaptureTime);
-    connect(m_object, &IDlmsBaseObject::readinessChange, this, [this](bool ready) { setEnabled(ready && m_active); });
+    followReadiness(m_object);
     connect(m_ui->lineEditSignalQuality, &QLineEdit::textChanged, this, &EditorGSMDiagnostic::updateSignalQualityLabel);
     connectObject(m_object);
     m_ui->lineEditSignalQuality->setValidator(signalQualityValidator());
 
+    clearContent();
     diactivate();
-    clearFields();
     if (core && core->isReady())
         activate();
 }
@@ -106,24 +106,21 @@ void EditorGSMDiagnostic::activate()
                                                              : helper->findObject(m_logicalName);
     if (!description)
         return;
-    // A new connection may be another meter: nothing of the last one stays.
-    clearFields();
     *m_object = DlmsGSMDiagnostic(DlmsObject(*description, core()));
-    m_active = true;
-    setEnabled(true);
     applyAccessRights();
+    setActive(true);
 }
 
 void EditorGSMDiagnostic::diactivate()
 {
     // What the lost link showed stays, read-only, until the next connection.
-    m_active = false;
-    setEnabled(false);
+    AwesomeTab::diactivate();
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->setReadOnly(true);
 }
 
-void EditorGSMDiagnostic::clearFields()
+// A new connection may be another meter: nothing of the last one stays.
+void EditorGSMDiagnostic::clearContent()
 {
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->clear();
@@ -148,32 +145,26 @@ void EditorGSMDiagnostic::applyAccessRights()
 
 void EditorGSMDiagnostic::updateOperatorName()
 {
-    if (m_active)
-        m_ui->lineEditOperatorName->setText(m_object->operatorName());
+    m_ui->lineEditOperatorName->setText(m_object->operatorName());
 }
 
 void EditorGSMDiagnostic::updateStatus()
 {
-    if (m_active)
-        m_ui->lineEditStatus->setText(gsmStatusText(registrationStatusNames, m_object->status()));
+    m_ui->lineEditStatus->setText(gsmStatusText(registrationStatusNames, m_object->status()));
 }
 
 void EditorGSMDiagnostic::updateCSAttachment()
 {
-    if (m_active)
-        m_ui->lineEditCSAttachment->setText(gsmStatusText(csAttachmentNames, m_object->csAttachment()));
+    m_ui->lineEditCSAttachment->setText(gsmStatusText(csAttachmentNames, m_object->csAttachment()));
 }
 
 void EditorGSMDiagnostic::updatePSStatus()
 {
-    if (m_active)
-        m_ui->lineEditPSStatus->setText(gsmStatusText(psStatusNames, m_object->psStatus()));
+    m_ui->lineEditPSStatus->setText(gsmStatusText(psStatusNames, m_object->psStatus()));
 }
 
 void EditorGSMDiagnostic::updateCellInfo()
 {
-    if (!m_active)
-        return;
     const DlmsGSMDiagnostic::CellInfo& cell = m_object->cellInfo();
     m_ui->lineEditCellID->setText(QString::number(cell.cellId, 16));
     m_ui->lineEditLocationID->setText(QString::number(cell.locationId, 16));
@@ -184,9 +175,8 @@ void EditorGSMDiagnostic::updateCellInfo()
 
 void EditorGSMDiagnostic::updateCaptureTime()
 {
-    if (m_active)
-        m_ui->lineEditCaptureTime->setText(
-            m_object->captureTime().toQDateTime().toString(QString::fromLatin1(captureTimeFormat)));
+    m_ui->lineEditCaptureTime->setText(
+        m_object->captureTime().toQDateTime().toString(QString::fromLatin1(captureTimeFormat)));
 }
 
 void EditorGSMDiagnostic::updateSignalQualityLabel()

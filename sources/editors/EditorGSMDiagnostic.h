@@ -28,12 +28,13 @@ public slots:
     void updateCaptureTime();
     void updateSignalQualityLabel();
 
+protected:
+    void clearContent() override;
+
 private:
     void applyAccessRights();
-    void clearFields();
 
     Ui_EditorGSMDiagnostic* m_ui;
     DLMS::Obis m_logicalName;
     DlmsGSMDiagnostic* m_object;
-    bool m_active = false;
 };

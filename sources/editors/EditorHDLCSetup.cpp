@@ -62,9 +62,10 @@ EditorHDLCSetup::EditorHDLCSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_object, &DlmsHDLCSetup::updateInterOctetTimeOut, this, &EditorHDLCSetup::showInterOctetTimeOut);
     connect(m_object, &DlmsHDLCSetup::updateInactivityTimeOut, this, &EditorHDLCSetup::showInactivityTimeOut);
     connect(m_object, &DlmsHDLCSetup::updateDeviceAddress, this, &EditorHDLCSetup::showDeviceAddress);
-    connect(m_object, &IDlmsBaseObject::readinessChange, this, [this](bool ready) { setEnabled(ready && m_active); });
+    followReadiness(m_object);
     connectObject(m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -81,28 +82,25 @@ void EditorHDLCSetup::activate()
     Dictionary::Object* description = core() ? core()->dictionaryHelper()->findObject(m_logicalName) : nullptr;
     if (!description)
         return;
-    // A new connection may be another meter: nothing of the last one stays.
-    clearFields();
     *m_object = DlmsHDLCSetup(DlmsObject(*description, core()));
-    m_active = true;
     const bool writable = m_object->isWritable(2);
     m_ui->comboBox->setEnabled(writable);
     m_ui->pushButtonWrite->setVisible(writable);
     updateWriteEnabled();
-    setEnabled(true);
     setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
+    setActive(true);
 }
 
 void EditorHDLCSetup::diactivate()
 {
-    m_active = false;
+    AwesomeTab::diactivate();
     *m_object = DlmsHDLCSetup(DlmsObject());
-    setEnabled(false);
     m_ui->comboBox->setEnabled(false);
     m_ui->pushButtonWrite->setVisible(false);
 }
 
-void EditorHDLCSetup::clearFields()
+// A new connection may be another meter: nothing of the last one stays.
+void EditorHDLCSetup::clearContent()
 {
     m_speedKnown = false;
     m_ui->comboBox->setCurrentIndex(-1);
@@ -118,8 +116,6 @@ void EditorHDLCSetup::updateWriteEnabled()
 
 void EditorHDLCSetup::showCommSpeed()
 {
-    if (!m_active)
-        return;
     // A speed beyond the list shows no entry, and so leaves nothing to write.
     const int speed = m_object->commSpeed();
     m_ui->comboBox->setCurrentIndex(speed < m_ui->comboBox->count() ? speed : -1);
@@ -129,44 +125,37 @@ void EditorHDLCSetup::showCommSpeed()
 
 void EditorHDLCSetup::showWindowSizeTransmit()
 {
-    if (m_active)
-        m_ui->spinBoxTransmitWindowSize->setValue(m_object->windowSizeTransmit());
+    m_ui->spinBoxTransmitWindowSize->setValue(m_object->windowSizeTransmit());
 }
 
 void EditorHDLCSetup::showWindowSizeReceive()
 {
-    if (m_active)
-        m_ui->spinBoxReceiveWindowSize->setValue(m_object->windowSizeReceive());
+    m_ui->spinBoxReceiveWindowSize->setValue(m_object->windowSizeReceive());
 }
 
 void EditorHDLCSetup::showMaxInfoFieldLengthTransmit()
 {
-    if (m_active)
-        m_ui->spinBoxTransmitMaxLengthInfo->setValue(m_object->maxInfoFieldLengthTransmit());
+    m_ui->spinBoxTransmitMaxLengthInfo->setValue(m_object->maxInfoFieldLengthTransmit());
 }
 
 void EditorHDLCSetup::showMaxInfoFieldLengthReceive()
 {
-    if (m_active)
-        m_ui->spinBoxReceiveMaxLengthInfo->setValue(m_object->maxInfoFieldLengthReceive());
+    m_ui->spinBoxReceiveMaxLengthInfo->setValue(m_object->maxInfoFieldLengthReceive());
 }
 
 void EditorHDLCSetup::showInterOctetTimeOut()
 {
-    if (m_active)
-        m_ui->spinBoxInterOctetTimeout->setValue(m_object->interOctetTimeOut());
+    m_ui->spinBoxInterOctetTimeout->setValue(m_object->interOctetTimeOut());
 }
 
 void EditorHDLCSetup::showInactivityTimeOut()
 {
-    if (m_active)
-        m_ui->spinBoxInactivityTimeout->setValue(m_object->inactivityTimeOut());
+    m_ui->spinBoxInactivityTimeout->setValue(m_object->inactivityTimeOut());
 }
 
 void EditorHDLCSetup::showDeviceAddress()
 {
-    if (m_active)
-        m_ui->lineEditDeviceAddress->setText(QString::number(m_object->deviceAddress()));
+    m_ui->lineEditDeviceAddress->setText(QString::number(m_object->deviceAddress()));
 }
 
 void EditorHDLCSetup::write()

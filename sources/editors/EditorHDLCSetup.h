@@ -21,6 +21,9 @@ public slots:
     void activate() override;
     void diactivate() override;
 
+protected:
+    void clearContent() override;
+
 private:
     void showCommSpeed();
     void showWindowSizeTransmit();
@@ -31,13 +34,11 @@ private:
     void showInactivityTimeOut();
     void showDeviceAddress();
     void write();
-    void clearFields();
     void updateWriteEnabled();
 
     Ui_EditorHDLCSetup* m_ui;
     DLMS::Obis m_logicalName;
     DlmsHDLCSetup* m_object;
-    bool m_active = false;
     // A speed read from this meter or chosen by the engineer: only then has
     // Write something to send.
     bool m_speedKnown = false;

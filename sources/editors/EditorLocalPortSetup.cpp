@@ -89,9 +89,10 @@ EditorLocalPortSetup::EditorLocalPortSetup(DlmsApp::Core* core, const DLMS::Obis
     connect(m_object, &DlmsLocalPortSetup::updatePassP1, this, &EditorLocalPortSetup::showPassP1);
     connect(m_object, &DlmsLocalPortSetup::updatePassP2, this, &EditorLocalPortSetup::showPassP2);
     connect(m_object, &DlmsLocalPortSetup::updatePassW5, this, &EditorLocalPortSetup::showPassW5);
-    connect(m_object, &IDlmsBaseObject::readinessChange, this, [this](bool ready) { setEnabled(ready && m_active); });
+    followReadiness(m_object);
     connectObject(m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -108,22 +109,19 @@ void EditorLocalPortSetup::activate()
     Dictionary::Object* description = core() ? core()->dictionaryHelper()->findObject(m_logicalName) : nullptr;
     if (!description)
         return;
-    // A new connection may be another meter: nothing of the last one stays.
-    clearFields();
     *m_object = DlmsLocalPortSetup(DlmsObject(*description, core()));
-    m_active = true;
-    setEnabled(true);
     setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
+    setActive(true);
 }
 
 void EditorLocalPortSetup::diactivate()
 {
-    m_active = false;
-    setEnabled(false);
+    AwesomeTab::diactivate();
     *m_object = DlmsLocalPortSetup(DlmsObject());
 }
 
-void EditorLocalPortSetup::clearFields()
+// A new connection may be another meter: nothing of the last one stays.
+void EditorLocalPortSetup::clearContent()
 {
     for (QComboBox* box : findChildren<QComboBox*>())
         box->setCurrentIndex(-1);
@@ -135,48 +133,40 @@ void EditorLocalPortSetup::clearFields()
 
 void EditorLocalPortSetup::showDefaultMode()
 {
-    if (m_active)
-        showPortIndex(m_ui->comboBoxDefaultMode, m_object->defaultMode());
+    showPortIndex(m_ui->comboBoxDefaultMode, m_object->defaultMode());
 }
 
 void EditorLocalPortSetup::showDefaultBaud()
 {
-    if (m_active)
-        showPortIndex(m_ui->comboBoxDefaultBaud, m_object->defaultBaud());
+    showPortIndex(m_ui->comboBoxDefaultBaud, m_object->defaultBaud());
 }
 
 void EditorLocalPortSetup::showPropBaud()
 {
-    if (m_active)
-        showPortIndex(m_ui->comboBoxBaudRate, m_object->propBaud());
+    showPortIndex(m_ui->comboBoxBaudRate, m_object->propBaud());
 }
 
 void EditorLocalPortSetup::showResponseTime()
 {
-    if (m_active)
-        showPortIndex(m_ui->comboBoxResponseTime, m_object->responseTime());
+    showPortIndex(m_ui->comboBoxResponseTime, m_object->responseTime());
 }
 
 void EditorLocalPortSetup::showDeviceAddress()
 {
-    if (m_active)
-        m_ui->lineEditDeviceAddr->setText(portOctetText(m_object->deviceAddress()));
+    m_ui->lineEditDeviceAddr->setText(portOctetText(m_object->deviceAddress()));
 }
 
 void EditorLocalPortSetup::showPassP1()
 {
-    if (m_active)
-        m_ui->lineEditPass1->setText(portOctetText(m_object->passP1()));
+    m_ui->lineEditPass1->setText(portOctetText(m_object->passP1()));
 }
 
 void EditorLocalPortSetup::showPassP2()
 {
-    if (m_active)
-        m_ui->lineEditPass2->setText(portOctetText(m_object->passP2()));
+    m_ui->lineEditPass2->setText(portOctetText(m_object->passP2()));
 }
 
 void EditorLocalPortSetup::showPassW5()
 {
-    if (m_active)
-        m_ui->lineEditPassW5->setText(portOctetText(m_object->passW5()));
+    m_ui->lineEditPassW5->setText(portOctetText(m_object->passW5()));
 }

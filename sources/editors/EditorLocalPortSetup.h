@@ -22,6 +22,9 @@ public slots:
     void activate() override;
     void diactivate() override;
 
+protected:
+    void clearContent() override;
+
 private:
     void showDefaultMode();
     void showDefaultBaud();
@@ -31,11 +34,9 @@ private:
     void showPassP1();
     void showPassP2();
     void showPassW5();
-    void clearFields();
 
     Ui_EditorLocalPortSetup* m_ui;
     DLMS::Obis m_logicalName;
     DlmsLocalPortSetup* m_object;
     QList<SecretVisibility*> m_secrets;
-    bool m_active = false;
 };

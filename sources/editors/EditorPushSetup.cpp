@@ -143,8 +143,7 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_pushSetup, &DlmsPushSetup::updatePortReference, this, &EditorPushSetup::updatePortReference);
     connect(m_pushSetup, &DlmsPushSetup::updatePushClientSap, this, &EditorPushSetup::updatePushClientSap);
     connect(m_pushSetup, &DlmsPushSetup::updatePushOperationMethod, this, &EditorPushSetup::updatePushOperationMethod);
-    connect(m_pushSetup, &IDlmsBaseObject::readinessChange, this,
-            [this](bool ready) { setEnabled(ready && m_active); });
+    followReadiness(m_pushSetup);
 
     m_ui->spinBoxRandomisationStartInterval->setRange(0, 65535);
     m_ui->spinBoxNumberOfRetries->setRange(0, 255);
@@ -175,6 +174,7 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     m_ui->pushButtonRemoveWindowElement->setVisible(develop);
     connectObject(m_pushSetup);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -196,30 +196,27 @@ void EditorPushSetup::activate()
     Dictionary::Object* description = core()->dictionaryHelper()->findObject(m_logicalName);
     if (!description)
         return;
-    // A new connection may be another meter: nothing of the last one stays.
-    clearFields();
     *m_pushSetup = DlmsPushSetup(DlmsObject(*description, core()));
-    m_active = true;
     bool writable = false;
     for (quint16 attr = 2; attr <= 13; ++attr)
         writable = writable || m_pushSetup->isWritable(attr);
     m_ui->pushButtonWrite->setEnabled(writable);
     m_objectVersion = description->version;
-    setEnabled(true);
     applyAccessRights();
     fillComboBoxes();
+    setActive(true);
 }
 
 void EditorPushSetup::diactivate()
 {
     // What the lost link showed stays, read-only, until the next connection.
-    m_active = false;
-    setEnabled(false);
+    AwesomeTab::diactivate();
     m_ui->pushButtonWrite->setEnabled(false);
     m_pushObjectListEditable = false;
 }
 
-void EditorPushSetup::clearFields()
+// A new connection may be another meter: nothing of the last one stays.
+void EditorPushSetup::clearContent()
 {
     m_objectVersion = 0;
     removeObjectDefinitionTabs();
@@ -320,8 +317,6 @@ void EditorPushSetup::showValue(QComboBox* box, int value, const char* fallback)
 
 void EditorPushSetup::updatePushObjectList()
 {
-    if (!m_active)
-        return;
     removeObjectDefinitionTabs();
     for (const DlmsPushSetup::ObjectDefinition& definition : m_pushSetup->pushObjectList())
         m_objectDefinitionEditors << addObjectDefinitionTab(definition);
@@ -343,8 +338,6 @@ EditorObjectDefinition* EditorPushSetup::addObjectDefinitionTab(const DlmsPushSe
 
 void EditorPushSetup::updateSendDestinationAndMethod()
 {
-    if (!m_active)
-        return;
     const DlmsPushSetup::SendDestinationAndMethod& value = m_pushSetup->sendDestinationAndMethod();
     m_ui->lineEditDestination->setText(value.destination);
     showValue(m_ui->comboBoxTransportService, value.transportService, transportServiceFormat);
@@ -354,8 +347,6 @@ void EditorPushSetup::updateSendDestinationAndMethod()
 
 void EditorPushSetup::updateCommunicationWindow()
 {
-    if (!m_active)
-        return;
     QList<DLMS::DateTime> starts;
     QList<DLMS::DateTime> ends;
     for (const DlmsPushSetup::WindowElement& element : m_pushSetup->communicationWindow()) {
@@ -368,20 +359,16 @@ void EditorPushSetup::updateCommunicationWindow()
 
 void EditorPushSetup::updateRandomisationStartInterval()
 {
-    if (m_active)
-        m_ui->spinBoxRandomisationStartInterval->setValue(m_pushSetup->randomisationStartInterval());
+    m_ui->spinBoxRandomisationStartInterval->setValue(m_pushSetup->randomisationStartInterval());
 }
 
 void EditorPushSetup::updateNumberOfRetries()
 {
-    if (m_active)
-        m_ui->spinBoxNumberOfRetries->setValue(m_pushSetup->numberOfRetries());
+    m_ui->spinBoxNumberOfRetries->setValue(m_pushSetup->numberOfRetries());
 }
 
 void EditorPushSetup::updateRepetitionDelay()
 {
-    if (!m_active)
-        return;
     const DlmsPushSetup::RepetitionDelay& delay = m_pushSetup->repetitionDelay();
     if (delay.structured != (m_objectVersion != 0))
         return logRepetitionDelayError();
@@ -396,20 +383,16 @@ void EditorPushSetup::updateRepetitionDelay()
 
 void EditorPushSetup::updatePortReference()
 {
-    if (m_active)
-        m_ui->lineEditPortReference->setText(m_pushSetup->portReference());
+    m_ui->lineEditPortReference->setText(m_pushSetup->portReference());
 }
 
 void EditorPushSetup::updatePushClientSap()
 {
-    if (m_active)
-        m_ui->spinBoxPushClientSap->setValue(qint8(m_pushSetup->pushClientSap()));
+    m_ui->spinBoxPushClientSap->setValue(qint8(m_pushSetup->pushClientSap()));
 }
 
 void EditorPushSetup::updatePushOperationMethod()
 {
-    if (!m_active)
-        return;
     showValue(m_ui->comboBoxPushOperationMethod, m_pushSetup->pushOperationMethod(), pushOperationMethodFormat);
     m_methodKnown = true;
 }

@@ -26,6 +26,9 @@ public slots:
     void activate() override;
     void diactivate() override;
 
+protected:
+    void clearContent() override;
+
 private:
     void readAll();
     void writeAttributes();
@@ -44,7 +47,6 @@ private:
     void removeObjectDefinitionTabs();
     void applyAccessRights();
     void fillComboBoxes();
-    void clearFields();
     void addWindowElement();
     void removeWindowElements();
     void showValue(QComboBox* box, int value, const char* fallback);
@@ -60,7 +62,6 @@ private:
     QList<EditorObjectDefinition*> m_objectDefinitionEditors;
     bool m_pushObjectListEditable = false;
     int m_objectVersion = 0;
-    bool m_active = false;
     // A value read from this meter or chosen by the engineer is current in
     // each combo box: only then is it written.
     bool m_transportKnown = false;
