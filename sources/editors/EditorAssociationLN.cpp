@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsAssociationLN.h"
+#include "ProxyRequests.h"
 #include "SecretVisibility.h"
 #include "Variant.h"
 #include "ui_EditorAssociationLN.h"
@@ -79,7 +80,8 @@ EditorAssociationLN::EditorAssociationLN(DlmsApp::Core* core, const DLMS::Obis& 
     m_ui->setupUi(this);
     m_secretVisibility = new SecretVisibility(m_ui->lineEditSecrete);
 
-    connect(m_object, &DlmsAssociationLN::updateAssociatedPartnersId, this, &EditorAssociationLN::showAssociatedPartnersId);
+    connect(m_object, &DlmsAssociationLN::updateAssociatedPartnersId, this,
+            &EditorAssociationLN::showAssociatedPartnersId);
     connect(m_object, &DlmsAssociationLN::updateApplicationContextName, this,
             &EditorAssociationLN::showApplicationContextName);
     connect(m_object, &DlmsAssociationLN::updateApplicationContextNameStruct, this,
@@ -172,19 +174,19 @@ void EditorAssociationLN::clearContent()
 
 void EditorAssociationLN::readAll()
 {
-    m_object->readAssociatedPartnersId();
-    m_object->readApplicationContextName();
-    m_object->readContextInfo();
-    m_object->readAuthenticationMechanismName();
-    m_object->readSecret();
-    m_object->readAssociationStatus();
-    m_object->readSecuritySetupReference();
+    readReported<DlmsAssociationLN>(this, m_object,
+                                    {{3, &DlmsAssociationLN::readAssociatedPartnersId},
+                                     {4, &DlmsAssociationLN::readApplicationContextName},
+                                     {5, &DlmsAssociationLN::readContextInfo},
+                                     {6, &DlmsAssociationLN::readAuthenticationMechanismName},
+                                     {7, &DlmsAssociationLN::readSecret},
+                                     {8, &DlmsAssociationLN::readAssociationStatus},
+                                     {9, &DlmsAssociationLN::readSecuritySetupReference}});
 }
 
 void EditorAssociationLN::readObjects()
 {
-    if (!m_object->readObjectList() && m_object->isReadable(2))
-        reportFailure(m_object, Request::Read, 2, DLMS::ConnectionNotOpen);
+    reportUnsent(this, m_object, Request::Read, 2, m_object->readObjectList());
 }
 
 void EditorAssociationLN::showObjectAccess(const QModelIndex& current)
@@ -334,8 +336,8 @@ void EditorAssociationLN::writeSecret()
         }
         secret = text.toLatin1();
     }
-    if (m_object->changeSecret(secret))
-        m_object->readSecret();
-    else if (m_object->isExecutable(2))
-        reportFailure(m_object, Request::Execute, 2, DLMS::ConnectionNotOpen);
+    const bool submitted = m_object->changeSecret(secret);
+    reportUnsent(this, m_object, Request::Execute, 2, submitted);
+    if (submitted)
+        reportUnsent(this, m_object, Request::Read, 7, m_object->readSecret());
 }

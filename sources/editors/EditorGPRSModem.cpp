@@ -4,6 +4,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsGPRSModemSetup.h"
+#include "ProxyRequests.h"
 #include "SecretVisibility.h"
 #include "ui_EditorGPRSModem.h"
 
@@ -87,10 +88,8 @@ void EditorGPRSModem::diactivate()
 
 void EditorGPRSModem::read()
 {
-    if (!m_object->readAPN() && m_object->isReadable(2))
-        reportFailure(m_object, Request::Read, 2, DLMS::ConnectionNotOpen);
-    if (!m_object->readPinCode() && m_object->isReadable(3))
-        reportFailure(m_object, Request::Read, 3, DLMS::ConnectionNotOpen);
+    readReported<DlmsGPRSModemSetup>(this, m_object,
+                                     {{2, &DlmsGPRSModemSetup::readAPN}, {3, &DlmsGPRSModemSetup::readPinCode}});
 }
 
 void EditorGPRSModem::showAPN()
@@ -120,8 +119,8 @@ void EditorGPRSModem::write()
         box.exec();
         return;
     }
-    if (writeApn && !m_object->writeAPN(apn.toUtf8()))
-        reportFailure(m_object, Request::Write, 2, DLMS::ConnectionNotOpen);
-    if (writePin && !m_object->writePinCode(quint16(pin.toUInt())))
-        reportFailure(m_object, Request::Write, 3, DLMS::ConnectionNotOpen);
+    if (writeApn)
+        reportUnsent(this, m_object, Request::Write, 2, m_object->writeAPN(apn.toUtf8()));
+    if (writePin)
+        reportUnsent(this, m_object, Request::Write, 3, m_object->writePinCode(quint16(pin.toUInt())));
 }

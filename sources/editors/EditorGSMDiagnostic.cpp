@@ -3,6 +3,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsGSMDiagnostic.h"
+#include "ProxyRequests.h"
 #include "ui_EditorGSMDiagnostic.h"
 
 #include <QCoreApplication>
@@ -68,12 +69,13 @@ EditorGSMDiagnostic::EditorGSMDiagnostic(DlmsApp::Core* core, const DLMS::Obis& 
 {
     m_ui->setupUi(this);
     connect(m_ui->pushButtonRead, &QPushButton::clicked, m_object, [this] {
-        m_object->readOperatorName();
-        m_object->readStatus();
-        m_object->readCSAttachment();
-        m_object->readPSStatus();
-        m_object->readCellInfo();
-        m_object->readCaptureTime();
+        readReported<DlmsGSMDiagnostic>(this, m_object,
+                                        {{2, &DlmsGSMDiagnostic::readOperatorName},
+                                         {3, &DlmsGSMDiagnostic::readStatus},
+                                         {4, &DlmsGSMDiagnostic::readCSAttachment},
+                                         {5, &DlmsGSMDiagnostic::readPSStatus},
+                                         {6, &DlmsGSMDiagnostic::readCellInfo},
+                                         {8, &DlmsGSMDiagnostic::readCaptureTime}});
     });
     connect(m_object, &DlmsGSMDiagnostic::updateOperatorName, this, &EditorGSMDiagnostic::updateOperatorName);
     connect(m_object, &DlmsGSMDiagnostic::updateStatus, this, &EditorGSMDiagnostic::updateStatus);
@@ -139,7 +141,8 @@ void EditorGSMDiagnostic::applyAccessRights()
     gate(m_ui->lineEditCSAttachment, 4);
     gate(m_ui->lineEditPSStatus, 5);
     gate(m_ui->lineEditCaptureTime, 8);
-    for (QLineEdit* edit : {m_ui->lineEditCellID, m_ui->lineEditLocationID, m_ui->lineEditSignalQuality, m_ui->lineEditBer})
+    for (QLineEdit* edit :
+         {m_ui->lineEditCellID, m_ui->lineEditLocationID, m_ui->lineEditSignalQuality, m_ui->lineEditBer})
         gate(edit, 6);
 }
 

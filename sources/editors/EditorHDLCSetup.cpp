@@ -3,6 +3,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsHDLCSetup.h"
+#include "ProxyRequests.h"
 #include "ui_EditorHDLCSetup.h"
 
 #include <QComboBox>
@@ -38,14 +39,15 @@ EditorHDLCSetup::EditorHDLCSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
         box->setRange(0, 65535);
 
     connect(m_ui->pushButtonRead, &QPushButton::clicked, m_object, [this] {
-        m_object->readCommSpeed();
-        m_object->readInterOctetTimeOut();
-        m_object->readInactivityTimeOut();
-        m_object->readDeviceAddress();
-        m_object->readWindowSizeTransmit();
-        m_object->readWindowSizeReceive();
-        m_object->readMaxInfoFieldLengthTransmit();
-        m_object->readMaxInfoFieldLengthReceive();
+        readReported<DlmsHDLCSetup>(this, m_object,
+                                    {{2, &DlmsHDLCSetup::readCommSpeed},
+                                     {7, &DlmsHDLCSetup::readInterOctetTimeOut},
+                                     {8, &DlmsHDLCSetup::readInactivityTimeOut},
+                                     {9, &DlmsHDLCSetup::readDeviceAddress},
+                                     {3, &DlmsHDLCSetup::readWindowSizeTransmit},
+                                     {4, &DlmsHDLCSetup::readWindowSizeReceive},
+                                     {5, &DlmsHDLCSetup::readMaxInfoFieldLengthTransmit},
+                                     {6, &DlmsHDLCSetup::readMaxInfoFieldLengthReceive}});
     });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &EditorHDLCSetup::write);
     connect(m_ui->comboBox, QOverload<int>::of(&QComboBox::activated), this, [this] {
@@ -163,6 +165,5 @@ void EditorHDLCSetup::write()
     const int speed = m_ui->comboBox->currentIndex();
     if (!m_speedKnown || speed < 0)
         return;
-    if (!m_object->writeCommSpeed(uchar(speed)) && m_object->isWritable(2))
-        reportFailure(m_object, Request::Write, 2, DLMS::ConnectionNotOpen);
+    reportUnsent(this, m_object, Request::Write, 2, m_object->writeCommSpeed(uchar(speed)));
 }

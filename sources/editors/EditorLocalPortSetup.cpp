@@ -3,6 +3,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLocalPortSetup.h"
+#include "ProxyRequests.h"
 #include "SecretVisibility.h"
 #include "ui_EditorLocalPortSetup.h"
 
@@ -72,14 +73,15 @@ EditorLocalPortSetup::EditorLocalPortSetup(DlmsApp::Core* core, const DLMS::Obis
         m_secrets << new SecretVisibility(edit);
 
     connect(m_ui->pushButtonRead, &QPushButton::clicked, m_object, [this] {
-        m_object->readDefaultMode();
-        m_object->readDefaultBaud();
-        m_object->readPropBaud();
-        m_object->readResponseTime();
-        m_object->readDeviceAddress();
-        m_object->readPassP1();
-        m_object->readPassP2();
-        m_object->readPassW5();
+        readReported<DlmsLocalPortSetup>(this, m_object,
+                                         {{2, &DlmsLocalPortSetup::readDefaultMode},
+                                          {3, &DlmsLocalPortSetup::readDefaultBaud},
+                                          {4, &DlmsLocalPortSetup::readPropBaud},
+                                          {5, &DlmsLocalPortSetup::readResponseTime},
+                                          {6, &DlmsLocalPortSetup::readDeviceAddress},
+                                          {7, &DlmsLocalPortSetup::readPassP1},
+                                          {8, &DlmsLocalPortSetup::readPassP2},
+                                          {9, &DlmsLocalPortSetup::readPassW5}});
     });
     connect(m_object, &DlmsLocalPortSetup::updateDefaultMode, this, &EditorLocalPortSetup::showDefaultMode);
     connect(m_object, &DlmsLocalPortSetup::updateDefaultBaud, this, &EditorLocalPortSetup::showDefaultBaud);

@@ -6,6 +6,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditorObjectDefinition.h"
+#include "ProxyRequests.h"
 #include "ui_EditorPushSetup.h"
 
 #include <QDebug>
@@ -75,7 +76,8 @@ QByteArray windowDateTimeBytes(const DLMS::DateTime& value)
     return DLMS::writeDateTime(bytes, value);
 }
 
-const char* const repetitionDelayError = QT_TRANSLATE_NOOP("EditorPushSetup", "Error occurs while writing repetition delay: ");
+const char* const repetitionDelayError =
+    QT_TRANSLATE_NOOP("EditorPushSetup", "Error occurs while writing repetition delay: ");
 
 void logRepetitionDelayError()
 {
@@ -102,13 +104,13 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
 
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorPushSetup::readAll);
     connect(m_ui->pushButtonReadPushObjectList, &QPushButton::clicked, this,
-            [this] { report(m_pushSetup->readPushObjectList(false), Request::Read, 2); });
+            [this] { reportUnsent(this, m_pushSetup, Request::Read, 2, m_pushSetup->readPushObjectList(false)); });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &EditorPushSetup::writeAttributes);
     connect(m_ui->pushButtonWritePushObjectList, &QPushButton::clicked, this, &EditorPushSetup::writePushObjectList);
     connect(m_ui->pushButtonPush, &QPushButton::clicked, this,
-            [this] { report(m_pushSetup->push(false), Request::Execute, 1); });
+            [this] { reportUnsent(this, m_pushSetup, Request::Execute, 1, m_pushSetup->push(false)); });
     connect(m_ui->pushButtonReset, &QPushButton::clicked, this,
-            [this] { report(m_pushSetup->reset(false), Request::Execute, 2); });
+            [this] { reportUnsent(this, m_pushSetup, Request::Execute, 2, m_pushSetup->reset(false)); });
     connect(m_ui->pushButtonAddObjectDefinition, &QPushButton::clicked, this, [this] {
         DlmsPushSetup::ObjectDefinition definition;
         definition.logicalName = QStringLiteral("0.0.0.0.0.0");
@@ -282,15 +284,6 @@ void EditorPushSetup::fillComboBoxes()
     fillPushNames(m_ui->comboBoxPushOperationMethod, pushOperationMethodNames);
 }
 
-void EditorPushSetup::report(bool submitted, Request request, ushort index)
-{
-    const bool allowed = request == Request::Read    ? m_pushSetup->isReadable(index)
-                       : request == Request::Write   ? m_pushSetup->isWritable(index)
-                                                     : m_pushSetup->isExecutable(index);
-    if (!submitted && allowed)
-        reportFailure(m_pushSetup, request, index, DLMS::ConnectionNotOpen);
-}
-
 void EditorPushSetup::readAll()
 {
     const QVector<QPair<ushort, bool (DlmsPushSetup::*)(bool)>> reads{
@@ -301,7 +294,7 @@ void EditorPushSetup::readAll()
         {11, &DlmsPushSetup::readPushOperationMethod},
     };
     for (const auto& read : reads)
-        report((m_pushSetup->*read.second)(false), Request::Read, read.first);
+        reportUnsent(this, m_pushSetup, Request::Read, read.first, (m_pushSetup->*read.second)(false));
 }
 
 void EditorPushSetup::showValue(QComboBox* box, int value, const char* fallback)
@@ -442,7 +435,7 @@ bool EditorPushSetup::writePushObjectList()
         refuse(tr("Push object list"), tr("a logical name is not six numbers from 0 to 255, or a text is broken."));
         return false;
     }
-    report(m_pushSetup->writePushObjectList(list, false), Request::Write, 2);
+    reportUnsent(this, m_pushSetup, Request::Write, 2, m_pushSetup->writePushObjectList(list, false));
     return true;
 }
 
@@ -458,6 +451,9 @@ void EditorPushSetup::writeAttributes()
     }
     if (!writePushObjectList())
         return;
+    const auto written = [this](ushort attr, bool submitted) {
+        reportUnsent(this, m_pushSetup, Request::Write, attr, submitted);
+    };
 
     if (m_ui->groupBoxSendDestinationAndMethod->isEnabled() && m_transportKnown && m_messageKnown
         && m_ui->comboBoxTransportService->currentIndex() >= 0 && m_ui->comboBoxMessageType->currentIndex() >= 0) {
@@ -468,7 +464,7 @@ void EditorPushSetup::writeAttributes()
         const DlmsPushSetup::SendDestinationAndMethod& read = m_pushSetup->sendDestinationAndMethod();
         if (value.transportService != read.transportService || value.destination != read.destination
             || value.message != read.message)
-            report(m_pushSetup->writeSendDestinationAndMethod(value, false), Request::Write, 3);
+            written(3, m_pushSetup->writeSendDestinationAndMethod(value, false));
     }
 
     if (m_ui->groupBoxCommunicationWindow->isEnabled()) {
@@ -484,18 +480,15 @@ void EditorPushSetup::writeAttributes()
                    || windowDateTimeBytes(window[i].endTime) != windowDateTimeBytes(read[i].endTime);
         }
         if (changed)
-            report(m_pushSetup->writeCommunicationWindow(window, false), Request::Write, 4);
+            written(4, m_pushSetup->writeCommunicationWindow(window, false));
     }
 
-    if (!m_ui->spinBoxRandomisationStartInterval->isReadOnly()
-        && m_ui->spinBoxRandomisationStartInterval->value() != m_pushSetup->randomisationStartInterval())
-        report(m_pushSetup->writeRandomisationStartInterval(quint16(m_ui->spinBoxRandomisationStartInterval->value()),
-                                                             false),
-               Request::Write, 5);
-    if (!m_ui->spinBoxNumberOfRetries->isReadOnly()
-        && m_ui->spinBoxNumberOfRetries->value() != m_pushSetup->numberOfRetries())
-        report(m_pushSetup->writeNumberOfRetries(quint8(m_ui->spinBoxNumberOfRetries->value()), false), Request::Write,
-               6);
+    const int interval = m_ui->spinBoxRandomisationStartInterval->value();
+    if (!m_ui->spinBoxRandomisationStartInterval->isReadOnly() && interval != m_pushSetup->randomisationStartInterval())
+        written(5, m_pushSetup->writeRandomisationStartInterval(quint16(interval), false));
+    const int retries = m_ui->spinBoxNumberOfRetries->value();
+    if (!m_ui->spinBoxNumberOfRetries->isReadOnly() && retries != m_pushSetup->numberOfRetries())
+        written(6, m_pushSetup->writeNumberOfRetries(quint8(retries), false));
 
     const DlmsPushSetup::RepetitionDelay& delay = m_pushSetup->repetitionDelay();
     if (m_ui->groupBoxRepetitionDelay->isVisibleTo(this) && m_ui->groupBoxRepetitionDelay->isEnabled()) {
@@ -509,25 +502,22 @@ void EditorPushSetup::writeAttributes()
             value.exponent = quint16(m_ui->spinBoxRepetitionDelayExp->value());
             value.maximum = quint16(m_ui->spinBoxRepetitionDelayMax->value());
             value.structured = true;
-            report(m_pushSetup->writeRepetitionDelay(value, false), Request::Write, 7);
+            written(7, m_pushSetup->writeRepetitionDelay(value, false));
         }
     } else if (m_ui->spinBoxRepetionDelay->isVisibleTo(this) && !m_ui->spinBoxRepetionDelay->isReadOnly()) {
         if (delay.structured)
             logRepetitionDelayError();
         else if (m_ui->spinBoxRepetionDelay->value() != delay.minimum)
-            report(m_pushSetup->writeRepetitionDelay(quint16(m_ui->spinBoxRepetionDelay->value()), false),
-                   Request::Write, 7);
+            written(7, m_pushSetup->writeRepetitionDelay(quint16(m_ui->spinBoxRepetionDelay->value()), false));
     }
 
     if (portChanged)
-        report(m_pushSetup->writePortReference(m_ui->lineEditPortReference->text(), false), Request::Write, 8);
-    if (!m_ui->spinBoxPushClientSap->isReadOnly()
-        && m_ui->spinBoxPushClientSap->value() != qint8(m_pushSetup->pushClientSap()))
-        report(m_pushSetup->writePushClientSap(qint8(m_ui->spinBoxPushClientSap->value()), false), Request::Write, 9);
-    if (m_ui->comboBoxPushOperationMethod->isEnabled() && m_methodKnown
-        && m_ui->comboBoxPushOperationMethod->currentIndex() >= 0
-        && m_ui->comboBoxPushOperationMethod->currentData().toInt() != m_pushSetup->pushOperationMethod())
-        report(m_pushSetup->writePushOperationMethod(quint8(m_ui->comboBoxPushOperationMethod->currentData().toUInt()),
-                                                     false),
-               Request::Write, 11);
+        written(8, m_pushSetup->writePortReference(m_ui->lineEditPortReference->text(), false));
+    const int sap = m_ui->spinBoxPushClientSap->value();
+    if (!m_ui->spinBoxPushClientSap->isReadOnly() && sap != qint8(m_pushSetup->pushClientSap()))
+        written(9, m_pushSetup->writePushClientSap(qint8(sap), false));
+    const QComboBox* method = m_ui->comboBoxPushOperationMethod;
+    if (method->isEnabled() && m_methodKnown && method->currentIndex() >= 0
+        && method->currentData().toInt() != m_pushSetup->pushOperationMethod())
+        written(11, m_pushSetup->writePushOperationMethod(quint8(method->currentData().toUInt()), false));
 }

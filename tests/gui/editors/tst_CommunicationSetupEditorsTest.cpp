@@ -120,6 +120,17 @@ private slots:
         write->click();
         QTest::qWait(100);
         QVERIFY(m().log(hdlcName).isEmpty());
+
+        // A new connection shows nothing of the last one and writes nothing.
+        QVERIFY(read(editor, editor.object(), hdlcName, 8, "pushButtonRead"));
+        speed->setCurrentIndex(3);
+        emit speed->activated(3);
+        QVERIFY(m().reconnect());
+        QVERIFY(editorWait([&] { return editor.isEnabled(); }));
+        QCOMPARE(speed->currentIndex(), -1);
+        QVERIFY(!write->isEnabled());
+        QCOMPARE(child<QSpinBox>(editor, "spinBoxInactivityTimeout")->value(), 0);
+        QVERIFY(child<QLineEdit>(editor, "lineEditDeviceAddress")->text().isEmpty());
     }
 
     // Access the collection gives: the speed read-only hides Write, an
@@ -129,7 +140,12 @@ private slots:
         m().server().setAccess(hdlcName, 2, SimDlmsServer::ReadOnly);
         m().server().setAccess(hdlcName, 9, SimDlmsServer::NoAccess);
         QVERIFY(m().connect());
+        QTranslator russian;
+        QVERIFY(russian.load(QStringLiteral(":translator/QtLanguage_ru")));
+        QCoreApplication::installTranslator(&russian);
         EditorHDLCSetup editor(m().core(), hdlcName);
+        QCoreApplication::removeTranslator(&russian);
+        QCOMPARE(child<QComboBox>(editor, "comboBox")->itemText(9), QStringLiteral("115 200 бод"));
         QVERIFY(!child<QComboBox>(editor, "comboBox")->isEnabled());
         QVERIFY(child<QPushButton>(editor, "pushButtonWrite")->isHidden());
         QVERIFY(read(editor, editor.object(), hdlcName, 7, "pushButtonRead"));
@@ -278,6 +294,12 @@ private slots:
         QCOMPARE(child<QLineEdit>(editor, "lineEditStatus")->text(), QStringLiteral("Status 7"));
         QCOMPARE(child<QLineEdit>(editor, "lineEditCSAttachment")->text(), QStringLiteral("Status 3"));
         QCOMPARE(child<QLineEdit>(editor, "lineEditPSStatus")->text(), QStringLiteral("EDGE"));
+
+        QVERIFY(m().reconnect());
+        QVERIFY(editorWait([&] { return editor.isEnabled(); }));
+        for (QLineEdit* edit : editor.findChildren<QLineEdit*>())
+            QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+        QVERIFY(child<QLabel>(editor, "labelSignalQualityCalculated")->isHidden());
     }
 
     // The seven-element cell info of version 1 is refused: the cell fields
