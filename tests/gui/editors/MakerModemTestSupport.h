@@ -1,14 +1,20 @@
 #pragma once
 
+#include "AppSettings.h"
 #include "EditorMeter.h"
 #include "IDlmsBaseObject.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 // What the tests of the maker's modem editors share: finding a field by its
 // name, reading and writing through the buttons, and the group boxes of the
@@ -106,5 +112,75 @@ inline int validatorCount(QWidget* editor)
 {
     return editor->findChildren<QRegularExpressionValidator*>().size();
 }
+
+// Sets a field as the engineer would: text, number, tick or item index.
+inline void enter(QWidget* target, const QVariant& input)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->setText(input.toString());
+    else if (auto* spin = qobject_cast<QSpinBox*>(target))
+        spin->setValue(input.toInt());
+    else if (auto* check = qobject_cast<QCheckBox*>(target))
+        check->setChecked(input.toBool());
+    else if (auto* combo = qobject_cast<QComboBox*>(target))
+        combo->setCurrentIndex(input.toInt());
+}
+
+// The ticks of the route boxes: GSM-RF, GSM-RS-485, RS-485-RF.
+inline QList<bool> routeTicks(QWidget* editor)
+{
+    return {field<QCheckBox>(editor, "checkBoxGSM_RF")->isChecked(),
+            field<QCheckBox>(editor, "checkBoxGSM_RS")->isChecked(),
+            field<QCheckBox>(editor, "checkBoxRS_RF")->isChecked()};
+}
+
+// A meter of its own for each case, with the one object under test.
+class ObjectMeter
+{
+public:
+    using Prepare = std::function<void(SimDlmsServer&)>;
+
+    ObjectMeter(const DLMS::Obis& name, int gets) : m_name(name), m_gets(gets) {}
+
+    // `add` puts the object on the meter, `prepare` changes it before the
+    // collection is built from it.
+    bool start(const Prepare& add, const Prepare& prepare)
+    {
+        m_meter = std::make_unique<EditorMeter>();
+        if (!m_meter->isValid())
+            return false;
+        add(server());
+        if (prepare)
+            prepare(server());
+        return m_meter->connect();
+    }
+    // Answers to be left no box; the start mode back to normal.
+    int finish()
+    {
+        const int unexpected = m_meter ? m_meter->boxes.unexpected() : 0;
+        m_meter.reset();
+        AppSettings::instance()->setStartModeForTests(0);
+        return unexpected;
+    }
+
+    EditorMeter& m() { return *m_meter; }
+    SimDlmsServer& server() { return m_meter->server(); }
+
+    template <class Editor>
+    bool read(Editor& editor, int gets = -1)
+    {
+        return readAll(m(), m_name, &editor, editor.object(), gets < 0 ? m_gets : gets);
+    }
+    template <class Editor>
+    QStringList write(Editor& editor, int expected)
+    {
+        return MakerModemTest::write(m(), m_name, &editor, editor.object(), expected);
+    }
+
+private:
+    DLMS::Obis m_name;
+    int m_gets;
+    std::unique_ptr<EditorMeter> m_meter;
+};
 
 } // namespace MakerModemTest

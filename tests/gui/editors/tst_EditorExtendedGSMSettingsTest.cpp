@@ -24,37 +24,20 @@ class EditorExtendedGSMSettingsTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<EditorMeter> m_meter;
+    ObjectMeter m_meter{gsmName, gsmGets};
 
-    EditorMeter& m() { return *m_meter; }
-    SimDlmsServer& server() { return m_meter->server(); }
-    bool start(const std::function<void(SimDlmsServer&)>& prepare = {})
+    EditorMeter& m() { return m_meter.m(); }
+    SimDlmsServer& server() { return m_meter.server(); }
+    bool start(const ObjectMeter::Prepare& prepare = {})
     {
-        m_meter = std::make_unique<EditorMeter>();
-        if (!m_meter->isValid())
-            return false;
-        SimObjects::addExtendedGsmSettings(server(), gsmName);
-        if (prepare)
-            prepare(server());
-        return m_meter->connect();
+        return m_meter.start([](SimDlmsServer& s) { SimObjects::addExtendedGsmSettings(s, gsmName); }, prepare);
     }
-    bool read(EditorExtendedGSMSettings& e, int gets = gsmGets)
-    {
-        return readAll(m(), gsmName, &e, e.object(), gets);
-    }
-    QStringList write(EditorExtendedGSMSettings& e, int expected)
-    {
-        return MakerModemTest::write(m(), gsmName, &e, e.object(), expected);
-    }
+    bool read(EditorExtendedGSMSettings& e, int gets = -1) { return m_meter.read(e, gets); }
+    QStringList write(EditorExtendedGSMSettings& e, int expected) { return m_meter.write(e, expected); }
     QComboBox* networkType(QWidget* e) { return field<QComboBox>(e, "comboBoxPrefferedNetworkType"); }
 
 private slots:
-    void cleanup()
-    {
-        if (m_meter)
-            QCOMPARE(m_meter->boxes.unexpected(), 0);
-        m_meter.reset();
-    }
+    void cleanup() { QCOMPARE(m_meter.finish(), 0); }
 
     void readFillsEveryFieldAndWriteSendsNothing()
     {

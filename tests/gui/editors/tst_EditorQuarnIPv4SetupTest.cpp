@@ -25,40 +25,20 @@ class EditorQuarnIPv4SetupTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<EditorMeter> m_meter;
+    ObjectMeter m_meter{ipv4Name, ipv4Gets};
     QSharedPointer<SimObjects::ModemState> m_state;
 
-    EditorMeter& m() { return *m_meter; }
-    SimDlmsServer& server() { return m_meter->server(); }
-    bool start(const std::function<void(SimDlmsServer&)>& prepare = {})
+    EditorMeter& m() { return m_meter.m(); }
+    SimDlmsServer& server() { return m_meter.server(); }
+    bool start(const ObjectMeter::Prepare& prepare = {})
     {
-        m_meter = std::make_unique<EditorMeter>();
-        if (!m_meter->isValid())
-            return false;
-        m_state = SimObjects::addIPv4Setup(server(), ipv4Name);
-        if (prepare)
-            prepare(server());
-        return m_meter->connect();
+        return m_meter.start([this](SimDlmsServer& s) { m_state = SimObjects::addIPv4Setup(s, ipv4Name); }, prepare);
     }
-    bool read(EditorQuarnIPv4Setup& e) { return readAll(m(), ipv4Name, &e, e.object(), ipv4Gets); }
-    QStringList write(EditorQuarnIPv4Setup& e, int expected)
-    {
-        return MakerModemTest::write(m(), ipv4Name, &e, e.object(), expected);
-    }
-    QList<bool> routes(QWidget* e)
-    {
-        return {field<QCheckBox>(e, "checkBoxGSM_RF")->isChecked(), field<QCheckBox>(e, "checkBoxGSM_RS")->isChecked(),
-                field<QCheckBox>(e, "checkBoxRS_RF")->isChecked()};
-    }
+    bool read(EditorQuarnIPv4Setup& e, int gets = -1) { return m_meter.read(e, gets); }
+    QStringList write(EditorQuarnIPv4Setup& e, int expected) { return m_meter.write(e, expected); }
 
 private slots:
-    void cleanup()
-    {
-        if (m_meter)
-            QCOMPARE(m_meter->boxes.unexpected(), 0);
-        m_meter.reset();
-        AppSettings::instance()->setStartModeForTests(0);
-    }
+    void cleanup() { QCOMPARE(m_meter.finish(), 0); }
 
     // A null name takes the first IPv4 setup; Read fills every field, a
     // Write right after it sends nothing, not even the routes.
@@ -80,7 +60,7 @@ private slots:
         QCOMPARE(field<QSpinBox>(e, "spinBoxMessageTimeOut")->value(), 5);
         QCOMPARE(field<QSpinBox>(e, "spinBoxPingRequestTimeout")->value(), 10);
         QCOMPARE(field<QLineEdit>(e, "lineEditIMEI")->text(), QStringLiteral("860123456789012"));
-        QCOMPARE(routes(e), (QList<bool>{false, true, false}));
+        QCOMPARE(routeTicks(e), (QList<bool>{false, true, false}));
         QCOMPARE(connectionTitles(e), QStringList({"Multiconnection 1", "Multiconnection 2"}));
         QCOMPARE(connectionAddress(e, 1)->text(), QStringLiteral("10.0.0.2"));
 
@@ -115,14 +95,7 @@ private slots:
         QVERIFY(read(editor));
         QWidget* target = editor.findChild<QWidget*>(name);
         QVERIFY(target);
-        if (auto* edit = qobject_cast<QLineEdit*>(target))
-            edit->setText(input.toString());
-        else if (auto* spin = qobject_cast<QSpinBox*>(target))
-            spin->setValue(input.toInt());
-        else if (auto* check = qobject_cast<QCheckBox*>(target))
-            check->setChecked(input.toBool());
-        else if (auto* combo = qobject_cast<QComboBox*>(target))
-            combo->setCurrentIndex(input.toInt());
+        enter(target, input);
         QCOMPARE(write(editor, 1), QStringList{setLine(quint8(attr), sent)});
         QCOMPARE(server().value(ipv4Name, quint8(attr)), sent);
     }
@@ -166,7 +139,7 @@ private slots:
         AppSettings::instance()->setStartModeForTests(mode);
         EditorQuarnIPv4Setup editor(m().core(), ipv4Name);
         QVERIFY(read(editor));
-        QCOMPARE(routes(&editor), shown);
+        QCOMPARE(routeTicks(&editor), shown);
         QCOMPARE(write(editor, 0), QStringList());
     }
 
@@ -252,7 +225,7 @@ private slots:
         for (const char* name : {"lineEditIP", "lineEditLogin", "lineEditPassword", "lineEditIMEI"})
             QCOMPARE(field<QLineEdit>(&editor, name)->text(), QString());
         QCOMPARE(field<QLineEdit>(&editor, "lineEditPassword")->echoMode(), QLineEdit::Password);
-        QCOMPARE(routes(&editor), (QList<bool>{false, false, false}));
+        QCOMPARE(routeTicks(&editor), (QList<bool>{false, false, false}));
         QCOMPARE(connectionBoxes(&editor).size(), 0);
         QCOMPARE(write(editor, 0), QStringList());
     }

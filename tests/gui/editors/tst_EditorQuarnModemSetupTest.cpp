@@ -27,42 +27,20 @@ class EditorQuarnModemSetupTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<EditorMeter> m_meter;
+    ObjectMeter m_meter{modemName, modemGets};
     QSharedPointer<SimObjects::ModemState> m_state;
 
-    EditorMeter& m() { return *m_meter; }
-    SimDlmsServer& server() { return m_meter->server(); }
-    // The meter with its modem setup; `prepare` changes it before the
-    // collection is built from it.
-    bool start(const std::function<void(SimDlmsServer&)>& prepare = {})
+    EditorMeter& m() { return m_meter.m(); }
+    SimDlmsServer& server() { return m_meter.server(); }
+    bool start(const ObjectMeter::Prepare& prepare = {})
     {
-        m_meter = std::make_unique<EditorMeter>();
-        if (!m_meter->isValid())
-            return false;
-        m_state = SimObjects::addModemSetup(server(), modemName);
-        if (prepare)
-            prepare(server());
-        return m_meter->connect();
+        return m_meter.start([this](SimDlmsServer& s) { m_state = SimObjects::addModemSetup(s, modemName); }, prepare);
     }
-    bool read(EditorQuarnModemSetup& e) { return readAll(m(), modemName, &e, e.object(), modemGets); }
-    QStringList write(EditorQuarnModemSetup& e, int expected)
-    {
-        return MakerModemTest::write(m(), modemName, &e, e.object(), expected);
-    }
-    QList<bool> routes(QWidget* e)
-    {
-        return {field<QCheckBox>(e, "checkBoxGSM_RF")->isChecked(), field<QCheckBox>(e, "checkBoxGSM_RS")->isChecked(),
-                field<QCheckBox>(e, "checkBoxRS_RF")->isChecked()};
-    }
+    bool read(EditorQuarnModemSetup& e, int gets = -1) { return m_meter.read(e, gets); }
+    QStringList write(EditorQuarnModemSetup& e, int expected) { return m_meter.write(e, expected); }
 
 private slots:
-    void cleanup()
-    {
-        if (m_meter)
-            QCOMPARE(m_meter->boxes.unexpected(), 0);
-        m_meter.reset();
-        AppSettings::instance()->setStartModeForTests(0);
-    }
+    void cleanup() { QCOMPARE(m_meter.finish(), 0); }
 
     // Read asks for every attribute and fills every field; a Write right
     // after it sends nothing.
@@ -99,7 +77,7 @@ private slots:
         QCOMPARE(field<QSpinBox>(e, "spinBoxModemResetPeriod")->value(), 1440);
         QCOMPARE(field<QLineEdit>(e, "lineEditModemVersionSoftware")->text(), QStringLiteral("M66FAR02A12"));
         // 0x30 outside the develop mode: the last route set stays ticked.
-        QCOMPARE(routes(e), (QList<bool>{false, true, false}));
+        QCOMPARE(routeTicks(e), (QList<bool>{false, true, false}));
         QCOMPARE(connectionTitles(e), QStringList({"Multiconnection 1", "Multiconnection 2"}));
         QCOMPARE(connectionAddress(e, 0)->text(), QStringLiteral("185.12.34.57"));
         QCOMPARE(connectionPort(e, 1)->value(), 5000);
@@ -137,14 +115,7 @@ private slots:
         QVERIFY(read(editor));
         QWidget* target = editor.findChild<QWidget*>(name);
         QVERIFY(target);
-        if (auto* edit = qobject_cast<QLineEdit*>(target))
-            edit->setText(input.toString());
-        else if (auto* spin = qobject_cast<QSpinBox*>(target))
-            spin->setValue(input.toInt());
-        else if (auto* check = qobject_cast<QCheckBox*>(target))
-            check->setChecked(input.toBool());
-        else if (auto* combo = qobject_cast<QComboBox*>(target))
-            combo->setCurrentIndex(input.toInt());
+        enter(target, input);
         QCOMPARE(write(editor, 1), QStringList{setLine(quint8(attr), sent)});
         QCOMPARE(server().value(modemName, quint8(attr)), sent);
     }
@@ -206,7 +177,7 @@ private slots:
         AppSettings::instance()->setStartModeForTests(mode);
         EditorQuarnModemSetup editor(m().core(), modemName);
         QVERIFY(read(editor));
-        QCOMPARE(routes(&editor), shown);
+        QCOMPARE(routeTicks(&editor), shown);
         QCOMPARE(write(editor, 0), QStringList());
     }
     void routeChangeKeepsTheBitsNotShown_data()
@@ -385,7 +356,7 @@ private slots:
         QCOMPARE(field<QSpinBox>(&editor, "spinBoxPort")->value(), 0);
         QCOMPARE(field<QComboBox>(&editor, "comboBoxMode")->currentIndex(), -1);
         QCOMPARE(field<QListWidget>(&editor, "listWidgetSmsPhoneWhiteList")->count(), 0);
-        QCOMPARE(routes(&editor), (QList<bool>{false, false, false}));
+        QCOMPARE(routeTicks(&editor), (QList<bool>{false, false, false}));
         QVERIFY(!field<QGroupBox>(&editor, "groupBoxRoute")->isEnabled());
         QVERIFY(field<QLabel>(&editor, "labelRSSICalculated")->isHidden());
         QCOMPARE(connectionBoxes(&editor).size(), 0);
@@ -420,7 +391,7 @@ private slots:
         EditorQuarnModemSetup editor(m().core(), modemName);
         QVERIFY(field<QLineEdit>(&editor, "lineEditIP")->isReadOnly());
         QVERIFY(!field<QLineEdit>(&editor, "lineEditSmsPassword")->isEnabled());
-        QVERIFY(readAll(m(), modemName, &editor, editor.object(), modemGets - 1));
+        QVERIFY(read(editor, modemGets - 1));
         QVERIFY(connectionAddress(&editor, 0)->isReadOnly());
         QVERIFY(connectionPort(&editor, 0)->isReadOnly());
         QCOMPARE(write(editor, 0), QStringList());
