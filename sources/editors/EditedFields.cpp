@@ -2,6 +2,8 @@
 
 #include "ApplicationInfo.h"
 #include "AwesomeTab.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
 #include "IDlmsBaseObject.h"
 
 #include <QAbstractButton>
@@ -49,6 +51,31 @@ void EditedFields::clear()
 {
     m_read.clear();
     m_edited.clear();
+}
+
+const Dictionary::Object* EditedFields::describe(AwesomeTab* page, const DLMS::Obis& name, quint16 nullClass)
+{
+    Dictionary::DictionaryHelper* helper = page->core()->dictionaryHelper();
+    page->setWindowTitle(QStringLiteral("%0 - %1").arg(page->title(), helper->objectName(name)));
+    return name.isNull() && nullClass ? helper->firstObjectOfClass(nullClass) : helper->findObject(name);
+}
+
+void EditedFields::start(AwesomeTab* page, const IDlmsBaseObject* object, QWidget* writeButton, quint16 first,
+                         quint16 last)
+{
+    bool writable = false;
+    for (quint16 attr = first; attr <= last && !writable; ++attr)
+        writable = object->isWritable(attr);
+    writeButton->setEnabled(writable);
+    m_active = true;
+    page->setEnabled(object->isReady());
+}
+
+void EditedFields::stop(AwesomeTab* page, QWidget* writeButton)
+{
+    m_active = false;
+    page->setEnabled(false);
+    writeButton->setEnabled(false);
 }
 
 void EditedFields::writeAll(AwesomeTab* page, IDlmsBaseObject* object, const QVector<PendingWrite>& writes)

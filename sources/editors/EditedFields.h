@@ -9,6 +9,12 @@
 
 class AwesomeTab;
 class IDlmsBaseObject;
+namespace DLMS {
+class Obis;
+}
+namespace Dictionary {
+struct Object;
+}
 class QLineEdit;
 class QWidget;
 
@@ -72,6 +78,15 @@ public:
     // A page shows and accepts answers only while active.
     void setActive(bool active) { m_active = active; }
     bool isActive() const { return m_active; }
+
+    // Titles the page after the object and finds its description; a null
+    // name stands for the first object of `nullClass` (when not 0).
+    static const Dictionary::Object* describe(AwesomeTab* page, const DLMS::Obis& name, quint16 nullClass);
+    // The page's proxy is bound: active, enabled while the proxy is idle,
+    // Write offered when one of the attributes first to last is writable.
+    void start(AwesomeTab* page, const IDlmsBaseObject* object, QWidget* writeButton, quint16 first, quint16 last);
+    // Inactive: the page keeps what it shows, disabled, until the next start.
+    void stop(AwesomeTab* page, QWidget* writeButton);
 
     // One SET a Write is to queue, with the test its input must pass first.
     struct PendingWrite {

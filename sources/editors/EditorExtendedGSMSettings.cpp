@@ -1,6 +1,5 @@
 #include "EditorExtendedGSMSettings.h"
 
-#include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsExtendedGSMSettings.h"
 #include "EditedFields.h"
@@ -101,30 +100,21 @@ EditorExtendedGSMSettings::~EditorExtendedGSMSettings()
 
 void EditorExtendedGSMSettings::activate()
 {
-    Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
-    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(m_logicalName)));
-    const Dictionary::Object* description = helper->findObject(m_logicalName);
+    const Dictionary::Object* description = EditedFields::describe(this, m_logicalName, 0);
     if (!description)
         return;
     // What the previous meter showed goes before anything of this one.
     clearFields();
     fillNetworkTypes();
     *m_object = DlmsExtendedGSMSettings(DlmsObject(*description, core()));
-    bool writable = false;
-    for (quint16 attr = 2; attr <= 8 && !writable; ++attr)
-        writable = m_object->isWritable(attr);
-    ui->pushButtonWrite->setEnabled(writable);
-    m_fields->setActive(true);
-    setEnabled(m_object->isReady());
+    m_fields->start(this, m_object, ui->pushButtonWrite, 2, 8);
     applyAccessRights();
 }
 
 void EditorExtendedGSMSettings::diactivate()
 {
     // The fields stay, read-only, until the next activation clears them.
-    m_fields->setActive(false);
-    AwesomeTab::diactivate();
-    ui->pushButtonWrite->setEnabled(false);
+    m_fields->stop(this, ui->pushButtonWrite);
     *m_object = DlmsExtendedGSMSettings(DlmsObject());
 }
 

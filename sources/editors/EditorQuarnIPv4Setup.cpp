@@ -1,6 +1,5 @@
 #include "EditorQuarnIPv4Setup.h"
 
-#include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsQuarnIPv4Setup.h"
 #include "EditedFields.h"
@@ -150,30 +149,20 @@ EditorQuarnIPv4Setup::~EditorQuarnIPv4Setup()
 
 void EditorQuarnIPv4Setup::activate()
 {
-    Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
-    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(m_logicalName)));
-    const Dictionary::Object* description =
-        m_logicalName.isNull() ? helper->firstObjectOfClass(8194) : helper->findObject(m_logicalName);
+    const Dictionary::Object* description = EditedFields::describe(this, m_logicalName, 8194);
     if (!description)
         return;
     // What the previous meter showed goes before anything of this one.
     clearFields();
     *m_object = DlmsQuarnIPv4Setup(DlmsObject(*description, core()));
-    bool writable = false;
-    for (quint16 attr = 2; attr <= 9 && !writable; ++attr)
-        writable = m_object->isWritable(attr);
-    ui->pushButtonWrite->setEnabled(writable);
-    m_fields->setActive(true);
-    setEnabled(m_object->isReady());
+    m_fields->start(this, m_object, ui->pushButtonWrite, 2, 9);
     applyAccessRights();
 }
 
 void EditorQuarnIPv4Setup::diactivate()
 {
     // The fields stay, read-only, until the next activation clears them.
-    m_fields->setActive(false);
-    AwesomeTab::diactivate();
-    ui->pushButtonWrite->setEnabled(false);
+    m_fields->stop(this, ui->pushButtonWrite);
     *m_object = DlmsQuarnIPv4Setup(DlmsObject());
 }
 

@@ -1,6 +1,5 @@
 #include "EditorQuarnModemSetup.h"
 
-#include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsQuarnModemSetup.h"
 #include "EditedFields.h"
@@ -246,30 +245,20 @@ EditorQuarnModemSetup::~EditorQuarnModemSetup()
 
 void EditorQuarnModemSetup::activate()
 {
-    Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
-    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(m_logicalName)));
-    const Dictionary::Object* description =
-        m_logicalName.isNull() ? helper->firstObjectOfClass(8195) : helper->findObject(m_logicalName);
+    const Dictionary::Object* description = EditedFields::describe(this, m_logicalName, 8195);
     if (!description)
         return;
     // What the previous meter showed goes before anything of this one.
     clearFields();
     *m_object = DlmsQuarnModemSetup(DlmsObject(*description, core()));
-    bool writable = false;
-    for (quint16 attr = 2; attr <= 17 && !writable; ++attr)
-        writable = m_object->isWritable(attr);
-    ui->pushButtonWrite->setEnabled(writable);
-    m_fields->setActive(true);
-    setEnabled(m_object->isReady());
+    m_fields->start(this, m_object, ui->pushButtonWrite, 2, 17);
     applyAccessRights();
 }
 
 void EditorQuarnModemSetup::diactivate()
 {
     // The fields stay, read-only, until the next activation clears them.
-    m_fields->setActive(false);
-    AwesomeTab::diactivate();
-    ui->pushButtonWrite->setEnabled(false);
+    m_fields->stop(this, ui->pushButtonWrite);
     *m_object = DlmsQuarnModemSetup(DlmsObject());
 }
 

@@ -177,6 +177,30 @@ public:
         return MakerModemTest::write(m(), m_name, &editor, editor.object(), expected);
     }
 
+    // The port changed and the field (a connection's address for the name
+    // "connection<n>") given the text: Write must stop before sending
+    // anything, with one warning that names the field in quotes. Empty when
+    // it did; otherwise what went wrong.
+    template <class Editor>
+    QString writeStops(Editor& editor, const QString& name, const QString& text, const QString& named)
+    {
+        field<QSpinBox>(&editor, "spinBoxPort")->setValue(4000);
+        QLineEdit* edit = name.startsWith(QLatin1String("connection"))
+            ? connectionAddress(&editor, name.mid(10).toInt())
+            : editor.template findChild<QLineEdit*>(name);
+        edit->setText(text);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        const QStringList sent = write(editor, 0);
+        if (!sent.isEmpty())
+            return QStringLiteral("sent: ") + sent.join(QLatin1String("; "));
+        if (m().boxes.seen().size() != 1)
+            return QStringLiteral("%1 boxes").arg(m().boxes.seen().size());
+        const QString warning = m().boxes.seen().first().text;
+        if (!warning.contains(QLatin1Char('"') + named + QLatin1Char('"')))
+            return warning;
+        return edit->text() == text ? QString() : QStringLiteral("the field lost its text");
+    }
+
 private:
     DLMS::Obis m_name;
     int m_gets;

@@ -173,7 +173,7 @@ private slots:
         QTest::newRow("short address") << "lineEditIP" << "1.2.3" << "IP address";
         QTest::newRow("empty address") << "lineEditIP" << "" << "IP address";
         QTest::newRow("short IMEI") << "lineEditIMEI" << "860123456789012" << "IMEI";
-        QTest::newRow("connection address") << "connection" << "" << "Multiconnection 1: IP address";
+        QTest::newRow("connection address") << "connection0" << "" << "Multiconnection 1: IP address";
     }
     void incompleteFieldStopsTheWrite()
     {
@@ -183,16 +183,7 @@ private slots:
         QVERIFY(start([](SimDlmsServer& s) { s.setValue(ipv4Name, 11, DLMS::Variant(QStringLiteral("8601234567890123"))); }));
         EditorQuarnIPv4Setup editor(m().core(), ipv4Name);
         QVERIFY(read(editor));
-        field<QSpinBox>(&editor, "spinBoxPort")->setValue(4000);
-        QLineEdit* edit = name == QLatin1String("connection") ? connectionAddress(&editor, 0)
-                                                              : editor.findChild<QLineEdit*>(name);
-        edit->setText(text);
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        QCOMPARE(write(editor, 0), QStringList());
-        QCOMPARE(m().boxes.seen().size(), 1);
-        QVERIFY2(m().boxes.seen().first().text.contains(QLatin1Char('"') + named + QLatin1Char('"')),
-                 qPrintable(m().boxes.seen().first().text));
-        QCOMPARE(edit->text(), text);
+        QCOMPARE(m_meter.writeStops(editor, name, text, named), QString());
     }
 
     // A mode beyond the table shows no item and is not written; before a

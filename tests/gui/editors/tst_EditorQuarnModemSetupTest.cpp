@@ -289,7 +289,7 @@ private slots:
         QTest::newRow("empty address") << "lineEditActualIP" << "" << "Actual IP";
         QTest::newRow("five-digit password") << "lineEditSmsPassword" << "12345" << "SMS password";
         QTest::newRow("empty signal quality") << "lineEditRSSI" << "" << "Signal quality";
-        QTest::newRow("connection address") << "connection" << "10.0.0" << "Multiconnection 2: IP address";
+        QTest::newRow("connection address") << "connection1" << "10.0.0" << "Multiconnection 2: IP address";
     }
     void incompleteFieldStopsTheWrite()
     {
@@ -302,16 +302,7 @@ private slots:
         }));
         EditorQuarnModemSetup editor(m().core(), modemName);
         QVERIFY(read(editor));
-        field<QSpinBox>(&editor, "spinBoxPort")->setValue(4000);
-        QLineEdit* edit = name == QLatin1String("connection") ? connectionAddress(&editor, 1)
-                                                              : editor.findChild<QLineEdit*>(name);
-        edit->setText(text);
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        QCOMPARE(write(editor, 0), QStringList());
-        QCOMPARE(m().boxes.seen().size(), 1);
-        QVERIFY2(m().boxes.seen().first().text.contains(QLatin1Char('"') + named + QLatin1Char('"')),
-                 qPrintable(m().boxes.seen().first().text));
-        QCOMPARE(edit->text(), text);
+        QCOMPARE(m_meter.writeStops(editor, name, text, named), QString());
         QCOMPARE(server().value(modemName, 4), DLMS::Variant(quint16(4059)));
     }
 
@@ -394,6 +385,26 @@ private slots:
         QVERIFY(read(editor, modemGets - 1));
         QVERIFY(connectionAddress(&editor, 0)->isReadOnly());
         QVERIFY(connectionPort(&editor, 0)->isReadOnly());
+        QCOMPARE(write(editor, 0), QStringList());
+    }
+
+    // Answers of the wrong type, a list of broken entries among them, show
+    // nothing and give Write nothing to send.
+    void brokenAnswersShowNothing()
+    {
+        QVERIFY(start([](SimDlmsServer& s) {
+            s.setValue(modemName, 4, DLMS::Variant(QStringLiteral("4059")));
+            s.setValue(modemName, 7, DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint8(1))}, true));
+            s.setValue(modemName, 10, DLMS::Variant(QStringLiteral("routes")));
+            s.setValue(modemName, 20, DLMS::Variant(quint32(7)));
+        }));
+        EditorQuarnModemSetup editor(m().core(), modemName);
+        QVERIFY(read(editor));
+        QCOMPARE(field<QSpinBox>(&editor, "spinBoxPort")->value(), 0);
+        QCOMPARE(connectionBoxes(&editor).size(), 0);
+        QVERIFY(!field<QGroupBox>(&editor, "groupBoxRoute")->isEnabled());
+        QCOMPARE(field<QListWidget>(&editor, "listWidgetSmsPhoneWhiteList")->count(), 0);
+        QCOMPARE(field<QLineEdit>(&editor, "lineEditIP")->text(), QStringLiteral("185.12.34.56"));
         QCOMPARE(write(editor, 0), QStringList());
     }
 
