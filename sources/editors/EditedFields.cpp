@@ -60,22 +60,13 @@ const Dictionary::Object* EditedFields::describe(AwesomeTab* page, const DLMS::O
     return name.isNull() && nullClass ? helper->firstObjectOfClass(nullClass) : helper->findObject(name);
 }
 
-void EditedFields::start(AwesomeTab* page, const IDlmsBaseObject* object, QWidget* writeButton, quint16 first,
-                         quint16 last)
+bool EditedFields::anyWritable(const IDlmsBaseObject* object, quint16 first, quint16 last)
 {
-    bool writable = false;
-    for (quint16 attr = first; attr <= last && !writable; ++attr)
-        writable = object->isWritable(attr);
-    writeButton->setEnabled(writable);
-    m_active = true;
-    page->setEnabled(object->isReady());
-}
-
-void EditedFields::stop(AwesomeTab* page, QWidget* writeButton)
-{
-    m_active = false;
-    page->setEnabled(false);
-    writeButton->setEnabled(false);
+    for (quint16 attr = first; attr <= last; ++attr) {
+        if (object->isWritable(attr))
+            return true;
+    }
+    return false;
 }
 
 void EditedFields::writeAll(AwesomeTab* page, IDlmsBaseObject* object, const QVector<PendingWrite>& writes)

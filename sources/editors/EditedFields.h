@@ -49,14 +49,11 @@ public:
     Fill fill() { return Fill(this); }
     bool isFilling() const { return m_filling > 0; }
 
-    // Shows each answer of the attribute while the page is active, as a
-    // fill, and marks it read.
+    // Shows each answer of the attribute as a fill and marks it read.
     template <class Sender, class Signal, class Show>
     void follow(Sender* sender, Signal signal, quint16 attr, Show show)
     {
         connect(sender, signal, this, [this, attr, show] {
-            if (!m_active)
-                return;
             const Fill filling(this);
             show();
             markRead(attr);
@@ -75,18 +72,11 @@ public:
     }
     void clear();
 
-    // A page shows and accepts answers only while active.
-    void setActive(bool active) { m_active = active; }
-    bool isActive() const { return m_active; }
-
     // Titles the page after the object and finds its description; a null
     // name stands for the first object of `nullClass` (when not 0).
     static const Dictionary::Object* describe(AwesomeTab* page, const DLMS::Obis& name, quint16 nullClass);
-    // The page's proxy is bound: active, enabled while the proxy is idle,
-    // Write offered when one of the attributes first to last is writable.
-    void start(AwesomeTab* page, const IDlmsBaseObject* object, QWidget* writeButton, quint16 first, quint16 last);
-    // Inactive: the page keeps what it shows, disabled, until the next start.
-    void stop(AwesomeTab* page, QWidget* writeButton);
+    // Whether one of the attributes first to last is writable.
+    static bool anyWritable(const IDlmsBaseObject* object, quint16 first, quint16 last);
 
     // One SET a Write is to queue, with the test its input must pass first.
     struct PendingWrite {
@@ -111,7 +101,6 @@ private:
     QSet<quint16> m_read;
     QSet<quint16> m_edited;
     int m_filling = 0;
-    bool m_active = false;
 };
 
 // A check box that shows its value but takes no mouse or keyboard input

@@ -49,9 +49,7 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
                 reportFailure(m_object, Request::Read, read.first, DLMS::ConnectionNotOpen);
         }
     });
-    // A page that went inactive stays disabled when its last answer arrives.
-    connect(m_object, &IDlmsBaseObject::readinessChange, this,
-            [this](bool ready) { setEnabled(ready && m_fields->isActive()); });
+    followReadiness(m_object);
     connect(ui->pushButtonWrite, &QPushButton::clicked, this, &EditorExtendedGSMSettings::writeAll);
 
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateLogin, 2,
@@ -85,6 +83,7 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
     m_passwordVisibility = new SecretVisibility(ui->lineEditAPNPassword);
     connectObject(m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -103,22 +102,22 @@ void EditorExtendedGSMSettings::activate()
     const Dictionary::Object* description = EditedFields::describe(this, m_logicalName, 0);
     if (!description)
         return;
-    // What the previous meter showed goes before anything of this one.
-    clearFields();
     fillNetworkTypes();
     *m_object = DlmsExtendedGSMSettings(DlmsObject(*description, core()));
-    m_fields->start(this, m_object, ui->pushButtonWrite, 2, 8);
+    ui->pushButtonWrite->setEnabled(EditedFields::anyWritable(m_object, 2, 8));
     applyAccessRights();
+    setActive(true);
 }
 
 void EditorExtendedGSMSettings::diactivate()
 {
-    // The fields stay, read-only, until the next activation clears them.
-    m_fields->stop(this, ui->pushButtonWrite);
+    // What the page shows stays until the next activation clears it.
+    AwesomeTab::diactivate();
+    ui->pushButtonWrite->setEnabled(false);
     *m_object = DlmsExtendedGSMSettings(DlmsObject());
 }
 
-void EditorExtendedGSMSettings::clearFields()
+void EditorExtendedGSMSettings::clearContent()
 {
     const auto filling = m_fields->fill();
     m_fields->clear();
@@ -134,6 +133,7 @@ void EditorExtendedGSMSettings::clearFields()
 void EditorExtendedGSMSettings::fillNetworkTypes()
 {
     const auto filling = m_fields->fill();
+    ui->comboBoxPrefferedNetworkType->clear();
     const QMap<int, QString>& names = prefferedNetworkTypeNames();
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         ui->comboBoxPrefferedNetworkType->addItem(it.value(), it.key());

@@ -24,9 +24,11 @@ public slots:
     void activate() override;
     void diactivate() override;
 
+protected:
+    void clearContent() override;
+
 private:
     void applyAccessRights();
-    void clearFields();
     void fillNetworkTypes();
     void onUpdatePrefferedNetworkType();
     void writeAll();

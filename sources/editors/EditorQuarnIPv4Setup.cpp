@@ -77,9 +77,7 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
                 reportFailure(m_object, Request::Read, read.first, DLMS::ConnectionNotOpen);
         }
     });
-    // A page that went inactive stays disabled when its last answer arrives.
-    connect(m_object, &IDlmsBaseObject::readinessChange, this,
-            [this](bool ready) { setEnabled(ready && m_fields->isActive()); });
+    followReadiness(m_object);
     connect(ui->pushButtonWrite, &QPushButton::clicked, this, &EditorQuarnIPv4Setup::writeAll);
     connect(ui->pushButtonUpdateIMEI, &QPushButton::clicked, this, [this] {
         if (!m_object->executeUpdateIMEI() && m_object->isExecutable(1))
@@ -133,6 +131,7 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     m_passwordVisibility = new SecretVisibility(ui->lineEditPassword);
     connectObject(m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -152,21 +151,21 @@ void EditorQuarnIPv4Setup::activate()
     const Dictionary::Object* description = EditedFields::describe(this, m_logicalName, 8194);
     if (!description)
         return;
-    // What the previous meter showed goes before anything of this one.
-    clearFields();
     *m_object = DlmsQuarnIPv4Setup(DlmsObject(*description, core()));
-    m_fields->start(this, m_object, ui->pushButtonWrite, 2, 9);
+    ui->pushButtonWrite->setEnabled(EditedFields::anyWritable(m_object, 2, 9));
     applyAccessRights();
+    setActive(true);
 }
 
 void EditorQuarnIPv4Setup::diactivate()
 {
-    // The fields stay, read-only, until the next activation clears them.
-    m_fields->stop(this, ui->pushButtonWrite);
+    // What the page shows stays until the next activation clears it.
+    AwesomeTab::diactivate();
+    ui->pushButtonWrite->setEnabled(false);
     *m_object = DlmsQuarnIPv4Setup(DlmsObject());
 }
 
-void EditorQuarnIPv4Setup::clearFields()
+void EditorQuarnIPv4Setup::clearContent()
 {
     const auto filling = m_fields->fill();
     m_fields->clear();

@@ -26,9 +26,11 @@ public slots:
     void activate() override;
     void diactivate() override;
 
+protected:
+    void clearContent() override;
+
 private:
     void applyAccessRights();
-    void clearFields();
     void writeAll();
 
     Ui_EditorQuarnIPv4Setup* ui;

@@ -141,9 +141,7 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
                 reportFailure(m_object, Request::Read, read.first, DLMS::ConnectionNotOpen);
         }
     });
-    // A page that went inactive stays disabled when its last answer arrives.
-    connect(m_object, &IDlmsBaseObject::readinessChange, this,
-            [this](bool ready) { setEnabled(ready && m_fields->isActive()); });
+    followReadiness(m_object);
     connect(ui->pushButtonWrite, &QPushButton::clicked, this, &EditorQuarnModemSetup::writeAll);
     const QList<std::tuple<QPushButton*, quint16, bool (M::*)(bool)>> methods{
         {ui->pushButtonUpdateIMEI, 1, &M::executeUpdateIMEI}, {ui->pushButtonResetModem, 2, &M::resetModem}};
@@ -229,6 +227,7 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
     m_passwordVisibility = new SecretVisibility(ui->lineEditSmsPassword);
     connectObject(m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -248,21 +247,21 @@ void EditorQuarnModemSetup::activate()
     const Dictionary::Object* description = EditedFields::describe(this, m_logicalName, 8195);
     if (!description)
         return;
-    // What the previous meter showed goes before anything of this one.
-    clearFields();
     *m_object = DlmsQuarnModemSetup(DlmsObject(*description, core()));
-    m_fields->start(this, m_object, ui->pushButtonWrite, 2, 17);
+    ui->pushButtonWrite->setEnabled(EditedFields::anyWritable(m_object, 2, 17));
     applyAccessRights();
+    setActive(true);
 }
 
 void EditorQuarnModemSetup::diactivate()
 {
-    // The fields stay, read-only, until the next activation clears them.
-    m_fields->stop(this, ui->pushButtonWrite);
+    // What the page shows stays until the next activation clears it.
+    AwesomeTab::diactivate();
+    ui->pushButtonWrite->setEnabled(false);
     *m_object = DlmsQuarnModemSetup(DlmsObject());
 }
 
-void EditorQuarnModemSetup::clearFields()
+void EditorQuarnModemSetup::clearContent()
 {
     const auto filling = m_fields->fill();
     m_fields->clear();

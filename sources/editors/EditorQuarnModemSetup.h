@@ -32,9 +32,11 @@ public slots:
     void activate() override;
     void diactivate() override;
 
+protected:
+    void clearContent() override;
+
 private:
     void applyAccessRights();
-    void clearFields();
     void onRssiTextChanged();
     void onUpdateSmsPhoneWhiteList();
     void writeAll();
