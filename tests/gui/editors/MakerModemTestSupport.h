@@ -134,6 +134,21 @@ inline QList<bool> routeTicks(QWidget* editor)
             field<QCheckBox>(editor, "checkBoxRS_RF")->isChecked()};
 }
 
+// Route values read in the normal and the develop start mode, and the
+// boxes they tick: outside the develop mode only the last route set.
+inline void routeRows()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QList<bool>>("shown"); // as routeTicks()
+    QTest::newRow("0x34 normal") << 0 << 0x34 << QList<bool>{false, true, false};
+    QTest::newRow("0x24 normal") << 0 << 0x24 << QList<bool>{true, false, false};
+    QTest::newRow("0x01 normal") << 0 << 0x01 << QList<bool>{false, false, false};
+    QTest::newRow("0x34 develop") << 2 << 0x34 << QList<bool>{true, true, true};
+    QTest::newRow("0x24 develop") << 2 << 0x24 << QList<bool>{true, false, true};
+    QTest::newRow("0x01 develop") << 2 << 0x01 << QList<bool>{false, false, false};
+}
+
 // A meter of its own for each case, with the one object under test.
 class ObjectMeter
 {

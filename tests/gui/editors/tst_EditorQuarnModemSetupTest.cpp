@@ -155,18 +155,7 @@ private slots:
 
     // Outside the develop mode one route shows; a Write sends the routes only
     // when a box was changed, with the bits no box shows kept as read.
-    void routes_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("value");
-        QTest::addColumn<QList<bool>>("shown"); // GSM-RF, GSM-RS-485, RS-485-RF
-        QTest::newRow("0x34 normal") << 0 << 0x34 << QList<bool>{false, true, false};
-        QTest::newRow("0x24 normal") << 0 << 0x24 << QList<bool>{true, false, false};
-        QTest::newRow("0x01 normal") << 0 << 0x01 << QList<bool>{false, false, false};
-        QTest::newRow("0x34 develop") << 2 << 0x34 << QList<bool>{true, true, true};
-        QTest::newRow("0x24 develop") << 2 << 0x24 << QList<bool>{true, false, true};
-        QTest::newRow("0x01 develop") << 2 << 0x01 << QList<bool>{false, false, false};
-    }
+    void routes_data() { routeRows(); }
     void routes()
     {
         QFETCH(int, mode);
