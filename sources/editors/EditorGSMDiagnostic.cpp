@@ -3,6 +3,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsGSMDiagnostic.h"
+#include "EditorQuarnModemSetup.h"
 #include "ProxyRequests.h"
 #include "ui_EditorGSMDiagnostic.h"
 
@@ -189,9 +190,8 @@ void EditorGSMDiagnostic::updateSignalQualityLabel()
         m_ui->labelSignalQualityCalculated->clear();
         return;
     }
-    // 0..31 is a level in 2 dB steps; 99, and anything else above 31, is unknown.
+    // The scale of the modem pages: a text that is no number is as unknown as 99.
     bool ok = false;
     const uint quality = text.toUInt(&ok);
-    m_ui->labelSignalQualityCalculated->setText(ok && quality <= 31 ? tr("(%1 dBm)").arg(2 * int(quality) - 113)
-                                                                   : tr(berNotDetectableText));
+    m_ui->labelSignalQualityCalculated->setText(EditorQuarnModemSetup::signalQualityText(ok ? quality : 99));
 }
