@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "ApplicationInfo.h"
+#include "ComboValues.h"
 #include "DateTimeModel.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -299,13 +300,7 @@ void EditorPushSetup::readAll()
 
 void EditorPushSetup::showValue(QComboBox* box, int value, const char* fallback)
 {
-    int index = box->findData(value, Qt::UserRole, Qt::MatchExactly);
-    if (index < 0) {
-        box->addItem(pushText(fallback).arg(value), value);
-        index = box->count() - 1;
-        box->setItemData(index, int(Qt::AlignRight), Qt::TextAlignmentRole);
-    }
-    box->setCurrentIndex(index);
+    selectValueOrAppend(box, value, pushText(fallback).arg(value));
 }
 
 void EditorPushSetup::updatePushObjectList()
