@@ -1,5 +1,7 @@
 #include "SecretMask.h"
 
+#include "HdlcFrame.h"
+
 #include <QVector>
 
 #include <algorithm>
@@ -10,7 +12,6 @@ namespace DLMS {
 
 namespace {
 
-constexpr quint8 Flag = 0x7E;
 constexpr quint8 AarqTag = 0x60;
 constexpr quint8 CallingAuthenticationValueTag = 0xAC;
 constexpr quint8 GetRequestTag = 0xC0;
@@ -268,6 +269,8 @@ public:
     // The frame from its format field up to end (its closing flag, when complete).
     void frame(int start, int end, bool complete, SecretMasker::Apdu& state)
     {
+        if (end - start < 2)
+            return;
         const bool segmented = at(start) & 0x08;
         int p = start + 2;
         if (!skipAddress(p, end) || !skipAddress(p, end) || p >= end)
@@ -348,40 +351,22 @@ QByteArray SecretMasker::mask(const QByteArray& block, Direction direction)
     line.pending.clear();
     QByteArray copy = source;
     FrameWalk walk(source, copy, received, m_secretReply);
-    const int size = source.size();
-    int pos = 0;
-    while (pos + 2 < size) {
-        if (walk.at(pos) != Flag || (walk.at(pos + 1) & 0xF0) != 0xA0) {
-            ++pos;
-            continue;
-        }
-        const int length = ((walk.at(pos + 1) & 0x07) << 8) | walk.at(pos + 2);
-        // Format, two one-byte addresses, control and FCS at least.
-        if (length < 6) {
-            ++pos;
-            continue;
-        }
-        const int closing = pos + 1 + length;
-        if (closing < size) {
-            walk.frame(pos + 1, closing, true, line.state);
-            // The closing flag may open the next frame.
-            pos = closing;
+    // Frames are cut as the link cuts them.
+    for (int pos = 0; pos < source.size();) {
+        const HDLC::Frame::Cut cut = HDLC::Frame::cut(source, pos);
+        if (cut.kind != HDLC::Frame::Cut::Partial) {
+            if (cut.kind == HDLC::Frame::Cut::Whole)
+                walk.frame(pos + 1, pos + cut.length - 1, true, line.state);
+            pos += cut.next();
             continue;
         }
         // Cut by the end of the block: looked at as far as it goes, followed
-        // for real once the rest has come. The length field bounds what is kept.
+        // for real once the rest has come.
         Apdu trial = line.state;
         bool trialReply = m_secretReply;
-        FrameWalk(source, copy, received, trialReply).frame(pos + 1, size, false, trial);
+        FrameWalk(source, copy, received, trialReply).frame(pos + 1, source.size(), false, trial);
         line.pending = source.mid(pos);
-        return copy.mid(offset);
-    }
-    // A flag, or a flag and a format byte: the start of a frame still to come.
-    for (int i = std::max(pos, size - 2); i < size; ++i) {
-        if (walk.at(i) == Flag && (i == size - 1 || (walk.at(i + 1) & 0xF0) == 0xA0)) {
-            line.pending = source.mid(i);
-            break;
-        }
+        break;
     }
     return copy.mid(offset);
 }

@@ -218,6 +218,32 @@ void SecretMaskTest::everyFrameOfABlockIsMasked()
         QVERIFY(!masked.contains("ABCD"));
         QVERIFY(!masked.contains("EFGH"));
     }
+
+    // A block ends on the flag that opens the next frame.
+    DLMS::SecretMasker masker;
+    QCOMPARE(masker.mask(first), DLMS::maskSecrets(first));
+    QVERIFY(!masker.mask(second.mid(1)).contains("EFGH"));
+
+    // The meter's event notification and a secret reply sharing a flag, in
+    // one block or cut at the flag.
+    using Direction = DLMS::SecretMasker::Direction;
+    SimHdlc::Frame event;
+    event.destination = SimHdlc::clientAddress(32);
+    event.source = SimHdlc::serverAddress(1, 17, 2);
+    event.control = SimHdlc::UI;
+    event.information = QByteArray::fromHex("E6E700C2000000");
+    const QByteArray ui = event.encode();
+    const QByteArray reply = replyFrames(QByteArray::fromHex("C40181000904") + "PASS").first().mid(1);
+    for (int cut : {int(ui.size()), int(ui.size()) - 1, int(ui.size() + reply.size())}) {
+        DLMS::SecretMasker receiver;
+        receiver.mask(requestFrame(getRequest(19, 7)));
+        const QByteArray line = ui + reply;
+        QByteArray shown = receiver.mask(line.left(cut), Direction::Received);
+        shown += receiver.mask(line.mid(cut), Direction::Received);
+        QCOMPARE(shown.size(), line.size());
+        QVERIFY2(!shown.contains("PASS"), qPrintable(QString::number(cut)));
+        QCOMPARE(shown.left(ui.size()), ui);
+    }
 }
 
 void SecretMaskTest::damagedInputIsCopied()
