@@ -158,7 +158,7 @@ private:
             const Attribute secret = setSecrets[m_in.byte() % setSecrets.size()];
             const QByteArray data = value();
             if (kind == 1)
-                exchange(setNormal(secret, data, true), reply("C501C100"));
+                exchange(withValue(0xC1, secret, data, true), reply("C501C100"));
             else
                 inBlocks(0xC1, descriptor(secret) + '\0', 0x02, 0x03, data);
             break;
@@ -168,7 +168,7 @@ private:
             const Attribute secret = actionSecrets[m_in.byte() % actionSecrets.size()];
             const QByteArray data = value();
             if (kind == 3)
-                exchange(actionNormal(secret, data, true), reply("C701C10000"));
+                exchange(withValue(0xC3, secret, data, true), reply("C701C10000"));
             else
                 inBlocks(0xC3, descriptor(secret), 0x04, 0x06, data);
             break;
@@ -203,9 +203,9 @@ private:
             const quint8 which = m_in.byte();
             const QByteArray data = value();
             if (which & 0x80)
-                exchange(actionNormal(plainMethods[which % plainMethods.size()], data, false), reply("C701C10000"));
+                exchange(withValue(0xC3, plainMethods[which % plainMethods.size()], data, false), reply("C701C10000"));
             else
-                exchange(setNormal(plainAttributes[which % plainAttributes.size()], data, false), reply("C501C100"));
+                exchange(withValue(0xC1, plainAttributes[which % plainAttributes.size()], data, false), reply("C501C100"));
             break;
         }
         case 10:
@@ -233,21 +233,13 @@ private:
         return apdu;
     }
 
-    // The access selection byte and the value, masked from the selection on.
-    Apdu setNormal(const Attribute& attribute, const QByteArray& data, bool secret) const
+    // A SET (no access selection) or an ACTION (a parameter follows) of a
+    // value; one of a secret is masked from the byte behind the descriptor on.
+    static Apdu withValue(quint8 tag, const Attribute& target, const QByteArray& data, bool secret)
     {
         Apdu apdu;
-        apdu.add(QByteArray::fromHex("C101") + InvokeId + descriptor(attribute) + '\0', Keep);
-        apdu.add(octetString(data, secret));
-        if (secret)
-            apdu.mayMaskFrom(12);
-        return apdu;
-    }
-
-    Apdu actionNormal(const Attribute& method, const QByteArray& data, bool secret) const
-    {
-        Apdu apdu;
-        apdu.add(QByteArray::fromHex("C301") + InvokeId + descriptor(method) + '\x01', Keep);
+        apdu.add(QByteArray(1, char(tag)) + '\x01' + InvokeId + descriptor(target) + (tag == 0xC1 ? '\0' : '\x01'),
+                 Keep);
         apdu.add(octetString(data, secret));
         if (secret)
             apdu.mayMaskFrom(12);
