@@ -9,12 +9,16 @@
 #include "DlmsCore.h"
 #include "HdlcCore.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QDebug>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QSerialPortInfo>
 #include <QTimer>
+#include <QWindow>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -85,10 +89,44 @@ const QMap<quint8, const char*>& authenticationDiagnostics()
     return names;
 }
 
+// A click beside an open history list closes the list and still reaches
+// what was clicked, so "Open" opens at the first click after typing.
+class PopupClickThrough : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto* popup = static_cast<QWidget*>(watched);
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (popup->rect().contains(press->pos()))
+            return false;
+        popup->hide();
+        QWidget* target = QApplication::widgetAt(press->globalPos());
+        QWindow* window = target ? target->window()->windowHandle() : nullptr;
+        if (window) {
+            const QPointF local = window->mapFromGlobal(press->globalPos());
+            QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local,
+                                                                press->screenPos(), press->button(),
+                                                                press->buttons(), press->modifiers()));
+        }
+        return true;
+    }
+};
+
 QCompleter* historyCompleter(const QStringList& history, QWidget* parent)
 {
     auto* completer = new QCompleter(history, parent);
     completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    // Installed after the completer's own filter, so it sees the press first;
+    // the press is passed on here, never a second time by the toolkit.
+    QWidget* popup = completer->popup();
+    popup->setAttribute(Qt::WA_NoMouseReplay);
+    popup->installEventFilter(new PopupClickThrough(completer));
     return completer;
 }
 
@@ -416,6 +454,7 @@ void WidgetConnection::closeConnection()
         toIdle();
         return;
     case Phase::Opening:
+        m_core->markClosedByUser();
         // The link is put down in its thread before the transport is let go.
         m_core->hdlc()->reset();
         toIdle();
@@ -424,13 +463,16 @@ void WidgetConnection::closeConnection()
         break;
     }
     const QSharedPointer<DLMS::Core> dlms = m_core->dlms();
+    const bool now = m_leaving || m_busy || dlms->status() != DLMS::Core::Associated;
+    // What fails because of this end is no error of the meter's.
+    m_leaving = true;
+    m_core->markClosedByUser();
     // A second press, or a meter being waited for, ends the link at once; the
     // commands still queued are cancelled with it.
-    if (m_leaving || m_busy || dlms->status() != DLMS::Core::Associated) {
+    if (now) {
         m_core->hdlc()->reset();
         return;
     }
-    m_leaving = true;
     dlms->hdlc()->close();
 }
 
@@ -489,13 +531,23 @@ void WidgetConnection::onAssociationOpened(DLMS::Error error)
 
 void WidgetConnection::onLinkGone()
 {
-    const bool lost = m_phase == Phase::Associated && !m_leaving;
+    const bool associated = m_phase == Phase::Associated;
+    // The collection builder, cancelled, ends the link too.
+    const bool closed = m_leaving || m_core->linkEnd() == DlmsApp::Core::LinkEnd::ClosedByUser;
     toIdle();
-    if (lost) {
-        const QString text = tr("The connection to the meter was lost.");
+    if (!associated)
+        return;
+    if (closed) {
+        const QString text = tr("The connection was closed.");
         emit statusText(text);
-        qWarning().noquote() << text;
+        qInfo().noquote() << text;
+        return;
     }
+    const QString text = m_core->linkEnd() == DlmsApp::Core::LinkEnd::NoAnswer
+        ? tr("The meter stopped answering; the connection was closed.")
+        : tr("The connection to the meter was lost.");
+    emit statusText(text);
+    qWarning().noquote() << text;
 }
 
 void WidgetConnection::onReadyChanged(bool ready)
