@@ -168,6 +168,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->verticalLayout_2->addWidget(ui->tabWidget_3);
     ui->verticalLayout_2->setStretchFactor(ui->scrollArea, 1);
     ui->tabWidget_3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    ui->tabWidget_3->setMaximumHeight(ui->tabWidget_3->minimumSizeHint().height());
 
     m_core->dictionaryHelper()->setCollection(m_installedCollection);
 

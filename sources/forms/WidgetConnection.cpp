@@ -18,7 +18,6 @@
 #include <QRegularExpressionValidator>
 #include <QSerialPortInfo>
 #include <QTimer>
-#include <QWindow>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -96,6 +95,26 @@ class PopupClickThrough : public QObject
 public:
     using QObject::QObject;
 
+    // The innermost shown widget under the point, inside every parent's room.
+    static QWidget* deepestAt(QWidget* top, const QPoint& point)
+    {
+        QWidget* found = nullptr;
+        int foundDepth = -1;
+        for (QWidget* widget : top->findChildren<QWidget*>()) {
+            if (widget->isWindow() || !widget->isVisible())
+                continue;
+            int depth = 0;
+            bool inside = true;
+            for (QWidget* step = widget; inside && step != top; step = step->parentWidget(), ++depth)
+                inside = QRect(step->mapTo(top, QPoint()), step->size()).contains(point);
+            if (inside && depth > foundDepth) {
+                found = widget;
+                foundDepth = depth;
+            }
+        }
+        return found;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -106,13 +125,20 @@ protected:
         if (popup->rect().contains(press->pos()))
             return false;
         popup->hide();
-        QWidget* target = QApplication::widgetAt(press->globalPos());
-        QWindow* window = target ? target->window()->windowHandle() : nullptr;
-        if (window) {
-            const QPointF local = window->mapFromGlobal(press->globalPos());
-            QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local,
-                                                                press->screenPos(), press->button(),
-                                                                press->buttons(), press->modifiers()));
+        // The click lands in the window of the field the list belongs to.
+        const auto* completer = qobject_cast<QCompleter*>(parent());
+        QWidget* top = completer && completer->widget() ? completer->widget()->window() : nullptr;
+        QWidget* target = top ? deepestAt(top, top->mapFromGlobal(press->globalPos())) : nullptr;
+        // The whole click goes there now: the release that follows still
+        // belongs to the list the toolkit saw pressed.
+        if (target) {
+            const QPoint local = target->mapFromGlobal(press->globalPos());
+            QMouseEvent down(QEvent::MouseButtonPress, local, press->globalPos(), press->button(), press->buttons(),
+                             press->modifiers());
+            QApplication::sendEvent(target, &down);
+            QMouseEvent up(QEvent::MouseButtonRelease, local, press->globalPos(), press->button(), Qt::NoButton,
+                           press->modifiers());
+            QApplication::sendEvent(target, &up);
         }
         return true;
     }

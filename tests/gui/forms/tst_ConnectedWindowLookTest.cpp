@@ -74,6 +74,12 @@ class ConnectedWindowLookTest : public QObject
         auto* cancelAll = window.findChild<QPushButton*>(QStringLiteral("pushButtonCancelAll"));
         if (!cancelAll->isVisible() || !WindowLook::inView(cancelAll))
             problems << where + QStringLiteral(": \"Cancel all\" is out of view");
+        // So do the buttons that open and close the connection.
+        for (const char* name : {"pushButtonOpen", "pushButtonClose"}) {
+            auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+            if (button->isVisible() && !WindowLook::inView(button))
+                problems << where + QStringLiteral(": %1 is out of view").arg(QLatin1String(name));
+        }
         // On a small screen the window still fits.
         const QSize least = window.minimumSizeHint();
         if (least.width() > lookSmallScreen.width() || least.height() > lookSmallScreen.height())
