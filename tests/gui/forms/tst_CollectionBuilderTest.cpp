@@ -258,7 +258,7 @@ void CollectionBuilderTest::unknownMeterGetsACollection()
     // Two registers, but one gives no access to its scaler: four reads.
     QCOMPARE(builder.maximum, 4);
     QCOMPARE(builder.values, (QList<int>{0, 1, 2, 3, 4}));
-    QCOMPARE(editorFields, (QStringList{"LLC Velmar - SIM-3PH", "^LLC\\ Velmar$", "^SIM\\-3PH$", "^2\\.2\\.0$", "16"}));
+    QCOMPARE(editorFields, (QStringList{"LLC Velmar - Z43M.10-GK", "^LLC\\ Velmar$", "^Z43M\\.10\\-GK$", "^2\\.2\\.0$", "16"}));
     QVERIFY(window.findChild<QAction*>(QStringLiteral("actionDeviceReport"))->isEnabled());
 
     QCOMPARE(dictionaryFiles(), QStringList{"LLC Velmar.xml"});
@@ -288,7 +288,7 @@ void CollectionBuilderTest::unknownMeterGetsACollection()
         QVERIFY(!(request.logicalName == hiddenScalerName && request.index == 3));
 
     // Installed for the pages.
-    QCOMPARE(h().core->dictionaryHelper()->collection()->name(), QStringLiteral("LLC Velmar - SIM-3PH"));
+    QCOMPARE(h().core->dictionaryHelper()->collection()->name(), QStringLiteral("LLC Velmar - Z43M.10-GK"));
     QCOMPARE(h().core->dictionaryHelper()->collection()->objects().size(), stored.objects().size());
     closeLink(window);
 }
@@ -297,7 +297,7 @@ void CollectionBuilderTest::secondClientGetsAFreeName()
 {
     // Another client's collection of the same meter already has the plain name.
     h().addMatchingCollection(MeterHarness::ReaderClient);
-    h().control->collections().last().setName(QStringLiteral("LLC Velmar - SIM-3PH"));
+    h().control->collections().last().setName(QStringLiteral("LLC Velmar - Z43M.10-GK"));
     MainWindow window(h().core);
     LinkGuard guard{m_harness.get(), &window};
     window.show();
@@ -311,7 +311,7 @@ void CollectionBuilderTest::secondClientGetsAFreeName()
     });
     open(window);
     QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), BuildTimeoutMs);
-    QCOMPARE(proposed, QStringLiteral("LLC Velmar - SIM-3PH (client 16)"));
+    QCOMPARE(proposed, QStringLiteral("LLC Velmar - Z43M.10-GK (client 16)"));
     QVERIFY(boxTexts(answerer).isEmpty());
     QCOMPARE(h().core->dictionaryHelper()->collection()->name(), proposed);
     closeLink(window);
