@@ -1,6 +1,11 @@
 #include "WindowLook.h"
 
+#include "AppSettings.h"
+#include "Designer.h"
+#include "ResourcePaths.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -14,6 +19,7 @@
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QtTest>
 
 namespace WindowLook {
 
@@ -206,6 +212,30 @@ bool inView(QWidget* widget)
         return area->viewport()->rect().contains(shown);
     }
     return true;
+}
+
+void addLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Russian") << QStringLiteral(":translator/QtLanguage_ru");
+}
+
+FirstStart::FirstStart(const QString& language)
+{
+    if (!language.isEmpty()) {
+        m_valid = m_translator.load(language);
+        m_installed = m_valid && QApplication::installTranslator(&m_translator);
+    }
+    Designer::loadTheme(ResourcePaths::skinLight);
+    Designer::loadStyleSheet();
+    AppSettings::instance()->mainWindowSettings()->fullscreen = false;
+}
+
+FirstStart::~FirstStart()
+{
+    if (m_installed)
+        QApplication::removeTranslator(&m_translator);
 }
 
 } // namespace WindowLook

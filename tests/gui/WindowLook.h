@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QTranslator>
 
 class QWidget;
 
@@ -20,5 +21,25 @@ QStringList missingGlyphs(QWidget* top);
 // The whole of `widget` lies inside the viewport of the scroll area around
 // it, as it is scrolled now.
 bool inView(QWidget* widget);
+
+// The "language" column: English, and Russian by its translation file.
+void addLanguageRows();
+
+// The window as a first start shows it: the language of the row installed
+// (removed again on destruction), the light skin, not full screen.
+class FirstStart
+{
+public:
+    explicit FirstStart(const QString& language);
+    ~FirstStart();
+    FirstStart(const FirstStart&) = delete;
+    FirstStart& operator=(const FirstStart&) = delete;
+    bool isValid() const { return m_valid; }
+
+private:
+    QTranslator m_translator;
+    bool m_installed = false;
+    bool m_valid = true;
+};
 
 } // namespace WindowLook

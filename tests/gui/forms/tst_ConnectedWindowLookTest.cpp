@@ -106,24 +106,13 @@ private slots:
 
     void cleanupTestCase() { m_harness.reset(); }
 
-    void everyPageFits_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QString();
-        QTest::newRow("Russian") << QStringLiteral(":translator/QtLanguage_ru");
-    }
+    void everyPageFits_data() { WindowLook::addLanguageRows(); }
 
     void everyPageFits()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (!language.isEmpty()) {
-            QVERIFY(translator.load(language));
-            QApplication::installTranslator(&translator);
-        }
-        Designer::loadTheme(ResourcePaths::skinLight);
-        Designer::loadStyleSheet();
-        AppSettings::instance()->mainWindowSettings()->fullscreen = false;
+        WindowLook::FirstStart start(language);
+        QVERIFY(start.isValid());
         const MainWindowSettings defaults = AppSettings::defaultMainWindowSettings();
         QStringList problems;
         int pagesSeen = 0;
@@ -170,8 +159,6 @@ private slots:
             close->click();
             QTRY_VERIFY_WITH_TIMEOUT(!h().meter.isConnected() && !h().core->io(), LookConnectTimeoutMs);
         }
-        if (!language.isEmpty())
-            QApplication::removeTranslator(&translator);
         // The clock, the special days, the tariff schedule and the display settings at least.
         QVERIFY(pagesSeen >= 4);
         problems.removeDuplicates();

@@ -122,25 +122,14 @@ private slots:
 
     void cleanupTestCase() { m_fixture.reset(); }
 
-    void textsFitTheirWidgets_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QString();
-        QTest::newRow("Russian") << QStringLiteral(":translator/QtLanguage_ru");
-    }
+    void textsFitTheirWidgets_data() { WindowLook::addLanguageRows(); }
 
     // At the default window size nothing of the shell is cut, in either language.
     void textsFitTheirWidgets()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (!language.isEmpty()) {
-            QVERIFY(translator.load(language));
-            QApplication::installTranslator(&translator);
-        }
-        Designer::loadTheme(ResourcePaths::skinLight);
-        Designer::loadStyleSheet();
-        AppSettings::instance()->mainWindowSettings()->fullscreen = false;
+        WindowLook::FirstStart start(language);
+        QVERIFY(start.isValid());
         const MainWindowSettings defaults = AppSettings::defaultMainWindowSettings();
         Dictionary::DictionaryControl dictionaries;
         DlmsApp::Core core(&dictionaries);
@@ -180,8 +169,6 @@ private slots:
                 }
             }
         }
-        if (!language.isEmpty())
-            QApplication::removeTranslator(&translator);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
