@@ -4,6 +4,8 @@
 // Usage: screenshots <output folder> [ru_RU]
 
 #include "AppSettings.h"
+#include "AwesomeTab.h"
+#include "CollectionConverterXML.h"
 #include "CoreThread.h"
 #include "DialogAbout.h"
 #include "DialogSettings.h"
@@ -13,6 +15,7 @@
 #include "DlmsAppCore.h"
 #include "MainWindow.h"
 #include "ResourcePaths.h"
+#include "SimDefaultMeter.h"
 #include "SimDlmsLink.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
@@ -22,11 +25,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTreeWidget>
 #include <QTranslator>
 
 #include <cstdio>
@@ -65,6 +70,40 @@ bool waitFor(const std::function<bool()>& condition, int ms = 30000)
     return true;
 }
 
+// The meter pages that read on "Read", each chosen in the tree and filled.
+bool saveFilledPages(MainWindow& window, const QDir& output, const QString& prefix)
+{
+    const QList<QPair<QString, QString>> pages = {
+        {QStringLiteral("WidgetServiceInfo"), QStringLiteral("pushButtonReadData")},
+        {QStringLiteral("WidgetDeviceState"), QStringLiteral("pushButtonRead")},
+        {QStringLiteral("WidgetCurrentValues"), QStringLiteral("pushButtonRead")},
+        {QStringLiteral("WidgetCurrentEnergy"), QStringLiteral("pushButton")},
+        {QStringLiteral("WidgetControls"), QStringLiteral("pushButtonRead")},
+    };
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+    bool ok = true;
+    for (const auto& entry : pages) {
+        AwesomeTab* page = nullptr;
+        for (AwesomeTab* candidate : window.findChildren<AwesomeTab*>()) {
+            if (QString::fromLatin1(candidate->metaObject()->className()) == entry.first)
+                page = candidate;
+        }
+        if (!page)
+            continue;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == page->title())
+                tree->setCurrentItem(tree->topLevelItem(i));
+        }
+        waitFor([] { return false; }, 200);
+        if (auto* read = page->findChild<QPushButton*>(entry.second))
+            read->click();
+        waitFor([] { return false; }, 300);
+        waitFor([page] { return !page->isBusy(); }, 10000);
+        ok &= save(&window, output, prefix + QStringLiteral("page-") + entry.first);
+    }
+    return ok;
+}
+
 // The main window connected to a simulated meter in this process, as the
 // README walk-through leaves it.
 bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& output, const QString& prefix)
@@ -76,14 +115,17 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
         std::fprintf(stderr, "the simulated meter does not listen\n");
         return false;
     }
+    SimDefaultMeter::addObjects(server);
     QDir().mkpath(QStringLiteral("dictionaries"));
-    Dictionary::DictionaryCollection collection;
-    collection.setName(QStringLiteral("Simulated meter"));
-    collection.setDeveloper(QStringLiteral("^LLC Velmar$"));
-    collection.setProduct(QStringLiteral("^Z43M\\.10\\-GK$"));
-    collection.setVersion(QStringLiteral("^2\\.2\\.0$"));
-    collection.setAccess(16);
-    dictionaries.addCollection(collection);
+    // The hand-written collection of the simulated meter, so that the pages
+    // show names and units.
+    QFile file(QString::fromUtf8(KALVIO_SIMULATED_METER_COLLECTION));
+    QList<Dictionary::DictionaryCollection> collections;
+    if (!Dictionary::CollectionConverterXML(&file).importDictionary(collections) || collections.size() != 1) {
+        std::fprintf(stderr, "cannot read %s\n", KALVIO_SIMULATED_METER_COLLECTION);
+        return false;
+    }
+    dictionaries.addCollection(collections.first());
 
     auto* core = new DlmsApp::Core(&dictionaries);
     QThread* thread = CoreThread::start(core);
@@ -105,6 +147,7 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
             waitFor([] { return false; }, 300);
             ok = save(&window, output, prefix + QStringLiteral("connected-mainwindow"));
             ok &= save(page, output, prefix + QStringLiteral("connected-page"));
+            ok &= saveFilledPages(window, output, prefix);
         } else {
             std::fprintf(stderr, "the simulated meter did not become ready\n");
         }
