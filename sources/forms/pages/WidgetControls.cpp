@@ -23,7 +23,8 @@ WidgetControls::WidgetControls(DlmsApp::Core* core, QWidget* parent)
 {
     m_ui->setupUi(this);
     connect(m_ui->pushButtonRead, &QPushButton::clicked, m_data, &DlmsData::readValue);
-    connect(m_data, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    // Disabled while the object has a request running.
+    followReadiness(m_data);
     connect(m_data, &DlmsData::updateValue, this, &WidgetControls::showMask);
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetControls::writeMask);
     connectObject(m_data);
@@ -31,6 +32,7 @@ WidgetControls::WidgetControls(DlmsApp::Core* core, QWidget* parent)
                m_ui->checkBoxInput5,  m_ui->checkBoxInput6,  m_ui->checkBoxInput7,  m_ui->checkBoxInput8,
                m_ui->checkBoxOutput1, m_ui->checkBoxOutput2, m_ui->checkBoxOutput3, m_ui->checkBoxOutput4,
                m_ui->checkBoxOutput5, m_ui->checkBoxOutput6, m_ui->checkBoxOutput7, m_ui->checkBoxOutput8};
+    setTabHidden(true);
     diactivate();
     if (core && core->isReady())
         activate();
@@ -50,6 +52,8 @@ void WidgetControls::setWidgetReadOnly(QWidget* widget, bool readOnly)
 
 void WidgetControls::activate()
 {
+    setTabHidden(true);
+    setEnabled(false);
     if (core()->isMakerDevice() && !core()->modelMatches(controlsModelPattern))
         return;
     const Dictionary::Object* description = core()->dictionaryHelper()->findObject(discreteIOName);
@@ -64,19 +68,24 @@ void WidgetControls::activate()
     m_ui->pushButtonWrite->setVisible(m_writable);
     for (QCheckBox* box : qAsConst(m_boxes))
         setWidgetReadOnly(box, !m_writable);
-    setEnabled(true);
     setTabHidden(false);
+    setActive(true);
 }
 
 void WidgetControls::diactivate()
 {
-    setTabHidden(true);
-    setEnabled(false);
-    for (QCheckBox* box : qAsConst(m_boxes))
-        box->setChecked(false);
+    // The boxes keep the last value, read-only, until the next activation.
+    AwesomeTab::diactivate();
     m_ui->pushButtonRead->setEnabled(false);
     m_ui->pushButtonWrite->setEnabled(false);
     m_writable = false;
+}
+
+void WidgetControls::clearContent()
+{
+    for (QCheckBox* box : qAsConst(m_boxes))
+        box->setChecked(false);
+    m_ui->pushButtonWrite->setEnabled(false);
 }
 
 void WidgetControls::showMask()

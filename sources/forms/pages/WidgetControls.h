@@ -20,6 +20,11 @@ public:
     void activate() override;
     void diactivate() override;
 
+protected:
+    void clearContent() override;
+
+public:
+
     // Read-only without greying: no mouse input, no keyboard focus.
     static void setWidgetReadOnly(QWidget* widget, bool readOnly);
 

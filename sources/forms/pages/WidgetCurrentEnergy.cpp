@@ -27,6 +27,8 @@ WidgetCurrentEnergy::WidgetCurrentEnergy(DlmsApp::Core* core, QWidget* parent)
     bind(&m_current, m_ui->tableViewCurrentValue);
     bind(&m_billing, m_ui->tableViewEndPeriod);
     connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, &WidgetCurrentEnergy::exportTables);
+    // The tables of a lost connection can still be saved.
+    keepUsableWhileInactive(m_ui->pushButtonExcelExport);
 }
 
 WidgetCurrentEnergy::~WidgetCurrentEnergy()
@@ -55,9 +57,11 @@ void WidgetCurrentEnergy::activate()
     m_ui->groupBoxCurrentValue->setVisible(current);
     m_ui->groupBoxEndPeriod->setVisible(billing);
     setTabHidden(!current && !billing);
-    setEnabled(current || billing);
     m_ui->pushButton->setEnabled(true);
     m_ui->pushButtonExcelExport->setEnabled(true);
+    setEnabled(false);
+    if (current || billing)
+        setActive(true);
 }
 
 void WidgetCurrentEnergy::onReadinessChange(CurrentEnergyModel* model, bool ready)

@@ -13,6 +13,8 @@ WidgetCurrentValues::WidgetCurrentValues(DlmsApp::Core* core, QWidget* parent)
     m_ui->setupUi(this);
     setEnabled(false);
     bindValueTable(this, &m_model, m_ui->tableView, m_ui->pushButtonRead, m_ui->pushButtonExcelExport);
+    // The rows of a lost connection can still be saved.
+    keepUsableWhileInactive(m_ui->pushButtonExcelExport);
 }
 
 WidgetCurrentValues::~WidgetCurrentValues()
@@ -20,9 +22,13 @@ WidgetCurrentValues::~WidgetCurrentValues()
     delete m_ui;
 }
 
-void WidgetCurrentValues::activate()
+void WidgetCurrentValues::clearContent()
 {
     m_model.clear();
+}
+
+void WidgetCurrentValues::activate()
+{
     m_model.addValue({1, 0, -1, 7, 0, 255});
     m_model.addValue({1, 0, 12, 7, -1, 255});
     // The maker's own value, from firmware 1.17.0.
@@ -31,8 +37,10 @@ void WidgetCurrentValues::activate()
     m_model.addValue({1, 0, 81, 7, -1, 255});
     m_model.addValue({1, 0, 91, 7, 131, 255});
     m_model.addValue({1, 0, 91, 7, 132, 255});
-    setEnabled(!m_model.isEmpty());
     setTabHidden(m_model.isEmpty());
     connectValueTable(this, &m_model);
     setWindowTitle(title());
+    setEnabled(false);
+    if (!m_model.isEmpty())
+        setActive(true);
 }

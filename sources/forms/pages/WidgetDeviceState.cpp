@@ -92,7 +92,10 @@ WidgetDeviceState::WidgetDeviceState(DlmsApp::Core* core, QWidget* parent)
         connect(m_ui->pushButtonRead, &QPushButton::clicked, data, &DlmsData::readValue);
     for (IDlmsBaseObject* object : std::initializer_list<IDlmsBaseObject*>{m_relay, m_lock, m_secondLock, m_number})
         connectObject(object);
+    // What a lost connection leaves on the page can still be saved.
+    keepUsableWhileInactive(m_ui->pushButtonExcelExport);
 
+    setTabHidden(true);
     diactivate();
     if (core && core->isReady())
         activate();
@@ -223,21 +226,27 @@ void WidgetDeviceState::activate()
         m_relayEdits[row]->setVisible(rowVisible[row]);
     }
 
-    setEnabled(anyObject);
     setTabHidden(!anyObject);
+    setEnabled(false);
+    if (anyObject)
+        setActive(true);
 }
 
 void WidgetDeviceState::diactivate()
 {
+    // The relay rows keep their texts, read-only, until the next activation.
+    AwesomeTab::diactivate();
     *m_relay = DlmsDisconnectControl(DlmsObject());
     for (DlmsData* data : {m_lock, m_secondLock, m_number})
         *data = DlmsData(DlmsObject());
     m_busy = 0;
     setIdle(true);
+}
+
+void WidgetDeviceState::clearContent()
+{
     for (QLineEdit* edit : m_relayEdits)
         edit->clear();
-    setEnabled(false);
-    setTabHidden(true);
 }
 
 void WidgetDeviceState::onObjectReadinessChange(bool ready)

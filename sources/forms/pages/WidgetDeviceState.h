@@ -34,6 +34,11 @@ public:
     void activate() override;
     void diactivate() override;
 
+protected:
+    void clearContent() override;
+
+public:
+
     const QVector<Group>& groups() const { return m_groups; }
     QGroupBox* relayBox() const { return m_relayBox; }
 

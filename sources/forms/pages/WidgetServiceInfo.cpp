@@ -42,6 +42,8 @@ WidgetServiceInfo::WidgetServiceInfo(DlmsApp::Core* core, QWidget* parent)
     m_ui->setupUi(this);
     setEnabled(false);
     bindValueTable(this, &m_model, m_ui->tableView, m_ui->pushButtonReadData, m_ui->pushButtonExcelExport);
+    // The rows of a lost connection can still be saved.
+    keepUsableWhileInactive(m_ui->pushButtonExcelExport);
 }
 
 WidgetServiceInfo::~WidgetServiceInfo()
@@ -49,9 +51,13 @@ WidgetServiceInfo::~WidgetServiceInfo()
     delete m_ui;
 }
 
-void WidgetServiceInfo::activate()
+void WidgetServiceInfo::clearContent()
 {
     m_model.clear();
+}
+
+void WidgetServiceInfo::activate()
+{
     const bool skip = core()->isMakerDevice() && core()->firmwareAtLeast(QStringLiteral("1.18.0"))
                       && core()->modelMatches(onePhaseModelPattern);
     for (const DLMS::Obis& name : serviceInfoNames) {
@@ -59,6 +65,8 @@ void WidgetServiceInfo::activate()
             continue;
         m_model.addValue(name);
     }
-    setEnabled(!m_model.isEmpty());
     connectValueTable(this, &m_model);
+    setEnabled(false);
+    if (!m_model.isEmpty())
+        setActive(true);
 }

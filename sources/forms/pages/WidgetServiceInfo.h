@@ -19,6 +19,9 @@ public:
 public slots:
     void activate() override;
 
+protected:
+    void clearContent() override;
+
 private:
     Ui_WidgetServiceInfo* m_ui;
     RegisterAndDataViewModel m_model;

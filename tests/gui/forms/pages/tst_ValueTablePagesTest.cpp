@@ -127,6 +127,20 @@ private slots:
         QVERIFY(cells.contains(QStringLiteral("General information")));
     }
 
+    void lostLinkKeepsRowsReadOnly()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        WidgetServiceInfo info(m->core());
+        QVERIFY(m->connect());
+        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 23));
+        QVERIFY(m->disconnect());
+        QTest::qWait(20);
+        QCOMPARE(info.model()->rowCount(), 23);
+        QVERIFY(!pageChild<QPushButton>(&info, "pushButtonReadData")->isEnabled());
+        QVERIFY(pageChild<QPushButton>(&info, "pushButtonExcelExport")->isEnabled());
+    }
+
     void otherClassLoggedNotShown()
     {
         auto m = pageMeter();
