@@ -95,9 +95,11 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
                 tree->setCurrentItem(tree->topLevelItem(i));
         }
         waitFor([] { return false; }, 200);
-        if (auto* read = page->findChild<QPushButton*>(entry.second))
+        // The device state's own buttons stand in its frame; its editors have buttons of the same name.
+        QWidget* buttons = page->findChild<QWidget*>(QStringLiteral("frame"), Qt::FindDirectChildrenOnly);
+        if (auto* read = (buttons ? buttons : page)->findChild<QPushButton*>(entry.second))
             read->click();
-        waitFor([] { return false; }, 300);
+        waitFor([] { return false; }, 1500); // the first answers arrive
         waitFor([page] { return !page->isBusy(); }, 10000);
         ok &= save(&window, output, prefix + QStringLiteral("page-") + entry.first);
     }
