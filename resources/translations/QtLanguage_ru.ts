@@ -5516,6 +5516,240 @@ Error: %1</source>
     </message>
 </context>
 <context>
+    <name>WidgetControls</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Discrete IO</source>
+        <translation>Дискретные входы и выходы</translation>
+    </message>
+    <message>
+        <source>Input 1</source>
+        <translation>Вход 1</translation>
+    </message>
+    <message>
+        <source>Output 1</source>
+        <translation>Выход 1</translation>
+    </message>
+    <message>
+        <source>Input 2</source>
+        <translation>Вход 2</translation>
+    </message>
+    <message>
+        <source>Output 2</source>
+        <translation>Выход 2</translation>
+    </message>
+    <message>
+        <source>Input 3</source>
+        <translation>Вход 3</translation>
+    </message>
+    <message>
+        <source>Output 3</source>
+        <translation>Выход 3</translation>
+    </message>
+    <message>
+        <source>Input 4</source>
+        <translation>Вход 4</translation>
+    </message>
+    <message>
+        <source>Output 4</source>
+        <translation>Выход 4</translation>
+    </message>
+    <message>
+        <source>Input 5</source>
+        <translation>Вход 5</translation>
+    </message>
+    <message>
+        <source>Output 5</source>
+        <translation>Выход 5</translation>
+    </message>
+    <message>
+        <source>Input 6</source>
+        <translation>Вход 6</translation>
+    </message>
+    <message>
+        <source>Output 6</source>
+        <translation>Выход 6</translation>
+    </message>
+    <message>
+        <source>Input 7</source>
+        <translation>Вход 7</translation>
+    </message>
+    <message>
+        <source>Output 7</source>
+        <translation>Выход 7</translation>
+    </message>
+    <message>
+        <source>Input 8</source>
+        <translation>Вход 8</translation>
+    </message>
+    <message>
+        <source>Output 8</source>
+        <translation>Выход 8</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Controls</source>
+        <translation>Управление</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCurrentEnergy</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Current value</source>
+        <translation>Текущее значение</translation>
+    </message>
+    <message>
+        <source>Values end of billing period</source>
+        <translation>Значения на конец расчётного периода</translation>
+    </message>
+    <message>
+        <source>Excel export</source>
+        <translation>Экспорт в Excel</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Current values</source>
+        <translation>Текущие значения</translation>
+    </message>
+    <message>
+        <source>Values at the end of the last programmable billing period</source>
+        <translation>Значения на конец последнего программируемого расчётного периода</translation>
+    </message>
+    <message>
+        <source>Accumulated energy</source>
+        <translation>Накопленная энергия</translation>
+    </message>
+    <message>
+        <source>Read data for export</source>
+        <translation>Прочитайте данные для экспорта</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCurrentValues</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Excel export</source>
+        <translation>Экспорт в Excel</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Current values</source>
+        <translation>Текущие значения</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetDeviceState</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Excel export</source>
+        <translation>Экспорт в Excel</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>General data</source>
+        <translation>Общие данные</translation>
+    </message>
+    <message>
+        <source>Configuring and updating firmware</source>
+        <translation>Конфигурирование и обновление ПО</translation>
+    </message>
+    <message>
+        <source>Opening the case</source>
+        <translation>Вскрытие корпуса</translation>
+    </message>
+    <message>
+        <source>Opening the terminal block cover</source>
+        <translation>Вскрытие крышки клеммной колодки</translation>
+    </message>
+    <message>
+        <source>Magnetic field sensor</source>
+        <translation>Датчик магнитного поля</translation>
+    </message>
+    <message>
+        <source>Relay</source>
+        <translation>Реле</translation>
+    </message>
+    <message>
+        <source>Status of the metering device</source>
+        <translation>Состояние прибора учёта</translation>
+    </message>
+    <message>
+        <source>Current relay status</source>
+        <translation>Текущее состояние реле</translation>
+    </message>
+    <message>
+        <source>Current relay mode</source>
+        <translation>Текущий режим реле</translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation>Замкнуто</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Разомкнуто</translation>
+    </message>
+    <message>
+        <source>Lock is on</source>
+        <translation>Блокировка включена</translation>
+    </message>
+    <message>
+        <source>Lock is off</source>
+        <translation>Блокировка выключена</translation>
+    </message>
+    <message>
+        <source>Date the report was uploaded:</source>
+        <translation>Дата выгрузки отчёта:</translation>
+    </message>
+    <message>
+        <source>Device developer:</source>
+        <translation>Производитель устройства:</translation>
+    </message>
+    <message>
+        <source>Firmware version:</source>
+        <translation>Версия прошивки:</translation>
+    </message>
+    <message>
+        <source>File saved successfully!</source>
+        <translation>Файл успешно сохранён!</translation>
+    </message>
+    <message>
+        <source>Failed to write file!<byte value="xd"/>
+Error: %0</source>
+        <translation>Не удалось записать файл!<byte value="xd"/>
+Ошибка: %0</translation>
+    </message>
+</context>
+<context>
     <name>WidgetErrorLogging</name>
     <message>
         <source>Form</source>
@@ -5574,6 +5808,25 @@ Error: %1</source>
     <message>
         <source>Incorrect data entered!</source>
         <translation>Введены некорректные данные!</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetServiceInfo</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Excel export</source>
+        <translation>Экспорт в Excel</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>General information</source>
+        <translation>Общая информация</translation>
     </message>
 </context>
 </TS>

@@ -235,6 +235,20 @@ DLMS::Variant EditorAttribute::value() const
     }
 }
 
+QString EditorAttribute::text() const
+{
+    if (m_ui->widgetBoolType->isVisibleTo(this))
+        return m_ui->lineEditBoolean->text();
+    if (m_ui->comboBox->isVisibleTo(this))
+        return m_ui->comboBox->currentText();
+    for (const QAbstractSpinBox* box : std::initializer_list<const QAbstractSpinBox*>{
+             m_ui->spinBox, m_ui->doubleSpinBox, m_ui->dateTimeEdit, m_ui->dateEdit, m_ui->timeEdit}) {
+        if (box->isVisibleTo(this))
+            return box->text();
+    }
+    return m_ui->lineEdit->text();
+}
+
 void EditorAttribute::setReadButtonVisible(bool visible)
 {
     m_readButtonVisible = visible;

@@ -29,6 +29,8 @@ public:
     bool writeValue(const DLMS::Variant& value);
     bool confirmWrite(QMessageBox::Icon icon, const QString& text);
     DLMS::Variant value() const;
+    // The value as the visible widget shows it.
+    QString text() const;
 
     IDlmsBaseObject* object() { return &m_object; }
     const DLMS::Obis& logicalName() const { return m_logicalName; }

@@ -17,9 +17,14 @@
 #include "EditorLcdSetting.h"
 #include "HdlcCore.h"
 #include "WidgetConnection.h"
+#include "WidgetControls.h"
+#include "WidgetCurrentEnergy.h"
+#include "WidgetCurrentValues.h"
+#include "WidgetDeviceState.h"
 #include "WidgetErrorLogging.h"
 #include "WidgetQueComands.h"
 #include "WidgetSerialMonitor.h"
+#include "WidgetServiceInfo.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -128,10 +133,15 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     // The meter pages, in the tree's order. Pages not built yet keep their
     // places: the profiles before the special days table, the tariff
     // schedule before the activity calendar (activityCalendarName).
+    addPage(new WidgetServiceInfo(m_core, this), nullptr);
+    addPage(new WidgetDeviceState(m_core, this), nullptr);
+    addPage(new WidgetCurrentValues(m_core, this), nullptr);
+    addPage(new WidgetCurrentEnergy(m_core, this), nullptr);
     addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
     addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new WidgetControls(m_core, this), nullptr);
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     if (ui->treeWidget->topLevelItemCount() > 0)
@@ -204,6 +214,9 @@ MainWindow::~MainWindow()
         disconnect(connection);
     saveWindowSettings();
     delete ui;
+    // The core outlives the window: its lookups must not reach the freed collection.
+    if (m_core->dictionaryHelper()->collection() == m_installedCollection)
+        m_core->dictionaryHelper()->setCollection(nullptr);
     delete m_installedCollection;
 }
 

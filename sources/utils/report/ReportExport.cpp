@@ -27,18 +27,6 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-// Cleaned like a sheet name, and without control characters, so that no part
-// can reach another folder or break the name.
-QString fileNamePart(QString text)
-{
-    ExcelBook::sanitizeSheetName(text);
-    for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char(' ');
-    }
-    return text;
-}
-
 // The chosen path, or empty when the engineer cancelled.
 QString chooseTarget(const QString& proposed, QWidget* parent)
 {
@@ -54,6 +42,17 @@ void showOutcome(int result, QWidget* parent)
 }
 
 } // namespace
+
+// Cleaned like a sheet name, and without control characters.
+QString reportFileNamePart(QString text)
+{
+    ExcelBook::sanitizeSheetName(text);
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
 
 void writeReportDate(ExcelBook& book)
 {
@@ -72,7 +71,7 @@ void saveDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables, 
     const QString firmware = core ? core->firmwareVersion() : QString();
 
     const QString proposed = QStringLiteral("%1 %2_%3_%4.%5")
-                                 .arg(fileNamePart(name), fileNamePart(model), fileNamePart(serial), today(),
+                                 .arg(reportFileNamePart(name), reportFileNamePart(model), reportFileNamePart(serial), today(),
                                       extension);
     const QString path = chooseTarget(proposed, parent);
     if (path.isEmpty())
@@ -113,7 +112,7 @@ void saveModelReport(QAbstractItemModel* model, const QString& name, const QStri
 
 void saveReportWorkbook(const QVector<ReportTable>& tables, QString name, QWidget* parent)
 {
-    const QString path = chooseTarget(QStringLiteral("%1.%2").arg(fileNamePart(name), extension), parent);
+    const QString path = chooseTarget(QStringLiteral("%1.%2").arg(reportFileNamePart(name), extension), parent);
     if (path.isEmpty())
         return;
 

@@ -39,6 +39,10 @@ void saveModelReport(QAbstractItemModel* model, const QString& name, const QStri
 // shows the outcome. name is the complete base of the proposed file name.
 void saveReportWorkbook(const QVector<ReportTable>& tables, QString name, QWidget* parent);
 
+// A part of a proposed file name, cleaned so that it cannot reach another
+// folder or break the name.
+QString reportFileNamePart(QString text);
+
 // Moves the book's current row down one and writes the upload date there.
 void writeReportDate(ExcelBook& book);
 

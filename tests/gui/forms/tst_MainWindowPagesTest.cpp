@@ -1,5 +1,7 @@
 #include "AwesomeTab.h"
 #include "EditorClock.h"
+#include "WidgetControls.h"
+#include "WidgetServiceInfo.h"
 #include "MainWindow.h"
 #include "MeterHarness.h"
 #include "TestMain.h"
@@ -62,7 +64,9 @@ private slots:
         MainWindow window(core);
         auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
         auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-        QVERIFY(qobject_cast<EditorClock*>(window.pages().value(0)));
+        QVERIFY(qobject_cast<WidgetServiceInfo*>(window.pages().value(0)));
+        QVERIFY(qobject_cast<EditorClock*>(window.pages().value(4)));
+        QVERIFY(qobject_cast<WidgetControls*>(window.pages().value(8)));
 
         auto* group = new TreeProbePage(core, QStringLiteral("Group"), &window);
         group->setTabAvailable(false);
@@ -74,9 +78,9 @@ private slots:
         group->subTabs() << first << second;
         window.addPage(group, nullptr);
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Group (unavailable)", "  First", "  Second (hidden)", "    Inner"}));
-        QCOMPARE(stack->count(), 8);
-        QTreeWidgetItem* groupItem = tree->topLevelItem(4);
+                 QStringList({"General information", "Status of the metering device (hidden)", "Current values", "Accumulated energy", "Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Controls (hidden)", "Group (unavailable)", "  First", "  Second (hidden)", "    Inner"}));
+        QCOMPARE(stack->count(), 13);
+        QTreeWidgetItem* groupItem = tree->topLevelItem(9);
         QCOMPARE(groupItem->toolTip(0), QStringLiteral("Group"));
 
         // Choosing a page shows it; an unavailable item gives way to the previous one.
@@ -99,11 +103,11 @@ private slots:
         group->subTabs() = {third};
         emit group->changeSubTab();
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
+                 QStringList({"General information", "Status of the metering device (hidden)", "Current values", "Accumulated energy", "Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Controls (hidden)", "Group (unavailable)", "  Third"}));
         second->setTabHidden(true);
         emit second->changeSubTab();
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
+                 QStringList({"General information", "Status of the metering device (hidden)", "Current values", "Accumulated energy", "Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Controls (hidden)", "Group (unavailable)", "  Third"}));
         tree->setCurrentItem(groupItem->child(0));
         QTRY_COMPARE(window.currentPage(), static_cast<AwesomeTab*>(third));
 

@@ -121,18 +121,19 @@ void MainWindowTest::firstStartLayout()
              (QStringList{"Monitoring", "History"}));
     QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"))), QStringList{"Commands que"});
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    QCOMPARE(tabTexts(stack), (QStringList{"Clock", "Special days table", "Tariff schedule", "LCD settings"}));
+    const QStringList pages = {"General information", "Status of the metering device", "Current values",
+                               "Accumulated energy", "Clock", "Special days table", "Tariff schedule",
+                               "LCD settings", "Controls"};
+    QCOMPARE(tabTexts(stack), pages);
     QVERIFY(stack->tabBar()->isHidden());
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-    QCOMPARE(tree->topLevelItemCount(), 4);
-    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Clock"));
-    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Special days table"));
-    // Hidden until a meter that has it is ready.
-    QCOMPARE(tree->topLevelItem(2)->text(0), QStringLiteral("Tariff schedule"));
-    QVERIFY(tree->topLevelItem(2)->isHidden());
-    // No meter, no display settings: that page waits hidden.
-    QCOMPARE(tree->topLevelItem(3)->text(0), QStringLiteral("LCD settings"));
-    QVERIFY(tree->topLevelItem(3)->isHidden());
+    QCOMPARE(tree->topLevelItemCount(), pages.size());
+    // Hidden until a meter that has them is ready: the device state, the
+    // tariff schedule, the display settings and the controls.
+    for (int i = 0; i < pages.size(); ++i) {
+        QCOMPARE(tree->topLevelItem(i)->text(0), pages.at(i));
+        QCOMPARE(tree->topLevelItem(i)->isHidden(), QList<int>({1, 6, 7, 8}).contains(i));
+    }
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(tree->iconSize(), QSize(28, 28));

@@ -9,10 +9,18 @@
 #include "ModalAnswerer.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
+#include "WidgetControls.h"
+#include "WidgetCurrentEnergy.h"
+#include "WidgetCurrentValues.h"
+#include "WidgetDeviceState.h"
+#include "WidgetServiceInfo.h"
 #include "TestPaths.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -212,6 +220,37 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
                                   QStringLiteral("Tariffs 2026"), 30000);
         QTRY_COMPARE(calendar->findChild<QTreeView*>()->model()->rowCount(), 7);
         QTRY_VERIFY(!calendar->isBusy());
+
+        // The first pages of the tree, each read once.
+        const auto readPage = [](QWidget* page, const char* button) {
+            page->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        };
+        auto* info = window.findChild<WidgetServiceInfo*>();
+        QVERIFY(info && info->isEnabled());
+        readPage(info, "pushButtonReadData");
+        QTRY_COMPARE_WITH_TIMEOUT(info->model()->rowCount(), 23, 30000);
+        auto* state = window.findChild<WidgetDeviceState*>();
+        QVERIFY(state && !state->isTabHidden() && state->relayBox()->isVisibleTo(state));
+        // The page's own button: each of its editors has one of the same name.
+        state->findChild<QFrame*>(QStringLiteral("frame"))->findChild<QPushButton*>(QStringLiteral("pushButtonRead"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(state->relayBox()->findChildren<QLineEdit*>().at(0)->text(), QStringLiteral("Closed"),
+                                  30000);
+        QTRY_VERIFY(!state->isBusy());
+        auto* values = window.findChild<WidgetCurrentValues*>();
+        QVERIFY(values && !values->isTabHidden());
+        readPage(values, "pushButtonRead");
+        QTRY_COMPARE_WITH_TIMEOUT(values->model()->rowCount(), 34, 30000);
+        auto* energy = window.findChild<WidgetCurrentEnergy*>();
+        QVERIFY(energy && !energy->isTabHidden());
+        readPage(energy, "pushButton");
+        QTRY_COMPARE_WITH_TIMEOUT(energy->currentModel()->index(0, 0).data(Qt::UserRole).toDouble(), 1234567.0, 30000);
+        QTRY_VERIFY(!energy->billingModel()->hasMissingValues());
+        auto* controls = window.findChild<WidgetControls*>();
+        QVERIFY(controls && !controls->isTabHidden());
+        readPage(controls, "pushButtonRead");
+        QTRY_VERIFY_WITH_TIMEOUT(controls->findChild<QCheckBox*>(QStringLiteral("checkBoxOutput1"))->isChecked(), 30000);
+        QVERIFY(controls->findChild<QCheckBox*>(QStringLiteral("checkBoxInput1"))->isChecked());
+        QTRY_VERIFY(controls->isEnabled());
 
         QTRY_VERIFY(button("pushButtonClose")->isEnabled());
         button("pushButtonClose")->click();

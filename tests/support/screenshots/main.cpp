@@ -14,6 +14,7 @@
 #include "DlmsAppCore.h"
 #include "MainWindow.h"
 #include "ResourcePaths.h"
+#include "SimDefaultMeter.h"
 #include "SimDlmsLink.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
@@ -69,6 +70,42 @@ bool waitFor(const std::function<bool()>& condition, int ms = 30000)
         QThread::msleep(10);
     }
     return true;
+}
+
+// The meter pages that read on "Read", each chosen in the tree and filled.
+bool saveFilledPages(MainWindow& window, const QDir& output, const QString& prefix)
+{
+    const QList<QPair<QString, QString>> pages = {
+        {QStringLiteral("WidgetServiceInfo"), QStringLiteral("pushButtonReadData")},
+        {QStringLiteral("WidgetDeviceState"), QStringLiteral("pushButtonRead")},
+        {QStringLiteral("WidgetCurrentValues"), QStringLiteral("pushButtonRead")},
+        {QStringLiteral("WidgetCurrentEnergy"), QStringLiteral("pushButton")},
+        {QStringLiteral("WidgetControls"), QStringLiteral("pushButtonRead")},
+    };
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+    bool ok = true;
+    for (const auto& entry : pages) {
+        AwesomeTab* page = nullptr;
+        for (AwesomeTab* candidate : window.findChildren<AwesomeTab*>()) {
+            if (QString::fromLatin1(candidate->metaObject()->className()) == entry.first)
+                page = candidate;
+        }
+        if (!page)
+            continue;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == page->title())
+                tree->setCurrentItem(tree->topLevelItem(i));
+        }
+        waitFor([] { return false; }, 200);
+        // The device state's own buttons stand in its frame; its editors have buttons of the same name.
+        QWidget* buttons = page->findChild<QWidget*>(QStringLiteral("frame"), Qt::FindDirectChildrenOnly);
+        if (auto* read = (buttons ? buttons : page)->findChild<QPushButton*>(entry.second))
+            read->click();
+        waitFor([] { return false; }, 1500); // the first answers arrive
+        waitFor([page] { return !page->isBusy(); }, 10000);
+        ok &= save(&window, output, prefix + QStringLiteral("page-") + entry.first);
+    }
+    return ok;
 }
 
 // The main window connected to a simulated meter in this process, as the
@@ -127,6 +164,7 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
                 waitFor([] { return false; }, 300);
                 ok &= save(&window, output, prefix + QStringLiteral("connected-page-%1").arg(++number));
             }
+            ok &= saveFilledPages(window, output, prefix);
         } else {
             std::fprintf(stderr, "the simulated meter did not become ready\n");
         }

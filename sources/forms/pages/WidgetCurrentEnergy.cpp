@@ -1,0 +1,90 @@
+#include "WidgetCurrentEnergy.h"
+
+#include "ApplicationInfo.h"
+#include "Designer.h"
+#include "ReportExport.h"
+#include "ui_WidgetCurrentEnergy.h"
+
+#include <QHeaderView>
+#include <QMessageBox>
+
+namespace {
+
+const char* const currentValuesTitle = QT_TRANSLATE_NOOP("WidgetCurrentEnergy", "Current values");
+const char* const billingValuesTitle =
+    QT_TRANSLATE_NOOP("WidgetCurrentEnergy", "Values at the end of the last programmable billing period");
+
+} // namespace
+
+WidgetCurrentEnergy::WidgetCurrentEnergy(DlmsApp::Core* core, QWidget* parent)
+    : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/energy.png")), tr("Accumulated energy"), parent)
+    , m_ui(new Ui_WidgetCurrentEnergy)
+    , m_current(core, 0, this)
+    , m_billing(core, 1, this)
+{
+    m_ui->setupUi(this);
+    setEnabled(false);
+    bind(&m_current, m_ui->tableViewCurrentValue);
+    bind(&m_billing, m_ui->tableViewEndPeriod);
+    connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, &WidgetCurrentEnergy::exportTables);
+    // The tables of a lost connection can still be saved.
+    keepUsableWhileInactive(m_ui->pushButtonExcelExport);
+}
+
+WidgetCurrentEnergy::~WidgetCurrentEnergy()
+{
+    delete m_ui;
+}
+
+void WidgetCurrentEnergy::bind(CurrentEnergyModel* model, QTableView* view)
+{
+    if (!view)
+        return;
+    view->setModel(model);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(m_ui->pushButton, &QPushButton::clicked, model, &CurrentEnergyModel::readEnergy);
+    connect(model, &CurrentEnergyModel::readinessChange, this,
+            [this, model](bool ready) { onReadinessChange(model, ready); });
+}
+
+void WidgetCurrentEnergy::activate()
+{
+    m_reading.clear();
+    m_current.loadRegisters();
+    m_billing.loadRegisters();
+    const bool current = m_current.rowCount() > 0;
+    const bool billing = m_billing.rowCount() > 0;
+    m_ui->groupBoxCurrentValue->setVisible(current);
+    m_ui->groupBoxEndPeriod->setVisible(billing);
+    setTabHidden(!current && !billing);
+    m_ui->pushButton->setEnabled(true);
+    m_ui->pushButtonExcelExport->setEnabled(true);
+    setEnabled(false);
+    if (current || billing)
+        setActive(true);
+}
+
+void WidgetCurrentEnergy::onReadinessChange(CurrentEnergyModel* model, bool ready)
+{
+    if (ready)
+        m_reading.remove(model);
+    else
+        m_reading.insert(model);
+    const bool idle = m_reading.isEmpty();
+    m_ui->pushButton->setEnabled(idle);
+    m_ui->pushButtonExcelExport->setEnabled(idle);
+}
+
+void WidgetCurrentEnergy::exportTables()
+{
+    if (m_current.hasMissingValues() && m_billing.hasMissingValues()) {
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Read data for export"), QMessageBox::Ok);
+        return;
+    }
+    QList<QPair<QString, QAbstractItemModel*>> tables;
+    if (m_current.rowCount() > 0)
+        tables << qMakePair(tr(currentValuesTitle), static_cast<QAbstractItemModel*>(&m_current));
+    if (m_billing.rowCount() > 0)
+        tables << qMakePair(tr(billingValuesTitle), static_cast<QAbstractItemModel*>(&m_billing));
+    Utils::saveDeviceReport(tables, title(), title(), core(), this);
+}

@@ -1,0 +1,191 @@
+#include "DlmsAppCore.h"
+#include "PageMeter.h"
+#include "TestMain.h"
+#include "WidgetCurrentValues.h"
+#include "WidgetServiceInfo.h"
+#include "XlsxDump.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+const DLMS::Obis currentRatio(QStringLiteral("1.0.0.4.2.255"));
+const DLMS::Obis voltageRatio(QStringLiteral("1.0.0.4.3.255"));
+const DLMS::Obis makerValue(QStringLiteral("1.0.131.35.255.255"));
+const DLMS::Obis nominalVoltage(QStringLiteral("1.0.0.6.0.255"));
+
+QList<DLMS::Obis> modelNames(RegisterAndDataViewModel* model)
+{
+    QList<DLMS::Obis> names;
+    for (DlmsData* object : model->objects())
+        names << object->object()->logicalName();
+    return names;
+}
+
+QStringList modelColumn(RegisterAndDataViewModel* model, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, column).data().toString();
+    return texts;
+}
+
+} // namespace
+
+// The general information and current values pages against the default
+// simulated meter: gates by identity, reading, refusals and the export.
+class ValueTablePagesTest : public QObject
+{
+    Q_OBJECT
+
+    // Reads once and waits until every object has answered or failed.
+    bool readPage(QWidget& page, RegisterAndDataViewModel* model, const char* button, int rows)
+    {
+        pageChild<QPushButton>(&page, button)->click();
+        return editorWait([&] { return model->rowCount() == rows && pageChild<QPushButton>(&page, button)->isEnabled(); });
+    }
+
+private slots:
+    void gatesByIdentity_data()
+    {
+        QTest::addColumn<QString>("manufacturer");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("ratios");
+        QTest::addColumn<bool>("makerValueAsked");
+        QTest::newRow("maker 1.18.0 Z23M.11") << "LLC Velmar" << "1.18.0" << "Z23M.11" << false << true;
+        QTest::newRow("maker 1.17.9 Z23M.11") << "LLC Velmar" << "1.17.9" << "Z23M.11" << true << true;
+        QTest::newRow("maker 1.18.0 Z41M.11") << "LLC Velmar" << "1.18.0" << "Z41M.11" << true << true;
+        QTest::newRow("maker 1.16.0") << "LLC Velmar" << "1.16.0" << "Z43M.10-GK" << true << false;
+        QTest::newRow("other maker 1.18.0 Z23M.11") << "Other" << "1.18.0" << "Z23M.11" << true << false;
+    }
+    void gatesByIdentity()
+    {
+        QFETCH(QString, manufacturer);
+        QFETCH(QString, firmware);
+        QFETCH(QString, model);
+        QFETCH(bool, ratios);
+        QFETCH(bool, makerValueAsked);
+        auto m = pageMeter(manufacturer, firmware, model);
+        QVERIFY(m);
+        WidgetServiceInfo info(m->core());
+        WidgetCurrentValues values(m->core());
+        QVERIFY(!info.isEnabled());
+        QVERIFY(m->connect());
+
+        const QList<DLMS::Obis> infoNames = modelNames(info.model());
+        QCOMPARE(infoNames.contains(currentRatio), ratios);
+        QCOMPARE(infoNames.contains(voltageRatio), ratios);
+        QCOMPARE(infoNames.size(), ratios ? 23 : 21);
+        // The list's order, whatever the collection's.
+        QCOMPARE(infoNames.first(), DLMS::Obis(QStringLiteral("0.0.96.1.0.255")));
+        QCOMPARE(infoNames.last(), DLMS::Obis(QStringLiteral("0.0.180.183.0.255")));
+        QVERIFY(info.isEnabled());
+
+        const QList<DLMS::Obis> valueNames = modelNames(values.model());
+        QCOMPARE(valueNames.contains(makerValue), makerValueAsked);
+        QCOMPARE(valueNames.size(), makerValueAsked ? 34 : 33);
+        QVERIFY(values.isEnabled());
+        QVERIFY(!values.isTabHidden());
+        QCOMPARE(values.windowTitle(), values.title());
+        QVERIFY(readPage(values, values.model(), "pushButtonRead", valueNames.size()));
+        QCOMPARE(pageGets(*m).contains(makerValue.toString() + "/2"), makerValueAsked);
+    }
+
+    void readTwiceAndExport()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        WidgetServiceInfo info(m->core());
+        QVERIFY(m->connect());
+        QVERIFY(installFixtureCollection(*m));
+        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 23));
+        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 23));
+        const QStringList names = modelColumn(info.model(), 0);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 23);
+        QCOMPARE(pageGets(*m).size(), 46);
+        QVERIFY(modelColumn(info.model(), 1).contains(QStringLiteral("Z43M.10-GK")));
+        QVERIFY2(names.contains(QStringLiteral("Nominal voltage, V")), qPrintable(names.join(QLatin1Char('|'))));
+
+        const QString path = QDir::current().filePath(QStringLiteral("info.xlsx"));
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        pageChild<QPushButton>(&info, "pushButtonExcelExport")->click();
+        QTRY_COMPARE(m->boxes.pending(), 0);
+        QVERIFY(m->boxes.seen().first().text.startsWith(QStringLiteral("General information Z43M.10-GK_00012345_")));
+        TestSupport::XlsxDump book(path);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        QStringList cells;
+        for (const QString& ref : book.cellRefs(0))
+            cells << book.cell(0, ref).toString();
+        for (const QString& text : names + modelColumn(info.model(), 1))
+            QVERIFY2(cells.contains(text), qPrintable(text));
+        QVERIFY(cells.contains(QStringLiteral("General information")));
+    }
+
+    void lostLinkKeepsRowsReadOnly()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        WidgetServiceInfo info(m->core());
+        QVERIFY(m->connect());
+        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 23));
+        QVERIFY(m->disconnect());
+        QTest::qWait(20);
+        QCOMPARE(info.model()->rowCount(), 23);
+        QVERIFY(!pageChild<QPushButton>(&info, "pushButtonReadData")->isEnabled());
+        QVERIFY(pageChild<QPushButton>(&info, "pushButtonExcelExport")->isEnabled());
+    }
+
+    void otherClassLoggedNotShown()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        m->server().addObject(4, nominalVoltage);
+        WidgetServiceInfo info(m->core());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("object \\{1.0.0.6.0.255\\} has an invalid class")));
+        QVERIFY(m->connect());
+        QVERIFY(!modelNames(info.model()).contains(nominalVoltage));
+        QCOMPARE(info.model()->objects().size(), 22);
+    }
+
+    void refusalShownOnce()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        m->server().refuseRead(nominalVoltage, 2, 3);
+        WidgetServiceInfo info(m->core());
+        QVERIFY(m->connect());
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 22));
+        QTRY_COMPARE(m->boxes.seen().size(), 1);
+        QVERIFY(m->boxes.seen().first().text.contains(QStringLiteral("Reading error")));
+        QTest::qWait(50);
+        QCOMPARE(m->boxes.seen().size(), 1);
+    }
+
+    void currentValuesHiddenWithoutObjects()
+    {
+        EditorMeter m;
+        QVERIFY(m.isValid());
+        WidgetCurrentValues values(m.core());
+        QVERIFY(m.connect());
+        QVERIFY(values.isTabHidden());
+        QVERIFY(!values.isEnabled());
+
+        m.setReady(false);
+        m.collection().insertObject(Dictionary::Object(DLMS::Obis(QStringLiteral("1.0.32.7.0.255")), 3, 0,
+                                                       {{2, Dictionary::Attribute()}}, {}));
+        m.setReady(true);
+        QVERIFY(!values.isTabHidden());
+        QVERIFY(values.isEnabled());
+        QCOMPARE(values.model()->objects().size(), 1);
+    }
+};
+
+KALVIO_TEST(ValueTablePagesTest)
+#include "tst_ValueTablePagesTest.moc"

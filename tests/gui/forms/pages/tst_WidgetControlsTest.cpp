@@ -1,0 +1,141 @@
+#include "DlmsAppCore.h"
+#include "PageMeter.h"
+#include "SimDefaultMeter.h"
+#include "TestMain.h"
+#include "WidgetControls.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+QStringList checkedBoxes(WidgetControls& page)
+{
+    QStringList texts;
+    for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
+        if (box->isChecked())
+            texts << box->text();
+    }
+    texts.sort();
+    return texts;
+}
+
+QCheckBox* controlBox(WidgetControls& page, const QString& text)
+{
+    for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
+        if (box->text() == text)
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The controls page: the discrete inputs and outputs of the default simulated meter.
+class WidgetControlsTest : public QObject
+{
+    Q_OBJECT
+
+    static bool readMask(EditorMeter& m, WidgetControls& page)
+    {
+        m.server().clearLog();
+        pageChild<QPushButton>(&page, "pushButtonRead")->click();
+        return editorWait([&] { return pageGets(m).size() == 1 && page.isEnabled(); });
+    }
+
+private slots:
+    void maskShown_data()
+    {
+        QTest::addColumn<DLMS::Variant>("value");
+        QTest::addColumn<QStringList>("checked");
+        QTest::newRow("0x0101") << DLMS::Variant(quint16(0x0101)) << QStringList{"Input 1", "Output 1"};
+        QTest::newRow("0x8000") << DLMS::Variant(quint16(0x8000)) << QStringList{"Output 8"};
+        QTest::newRow("double-long-unsigned 0x0004") << DLMS::Variant(quint32(4)) << QStringList{"Input 3"};
+    }
+    void maskShown()
+    {
+        QFETCH(DLMS::Variant, value);
+        QFETCH(QStringList, checked);
+        auto m = pageMeter();
+        QVERIFY(m);
+        m->server().setValue(SimDefaultMeter::discreteIO, 2, value);
+        QVERIFY(m->connect());
+        WidgetControls page(m->core());
+        QVERIFY(!page.isTabHidden());
+        QVERIFY(!pageChild<QPushButton>(&page, "pushButtonWrite")->isEnabled());
+        QVERIFY(readMask(*m, page));
+        QCOMPARE(checkedBoxes(page), checked);
+        QVERIFY(pageChild<QPushButton>(&page, "pushButtonWrite")->isEnabled());
+
+        // A new connection: nothing checked, nothing to write until a value arrives.
+        m->setReady(false);
+        m->setReady(true);
+        QVERIFY(checkedBoxes(page).isEmpty());
+        QVERIFY(!pageChild<QPushButton>(&page, "pushButtonWrite")->isEnabled());
+    }
+
+    void writeInTypeRead()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        m->server().setValue(SimDefaultMeter::discreteIO, 2, DLMS::Variant(quint32(0)));
+        QVERIFY(m->connect());
+        WidgetControls page(m->core());
+        QVERIFY(readMask(*m, page));
+        controlBox(page, QStringLiteral("Input 3"))->setChecked(true);
+        controlBox(page, QStringLiteral("Output 2"))->setChecked(true);
+        pageChild<QPushButton>(&page, "pushButtonWrite")->click();
+        QVERIFY(editorWait([&] { return !m->log(SimDefaultMeter::discreteIO).isEmpty() && page.isEnabled(); }));
+        QCOMPARE(m->log(SimDefaultMeter::discreteIO), QStringList{"SET 2 " + EditorMeter::text(DLMS::Variant(quint32(0x0204)))});
+        QCOMPARE(m->server().value(SimDefaultMeter::discreteIO, 2), DLMS::Variant(quint32(0x0204)));
+    }
+
+    void readOnlyBoxesIgnoreClicks()
+    {
+        auto m = connectedPageMeter();
+        QVERIFY(m);
+        m->setReady(false);
+        m->collection().objects()[SimDefaultMeter::discreteIO].attributes[2].access = 1;
+        m->setReady(true);
+        WidgetControls page(m->core());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(!pageChild<QPushButton>(&page, "pushButtonWrite")->isVisible());
+        QVERIFY(readMask(*m, page));
+        QCheckBox* input2 = controlBox(page, QStringLiteral("Input 2"));
+        QVERIFY(!input2->isChecked());
+        QCOMPARE(input2->focusPolicy(), Qt::NoFocus);
+        // Through the window, as a user's click arrives.
+        QTest::mouseClick(page.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          input2->mapTo(&page, input2->rect().center()));
+        QTest::qWait(20);
+        QVERIFY(!input2->isChecked());
+    }
+
+    void offeredByModel_data()
+    {
+        QTest::addColumn<QString>("manufacturer");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("maker Z43M.10-GK") << "LLC Velmar" << "Z43M.10-GK" << true;
+        QTest::newRow("maker Z21M.10") << "LLC Velmar" << "Z21M.10" << false;
+        QTest::newRow("maker XZ4") << "LLC Velmar" << "XZ43" << false;
+        QTest::newRow("other maker Z21M.10") << "Other" << "Z21M.10" << true;
+    }
+    void offeredByModel()
+    {
+        QFETCH(QString, manufacturer);
+        QFETCH(QString, model);
+        QFETCH(bool, offered);
+        auto m = connectedPageMeter(manufacturer, QStringLiteral("2.2.0"), model);
+        QVERIFY(m);
+        WidgetControls page(m->core());
+        QCOMPARE(!page.isTabHidden(), offered);
+        QCOMPARE(page.isEnabled(), offered);
+    }
+};
+
+KALVIO_TEST(WidgetControlsTest)
+#include "tst_WidgetControlsTest.moc"

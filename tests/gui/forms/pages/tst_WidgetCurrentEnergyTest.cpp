@@ -1,0 +1,104 @@
+#include "DlmsAppCore.h"
+#include "PageMeter.h"
+#include "TestMain.h"
+#include "WidgetCurrentEnergy.h"
+#include "XlsxDump.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QtTest>
+
+// The accumulated energy page against the default simulated meter.
+class WidgetCurrentEnergyTest : public QObject
+{
+    Q_OBJECT
+
+    static QPushButton* readButton(QWidget& page) { return pageChild<QPushButton>(&page, "pushButton"); }
+    static QPushButton* exportButton(QWidget& page) { return pageChild<QPushButton>(&page, "pushButtonExcelExport"); }
+
+private slots:
+    void bothTablesReadAndExported()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        WidgetCurrentEnergy page(m->core());
+        QVERIFY(m->connect());
+        QVERIFY(installFixtureCollection(*m));
+        QVERIFY(page.isEnabled());
+        QVERIFY(!page.isTabHidden());
+        QVERIFY(pageChild<QGroupBox>(&page, "groupBoxCurrentValue")->isVisibleTo(&page));
+        QVERIFY(pageChild<QGroupBox>(&page, "groupBoxEndPeriod")->isVisibleTo(&page));
+        QCOMPARE(page.currentModel()->rowCount(), 5);
+        QCOMPARE(page.billingModel()->rowCount(), 5);
+
+        // Nothing read: nothing to export.
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        exportButton(page)->click();
+        QTRY_COMPARE(m->boxes.seen().size(), 1);
+        QCOMPARE(m->boxes.seen().first().text, QStringLiteral("Read data for export"));
+
+        readButton(page)->click();
+        QVERIFY(!readButton(page)->isEnabled());
+        QVERIFY(!exportButton(page)->isEnabled());
+        QVERIFY(editorWait([&] { return readButton(page)->isEnabled(); }));
+        QVERIFY(exportButton(page)->isEnabled());
+        QVERIFY(!page.currentModel()->hasMissingValues());
+        QVERIFY(!page.billingModel()->hasMissingValues());
+        QCOMPARE(pageGets(*m).size(), 80); // scaler and value of each register
+        QCOMPARE(page.currentModel()->index(0, 0).data(Qt::UserRole).toDouble(), 1234567.0);
+        QCOMPARE(page.billingModel()->index(4, 3).data().toString(), QStringLiteral("400"));
+
+        const QString path = QDir::current().filePath(QStringLiteral("energy.xlsx"));
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        exportButton(page)->click();
+        QTRY_COMPARE(m->boxes.pending(), 0);
+        TestSupport::XlsxDump book(path);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        QStringList cells;
+        for (const QString& ref : book.cellRefs(0))
+            cells << book.cell(0, ref).toString();
+        QVERIFY(cells.contains(QStringLiteral("Current values")));
+        QVERIFY(cells.contains(QStringLiteral("Values at the end of the last programmable billing period")));
+        QVERIFY(!cells.contains(QStringLiteral("Current value")));
+        QVERIFY(cells.contains(QStringLiteral("1234567")) || cells.contains(QStringLiteral("1234567.0")));
+    }
+
+    void unreadableTableHoldsNothing()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        WidgetCurrentEnergy page(m->core());
+        QVERIFY(m->connect());
+        // The billing-period registers are described but may not be read.
+        m->setReady(false);
+        for (auto it = m->collection().objects().begin(); it != m->collection().objects().end(); ++it) {
+            if (it.key().toString().endsWith(QStringLiteral(".101")))
+                it->attributes[2].access = it->attributes[3].access = 0;
+        }
+        m->setReady(true);
+        QCOMPARE(page.billingModel()->rowCount(), 5);
+
+        for (int round = 0; round < 2; ++round) {
+            m->server().clearLog();
+            readButton(page)->click();
+            QVERIFY(editorWait([&] { return readButton(page)->isEnabled(); }, 10000));
+            QVERIFY(exportButton(page)->isEnabled());
+            QCOMPARE(pageGets(*m).size(), 40);
+        }
+    }
+
+    void noEnergyHidesPage()
+    {
+        EditorMeter m;
+        QVERIFY(m.isValid());
+        WidgetCurrentEnergy page(m.core());
+        QVERIFY(m.connect());
+        QVERIFY(page.isTabHidden());
+        QVERIFY(!page.isEnabled());
+    }
+};
+
+KALVIO_TEST(WidgetCurrentEnergyTest)
+#include "tst_WidgetCurrentEnergyTest.moc"
