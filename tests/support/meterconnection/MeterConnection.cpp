@@ -21,8 +21,14 @@ MeterConnection::MeterConnection()
     connect(core, &DlmsApp::Core::updateReady, this, [this](bool ready) { readyChanges << ready; });
     connect(core, &DlmsApp::Core::statusChanged, this,
             [this](DlmsApp::Core::Status status, QSharedPointer<DlmsCommand>) { statuses << status; });
-    connect(core, &DlmsApp::Core::dataTransmit, this, [this](QSharedPointer<QByteArray> d) { bytesTransmitted += d->size(); });
-    connect(core, &DlmsApp::Core::dataRecieved, this, [this](QSharedPointer<QByteArray> d) { bytesReceived += d->size(); });
+    connect(core, &DlmsApp::Core::dataTransmit, this, [this](QSharedPointer<QByteArray> d) {
+        bytesTransmitted += d->size();
+        ++framesTransmitted;
+    });
+    connect(core, &DlmsApp::Core::dataRecieved, this, [this](QSharedPointer<QByteArray> d) {
+        bytesReceived += d->size();
+        ++framesReceived;
+    });
     connect(core, &DlmsApp::Core::eventNotification, this,
             [this](QSharedPointer<DLMS::Event> event) { events << event; });
 
@@ -68,6 +74,13 @@ bool MeterConnection::open()
     IO::IOSettings settings;
     settings.host = QStringLiteral("127.0.0.1");
     settings.port = meter.port();
+    // A connection the meter closed is made anew: the transports are shared
+    // by address while anyone holds them, so every holder lets go first.
+    if (m_io && !m_io->isOpen()) {
+        core->setIO(QSharedPointer<IO::IIO>());
+        QMetaObject::invokeMethod(core->hdlc().data(), [] {}, Qt::BlockingQueuedConnection);
+        m_io.reset();
+    }
     if (!m_io) {
         m_io = IO::IOTcpIpFactory().create(settings);
         if (!m_io || !m_io->isOpen())
@@ -77,7 +90,7 @@ bool MeterConnection::open()
     bool linkOpen = false;
     const auto opened = connect(core->hdlc().data(), &HDLC::Core::onOpenConnection, this,
                                 [&linkOpen](DLMS::Error error) { linkOpen = error == DLMS::NoError; });
-    const bool started = core->hdlc()->open(HDLC::Parameters(), 17, 1, 16) == DLMS::NoError
+    const bool started = core->hdlc()->open(linkParameters, 17, 1, 16) == DLMS::NoError
                       && waitFor([&] { return linkOpen; });
     disconnect(opened);
     if (!started)
@@ -92,7 +105,7 @@ bool MeterConnection::open()
                                           answered = true;
                                           associated = error == DLMS::NoError;
                                       });
-    const bool ok = core->dlms()->open(DLMS::publicClientSettings) == DLMS::NoError
+    const bool ok = core->dlms()->open(associationSettings) == DLMS::NoError
                  && waitFor([&answered] { return answered; });
     disconnect(association);
     return ok && associated;
@@ -119,5 +132,6 @@ void MeterConnection::clearRecords()
     readyChanges.clear();
     statuses.clear();
     bytesTransmitted = bytesReceived = 0;
+    framesTransmitted = framesReceived = 0;
     events.clear();
 }

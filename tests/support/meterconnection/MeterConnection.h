@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AssociationSettings.h"
 #include "DictionaryControl.h"
+#include "HdlcParameters.h"
 #include "DlmsAppCore.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
@@ -32,6 +34,10 @@ public:
 
     static bool waitFor(const std::function<bool()>& condition, int ms = 20000);
 
+    // What open() proposes: the link's parameters and the association's.
+    HDLC::Parameters linkParameters;
+    DLMS::AssociationSettings associationSettings = DLMS::publicClientSettings;
+
     SimMeter meter;
     SimDlmsServer server;
     Dictionary::DictionaryControl control;
@@ -43,6 +49,8 @@ public:
     QVector<DlmsApp::Core::Status> statuses;
     int bytesTransmitted = 0;
     int bytesReceived = 0;
+    int framesTransmitted = 0;
+    int framesReceived = 0;
     QVector<QSharedPointer<DLMS::Event>> events;
 
 private:
