@@ -284,14 +284,13 @@ void EditorImageTransfer::activate()
     m_ui->groupBoxQuarnSpecific->setVisible(maker);
     m_ui->pushButtonRestart->setVisible(m_quarnExtend->isExecutable(5));
 
-    m_active = true;
-    setEnabled(true);
+    setActive(true);
     setTabHidden(false);
 }
 
 void EditorImageTransfer::diactivate()
 {
-    m_active = false;
+    setActive(false);
     ++m_generation;
     m_readAllowed = false;
     m_verifyAllowed = false;
@@ -317,7 +316,6 @@ void EditorImageTransfer::diactivate()
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->clear();
     m_image.clear();
-    setEnabled(false);
     setTabHidden(true);
 }
 
@@ -362,7 +360,7 @@ void EditorImageTransfer::openImage()
     settings->pathSettings()->lastEmbeddedSoftware = QFileInfo(path).absolutePath();
     settings->savePathSettings();
     // The link may have gone while the dialog was open: this image is for no meter.
-    if (!m_active || m_running)
+    if (!isActive() || m_running)
         return;
 
     QFile file(path);
@@ -438,7 +436,7 @@ bool EditorImageTransfer::step(IDlmsBaseObject* object, Request request, ushort 
     const int parseErrors = m_parseErrors;
     if (call())
         return true;
-    if (m_failureSignals != signalled || !m_active)
+    if (m_failureSignals != signalled || !isActive())
         return false;
     DLMS::Error error = DLMS::ConnectionNotOpen;
     if (m_parseErrors != parseErrors)
@@ -800,7 +798,7 @@ QList<QPushButton*> EditorImageTransfer::procedureButtons() const
 void EditorImageTransfer::updateButtons(bool ready)
 {
     // Reports that arrive while inactive or during a run change nothing.
-    if (!ready || !m_active || m_running || !core() || !core()->isReady() || !m_imageTransfer->isReady()
+    if (!ready || !isActive() || m_running || !core() || !core()->isReady() || !m_imageTransfer->isReady()
         || !m_quarnExtend->isReady()) {
         for (QPushButton* button : procedureButtons())
             button->setEnabled(false);

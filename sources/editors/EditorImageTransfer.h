@@ -107,7 +107,6 @@ private:
     bool m_verifyAllowed = false;
     bool m_cancelRequested = false;
 
-    bool m_active = false;
     // One procedure at a time; the editor outlives the run that is on the stack.
     bool m_running = false;
     bool m_closing = false;
