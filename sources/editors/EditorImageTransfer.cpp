@@ -736,43 +736,51 @@ const char* const saveAsDefaultText =
     QT_TRANSLATE_NOOP("EditorImageTransfer", "The firmware is installed as factory.\r\nThe process may take some time.");
 } // namespace
 
+std::function<bool()> EditorImageTransfer::restartStep()
+{
+    return [this] { return step(m_quarnExtend, Request::Execute, 5, [this] { return m_quarnExtend->restart(false); }); };
+}
+
+void EditorImageTransfer::switchFirmware(const QString& kind, qint8 type, const char* message)
+{
+    runFirmwareAction(kind,
+                      {[this, type] {
+                           return step(m_imageTransfer, Request::Execute, 4,
+                                       [this, type] { return m_imageTransfer->imageActivate(type, false); });
+                       },
+                       restartStep()},
+                      message);
+}
+
 void EditorImageTransfer::switchToDefault()
 {
-    runFirmwareAction(QStringLiteral("Firmware switch to default"),
-                      {[this] { return step(m_imageTransfer, Request::Execute, 4, [this] { return m_imageTransfer->imageActivate(1, false); }); },
-                       [this] { return step(m_quarnExtend, Request::Execute, 5, [this] { return m_quarnExtend->restart(false); }); }},
-                      switchToFactoryText);
+    switchFirmware(QStringLiteral("Firmware switch to default"), 1, switchToFactoryText);
 }
 
 void EditorImageTransfer::switchToModbus()
 {
-    runFirmwareAction(QStringLiteral("Firmware switch to modbus"),
-                      {[this] { return step(m_imageTransfer, Request::Execute, 4, [this] { return m_imageTransfer->imageActivate(2, false); }); },
-                       [this] { return step(m_quarnExtend, Request::Execute, 5, [this] { return m_quarnExtend->restart(false); }); }},
-                      switchToModbusText);
+    switchFirmware(QStringLiteral("Firmware switch to modbus"), 2, switchToModbusText);
 }
 
 void EditorImageTransfer::switchToDlms()
 {
-    runFirmwareAction(QStringLiteral("Firmware switch to DLMS"),
-                      {[this] { return step(m_imageTransfer, Request::Execute, 4, [this] { return m_imageTransfer->imageActivate(3, false); }); },
-                       [this] { return step(m_quarnExtend, Request::Execute, 5, [this] { return m_quarnExtend->restart(false); }); }},
-                      switchToDlmsText);
+    switchFirmware(QStringLiteral("Firmware switch to DLMS"), 3, switchToDlmsText);
 }
 
 void EditorImageTransfer::saveFirmwareAsDefault()
 {
     runFirmwareAction(QStringLiteral("Firmware save as default"),
-                      {[this] { return step(m_quarnExtend, Request::Execute, 6, [this] { return m_quarnExtend->saveAsDefault(false); }); },
-                       [this] { return step(m_quarnExtend, Request::Execute, 5, [this] { return m_quarnExtend->restart(false); }); }},
+                      {[this] {
+                           return step(m_quarnExtend, Request::Execute, 6,
+                                       [this] { return m_quarnExtend->saveAsDefault(false); });
+                       },
+                       restartStep()},
                       saveAsDefaultText);
 }
 
 void EditorImageTransfer::restartDevice()
 {
-    runFirmwareAction(QStringLiteral("Meter restart"),
-                      {[this] { return step(m_quarnExtend, Request::Execute, 5, [this] { return m_quarnExtend->restart(false); }); }},
-                      restartText);
+    runFirmwareAction(QStringLiteral("Meter restart"), {restartStep()}, restartText);
 }
 
 void EditorImageTransfer::onImageActivated()

@@ -72,6 +72,8 @@ private:
     void switchToDlms();
     void saveFirmwareAsDefault();
     void restartDevice();
+    std::function<bool()> restartStep();
+    void switchFirmware(const QString& kind, qint8 type, const char* message);
     void runFirmwareAction(const QString& kind, const QVector<std::function<bool()>>& steps, const char* message);
     void onImageActivated();
 
