@@ -1185,6 +1185,25 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DialogFirmwareAuthentification</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Диалог</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Пароль:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
     <name>DialogMaskRegisterActivation</name>
     <message>
         <source>Dialog</source>
@@ -3418,6 +3437,325 @@ Not written: %1</source>
     <message>
         <source>115 200 baud</source>
         <translation>115 200 бод</translation>
+    </message>
+</context>
+<context>
+    <name>EditorImageTransfer</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Quarn firmware info</source>
+        <translation>Информация о прошивке Quarn</translation>
+    </message>
+    <message>
+        <source>Current firmware</source>
+        <translation>Текущая прошивка</translation>
+    </message>
+    <message>
+        <source>Last switch firmware status</source>
+        <translation>Статус последнего переключения прошивки</translation>
+    </message>
+    <message>
+        <source>Bootloader version</source>
+        <translation>Версия загрузчика</translation>
+    </message>
+    <message>
+        <source>Loaded firmware</source>
+        <translation>Загруженная прошивка</translation>
+    </message>
+    <message>
+        <source>Image transfer info</source>
+        <translation>Информация о передаче образа</translation>
+    </message>
+    <message>
+        <source>Image transfer enabled</source>
+        <translation>Передача образа разрешена</translation>
+    </message>
+    <message>
+        <source>Image block size</source>
+        <translation>Размер блока образа</translation>
+    </message>
+    <message>
+        <source>Image transfer block status</source>
+        <translation>Статус блоков передачи образа</translation>
+    </message>
+    <message>
+        <source>Image transfer status</source>
+        <translation>Статус передачи образа</translation>
+    </message>
+    <message>
+        <source>Image to activate info</source>
+        <translation>Образы для активации</translation>
+    </message>
+    <message>
+        <source>Load image</source>
+        <translation>Загрузка образа</translation>
+    </message>
+    <message>
+        <source>Image path</source>
+        <translation>Путь к образу</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Identifier</source>
+        <translation>Идентификатор</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Initiate</source>
+        <translation>Инициировать</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Передать</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Проверить</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Активировать</translation>
+    </message>
+    <message>
+        <source>Switch to DLMS</source>
+        <translation>Переключить на DLMS</translation>
+    </message>
+    <message>
+        <source>Switch to modbus</source>
+        <translation>Переключить на modbus</translation>
+    </message>
+    <message>
+        <source>Switch to default</source>
+        <translation>Переключить на заводскую</translation>
+    </message>
+    <message>
+        <source>Save as default</source>
+        <translation>Сохранить как заводскую</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Перезапуск</translation>
+    </message>
+    <message>
+        <source>Authentication</source>
+        <translation>Аутентификация</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Image transfer</source>
+        <translation>Передача образа</translation>
+    </message>
+    <message>
+        <source>Type: %1, size: %2, crc: 0x%3, project version: %4</source>
+        <translation>Тип: %1, размер: %2, crc: 0x%3, версия проекта: %4</translation>
+    </message>
+    <message>
+        <source>Status: %1, firmware type: %2, date: %3</source>
+        <translation>Статус: %1, тип прошивки: %2, дата: %3</translation>
+    </message>
+    <message>
+        <source>Not initiated</source>
+        <translation>Не инициирована</translation>
+    </message>
+    <message>
+        <source>Initiated</source>
+        <translation>Инициирована</translation>
+    </message>
+    <message>
+        <source>Verification initiated</source>
+        <translation>Проверка начата</translation>
+    </message>
+    <message>
+        <source>Verification successful</source>
+        <translation>Проверка успешна</translation>
+    </message>
+    <message>
+        <source>Activation initiated</source>
+        <translation>Активация начата</translation>
+    </message>
+    <message>
+        <source>Activation successful</source>
+        <translation>Активация успешна</translation>
+    </message>
+    <message>
+        <source>Activation failed</source>
+        <translation>Активация не удалась</translation>
+    </message>
+    <message>
+        <source>Identification</source>
+        <translation>Идентификация</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>Подпись</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>заводская</translation>
+    </message>
+    <message>
+        <source>modbus</source>
+        <translation>modbus</translation>
+    </message>
+    <message>
+        <source>DLMS</source>
+        <translation>DLMS</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>сохранённая</translation>
+    </message>
+    <message>
+        <source>success</source>
+        <translation>успешно</translation>
+    </message>
+    <message>
+        <source>invalid checksum</source>
+        <translation>неверная контрольная сумма</translation>
+    </message>
+    <message>
+        <source>firmware not found</source>
+        <translation>прошивка не найдена</translation>
+    </message>
+    <message>
+        <source>Int mem write error</source>
+        <translation>Ошибка записи внутренней памяти</translation>
+    </message>
+    <message>
+        <source>Ext mem write error</source>
+        <translation>Ошибка записи внешней памяти</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Не определено</translation>
+    </message>
+    <message>
+        <source>undefined</source>
+        <translation>не определено</translation>
+    </message>
+    <message>
+        <source>Can`t open file.</source>
+        <translation>Не удаётся открыть файл.</translation>
+    </message>
+    <message>
+        <source>Incorrect firmware type.</source>
+        <translation>Неверный тип прошивки.</translation>
+    </message>
+    <message>
+        <source>The password may hold Latin-1 characters only.</source>
+        <translation>Пароль может содержать только символы Latin-1.</translation>
+    </message>
+    <message>
+        <source>Nothing to send.</source>
+        <translation>Нечего отправлять.</translation>
+    </message>
+    <message>
+        <source>Block size has incorrect value.</source>
+        <translation>Размер блока имеет неверное значение.</translation>
+    </message>
+    <message>
+        <source>Can`t unblock image trasfer object.</source>
+        <translation>Не удаётся разблокировать объект передачи образа.</translation>
+    </message>
+    <message>
+        <source>Another firmware download has been started.<byte value="xd"/>
+Want to cancel the previous download?</source>
+        <translation>Начата загрузка другой прошивки.<byte value="xd"/>
+Отменить предыдущую загрузку?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Firmware uploaded successefully.</source>
+        <translation>Прошивка успешно загружена.</translation>
+    </message>
+    <message>
+        <source>Count of image transfer blocks is zero.</source>
+        <translation>Количество блоков передачи образа равно нулю.</translation>
+    </message>
+    <message>
+        <source>Incorrect blocks count.</source>
+        <translation>Неверное количество блоков.</translation>
+    </message>
+    <message>
+        <source>The firmware will be switched to factory.<byte value="xd"/>
+The process may take some time.</source>
+        <translation>Прошивка будет переключена на заводскую.<byte value="xd"/>
+Процесс может занять некоторое время.</translation>
+    </message>
+    <message>
+        <source>The firmware will be switched to Modbus.<byte value="xd"/>
+The process may take some time.</source>
+        <translation>Прошивка будет переключена на Modbus.<byte value="xd"/>
+Процесс может занять некоторое время.</translation>
+    </message>
+    <message>
+        <source>The firmware will be switched to DLMS.<byte value="xd"/>
+The process may take some time.</source>
+        <translation>Прошивка будет переключена на DLMS.<byte value="xd"/>
+Процесс может занять некоторое время.</translation>
+    </message>
+    <message>
+        <source>The device will be restart.<byte value="xd"/>
+The process may take some time.</source>
+        <translation>Устройство будет перезапущено.<byte value="xd"/>
+Процесс может занять некоторое время.</translation>
+    </message>
+    <message>
+        <source>The firmware is installed as factory.<byte value="xd"/>
+The process may take some time.</source>
+        <translation>Прошивка установлена как заводская.<byte value="xd"/>
+Процесс может занять некоторое время.</translation>
+    </message>
+    <message>
+        <source>Firmware activation</source>
+        <translation>Активация прошивки</translation>
+    </message>
+    <message>
+        <source>Activation performed. Connection will be closed.
+Please wait for 3 minutes until device restarted.
+Don&apos;t turn off the device power!</source>
+        <translation>Активация выполнена. Соединение будет закрыто.
+Подождите 3 минуты, пока устройство перезапустится.
+Не отключайте питание устройства!</translation>
+    </message>
+    <message>
+        <source>Status %0</source>
+        <translation>Статус %0</translation>
+    </message>
+    <message>
+        <source>fail</source>
+        <translation>ошибка</translation>
+    </message>
+    <message>
+        <source>, error: %1</source>
+        <translation>, ошибка: %1</translation>
     </message>
 </context>
 <context>

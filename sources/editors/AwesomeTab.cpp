@@ -311,7 +311,10 @@ void AwesomeTab::reportIfIdle()
             text += tr("Execute error:\r\n    \u2022 ") + executes.join(separator);
         QPointer<AwesomeTab> self(this);
         m_reporting = true;
-        QMessageBox::warning(this, Utils::applicationTitle(), text, QMessageBox::Ok, QMessageBox::NoButton);
+        // A box inherits a disabled page's state and could never be dismissed:
+        // a page deactivated by the failure itself shows it without parent.
+        QMessageBox::warning(isEnabled() ? this : nullptr, Utils::applicationTitle(), text, QMessageBox::Ok,
+                             QMessageBox::NoButton);
         if (!self)
             return;
         m_reporting = false;

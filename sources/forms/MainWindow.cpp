@@ -14,6 +14,7 @@
 #include "EditorActivityCalendar.h"
 #include "EditorClock.h"
 #include "EditorHolidays.h"
+#include "EditorImageTransfer.h"
 #include "EditorLcdSetting.h"
 #include "HdlcCore.h"
 #include "WidgetConnection.h"
@@ -142,6 +143,8 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
     addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
     addPage(new WidgetControls(m_core, this), nullptr);
+    // The firmware page is always the last.
+    addPage(new EditorImageTransfer(m_core, DLMS::Obis(), this), nullptr);
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     if (ui->treeWidget->topLevelItemCount() > 0)

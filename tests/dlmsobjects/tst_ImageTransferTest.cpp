@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(info.size(), 1);
         QCOMPARE(info.first().size, quint32(firmware.size()));
         QCOMPARE(info.first().identification, QByteArray("\1\2"));
-        QCOMPARE(image.readStatus(&ok), quint8(4)); // verified again
+        QCOMPARE(image.readStatus(&ok), quint8(3)); // verified again
 
         // The extension's waiting reads.
         QCOMPARE(extend.readBootloaderVersion(&ok), QStringLiteral("2.1.15"));

@@ -21,8 +21,14 @@ MeterConnection::MeterConnection()
     connect(core, &DlmsApp::Core::updateReady, this, [this](bool ready) { readyChanges << ready; });
     connect(core, &DlmsApp::Core::statusChanged, this,
             [this](DlmsApp::Core::Status status, QSharedPointer<DlmsCommand>) { statuses << status; });
-    connect(core, &DlmsApp::Core::dataTransmit, this, [this](QSharedPointer<QByteArray> d) { bytesTransmitted += d->size(); });
-    connect(core, &DlmsApp::Core::dataRecieved, this, [this](QSharedPointer<QByteArray> d) { bytesReceived += d->size(); });
+    connect(core, &DlmsApp::Core::dataTransmit, this, [this](QSharedPointer<QByteArray> d) {
+        bytesTransmitted += d->size();
+        ++framesTransmitted;
+    });
+    connect(core, &DlmsApp::Core::dataRecieved, this, [this](QSharedPointer<QByteArray> d) {
+        bytesReceived += d->size();
+        ++framesReceived;
+    });
     connect(core, &DlmsApp::Core::eventNotification, this,
             [this](QSharedPointer<DLMS::Event> event) { events << event; });
 
@@ -86,7 +92,7 @@ bool MeterConnection::open()
     bool linkOpen = false;
     const auto opened = connect(core->hdlc().data(), &HDLC::Core::onOpenConnection, this,
                                 [&linkOpen](DLMS::Error error) { linkOpen = error == DLMS::NoError; });
-    const bool started = core->hdlc()->open(HDLC::Parameters(), 17, 1, m_client.clientAddress) == DLMS::NoError
+    const bool started = core->hdlc()->open(linkParameters, 17, 1, associationSettings.clientAddress) == DLMS::NoError
                       && waitFor([&] { return linkOpen; });
     disconnect(opened);
     if (!started)
@@ -101,7 +107,7 @@ bool MeterConnection::open()
                                           answered = true;
                                           associated = error == DLMS::NoError;
                                       });
-    const bool ok = core->dlms()->open(m_client) == DLMS::NoError
+    const bool ok = core->dlms()->open(associationSettings) == DLMS::NoError
                  && waitFor([&answered] { return answered; });
     disconnect(association);
     return ok && associated;
@@ -128,5 +134,6 @@ void MeterConnection::clearRecords()
     readyChanges.clear();
     statuses.clear();
     bytesTransmitted = bytesReceived = 0;
+    framesTransmitted = framesReceived = 0;
     events.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "AssociationSettings.h"
 #include "DictionaryControl.h"
+#include "HdlcParameters.h"
 #include "DlmsAppCore.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
@@ -28,12 +29,16 @@ public:
     bool open();
     // open, then waits until the identification has ended either way.
     bool identify();
-    void setClient(const DLMS::AssociationSettings& settings) { m_client = settings; }
+    void setClient(const DLMS::AssociationSettings& settings) { associationSettings = settings; }
     // Closes the link; true once the core is back to ReadyForConnect.
     bool close();
     void clearRecords();
 
     static bool waitFor(const std::function<bool()>& condition, int ms = 20000);
+
+    // What open() proposes: the link's parameters and the association's.
+    HDLC::Parameters linkParameters;
+    DLMS::AssociationSettings associationSettings = DLMS::publicClientSettings;
 
     SimMeter meter;
     SimDlmsServer server;
@@ -46,11 +51,12 @@ public:
     QVector<DlmsApp::Core::Status> statuses;
     int bytesTransmitted = 0;
     int bytesReceived = 0;
+    int framesTransmitted = 0;
+    int framesReceived = 0;
     QVector<QSharedPointer<DLMS::Event>> events;
 
 private:
     QThread m_worker;
     QSharedPointer<IO::IIO> m_io;
-    DLMS::AssociationSettings m_client = DLMS::publicClientSettings;
     bool m_valid = false;
 };

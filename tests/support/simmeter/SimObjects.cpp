@@ -1,6 +1,7 @@
 #include "SimObjects.h"
 
 #include "SimDlmsServer.h"
+#include "SimMeter.h"
 
 #include <QBitArray>
 
@@ -175,7 +176,8 @@ const QByteArray currentFirmwareRecord = QByteArray::fromHex("0200100000c8000000
 QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const DLMS::Obis& name, quint32 blockSize,
                                                     const QByteArray& makerKey)
 {
-    enum : quint8 { Idle = 0, Initiated = 1, Verified = 4, VerifyFailed = 5, Activated = 6 };
+    // The standard's image_transfer_status values.
+    enum : quint8 { Idle = 0, Initiated = 1, Verified = 3, VerifyFailed = 4, Activated = 6 };
     auto state = QSharedPointer<ImageTransferState>::create();
     state->blockSize = blockSize;
     state->authenticated = makerKey.isEmpty();
@@ -184,6 +186,8 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
     server.setAttribute(name, 3, DLMS::Variant(QBitArray()));
     server.setAttribute(name, 4, DLMS::Variant(quint32(0)));
     server.setAttribute(name, 5, DLMS::Variant(true), SimDlmsServer::ReadWrite);
+    // The maker's meter keeps the transfer disabled until method 7 took the key.
+    server.setReader(name, 5, [state] { return DLMS::Variant(state->authenticated); });
     server.setAttribute(name, 6, DLMS::Variant(quint8(Idle), true));
     server.setAttribute(name, 7, DLMS::Variant(QVector<DLMS::Variant>()));
     for (quint8 method = 1; method <= 4; ++method)
@@ -198,6 +202,9 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
         if (!a.isStructure(2) || !a.at(0).isOctetString() || a.at(1).type() != DLMS::DoubleLongUnsigned)
             return quint8(250);
         state->identifier = a.at(0).toOctetString();
+        // The maker's meter reports a firmware record identifier as the loaded firmware.
+        if (state->maker && state->identifier.size() == 17)
+            server.setValue(name, 8, DLMS::Variant(state->identifier));
         state->imageSize = quint32(a.at(1).toUInt64());
         state->image = QByteArray(int(state->imageSize), '\0');
         state->verified = false;
@@ -217,6 +224,10 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
         const QByteArray data = a.at(1).toOctetString();
         if (n >= blockCount())
             return quint8(250);
+        if (qint64(n) == state->refuseBlockOnce) {
+            state->refuseBlockOnce = -1;
+            return quint8(250);
+        }
         const quint32 offset = n * state->blockSize;
         const quint32 expected = qMin(state->blockSize, state->imageSize - offset);
         if (quint32(data.size()) != expected)
@@ -229,6 +240,10 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
             ++first;
         server.setValue(name, 3, DLMS::Variant(status));
         server.setValue(name, 4, DLMS::Variant(first));
+        if (qint64(n) == state->linkFaultAfterBlock && state->linkFault) {
+            state->linkFaultAfterBlock = -1;
+            state->linkFault();
+        }
         return quint8(0);
     });
     server.setMethodHandler(name, 3, [&server, name, state, bits](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
@@ -254,6 +269,7 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
 
     if (makerKey.isEmpty())
         return state;
+    state->maker = true;
     server.setAttribute(name, 8, DLMS::Variant(QByteArray::fromHex("0100080000ff0000000000000004010000")));
     server.setAttribute(name, 9, DLMS::Variant(currentFirmwareRecord));
     server.setAttribute(name, 10,
@@ -273,6 +289,23 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
         return quint8(state->authenticated ? 0 : 3);
     });
     return state;
+}
+
+void silenceAfterBlock(ImageTransferState& state, SimMeter& meter, quint32 block)
+{
+    state.linkFaultAfterBlock = block;
+    // Queued: the handler runs inside the meter's handling of the frame.
+    state.linkFault = [&meter] {
+        QMetaObject::invokeMethod(&meter, [&meter] { meter.setSilent(true); }, Qt::QueuedConnection);
+    };
+}
+
+void closeAfterBlock(ImageTransferState& state, SimMeter& meter, quint32 block)
+{
+    state.linkFaultAfterBlock = block;
+    state.linkFault = [&meter] {
+        QMetaObject::invokeMethod(&meter, [&meter] { meter.closeConnection(); }, Qt::QueuedConnection);
+    };
 }
 
 } // namespace SimObjects

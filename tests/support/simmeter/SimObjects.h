@@ -7,7 +7,10 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <functional>
+
 class SimDlmsServer;
+class SimMeter;
 
 // Builders of COSEM objects for the simulated meter, with realistic values
 // and access, for the tests of the object proxies.
@@ -49,8 +52,11 @@ void addAssociationSecret(SimDlmsServer& server, const QByteArray& secret, quint
 // block is missing; method 4 (activate) succeeds only after a verify. With
 // a key, the maker's extension is served too: attributes 8-11 (firmware
 // records, last switch, bootloader version 2.1.15), methods 5 and 6, and
-// method 7, which accepts only that key; methods 1 and 2 are refused until
-// it has.
+// method 7, which accepts only that key; methods 1 and 2 are refused and
+// attribute 5 reads false until it has, and an initiate with a 17-byte
+// identifier makes it the loaded firmware (attribute 8). The status
+// (attribute 6) follows the standard: 1 initiated, 3 verified, 4 verify
+// failed, 6 activated.
 struct ImageTransferState {
     quint32 blockSize = 0;
     QByteArray identifier;
@@ -60,9 +66,19 @@ struct ImageTransferState {
     bool verified = false;
     int activations = 0;
     int restarts = 0;
+    bool maker = false;
+    // Scripted faults by block number (-1: none): the block is refused once;
+    // linkFault runs once the block is stored (see silenceAfterBlock).
+    qint64 refuseBlockOnce = -1;
+    qint64 linkFaultAfterBlock = -1;
+    std::function<void()> linkFault;
 };
 QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const DLMS::Obis& name, quint32 blockSize,
                                                     const QByteArray& makerKey = QByteArray());
+// Once the block is stored and answered, the meter answers nothing more
+// (SimMeter::setSilent), or closes the connection.
+void silenceAfterBlock(ImageTransferState& state, SimMeter& meter, quint32 block);
+void closeAfterBlock(ImageTransferState& state, SimMeter& meter, quint32 block);
 extern const QByteArray currentFirmwareRecord; // 17 bytes, type 2, size 4096, checksum 200, version 261
 
 // A push setup (class 40) of version 0 (attributes 2-7) or 1 (2-13), every

@@ -1,0 +1,455 @@
+#include "AppSettings.h"
+#include "DlmsImageTransfer.h"
+#include "DlmsImageTransferQuarnExtend.h"
+#include "EditorImageTransfer.h"
+#include "FirmwareFixture.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace Firmware;
+
+namespace {
+
+constexpr int imageSize = 1000; // 16 blocks of 64, the last 40 bytes long
+constexpr int blockCount = 16;
+
+QString blockAction(int n, const QByteArray& image)
+{
+    return QStringLiteral("ACTION 2 ")
+         + EditorMeter::text(DLMS::Variant(
+             QVector<DLMS::Variant>{DLMS::Variant(quint32(n)),
+                                    DLMS::Variant(image.mid(n * int(blockSize), int(blockSize)))},
+             true));
+}
+
+QString initiateAction(const QByteArray& identifier, quint32 size)
+{
+    return QStringLiteral("ACTION 1 ")
+         + EditorMeter::text(
+             DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(identifier), DLMS::Variant(size)}, true));
+}
+
+// The block numbers of the block transfers in the log, in order.
+QList<int> blocksSent(const QStringList& actions)
+{
+    QList<int> blocks;
+    for (const QString& action : actions) {
+        if (!action.startsWith(QLatin1String("ACTION 2 ")))
+            continue;
+        // 02 02 06 nn nn nn nn ...
+        const QStringList bytes = action.mid(9).split(QLatin1Char(' '));
+        blocks << bytes.mid(3, 4).join(QString()).toInt(nullptr, 16);
+    }
+    return blocks;
+}
+
+QList<int> range(int from, int to)
+{
+    QList<int> list;
+    for (int n = from; n < to; ++n)
+        list << n;
+    return list;
+}
+
+} // namespace
+
+class FirmwareTransferTest : public QObject
+{
+    Q_OBJECT
+
+    Meter m_fw;
+    QByteArray m_image;
+    QString m_path;
+    int m_toleratedBoxes = 0;
+
+    EditorMeter& m() { return m_fw.m(); }
+    SimObjects::ImageTransferState& state() { return *m_fw.state; }
+
+    // The maker's meter from 2.0.0, in the update start mode, the page read
+    // and the image chosen.
+    bool prepare(EditorImageTransfer& page)
+    {
+        m_image = newLayoutImage(imageSize, 3);
+        m_path = writeFile(QStringLiteral("firmware.bin"), m_image);
+        return readAll(page) && select(page, m(), m_path) && page.image() == m_image;
+    }
+    bool startMaker(const QString& firmware = QStringLiteral("2.0.0"))
+    {
+        return m_fw.start(QString::fromLatin1(EditorMeter::maker), firmware);
+    }
+    // The meter already holds a download: another image's, or this one's.
+    void initiateBeforehand(const QByteArray& identifier, quint32 size, int blocks, const QByteArray& data)
+    {
+        const Dictionary::Object description = m().collection().objects().value(imageName);
+        DlmsImageTransfer transfer(DlmsObject(description, m().core()));
+        DlmsImageTransferQuarnExtend extend(DlmsObject(description, m().core()));
+        if (state().maker)
+            QVERIFY(extend.authenticate(QString::fromLatin1(key), false));
+        QVERIFY(transfer.imageTransferInitiate({identifier, size}, false));
+        for (int n = 0; n < blocks; ++n)
+            QVERIFY(transfer.imageBlockTransfer({quint32(n), data.mid(n * int(blockSize), int(blockSize))}, false));
+        m().server().clearLog();
+    }
+    void expectPassword() { m().boxes.expect(password(QString::fromLatin1(key))); }
+    void expectOk() { m().boxes.expect(TestSupport::ModalAnswerer::clickOk()); }
+    QString lastBox() const { return m_fw.meter->boxes.seen().isEmpty() ? QString() : m_fw.meter->boxes.seen().last().text; }
+
+private slots:
+    void cleanup()
+    {
+        if (m_fw.meter) {
+            QCOMPARE(m().boxes.unexpected(), m_toleratedBoxes);
+            QCOMPARE(m().boxes.pending(), 0);
+            m().meter().setSilent(false);
+        }
+        m_fw.meter.reset();
+        m_toleratedBoxes = 0;
+        AppSettings::instance()->setStartModeForTests(0);
+    }
+
+    // Disabled until the password has been taken; then initiate with the
+    // header's record, every block, verify and the success box.
+    void freshDownload()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        QCOMPARE(lineEdit(&page, "lineEditTransferEnabled")->text(), QStringLiteral("false"));
+        m().server().clearLog();
+        expectPassword();
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QCOMPARE(lastBox(), QStringLiteral("Firmware uploaded successefully."));
+        QCOMPARE(m().boxes.seen().at(m().boxes.seen().size() - 2).className, QStringLiteral("DialogFirmwareAuthentification"));
+
+        const QStringList log = m_fw.log(true);
+        QCOMPARE(log.mid(0, 2), QStringList({"GET 2", "GET 5"}));
+        QCOMPARE(log.at(2), QStringLiteral("ACTION 7 ") + EditorMeter::text(DLMS::Variant(key)));
+        QCOMPARE(log.mid(3, 3), QStringList({"GET 5", "GET 8", "GET 6"}));
+        QCOMPARE(log.at(6), initiateAction(newLayoutIdentifier(m_image), imageSize));
+        QCOMPARE(log.mid(7, 2), QStringList({"GET 2", "GET 3"}));
+        QCOMPARE(blocksSent(log), range(0, blockCount));
+        QCOMPARE(log.at(9 + blockCount - 1), blockAction(blockCount - 1, m_image));
+        QCOMPARE(log.at(9 + blockCount), QStringLiteral("ACTION 3 0F 00"));
+        QCOMPARE(state().image, m_image);
+        QVERIFY(state().verified);
+        // The final reads refresh the page.
+        QTRY_COMPARE(lineEdit(&page, "lineEditStatus")->text(), QStringLiteral("Verification successful"));
+        QTRY_COMPARE(lineEdit(&page, "lineEditTransferEnabled")->text(), QStringLiteral("true"));
+        QCOMPARE(m_fw.log(true).mid(log.size()), QStringList({"GET 5", "GET 6"}));
+    }
+
+    // Cancel during the blocks; the next Download resumes without initiate
+    // and sends only what is missing.
+    void cancelThenResume()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        QPushButton* cancel = button(&page, "pushButtonCancel");
+        state().linkFaultAfterBlock = 4;
+        state().linkFault = [cancel] { cancel->click(); };
+        expectPassword();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QCOMPARE(blocksSent(m_fw.log()), range(0, 5));
+        QVERIFY(cancel->isHidden());
+
+        m().server().clearLog();
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QVERIFY(m_fw.actions(1).isEmpty());
+        QCOMPARE(blocksSent(m_fw.log()), range(5, blockCount));
+        QCOMPARE(state().image, m_image);
+        QCOMPARE(lastBox(), QStringLiteral("Firmware uploaded successefully."));
+    }
+
+    // The meter closes the connection mid-transfer: the run ends, the page
+    // deactivates; after a reconnection the Download resumes.
+    void connectionClosedThenResume()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        SimObjects::closeAfterBlock(state(), m().meter(), 6);
+        expectPassword();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QVERIFY(clock.elapsed() < 30000);
+        QTRY_VERIFY(!m().core()->isReady());
+        QTRY_VERIFY(!page.isEnabled());
+        QVERIFY(page.image().isEmpty());
+        QCOMPARE(blocksSent(m_fw.log()).mid(0, 7), range(0, 7));
+        // The failed block is reported unless the deactivation came first.
+        QTest::qWait(300);
+        m_toleratedBoxes = m().boxes.unexpected();
+        QVERIFY(m_toleratedBoxes <= 1);
+        if (m_toleratedBoxes == 1)
+            QVERIFY2(lastBox().contains(QStringLiteral("Execute error")), qPrintable(lastBox()));
+
+        QVERIFY(m().connect());
+        QTRY_VERIFY(page.isEnabled());
+        QVERIFY(prepare(page));
+        m().server().clearLog();
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QVERIFY(m_fw.actions(1).isEmpty());
+        QCOMPARE(blocksSent(m_fw.log()).first(), 7);
+        QCOMPARE(state().image, m_image);
+        QVERIFY(state().verified);
+        // The second link ends as the first did, not by the fixture's close.
+        QVERIFY(m().disconnect());
+    }
+
+    // A refused block ends the run with the base's report; the next run
+    // sends it again.
+    void refusedBlockIsResent()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        state().refuseBlockOnce = 3;
+        expectPassword();
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QTRY_COMPARE(m().boxes.seen().size(), 3);
+        QVERIFY2(lastBox().contains(QStringLiteral("Execute error")), qPrintable(lastBox()));
+        QCOMPARE(blocksSent(m_fw.log()), range(0, 4));
+        QVERIFY(!state().verified);
+
+        m().server().clearLog();
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QCOMPARE(blocksSent(m_fw.log()), range(3, blockCount));
+        QCOMPARE(state().image, m_image);
+    }
+
+    // A meter that falls silent ends the run with the base's warning, no hang.
+    void silentMeterEndsTheRun()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        SimObjects::silenceAfterBlock(state(), m().meter(), 2);
+        expectPassword();
+        expectOk();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE(m().boxes.seen().size(), 3);
+        QVERIFY2(lastBox().contains(QStringLiteral("Execute error")), qPrintable(lastBox()));
+        // Block 3 never reached the meter's application layer.
+        QCOMPARE(blocksSent(m_fw.log()), range(0, 3));
+        QVERIFY(!state().verified);
+    }
+
+    // Another image's download in the meter: No keeps it, Yes restarts it
+    // with this image.
+    void anotherDownloadInTheMeter_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void anotherDownloadInTheMeter()
+    {
+        QFETCH(bool, yes);
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        const QByteArray otherImage = newLayoutImage(imageSize, 2, 1);
+        const QByteArray otherIdentifier = newLayoutIdentifier(otherImage);
+        initiateBeforehand(otherIdentifier, imageSize, 2, otherImage);
+        const QByteArray meterImage = state().image;
+
+        QString question;
+        m().boxes.expect([&question, yes](QWidget* modal) {
+            question = modal->property("text").toString();
+            (yes ? TestSupport::ModalAnswerer::clickYes() : TestSupport::ModalAnswerer::cancel())(modal);
+        });
+        if (yes)
+            expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QCOMPARE(question, QStringLiteral("Another firmware download has been started.\r\nWant to cancel the previous download?"));
+        if (!yes) {
+            QCOMPARE(m_fw.log(), QStringList());
+            QCOMPARE(state().identifier, otherIdentifier);
+            QCOMPARE(state().image, meterImage);
+            return;
+        }
+        QCOMPARE(m_fw.actions(1), QStringList{initiateAction(newLayoutIdentifier(m_image), imageSize)});
+        QCOMPARE(blocksSent(m_fw.log()), range(0, blockCount));
+        QCOMPARE(state().image, m_image);
+    }
+
+    // The same image partly in the meter: resumed without a question.
+    void sameImageResumesWithoutAsking()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        initiateBeforehand(newLayoutIdentifier(m_image), imageSize, 5, m_image);
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QVERIFY(m_fw.actions(1).isEmpty());
+        QCOMPARE(blocksSent(m_fw.log()), range(5, blockCount));
+        QCOMPARE(state().image, m_image);
+    }
+
+    // A refused file leaves nothing to download: nothing is sent.
+    void badFileSendsNothing()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        m().server().clearLog();
+        QVERIFY(select(page, m(), writeFile(QStringLiteral("bad.bin"), newLayoutImage(imageSize, 1)), true));
+        QCOMPARE(lastBox(), QStringLiteral("Incorrect firmware type."));
+        QVERIFY(!button(&page, "pushButtonQuarnDownload")->isEnabled());
+        button(&page, "pushButtonQuarnDownload")->click();
+        QTest::qWait(100);
+        QCOMPARE(m_fw.log(true), QStringList());
+    }
+
+    // Another maker's meter, initiated beforehand: Transfer sends what is
+    // missing, Verify verifies.
+    void otherMakerTransferAndVerify()
+    {
+        QVERIFY(m_fw.start(otherMaker, QStringLiteral("2.0.0"), 0));
+        const QByteArray image = QByteArray(imageSize, 'q');
+        initiateBeforehand(QByteArray("plain"), imageSize, 3, image);
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(readAll(page));
+        QVERIFY(select(page, m(), writeFile(QStringLiteral("plain.bin"), image)));
+        m().server().clearLog();
+        QVERIFY(runToEnd(page, "pushButtonTransfer"));
+        QCOMPARE(blocksSent(m_fw.log()), range(3, blockCount));
+        QCOMPARE(state().image, image);
+        QTRY_VERIFY(button(&page, "pushButtonRead")->isEnabled());
+        QVERIFY(readAll(page));
+        QTRY_VERIFY(button(&page, "pushButtonVerify")->isEnabled());
+        button(&page, "pushButtonVerify")->click();
+        QTRY_VERIFY(state().verified);
+        QCOMPARE(m_fw.actions(3), QStringList{"ACTION 3 0F 00"});
+    }
+
+    // A failed read of the status or of the loaded firmware: no initiate,
+    // the meter's state stays.
+    void failedStateReadSendsNoInitiate_data()
+    {
+        QTest::addColumn<int>("attribute");
+        QTest::newRow("status") << 6;
+        QTest::newRow("loaded firmware") << 8;
+    }
+    void failedStateReadSendsNoInitiate()
+    {
+        QFETCH(int, attribute);
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        m().server().refuseRead(imageName, quint8(attribute), 3, 1);
+        expectPassword();
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QTRY_COMPARE(m().boxes.seen().size(), 3);
+        QVERIFY(lastBox().contains(QStringLiteral("Reading error")));
+        QVERIFY(m_fw.actions(1).isEmpty());
+        QVERIFY(blocksSent(m_fw.log()).isEmpty());
+    }
+
+    // While a run waits, Select and a second Download stay disabled, whatever
+    // the readiness reports say; only Cancel works.
+    void oneRunAtATime()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        QStringList enabledDuringRun;
+        int checks = 0;
+        state().linkFaultAfterBlock = 8;
+        state().linkFault = [&] {
+            // Late readiness reports of the blocks before have arrived by now.
+            QTest::qWait(50);
+            ++checks;
+            for (QPushButton* b : page.findChildren<QPushButton*>()) {
+                if (b->isEnabled() && b->objectName() != QLatin1String("pushButtonCancel"))
+                    enabledDuringRun << b->objectName();
+            }
+            button(&page, "pushButtonQuarnDownload")->click();
+            button(&page, "pushButtonSelect")->click();
+        };
+        expectPassword();
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QCOMPARE(checks, 1);
+        QCOMPARE(enabledDuringRun, QStringList());
+        QCOMPARE(blocksSent(m_fw.log()), range(0, blockCount));
+        QCOMPARE(m_fw.actions(1).size(), 1);
+        QCOMPARE(state().image, m_image);
+    }
+
+    // The window closed in the middle of a run: the run ends at its next
+    // step and the editor goes only then.
+    void windowClosedMidRun()
+    {
+        QVERIFY(startMaker());
+        QPointer<EditorImageTransfer> window = new EditorImageTransfer(m().core(), imageName);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QVERIFY(prepare(*window));
+        state().linkFaultAfterBlock = 3;
+        state().linkFault = [window] { window->close(); };
+        expectPassword();
+        window->findChild<QPushButton*>(QStringLiteral("pushButtonQuarnDownload"))->click();
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(blocksSent(m_fw.log()), range(0, 4));
+        QVERIFY(!state().verified);
+    }
+
+    // The maker's Initiate sends the header's record and size, not a reading
+    // of the firmware text the field shows.
+    void makerInitiateSendsTheHeader()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        expectPassword();
+        button(&page, "pushButtonAuthentication")->click();
+        QTRY_VERIFY(button(&page, "pushButtonInitiate")->isEnabled());
+        m().server().clearLog();
+        button(&page, "pushButtonInitiate")->click();
+        QTRY_COMPARE(m_fw.actions(1), QStringList{initiateAction(newLayoutIdentifier(m_image), imageSize)});
+    }
+
+    // A password without a Latin-1 form: a message, and nothing is sent,
+    // from the Authentication button and from the Download.
+    void passwordOutsideLatin1()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        const QString cyrillic = QString::fromUtf8("\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c");
+        m().server().clearLog();
+        m().boxes.expect(password(cyrillic));
+        expectOk();
+        button(&page, "pushButtonAuthentication")->click();
+        QCOMPARE(lastBox(), QStringLiteral("The password may hold Latin-1 characters only."));
+        m().boxes.expect(password(cyrillic));
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QCOMPARE(lastBox(), QStringLiteral("The password may hold Latin-1 characters only."));
+        QCOMPARE(m_fw.log(), QStringList());
+        QVERIFY(!state().authenticated);
+    }
+};
+
+KALVIO_TEST(FirmwareTransferTest)
+#include "tst_FirmwareTransferTest.moc"
