@@ -2346,6 +2346,10 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <source>attribute %0 is of the wrong type</source>
         <translation>элемент %0 неверного типа</translation>
     </message>
+    <message>
+        <source>scaler %0 is outside -128..127</source>
+        <translation>множитель %0 вне диапазона -128..127</translation>
+    </message>
 </context>
 <context>
     <name>DlmsRegisterActivation</name>
@@ -2641,6 +2645,10 @@ Not written: %1</source>
     <message>
         <source>Failed to load json file</source>
         <translation>Не удалось загрузить файл json</translation>
+    </message>
+    <message>
+        <source>Read the activation time or enter one before writing it.</source>
+        <translation>Перед записью считайте время активации или введите его.</translation>
     </message>
 </context>
 <context>
@@ -4311,6 +4319,10 @@ Don&apos;t turn off the device power!</source>
         <source>%0, attribute: %1, class: %2</source>
         <translation>%0, атрибут: %1, класс: %2</translation>
     </message>
+    <message>
+        <source>The data received does not correspond to the list of captured objects!</source>
+        <translation>Полученные данные не соответствуют списку захватываемых объектов!</translation>
+    </message>
 </context>
 <context>
     <name>EditorPushSetup</name>
@@ -5035,6 +5047,22 @@ Don&apos;t turn off the device power!</source>
         <source>Failed to load json file</source>
         <translation>Не удалось загрузить файл json</translation>
     </message>
+    <message>
+        <source>Read the table from the meter or import a file before writing.</source>
+        <translation>Перед записью считайте таблицу из прибора учёта или импортируйте файл.</translation>
+    </message>
+    <message>
+        <source>Write an empty table? Every special day of the meter will be removed.</source>
+        <translation>Записать пустую таблицу? Все особые дни прибора учёта будут удалены.</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
 </context>
 <context>
     <name>IO::IOTcpIp</name>
@@ -5180,10 +5208,6 @@ Don&apos;t turn off the device power!</source>
 </context>
 <context>
     <name>ProfileGenericModel</name>
-    <message>
-        <source>The data received does not correspond to the list of captured objects!</source>
-        <translation>Полученные данные не соответствуют списку захватываемых объектов!</translation>
-    </message>
     <message>
         <source>The dictionary with the new capture objects could not be saved</source>
         <translation>Не удалось сохранить словарь с новыми захватываемыми объектами</translation>
@@ -5541,14 +5565,6 @@ Don&apos;t turn off the device power!</source>
         <translation>Год</translation>
     </message>
     <message>
-        <source>All fields must be completed!</source>
-        <translation>Все поля должны быть заполнены!</translation>
-    </message>
-    <message>
-        <source>Incorrect data entered!</source>
-        <translation>Введены некорректные данные!</translation>
-    </message>
-    <message>
         <source>Incorrect file type!</source>
         <translation>Неверный тип файла!</translation>
     </message>
@@ -5571,6 +5587,26 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>Column %0</source>
         <translation>Столбец %0</translation>
+    </message>
+    <message>
+        <source>Row %0: all fields must be completed!</source>
+        <translation>Строка %0: все поля должны быть заполнены!</translation>
+    </message>
+    <message>
+        <source>Row %0: incorrect data entered!</source>
+        <translation>Строка %0: введены некорректные данные!</translation>
+    </message>
+    <message>
+        <source>The file holds %0 entries; the table holds at most %1.</source>
+        <translation>В файле %0 записей; таблица вмещает не более %1.</translation>
+    </message>
+    <message>
+        <source>Entry %0: the day of %1 does not exist.</source>
+        <translation>Запись %0: дня в дате %1 не существует.</translation>
+    </message>
+    <message>
+        <source>Entry %0: the month of %1 does not exist.</source>
+        <translation>Запись %0: месяца в дате %1 не существует.</translation>
     </message>
 </context>
 <context>

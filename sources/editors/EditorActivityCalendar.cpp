@@ -334,10 +334,17 @@ void EditorActivityCalendar::onUpdateActivationDate()
 void EditorActivityCalendar::writeActivationDate()
 {
     // A date in the past switches the meter's calendar at once: the
-    // placeholder never stands for one.
-    if (ui->dateTimeEdit->dateTime() == ui->dateTimeEdit->minimumDateTime())
-        calendar->writeActivationDate(m_readActivationDate.value_or(DLMS::DateTime()), false);
-    else
+    // placeholder never stands for one. Before any read it stands for
+    // nothing, and nothing is sent; an unedited value goes back as read.
+    const bool unedited = m_readActivationDate && m_readActivationDate->isShownAs(ui->dateTimeEdit->dateTime());
+    if (ui->dateTimeEdit->dateTime() == ui->dateTimeEdit->minimumDateTime() || unedited) {
+        if (!m_readActivationDate) {
+            QMessageBox::information(this, Utils::applicationTitle(),
+                                     tr("Read the activation time or enter one before writing it."), QMessageBox::Ok);
+            return;
+        }
+        calendar->writeActivationDate(*m_readActivationDate, false);
+    } else
         calendar->writeActivationDate(DLMS::DateTime(ui->dateTimeEdit->dateTime()), false);
 }
 

@@ -134,7 +134,11 @@ void EditorAttribute::write()
     const DLMS::Variant built = value();
     if (built.isNull())
         return;
-
+    // Unedited: the bytes read go back, whatever the widget could hold.
+    if (built == m_shownValue) {
+        writeValue(m_received);
+        return;
+    }
     if (m_dictionaryType == DLMS::DateTimeType && m_ui->dateTimeEdit->dateTime() == unspecifiedDateTime()
         && m_receivedType == DLMS::OctetString) {
         writeValue(built);
@@ -381,6 +385,8 @@ void EditorAttribute::setupWidgets(quint8 type, double multiplier)
         const QPair<qint64, quint64> range = numberRange(type);
         if (multiplier < 1.0) {
             m_ui->doubleSpinBox->show();
+            // As many decimals as the scaler asks: none of the raw digits is lost.
+            m_ui->doubleSpinBox->setDecimals(int(std::lround(-std::log10(multiplier))));
             m_ui->doubleSpinBox->setRange(double(range.first) * multiplier, double(range.second) * multiplier);
         } else {
             m_ui->spinBox->show();
@@ -509,5 +515,7 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
         return;
     }
     m_hasValue = true;
+    m_received = received;
+    m_shownValue = this->value();
     m_ui->pushButtonWrite->setEnabled(editable);
 }

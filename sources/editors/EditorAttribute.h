@@ -79,4 +79,7 @@ private:
     QMessageBox::Icon m_confirmationIcon = QMessageBox::NoIcon;
     QString m_confirmationText;
     bool m_hasValue = false;
+    // The value as the meter sent it, and what the widgets gave for it then.
+    DLMS::Variant m_received;
+    DLMS::Variant m_shownValue;
 };

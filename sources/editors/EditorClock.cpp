@@ -410,10 +410,11 @@ void EditorClock::applyTimeCorrection()
 
 void EditorClock::writeDaylightSavings()
 {
-    // A field at its placeholder sends what the meter last gave for it (or
-    // "not specified"), never the placeholder's own date.
+    // A field at its placeholder, or still showing what the meter gave,
+    // sends that as read (or "not specified"), never the placeholder's date.
     const auto value = [](const QDateTimeEdit* edit, const DLMS::DateTime& read) {
-        return edit->dateTime() == edit->minimumDateTime() ? read : DLMS::DateTime(edit->dateTime());
+        const bool unedited = edit->dateTime() == edit->minimumDateTime() || read.isShownAs(edit->dateTime());
+        return unedited ? read : DLMS::DateTime(edit->dateTime());
     };
     const auto check = [this](bool sent, quint8 attr) {
         if (!sent && m_clock->isWritable(attr))

@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -68,8 +69,9 @@ EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logi
         if (attr == 2)
             onEmptyTableWritten(false);
     });
+    // Entries the meter sent: the table is then the meter's to write back.
+    connect(m_table, &DlmsSpecialDaysTable::updateEntries, this, [this] { m_tableKnown = true; });
     followReadiness(m_table);
-    // A lost link keeps the table, and its file, for the engineer.
     keepUsableWhileInactive(ui->pushButtonExport);
 
     connectObject(m_table);
@@ -95,6 +97,7 @@ void EditorSpecialDays::clearContent()
     if (m_model->rowCount() > 0)
         m_model->removeRows(0, m_model->rowCount());
     m_rowsAfterEmptyTable = false;
+    m_tableKnown = false;
 }
 
 void EditorSpecialDays::activate()
@@ -172,6 +175,25 @@ void EditorSpecialDays::removeSelectedRows()
 
 void EditorSpecialDays::writeTable()
 {
+    // The meter's table is replaced whole: only a table read from it or
+    // loaded from a file stands for one, and an empty one only on purpose.
+    if (!m_tableKnown) {
+        QMessageBox::information(this, Utils::applicationTitle(),
+                                 tr("Read the table from the meter or import a file before writing."),
+                                 QMessageBox::Ok);
+        return;
+    }
+    if (m_model->rowCount() == 0) {
+        QMessageBox question(QMessageBox::Question, Utils::applicationTitle(),
+                             tr("Write an empty table? Every special day of the meter will be removed."),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.button(QMessageBox::Yes)->setText(tr("Yes"));
+        question.button(QMessageBox::No)->setText(tr("No"));
+        question.setDefaultButton(QMessageBox::No);
+        question.setEscapeButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes)
+            return;
+    }
     if (core()->firmwareAtLeast(QStringLiteral("1.18.0"))) {
         m_model->validateRows();
         return;
@@ -238,5 +260,6 @@ void EditorSpecialDays::onImportClicked()
         QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to load json file"), QMessageBox::Ok);
         return;
     }
-    m_model->loadJson(document.object());
+    if (m_model->loadJson(document.object()))
+        m_tableKnown = true;
 }

@@ -44,4 +44,6 @@ private:
     SpecialDaysModel* m_model;
     // Older firmware: the rows wait for the meter to accept the empty table.
     bool m_rowsAfterEmptyTable = false;
+    // The rows stand for a whole table: read from the meter or a file.
+    bool m_tableKnown = false;
 };

@@ -113,11 +113,13 @@ void EditorLcd::writeAll()
     if (!m_listKnown || !m_object->isWritable(3))
         return;
     QVector<DLMS::Variant> elements;
+    // The proxy keeps the data index read in the high byte of the
+    // attribute index; a new entry has 0 there.
     for (const DLMS::CaptureObject& capture : m_model->captureObjects())
         elements << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint16(capture.classId)),
                                                          DLMS::Variant(capture.logicalName),
-                                                         DLMS::Variant(qint8(capture.attributeIndex)),
-                                                         DLMS::Variant(quint16(0))},
+                                                         DLMS::Variant(qint8(quint8(capture.attributeIndex & 0xFF))),
+                                                         DLMS::Variant(quint16(capture.attributeIndex >> 8))},
                                   true);
     m_object->writeCaptureObjects(DLMS::Variant(elements));
 }

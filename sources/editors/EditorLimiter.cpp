@@ -21,11 +21,25 @@ double limiterPower(int scaler)
 }
 
 // The raw number of a stored threshold, whatever its type.
+bool limiterFloat(const DLMS::Variant& value)
+{
+    return value.type() == DLMS::Float32 || value.type() == DLMS::Float64;
+}
+
 double limiterRaw(const DLMS::Variant& value)
 {
-    if (value.type() == DLMS::Float32 || value.type() == DLMS::Float64)
+    if (limiterFloat(value))
         return value.value().toDouble();
     return DLMS::Variant::isUnsignedType(value.type()) ? double(value.toUInt64()) : double(value.toInt64());
+}
+
+// The decimals a float needs to be shown whole, up to nine.
+int limiterFloatDecimals(double value, int atLeast)
+{
+    int decimals = std::max(atLeast, 0);
+    while (decimals < 9 && QString::number(value, 'f', decimals).toDouble() != value)
+        ++decimals;
+    return decimals;
 }
 
 } // namespace
@@ -104,9 +118,11 @@ EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName,
                             m_ui->underThresholdObis, m_ui->overThresholdSelector, m_ui->underThresholdSelector})
         edit->setReadOnly(true);
     m_ui->monitoredAttribute->setReadOnly(true);
-    // Durations are 32-bit counts of seconds.
-    m_ui->minOver->setRange(0, double(std::numeric_limits<quint32>::max()));
-    m_ui->minUnder->setRange(0, double(std::numeric_limits<quint32>::max()));
+    // Durations are 32-bit counts of seconds: whole numbers only.
+    for (QDoubleSpinBox* box : {m_ui->minOver, m_ui->minUnder}) {
+        box->setDecimals(0);
+        box->setRange(0, double(std::numeric_limits<quint32>::max()));
+    }
     m_ui->monitoredAttribute->setRange(0, 65535);
     connectObject(m_object);
 
@@ -158,6 +174,7 @@ void EditorLimiter::clearContent()
 {
     m_known.clear();
     m_read.clear();
+    m_shown.clear();
     m_filling = true;
     for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
              m_ui->minUnder, m_ui->minOver, m_ui->activeThreshold, m_ui->normalThreshold, m_ui->emergencyThreshold,
@@ -222,8 +239,11 @@ void EditorLimiter::onUpdateThresholds()
             maximum = std::max(maximum, raw);
         }
         QDoubleSpinBox* box = boxes.at(i).second;
+        if (limiterFloat(threshold))
+            box->setDecimals(limiterFloatDecimals(raw * power, -scaler));
         box->setRange(std::min(minimum * power, maximum * power), std::max(minimum * power, maximum * power));
         box->setValue(raw * power);
+        m_shown.insert(boxes.at(i).first, box->value());
     }
     m_filling = false;
 }
@@ -314,14 +334,25 @@ void EditorLimiter::writeLimiter()
     const QList<bool (DlmsLimiter::*)(qint64)> writes{&DlmsLimiter::writeActiveThreshold,
                                                       &DlmsLimiter::writeNormalThreshold,
                                                       &DlmsLimiter::writeEmergencyThreshold};
+    const DLMS::Variant read[] = {m_object->activeThreshold(), m_object->normalThreshold(),
+                                  m_object->emergencyThreshold()};
     QList<quint16> written;
     for (int i = 0; i < thresholds.size(); ++i) {
-        if (!m_known.contains(thresholds.at(i).first))
+        const quint16 attr = thresholds.at(i).first;
+        if (!m_known.contains(attr))
             continue;
+        const double shown = thresholds.at(i).second->value();
         const double power = limiterPower(-m_object->monitoredValueScaler());
-        const qint64 raw = std::llround(thresholds.at(i).second->value() * power);
-        (m_object->*writes.at(i))(raw);
-        written << thresholds.at(i).first;
+        // Unedited: the number read goes back as it came.
+        if (m_read.contains(attr) && m_shown.value(attr) == shown)
+            m_object->writeThresholdValue(attr, read[i]);
+        else if (read[i].type() == DLMS::Float32)
+            m_object->writeThresholdValue(attr, DLMS::Variant(float(shown * power)));
+        else if (read[i].type() == DLMS::Float64)
+            m_object->writeThresholdValue(attr, DLMS::Variant(shown * power));
+        else
+            (m_object->*writes.at(i))(std::llround(shown * power));
+        written << attr;
     }
     if (m_known.contains(6)) {
         m_object->writeThresholdDurationMinOver(quint32(std::trunc(m_ui->minOver->value())));

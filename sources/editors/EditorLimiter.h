@@ -49,5 +49,7 @@ private:
     QSet<quint16> m_known;
     // Of those, the ones the meter sent.
     QSet<quint16> m_read;
+    // What the threshold boxes showed for the values read.
+    QMap<quint16, double> m_shown;
     bool m_filling = false;
 };

@@ -106,6 +106,7 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
         Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this);
     });
     // Fitting looks at the new rows only, so a long read stays linear.
+    connect(m_model.data(), &ProfileGenericModel::bufferMismatch, this, &EditorProfileGeneric::onBufferMismatch);
     connect(m_model.data(), &QAbstractItemModel::dataChanged, m_ui->tableView, &QTableView::resizeColumnsToContents);
     connect(m_model.data(), &QAbstractItemModel::modelReset, m_ui->tableView, &QTableView::resizeColumnsToContents);
     connect(m_model.data(), &QAbstractItemModel::rowsInserted, this,
@@ -163,6 +164,10 @@ void EditorProfileGeneric::activate()
         return;
     *m_profile = DlmsProfileGeneric(DlmsObject(*description, core()));
     m_model->setProfile(m_profile);
+    // After the model's own: a mismatch it finds in a block stops the blocks
+    // after it before the next one is asked for.
+    disconnect(m_profile.data(), &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBlockEnded);
+    connect(m_profile.data(), &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBlockEnded);
     m_ui->tableView->resizeColumnsToContents();
     setControlsEnabled(true);
     const bool byEntries = m_profile->isBufferSelectorSupported(2);
@@ -223,6 +228,37 @@ void EditorProfileGeneric::onBlockEnded()
     m_ui->progressBar->setValue(int(std::min<quint64>(quint64(m_model->rowCount()), quint64(m_ui->progressBar->maximum()))));
     if (m_blocksPending == 0)
         m_ui->progressBar->hide();
+    else
+        requestNextBlock();
+}
+
+void EditorProfileGeneric::requestNextBlock()
+{
+    if (m_blocksLeft.isEmpty())
+        return;
+    const QPair<quint32, quint32> block = m_blocksLeft.takeFirst();
+    if (!m_profile->readBuffer(DLMS::entryDescriptor(block.first, block.second, 1, 0), 2)) {
+        m_blocksLeft.clear();
+        m_blocksPending = 0;
+        m_ui->progressBar->hide();
+    }
+}
+
+void EditorProfileGeneric::onBufferMismatch()
+{
+    // The rest of this read would not match either.
+    m_blocksLeft.clear();
+    m_blocksPending = 0;
+    m_ui->progressBar->hide();
+    if (m_mismatchShown)
+        return;
+    m_mismatchShown = true;
+    // Not inside the proxy's signal: the box has an event loop of its own.
+    QMetaObject::invokeMethod(this, [this] {
+        QMessageBox::critical(this, Utils::applicationTitle(),
+                              tr("The data received does not correspond to the list of captured objects!"),
+                              QMessageBox::Ok);
+    }, Qt::QueuedConnection);
 }
 
 void EditorProfileGeneric::updateMethodButtons()
@@ -258,6 +294,8 @@ void EditorProfileGeneric::readData()
         m_profile->readCaptureObjects(true);
     m_model->clear();
     m_ui->labelReadState->clear();
+    m_mismatchShown = false;
+    m_blocksLeft.clear();
 
     if (m_ui->radioButtonAll->isChecked()) {
         if (settings.blockRead && settings.blockSize != 0 && m_profile->isBufferSelectorSupported(2))
@@ -299,16 +337,13 @@ void EditorProfileGeneric::readBufferInBlocks(int blockSize)
         m_profile->readBuffer();
         return;
     }
-    int queued = 0;
-    for (quint64 first = 1; first <= total; first += size) {
-        const quint64 last = std::min(first + size - 1, total);
-        if (!m_profile->readBuffer(DLMS::entryDescriptor(quint32(first), quint32(last), 1, 0), 2))
-            break;
-        ++queued;
-    }
-    if (queued == 0)
-        return;
+    for (quint64 first = 1; first <= total; first += size)
+        m_blocksLeft << qMakePair(quint32(first), quint32(std::min(first + size - 1, total)));
+    const int queued = m_blocksLeft.size();
     m_blocksPending = queued;
+    requestNextBlock();
+    if (m_blocksPending == 0)
+        return;
     m_blockTotal = total;
     m_ui->progressBar->setRange(0, int(std::min<quint64>(total, quint64(std::numeric_limits<int>::max()))));
     m_ui->progressBar->setValue(0);

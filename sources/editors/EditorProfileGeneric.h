@@ -51,6 +51,8 @@ private:
     void onUpdateEntriesInUse();
     void onUpdateProfileEntries();
     void onBlockEnded();
+    void requestNextBlock();
+    void onBufferMismatch();
     void onReadinessChange(bool ready);
     void fitRows(int first, int last);
 
@@ -67,7 +69,11 @@ private:
     // leaves the field at 0, which is no count to read blocks by).
     bool m_entriesInUseValid = false;
     bool m_profileEntriesValid = false;
-    // A block read under way: its requests not ended yet and its size.
+    // A block read under way: its requests not ended yet, its size, and the
+    // blocks not asked for yet (one is asked for when the one before ends).
     int m_blocksPending = 0;
     quint64 m_blockTotal = 0;
+    QVector<QPair<quint32, quint32>> m_blocksLeft;
+    // The entries did not match the capture objects: said once per read.
+    bool m_mismatchShown = false;
 };

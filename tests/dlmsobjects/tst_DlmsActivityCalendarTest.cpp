@@ -143,8 +143,11 @@ private slots:
         Calendar calendar{DlmsObject(description(), nullptr)};
         SignalLog log(&calendar);
 
+        // A name with a zero byte is no text: shown in hexadecimal, whole.
         reply(&calendar, 6, hex("41420043"));
-        QCOMPARE(calendar.calendarName(false), QStringLiteral("AB"));
+        QCOMPARE(calendar.calendarName(false), QStringLiteral("0x41420043"));
+        reply(&calendar, 6, hex("414243"));
+        QCOMPARE(calendar.calendarName(false), QStringLiteral("ABC"));
 
         // Day 3 twice: the last schedule stays; 12:30:00.99 is 12:30:00; hour FF is no time.
         reply(&calendar, 5,
@@ -171,9 +174,10 @@ private slots:
         QCOMPARE(calendar.activationDate().date.year, quint16(2027));
         reply(&calendar, 1, ln("0.0.13.0.0.255"));
 
-        QCOMPARE(log.outcomes(), QStringList({"readSuccess(6)", "readSuccess(5)", "readSuccess(8)", "readSuccess(7)",
-                                              "readSuccess(7)", "readSuccess(10)", "readSuccess(1)"}));
-        QCOMPARE(log.updates(), QStringList({"updateCalendarName", "updateDayProfileTable", "updateWeekProfileTable",
+        QCOMPARE(log.outcomes(), QStringList({"readSuccess(6)", "readSuccess(6)", "readSuccess(5)", "readSuccess(8)",
+                                              "readSuccess(7)", "readSuccess(7)", "readSuccess(10)", "readSuccess(1)"}));
+        QCOMPARE(log.updates(), QStringList({"updateCalendarName", "updateCalendarName", "updateDayProfileTable",
+                                             "updateWeekProfileTable",
                                              "updateSeasonProfile", "updateSeasonProfile", "updateActivationDate"}));
     }
 

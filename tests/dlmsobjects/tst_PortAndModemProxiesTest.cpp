@@ -166,14 +166,20 @@ private slots:
             << "gsm" << 6
             << st({Variant(quint32(1)), Variant(quint16(2)), Variant(quint8(3)), Variant(quint8(4)),
                    Variant(quint16(250)), Variant(quint16(1)), Variant(quint32(1850))})
-            << QStringList{"The number of elements does not meet expectations. We expect 4.", "expected structure type"}
+            << none << "Op 1 1 2 1/2/3/4 " + ProxyRobustness::text(captured.toCosemDateTime());
+        QTest::newRow("cell info of six elements")
+            << "gsm" << 6
+            << st({Variant(quint32(1)), Variant(quint16(2)), Variant(quint8(3)), Variant(quint8(4)),
+                   Variant(quint16(250)), Variant(quint16(1))})
+            << QStringList{"The number of elements does not meet expectations. We expect 4 or 7.",
+                           "expected structure type"}
             << "";
         QTest::newRow("cell info with an octet-string")
             << "gsm" << 6 << cell(Variant(quint16(1)), Variant(quint16(2)), Variant(QByteArray("3")), Variant(quint8(4)))
             << warn("expected structure type") << "";
-        QTest::newRow("cell id 70000 refused, not cut")
+        QTest::newRow("cell id 70000 kept, not cut")
             << "gsm" << 6 << cell(Variant(quint32(70000)), Variant(quint16(2)), Variant(quint8(3)), Variant(quint8(4)))
-            << warn("expected structure type") << "";
+            << none << "Op 1 1 2 70000/2/3/4 " + ProxyRobustness::text(captured.toCosemDateTime());
         QTest::newRow("cell info of four numbers")
             << "gsm" << 6 << cell(Variant(quint32(65535)), Variant(quint16(2)), Variant(quint8(3)), Variant(qint8(4)))
             << none << "Op 1 1 2 65535/2/3/4 " + ProxyRobustness::text(captured.toCosemDateTime());
@@ -256,8 +262,8 @@ private slots:
         }
     }
 
-    // Both cell_info forms of the meter: the four-element one read whole, the
-    // seven-element one refused while the rest is read.
+    // Both cell_info forms of the meter are read whole: the four elements of
+    // version 0 and the seven of version 1, whose cell id passes 65535.
     void gsmDiagnosticRead()
     {
         MeterConnection c;
@@ -277,11 +283,16 @@ private slots:
 
         DlmsGSMDiagnostic longer{DlmsObject(gsmDescription(gsm1Name), c.core)};
         SignalLog longerLog(&longer);
-        QTest::ignoreMessage(QtWarningMsg, "\"The number of elements does not meet expectations. We expect 4.\"");
-        QTest::ignoreMessage(QtWarningMsg, "\"expected structure type\"");
         QVERIFY(run(longer, [&] { return longer.readCellInfo() && longer.readOperatorName(); }));
-        QCOMPARE(longerLog.outcomes(), QStringList({"parseError(6)", "readSuccess(2)"}));
-        QCOMPARE(longer.cellInfo().cellId, quint16(0));
+        QCOMPARE(longerLog.outcomes(), QStringList({"readSuccess(6)", "readSuccess(2)"}));
+        const DlmsGSMDiagnostic::CellInfo& cell = longer.cellInfo();
+        QCOMPARE(cell.elements, 7);
+        QCOMPARE(cell.cellId, quint32(26513714));
+        QCOMPARE(cell.locationId, quint16(22136));
+        QCOMPARE(cell.signalQuality, quint8(23));
+        QCOMPARE(cell.mcc, quint16(250));
+        QCOMPARE(cell.mnc, quint16(1));
+        QCOMPARE(cell.channel, quint32(1850));
         QCOMPARE(longer.operatorName(), SimObjects::gsmOperator);
     }
 

@@ -146,9 +146,9 @@ private slots:
                 entries << DLMS::Variant(row, true);
             return DLMS::Variant(entries);
         }());
-        ModalAnswerer boxes;
+        QSignalSpy mismatch(&model, &ProfileGenericModel::bufferMismatch);
         QVERIFY(proxy->readBuffer());
-        QVERIFY(MeterConnection::waitFor([&] { return !boxes.texts().isEmpty(); }));
+        QVERIFY(MeterConnection::waitFor([&] { return !mismatch.isEmpty(); }));
         QCOMPARE(model.rowCount(), 7);
         QCOMPARE(model.data(model.index(6, 2)).toString(), QStringLiteral("230"));
     }

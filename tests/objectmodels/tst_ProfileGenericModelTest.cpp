@@ -175,15 +175,14 @@ private slots:
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         DLMS::Variant shortEntry = entry(3);
         shortEntry.elements().removeLast();
-        ModalAnswerer boxes;
+        QSignalSpy mismatch(&model, &ProfileGenericModel::bufferMismatch);
         ModelTest::reply(m_profile.data(), 2, entries({entry(2), shortEntry, entry(4)}));
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.data(model.index(1, 2)).toString(), QStringLiteral("0.002"));
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.at(0).at(1).toInt(), 1);
         QCOMPARE(inserted.at(0).at(2).toInt(), 1);
-        QCOMPARE(boxes.texts(), QStringList{"The data received does not correspond to the list of captured objects!"});
-        QCOMPARE(boxes.boxes().first().icon, QMessageBox::Critical);
+        QCOMPARE(mismatch.size(), 1);
 
         // A first entry short: nothing is announced at all.
         inserted.clear();

@@ -264,9 +264,9 @@ private slots:
         QTest::newRow("complete") << QStringList{"65535.1.1", "2026.3.8"} << QString();
         QTest::newRow("no rows") << QStringList() << QString();
         QTest::newRow("second without day") << QStringList{"65535.1.1", "2026.3.255"}
-                                            << "All fields must be completed!";
-        QTest::newRow("month 13") << QStringList{"2026.13.1"} << "Incorrect data entered!";
-        QTest::newRow("day 40") << QStringList{"2026.1.40"} << "Incorrect data entered!";
+                                            << "Row 2: all fields must be completed!";
+        QTest::newRow("month 13") << QStringList{"2026.13.1"} << "Row 1: incorrect data entered!";
+        QTest::newRow("day 40") << QStringList{"65535.1.1", "2026.1.40"} << "Row 2: incorrect data entered!";
     }
     void validation()
     {
@@ -347,7 +347,8 @@ private slots:
         QVERIFY(model().loadJson(holidayFixture("holiday-table-missing-day.json")));
         ModalAnswerer boxes;
         QVERIFY(model().saveJson().isEmpty());
-        QCOMPARE(boxes.texts(), QStringList{"All fields must be completed!"});
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().endsWith(QStringLiteral("all fields must be completed!")));
     }
 
     void withoutTheProxy()

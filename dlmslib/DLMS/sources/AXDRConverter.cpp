@@ -260,29 +260,16 @@ Variant AXDRConverter::decodeValue(const char*& cursor, const QByteArray& data, 
             result = Variant(number);
             break;
         }
-        // The forms have fixed sizes; any other length would shift every byte read.
+        // Fixed sizes in A-XDR: no length byte follows the tag.
         case DateTimeType:
-        case DateType:
-        case TimeType: {
-            const int size = tag == DateTimeType ? 12 : (tag == DateType ? 5 : 4);
-            const int length = readLength(cursor, data);
-            if (length != size) {
-                m_abandoned = true;
-                setLastError(QStringLiteral("type \"%1\" with length %2 instead of %3")
-                                 .arg(typeNames.value(tag))
-                                 .arg(length)
-                                 .arg(size),
-                             ok);
-                break;
-            }
-            if (tag == DateTimeType)
-                result = Variant(readDateTime(cursor, data));
-            else if (tag == DateType)
-                result = Variant(readDate(cursor, data));
-            else
-                result = Variant(readTime(cursor, data));
+            result = Variant(readDateTime(cursor, data));
             break;
-        }
+        case DateType:
+            result = Variant(readDate(cursor, data));
+            break;
+        case TimeType:
+            result = Variant(readTime(cursor, data));
+            break;
         default: {
             const auto name = typeNames.constFind(tag);
             if (name != typeNames.constEnd())

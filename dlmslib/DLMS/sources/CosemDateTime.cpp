@@ -81,7 +81,9 @@ bool Date::isValid() const
 
 QDate Date::toQDate() const
 {
-    if (month == NotSpecified || day == NotSpecified)
+    // Any year, a daylight-saving month, the last days of a month: no one
+    // calendar date, whatever Qt would make of the numbers.
+    if (year == YearNotSpecified || month < 1 || month > 12 || day < 1 || day > 31)
         return QDate();
     return QDate(year, month, day);
 }
@@ -190,7 +192,17 @@ bool DateTime::isValid() const
 
 QDateTime DateTime::toQDateTime() const
 {
-    return QDateTime(date.toQDate(), time.toQTime(), Qt::LocalTime);
+    const QDate day = date.toQDate();
+    const QTime moment = time.toQTime();
+    if (!day.isValid() || !moment.isValid())
+        return QDateTime();
+    return QDateTime(day, moment, Qt::LocalTime);
+}
+
+bool DateTime::isShownAs(const QDateTime& field) const
+{
+    const QDateTime shown = toQDateTime();
+    return shown.isValid() && field.isValid() && shown.toSecsSinceEpoch() == field.toSecsSinceEpoch();
 }
 
 QString DateTime::toString(bool withHundredths) const

@@ -59,7 +59,11 @@ struct DateTime
 
     bool isDeviationValid() const;
     bool isValid() const;
+    // Invalid when a field is not specified or special: no one moment.
     QDateTime toQDateTime() const;
+    // The field still shows this value (to the second): an unedited field
+    // goes back as these bytes, which no QDateTime holds whole.
+    bool isShownAs(const QDateTime& field) const;
     QString toString(bool withHundredths = false) const;
 
     Date date;

@@ -66,19 +66,14 @@ QByteArray dateTimeForm(const QDateTime& dateTime, qint16 deviation, quint8 cloc
     return writeDateTime(out, value);
 }
 
-quint16 yearOf(const QByteArray& form)
-{
-    return quint16(quint8(form.at(0)) << 8 | quint8(form.at(1)));
-}
-
 // Local date-time of a 12-byte form; day of week, deviation and status are not used.
 QDateTime fromDateTimeForm(const QByteArray& form, bool withHundredths)
 {
-    const auto byte = [&form](int i) { return int(quint8(form.at(i))); };
-    const int hundredths = byte(8);
-    const int msec = (withHundredths && hundredths != 0xFF) ? hundredths * 10 : 0;
-    return QDateTime(QDate(yearOf(form), byte(2), byte(3)),
-                     QTime(byte(5), byte(6), byte(7), msec), Qt::LocalTime);
+    const char* cursor = form.constData();
+    DateTime value = readDateTime(cursor, form);
+    if (!withHundredths)
+        value.time.hundredths = 0;
+    return value.toQDateTime();
 }
 
 } // namespace
@@ -323,8 +318,7 @@ QDate Variant::toDate() const
         return m_value.toDate();
     if (!isDate())
         return QDate(1994, 7, 24);
-    const QByteArray bytes = m_value.toByteArray();
-    return QDate(yearOf(bytes), quint8(bytes.at(2)), quint8(bytes.at(3)));
+    return toCosemDate().toQDate();
 }
 
 QTime Variant::toTime() const
@@ -333,8 +327,9 @@ QTime Variant::toTime() const
         return m_value.toTime();
     if (!isTime())
         return QTime(23, 45, 0, 0);
-    const QByteArray bytes = m_value.toByteArray();
-    return QTime(quint8(bytes.at(0)), quint8(bytes.at(1)), quint8(bytes.at(2)), 0);
+    Time time = toCosemTime();
+    time.hundredths = 0;
+    return time.toQTime();
 }
 
 DateTime Variant::toCosemDateTime() const

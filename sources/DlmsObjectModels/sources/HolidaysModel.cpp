@@ -145,11 +145,12 @@ bool SpecialDaysModel::readTable()
 
 QString SpecialDaysModel::checkEntries() const
 {
-    for (const SpecialDay& entry : m_entries) {
+    for (int row = 0; row < m_entries.size(); ++row) {
+        const SpecialDay& entry = m_entries.at(row);
         if (entry.date.month == holidayNotSpecified || entry.date.day == holidayNotSpecified)
-            return tr("All fields must be completed!");
+            return tr("Row %0: all fields must be completed!").arg(row + 1);
         if (!entry.date.isValid())
-            return tr("Incorrect data entered!");
+            return tr("Row %0: incorrect data entered!").arg(row + 1);
     }
     return QString();
 }
@@ -208,9 +209,16 @@ bool SpecialDaysModel::loadJson(const QJsonObject& object)
         showModelWarning(tr("An array of data is expected!"));
         return false;
     }
+    const QJsonArray array = arrayValue.toArray();
+    if (array.size() > maximumHolidayEntries) {
+        showModelWarning(tr("The file holds %0 entries; the table holds at most %1.")
+                             .arg(array.size())
+                             .arg(maximumHolidayEntries));
+        return false;
+    }
     QVector<SpecialDay> entries;
     QSet<quint16> indexes;
-    for (const QJsonValue& value : arrayValue.toArray()) {
+    for (const QJsonValue& value : array) {
         const QJsonObject element = value.toObject();
         const qint64 index = holidayJsonField(element, "index", 0, 0xFFFF);
         const qint64 id = holidayJsonField(element, "id", 0, 0xFF);
@@ -227,6 +235,15 @@ bool SpecialDaysModel::loadJson(const QJsonObject& object)
         entry.index = quint16(index);
         entry.dayId = quint8(id);
         entry.date = DLMS::Date(quint16(year), quint8(month), quint8(day));
+        // Not specified is allowed here; a date that cannot be is not.
+        if (!entry.date.isValid()) {
+            const QString date = QStringLiteral("%1.%2.%3").arg(day).arg(month).arg(
+                year == holidayYearNotSpecified ? QStringLiteral("*") : QString::number(year));
+            const QString text = entry.date.isMonthValid() ? tr("Entry %0: the day of %1 does not exist.")
+                                                           : tr("Entry %0: the month of %1 does not exist.");
+            showModelWarning(text.arg(entries.size() + 1).arg(date));
+            return false;
+        }
         entries << entry;
     }
     std::stable_sort(entries.begin(), entries.end(), holidayIndexBefore);

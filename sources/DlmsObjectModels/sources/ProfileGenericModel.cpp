@@ -209,11 +209,9 @@ void ProfileGenericModel::onUpdateBuffer()
         }
         endInsertRows();
     }
-    if (accepted < buffer.size()) {
-        QMessageBox::critical(nullptr, Utils::applicationTitle(),
-                              tr("The data received does not correspond to the list of captured objects!"),
-                              QMessageBox::Ok);
-    }
+    // The page says it once per read: a read in blocks would say it per block.
+    if (accepted < buffer.size())
+        emit bufferMismatch();
 }
 
 void ProfileGenericModel::onUpdateCaptureObject()

@@ -34,6 +34,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+signals:
+    // Entries that do not match the capture objects came; the rows before
+    // them were taken.
+    void bufferMismatch();
+
 private slots:
     void onUpdateBuffer();
     void onUpdateCaptureObject();

@@ -54,7 +54,7 @@ bool DlmsActivityCalendar::readActivationDate() { return read(10); }
 
 bool DlmsActivityCalendar::writeCalendarName(const QString& name, bool active, bool sync)
 {
-    return writeEither(active ? 2 : 6, DLMS::Variant(name.toUtf8()), sync);
+    return writeEither(active ? 2 : 6, DLMS::Variant(DlmsProxyValues::nameBytes(name)), sync);
 }
 
 bool DlmsActivityCalendar::writeSeasonProfile(const QVector<SeasonProfile>& profile, bool active, bool sync)
@@ -87,9 +87,9 @@ DLMS::Variant DlmsActivityCalendar::encodeSeasonProfile(const QVector<SeasonProf
 {
     QVector<DLMS::Variant> seasons;
     for (const SeasonProfile& season : profile) {
-        seasons << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(season.seasonProfileName.toUtf8()),
+        seasons << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(DlmsProxyValues::nameBytes(season.seasonProfileName)),
                                                         DLMS::Variant(season.seasonStart),
-                                                        DLMS::Variant(season.weekName.toUtf8())},
+                                                        DLMS::Variant(DlmsProxyValues::nameBytes(season.weekName))},
                                  true);
     }
     return DLMS::Variant(seasons);
@@ -99,7 +99,7 @@ DLMS::Variant DlmsActivityCalendar::encodeWeekProfileTable(const QVector<WeekPro
 {
     QVector<DLMS::Variant> weeks;
     for (const WeekProfile& week : table) {
-        weeks << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(week.weekProfileName.toUtf8()),
+        weeks << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(DlmsProxyValues::nameBytes(week.weekProfileName)),
                                                       DLMS::Variant(week.monday), DLMS::Variant(week.tuesday),
                                                       DLMS::Variant(week.wednesday), DLMS::Variant(week.thursday),
                                                       DLMS::Variant(week.friday), DLMS::Variant(week.saturday),

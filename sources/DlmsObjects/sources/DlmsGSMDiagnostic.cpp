@@ -44,13 +44,18 @@ bool DlmsGSMDiagnostic::readCaptureTime() { return read(8); }
 
 bool DlmsGSMDiagnostic::parseCellInfo(const DLMS::Variant& data)
 {
-    if (!data.isStructure(4)) {
-        qWarning() << tr("The number of elements does not meet expectations. We expect %0.").arg(4);
+    if (!data.isStructure(4) && !data.isStructure(7)) {
+        qWarning() << tr("The number of elements does not meet expectations. We expect %0.").arg(QStringLiteral("4 or 7"));
         return false;
     }
     CellInfo info;
+    info.elements = data.count();
     if (!DlmsNumbers::toNumber(data.at(0), &info.cellId) || !DlmsNumbers::toNumber(data.at(1), &info.locationId)
         || !DlmsNumbers::toNumber(data.at(2), &info.signalQuality) || !DlmsNumbers::toNumber(data.at(3), &info.ber))
+        return false;
+    if (info.elements == 7
+        && (!DlmsNumbers::toNumber(data.at(4), &info.mcc) || !DlmsNumbers::toNumber(data.at(5), &info.mnc)
+            || !DlmsNumbers::toNumber(data.at(6), &info.channel)))
         return false;
     m_cellInfo = info;
     return true;

@@ -12,12 +12,17 @@ class DlmsGSMDiagnostic : public IDlmsBaseObject
 {
     Q_OBJECT
 public:
-    // The four-element cell_info; the longer form of later versions is refused.
+    // cell_info: four elements in version 0; seven in version 1, with a
+    // 32-bit cell id, the country and network codes and the channel.
     struct CellInfo {
-        quint16 cellId = 0;
+        quint32 cellId = 0;
         quint16 locationId = 0;
         quint8 signalQuality = 0;
         quint8 ber = 0;
+        quint16 mcc = 0;
+        quint16 mnc = 0;
+        quint32 channel = 0;
+        int elements = 0;
     };
 
     explicit DlmsGSMDiagnostic(const DlmsObject& object);
@@ -38,8 +43,8 @@ public:
     bool readCellInfo();
     bool readCaptureTime();
 
-    // Fills cellInfo from a structure of four numbers that fit; otherwise
-    // false and the record stays.
+    // Fills cellInfo from a structure of four or seven numbers that fit;
+    // otherwise false and the record stays.
     bool parseCellInfo(const DLMS::Variant& data);
 
 signals:

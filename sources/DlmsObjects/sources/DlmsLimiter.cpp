@@ -121,6 +121,13 @@ bool DlmsLimiter::writeActiveThreshold(qint64 value) { return writeThreshold(3, 
 bool DlmsLimiter::writeNormalThreshold(qint64 value) { return writeThreshold(4, m_normalThreshold, value); }
 bool DlmsLimiter::writeEmergencyThreshold(qint64 value) { return writeThreshold(5, m_emergencyThreshold, value); }
 
+bool DlmsLimiter::writeThresholdValue(quint16 attr, const DLMS::Variant& value)
+{
+    if (attr < 3 || attr > 5 || !value.isNumber())
+        return false;
+    return write(attr, value);
+}
+
 bool DlmsLimiter::writeThresholdDurationMinOver(quint32 value) { return write(6, DLMS::Variant(value)); }
 bool DlmsLimiter::writeThresholdDurationMinUnder(quint32 value) { return write(7, DLMS::Variant(value)); }
 bool DlmsLimiter::writeEmergencyProfileActive(bool value) { return write(10, DLMS::Variant(value)); }

@@ -56,6 +56,8 @@ public:
     bool writeActiveThreshold(qint64 value);
     bool writeNormalThreshold(qint64 value);
     bool writeEmergencyThreshold(qint64 value);
+    // A threshold (3, 4 or 5) as a number of its own: a float keeps its fraction.
+    bool writeThresholdValue(quint16 attr, const DLMS::Variant& value);
     bool writeThresholdDurationMinOver(quint32 value);
     bool writeThresholdDurationMinUnder(quint32 value);
     bool writeEmergencyProfileActive(bool value);

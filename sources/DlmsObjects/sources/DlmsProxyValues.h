@@ -4,8 +4,11 @@
 #include "Obis.h"
 #include "Variant.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 // Typed views of reply values shared by the proxies. Each returns false for
 // a value of another type or length, and then leaves its output alone.
@@ -56,14 +59,27 @@ inline bool toObis(const DLMS::Variant& value, DLMS::Obis* out)
     return true;
 }
 
-// The bytes of an octet-string up to the first zero byte, as UTF-8.
+// A name as the pages show it.
 inline QString nameOf(const DLMS::Variant& value)
 {
-    QByteArray bytes = value.toOctetString();
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    return QString::fromUtf8(bytes);
+    // Printable UTF-8 shows as text; any other bytes as "0x" and hexadecimal,
+    // so that every name reads back to its own bytes (nameBytes).
+    const QByteArray bytes = value.toOctetString();
+    const QString text = QString::fromUtf8(bytes);
+    const bool printable = text.toUtf8() == bytes && !text.startsWith(QLatin1String("0x"))
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+    if (printable)
+        return text;
+    return QStringLiteral("0x") + QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+// The bytes of a name as nameOf shows it.
+inline QByteArray nameBytes(const QString& name)
+{
+    static const QRegularExpression hexForm(QStringLiteral("^0x(?:[0-9A-Fa-f]{2})*$"));
+    if (hexForm.match(name).hasMatch())
+        return QByteArray::fromHex(name.mid(2).toLatin1());
+    return name.toUtf8();
 }
 
 // "a.b.c.d.e.f" with six decimal numbers 0-255 (blanks ignored).

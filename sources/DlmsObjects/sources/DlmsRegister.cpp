@@ -62,6 +62,11 @@ void DlmsRegister::onReadSuccess(ushort attr, DLMS::Variant data)
             refuse(attr, tr("attribute %0 is of the wrong type").arg(0));
             return;
         }
+        // A scaler is an integer8: anything else would be stored wrapped.
+        if (scaler < -128 || scaler > 127) {
+            refuse(attr, tr("scaler %0 is outside -128..127").arg(scaler));
+            return;
+        }
         DlmsNumbers::toEnum(data.elements().at(1), &unit);
         object()->description().scalar = scaler;
         object()->description().unit = unit;

@@ -218,10 +218,15 @@ private slots:
             << hex("04 03 FF") << Variant(bitsAt(3, {0, 1, 2}));
         QTest::newRow("length byte 83 is 131")
             << hex("09 83") + bytesOf(131) << Variant(bytesOf(131));
-        QTest::newRow("date-time") << hex("19 0C 07E8010201030405 00 8000 FF")
-                                   << Variant(hex("07E8010201030405 00 8000 FF"));
-        QTest::newRow("date") << hex("1A 05 07E8 01 02 FF") << Variant(hex("07E8 01 02 FF"));
-        QTest::newRow("time") << hex("1B 04 0C 1E 00 00") << Variant(hex("0C 1E 00 00"));
+        // Tags 25 to 27 have fixed sizes and no length byte.
+        QTest::newRow("date-time") << hex("19 07EA0C01070A141EFF 0000 00")
+                                   << Variant(hex("07EA0C01070A141EFF 0000 00"));
+        QTest::newRow("date-time, not specified fields") << hex("19 FFFF0319070200000080 00FF")
+                                                         << Variant(hex("FFFF0319070200000080 00FF"));
+        QTest::newRow("date") << hex("1A 07E8 01 02 FF") << Variant(hex("07E8 01 02 FF"));
+        QTest::newRow("time") << hex("1B 0C 1E 00 00") << Variant(hex("0C 1E 00 00"));
+        QTest::newRow("date-time in a structure")
+            << hex("02 02 1B 0C1E0000 11 05") << structure({Variant(hex("0C1E0000")), Variant(quint8(5))});
         QTest::newRow("structure of array")
             << hex("02 02 01 01 11 05 03 01")
             << structure({Variant(QVector<Variant>{Variant(quint8(5))}), Variant(true)});
@@ -263,16 +268,9 @@ private slots:
                                                               << 0;
         QTest::newRow("bit-string shorter than its count") << hex("04 09 FF") << outOfRange << 0;
         QTest::newRow("length cut off") << hex("09 82 01") << outOfRange << 0;
-        // The length of a date, time or date-time must be the form's size:
-        // any other would shift every byte read after it.
-        QTest::newRow("date-time without its length")
-            << hex("19 07E8010201030405 00 8000 FF") << "type \"dateTime\" with length 7 instead of 12" << 0;
-        QTest::newRow("date-time length 13")
-            << hex("19 0D 07E8010201030405 00 8000 FF 00") << "type \"dateTime\" with length 13 instead of 12" << 0;
-        QTest::newRow("date length 0") << hex("1A 00 07E8 01 02 FF") << "type \"date\" with length 0 instead of 5" << 0;
-        QTest::newRow("time length 5") << hex("1B 05 0C 1E 00 00 00") << "type \"time\" with length 5 instead of 4" << 0;
-        QTest::newRow("wrong length fails the structure")
-            << hex("02 02 1B 03 0C1E00 11 05") << "type \"time\" with length 3 instead of 4" << 2;
+        QTest::newRow("date-time cut short") << hex("19 07EA0C01070A141EFF 00") << outOfRange << 0;
+        QTest::newRow("date cut short") << hex("1A 07E8 01 02") << outOfRange << 0;
+        QTest::newRow("time cut short fails the structure") << hex("02 02 1B 0C1E00") << outOfRange << 2;
         QTest::newRow("float32 cut short") << hex("17 3FC000") << outOfRange << 0;
         QTest::newRow("bcd by name") << hex("0D 01") << "type \"binaryCodedDesimal\" not supported" << 0;
         QTest::newRow("unknown tag by number") << hex("07") << "type \"7\" unsupported data type"

@@ -172,9 +172,13 @@ private slots:
         QCOMPARE(int(invalid.day), 0);
         QCOMPARE(int(invalid.dayOfWeek), 0);
 
-        QVERIFY(!Date(2024, 0xFF, 5).toQDate().isValid());
-        QVERIFY(!Date(2024, 3, 0xFF).toQDate().isValid());
-        QCOMPARE(Date(0xFFFF, 3, 5).toQDate(), QDate(65535, 3, 5));
+        // Any field not specified or special: no one calendar date.
+        for (const Date& wildcard : {Date(2024, 0xFF, 5), Date(2024, 3, 0xFF), Date(0xFFFF, 3, 5), Date(2024, 0xFD, 5),
+                                     Date(2024, 0xFE, 5), Date(2024, 3, 0xFD), Date(2024, 3, 0xFE)})
+            QVERIFY2(!wildcard.toQDate().isValid(), qPrintable(wildcard.toString()));
+        DateTime yearly(Date(0xFFFF, 1, 1), Time(0, 0, 0, 0));
+        QVERIFY(!yearly.toQDateTime().isValid());
+        QVERIFY(!DateTime(Date(2024, 3, 5), Time(0xFF, 0, 0, 0)).toQDateTime().isValid());
 
         const QDateTime source(QDate(2024, 3, 5), QTime(8, 5, 0, 129), Qt::UTC);
         const DateTime fromQt(source);

@@ -132,6 +132,61 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
+    // Before a read the activation time field stands for nothing: its Write
+    // sends nothing and says so; after the read an unedited write sends the
+    // bytes read.
+    void activationTimeNeedsAValue()
+    {
+        QVERIFY(open());
+        child<QComboBox>("comboBoxActive")->setCurrentIndex(1);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWriteActivationDate")->click();
+        QCOMPARE(m().boxes.seen().last().text,
+                 QStringLiteral("Read the activation time or enter one before writing it."));
+        QTest::qWait(100);
+        QCOMPARE(m().log(calendarLn()), QStringList());
+
+        const Variant every = Variant(QByteArray::fromHex("FFFF0101FF000000008000FF"));
+        m().server().setValue(calendarLn(), 10, every);
+        QVERIFY(readPassive());
+        m().server().clearLog();
+        button("pushButtonWriteActivationDate")->click();
+        QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 1; }) && idle());
+        QCOMPARE(m().server().value(calendarLn(), 10), every);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Names are the bytes read: shown as text only when printable, written
+    // back unedited as they came, two distinct ones kept distinct.
+    void namesGoBackAsTheirBytes()
+    {
+        QVERIFY(open());
+        SimDlmsServer& server = m().server();
+        server.setValue(calendarLn(), 6, Variant(QByteArray::fromHex("C974E9")));
+        Variant seasonTable = server.value(calendarLn(), 7);
+        seasonTable.elements()[0].at(0) = Variant(QByteArray::fromHex("0000000001"));
+        seasonTable.elements()[0].at(2) = Variant(QByteArray::fromHex("80"));
+        seasonTable.elements()[1].at(2) = Variant(QByteArray::fromHex("81"));
+        server.setValue(calendarLn(), 7, seasonTable);
+        Variant weekTable = server.value(calendarLn(), 8);
+        weekTable.elements()[0].at(0) = Variant(QByteArray::fromHex("80"));
+        weekTable.elements()[1].at(0) = Variant(QByteArray::fromHex("81"));
+        server.setValue(calendarLn(), 8, weekTable);
+        const QList<Variant> before{server.value(calendarLn(), 6), seasonTable, weekTable};
+
+        QVERIFY(readPassive());
+        QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("0xC974E9"));
+        QVERIFY(weeks()->index(0, 0).data().toString() != weeks()->index(1, 0).data().toString());
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWrite")->click();
+        QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 4; }) && idle());
+        QCOMPARE((QList<Variant>{server.value(calendarLn(), 6), server.value(calendarLn(), 7),
+                                 server.value(calendarLn(), 8)}),
+                 before);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
     // Only writable attributes are written; the first failed write ends the
     // sequence and says what was and was not written.
     void writeStopsAtTheFirstFailure()
@@ -174,16 +229,13 @@ private slots:
     }
 
     // The placeholder never stands for 1 January 2000: it writes back what
-    // was read, or the not-specified date-time.
+    // was read.
     void activationTimePlaceholderWritesWhatWasRead()
     {
         QVERIFY(open());
         auto* field = child<QDateTimeEdit>("dateTimeEdit");
         auto* write = button("pushButtonWriteActivationDate");
         QVERIFY(!write->isHidden());
-        write->click();
-        QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 1; }));
-        QCOMPARE(m().log(calendarLn()).last(), calendarSet(10) + EditorMeter::text(Variant(DLMS::DateTime())));
 
         const QByteArray open = QByteArray::fromHex("FFFFFFFFFF0000000000B4FF");
         m().server().setValue(calendarLn(), 10, Variant(open));

@@ -1,3 +1,4 @@
+#include "AXDRConverter.h"
 #include "DlmsAppCore.h"
 #include "EditorAttribute.h"
 #include "ModalAnswerer.h"
@@ -119,6 +120,72 @@ private slots:
         QVERIFY(f().isValid());
     }
     void cleanup() { m_fixture.reset(); }
+
+    // A standard meter sends a date-time with tag 25 and no length byte.
+    void taggedDateTimeOfAStandardMeterIsRead()
+    {
+        const QDateTime moment(QDate(2026, 12, 1), QTime(10, 20, 30));
+        QVERIFY(serve(DLMS::Variant(moment, 0, 0, false), DLMS::DateTimeType));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        QVERIFY(readInto(editor));
+        QCOMPARE(editor.receivedType(), quint8(DLMS::OctetString));
+        QCOMPARE(editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->dateTime(), moment);
+    }
+
+    // Read, then Write with no edit: the meter gets the bytes it sent, for
+    // date-times with fields not specified and for scaled values alike.
+    void uneditedWriteSendsTheBytesRead_data()
+    {
+        QTest::addColumn<DLMS::Variant>("meterValue");
+        QTest::addColumn<int>("dictionaryType");
+        QTest::addColumn<int>("scaler");
+        QTest::addColumn<QString>("shown");
+
+        const auto form = [](const char* hex) { return DLMS::Variant(QByteArray::fromHex(hex)); };
+        const QString placeholder = QStringLiteral("_._._  _:_:_");
+        const int dt = DLMS::DateTimeType;
+        QTest::newRow("any year") << form("FFFF0319070200000080 00FF") << dt << 0 << placeholder;
+        QTest::newRow("every year, 1 January") << form("FFFF0101FF000000008000FF") << dt << 0 << placeholder;
+        QTest::newRow("daylight-saving month") << form("07EAFD01FF000000008000FF") << dt << 0 << placeholder;
+        QTest::newRow("last day of the month") << form("07EA0CFEFF000000008000FF") << dt << 0 << placeholder;
+        QTest::newRow("hour not specified") << form("07EA0C0102FF0000008000FF") << dt << 0 << placeholder;
+        QTest::newRow("second not specified") << form("07EA0C01020A00FF008000FF") << dt << 0 << placeholder;
+        QTest::newRow("weekday, hundredths, deviation and status not specified")
+            << form("07EA0C01FF0A141EFF8000FF") << dt << 0 << QString();
+        QTest::newRow("deviation and status given") << form("07EA0C01020A141E00FF4C80") << dt << 0 << QString();
+        const int dlu = DLMS::DoubleLongUnsigned;
+        QTest::newRow("scaler -1") << DLMS::Variant(quint32(123456789)) << dlu << -1 << "12345678.9";
+        QTest::newRow("scaler -3") << DLMS::Variant(quint32(123456789)) << dlu << -3 << "123456.789";
+        QTest::newRow("scaler -4") << DLMS::Variant(quint32(12345)) << dlu << -4 << "1.2345";
+        QTest::newRow("scaler -5") << DLMS::Variant(quint32(123456)) << dlu << -5 << "1.23456";
+        QTest::newRow("scaler -6") << DLMS::Variant(quint32(1234567)) << dlu << -6 << "1.234567";
+        QTest::newRow("scaler -9") << DLMS::Variant(quint32(4294967295u)) << dlu << -9 << "4.294967295";
+        QTest::newRow("scaler -7, long64") << DLMS::Variant(qint64(-98765432109876LL)) << int(DLMS::Long64) << -7
+                                           << "-9876543.2109876";
+    }
+    void uneditedWriteSendsTheBytesRead()
+    {
+        QFETCH(DLMS::Variant, meterValue);
+        QFETCH(int, dictionaryType);
+        QFETCH(int, scaler);
+        QFETCH(QString, shown);
+
+        const bool scaled = dictionaryType != DLMS::DateTimeType;
+        f().server().addObject(scaled ? 3 : 1, attributeTestValue);
+        f().server().setAttribute(attributeTestValue, 2, meterValue, SimDlmsServer::ReadWrite);
+        QVERIFY(f().connect({object(scaled ? 3 : 1, attributeTestValue,
+                                    {{2, attribute(2, 3, quint8(dictionaryType))}}, scaler)}));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        QVERIFY(readInto(editor));
+        if (!shown.isEmpty())
+            QCOMPARE(attributeTestShown(editor), shown);
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return f().requests(attributeTestValue, SimDlmsServer::Service::Set).size() == 1
+                                    && editor.object()->isReady(); }));
+        bool ok = true;
+        QCOMPARE(QString::fromLatin1(DLMS::AXDRConverter::encode(f().server().value(attributeTestValue, 2), &ok)->toHex()),
+                 QString::fromLatin1(DLMS::AXDRConverter::encode(meterValue, &ok)->toHex()));
+    }
 
     void eachTypeReadShownAndWrittenBack_data()
     {

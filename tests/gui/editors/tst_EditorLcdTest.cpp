@@ -108,6 +108,23 @@ private slots:
     }
     void cleanup() { m_fixture.reset(); }
 
+    // The data index of an entry goes back as read; a new entry gets 0.
+    void dataIndexesGoBackAsRead()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        DLMS::Variant list = f().server().value(lcdTestList, 3);
+        list.elements()[1].at(2) = DLMS::Variant(qint8(2));
+        list.elements()[1].at(3) = DLMS::Variant(quint16(2));
+        f().server().setValue(lcdTestList, 3, list);
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        f().clearLog();
+        editor.writeAll();
+        QVERIFY(waitUntil([&] { return editor.object()->isReady() && listServed(SimDlmsServer::Service::Set).size() == 2; }));
+        QCOMPARE(f().server().value(lcdTestList, 3), list);
+    }
+
     // Bits the form does not show go back as the meter sent them.
     void threePhaseMaskKeepsHiddenBits()
     {

@@ -101,14 +101,16 @@ private slots:
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("overThresholdObis"))->text(), QStringLiteral("0.0.10.0.106.255"));
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("underThresholdSelector"))->text(), QStringLiteral("2"));
 
-        // Each of the six goes back as read, then is read again.
+        // Each of the six goes back as read, then is read again; a duration
+        // is a whole number of seconds in its box too.
         f().clearLog();
         box(editor, "minOver")->setValue(90.75);
+        QCOMPARE(box(editor, "minOver")->value(), 91.0);
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 6; }));
         QCOMPARE(served(SimDlmsServer::Service::Set), (QList<int>{3, 4, 5, 6, 7, 10}));
         QCOMPARE(served(SimDlmsServer::Service::Get), (QList<int>{3, 4, 5, 6, 7, 10}));
-        QCOMPARE(f().server().value(limiterTestName, 6), DLMS::Variant(quint32(90)));
+        QCOMPARE(f().server().value(limiterTestName, 6), DLMS::Variant(quint32(91)));
         QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(12000)));
     }
 
@@ -150,6 +152,10 @@ private slots:
         QTest::newRow("long64-unsigned past 32 bits") << int(DLMS::Long64Unsigned) << -1
                                                       << DLMS::Variant(quint64(6000000000ULL)) << 600000000.0
                                                       << 1844674407370955161.5 << 1;
+        // Floats keep their fraction in the box and on the wire.
+        QTest::newRow("float32 12.5") << int(DLMS::Float32) << 0 << DLMS::Variant(float(12.5)) << 12.5 << 127.0 << 0;
+        QTest::newRow("float64, scaler -1") << int(DLMS::Float64) << -1 << DLMS::Variant(1234.5678) << 123.45678
+                                            << 123.45678 << 1;
     }
     void thresholdsInTheMonitoredUnits()
     {

@@ -146,6 +146,29 @@ private slots:
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditCount"))->text(), QString::number(entries));
     }
 
+    // Entries that do not match the capture objects: one message for the
+    // read, and the blocks after the first are not asked for.
+    void mismatchIsSaidOncePerRead()
+    {
+        // Entries of one value for two capture objects.
+        QVector<QVector<DLMS::Variant>> rows;
+        for (int i = 0; i < 25; ++i)
+            rows << QVector<DLMS::Variant>{DLMS::Variant(quint16(i))};
+        f().server().addProfile(profileTestName, {{3, profileTestEnergy, 2}, {1, profileTestCounter, 2}}, rows);
+        QVERIFY(f().connect({profile()}));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QTest::qWait(300);
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().text,
+                 QStringLiteral("The data received does not correspond to the list of captured objects!"));
+        QCOMPARE(bufferReads().size(), 1);
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
     // A count the meter did not give is no count: the buffer is read whole,
     // never as entry 1 to 1; a known depth bounds the blocks.
     void blocksFollowOnlyCountsTheMeterGave()

@@ -137,7 +137,7 @@ private slots:
         // A new row has no date: the write is refused before anything is sent.
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
         button("pushButtonWriteData")->click();
-        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("All fields must be completed!"));
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Row 1: all fields must be completed!"));
         view()->model()->removeRows(0, 1);
 
         m().server().clearLog();
@@ -152,6 +152,78 @@ private slots:
         QVERIFY(editorWait([&] { return m().log(daysLn()).size() == expected.size() && !m_editor->isBusy(); }));
         QTest::qWait(50);
         QCOMPARE(m().log(daysLn()), expected);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // A table never read nor loaded is no table to replace the meter's with;
+    // one emptied on purpose goes only after a Yes.
+    void writeNeedsATableReadOrLoaded()
+    {
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWriteData")->click();
+        QCOMPARE(m().boxes.seen().last().text,
+                 QStringLiteral("Read the table from the meter or import a file before writing."));
+        QTest::qWait(100);
+        QCOMPARE(m().log(daysLn()), QStringList());
+
+        QVERIFY(readTable());
+        view()->model()->removeRows(0, 3);
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::cancel());
+        button("pushButtonWriteData")->click();
+        QVERIFY(m().boxes.seen().last().text.startsWith(QStringLiteral("Write an empty table?")));
+        QTest::qWait(100);
+        QCOMPARE(m().log(daysLn()), QStringList());
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        button("pushButtonWriteData")->click();
+        QVERIFY(editorWait([&] { return m().log(daysLn()).size() == 1 && !m_editor->isBusy(); }));
+        QCOMPARE(m().log(daysLn()), QStringList({"SET 2 " + EditorMeter::text(Variant(QVector<Variant>()))}));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // A file with a date that cannot be, or more entries than the table
+    // holds, is refused whole with the reason; the table stays as it was.
+    void importRefusesImpossibleFiles_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("badEntry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("31 February") << 3 << 2 << "Entry 2: the day of 31.2.2026 does not exist.";
+        QTest::newRow("month 13") << 3 << 3 << "Entry 3: the month of 1.13.2026 does not exist.";
+        QTest::newRow("256 entries") << 256 << 0 << "The file holds 256 entries; the table holds at most 255.";
+    }
+    void importRefusesImpossibleFiles()
+    {
+        QFETCH(int, entries);
+        QFETCH(int, badEntry);
+        QFETCH(QString, text);
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
+        QVERIFY(readTable());
+        QJsonArray array;
+        for (int i = 1; i <= entries; ++i) {
+            QJsonObject element{{"index", i}, {"id", 1}, {"day", 1 + i % 28}, {"month", 1}, {"year", 2026}};
+            if (i == badEntry && badEntry == 2) {
+                element["day"] = 31;
+                element["month"] = 2;
+            } else if (i == badEntry) {
+                element["day"] = 1;
+                element["month"] = 13;
+            }
+            array.append(element);
+        }
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("days.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"type", "Holiday table"}, {"version", "1.0"}, {"specialDaysTable", array}})
+                       .toJson());
+        file.close();
+        const QStringList shown = daysColumn(view(), 2);
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonImport")->click();
+        QCOMPARE(m().boxes.seen().last().text, text);
+        QCOMPARE(daysColumn(view(), 2), shown);
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 

@@ -225,6 +225,7 @@ private slots:
     void cancelAtEachStage();
     void faultsEndWithOneMessage_data();
     void faultsEndWithOneMessage();
+    void unparsableRegisterReplyIsLogged_data();
     void unparsableRegisterReplyIsLogged();
     void nothingToReadAcceptsAtOnce();
     void editedPatternsNoLongerMatch();
@@ -500,9 +501,23 @@ void CollectionBuilderTest::faultsEndWithOneMessage()
     closeLink(window);
 }
 
+// A reply that is no scaler_unit, or a scaler that no integer8 holds (it
+// would be stored wrapped): the object keeps the object list's values.
+void CollectionBuilderTest::unparsableRegisterReplyIsLogged_data()
+{
+    QTest::addColumn<DLMS::Variant>("reply");
+    const auto scalerUnit = [](const DLMS::Variant& scaler) {
+        return DLMS::Variant(QVector<DLMS::Variant>{scaler, DLMS::Variant(quint8(30), true)}, true);
+    };
+    QTest::newRow("not a structure") << DLMS::Variant(quint8(1));
+    QTest::newRow("scaler long 300") << scalerUnit(DLMS::Variant(qint16(300)));
+    QTest::newRow("scaler unsigned 200") << scalerUnit(DLMS::Variant(quint8(200)));
+}
+
 void CollectionBuilderTest::unparsableRegisterReplyIsLogged()
 {
-    h().server.setReader(energyName, 3, [] { return DLMS::Variant(quint8(1)); });
+    QFETCH(DLMS::Variant, reply);
+    h().server.setReader(energyName, 3, [reply] { return reply; });
     MainWindow window(h().core);
     LinkGuard guard{m_harness.get(), &window};
     window.show();

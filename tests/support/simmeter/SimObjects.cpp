@@ -45,7 +45,6 @@ QVector<QPair<DLMS::Obis, DLMS::Variant>> addValueTypes(SimDlmsServer& server)
     QBitArray bits(10);
     bits.setBit(0);
     bits.setBit(9);
-    // No floating-point values: the A-XDR codec does not carry them.
     const QVector<DLMS::Variant> values = {
         DLMS::Variant(),
         DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint16(1)), DLMS::Variant(quint16(2))}),
