@@ -16,10 +16,14 @@
 #include "EditorHolidays.h"
 #include "EditorLcdSetting.h"
 #include "HdlcCore.h"
+#include "WidgetAccessSetting.h"
+#include "WidgetCalibration.h"
 #include "WidgetConnection.h"
 #include "WidgetErrorLogging.h"
+#include "WidgetLcd.h"
 #include "WidgetQueComands.h"
 #include "WidgetSerialMonitor.h"
+#include "WidgetSystemSettings.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -91,7 +95,11 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
+    addPage(new WidgetCalibration(m_core, this), nullptr);
     addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new WidgetLcd(m_core, this), nullptr);
+    addPage(new WidgetSystemSettings(m_core, this), nullptr);
+    addPage(new WidgetAccessSetting(m_core, this), nullptr);
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     if (ui->treeWidget->topLevelItemCount() > 0)

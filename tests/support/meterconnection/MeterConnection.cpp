@@ -77,7 +77,7 @@ bool MeterConnection::open()
     bool linkOpen = false;
     const auto opened = connect(core->hdlc().data(), &HDLC::Core::onOpenConnection, this,
                                 [&linkOpen](DLMS::Error error) { linkOpen = error == DLMS::NoError; });
-    const bool started = core->hdlc()->open(HDLC::Parameters(), 17, 1, 16) == DLMS::NoError
+    const bool started = core->hdlc()->open(HDLC::Parameters(), 17, 1, association.clientAddress) == DLMS::NoError
                       && waitFor([&] { return linkOpen; });
     disconnect(opened);
     if (!started)
@@ -87,14 +87,14 @@ bool MeterConnection::open()
     // the wait at once.
     bool answered = false;
     bool associated = false;
-    const auto association = connect(core->dlms().data(), &DLMS::Core::onOpenConnection, this,
-                                      [&answered, &associated](DLMS::Error error) {
-                                          answered = true;
-                                          associated = error == DLMS::NoError;
-                                      });
-    const bool ok = core->dlms()->open(DLMS::publicClientSettings) == DLMS::NoError
+    const auto answer = connect(core->dlms().data(), &DLMS::Core::onOpenConnection, this,
+                               [&answered, &associated](DLMS::Error error) {
+                                   answered = true;
+                                   associated = error == DLMS::NoError;
+                               });
+    const bool ok = core->dlms()->open(association) == DLMS::NoError
                  && waitFor([&answered] { return answered; });
-    disconnect(association);
+    disconnect(answer);
     return ok && associated;
 }
 

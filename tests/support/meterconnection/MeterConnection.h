@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AssociationSettings.h"
 #include "DictionaryControl.h"
 #include "DlmsAppCore.h"
 #include "SimDlmsServer.h"
@@ -31,6 +32,10 @@ public:
     void clearRecords();
 
     static bool waitFor(const std::function<bool()>& condition, int ms = 20000);
+
+    // The client that open() associates as: the public one unless a test
+    // sets another (with its password in the settings).
+    DLMS::AssociationSettings association = DLMS::publicClientSettings;
 
     SimMeter meter;
     SimDlmsServer server;

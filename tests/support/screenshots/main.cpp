@@ -16,6 +16,12 @@
 #include "SimDlmsLink.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
+#include "SimServiceObjects.h"
+#include "SimTariffObjects.h"
+#include "SimValueObjects.h"
+#include "DlmsAssociationLN.h"
+#include "AwesomeTab.h"
+#include <QTreeWidget>
 #include "WidgetConnection.h"
 
 #include <QApplication>
@@ -117,6 +123,99 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
     return ok;
 }
 
+// The service pages filled from a simulated meter of the maker, connected
+// as the reader (the access page is the public client's to see nothing of).
+bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, const QString& prefix)
+{
+    const QByteArray readerSecret("123456");
+    SimMeter meter;
+    SimDlmsServer server;
+    attachDlmsServer(&meter, &server);
+    if (!meter.listen()) {
+        std::fprintf(stderr, "the simulated meter does not listen\n");
+        return false;
+    }
+    server.setValue(SimDlmsServer::modelName, 2, DLMS::Variant(QStringLiteral("Z41M.11-GK")));
+    SimObjects::addServiceCommands(server);
+    SimObjects::addServiceRows(server);
+    SimObjects::addSingleActionSchedule(server, DLMS::Obis(QStringLiteral("0.0.15.0.0.255")));
+    SimObjects::addAssociations(server, readerSecret, QByteArray("12345678"));
+    SimObjects::addDisplayList(server, 1, {{3, DLMS::Obis(QStringLiteral("1.0.1.8.0.255")), 2},
+                                           {3, DLMS::Obis(QStringLiteral("1.0.1.7.0.255")), 2}});
+    SimObjects::addDisplayMode(server, 0x06);
+    SimObjects::addCalibrationData(server);
+
+    Dictionary::DictionaryCollection collection;
+    collection.setName(QStringLiteral("Service pages"));
+    collection.setDeveloper(QStringLiteral("^LLC Velmar$"));
+    collection.setProduct(QStringLiteral("^Z41M"));
+    collection.setVersion(QStringLiteral("^2\\.2\\.0$"));
+    collection.setAccess(32);
+    QList<DlmsAssociationLN::ObjectListElement> elements;
+    DlmsAssociationLN::parseObjectList(server.objectList(), elements);
+    for (const DlmsAssociationLN::ObjectListElement& element : qAsConst(elements))
+        collection.insertObject(Dictionary::Object(element));
+    dictionaries.addCollection(collection);
+
+    auto* core = new DlmsApp::Core(&dictionaries);
+    QThread* thread = CoreThread::start(core);
+    bool ok = false;
+    {
+        MainWindow window(core);
+        window.resize(1280, 900);
+        window.show();
+        auto* page = window.findChild<WidgetConnection*>();
+        page->findChild<QComboBox*>(QStringLiteral("comboBoxInterface"))->setCurrentIndex(1);
+        page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(1);
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QString::fromLatin1(readerSecret));
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditIpAddress"))->setText(QStringLiteral("127.0.0.1"));
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditIpPort"))->setText(QString::number(meter.port()));
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
+        page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+        if (waitFor([core] { return core->isReady(); })) {
+            ok = true;
+            auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+            const QList<QPair<QString, QString>> pages = {
+                {QStringLiteral("WidgetSystemSettings"), QStringLiteral("service-settings")},
+                {QStringLiteral("WidgetAccessSetting"), QStringLiteral("access-settings")},
+                {QStringLiteral("WidgetLcd"), QStringLiteral("lcd")},
+                {QStringLiteral("WidgetCalibration"), QStringLiteral("calibration")},
+            };
+            for (const auto& wanted : pages) {
+                AwesomeTab* shown = nullptr;
+                for (AwesomeTab* tab : window.findChildren<AwesomeTab*>()) {
+                    if (tab->metaObject()->className() == wanted.first)
+                        shown = tab;
+                }
+                for (int i = 0; shown && i < tree->topLevelItemCount(); ++i) {
+                    if (tree->topLevelItem(i)->toolTip(0) == shown->title())
+                        tree->setCurrentItem(tree->topLevelItem(i));
+                }
+                settle();
+                // Every Read of the page, then what the meter answered.
+                for (QPushButton* button : shown ? shown->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+                    const bool read = button->objectName().startsWith(QStringLiteral("pushButtonRead"))
+                                   || (button->objectName().isEmpty()
+                                       && (button->text() == QLatin1String("Read")
+                                           || button->text() == QString::fromUtf8("Прочитать")));
+                    if (read && button->isEnabled() && button->isVisibleTo(shown))
+                        button->click();
+                }
+                waitFor([] { return false; }, 1500);
+                ok &= save(&window, output, prefix + QStringLiteral("page-") + wanted.second);
+            }
+        } else {
+            std::fprintf(stderr, "the simulated meter did not become ready as the reader\n");
+        }
+        auto* close = page->findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
+        if (close->isEnabled())
+            close->click();
+        waitFor([core] { return !core->io(); }, 10000);
+        CoreThread::stop(thread, core);
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -184,5 +283,6 @@ int main(int argc, char* argv[])
     Designer::loadTheme(ResourcePaths::skinLight);
     Designer::loadStyleSheet();
     ok &= saveConnected(dictionaries, output, prefix + QStringLiteral("light-"));
+    ok &= savePages(dictionaries, output, prefix + QStringLiteral("light-"));
     return ok ? 0 : 1;
 }
