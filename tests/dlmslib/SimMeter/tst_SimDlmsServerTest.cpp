@@ -378,7 +378,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::newRow("manufacturer") << "0.0.96.1.3.255" << "LLC Velmar";
-        QTest::newRow("model") << "0.0.96.1.1.255" << "SIM-3PH";
+        QTest::newRow("model") << "0.0.96.1.1.255" << "Z43M.10-GK";
         QTest::newRow("firmware version") << "0.0.180.182.0.255" << "2.2.0";
         QTest::newRow("serial number") << "0.0.96.1.0.255" << "00012345";
     }

@@ -727,6 +727,16 @@ private slots:
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(process.readAllStandardError().contains("--server-address"));
     }
+
+    void helpListsIdentityOptions()
+    {
+        QProcess process;
+        process.start(TestSupport::simmeterExe(), {QStringLiteral("--help")});
+        QVERIFY(process.waitForFinished(10000));
+        const QByteArray help = process.readAllStandardOutput();
+        for (const char* option : {"--manufacturer", "--model", "--firmware", "--serial-number", "--serial "})
+            QVERIFY2(help.contains(option), option);
+    }
 };
 
 KALVIO_TEST(SimMeterTest)

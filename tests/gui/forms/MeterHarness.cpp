@@ -67,7 +67,7 @@ void MeterHarness::addMatchingCollection(quint8 client)
     Dictionary::DictionaryCollection collection;
     collection.setName(QStringLiteral("Simulated meter %1").arg(client));
     collection.setDeveloper(QStringLiteral("^LLC Velmar$"));
-    collection.setProduct(QStringLiteral("^SIM-3PH$"));
+    collection.setProduct(QStringLiteral("^Z43M\\.10\\-GK$"));
     collection.setVersion(QStringLiteral("^2\\.2\\.0$"));
     collection.setAccess(client);
     control->addCollection(collection);

@@ -256,7 +256,7 @@ void CollectionBuilderTest::unknownMeterGetsACollection()
     // Two registers, but one gives no access to its scaler: four reads.
     QCOMPARE(builder.maximum, 4);
     QCOMPARE(builder.values, (QList<int>{0, 1, 2, 3, 4}));
-    QCOMPARE(editorFields, (QStringList{"LLC Velmar - SIM-3PH", "^LLC\\ Velmar$", "^SIM\\-3PH$", "^2\\.2\\.0$", "16"}));
+    QCOMPARE(editorFields, (QStringList{"LLC Velmar - Z43M.10-GK", "^LLC\\ Velmar$", "^Z43M\\.10\\-GK$", "^2\\.2\\.0$", "16"}));
     QVERIFY(window.findChild<QAction*>(QStringLiteral("actionDeviceReport"))->isEnabled());
 
     QCOMPARE(dictionaryFiles(), QStringList{"LLC Velmar.xml"});
@@ -286,7 +286,7 @@ void CollectionBuilderTest::unknownMeterGetsACollection()
         QVERIFY(!(request.logicalName == hiddenScalerName && request.index == 3));
 
     // Installed for the pages.
-    QCOMPARE(h().core->dictionaryHelper()->collection()->name(), QStringLiteral("LLC Velmar - SIM-3PH"));
+    QCOMPARE(h().core->dictionaryHelper()->collection()->name(), QStringLiteral("LLC Velmar - Z43M.10-GK"));
     QCOMPARE(h().core->dictionaryHelper()->collection()->objects().size(), stored.objects().size());
     closeLink(window);
 }

@@ -174,10 +174,10 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
         button("pushButtonOpen")->click();
         QTRY_VERIFY_WITH_TIMEOUT(core->isReady(), 30000);
         QCOMPARE(shown, (QStringList{"Collection builder", "Gathering a collection of objects", "Collection editor",
-                                     "LLC Velmar - SIM-3PH"}));
+                                     "LLC Velmar - Z43M.10-GK"}));
         QVERIFY(QFile::exists(QStringLiteral("dictionaries/LLC Velmar.xml")));
         QTRY_COMPARE(label("labelDeveloper")->text(), QStringLiteral("LLC Velmar"));
-        QCOMPARE(label("labelProduct")->text(), QStringLiteral("SIM-3PH"));
+        QCOMPARE(label("labelProduct")->text(), QStringLiteral("Z43M.10-GK"));
         QCOMPARE(label("labelFirmware")->text(), QStringLiteral("2.2.0"));
         QCOMPARE(label("labelSerialNumber")->text(), QStringLiteral("00012345"));
         QTRY_COMPARE(window.statusBar()->findChild<QLabel*>()->text(), QStringLiteral("Ready!"));

@@ -54,7 +54,7 @@ void ShutdownTest::exitWithConnectionOpen()
     Dictionary::DictionaryCollection collection;
     collection.setName(QStringLiteral("Simulated meter"));
     collection.setDeveloper(QStringLiteral("^LLC Velmar$"));
-    collection.setProduct(QStringLiteral("^SIM-3PH$"));
+    collection.setProduct(QStringLiteral("^Z43M\\.10\\-GK$"));
     collection.setVersion(QStringLiteral("^2\\.2\\.0$"));
     collection.setAccess(16);
     QVERIFY(control->addCollection(collection));

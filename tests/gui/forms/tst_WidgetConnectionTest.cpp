@@ -231,7 +231,7 @@ void WidgetConnectionTest::openWithEachClient()
         QCOMPARE(requests.first().parameter.toOctetString(), password.toLatin1());
 
     QTRY_COMPARE(label("labelDeveloper")->text(), QStringLiteral("LLC Velmar"));
-    QCOMPARE(label("labelProduct")->text(), QStringLiteral("SIM-3PH"));
+    QCOMPARE(label("labelProduct")->text(), QStringLiteral("Z43M.10-GK"));
     QCOMPARE(label("labelFirmware")->text(), QStringLiteral("2.2.0"));
     QCOMPARE(label("labelSerialNumber")->text(), QStringLiteral("00012345"));
     QTRY_VERIFY(!button("pushButtonOpen")->isHidden());

@@ -149,7 +149,7 @@ void WidgetQueComandsTest::cancelAllCancelsTheWaitingInOrder()
     QCOMPARE(list->model()->rowCount(), 0);
     // The running one is not in the queue and ends normally.
     QTRY_COMPARE_WITH_TIMEOUT(commands.first()->status(), quint8(DlmsCommand::Success), ConnectTimeoutMs);
-    QCOMPARE(commands.first()->result().toString(), QStringLiteral("SIM-3PH"));
+    QCOMPARE(commands.first()->result().toString(), QStringLiteral("Z43M.10-GK"));
     for (int i = 1; i < 4; ++i)
         QCOMPARE(commands[i]->status(), quint8(DlmsCommand::Cancelled));
 

@@ -31,6 +31,7 @@ const DLMS::Obis localPortSetup(QStringLiteral("0.0.20.0.0.255"));
 const DLMS::Obis modemSetup(QStringLiteral("0.0.128.10.0.255"));
 const DLMS::Obis ipv4Setup(QStringLiteral("0.0.128.10.1.255"));
 const DLMS::Obis extendedGsmSettings(QStringLiteral("0.0.128.10.2.255"));
+const DLMS::Obis discreteIO(QStringLiteral("0.0.96.3.0.255"));
 
 namespace {
 
@@ -50,6 +51,162 @@ DLMS::Variant lastSunday(quint8 month)
     QByteArray bytes = QByteArray::fromHex("FFFF00FE0703000000800000");
     bytes[2] = char(month);
     return DLMS::Variant(bytes);
+}
+
+// A date-time as a 12-byte octet-string, deviation not specified.
+DLMS::Variant dateTime(quint16 year, quint8 month, quint8 day, quint8 hour, quint8 minute, quint8 second)
+{
+    return DLMS::Variant(year, month, day, hour, minute, second, 0, DLMS::DateTime::DeviationNotSpecified, 0);
+}
+
+struct Reading {
+    const char* name;
+    DLMS::Variant value;
+    qint8 scaler;
+    quint8 unit;
+};
+
+struct Value {
+    const char* name;
+    DLMS::Variant value;
+};
+
+// Registers (read-only) of the general information, the instantaneous values
+// (three phases), the energy now and at the end of the billing period (total
+// and tariffs 1 to 4 of the four directions) and the device state.
+QVector<Reading> readings()
+{
+    return {
+    {"1.0.0.4.2.255", DLMS::Variant(quint16(1)), 0, 255},
+    {"1.0.0.4.3.255", DLMS::Variant(quint16(1)), 0, 255},
+    {"1.0.0.6.0.255", DLMS::Variant(quint16(2300)), -1, 35},
+    {"1.0.0.6.1.255", DLMS::Variant(quint16(50)), -1, 33},
+    {"1.0.0.6.2.255", DLMS::Variant(quint16(500)), -1, 44},
+    {"1.0.0.6.3.255", DLMS::Variant(quint16(100)), 0, 33},
+    {"1.0.0.6.4.255", DLMS::Variant(quint16(4000)), -1, 35},
+    {"1.0.0.3.3.255", DLMS::Variant(quint32(10000)), 0, 45},
+    {"1.0.0.3.4.255", DLMS::Variant(quint32(10000)), 0, 46},
+    {"1.0.3.7.0.255", DLMS::Variant(qint32(4200)), -1, 29},
+    {"1.0.9.7.0.255", DLMS::Variant(quint32(15600)), -1, 28},
+    {"1.0.13.7.0.255", DLMS::Variant(qint16(962)), -3, 255},
+    {"1.0.14.7.0.255", DLMS::Variant(quint16(5001)), -2, 44},
+    {"1.0.21.7.0.255", DLMS::Variant(qint32(5200)), -1, 27},
+    {"1.0.23.7.0.255", DLMS::Variant(qint32(1400)), -1, 29},
+    {"1.0.29.7.0.255", DLMS::Variant(quint32(5400)), -1, 28},
+    {"1.0.31.7.0.255", DLMS::Variant(quint32(2310)), -2, 33},
+    {"1.0.32.7.0.255", DLMS::Variant(quint16(2305)), -1, 35},
+    {"1.0.33.7.0.255", DLMS::Variant(qint16(963)), -3, 255},
+    {"1.0.41.7.0.255", DLMS::Variant(qint32(4900)), -1, 27},
+    {"1.0.43.7.0.255", DLMS::Variant(qint32(1400)), -1, 29},
+    {"1.0.49.7.0.255", DLMS::Variant(quint32(5100)), -1, 28},
+    {"1.0.51.7.0.255", DLMS::Variant(quint32(2180)), -2, 33},
+    {"1.0.52.7.0.255", DLMS::Variant(quint16(2298)), -1, 35},
+    {"1.0.53.7.0.255", DLMS::Variant(qint16(961)), -3, 255},
+    {"1.0.61.7.0.255", DLMS::Variant(qint32(4900)), -1, 27},
+    {"1.0.63.7.0.255", DLMS::Variant(qint32(1400)), -1, 29},
+    {"1.0.69.7.0.255", DLMS::Variant(quint32(5100)), -1, 28},
+    {"1.0.71.7.0.255", DLMS::Variant(quint32(2170)), -2, 33},
+    {"1.0.72.7.0.255", DLMS::Variant(quint16(2311)), -1, 35},
+    {"1.0.73.7.0.255", DLMS::Variant(qint16(960)), -3, 255},
+    {"1.0.12.7.1.255", DLMS::Variant(quint16(3992)), -1, 35},
+    {"1.0.12.7.2.255", DLMS::Variant(quint16(3985)), -1, 35},
+    {"1.0.12.7.3.255", DLMS::Variant(quint16(3999)), -1, 35},
+    {"1.0.81.7.10.255", DLMS::Variant(qint16(1200)), -1, 8},
+    {"1.0.81.7.20.255", DLMS::Variant(qint16(2400)), -1, 8},
+    {"1.0.81.7.40.255", DLMS::Variant(qint16(160)), -1, 8},
+    {"1.0.81.7.51.255", DLMS::Variant(qint16(158)), -1, 8},
+    {"1.0.81.7.62.255", DLMS::Variant(qint16(162)), -1, 8},
+    {"1.0.91.7.131.255", DLMS::Variant(quint16(12)), -2, 33},
+    {"1.0.91.7.132.255", DLMS::Variant(quint16(15)), -2, 33},
+    {"1.0.131.35.255.255", DLMS::Variant(qint16(285)), -1, 9},
+    {"1.0.1.8.1.255", DLMS::Variant(quint32(600000)), 0, 30},
+    {"1.0.1.8.2.255", DLMS::Variant(quint32(400000)), 0, 30},
+    {"1.0.1.8.3.255", DLMS::Variant(quint32(150000)), 0, 30},
+    {"1.0.1.8.4.255", DLMS::Variant(quint32(84567)), 0, 30},
+    {"1.0.2.8.0.255", DLMS::Variant(quint32(2400)), 0, 30},
+    {"1.0.2.8.1.255", DLMS::Variant(quint32(1200)), 0, 30},
+    {"1.0.2.8.2.255", DLMS::Variant(quint32(800)), 0, 30},
+    {"1.0.2.8.3.255", DLMS::Variant(quint32(300)), 0, 30},
+    {"1.0.2.8.4.255", DLMS::Variant(quint32(100)), 0, 30},
+    {"1.0.3.8.0.255", DLMS::Variant(quint32(420000)), 0, 32},
+    {"1.0.3.8.1.255", DLMS::Variant(quint32(200000)), 0, 32},
+    {"1.0.3.8.2.255", DLMS::Variant(quint32(150000)), 0, 32},
+    {"1.0.3.8.3.255", DLMS::Variant(quint32(50000)), 0, 32},
+    {"1.0.3.8.4.255", DLMS::Variant(quint32(20000)), 0, 32},
+    {"1.0.4.8.0.255", DLMS::Variant(quint32(9500)), 0, 32},
+    {"1.0.4.8.1.255", DLMS::Variant(quint32(5000)), 0, 32},
+    {"1.0.4.8.2.255", DLMS::Variant(quint32(3000)), 0, 32},
+    {"1.0.4.8.3.255", DLMS::Variant(quint32(1000)), 0, 32},
+    {"1.0.4.8.4.255", DLMS::Variant(quint32(500)), 0, 32},
+    {"1.0.1.8.0.101", DLMS::Variant(quint32(1140000)), 0, 30},
+    {"1.0.1.8.1.101", DLMS::Variant(quint32(550000)), 0, 30},
+    {"1.0.1.8.2.101", DLMS::Variant(quint32(370000)), 0, 30},
+    {"1.0.1.8.3.101", DLMS::Variant(quint32(140000)), 0, 30},
+    {"1.0.1.8.4.101", DLMS::Variant(quint32(80000)), 0, 30},
+    {"1.0.2.8.0.101", DLMS::Variant(quint32(2140)), 0, 30},
+    {"1.0.2.8.1.101", DLMS::Variant(quint32(1100)), 0, 30},
+    {"1.0.2.8.2.101", DLMS::Variant(quint32(700)), 0, 30},
+    {"1.0.2.8.3.101", DLMS::Variant(quint32(250)), 0, 30},
+    {"1.0.2.8.4.101", DLMS::Variant(quint32(90)), 0, 30},
+    {"1.0.3.8.0.101", DLMS::Variant(quint32(383000)), 0, 32},
+    {"1.0.3.8.1.101", DLMS::Variant(quint32(180000)), 0, 32},
+    {"1.0.3.8.2.101", DLMS::Variant(quint32(140000)), 0, 32},
+    {"1.0.3.8.3.101", DLMS::Variant(quint32(45000)), 0, 32},
+    {"1.0.3.8.4.101", DLMS::Variant(quint32(18000)), 0, 32},
+    {"1.0.4.8.0.101", DLMS::Variant(quint32(8600)), 0, 32},
+    {"1.0.4.8.1.101", DLMS::Variant(quint32(4500)), 0, 32},
+    {"1.0.4.8.2.101", DLMS::Variant(quint32(2800)), 0, 32},
+    {"1.0.4.8.3.101", DLMS::Variant(quint32(900)), 0, 32},
+    {"1.0.4.8.4.101", DLMS::Variant(quint32(400)), 0, 32},
+    {"0.0.96.9.0.255", DLMS::Variant(qint16(235)), -1, 9},
+    {"0.0.96.6.3.255", DLMS::Variant(quint16(36)), -1, 35},
+    };
+}
+
+// Data objects (read-only but for the discrete inputs and outputs) of the
+// general information, the device state, the relay's locks and counter.
+QVector<Value> values()
+{
+    return {
+    {"0.0.96.1.2.255", DLMS::Variant(QStringLiteral("Z43M"))},
+    {"0.0.96.1.130.255", DLMS::Variant(QStringLiteral("3.1"))},
+    {"0.0.96.1.8.255", DLMS::Variant(QStringLiteral("1.4.2"))},
+    {"0.0.96.1.4.255", DLMS::Variant(QStringLiteral("14.03.2025"))},
+    {"0.0.96.1.6.255", DLMS::Variant(QStringLiteral("A7C3"))},
+    {"0.0.96.1.9.255", DLMS::Variant(QStringLiteral("GSM, NB-IoT"))},
+    {"0.0.96.1.128.255", DLMS::Variant(quint16(16))},
+    {"0.0.96.1.10.255", DLMS::Variant(QStringLiteral("Substation 4, feeder 2"))},
+    {"0.0.180.184.0.255", DLMS::Variant(QStringLiteral("1"))},
+    {"0.0.180.183.0.255", DLMS::Variant(QStringLiteral("2"))},
+    {"0.0.96.8.0.255", DLMS::Variant(qint64(5000000000))},
+    {"0.0.96.14.0.255", DLMS::Variant(quint8(1))},
+    {"0.0.96.6.4.255", DLMS::Variant(QByteArray::fromHex("0105"))},
+    {"0.0.96.2.0.255", DLMS::Variant(quint16(3))},
+    {"0.0.96.2.1.255", dateTime(2026, 11, 2, 10, 15, 0)},
+    {"0.0.96.2.5.255", dateTime(2025, 3, 14, 9, 0, 0)},
+    {"0.0.96.2.7.255", dateTime(2000, 1, 1, 0, 0, 0)},
+    {"0.0.96.2.12.255", dateTime(2026, 12, 1, 0, 0, 5)},
+    {"0.0.96.2.13.255", dateTime(2026, 6, 20, 14, 30, 0)},
+    {"0.0.96.51.0.255", DLMS::Variant(false)},
+    {"0.0.96.20.0.255", DLMS::Variant(quint16(2))},
+    {"0.0.96.20.1.255", dateTime(2026, 5, 4, 8, 12, 0)},
+    {"0.0.96.20.2.255", dateTime(2026, 5, 4, 8, 40, 0)},
+    {"0.0.96.20.3.255", DLMS::Variant(quint32(1680))},
+    {"0.0.96.51.1.255", DLMS::Variant(false)},
+    {"0.0.96.20.5.255", DLMS::Variant(quint16(1))},
+    {"0.0.96.20.6.255", dateTime(2026, 5, 4, 8, 15, 0)},
+    {"0.0.96.20.7.255", dateTime(2026, 5, 4, 8, 35, 0)},
+    {"0.0.96.20.8.255", DLMS::Variant(quint32(1200))},
+    {"0.0.96.51.3.255", DLMS::Variant(false)},
+    {"0.0.96.20.15.255", DLMS::Variant(quint16(1))},
+    {"0.0.96.20.16.255", dateTime(2026, 2, 11, 23, 5, 0)},
+    {"0.0.96.20.17.255", dateTime(2026, 2, 11, 23, 7, 0)},
+    {"0.0.96.20.18.255", DLMS::Variant(quint32(120))},
+    {"0.0.96.4.3.255", DLMS::Variant(quint8(0), true)},
+    {"0.0.180.185.0.255", DLMS::Variant(false)},
+    {"0.0.96.15.0.255", DLMS::Variant(quint32(7))},
+    {"0.0.96.3.0.255", DLMS::Variant(quint16(0x0101))},
+    };
 }
 
 } // namespace
@@ -129,6 +286,20 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addModemSetup(server, modemSetup);
     SimObjects::addIPv4Setup(server, ipv4Setup);
     SimObjects::addExtendedGsmSettings(server, extendedGsmSettings);
+
+    for (const Reading& reading : readings()) {
+        const DLMS::Obis name(QString::fromLatin1(reading.name));
+        server.addObject(3, name);
+        server.setAttribute(name, 2, reading.value);
+        server.setAttribute(name, 3,
+                            DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(reading.scaler),
+                                                                 DLMS::Variant(reading.unit, true)},
+                                          true));
+    }
+    for (const Value& value : values()) {
+        const DLMS::Obis name(QString::fromLatin1(value.name));
+        server.addData(name, value.value, name == discreteIO ? SimDlmsServer::ReadWrite : SimDlmsServer::ReadOnly);
+    }
 }
 
 } // namespace SimDefaultMeter

@@ -35,6 +35,13 @@ extern const DLMS::Obis localPortSetup;  // 0.0.20.0.0.255, class 19, passwords 
 extern const DLMS::Obis modemSetup;          // 0.0.128.10.0.255, class 8195 (the maker's)
 extern const DLMS::Obis ipv4Setup;           // 0.0.128.10.1.255, class 8194 (the maker's)
 extern const DLMS::Obis extendedGsmSettings; // 0.0.128.10.2.255, class 5240 (the maker's)
+extern const DLMS::Obis discreteIO;          // 0.0.96.3.0.255, class 1, long-unsigned mask, read-write
+// Beside these: the general information (0.0.96.1.x, 1.0.0.x), the
+// instantaneous values of three phases (1.0.x.7.y), the energy registers
+// 1.0.1-4.8.0-4 now (F 255) and at the end of the billing period (F 101),
+// the device state (0.0.96.2/6/8/9/14/20/51.x, one date-time of
+// 1 January 2000 00:00, unset) and the relay's locks and counter
+// (0.0.96.4.3, 0.0.180.185.0, 0.0.96.15.0), read-only.
 
 // The profile holds the 48 half hours before now.
 void addObjects(SimDlmsServer& server, const QDateTime& now = QDateTime::currentDateTime());

@@ -306,7 +306,7 @@ SimDlmsServer::SimDlmsServer(QObject* parent)
     m_clients.insert(16, Client());
     addAssociationObject();
     addData(manufacturerName, DLMS::Variant(QStringLiteral("LLC Velmar")));
-    addData(modelName, DLMS::Variant(QStringLiteral("SIM-3PH")));
+    addData(modelName, DLMS::Variant(QStringLiteral("Z43M.10-GK")));
     addData(firmwareName, DLMS::Variant(QStringLiteral("2.2.0")));
     addData(serialNumberName, DLMS::Variant(QStringLiteral("00012345")));
 }

@@ -58,7 +58,7 @@ class DlmsAppCoreTest : public QObject
 
     bool identifyFirmware(const QString& firmware)
     {
-        return identifyMeter(makerName, QStringLiteral("SIM-3PH"), firmware, QStringLiteral("1"));
+        return identifyMeter(makerName, QStringLiteral("Z43M.10-GK"), firmware, QStringLiteral("1"));
     }
 
 private slots:
@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(c.successes, 1);
         QCOMPARE(c.failures, QVector<DLMS::Error>());
         QCOMPARE(c.core->deviceDeveloper(), makerName);
-        QCOMPARE(c.core->deviceModel(), QStringLiteral("SIM-3PH"));
+        QCOMPARE(c.core->deviceModel(), QStringLiteral("Z43M.10-GK"));
         QCOMPARE(c.core->firmwareVersion(), QStringLiteral("2.2.0"));
         QCOMPARE(c.core->serialNumber(), QStringLiteral("00012345"));
         // Identified is not ready: the main window decides that.
@@ -113,7 +113,7 @@ private slots:
         // The status crosses threads under its own name.
         QVERIFY(QMetaType::type("DlmsApp::Core::Status") != QMetaType::UnknownType);
 
-        const QByteArray block = QStringLiteral("\n\nConnection established\n127.0.0.1:%1\nLLC Velmar, SIM-3PH, 00012345, 2.2.0\n\n")
+        const QByteArray block = QStringLiteral("\n\nConnection established\n127.0.0.1:%1\nLLC Velmar, Z43M.10-GK, 00012345, 2.2.0\n\n")
                                      .arg(c.meter.port())
                                      .toUtf8();
         QVERIFY2(log().endsWith(block), log().right(200).constData());
@@ -356,7 +356,7 @@ private slots:
         // Strings of the last meter answer on; the maker test needs readiness.
         QCOMPARE(c.core->firmwareVersion(), QStringLiteral("2.2.0"));
         QVERIFY(c.core->firmwareAtLeast(QStringLiteral("2.0.0")));
-        QVERIFY(c.core->modelMatches(QRegularExpression(QStringLiteral("^SIM"))));
+        QVERIFY(c.core->modelMatches(QRegularExpression(QStringLiteral("^Z43M"))));
         QVERIFY(!c.core->isMakerDevice());
         c.core->setReady(false);
         QCOMPARE(c.readyChanges.size(), 2);

@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QPair>
 
 #include <cstdio>
 
@@ -73,8 +74,22 @@ int main(int argc, char* argv[])
     const QCommandLineOption maxPdu(QStringLiteral("max-pdu"), QStringLiteral("Maximum APDU size the meter receives."),
                                     QStringLiteral("bytes"), QStringLiteral("1024"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every frame received and sent."));
+    // The identity the meter reports; the client's pages follow the maker, model and firmware.
+    const QCommandLineOption manufacturer(QStringLiteral("manufacturer"),
+                                          QStringLiteral("Manufacturer the meter reports (default: LLC Velmar)."),
+                                          QStringLiteral("name"));
+    const QCommandLineOption model(QStringLiteral("model"),
+                                   QStringLiteral("Model the meter reports (default: Z43M.10-GK)."),
+                                   QStringLiteral("model"));
+    const QCommandLineOption firmware(QStringLiteral("firmware"),
+                                      QStringLiteral("Firmware version the meter reports (default: 2.2.0)."),
+                                      QStringLiteral("version"));
+    // --serial already names the serial device.
+    const QCommandLineOption serialNumber(QStringLiteral("serial-number"),
+                                          QStringLiteral("Serial number the meter reports (default: 00012345)."),
+                                          QStringLiteral("number"));
     parser.addOptions({port, serial, baud, server, size, client, maxTx, maxRx, windowTx, windowRx, reply, password,
-                       secret, maxPdu, verbose});
+                       secret, maxPdu, verbose, manufacturer, model, firmware, serialNumber});
     parser.process(app);
 
     SimMeter::Settings settings;
@@ -131,6 +146,16 @@ int main(int argc, char* argv[])
     dlmsSettings.maxReceivePduSize = static_cast<quint16>(value);
     dlms.setSettings(dlmsSettings);
     SimDefaultMeter::addObjects(dlms);
+    const QPair<const QCommandLineOption*, DLMS::Obis> identity[] = {
+        {&manufacturer, SimDlmsServer::manufacturerName},
+        {&model, SimDlmsServer::modelName},
+        {&firmware, SimDlmsServer::firmwareName},
+        {&serialNumber, SimDlmsServer::serialNumberName},
+    };
+    for (const auto& item : identity) {
+        if (parser.isSet(*item.first))
+            dlms.setValue(item.second, 2, DLMS::Variant(parser.value(*item.first)));
+    }
 
     SimMeter meter;
     meter.setSettings(settings);
