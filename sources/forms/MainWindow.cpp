@@ -89,6 +89,9 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->tabWidget_2->clear();
     ui->verticalLayout->insertWidget(0, m_connection);
 
+    // Before the pages: their rows ask it for names as they are built.
+    m_core->dictionaryHelper()->setCollection(m_installedCollection);
+
     // The meter pages, in the tree's order. Pages not built yet keep their
     // places: the profiles before the special days table, the tariff
     // schedule before the activity calendar (activityCalendarName).
@@ -131,8 +134,6 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->tabWidget_3->clear();
     ui->tabWidget_3->addTab(m_commandQueue, tr("Commands que"));
 
-    m_core->dictionaryHelper()->setCollection(m_installedCollection);
-
     // Shown over the core's status until the page says otherwise.
     connect(m_connection, &WidgetConnection::statusText, this, [this](const QString& text) {
         if (text.isEmpty())
@@ -154,6 +155,9 @@ MainWindow::~MainWindow()
     }
     saveWindowSettings();
     delete ui;
+    // The core outlives the window: it must not keep reading a freed collection.
+    if (m_core->dictionaryHelper()->collection() == m_installedCollection)
+        m_core->dictionaryHelper()->setCollection(nullptr);
     delete m_installedCollection;
 }
 

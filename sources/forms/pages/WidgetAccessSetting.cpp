@@ -234,12 +234,7 @@ void WidgetAccessSetting::addAssociationRow(const Dictionary::Object& descriptio
 
 void WidgetAccessSetting::onReadiness(bool ready)
 {
-    QObject* object = sender();
-    if (ready)
-        m_busy.remove(object);
-    else
-        m_busy.insert(object);
     // Greyed while any row waits for the meter; never enabled while inactive.
-    const bool active = !m_dataRows.isEmpty() || !m_associationRows.isEmpty();
-    setEnabled(active && m_busy.isEmpty());
+    const bool idle = m_busy.report(sender(), ready);
+    setEnabled(idle && !(m_dataRows.isEmpty() && m_associationRows.isEmpty()));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "BusyProxies.h"
 #include "DlmsAssociationLN.h"
 #include "DlmsData.h"
 #include "Obis.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QSharedPointer>
 #include <QVector>
 
@@ -66,5 +66,5 @@ private:
     DlmsApp::Core* m_core;
     QVector<Row<DlmsData>> m_dataRows;
     QVector<Row<DlmsAssociationLN>> m_associationRows;
-    QSet<QObject*> m_busy;
+    BusyProxies m_busy;
 };

@@ -127,14 +127,7 @@ void WidgetCalibration::diactivate()
 
 void WidgetCalibration::onReadinessChange(bool ready)
 {
-    auto* object = qobject_cast<IDlmsBaseObject*>(sender());
-    if (!object)
-        return;
-    if (ready)
-        m_busy.remove(object);
-    else
-        m_busy.insert(object);
-    setEnabled(m_active && m_busy.isEmpty());
+    setEnabled(m_busy.report(sender(), ready) && m_active);
 }
 
 void WidgetCalibration::readAll()

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "AwesomeTab.h"
-
-#include <QSet>
+#include "BusyProxies.h"
 
 class CalibrationZ28Model;
 class DlmsData;
@@ -38,7 +37,7 @@ private:
     EditorAttribute* m_temperature;
     CalibrationZ28Model* m_model;
     EditorCalibration* m_editor;
-    QSet<IDlmsBaseObject*> m_busy;
+    BusyProxies m_busy;
     bool m_active = false;
     // The last value had the table's shape: the model holds every factor.
     bool m_tableRead = false;

@@ -185,6 +185,19 @@ QList<QPushButton*> WidgetSystemSettings::commandButtons() const
             m_ui->pushButtonFactoryParameters, m_ui->pushButtonFactoryInit, m_ui->pushButtonRestart};
 }
 
+QList<IDlmsBaseObject*> WidgetSystemSettings::proxies()
+{
+    QList<IDlmsBaseObject*> list{&m_firmwareSwitch,     &m_restart,
+                                 &m_factoryParameters,  &m_factoryInit,
+                                 &m_energyReset,        &m_eventCountersReset,
+                                 m_billingSchedule.data(), m_accountingFlags.data()};
+    for (const Section& section : qAsConst(m_sections)) {
+        for (EditorAttribute* row : section.rows)
+            list << row->object();
+    }
+    return list;
+}
+
 void WidgetSystemSettings::activate()
 {
     ++m_generation;
@@ -240,12 +253,12 @@ void WidgetSystemSettings::activate()
             displayObis));
     }
     // A proxy replaced while busy may never say it is idle again.
-    for (auto it = m_busy.begin(); it != m_busy.end();) {
-        if ((*it)->isReady())
-            it = m_busy.erase(it);
-        else
-            ++it;
+    for (IDlmsBaseObject* object : proxies()) {
+        if (object->isReady())
+            m_busy.remove(object);
     }
+    for (const Section& section : qAsConst(m_sections))
+        section.box->setEnabled(m_busy.isIdle());
 }
 
 void WidgetSystemSettings::diactivate()
@@ -336,15 +349,9 @@ void WidgetSystemSettings::applyRatioRowVisibility(EditorAttribute* row)
 
 void WidgetSystemSettings::onObjectReadiness(bool ready)
 {
-    auto* object = qobject_cast<IDlmsBaseObject*>(sender());
-    if (!object)
-        return;
-    if (ready)
-        m_busy.remove(object);
-    else
-        m_busy.insert(object);
+    const bool idle = m_busy.report(sender(), ready);
     for (const Section& section : qAsConst(m_sections))
-        section.box->setEnabled(m_busy.isEmpty());
+        section.box->setEnabled(idle);
 }
 
 // Firmware switch and commands ---------------------------------------------

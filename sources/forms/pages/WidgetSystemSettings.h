@@ -1,13 +1,13 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "BusyProxies.h"
 #include "DlmsData.h"
 #include "DlmsSingleActionSchedule.h"
 #include "Obis.h"
 
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -94,6 +94,7 @@ private:
     bool submit(DlmsData* object, const DLMS::Variant& value, bool sync);
     void announceRestart();
     QList<QPushButton*> commandButtons() const;
+    QList<IDlmsBaseObject*> proxies();
 
     Ui_WidgetSystemSettings* m_ui;
     DlmsData m_restart;
@@ -113,7 +114,7 @@ private:
     std::optional<quint8> m_flags;
     QList<quint8> m_flagWrites;
     // Proxies with requests outstanding: the sections are greyed meanwhile.
-    QSet<IDlmsBaseObject*> m_busy;
+    BusyProxies m_busy;
     // Counts activations and deactivations: a wait that returns into
     // another one does nothing more.
     quint64 m_generation = 0;

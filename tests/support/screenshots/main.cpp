@@ -71,6 +71,29 @@ bool waitFor(const std::function<bool()>& condition, int ms = 30000)
     return true;
 }
 
+// Connects through the connection page over TCP, as the given client (the
+// index of the page's list) with its password.
+bool openThroughPage(WidgetConnection* page, quint16 port, int client, const QString& password, DlmsApp::Core* core)
+{
+    page->findChild<QComboBox*>(QStringLiteral("comboBoxInterface"))->setCurrentIndex(1);
+    page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(client);
+    if (!password.isEmpty())
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(password);
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditIpAddress"))->setText(QStringLiteral("127.0.0.1"));
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditIpPort"))->setText(QString::number(port));
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
+    page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+    return waitFor([core] { return core->isReady(); });
+}
+
+void closeThroughPage(WidgetConnection* page, DlmsApp::Core* core)
+{
+    auto* close = page->findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
+    if (close->isEnabled())
+        close->click();
+    waitFor([core] { return !core->io(); }, 10000);
+}
+
 // The main window connected to a simulated meter in this process, as the
 // README walk-through leaves it.
 bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& output, const QString& prefix)
@@ -101,23 +124,14 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
         window.resize(defaults.width, defaults.height);
         window.show();
         auto* page = window.findChild<WidgetConnection*>();
-        page->findChild<QComboBox*>(QStringLiteral("comboBoxInterface"))->setCurrentIndex(1);
-        page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(0);
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditIpAddress"))->setText(QStringLiteral("127.0.0.1"));
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditIpPort"))->setText(QString::number(meter.port()));
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
-        page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
-        if (waitFor([core] { return core->isReady(); })) {
+        if (openThroughPage(page, meter.port(), 0, QString(), core)) {
             waitFor([] { return false; }, 300);
             ok = save(&window, output, prefix + QStringLiteral("connected-mainwindow"));
             ok &= save(page, output, prefix + QStringLiteral("connected-page"));
         } else {
             std::fprintf(stderr, "the simulated meter did not become ready\n");
         }
-        auto* close = page->findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
-        if (close->isEnabled())
-            close->click();
-        waitFor([core] { return !core->io(); }, 10000);
+        closeThroughPage(page, core);
         CoreThread::stop(thread, core);
     }
     return ok;
@@ -165,14 +179,7 @@ bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, 
         window.resize(1280, 900);
         window.show();
         auto* page = window.findChild<WidgetConnection*>();
-        page->findChild<QComboBox*>(QStringLiteral("comboBoxInterface"))->setCurrentIndex(1);
-        page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(1);
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QString::fromLatin1(readerSecret));
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditIpAddress"))->setText(QStringLiteral("127.0.0.1"));
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditIpPort"))->setText(QString::number(meter.port()));
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
-        page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
-        if (waitFor([core] { return core->isReady(); })) {
+        if (openThroughPage(page, meter.port(), 1, QString::fromLatin1(readerSecret), core)) {
             ok = true;
             auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
             const QList<QPair<QString, QString>> pages = {
@@ -207,10 +214,7 @@ bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, 
         } else {
             std::fprintf(stderr, "the simulated meter did not become ready as the reader\n");
         }
-        auto* close = page->findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
-        if (close->isEnabled())
-            close->click();
-        waitFor([core] { return !core->io(); }, 10000);
+        closeThroughPage(page, core);
         CoreThread::stop(thread, core);
     }
     return ok;
