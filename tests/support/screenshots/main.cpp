@@ -199,14 +199,23 @@ bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, 
                         tree->setCurrentItem(tree->topLevelItem(i));
                 }
                 settle();
-                // Every Read of the page, then what the meter answered.
-                for (QPushButton* button : shown ? shown->findChildren<QPushButton*>() : QList<QPushButton*>()) {
-                    const bool read = button->objectName().startsWith(QStringLiteral("pushButtonRead"))
-                                   || (button->objectName().isEmpty()
-                                       && (button->text() == QLatin1String("Read")
-                                           || button->text() == QString::fromUtf8("Прочитать")));
-                    if (read && button->isEnabled() && button->isVisibleTo(shown))
-                        button->click();
+                // The page's Read (the access page has one a row), then what the meter answered.
+                QList<QPushButton*> reads;
+                for (const char* name : {"pushButtonRead", "pushButtonReadAll"}) {
+                    if (auto* button = shown ? shown->findChild<QPushButton*>(QString::fromLatin1(name),
+                                                                               Qt::FindDirectChildrenOnly)
+                                             : nullptr)
+                        reads << button;
+                }
+                for (QPushButton* button : shown && reads.isEmpty() ? shown->findChildren<QPushButton*>()
+                                                                     : QList<QPushButton*>()) {
+                    if (button->objectName().isEmpty() && button->isVisibleTo(shown)
+                        && (button->text() == QLatin1String("Read") || button->text() == QString::fromUtf8("Прочитать")))
+                        reads << button;
+                }
+                for (QPushButton* button : qAsConst(reads)) {
+                    waitFor([button] { return button->isEnabled(); }, 5000);
+                    button->click();
                 }
                 waitFor([] { return false; }, 1500);
                 ok &= save(&window, output, prefix + QStringLiteral("page-") + wanted.second);
