@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 AwesomeTab::AwesomeTab(DlmsApp::Core* core, const QPixmap& icon, const QString& title, QWidget* parent)
@@ -19,12 +20,7 @@ AwesomeTab::AwesomeTab(DlmsApp::Core* core, const QPixmap& icon, const QString& 
     , m_title(title)
 {
     if (m_core) {
-        connect(m_core, &DlmsApp::Core::updateReady, this, [this](bool ready) {
-            if (ready)
-                activate();
-            else
-                diactivate();
-        }, Qt::QueuedConnection);
+        connect(m_core, &DlmsApp::Core::updateReady, this, &AwesomeTab::followCore, Qt::QueuedConnection);
     }
 }
 
@@ -78,7 +74,100 @@ void AwesomeTab::connectObject(IDlmsBaseObject* object)
 
 void AwesomeTab::diactivate()
 {
-    setEnabled(false);
+    setActive(false);
+}
+
+void AwesomeTab::followCore(bool ready)
+{
+    if (!ready) {
+        setActive(false);
+        diactivate();
+        return;
+    }
+    // Not through setActive: a page that enables itself in activate() is
+    // not disabled first.
+    m_active = false;
+    // The previous connection's answers and refusals belong to it.
+    for (const QObject* object : qAsConst(m_connected))
+        const_cast<QObject*>(object)->blockSignals(false);
+    m_busy.clear();
+    m_readErrors.clear();
+    m_writeErrors.clear();
+    m_executeErrors.clear();
+    m_shows = false;
+    setReadOnly(false);
+    clearContent();
+    activate();
+}
+
+void AwesomeTab::setActive(bool active)
+{
+    if (active) {
+        for (const QObject* object : qAsConst(m_connected))
+            const_cast<QObject*>(object)->blockSignals(false);
+        m_shows = true;
+    } else if (m_active) {
+        // Late answers of the lost connection must not reach the page.
+        for (const QObject* object : qAsConst(m_connected))
+            const_cast<QObject*>(object)->blockSignals(true);
+    }
+    m_active = active;
+    updateEnabled();
+}
+
+void AwesomeTab::followReadiness(IDlmsBaseObject* object)
+{
+    if (!object || m_followed.contains(object))
+        return;
+    m_followed << object;
+    connect(object, &IDlmsBaseObject::readinessChange, this, &AwesomeTab::updateEnabled);
+}
+
+void AwesomeTab::keepUsableWhileInactive(QWidget* widget)
+{
+    if (widget && !m_kept.contains(widget))
+        m_kept << widget;
+}
+
+void AwesomeTab::updateEnabled()
+{
+    const bool ready = std::all_of(m_followed.cbegin(), m_followed.cend(),
+                                   [](const QPointer<IDlmsBaseObject>& object) { return !object || object->isReady(); });
+    const bool readOnly = !m_active && m_shows && !m_kept.isEmpty();
+    setReadOnly(readOnly);
+    setEnabled((m_active && ready) || readOnly);
+}
+
+void AwesomeTab::setReadOnly(bool readOnly)
+{
+    if (!readOnly) {
+        for (const QPointer<QWidget>& widget : qAsConst(m_readOnly)) {
+            if (widget)
+                widget->setEnabled(true);
+        }
+        m_readOnly.clear();
+    } else if (m_readOnly.isEmpty()) {
+        disableAroundKept(this);
+    }
+}
+
+void AwesomeTab::disableAroundKept(QWidget* node)
+{
+    const QList<QWidget*> children = node->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (child->isWindow() || m_kept.contains(child))
+            continue;
+        const bool holdsKept = std::any_of(m_kept.cbegin(), m_kept.cend(), [child](const QPointer<QWidget>& kept) {
+            return kept && child->isAncestorOf(kept);
+        });
+        if (holdsKept) {
+            disableAroundKept(child);
+        } else if (!child->testAttribute(Qt::WA_ForceDisabled)) {
+            // What the page disabled itself stays so.
+            child->setEnabled(false);
+            m_readOnly << child;
+        }
+    }
 }
 
 void AwesomeTab::onReadFail(ushort attr, uchar result)

@@ -3,6 +3,7 @@
 #include "DlmsError.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,17 @@ public:
     void connectObject(IDlmsBaseObject* object);
 
     virtual void activate() = 0;
+    // By default only ends the page's activity (setActive(false)).
     virtual void diactivate();
+
+    // The page's life for one connection. A page is enabled only while it is
+    // active and every object it follows is ready. Once inactive, answers to
+    // its objects' requests reach nothing of the page (their signals are
+    // held back) and what it shows stays, read-only, except the widgets kept
+    // usable (its export). The next activation clears the page
+    // (clearContent) before activate() runs, so a new meter never shows or
+    // receives the previous meter's values.
+    bool isActive() const { return m_active; }
 
     // Reached through connectObject: the failing object is the sender.
     virtual void onReadFail(ushort attr, uchar result);
@@ -59,12 +70,29 @@ public:
     // synchronous exchange failed): reported like a refusal.
     void reportFailure(IDlmsBaseObject* object, Request request, ushort index, DLMS::Error error);
 
+protected:
+    // Called by activate() once the page's objects are bound for this
+    // connection; deactivation clears it.
+    void setActive(bool active);
+    // The object's readiness takes part in the page's enabled state.
+    void followReadiness(IDlmsBaseObject* object);
+    // Stays usable while the page is inactive and shows a meter's values.
+    void keepUsableWhileInactive(QWidget* widget);
+    // Forgets what the page shows of the previous meter.
+    virtual void clearContent() {}
+    // What the core's readiness does to the page: true clears it and
+    // activates it, false deactivates it.
+    void followCore(bool ready);
+
 signals:
     void changeHidden();
     void changeAvailable();
     void changeSubTab();
 
 private:
+    void updateEnabled();
+    void setReadOnly(bool readOnly);
+    void disableAroundKept(QWidget* node);
     void onReadinessChange(bool ready);
     void onException(Request request, ushort index, DLMS::Error error);
     void record(const QObject* source, Request request, ushort index, const QString& errorText);
@@ -83,4 +111,11 @@ private:
     QStringList m_executeErrors;
     QSet<const QObject*> m_connected;
     QSet<const QObject*> m_busy;
+    bool m_active = false;
+    // Something of a meter is shown: set by activation, cleared with it.
+    bool m_shows = false;
+    QVector<QPointer<IDlmsBaseObject>> m_followed;
+    QVector<QPointer<QWidget>> m_kept;
+    // What the read-only state disabled, to be enabled again.
+    QVector<QPointer<QWidget>> m_readOnly;
 };

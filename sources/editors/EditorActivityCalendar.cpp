@@ -85,7 +85,9 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
             [this] { calendar->activatePassiveCalendar(); });
     connect(ui->pushButtonImport, &QPushButton::clicked, this, &EditorActivityCalendar::onImportClicked);
     connect(ui->pushButtonExport, &QPushButton::clicked, this, &EditorActivityCalendar::onExportClicked);
-    connect(calendar, &IDlmsBaseObject::readinessChange, this, &EditorActivityCalendar::setControlsEnabled);
+    followReadiness(calendar);
+    // A lost link keeps the tables, and their file, for the engineer.
+    keepUsableWhileInactive(ui->pushButtonExport);
 
     setupDayProfileView();
     setupWeekProfileView();
@@ -102,6 +104,8 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
 
     connectObject(calendar);
 
+    setTabHidden(true);
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -121,13 +125,6 @@ EditorActivityCalendar::~EditorActivityCalendar()
 bool EditorActivityCalendar::isActiveChosen() const
 {
     return ui->comboBoxActive->currentIndex() == 0;
-}
-
-void EditorActivityCalendar::setControlsEnabled(bool enabled)
-{
-    ui->frameType->setEnabled(enabled);
-    ui->frameProfile->setEnabled(enabled);
-    ui->frameButtons->setEnabled(enabled);
 }
 
 void EditorActivityCalendar::setupDayProfileView()
@@ -209,17 +206,15 @@ void EditorActivityCalendar::setupSeasonProfileView()
 
 void EditorActivityCalendar::activate()
 {
-    if (core()->isMakerDevice() && !core()->firmwareAtLeast(QStringLiteral("1.18.0")))
-        return;
     Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
     const Dictionary::Object* description = helper->findObject(logicalName);
+    if (core()->isMakerDevice() && !core()->firmwareAtLeast(QStringLiteral("1.18.0")))
+        description = nullptr;
     setTabHidden(!description);
-    setControlsEnabled(description);
     if (!description)
         return;
 
     *calendar = DlmsActivityCalendar(DlmsObject(*description, core()));
-    m_readActivationDate.reset();
     ui->pushButtonRead->setEnabled(true);
     const bool activationWritable = calendar->isWritable(ActivationAttribute);
     ui->pushButtonWriteActivationDate->setVisible(activationWritable);
@@ -245,23 +240,28 @@ void EditorActivityCalendar::activate()
 
     onCalendarTypeChanged();
     setWindowTitle(QStringLiteral("%0 - %1").arg(calendarTr(activityCalendarTitle), helper->objectName(logicalName)));
+    setActive(true);
 }
 
 void EditorActivityCalendar::diactivate()
 {
-    setControlsEnabled(false);
-    setTabHidden(true);
-    *calendar = DlmsActivityCalendar(DlmsObject(core()));
-    m_readActivationDate.reset();
-    dayModel->clear();
-    weekModel->clear();
-    seasonModel->clear();
+    AwesomeTab::diactivate();
     for (QPushButton* button : {ui->pushButtonAddShedule, ui->pushButtonDayProfileAdd, ui->pushButtonWeekProfileAdd,
                                 ui->pushButtonSeasonProfileAdd, ui->pushButtonDayProfileRemove,
                                 ui->pushButtonWeekProfileRemove, ui->pushButtonSeasonProfileRemove})
         button->setEnabled(false);
     ui->pushButtonWriteActivationDate->setVisible(false);
     ui->dateTimeEdit->setReadOnly(true);
+}
+
+void EditorActivityCalendar::clearContent()
+{
+    *calendar = DlmsActivityCalendar(DlmsObject(core()));
+    m_readActivationDate.reset();
+    dayModel->clear();
+    weekModel->clear();
+    seasonModel->clear();
+    ui->lineEditCalendarName->clear();
     ui->dateTimeEdit->setDateTime(ui->dateTimeEdit->minimumDateTime());
 }
 

@@ -28,8 +28,8 @@ public:
     void diactivate() override;
 
 private:
+    void clearContent() override;
     bool isActiveChosen() const;
-    void setControlsEnabled(bool enabled);
     void readData();
     void writeData();
     void writeActivationDate();

@@ -90,7 +90,9 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_ui->checkBox, &QCheckBox::stateChanged, this, [this](int state) {
         m_ui->lineEditBoolean->setText(state != Qt::Unchecked ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     });
+    followReadiness(&m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -132,6 +134,7 @@ void EditorAttribute::write()
     const DLMS::Variant built = value();
     if (built.isNull())
         return;
+
     if (m_dictionaryType == DLMS::DateTimeType && m_ui->dateTimeEdit->dateTime() == unspecifiedDateTime()
         && m_receivedType == DLMS::OctetString) {
         writeValue(built);
@@ -305,9 +308,17 @@ void EditorAttribute::activate()
 
     setupWidgets(m_dictionaryType, m_multiplier);
     setWindowTitle(core()->dictionaryHelper()->classDescription(description->classId));
+    setActive(true);
 }
 
 void EditorAttribute::diactivate()
+{
+    AwesomeTab::diactivate();
+    m_ui->pushButtonRead->setEnabled(false);
+    m_ui->pushButtonWrite->setEnabled(false);
+}
+
+void EditorAttribute::clearContent()
 {
     for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
              m_ui->spinBox, m_ui->dateEdit, m_ui->timeEdit, m_ui->dateTimeEdit, m_ui->doubleSpinBox}) {
@@ -414,7 +425,8 @@ void EditorAttribute::showNumber(const DLMS::Variant& value)
 
 void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS::Variant& received)
 {
-    if (attributeIndex != m_attributeIndex)
+    // A late answer of the lost connection changes nothing.
+    if (attributeIndex != m_attributeIndex || !isActive())
         return;
     m_receivedType = received.type();
     DLMS::Variant value = received;

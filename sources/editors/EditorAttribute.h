@@ -58,6 +58,7 @@ public slots:
     void diactivate() override;
 
 private:
+    void clearContent() override;
     void setupWidgets(quint8 type, double multiplier);
     void onAttributeReadSuccess(quint16 attributeIndex, const DLMS::Variant& value);
     void showNumber(const DLMS::Variant& value);

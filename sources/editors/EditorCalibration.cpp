@@ -27,7 +27,7 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     setEnabled(false);
     setTabHidden(true);
 
-    connect(m_object, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    followReadiness(m_object);
     connect(m_object, &DlmsCalibration::updateStartCurrent, this, &EditorCalibration::onUpdateStartCurrent);
     connect(m_object, &DlmsCalibration::updateCalibrationFactors, this, &EditorCalibration::onUpdateCalibrationFactors);
     connect(m_object, &DlmsCalibration::updateClockAccuracyFactor, this, &EditorCalibration::onUpdateClockAccuracyFactor);
@@ -62,6 +62,7 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     m_ui->spinBoxClockAccurancyFactor->setMaximum(255);
     connectObject(m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -91,12 +92,10 @@ void EditorCalibration::activate()
     Dictionary::Object* description = !helper ? nullptr
                                     : m_logicalName.isNull() ? helper->firstObjectOfClass(8192)
                                                               : helper->findObject(m_logicalName);
-    setEnabled(description);
     setTabHidden(!description);
     if (!description)
         return;
     *m_object = DlmsCalibration(DlmsObject(*description, core()));
-    m_clockKnown = false;
     applyAttributeAccess(m_ui->groupBoxCalibrationFactors, 2, m_ui->pushButtonSaveCalibrationFactors);
     applyAttributeAccess(m_ui->groupBoxStartCurrent, 3, m_ui->pushButtonSaveStartCurrent);
     applyAttributeAccess(m_ui->groupBoxClockAccuracyFactor, 4, m_ui->pushButtonSaveClockAccurancyFactor);
@@ -104,6 +103,7 @@ void EditorCalibration::activate()
     m_ui->pushButtonCalibrateVPP->setVisible(m_object->isExecutable(1));
     // A page made without a name is titled after the object it found.
     setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(description->logicalName)));
+    setActive(true);
 }
 
 void EditorCalibration::applyAttributeAccess(QGroupBox* group, quint16 attribute, QPushButton* writeButton)
@@ -115,6 +115,11 @@ void EditorCalibration::applyAttributeAccess(QGroupBox* group, quint16 attribute
 
 void EditorCalibration::diactivate()
 {
+    AwesomeTab::diactivate();
+}
+
+void EditorCalibration::clearContent()
+{
     *m_object = DlmsCalibration(DlmsObject());
     calibrationFactorsModel->clear();
     m_vppModel->clear();
@@ -124,8 +129,6 @@ void EditorCalibration::diactivate()
     m_ui->spinBoxClockAccurancyFactor->setValue(0);
     m_filling = false;
     m_clockKnown = false;
-    setEnabled(false);
-    setTabHidden(true);
 }
 
 void EditorCalibration::readAll()

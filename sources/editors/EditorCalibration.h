@@ -32,6 +32,7 @@ public slots:
     void diactivate() override;
 
 private:
+    void clearContent() override;
     void onUpdateCalibrationFactors();
     void onUpdateStartCurrent();
     void onUpdateClockAccuracyFactor();

@@ -299,10 +299,7 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
             &EditorClock::onUpdateDaylightSavingsDeviation);
     connect(m_clock, &DlmsClock::updateDaylightSavingsEnabled, this, &EditorClock::onUpdateDaylightSavingsEnabled);
     connect(m_clock, &DlmsClock::updateClockBase, this, &EditorClock::onUpdateClockBase);
-    // An inactive page stays disabled when a request of it ends after the
-    // link went down.
-    connect(m_clock, &IDlmsBaseObject::readinessChange, this,
-            [this](bool ready) { setEnabled(ready && m_pageEnabled); });
+    followReadiness(m_clock);
     connectObject(m_clock);
 
     ui->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
@@ -311,6 +308,7 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     ui->checkBoxTimeWithTimeZone->setVisible(AppSettings::instance()->startMode() == 2);
     connect(ui->checkBoxTimeWithTimeZone, &QCheckBox::toggled, this, &EditorClock::updateSystemTime);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -345,9 +343,8 @@ void EditorClock::activate()
     ui->pushButtonAdjustToPresetTime->setVisible(m_clock->isExecutable(4));
     for (quint16 attr = 2; attr <= 8; ++attr) {
         if (m_clock->isReadable(attr)) {
-            m_pageEnabled = true;
-            setEnabled(m_clock->isReady());
             ui->pushButtonRead->setEnabled(true);
+            setActive(true);
             break;
         }
     }
@@ -355,7 +352,6 @@ void EditorClock::activate()
 
 void EditorClock::diactivate()
 {
-    m_pageEnabled = false;
     AwesomeTab::diactivate();
     ui->dateTimeEdit->setReadOnly(true);
     ui->comboBoxTimeZone->setEnabled(false);
@@ -373,7 +369,10 @@ void EditorClock::diactivate()
     for (QPushButton* button : {ui->pushButtonAdjustToQuarter, ui->pushButtonAdjustToMeasuringPeriod,
                                 ui->pushButtonAdjusMinute, ui->pushButtonAdjustToPresetTime})
         button->setVisible(false);
+}
 
+void EditorClock::clearContent()
+{
     ui->dateDeviceTime->setDateTime(QDateTime::fromSecsSinceEpoch(0));
     ui->lineEditTimeDeviation->clear();
     ui->checkBoxSystemTime->setChecked(true);
@@ -469,9 +468,6 @@ void EditorClock::followSystemCheck(bool system)
 
 void EditorClock::onUpdateTime()
 {
-    // A late answer to a request of the connection that went down.
-    if (!m_pageEnabled)
-        return;
     const QDateTime time = m_clock->time().toQDateTime();
     // A time the field cannot show is no time at all, not the last one shown.
     if (time.isValid()) {
@@ -495,8 +491,6 @@ void EditorClock::onUpdateTime()
 
 void EditorClock::onUpdateTimeZone()
 {
-    if (!m_pageEnabled)
-        return;
     const int minutes = -int(m_clock->timeZone());
     int current = 0;
     for (int i = 1; i < ui->comboBoxTimeZone->count(); ++i) {
@@ -513,8 +507,6 @@ void EditorClock::onUpdateTimeZone()
 
 void EditorClock::onUpdateStatus()
 {
-    if (!m_pageEnabled)
-        return;
     const quint16 status = m_clock->status();
     ui->spinBoxStatus->setValue(status);
     if (status == clockStatusNotSpecified.first) {
@@ -531,8 +523,6 @@ void EditorClock::onUpdateStatus()
 
 void EditorClock::onUpdateDaylightSavingsBegin()
 {
-    if (!m_pageEnabled)
-        return;
     const QDateTime begin = m_clock->daylightSavingsBegin().toQDateTime();
     QDateTimeEdit* edit = ui->dateTimeEditDaylightBegin;
     edit->setDateTime(begin.isValid() ? begin : edit->minimumDateTime());
@@ -541,8 +531,6 @@ void EditorClock::onUpdateDaylightSavingsBegin()
 
 void EditorClock::onUpdateDaylightSavingsEnd()
 {
-    if (!m_pageEnabled)
-        return;
     const QDateTime end = m_clock->daylightSavingsEnd().toQDateTime();
     QDateTimeEdit* edit = ui->dateTimeEditDaylightEnd;
     edit->setDateTime(end.isValid() ? end : edit->minimumDateTime());
@@ -551,16 +539,12 @@ void EditorClock::onUpdateDaylightSavingsEnd()
 
 void EditorClock::onUpdateDaylightSavingsDeviation()
 {
-    if (!m_pageEnabled)
-        return;
     ui->spinBoxDaylightDeviation->setValue(m_clock->daylightSavingsDeviation());
     ui->spinBoxDaylightDeviation->setReadOnly(!m_clock->isWritable(7));
 }
 
 void EditorClock::onUpdateDaylightSavingsEnabled()
 {
-    if (!m_pageEnabled)
-        return;
     ui->checkBoxDaylightEnabled->setCheckable(m_clock->isWritable(8));
     const bool enabled = m_clock->daylightSavingsEnabled();
     ui->checkBoxDaylightEnabled->setChecked(enabled);
@@ -573,8 +557,6 @@ void EditorClock::onUpdateDaylightSavingsEnabled()
 
 void EditorClock::onUpdateClockBase()
 {
-    if (!m_pageEnabled)
-        return;
     const quint8 base = m_clock->clockBase();
     const char* name = clockBaseNames.value(base, nullptr);
     ui->lineEditClockBase->setText(name ? tr(name) : QString::number(base));

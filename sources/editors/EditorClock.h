@@ -28,6 +28,7 @@ public:
     static const QPair<quint8, QString> clockStatusNotSpecified;
 
 private:
+    void clearContent() override;
     void writeTimeAndZone();
     void applyTimeCorrection();
     void writeDaylightSavings();
@@ -49,5 +50,4 @@ private:
     DLMS::Obis m_logicalName;
     DlmsClock* m_clock;
     QTimer* m_timer;
-    bool m_pageEnabled = false;
 };

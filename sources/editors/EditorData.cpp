@@ -13,7 +13,7 @@ EditorData::EditorData(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidg
       m_attributeEditor(new EditorAttribute(core, logicalName, 2, parent, true, true))
 {
     m_ui->setupUi(this);
-    connect(m_attributeEditor->object(), &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    followReadiness(m_attributeEditor->object());
     // The meter's refusals of a read or write are shown, not swallowed.
     connectObject(m_attributeEditor->object());
     auto* layout = new QHBoxLayout(m_ui->groupBox);
@@ -21,6 +21,10 @@ EditorData::EditorData(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidg
     m_ui->groupBox->setTitle(core ? core->dictionaryHelper()->objectDescription(logicalName) : logicalName.toString());
     setMaximumHeight(window()->height());
     setWindowTitle(title());
+    if (core && core->isReady())
+        activate();
+    else
+        diactivate();
 }
 
 EditorData::~EditorData()
@@ -31,5 +35,6 @@ EditorData::~EditorData()
 
 void EditorData::activate()
 {
-    setEnabled(true);
+    // The attribute editor binds the object; this page only follows it.
+    setActive(!m_attributeEditor->isObjectMissing());
 }

@@ -78,7 +78,7 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &EditorDisconnectControl::writeMode);
     connect(m_ui->pushButtonDisconnect, &QPushButton::clicked, this, &EditorDisconnectControl::disconnect);
     connect(m_ui->pushButtonReconnect, &QPushButton::clicked, this, &EditorDisconnectControl::reconnect);
-    connect(m_object, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    followReadiness(m_object);
     connect(m_object, &DlmsDisconnectControl::updateStateRelay, this, &EditorDisconnectControl::onReadOutputState);
     connect(m_object, &DlmsDisconnectControl::updateControlMode, this, &EditorDisconnectControl::onReadControlMode);
     connect(m_object, &DlmsDisconnectControl::updateControlState, this, &EditorDisconnectControl::onReadControlState);
@@ -93,6 +93,7 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     });
     connectObject(m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -117,14 +118,9 @@ void EditorDisconnectControl::setButtonsVisible(bool visible)
 void EditorDisconnectControl::activate()
 {
     Dictionary::Object* description = core() ? core()->dictionaryHelper()->findObject(m_logicalName) : nullptr;
-    if (!description) {
-        setEnabled(false);
+    if (!description)
         return;
-    }
-    setEnabled(true);
     m_ui->tableViewDisconnectControl->show();
-    m_modeKnown = false;
-    m_ui->comboBoxControlMode->clear();
     const Dictionary::Attribute mode = description->attributes.value(4);
     if (mode.type == DLMS::Enum) {
         for (auto it = mode.enumeration.cbegin(); it != mode.enumeration.cend(); ++it)
@@ -137,18 +133,28 @@ void EditorDisconnectControl::activate()
     m_disconnectExecutable = m_object->isExecutable(1);
     m_reconnectExecutable = m_object->isExecutable(2);
     setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
+    setActive(true);
 }
 
 void EditorDisconnectControl::diactivate()
 {
-    setEnabled(false);
+    AwesomeTab::diactivate();
+    m_ui->tableViewDisconnectControl->hide();
     m_ui->pushButtonDisconnect->setEnabled(false);
     m_ui->pushButtonReconnect->setEnabled(false);
-    m_ui->tableViewDisconnectControl->hide();
+    m_ui->pushButtonWrite->setEnabled(false);
     m_disconnectExecutable = false;
     m_reconnectExecutable = false;
-    m_modeKnown = false;
     *m_object = DlmsDisconnectControl(DlmsObject());
+}
+
+void EditorDisconnectControl::clearContent()
+{
+    m_ui->tableViewDisconnectControl->hide();
+    m_modeKnown = false;
+    m_ui->comboBoxControlMode->clear();
+    m_ui->checkBox->setChecked(false);
+    m_ui->lineEditControlState->clear();
 }
 
 void EditorDisconnectControl::updateWriteEnabled()

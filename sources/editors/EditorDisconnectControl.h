@@ -29,6 +29,7 @@ public slots:
 private slots:
     void activate() override;
     void diactivate() override;
+    void clearContent() override;
     void onReadOutputState();
     void onReadControlState();
     void onReadControlMode();

@@ -68,7 +68,9 @@ EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logi
         if (attr == 2)
             onEmptyTableWritten(false);
     });
-    connect(m_table, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    followReadiness(m_table);
+    // A lost link keeps the table, and its file, for the engineer.
+    keepUsableWhileInactive(ui->pushButtonExport);
 
     connectObject(m_table);
 
@@ -88,23 +90,21 @@ EditorSpecialDays::~EditorSpecialDays()
     delete m_table;
 }
 
-void EditorSpecialDays::activate()
+void EditorSpecialDays::clearContent()
 {
     if (m_model->rowCount() > 0)
         m_model->removeRows(0, m_model->rowCount());
     m_rowsAfterEmptyTable = false;
+}
 
+void EditorSpecialDays::activate()
+{
     Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
     const Dictionary::Object* description =
         m_logicalName.isNull() ? helper->firstObjectOfClass(11) : helper->findObject(m_logicalName);
-    setEnabled(description);
-    setTabHidden(!description);
-    if (!description)
-        return;
     const Dictionary::Object* calendar = helper->firstObjectOfClass(20);
-    setEnabled(calendar);
-    setTabHidden(!calendar);
-    if (!calendar)
+    setTabHidden(!description || !calendar);
+    if (!description || !calendar)
         return;
 
     *m_calendar = DlmsActivityCalendar(DlmsObject(*calendar, core()));
@@ -121,14 +121,15 @@ void EditorSpecialDays::activate()
     ui->pushButtonImport->setEnabled(writable);
     ui->pushButtonWriteData->setEnabled(writable);
     setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(m_logicalName)));
+    setActive(true);
 }
 
 void EditorSpecialDays::diactivate()
 {
+    AwesomeTab::diactivate();
     *m_table = DlmsSpecialDaysTable(DlmsObject());
     m_rowsAfterEmptyTable = false;
     ui->tableView->horizontalHeader()->showSection(1);
-    setEnabled(false);
     ui->pushButtonAdd->setEnabled(false);
 }
 

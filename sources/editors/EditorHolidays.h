@@ -29,6 +29,7 @@ public slots:
     void onImportClicked();
 
 private:
+    void clearContent() override;
     void readData();
     void addRow();
     void offerDayIds();

@@ -29,7 +29,7 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     connect(m_ui->pushButtonWriteAll, &QPushButton::clicked, this, &EditorLcd::writeAll);
     connect(m_ui->pushButtonReadPeriod, &QPushButton::clicked, this, [this] { m_object->readCapturePeriod(); });
     connect(m_ui->pushButtonWritePeriod, &QPushButton::clicked, this, &EditorLcd::onWritePeriodClicked);
-    connect(m_object, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    followReadiness(m_object);
     connect(m_object, &DlmsProfileGeneric::updateCaptureObject, this, &EditorLcd::onUpdateCaptureObject);
     connect(m_object, &DlmsProfileGeneric::updateCapturePeriod, this, &EditorLcd::onUpdateCapturePeriod);
     connect(m_object, &DlmsProfileGeneric::updateCaptureObject, m_ui->tableView, &QTableView::resizeColumnsToContents);
@@ -40,6 +40,7 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     });
     connectObject(m_object);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -68,7 +69,6 @@ void EditorLcd::activate()
     if (!description)
         return;
     *m_object = DlmsProfileGeneric(DlmsObject(*description, core()));
-    m_periodKnown = m_listKnown = false;
     if (!m_object->isReadable(3) && !m_object->isReadable(4))
         return;
     m_ui->pushButtonReadAll->setEnabled(true);
@@ -79,19 +79,25 @@ void EditorLcd::activate()
     m_ui->spinBoxCapturePeriod->setButtonSymbols(periodWritable ? QAbstractSpinBox::UpDownArrows
                                                                 : QAbstractSpinBox::NoButtons);
     setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
-    setEnabled(true);
+    setActive(true);
 }
 
 void EditorLcd::diactivate()
 {
-    setEnabled(false);
+    AwesomeTab::diactivate();
     for (QPushButton* button : {m_ui->pushButtonAddRow, m_ui->pushButtonDeleteRow, m_ui->pushButtonWriteAll,
                                 m_ui->pushButtonReadAll, m_ui->pushButtonReadPeriod, m_ui->pushButtonWritePeriod})
         button->setEnabled(false);
+    *m_object = DlmsProfileGeneric(DlmsObject());
+}
+
+void EditorLcd::clearContent()
+{
+    m_filling = true;
     m_ui->spinBoxCapturePeriod->clear();
+    m_filling = false;
     m_model->clear();
     m_periodKnown = m_listKnown = false;
-    *m_object = DlmsProfileGeneric(DlmsObject());
 }
 
 void EditorLcd::readAll()

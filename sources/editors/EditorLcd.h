@@ -33,6 +33,7 @@ public slots:
     void diactivate() override;
 
 private:
+    void clearContent() override;
     void onUpdateCaptureObject();
     void onUpdateCapturePeriod();
     void onWritePeriodClicked();

@@ -53,7 +53,7 @@ EditorLcdSetting::EditorLcdSetting(DlmsApp::Core* core, const DLMS::Obis& logica
     connect(m_object, &DlmsLcdSetting::updateReturnTime, this, &EditorLcdSetting::onUpdateReturnTime);
     connect(m_object, &DlmsLcdSetting::updateBacklightMode, this, &EditorLcdSetting::onUpdateBacklightMode);
     connect(m_object, &DlmsLcdSetting::updateDisplayedValues, this, &EditorLcdSetting::onUpdateDisplayedValues);
-    connect(m_object, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    followReadiness(m_object);
     connectObject(m_object);
 
     // An edit by the engineer makes the attribute one to write.
@@ -73,6 +73,7 @@ EditorLcdSetting::EditorLcdSetting(DlmsApp::Core* core, const DLMS::Obis& logica
         });
     }
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
@@ -91,11 +92,9 @@ void EditorLcdSetting::activate()
                                     : m_logicalName.isNull() ? helper->firstObjectOfClass(8193)
                                                               : helper->findObject(m_logicalName);
     setTabHidden(!description);
-    setEnabled(description);
     if (!description)
         return;
     *m_object = DlmsLcdSetting(DlmsObject(*description, core()));
-    m_known.clear();
     m_ui->spinBoxDisplayTime->setReadOnly(!m_object->isWritable(2));
     m_ui->spinBoxReturnTime->setReadOnly(!m_object->isWritable(3));
     m_ui->comboBoxBacklightMode->setEnabled(m_object->isWritable(4));
@@ -119,12 +118,16 @@ void EditorLcdSetting::activate()
         box->setEnabled(m_object->isWritable(5));
     // The page is made without a name: it is titled after the object it edits.
     setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(description->logicalName)));
+    setActive(true);
 }
 
 void EditorLcdSetting::diactivate()
 {
-    setEnabled(false);
-    setTabHidden(true);
+    AwesomeTab::diactivate();
+}
+
+void EditorLcdSetting::clearContent()
+{
     m_known.clear();
     m_filling = true;
     m_ui->spinBoxDisplayTime->setValue(0);

@@ -26,6 +26,7 @@ public slots:
     void diactivate() override;
 
 private:
+    void clearContent() override;
     void onUpdateDisplayTime();
     void onUpdateReturnTime();
     void onUpdateBacklightMode();

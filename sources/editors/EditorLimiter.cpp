@@ -64,7 +64,7 @@ EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName,
                       &DlmsLimiter::readEmergencyProfileActive})
         connect(m_ui->pushButtonRead, &QPushButton::clicked, m_object, [this, read] { (m_object->*read)(); });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &EditorLimiter::writeLimiter);
-    connect(m_object, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    followReadiness(m_object);
     connect(m_object, &DlmsLimiter::updateMonitoredValue, this, &EditorLimiter::onUpdateMonitoredValue);
     connect(m_object, &DlmsLimiter::updateActions, this, &EditorLimiter::onUpdateActions);
     const QList<QPair<quint16, void (DlmsLimiter::*)()>> updates{
@@ -143,16 +143,21 @@ void EditorLimiter::activate()
     m_read.clear();
     setScaler(m_object->monitoredValueScaler());
     updateAccess();
-    setEnabled(true);
     setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
+    setActive(true);
 }
 
 void EditorLimiter::diactivate()
 {
+    AwesomeTab::diactivate();
     *m_object = DlmsLimiter(DlmsObject());
+    m_ui->pushButtonWrite->setEnabled(false);
+}
+
+void EditorLimiter::clearContent()
+{
     m_known.clear();
     m_read.clear();
-    m_ui->pushButtonWrite->setEnabled(false);
     m_filling = true;
     for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
              m_ui->minUnder, m_ui->minOver, m_ui->activeThreshold, m_ui->normalThreshold, m_ui->emergencyThreshold,
@@ -161,8 +166,8 @@ void EditorLimiter::diactivate()
     for (QLineEdit* edit : {m_ui->monitoredObis, m_ui->monitoredClassId, m_ui->overThresholdObis,
                             m_ui->underThresholdObis, m_ui->overThresholdSelector, m_ui->underThresholdSelector})
         edit->clear();
+    m_ui->emergancyProfileActive->setChecked(false);
     m_filling = false;
-    setEnabled(false);
 }
 
 void EditorLimiter::updateAccess()

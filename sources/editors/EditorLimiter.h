@@ -30,6 +30,7 @@ public slots:
     void diactivate() override;
 
 private:
+    void clearContent() override;
     void onUpdateMonitoredValue();
     void onUpdateThresholds();
     void onUpdateDurations();

@@ -67,6 +67,8 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
 
     DlmsProfileGeneric* proxy = m_profile.data();
     connectObject(proxy);
+    // A lost link keeps the entries read, and their export.
+    keepUsableWhileInactive(m_ui->pushButtonExcelExport);
     connect(proxy, &DlmsProfileGeneric::updateCapturePeriod, this, &EditorProfileGeneric::onUpdateCapturePeriod);
     connect(proxy, &DlmsProfileGeneric::updateEntriesInUse, this, &EditorProfileGeneric::onUpdateEntriesInUse);
     connect(proxy, &DlmsProfileGeneric::updateProfileEntries, this, &EditorProfileGeneric::onUpdateProfileEntries);
@@ -181,10 +183,12 @@ void EditorProfileGeneric::activate()
     else
         m_ui->radioButtonAll->setChecked(true);
     setWindowTitle(tr("Profile Generic") + QStringLiteral(" - ") + title());
+    setActive(true);
 }
 
 void EditorProfileGeneric::diactivate()
 {
+    AwesomeTab::diactivate();
     setControlsEnabled(false);
     m_capturePeriodKnown = m_sortMethodKnown = m_sortObjectKnown = false;
     m_entriesInUseKnown = m_profileEntriesKnown = false;

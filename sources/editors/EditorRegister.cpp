@@ -20,7 +20,7 @@ EditorRegister::EditorRegister(DlmsApp::Core* core, const DLMS::Obis& logicalNam
 
     IDlmsBaseObject* proxy = m_attributeEditor->object();
     connect(proxy->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& value) {
-        if (attr == 3)
+        if (attr == 3 && isActive())
             showScalerUnit(value);
     });
     // One click: the scaler_unit queued first, the value queued and submitted with it.
@@ -29,18 +29,13 @@ EditorRegister::EditorRegister(DlmsApp::Core* core, const DLMS::Obis& logicalNam
     });
     connect(m_ui->pushButtonRead, &QPushButton::clicked, m_attributeEditor, [this] { m_attributeEditor->read(); });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, m_attributeEditor, [this] { m_attributeEditor->write(); });
-    connect(proxy, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    followReadiness(proxy);
     connectObject(proxy);
     // After the attribute editor's own subscription, so that on each change
     // of readiness its proxy is built before this editor looks at it.
     if (core) {
         QObject::disconnect(core, &DlmsApp::Core::updateReady, this, nullptr);
-        connect(core, &DlmsApp::Core::updateReady, this, [this](bool ready) {
-            if (ready)
-                activate();
-            else
-                diactivate();
-        }, Qt::QueuedConnection);
+        connect(core, &DlmsApp::Core::updateReady, this, &EditorRegister::followCore, Qt::QueuedConnection);
     }
 
     m_ui->verticalLayout_2->addWidget(m_attributeEditor);
@@ -51,7 +46,8 @@ EditorRegister::EditorRegister(DlmsApp::Core* core, const DLMS::Obis& logicalNam
     m_ui->spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_ui->spinBox->setRange(-128, 127);
 
-    setEnabled(false);
+    clearContent();
+    diactivate();
     if (core && core->isReady())
         activate();
 }
@@ -64,21 +60,25 @@ EditorRegister::~EditorRegister()
 
 void EditorRegister::activate()
 {
-    setEnabled(true);
     m_attributeEditor->setButtonsVisible(false);
     IDlmsBaseObject* proxy = m_attributeEditor->object();
     m_ui->spinBox->setEnabled(proxy->isReadable(3));
     m_ui->lineEditUnit->setEnabled(proxy->isReadable(3));
     m_ui->pushButtonRead->setEnabled(proxy->isReadable(2));
     m_ui->pushButtonWrite->setVisible(proxy->isWritable(2));
-    m_ui->spinBox->clear();
-    m_ui->lineEditUnit->clear();
     setWindowTitle(title());
+    setActive(!m_attributeEditor->isObjectMissing());
 }
 
 void EditorRegister::diactivate()
 {
-    setEnabled(false);
+    AwesomeTab::diactivate();
+}
+
+void EditorRegister::clearContent()
+{
+    m_ui->spinBox->clear();
+    m_ui->lineEditUnit->clear();
 }
 
 void EditorRegister::showScalerUnit(const DLMS::Variant& value)

@@ -23,6 +23,7 @@ public slots:
     void diactivate() override;
 
 private:
+    void clearContent() override;
     void showScalerUnit(const DLMS::Variant& value);
 
     Ui_EditorRegister* m_ui;

@@ -57,7 +57,7 @@ EditorRegisterActivation::EditorRegisterActivation(DlmsApp::Core* core, const DL
     connect(ui->pushButtonDeleteMask, &QPushButton::clicked, this, &EditorRegisterActivation::deleteMask);
     connect(ui->pushButtonAddRegister, &QPushButton::clicked, this, &EditorRegisterActivation::addRegister);
     connect(m_object, &DlmsRegisterActivation::updateActiveMask, this, &EditorRegisterActivation::showActiveMask);
-    connect(m_object, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    followReadiness(m_object);
 
     connectObject(m_object);
 
@@ -85,15 +85,23 @@ void EditorRegisterActivation::activate()
     ui->pushButtonAddMask->setEnabled(m_object->isExecutable(2));
     ui->pushButtonAddRegister->setEnabled(m_object->isExecutable(1));
     ui->pushButtonDeleteMask->setEnabled(m_object->isExecutable(3));
-    setEnabled(true);
     setWindowTitle(QStringLiteral("%0 - %1").arg(tr(registerActivationTitle),
                                                  core()->dictionaryHelper()->objectName(m_logicalName)));
+    setActive(true);
 }
 
 void EditorRegisterActivation::diactivate()
 {
-    setEnabled(false);
+    AwesomeTab::diactivate();
+}
+
+void EditorRegisterActivation::clearContent()
+{
+    // The tables and the mask follow the emptied proxy.
     *m_object = DlmsRegisterActivation(DlmsObject());
+    emit m_object->updateRegisterAssignment();
+    emit m_object->updateMaskList();
+    emit m_object->updateActiveMask();
 }
 
 void EditorRegisterActivation::showActiveMask()

@@ -22,6 +22,7 @@ public:
     void diactivate() override;
 
 private:
+    void clearContent() override;
     void showActiveMask();
     void addRegister();
     void addMask();

@@ -123,7 +123,7 @@ EditorScriptTable::EditorScriptTable(DlmsApp::Core* core, const DLMS::Obis& logi
     connect(ui->pushButtonExecute, &QPushButton::clicked, this, &EditorScriptTable::execute);
     connect(ui->treeWidget, &QTreeWidget::currentItemChanged, this, &EditorScriptTable::showAction);
     connect(m_scripts, &DlmsScriptTable::updateScripts, this, &EditorScriptTable::fillScripts);
-    connect(m_scripts, &IDlmsBaseObject::readinessChange, this, &QWidget::setEnabled);
+    followReadiness(m_scripts);
     connectObject(m_scripts);
 
     diactivate();
@@ -150,13 +150,24 @@ void EditorScriptTable::activate()
     ui->pushButtonRead->setEnabled(true);
     followExecutable();
     setWindowTitle(QStringLiteral("%1 - %2").arg(tr("Script Table"), helper->objectName(m_logicalName)));
+    setActive(true);
 }
 
 void EditorScriptTable::diactivate()
 {
+    AwesomeTab::diactivate();
     ui->groupBox->setEnabled(false);
     ui->pushButtonRead->setEnabled(false);
+    ui->pushButtonExecute->setEnabled(false);
+}
+
+void EditorScriptTable::clearContent()
+{
     *m_scripts = DlmsScriptTable(DlmsObject());
+    ui->treeWidget->clear();
+    for (QLineEdit* edit : {ui->lineEditServiceId, ui->lineEditClassId, ui->lineEditLogicalName, ui->lineEditParameter})
+        edit->clear();
+    ui->spinBox->setValue(0);
 }
 
 void EditorScriptTable::read()

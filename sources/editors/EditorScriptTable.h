@@ -24,6 +24,7 @@ public:
     static const QMap<quint8, const char*> scriptServiceNames;
 
 private:
+    void clearContent() override;
     void read();
     void execute();
     void fillScripts();

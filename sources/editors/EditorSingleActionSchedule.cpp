@@ -184,10 +184,7 @@ EditorSingleActionSchedule::EditorSingleActionSchedule(DlmsApp::Core* core, cons
 {
     ui->setupUi(this);
     connect(ui->pushButtonRead, &QPushButton::clicked, this, &EditorSingleActionSchedule::read);
-    // An inactive page stays disabled when a request of it ends after the
-    // link went down.
-    connect(m_schedule, &IDlmsBaseObject::readinessChange, this,
-            [this](bool ready) { setEnabled(ready && m_active); });
+    followReadiness(m_schedule);
     connect(ui->pushButtonWrite, &QPushButton::clicked, this, &EditorSingleActionSchedule::write);
     connect(m_schedule, &DlmsSingleActionSchedule::updateScript, this, &EditorSingleActionSchedule::showScript);
     connect(m_schedule, &DlmsSingleActionSchedule::updateType, this, &EditorSingleActionSchedule::showType);
@@ -202,6 +199,7 @@ EditorSingleActionSchedule::EditorSingleActionSchedule(DlmsApp::Core* core, cons
     ui->tableViewExecutionTime->setModel(m_model);
     connectObject(m_schedule);
 
+    clearContent();
     diactivate();
     if (core->isReady())
         activate();
@@ -224,11 +222,8 @@ void EditorSingleActionSchedule::activate()
     if (!description)
         return;
     *m_schedule = DlmsSingleActionSchedule(DlmsObject(*description, core()));
-    m_active = true;
-    m_scriptRead = m_typeRead = m_timesRead = false;
     ui->pushButtonWrite->setEnabled(m_schedule->isWritable(2) || m_schedule->isWritable(3)
                                     || m_schedule->isWritable(4));
-    setEnabled(true);
     ui->groupBoxExecutedScript->setEnabled(m_schedule->isWritable(2));
     ui->comboBoxType->setEnabled(m_schedule->isWritable(3));
     ui->groupBoxExecutionTime->setEnabled(m_schedule->isWritable(4));
@@ -236,15 +231,19 @@ void EditorSingleActionSchedule::activate()
     for (auto it = scheduleTypeNames.cbegin(); it != scheduleTypeNames.cend(); ++it)
         ui->comboBoxType->addItem(it.value(), it.key());
     ui->comboBoxType->setCurrentIndex(-1);
+    setActive(true);
 }
 
 void EditorSingleActionSchedule::diactivate()
 {
-    m_active = false;
     AwesomeTab::diactivate();
     ui->pushButtonWrite->setEnabled(false);
     ui->groupBoxExecutedScript->setEnabled(false);
     ui->groupBoxExecutionTime->setEnabled(false);
+}
+
+void EditorSingleActionSchedule::clearContent()
+{
     ui->comboBoxType->clear();
     ui->labelTypeDescription->hide();
     // Nothing of this meter may stay to be written to the next one.
@@ -269,9 +268,6 @@ void EditorSingleActionSchedule::read()
 
 void EditorSingleActionSchedule::showScript()
 {
-    // A late answer to a request of the connection that went down.
-    if (!m_active)
-        return;
     m_scriptRead = true;
     ui->lineEditLogicalName->setText(m_schedule->script().scriptLogicalName);
     ui->spinBoxSelector->setValue(m_schedule->script().scriptSelector);
@@ -279,8 +275,6 @@ void EditorSingleActionSchedule::showScript()
 
 void EditorSingleActionSchedule::showType()
 {
-    if (!m_active)
-        return;
     m_typeRead = true;
     const int type = m_schedule->type();
     for (int i = 0; i < ui->comboBoxType->count(); ++i) {
@@ -297,8 +291,6 @@ void EditorSingleActionSchedule::showType()
 
 void EditorSingleActionSchedule::showExecutionTime()
 {
-    if (!m_active)
-        return;
     m_timesRead = true;
     QList<DLMS::DateTime> rows;
     for (const DlmsSingleActionSchedule::ExecutionTime& time : m_schedule->executionTime())

@@ -26,6 +26,7 @@ public:
     static const QMap<int, QString> scheduleTypeDescriptions;
 
 private:
+    void clearContent() override;
     void showScript();
     void showType();
     void showExecutionTime();
@@ -44,5 +45,4 @@ private:
     bool m_scriptRead = false;
     bool m_typeRead = false;
     bool m_timesRead = false;
-    bool m_active = false;
 };

@@ -112,9 +112,12 @@ private slots:
             QVERIFY(button("pushButtonWrite")->isEnabled());
             QVERIFY(button("pushButtonImport")->isEnabled());
         }
+        // A lost link leaves the page where it was, read-only but for its export.
         m().setReady(false);
-        QTRY_VERIFY(m_editor->isTabHidden());
-        QVERIFY(!child<QWidget>("frameButtons")->isEnabled());
+        QTRY_VERIFY(!button("pushButtonWrite")->isEnabled());
+        QCOMPARE(!m_editor->isTabHidden(), shown);
+        QVERIFY(!button("pushButtonRead")->isEnabled());
+        QCOMPARE(button("pushButtonExport")->isEnabled(), shown);
     }
 
     void readShowsTheChosenCalendar()
@@ -335,7 +338,7 @@ private slots:
     }
 
     // Silence during a synchronous write: the link is lost, the write ends
-    // and the page deactivates.
+    // and the page deactivates, keeping the tables read-only.
     void lostLinkEndsTheWrite()
     {
         QVERIFY(open());
@@ -345,8 +348,10 @@ private slots:
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QTimer::singleShot(0, [this] { m().meter().closeConnection(); });
         button("pushButtonWrite")->click();
-        QTRY_VERIFY(m_editor->isTabHidden());
-        QVERIFY(!child<QWidget>("frameButtons")->isEnabled());
+        QTRY_VERIFY(!m_editor->isActive());
+        QVERIFY(!button("pushButtonWrite")->isEnabled());
+        QVERIFY(!m_editor->isTabHidden());
+        QCOMPARE(seasons()->rowCount(), 2);
     }
 };
 

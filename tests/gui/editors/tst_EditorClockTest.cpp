@@ -91,8 +91,8 @@ private slots:
     }
 
     // The page serves the first clock; an editor for a name the collection
-    // lacks stays disabled; readiness switches the page on and off and
-    // deactivation forgets every value shown.
+    // lacks stays disabled; readiness switches the page on and off; a lost
+    // link keeps the values shown and the next activation forgets them.
     void activationFollowsReadinessAndCollection()
     {
         QVERIFY(start());
@@ -110,13 +110,16 @@ private slots:
 
         QVERIFY(readAll(page));
         QVERIFY(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")->dateTime().toSecsSinceEpoch() != 0);
+        const QString base = clockWidget<QLineEdit>(&page, "lineEditClockBase")->text();
+        QVERIFY(!base.isEmpty());
         m_meter->setReady(false);
         QTRY_VERIFY(!page.isEnabled());
+        QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditClockBase")->text(), base);
+        m_meter->setReady(true);
+        QTRY_VERIFY(page.isEnabled());
         QCOMPARE(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")->text(), QStringLiteral("_._._  _:_:_"));
         QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditClockBase")->text(), QString());
         QCOMPARE(clockWidget<QSpinBox>(&page, "spinBoxStatus")->toolTip(), QString());
-        m_meter->setReady(true);
-        QTRY_VERIFY(page.isEnabled());
         QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditTimeDeviation")->text(), QString());
         QVERIFY(!missing.isEnabled());
 

@@ -93,13 +93,13 @@ private slots:
         QVERIFY(!scheduleWidget<QLabel>(&editor, "labelTypeDescription")->isHidden());
         QCOMPARE(scheduleWidget<QLabel>(&editor, "labelTypeDescription")->text(), QString());
         // Readiness lost while a read is under way: the page stays disabled
-        // when the read ends.
+        // when the read ends, and shows nothing of the answers.
         button(&editor, "pushButtonRead")->click();
         m_meter->setReady(false);
         QTRY_VERIFY(editorWait([&] { return m_meter->server().requests().size() >= 3; }));
         QTest::qWait(200);
         QVERIFY(!editor.isEnabled());
-        QCOMPARE(type->count(), 0);
+        QCOMPARE(type->currentIndex(), -1);
         QVERIFY(!button(&editor, "pushButtonWrite")->isEnabled());
     }
 
@@ -178,8 +178,8 @@ private slots:
         QCOMPARE(m_meter->log(scheduleUnderTest), QStringList());
     }
 
-    // Deactivation forgets the values of the meter; after reactivation
-    // nothing is written until it was read again.
+    // Deactivation keeps the values of the meter, read-only; reactivation
+    // forgets them, and nothing is written until it was read again.
     void nothingWrittenFromAnEarlierConnection()
     {
         QVERIFY(start());
@@ -187,10 +187,11 @@ private slots:
         QVERIFY(press(&editor, "pushButtonRead", 3));
         m_meter->setReady(false);
         QTRY_VERIFY(!editor.isEnabled());
-        QCOMPARE(scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->text(), QString());
-        QCOMPARE(table(&editor)->rowCount(), 0);
+        QVERIFY(!scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->text().isEmpty());
         m_meter->setReady(true);
         QTRY_VERIFY(editor.isEnabled());
+        QCOMPARE(scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->text(), QString());
+        QCOMPARE(table(&editor)->rowCount(), 0);
         m_meter->server().clearLog();
         scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->setText(QStringLiteral("0.0.10.0.1.255"));
         button(&editor, "pushButtonAdd")->click();
