@@ -43,11 +43,10 @@ WidgetAccessSetting::WidgetAccessSetting(DlmsApp::Core* core, QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->verticalLayout_2->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
-    else
-        diactivate();
 }
 
 WidgetAccessSetting::~WidgetAccessSetting()
@@ -83,11 +82,18 @@ void WidgetAccessSetting::activate()
         }
     }
     const bool empty = m_dataRows.isEmpty() && m_associationRows.isEmpty();
-    setEnabled(!empty);
     setTabHidden(empty);
+    if (!empty)
+        setActive(true);
 }
 
 void WidgetAccessSetting::diactivate()
+{
+    // The rows stay, masked and read-only, until the next connection clears them.
+    AwesomeTab::diactivate();
+}
+
+void WidgetAccessSetting::clearContent()
 {
     // Nothing of this meter's secrets stays for the next one. Later: a box
     // or a reply of a row may be what runs now.
@@ -101,8 +107,6 @@ void WidgetAccessSetting::diactivate()
         drop(row.box);
     m_dataRows.clear();
     m_associationRows.clear();
-    m_busy.clear();
-    setEnabled(false);
     setTabHidden(true);
 }
 
@@ -128,7 +132,8 @@ void WidgetAccessSetting::buildWidgets(Row<Proxy>& row, const Dictionary::Object
         row.edit->setValidator(shortSecret ? shortValidator() : longValidator());
     }
     m_ui->verticalLayout_2->addWidget(row.box);
-    connect(row.object.data(), &IDlmsBaseObject::readinessChange, this, &WidgetAccessSetting::onReadiness);
+    // The page is greyed while any row waits for the meter.
+    followReadiness(row.object.data());
     connectObject(row.object.data());
 }
 
@@ -230,11 +235,4 @@ void WidgetAccessSetting::addAssociationRow(const Dictionary::Object& descriptio
     row.readButton->setEnabled(object->isReadable(2));
     row.writeButton->setVisible(object->isExecutable(2));
     m_associationRows.append(row);
-}
-
-void WidgetAccessSetting::onReadiness(bool ready)
-{
-    // Greyed while any row waits for the meter; never enabled while inactive.
-    const bool idle = m_busy.report(sender(), ready);
-    setEnabled(idle && !(m_dataRows.isEmpty() && m_associationRows.isEmpty()));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AwesomeTab.h"
-#include "BusyProxies.h"
 #include "DlmsAssociationLN.h"
 #include "DlmsData.h"
 #include "Obis.h"
@@ -52,6 +51,9 @@ public:
     static QRegularExpressionValidator* shortValidator();
     static QRegularExpressionValidator* longValidator();
 
+protected:
+    void clearContent() override;
+
 private:
     template <typename Proxy>
     void buildWidgets(Row<Proxy>& row, const Dictionary::Object& object);
@@ -60,11 +62,9 @@ private:
     // The bytes to send, or none (with the reason told) for a text the row refuses.
     template <typename Proxy>
     bool secretToSend(const Row<Proxy>& row, QByteArray& bytes);
-    void onReadiness(bool ready);
 
     Ui_WidgetAccessSetting* m_ui;
     DlmsApp::Core* m_core;
     QVector<Row<DlmsData>> m_dataRows;
     QVector<Row<DlmsAssociationLN>> m_associationRows;
-    BusyProxies m_busy;
 };

@@ -47,9 +47,10 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->spinBoxStartupPower->setRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    // Greyed while any of them waits for the meter.
     for (IDlmsBaseObject* object : {static_cast<IDlmsBaseObject*>(m_parameters),
                                     static_cast<IDlmsBaseObject*>(m_editor->object()), m_temperature->object()})
-        connect(object, &IDlmsBaseObject::readinessChange, this, &WidgetCalibration::onReadinessChange);
+        followReadiness(object);
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &WidgetCalibration::readAll);
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetCalibration::writeAll);
     connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, m_editor->object(), &DlmsCalibration::calibrateVPP);
@@ -64,11 +65,10 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
     m_ui->verticalLayout_4->addWidget(m_editor);
     m_editor->setMainButtonsVisible(false);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
-    else
-        diactivate();
 }
 
 WidgetCalibration::~WidgetCalibration()
@@ -105,29 +105,26 @@ void WidgetCalibration::activate()
     m_ui->pushButtonCalibrateVPP->setVisible(calibration && calibration->hasMethodAccess(1, Dictionary::ExecuteAccess));
     m_ui->pushButtonWrite->setEnabled(writable);
     m_ui->spinBoxStartupPower->setReadOnly(!writable);
-    m_active = true;
-    setEnabled(true);
     setTabHidden(false);
     m_ui->groupBoxTemperature->setVisible(!m_temperature->isObjectMissing());
+    setActive(true);
 }
 
 void WidgetCalibration::diactivate()
 {
-    m_active = false;
+    // What was read stays, read-only, until the next connection clears it.
+    AwesomeTab::diactivate();
+}
+
+void WidgetCalibration::clearContent()
+{
     *m_parameters = DlmsData(DlmsObject());
     m_model->clear();
     m_tableRead = false;
     m_ui->pushButtonWrite->setEnabled(false);
     m_ui->pushButtonCalibrateVPP->hide();
     m_ui->spinBoxStartupPower->setValue(0);
-    m_busy.clear();
-    setEnabled(false);
     setTabHidden(true);
-}
-
-void WidgetCalibration::onReadinessChange(bool ready)
-{
-    setEnabled(m_busy.report(sender(), ready) && m_active);
 }
 
 void WidgetCalibration::readAll()

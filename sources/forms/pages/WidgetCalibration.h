@@ -1,13 +1,11 @@
 #pragma once
 
 #include "AwesomeTab.h"
-#include "BusyProxies.h"
 
 class CalibrationZ28Model;
 class DlmsData;
 class EditorAttribute;
 class EditorCalibration;
-class IDlmsBaseObject;
 class Ui_WidgetCalibration;
 
 // The meter's calibration: the maker's calibration object in its editor,
@@ -23,7 +21,6 @@ public:
     void activate() override;
     void diactivate() override;
 
-    void onReadinessChange(bool ready);
     void readAll();
     void writeAll();
     void onParametersValue();
@@ -31,14 +28,15 @@ public:
     EditorCalibration* calibrationEditor() const { return m_editor; }
     EditorAttribute* temperatureRow() const { return m_temperature; }
 
+protected:
+    void clearContent() override;
+
 private:
     Ui_WidgetCalibration* m_ui;
     DlmsData* m_parameters;
     EditorAttribute* m_temperature;
     CalibrationZ28Model* m_model;
     EditorCalibration* m_editor;
-    BusyProxies m_busy;
-    bool m_active = false;
     // The last value had the table's shape: the model holds every factor.
     bool m_tableRead = false;
 };

@@ -51,14 +51,13 @@ WidgetLcd::WidgetLcd(DlmsApp::Core* core, QWidget* parent)
     connect(m_ui->pushButtonWriteMode, &QPushButton::clicked, this, &WidgetLcd::writeMode);
     connect(m_ui->pushButtonReadMode, &QPushButton::clicked, m_mode, &DlmsData::readValue);
     connect(m_mode, &DlmsData::updateValue, this, &WidgetLcd::onModeValue);
-    connect(m_mode, &IDlmsBaseObject::readinessChange, this, [this](bool ready) { setEnabled(ready && m_active); });
+    followReadiness(m_mode);
     connectObject(m_mode);
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
-    else
-        diactivate();
 }
 
 WidgetLcd::~WidgetLcd()
@@ -105,7 +104,6 @@ void WidgetLcd::activate()
         m_displayLists.append(editor);
         m_ui->tabWidget->addTab(editor, name);
     }
-    m_active = true;
     selectDisplayList(0);
     if (modeDescription)
         *m_mode = DlmsData(DlmsObject(*modeDescription, appCore));
@@ -114,14 +112,18 @@ void WidgetLcd::activate()
     m_ui->pushButtonReadAll->setEnabled(true);
     m_ui->comboBoxBacklightMode->setEnabled(m_mode->isWritable(2));
     m_ui->comboBoxButtonsMode->setEnabled(m_mode->isWritable(2));
-    setEnabled(true);
     setTabHidden(false);
+    setActive(true);
 }
 
 void WidgetLcd::diactivate()
 {
-    m_active = false;
-    setEnabled(false);
+    // What was read stays, read-only, until the next connection clears it.
+    AwesomeTab::diactivate();
+}
+
+void WidgetLcd::clearContent()
+{
     setTabHidden(true);
     const QVector<EditorLcd*> lists = std::exchange(m_displayLists, {});
     m_ui->tabWidget->clear();

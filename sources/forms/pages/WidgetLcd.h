@@ -31,6 +31,9 @@ public:
 
     const QVector<EditorLcd*>& displayLists() const { return m_displayLists; }
 
+protected:
+    void clearContent() override;
+
 private:
     // The byte to write, or none (with the reason told) while a shown list
     // has no selection.
@@ -40,7 +43,6 @@ private:
     DlmsData* m_mode;
     QVector<EditorLcd*> m_displayLists;
     bool m_oldLayout = false;
-    bool m_active = false;
     // The byte as last read: the bits the lists do not show go back as they were.
     std::optional<quint8> m_modeValue;
 };

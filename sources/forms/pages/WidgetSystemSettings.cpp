@@ -164,11 +164,10 @@ WidgetSystemSettings::WidgetSystemSettings(DlmsApp::Core* core, QWidget* parent)
     connectObject(m_billingSchedule.data());
     connectObject(m_accountingFlags.data());
 
+    clearContent();
     diactivate();
     if (core && core->isReady())
         activate();
-    else
-        diactivate();
 }
 
 WidgetSystemSettings::~WidgetSystemSettings()
@@ -228,7 +227,6 @@ void WidgetSystemSettings::activate()
             m_ui->pushButtonRead->setEnabled(true);
         }
     }
-    setEnabled(true);
     setTabHidden(false);
 
     const bool displayObis = AppSettings::instance()->interfaceSettings()->displayObis;
@@ -259,19 +257,25 @@ void WidgetSystemSettings::activate()
     }
     for (const Section& section : qAsConst(m_sections))
         section.box->setEnabled(m_busy.isIdle());
+    setActive(true);
 }
 
 void WidgetSystemSettings::diactivate()
 {
     ++m_generation;
-    setEnabled(false);
-    setTabHidden(true);
+    // What was read stays, read-only, until the next connection clears it;
+    // the commands go at once.
+    AwesomeTab::diactivate();
     releaseCommandObject(&m_firmwareSwitch, m_ui->pushButtonSwitchFirmware);
     releaseCommandObject(&m_restart, m_ui->pushButtonRestart);
     releaseCommandObject(&m_factoryParameters, m_ui->pushButtonFactoryParameters);
     releaseCommandObject(&m_factoryInit, m_ui->pushButtonFactoryInit);
     releaseCommandObject(&m_energyReset, m_ui->pushButtonEnergyReset);
     releaseCommandObject(&m_eventCountersReset, m_ui->pushButtonEventCountersReset);
+}
+
+void WidgetSystemSettings::clearContent()
+{
     for (ValueRow* row : {&m_billingRow, &m_ratiosRow, &m_directionsRow})
         clearValueRow(*row);
     *m_billingSchedule = DlmsSingleActionSchedule(DlmsObject());
@@ -446,6 +450,7 @@ void WidgetSystemSettings::runCommand(DlmsData* object, const QString& question,
 
 bool WidgetSystemSettings::submit(DlmsData* object, const DLMS::Variant& value, bool sync)
 {
+    const quint64 generation = m_generation;
     // The meter's refusal and a failed exchange are reported by the proxy;
     // a write the core never took is reported here.
     bool reported = false;
@@ -459,7 +464,8 @@ bool WidgetSystemSettings::submit(DlmsData* object, const DLMS::Variant& value, 
         return false;
     disconnect(refused);
     disconnect(failed);
-    if (!taken && !reported)
+    // A page that saw the link go meanwhile reports nothing of it.
+    if (!taken && !reported && generation == m_generation)
         reportFailure(object, Request::Write, 2, DLMS::ConnectionNotOpen);
     return taken;
 }

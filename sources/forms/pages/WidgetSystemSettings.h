@@ -76,6 +76,9 @@ public:
     // The sections by translated title, for the tests.
     const QMap<QString, Section>& sections() const { return m_sections; }
 
+protected:
+    void clearContent() override;
+
 private:
     QWidget* buildValueRow(ValueRow& row, QLayout* values);
     QGroupBox* sectionBox(const QString& title);

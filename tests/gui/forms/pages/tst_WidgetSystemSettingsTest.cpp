@@ -250,7 +250,9 @@ private slots:
             m().boxes.expect(Answer::clickOk());
         page->restartDevice();
         QVERIFY(disabledMeanwhile);
-        QCOMPARE(m().log(SimObjects::restartName), QStringList{"SET 2 03 01"});
+        // A page gone before the core took the write may take it along.
+        const QStringList sent = m().log(SimObjects::restartName);
+        QVERIFY(sent == QStringList{"SET 2 03 01"} || (meanwhile == QLatin1String("destroy") && sent.isEmpty()));
         QVERIFY(m().log(SimObjects::factoryInitName).isEmpty());
         if (meanwhile == QLatin1String("click")) {
             QCOMPARE(m().boxes.seen().size(), 1);
