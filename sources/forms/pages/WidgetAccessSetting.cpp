@@ -138,7 +138,7 @@ void WidgetAccessSetting::buildWidgets(Row<Proxy>& row, const Dictionary::Object
 }
 
 template <typename Proxy>
-void WidgetAccessSetting::show(Row<Proxy>& row, const QByteArray& bytes, quint8 type)
+void WidgetAccessSetting::showSecret(Row<Proxy>& row, const QByteArray& bytes, quint8 type)
 {
     row.readBytes = bytes;
     row.readType = type;
@@ -184,7 +184,7 @@ void WidgetAccessSetting::addDataRow(const DLMS::Obis& logicalName)
         Row<DlmsData>& shown = m_dataRows[index];
         const DLMS::Variant value = shown.object->value();
         if (value.isOctetString() || value.isVisibleString() || value.type() == DLMS::Utf8String)
-            show(shown, value.toOctetString(), value.type());
+            showSecret(shown, value.toOctetString(), value.type());
         else
             QMessageBox::warning(this, Utils::applicationTitle(),
                                  tr("The meter sent a secret that is not a string: it is not shown."), QMessageBox::Ok);
@@ -219,7 +219,7 @@ void WidgetAccessSetting::addAssociationRow(const Dictionary::Object& descriptio
     DlmsAssociationLN* object = row.object.data();
     connect(object, &DlmsAssociationLN::updateSecrete, this, [this, index] {
         Row<DlmsAssociationLN>& shown = m_associationRows[index];
-        show(shown, shown.object->secret(), DLMS::OctetString);
+        showSecret(shown, shown.object->secret(), DLMS::OctetString);
     });
     connect(row.readButton, &QPushButton::clicked, object, &DlmsAssociationLN::readSecret);
     connect(row.writeButton, &QPushButton::clicked, this, [this, index] {

@@ -58,7 +58,7 @@ private:
     template <typename Proxy>
     void buildWidgets(Row<Proxy>& row, const Dictionary::Object& object);
     template <typename Proxy>
-    void show(Row<Proxy>& row, const QByteArray& bytes, quint8 type);
+    void showSecret(Row<Proxy>& row, const QByteArray& bytes, quint8 type);
     // The bytes to send, or none (with the reason told) for a text the row refuses.
     template <typename Proxy>
     bool secretToSend(const Row<Proxy>& row, QByteArray& bytes);

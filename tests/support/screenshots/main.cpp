@@ -71,6 +71,16 @@ bool waitFor(const std::function<bool()>& condition, int ms = 30000)
     return true;
 }
 
+// The server behind the meter, listening on a port of its own.
+bool serve(SimMeter& meter, SimDlmsServer& server)
+{
+    attachDlmsServer(&meter, &server);
+    if (meter.listen())
+        return true;
+    std::fprintf(stderr, "the simulated meter does not listen\n");
+    return false;
+}
+
 // Connects through the connection page over TCP, as the given client (the
 // index of the page's list) with its password.
 bool openThroughPage(WidgetConnection* page, quint16 port, int client, const QString& password, DlmsApp::Core* core)
@@ -100,11 +110,8 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
 {
     SimMeter meter;
     SimDlmsServer server;
-    attachDlmsServer(&meter, &server);
-    if (!meter.listen()) {
-        std::fprintf(stderr, "the simulated meter does not listen\n");
+    if (!serve(meter, server))
         return false;
-    }
     QDir().mkpath(QStringLiteral("dictionaries"));
     Dictionary::DictionaryCollection collection;
     collection.setName(QStringLiteral("Simulated meter"));
@@ -144,11 +151,8 @@ bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, 
     const QByteArray readerSecret("123456");
     SimMeter meter;
     SimDlmsServer server;
-    attachDlmsServer(&meter, &server);
-    if (!meter.listen()) {
-        std::fprintf(stderr, "the simulated meter does not listen\n");
+    if (!serve(meter, server))
         return false;
-    }
     server.setValue(SimDlmsServer::modelName, 2, DLMS::Variant(QStringLiteral("Z41M.11-GK")));
     SimObjects::addServiceCommands(server);
     SimObjects::addServiceRows(server);
