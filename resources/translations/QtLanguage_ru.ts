@@ -2413,6 +2413,25 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     </message>
 </context>
 <context>
+    <name>EditedFields</name>
+    <message>
+        <source>&quot;%1&quot; is empty.</source>
+        <translation>Поле «%1» пусто.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not complete or not valid.</source>
+        <translation>Поле «%1» заполнено не полностью или неверно.</translation>
+    </message>
+    <message>
+        <source>It must hold %1. Nothing was written.</source>
+        <translation>Оно должно содержать %1. Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>four numbers from 0 to 255 separated by dots</source>
+        <translation>четыре числа от 0 до 255, разделённые точками</translation>
+    </message>
+</context>
+<context>
     <name>EditorActivityCalendar</name>
     <message>
         <source>Activity calendar</source>
@@ -2935,6 +2954,57 @@ Not written: %1</source>
     </message>
 </context>
 <context>
+    <name>EditorExtendedGSMSettings</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>APN login</source>
+        <translation>Логин APN</translation>
+    </message>
+    <message>
+        <source>APN password</source>
+        <translation>Пароль APN</translation>
+    </message>
+    <message>
+        <source>Preffered network type</source>
+        <translation>Предпочтительный тип сети</translation>
+    </message>
+    <message>
+        <source>Preffered SIM</source>
+        <translation>Предпочтительная SIM-карта</translation>
+    </message>
+    <message>
+        <source>SIM switching timeout</source>
+        <translation>Таймаут переключения SIM-карты</translation>
+    </message>
+    <message>
+        <source>Connection check timeout</source>
+        <translation>Таймаут проверки соединения</translation>
+    </message>
+    <message>
+        <source>Connection break timeout</source>
+        <translation>Таймаут разрыва соединения</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Extended GSM settings</source>
+        <translation>Расширенные настройки GSM</translation>
+    </message>
+    <message>
+        <source>Preffered network type %1</source>
+        <translation>Предпочтительный тип сети %1</translation>
+    </message>
+</context>
+<context>
     <name>EditorLcd</name>
     <message>
         <source>Form</source>
@@ -3379,6 +3449,300 @@ Not written: %1</source>
     <message>
         <source>%0, attribute: %1, class: %2</source>
         <translation>%0, атрибут: %1, класс: %2</translation>
+    </message>
+</context>
+<context>
+    <name>EditorQuarnIPv4Setup</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Режим</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP-адрес</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>TCP login</source>
+        <translation>Логин TCP</translation>
+    </message>
+    <message>
+        <source>TCP password</source>
+        <translation>Пароль TCP</translation>
+    </message>
+    <message>
+        <source>Welcome message enable</source>
+        <translation>Приветственное сообщение</translation>
+    </message>
+    <message>
+        <source>Welcome message timeout, min</source>
+        <translation>Таймаут приветственного сообщения, мин</translation>
+    </message>
+    <message>
+        <source>Ping request timeout, minutes</source>
+        <translation>Таймаут ping-запроса, минуты</translation>
+    </message>
+    <message>
+        <source>IMEI</source>
+        <translation>IMEI</translation>
+    </message>
+    <message>
+        <source>Route direction</source>
+        <translation>Направление маршрутизации</translation>
+    </message>
+    <message>
+        <source>GSM ↔ RF</source>
+        <translation>GSM ↔ RF</translation>
+    </message>
+    <message>
+        <source>GSM ↔ RS-485</source>
+        <translation>GSM ↔ RS-485</translation>
+    </message>
+    <message>
+        <source>RS-485 ↔ RF</source>
+        <translation>RS-485 ↔ RF</translation>
+    </message>
+    <message>
+        <source>Update IMEI</source>
+        <translation>Обновить IMEI</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Quarn IPv4 setup</source>
+        <translation>Настройка IPv4 Quarn</translation>
+    </message>
+    <message>
+        <source>Multiconnection %0</source>
+        <translation>Мультисоединение %0</translation>
+    </message>
+    <message>
+        <source>Client</source>
+        <translation>Клиент</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Сервер</translation>
+    </message>
+    <message>
+        <source>at most 30 characters</source>
+        <translation>не более 30 символов</translation>
+    </message>
+    <message>
+        <source>16 digits</source>
+        <translation>16 цифр</translation>
+    </message>
+</context>
+<context>
+    <name>EditorQuarnModemSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Operating mode</source>
+        <translation>Режим работы</translation>
+    </message>
+    <message>
+        <source>TCP server IP address</source>
+        <translation>IP-адрес TCP-сервера</translation>
+    </message>
+    <message>
+        <source>TCP port of the server</source>
+        <translation>TCP-порт сервера</translation>
+    </message>
+    <message>
+        <source>Welcome message enable</source>
+        <translation>Приветственное сообщение</translation>
+    </message>
+    <message>
+        <source>Welcome message timeout, min</source>
+        <translation>Таймаут приветственного сообщения, мин</translation>
+    </message>
+    <message>
+        <source>Ping request timeout, min</source>
+        <translation>Таймаут ping-запроса, мин</translation>
+    </message>
+    <message>
+        <source>IMEI</source>
+        <translation>IMEI</translation>
+    </message>
+    <message>
+        <source>Signal quality</source>
+        <translation>Качество сигнала</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние соединения</translation>
+    </message>
+    <message>
+        <source>Actual IP</source>
+        <translation>Текущий IP</translation>
+    </message>
+    <message>
+        <source>Actual port</source>
+        <translation>Текущий порт</translation>
+    </message>
+    <message>
+        <source>Template ID</source>
+        <translation>Идентификатор шаблона</translation>
+    </message>
+    <message>
+        <source>Actual network type</source>
+        <translation>Текущий тип сети</translation>
+    </message>
+    <message>
+        <source>ICCID</source>
+        <translation>ICCID</translation>
+    </message>
+    <message>
+        <source>SMS handling enable</source>
+        <translation>Обработка SMS</translation>
+    </message>
+    <message>
+        <source>SMS use white list</source>
+        <translation>Белый список SMS</translation>
+    </message>
+    <message>
+        <source>SMS phone white list</source>
+        <translation>Белый список телефонов SMS</translation>
+    </message>
+    <message>
+        <source>SMS password</source>
+        <translation>Пароль SMS</translation>
+    </message>
+    <message>
+        <source>Modem reset period, min</source>
+        <translation>Период перезагрузки модема, мин</translation>
+    </message>
+    <message>
+        <source>Modem version software</source>
+        <translation>Версия ПО модема</translation>
+    </message>
+    <message>
+        <source>Route direction</source>
+        <translation>Направление маршрутизации</translation>
+    </message>
+    <message>
+        <source>GSM ↔ RF</source>
+        <translation>GSM ↔ RF</translation>
+    </message>
+    <message>
+        <source>GSM ↔ RS-485</source>
+        <translation>GSM ↔ RS-485</translation>
+    </message>
+    <message>
+        <source>RS-485 ↔ RF</source>
+        <translation>RS-485 ↔ RF</translation>
+    </message>
+    <message>
+        <source>Update IMEI</source>
+        <translation>Обновить IMEI</translation>
+    </message>
+    <message>
+        <source>Reset modem</source>
+        <translation>Перезагрузить модем</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Quarn modem setup</source>
+        <translation>Настройка модема Quarn</translation>
+    </message>
+    <message>
+        <source>Multiconnection %0</source>
+        <translation>Мультисоединение %0</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP-адрес</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>Client</source>
+        <translation>Клиент</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Сервер</translation>
+    </message>
+    <message>
+        <source>Connection disabled</source>
+        <translation>Соединение отключено</translation>
+    </message>
+    <message>
+        <source>Power up, reboot</source>
+        <translation>Включение, перезагрузка</translation>
+    </message>
+    <message>
+        <source>SIM card missing</source>
+        <translation>SIM-карта отсутствует</translation>
+    </message>
+    <message>
+        <source>Registration process in the operator&apos;s network</source>
+        <translation>Регистрация в сети оператора</translation>
+    </message>
+    <message>
+        <source>Successful network registration</source>
+        <translation>Успешная регистрация в сети</translation>
+    </message>
+    <message>
+        <source>Registered Roaming</source>
+        <translation>Зарегистрирован в роуминге</translation>
+    </message>
+    <message>
+        <source>Connected to GPRS</source>
+        <translation>Подключён к GPRS</translation>
+    </message>
+    <message>
+        <source>TCP connection</source>
+        <translation>TCP-соединение</translation>
+    </message>
+    <message>
+        <source>External TCP connection active</source>
+        <translation>Активно внешнее TCP-соединение</translation>
+    </message>
+    <message>
+        <source>(%1 dBm)</source>
+        <translation>(%1 дБм)</translation>
+    </message>
+    <message>
+        <source>Not known or not detectable</source>
+        <translation>Неизвестно или не определяется</translation>
+    </message>
+    <message>
+        <source>a number from 0 to 31, or 99</source>
+        <translation>число от 0 до 31 или 99</translation>
+    </message>
+    <message>
+        <source>89 and then 17 or 18 digits</source>
+        <translation>89 и затем 17 или 18 цифр</translation>
+    </message>
+    <message>
+        <source>six digits</source>
+        <translation>шесть цифр</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,14 @@
 #include "EditorCalibration.h"
 #include "EditorData.h"
 #include "EditorDisconnectControl.h"
+#include "EditorExtendedGSMSettings.h"
 #include "EditorHolidays.h"
 #include "EditorLcd.h"
 #include "EditorLcdSetting.h"
 #include "EditorLimiter.h"
 #include "EditorMeter.h"
+#include "EditorQuarnIPv4Setup.h"
+#include "EditorQuarnModemSetup.h"
 #include "EditorRegister.h"
 #include "EditorRegisterActivation.h"
 #include "EditorScriptTable.h"
@@ -98,6 +101,13 @@ private slots:
             SimDefaultMeter::calibration, "pushButtonRead");
         row("display page", [](DlmsApp::Core* c) { return new WidgetLcd(c); }, SimObjects::displayListName(1),
             "pushButtonReadAll");
+        row("modem setup", [](DlmsApp::Core* c) { return new EditorQuarnModemSetup(c, DLMS::Obis()); },
+            SimDefaultMeter::modemSetup, "pushButtonRead");
+        row("IPv4 setup", [](DlmsApp::Core* c) { return new EditorQuarnIPv4Setup(c, DLMS::Obis()); },
+            SimDefaultMeter::ipv4Setup, "pushButtonRead");
+        row("extended GSM settings",
+            [](DlmsApp::Core* c) { return new EditorExtendedGSMSettings(c, SimDefaultMeter::extendedGsmSettings); },
+            SimDefaultMeter::extendedGsmSettings, "pushButtonRead");
     }
     void lateAnswersLeaveThePageDisabled()
     {

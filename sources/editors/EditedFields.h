@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class AwesomeTab;
+class IDlmsBaseObject;
+namespace DLMS {
+class Obis;
+}
+namespace Dictionary {
+struct Object;
+}
+class QLineEdit;
+class QWidget;
+
+// What a page knows of each attribute it shows: whether its value arrived
+// since the page was activated, and whether the engineer changed its field
+// since. A field is written only when the engineer changed it, so a value
+// the page shows altered (cut, clamped, without an item, one route of
+// several) never goes back as shown, and nothing is sent that was neither
+// read nor entered. Programmatic changes made under fill() are not edits.
+class EditedFields : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EditedFields(QObject* parent = nullptr);
+
+    // Changes of the widget outside fill() mark the attribute edited.
+    // Line edits, spin boxes, check boxes, combo boxes and list widgets.
+    void watch(quint16 attr, QWidget* field);
+
+    // While the returned guard lives, widget changes are not edits.
+    class Fill
+    {
+    public:
+        explicit Fill(EditedFields* owner) : m_owner(owner) { ++m_owner->m_filling; }
+        ~Fill() { --m_owner->m_filling; }
+        Fill(const Fill&) = delete;
+        Fill& operator=(const Fill&) = delete;
+
+    private:
+        EditedFields* m_owner;
+    };
+    Fill fill() { return Fill(this); }
+    bool isFilling() const { return m_filling > 0; }
+
+    // Shows each answer of the attribute as a fill and marks it read.
+    template <class Sender, class Signal, class Show>
+    void follow(Sender* sender, Signal signal, quint16 attr, Show show)
+    {
+        connect(sender, signal, this, [this, attr, show] {
+            const Fill filling(this);
+            show();
+            markRead(attr);
+        });
+    }
+
+    // A value of the meter's was shown: the field holds it, unedited.
+    void markRead(quint16 attr);
+    void markEdited(quint16 attr);
+    bool isRead(quint16 attr) const { return m_read.contains(attr); }
+    bool isEdited(quint16 attr) const { return m_edited.contains(attr); }
+    // Edited, and either never read or now different from what was read.
+    bool shouldWrite(quint16 attr, bool differsFromRead) const
+    {
+        return isEdited(attr) && (!isRead(attr) || differsFromRead);
+    }
+    void clear();
+
+    // Titles the page after the object and finds its description; a null
+    // name stands for the first object of `nullClass` (when not 0).
+    static const Dictionary::Object* describe(AwesomeTab* page, const DLMS::Obis& name, quint16 nullClass);
+    // Whether one of the attributes first to last is writable.
+    static bool anyWritable(const IDlmsBaseObject* object, quint16 first, quint16 last);
+
+    // One SET a Write is to queue, with the test its input must pass first.
+    struct PendingWrite {
+        quint16 attr = 0;
+        std::function<bool()> send;  // false when the proxy took no request
+        std::function<bool()> check; // empty: nothing to test
+    };
+    // Runs every check first: one that fails (and warns) stops the Write
+    // before anything is queued. Then queues each SET in order; one the
+    // proxy did not take although writable is reported by the page.
+    static void writeAll(AwesomeTab* page, IDlmsBaseObject* object, const QVector<PendingWrite>& writes);
+
+    // The check of a field whose validator must take its text as complete;
+    // otherwise a warning names the field and says what it must hold.
+    static std::function<bool()> completeCheck(QWidget* page, const QLineEdit* field, const QString& label,
+                                               const QString& expected);
+    // What an IPv4 address field must hold, for the warning.
+    static QString ipv4Expected() { return tr("four numbers from 0 to 255 separated by dots"); }
+    static void warnIncomplete(QWidget* page, const QString& label, const QString& text, const QString& expected);
+
+private:
+    QSet<quint16> m_read;
+    QSet<quint16> m_edited;
+    int m_filling = 0;
+};
+
+// A check box that shows its value but takes no mouse or keyboard input
+// when read-only, instead of looking disabled.
+void setWidgetReadOnly(QWidget* widget, bool readOnly);

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "EditorMeter.h"
+#include "IDlmsBaseObject.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// What the tests of the maker's modem editors share: finding a field by its
+// name, reading and writing through the buttons, and the group boxes of the
+// further connections.
+namespace MakerModemTest {
+
+template <class T>
+T* field(QWidget* editor, const char* name)
+{
+    T* found = editor->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("no field %s", name);
+    return found;
+}
+
+inline QPushButton* button(QWidget* editor, const char* name)
+{
+    return field<QPushButton>(editor, name);
+}
+
+// The editor and its proxy have no request outstanding.
+inline bool settled(QWidget* editor, IDlmsBaseObject* object)
+{
+    return editorWait([&] { return object->isReady() && editor->isEnabled(); });
+}
+
+// Read pressed: waits for the given number of GETs and their answers.
+inline bool readAll(EditorMeter& meter, const DLMS::Obis& name, QWidget* editor, IDlmsBaseObject* object,
+                    int gets)
+{
+    meter.server().clearLog();
+    button(editor, "pushButtonRead")->click();
+    return editorWait([&] { return meter.log(name, true).size() >= gets; }) && settled(editor, object)
+        && meter.log(name, true).size() == gets;
+}
+
+// Write pressed: the SETs and ACTIONs the meter received, after waiting for
+// `expected` of them (0: a while, for the case that nothing is sent).
+inline QStringList write(EditorMeter& meter, const DLMS::Obis& name, QWidget* editor, IDlmsBaseObject* object,
+                         int expected)
+{
+    meter.server().clearLog();
+    button(editor, "pushButtonWrite")->click();
+    if (expected > 0)
+        editorWait([&] { return meter.log(name).size() >= expected; });
+    QTest::qWait(100);
+    settled(editor, object);
+    return meter.log(name);
+}
+
+inline QString setLine(quint8 attr, const DLMS::Variant& value)
+{
+    return QStringLiteral("SET %1 %2").arg(attr).arg(EditorMeter::text(value));
+}
+
+// The further connections as the meter holds them.
+inline DLMS::Variant connections(const QList<QPair<quint32, quint16>>& entries)
+{
+    QVector<DLMS::Variant> elements;
+    for (const auto& entry : entries)
+        elements << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(entry.first), DLMS::Variant(entry.second)},
+                                  true);
+    return DLMS::Variant(elements, true);
+}
+
+inline QList<QGroupBox*> connectionBoxes(QWidget* editor)
+{
+    QList<QGroupBox*> boxes;
+    for (QGroupBox* box : editor->findChildren<QGroupBox*>()) {
+        if (box->objectName().isEmpty())
+            boxes << box;
+    }
+    return boxes;
+}
+
+inline QStringList connectionTitles(QWidget* editor)
+{
+    QStringList titles;
+    for (QGroupBox* box : connectionBoxes(editor))
+        titles << box->title();
+    return titles;
+}
+
+inline QLineEdit* connectionAddress(QWidget* editor, int index)
+{
+    return connectionBoxes(editor).value(index)->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+inline QSpinBox* connectionPort(QWidget* editor, int index)
+{
+    return connectionBoxes(editor).value(index)->findChild<QSpinBox*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+inline int validatorCount(QWidget* editor)
+{
+    return editor->findChildren<QRegularExpressionValidator*>().size();
+}
+
+// Sets a field as the engineer would: text, number, tick or item index.
+inline void enter(QWidget* target, const QVariant& input)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->setText(input.toString());
+    else if (auto* spin = qobject_cast<QSpinBox*>(target))
+        spin->setValue(input.toInt());
+    else if (auto* check = qobject_cast<QCheckBox*>(target))
+        check->setChecked(input.toBool());
+    else if (auto* combo = qobject_cast<QComboBox*>(target))
+        combo->setCurrentIndex(input.toInt());
+}
+
+// The ticks of the route boxes: GSM-RF, GSM-RS-485, RS-485-RF.
+inline QList<bool> routeTicks(QWidget* editor)
+{
+    return {field<QCheckBox>(editor, "checkBoxGSM_RF")->isChecked(),
+            field<QCheckBox>(editor, "checkBoxGSM_RS")->isChecked(),
+            field<QCheckBox>(editor, "checkBoxRS_RF")->isChecked()};
+}
+
+// Route values read in the normal and the develop start mode, and the
+// boxes they tick: outside the develop mode only the last route set.
+inline void routeRows()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QList<bool>>("shown"); // as routeTicks()
+    QTest::newRow("0x34 normal") << 0 << 0x34 << QList<bool>{false, true, false};
+    QTest::newRow("0x24 normal") << 0 << 0x24 << QList<bool>{true, false, false};
+    QTest::newRow("0x01 normal") << 0 << 0x01 << QList<bool>{false, false, false};
+    QTest::newRow("0x34 develop") << 2 << 0x34 << QList<bool>{true, true, true};
+    QTest::newRow("0x24 develop") << 2 << 0x24 << QList<bool>{true, false, true};
+    QTest::newRow("0x01 develop") << 2 << 0x01 << QList<bool>{false, false, false};
+}
+
+// A meter of its own for each case, with the one object under test.
+class ObjectMeter
+{
+public:
+    using Prepare = std::function<void(SimDlmsServer&)>;
+
+    ObjectMeter(const DLMS::Obis& name, int gets) : m_name(name), m_gets(gets) {}
+
+    // `add` puts the object on the meter, `prepare` changes it before the
+    // collection is built from it.
+    bool start(const Prepare& add, const Prepare& prepare)
+    {
+        m_meter = std::make_unique<EditorMeter>();
+        if (!m_meter->isValid())
+            return false;
+        add(server());
+        if (prepare)
+            prepare(server());
+        return m_meter->connect();
+    }
+    // Answers to be left no box; the start mode back to normal.
+    int finish()
+    {
+        const int unexpected = m_meter ? m_meter->boxes.unexpected() : 0;
+        m_meter.reset();
+        AppSettings::instance()->setStartModeForTests(0);
+        return unexpected;
+    }
+
+    EditorMeter& m() { return *m_meter; }
+    SimDlmsServer& server() { return m_meter->server(); }
+
+    template <class Editor>
+    bool read(Editor& editor, int gets = -1)
+    {
+        return readAll(m(), m_name, &editor, editor.object(), gets < 0 ? m_gets : gets);
+    }
+    template <class Editor>
+    QStringList write(Editor& editor, int expected)
+    {
+        return MakerModemTest::write(m(), m_name, &editor, editor.object(), expected);
+    }
+
+    // The port changed and the field (a connection's address for the name
+    // "connection<n>") given the text: Write must stop before sending
+    // anything, with one warning that names the field in quotes. Empty when
+    // it did; otherwise what went wrong.
+    template <class Editor>
+    QString writeStops(Editor& editor, const QString& name, const QString& text, const QString& named)
+    {
+        field<QSpinBox>(&editor, "spinBoxPort")->setValue(4000);
+        QLineEdit* edit = name.startsWith(QLatin1String("connection"))
+            ? connectionAddress(&editor, name.mid(10).toInt())
+            : editor.template findChild<QLineEdit*>(name);
+        edit->setText(text);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        const QStringList sent = write(editor, 0);
+        if (!sent.isEmpty())
+            return QStringLiteral("sent: ") + sent.join(QLatin1String("; "));
+        if (m().boxes.seen().size() != 1)
+            return QStringLiteral("%1 boxes").arg(m().boxes.seen().size());
+        const QString warning = m().boxes.seen().first().text;
+        if (!warning.contains(QLatin1Char('"') + named + QLatin1Char('"')))
+            return warning;
+        return edit->text() == text ? QString() : QStringLiteral("the field lost its text");
+    }
+
+private:
+    DLMS::Obis m_name;
+    int m_gets;
+    std::unique_ptr<EditorMeter> m_meter;
+};
+
+} // namespace MakerModemTest
