@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QTabBar>
 
+#include <utility>
+
 namespace {
 
 const DLMS::Obis modeName(QStringLiteral("0.0.96.4.1.255"));

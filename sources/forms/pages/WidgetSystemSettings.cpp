@@ -11,6 +11,7 @@
 #include "ui_WidgetSystemSettings.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>

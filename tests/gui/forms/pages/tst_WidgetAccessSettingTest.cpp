@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QValidator>
 #include <QtTest>
 
 #include <memory>
