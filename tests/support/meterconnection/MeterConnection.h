@@ -23,19 +23,17 @@ public:
     bool isValid() const { return m_valid; }
 
     // Transport, HDLC link and association; true once the association is open,
-    // false as soon as the meter refuses it.
+    // false as soon as the meter refuses it. The client (its HDLC address,
+    // mechanism and password) is the public one unless set.
     bool open();
     // open, then waits until the identification has ended either way.
     bool identify();
+    void setClient(const DLMS::AssociationSettings& settings) { m_client = settings; }
     // Closes the link; true once the core is back to ReadyForConnect.
     bool close();
     void clearRecords();
 
     static bool waitFor(const std::function<bool()>& condition, int ms = 20000);
-
-    // The client that open() associates as: the public one unless a test
-    // sets another (with its password in the settings).
-    DLMS::AssociationSettings association = DLMS::publicClientSettings;
 
     SimMeter meter;
     SimDlmsServer server;
@@ -53,5 +51,6 @@ public:
 private:
     QThread m_worker;
     QSharedPointer<IO::IIO> m_io;
+    DLMS::AssociationSettings m_client = DLMS::publicClientSettings;
     bool m_valid = false;
 };

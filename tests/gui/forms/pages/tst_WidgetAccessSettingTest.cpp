@@ -64,11 +64,17 @@ class WidgetAccessSettingTest : public QObject
         if (!m().isValid())
             return false;
         SimObjects::addAssociations(m().server(), readerSecret, configuratorSecret);
-        m().connection().association.clientAddress = client;
-        m().connection().association.mechanism = client == 16 ? 0 : 1;
-        m().connection().association.password = QString::fromLatin1(
-            !password.isEmpty() ? password : client == 32 ? readerSecret : configuratorSecret);
+        asClient(client, !password.isEmpty() ? password : client == 32 ? readerSecret : configuratorSecret);
         return m().connect();
+    }
+    // Low-level security for all but the public client.
+    void asClient(quint8 client, const QByteArray& password)
+    {
+        DLMS::AssociationSettings settings = DLMS::publicClientSettings;
+        settings.clientAddress = client;
+        settings.mechanism = client == 16 ? 0 : 1;
+        settings.password = QString::fromLatin1(password);
+        m().connection().setClient(settings);
     }
     // Written with a row's own button; the page is idle again after.
     bool writeSecret(WidgetAccessSetting& page, const SecretRow& row, const QString& text, int requests)
@@ -101,11 +107,10 @@ private slots:
         QVERIFY(!page.isBusy());
 
         QVERIFY(m().connection().close());
-        m().connection().association.clientAddress = 32;
-        m().connection().association.password = QString::fromLatin1(readerSecret);
+        asClient(32, readerSecret);
         QVERIFY(!m().connection().open());
         QVERIFY(m().connection().close());
-        m().connection().association.password = QStringLiteral("654321");
+        asClient(32, "654321");
         QVERIFY(m().connection().open());
 
         const QDir logs(QDir::current().filePath(QStringLiteral("logs")));
@@ -193,9 +198,7 @@ private slots:
         QVERIFY(m().isValid());
         SimObjects::addAssociations(m().server(), readerSecret, configuratorSecret);
         SimObjects::addSecretData(m().server(), DLMS::Variant(padded), DLMS::Variant(QStringLiteral("222222")));
-        m().connection().association.clientAddress = 48;
-        m().connection().association.mechanism = 1;
-        m().connection().association.password = QString::fromLatin1(configuratorSecret);
+        asClient(48, configuratorSecret);
         QVERIFY(m().connect());
         WidgetAccessSetting page(m().core());
         const QList<SecretRow> shown = rows(page);
