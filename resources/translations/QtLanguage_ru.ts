@@ -5685,6 +5685,92 @@ Error: %1</source>
     </message>
 </context>
 <context>
+    <name>WidgetAccessSetting</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>⚠ Warning</source>
+        <translation>⚠ Предупреждение</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;After changing passwords, special attention should be paid to their preservation (memorization).&lt;br&gt; Restoring access to the counter via the interface is only possible when contacting the manufacturer&apos;s service center.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;После смены паролей необходимо особое внимание уделить их сохранности (запоминанию).&lt;br&gt; Восстановление доступа к счетчику по интерфейсу возможно только при обращении в сервисный центр производителя.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Access settings</source>
+        <translation>Настройки доступа</translation>
+    </message>
+    <message>
+        <source>Secret (password)</source>
+        <translation>Секрет (пароль)</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>The secret is empty.</source>
+        <translation>Секрет пуст.</translation>
+    </message>
+    <message>
+        <source>The secret must consist of 1 to %1 digits.</source>
+        <translation>Секрет должен состоять из 1–%1 цифр.</translation>
+    </message>
+    <message>
+        <source>The secret was not written. %1</source>
+        <translation>Секрет не записан. %1</translation>
+    </message>
+    <message>
+        <source>The meter sent a secret that is not a string: it is not shown.</source>
+        <translation>Прибор учета прислал секрет, который не является строкой: он не показан.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCalibration</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Calibration factors</source>
+        <translation>Калибровочные коэффициенты</translation>
+    </message>
+    <message>
+        <source>Start current factor</source>
+        <translation>Коэффициент стартового тока</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Temperature factor</source>
+        <translation>Температурный коэффициент</translation>
+    </message>
+    <message>
+        <source>Calibrate VPP</source>
+        <translation>Калибровка VPP</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>The calibration factors have not been read whole: nothing was written. Read them first.</source>
+        <translation>Калибровочные коэффициенты прочитаны не полностью: ничего не записано. Сначала прочитайте их.</translation>
+    </message>
+</context>
+<context>
     <name>WidgetConnection</name>
     <message>
         <source>Form</source>
@@ -6135,6 +6221,81 @@ Error: %0</source>
     </message>
 </context>
 <context>
+    <name>WidgetLcd</name>
+    <message>
+        <source>Backlight mode</source>
+        <translation>Режим подсветки</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Mode of operation by inactive buttons</source>
+        <translation>Режим работы при неактивных кнопках</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Tab 1</source>
+        <translation>Вкладка 1</translation>
+    </message>
+    <message>
+        <source>Tab 2</source>
+        <translation>Вкладка 2</translation>
+    </message>
+    <message>
+        <source>Deactivate mode</source>
+        <translation>Режим отключен</translation>
+    </message>
+    <message>
+        <source>Buttons mode</source>
+        <translation>Режим кнопок</translation>
+    </message>
+    <message>
+        <source>Autoscrolling mode</source>
+        <translation>Режим автопрокрутки</translation>
+    </message>
+    <message>
+        <source>Permanently off</source>
+        <translation>Постоянно выключена</translation>
+    </message>
+    <message>
+        <source>Permanently on</source>
+        <translation>Постоянно включена</translation>
+    </message>
+    <message>
+        <source>Mode button</source>
+        <translation>По кнопке</translation>
+    </message>
+    <message>
+        <source>Settings Lcd</source>
+        <translation>Настройки ЖКИ</translation>
+    </message>
+    <message>
+        <source>The display list was written, the mode was not.</source>
+        <translation>Список отображения записан, режим — нет.</translation>
+    </message>
+    <message>
+        <source>Nothing was written.</source>
+        <translation>Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Choose the mode in every list before writing it. %1</source>
+        <translation>Перед записью выберите режим в каждом списке. %1</translation>
+    </message>
+    <message>
+        <source>The display mode the meter sent is not a byte: it is not shown.</source>
+        <translation>Режим отображения, присланный прибором учета, не является байтом: он не показан.</translation>
+    </message>
+</context>
+<context>
     <name>WidgetQueComands</name>
     <message>
         <source>Form</source>
@@ -6201,6 +6362,157 @@ Error: %0</source>
     <message>
         <source>General information</source>
         <translation>Общая информация</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSystemSettings</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Switch firmware</source>
+        <translation>Переключить прошивку</translation>
+    </message>
+    <message>
+        <source>Сurrent firmware</source>
+        <translation>Выбранная прошивка</translation>
+    </message>
+    <message>
+        <source>Event counters reset</source>
+        <translation>Сброс счетчиков событий</translation>
+    </message>
+    <message>
+        <source>Energy reset</source>
+        <translation>Сброс энергии</translation>
+    </message>
+    <message>
+        <source>Factory parameters</source>
+        <translation>Заводские параметры</translation>
+    </message>
+    <message>
+        <source>Factory init</source>
+        <translation>Заводская инициализация</translation>
+    </message>
+    <message>
+        <source>Restart device</source>
+        <translation>Перезагрузить ПУ</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Data of the metering device</source>
+        <translation>Данные прибора учета</translation>
+    </message>
+    <message>
+        <source>EPQ options</source>
+        <translation>Настройки ПКЭ</translation>
+    </message>
+    <message>
+        <source>Accounting settings</source>
+        <translation>Настройки учета</translation>
+    </message>
+    <message>
+        <source>Initiative exit</source>
+        <translation>Инициативный выход</translation>
+    </message>
+    <message>
+        <source>Thresholds</source>
+        <translation>Пороговые значения</translation>
+    </message>
+    <message>
+        <source>Setting up the pulse output</source>
+        <translation>Настройка импульсного выхода</translation>
+    </message>
+    <message>
+        <source>Retransmission options</source>
+        <translation>Настройка ретрансляции</translation>
+    </message>
+    <message>
+        <source>The device will be restart.<byte value="xd"/>
+The process may take some time.</source>
+        <translation>Устройство будет перезагружено.
+Процесс может занять некоторое время.</translation>
+    </message>
+    <message>
+        <source>When changing the integration period, all accumulated data in the profile are cleared!
+It is recommended to save the data before recording a new integration period.
+Are you sure you want to change the integration period?</source>
+        <translation>При изменении периода интегрирования все накопленные данные в профиле очищаются!
+Перед записью нового периода интегрирования рекомендуется сохранить данные.
+Вы уверены, что хотите изменить период интегрирования?</translation>
+    </message>
+    <message>
+        <source>Service settings</source>
+        <translation>Сервисные настройки</translation>
+    </message>
+    <message>
+        <source>End of billing period</source>
+        <translation>Окончание расчетного периода</translation>
+    </message>
+    <message>
+        <source>Apply transformation ratios</source>
+        <translation>Применять коэффициенты трансформации</translation>
+    </message>
+    <message>
+        <source>Count of energy metering directions</source>
+        <translation>Количество направлений учета энергии</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset to factory settings?</source>
+        <translation>Вы уверены, что хотите сбросить настройки к заводским?</translation>
+    </message>
+    <message>
+        <source>Factory initialization Reset all parameters to factory settings.<byte value="xd"/>
+Are you sure you want to continue?</source>
+        <translation>Заводская инициализация: сброс всех параметров к заводским настройкам.
+Вы уверены, что хотите продолжить?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset the accumulated energy values?</source>
+        <translation>Вы уверены, что хотите сбросить накопленные значения энергии?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset event counters?</source>
+        <translation>Вы уверены, что хотите сбросить счетчики событий?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Last day of month</source>
+        <translation>Последний день месяца</translation>
+    </message>
+    <message>
+        <source>Day:</source>
+        <translation>День:</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Время:</translation>
+    </message>
+    <message>
+        <source>1 direction</source>
+        <translation>1 направление</translation>
+    </message>
+    <message>
+        <source>2 directions</source>
+        <translation>2 направления</translation>
+    </message>
+    <message>
+        <source>The accounting flags the meter sent are not a byte: nothing can be written.</source>
+        <translation>Признаки учета, присланные прибором учета, не являются байтом: записать ничего нельзя.</translation>
     </message>
 </context>
 </TS>

@@ -17,15 +17,19 @@
 #include "EditorImageTransfer.h"
 #include "EditorLcdSetting.h"
 #include "HdlcCore.h"
+#include "WidgetAccessSetting.h"
+#include "WidgetCalibration.h"
 #include "WidgetConnection.h"
 #include "WidgetControls.h"
 #include "WidgetCurrentEnergy.h"
 #include "WidgetCurrentValues.h"
 #include "WidgetDeviceState.h"
 #include "WidgetErrorLogging.h"
+#include "WidgetLcd.h"
 #include "WidgetQueComands.h"
 #include "WidgetSerialMonitor.h"
 #include "WidgetServiceInfo.h"
+#include "WidgetSystemSettings.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -131,6 +135,9 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->tabWidget_2->clear();
     ui->verticalLayout->insertWidget(0, m_connection);
 
+    // Before the pages: their rows ask it for names as they are built.
+    m_core->dictionaryHelper()->setCollection(m_installedCollection);
+
     // The meter pages, in the tree's order. Pages not built yet keep their
     // places: the profiles before the special days table, the tariff
     // schedule before the activity calendar (activityCalendarName).
@@ -141,8 +148,12 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
+    addPage(new WidgetCalibration(m_core, this), nullptr);
     addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new WidgetLcd(m_core, this), nullptr);
     addPage(new WidgetControls(m_core, this), nullptr);
+    addPage(new WidgetSystemSettings(m_core, this), nullptr);
+    addPage(new WidgetAccessSetting(m_core, this), nullptr);
     // The firmware page is always the last.
     addPage(new EditorImageTransfer(m_core, DLMS::Obis(), this), nullptr);
 
@@ -182,8 +193,6 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->verticalLayout_2->setStretchFactor(ui->scrollArea, 1);
     ui->tabWidget_3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     ui->tabWidget_3->setMaximumHeight(ui->tabWidget_3->minimumSizeHint().height());
-
-    m_core->dictionaryHelper()->setCollection(m_installedCollection);
 
     // Shown over the core's status until the page says otherwise.
     connect(m_connection, &WidgetConnection::statusText, this, [this](const QString& text) {

@@ -39,6 +39,18 @@ constexpr Secret readOnlySecrets[] = {{19, 7}, {19, 8}, {19, 9}};
 // and the maker's image transfer key.
 constexpr Secret actionSecrets[] = {{15, 2}, {18, 7}};
 
+// Data objects whose value is a secret, known by logical name: the maker's
+// older firmware keeps the association secrets in them.
+struct NamedSecret {
+    quint16 classId;
+    quint8 name[6];
+    quint8 index;
+};
+constexpr NamedSecret namedSecrets[] = {
+    {1, {0, 0, 96, 1, 128, 255}, 2},
+    {1, {0, 0, 96, 1, 129, 255}, 2},
+};
+
 template <size_t N>
 bool listed(const Secret (&secrets)[N], quint16 classId, quint8 index)
 {
@@ -142,6 +154,22 @@ private:
     quint8 at(int i) const { return byteAt(m_apdu, i); }
     int size() const { return m_apdu.size(); }
 
+    // The descriptor of a request (class id, logical name, index) names a
+    // secret data object; the caller made sure it is there.
+    bool namedSecret() const
+    {
+        const quint16 classId = static_cast<quint16>((at(3) << 8) | at(4));
+        return std::any_of(std::begin(namedSecrets), std::end(namedSecrets), [&](const NamedSecret& secret) {
+            if (secret.classId != classId || secret.index != at(11))
+                return false;
+            for (int i = 0; i < 6; ++i) {
+                if (secret.name[i] != at(5 + i))
+                    return false;
+            }
+            return true;
+        });
+    }
+
     void getRequest()
     {
         if (size() < 2)
@@ -153,7 +181,7 @@ private:
         }
         if (at(1) == GetNormal && size() >= DescribedValue) {
             const quint16 classId = static_cast<quint16>((at(3) << 8) | at(4));
-            if (listed(setSecrets, classId, at(11)) || listed(readOnlySecrets, classId, at(11)))
+            if (listed(setSecrets, classId, at(11)) || listed(readOnlySecrets, classId, at(11)) || namedSecret())
                 reply = Reply::Secret;
         }
     }
@@ -186,7 +214,7 @@ private:
             return;
         const quint16 classId = static_cast<quint16>((at(3) << 8) | at(4));
         if (std::find(described.begin(), described.end(), choice) == described.end()
-            || !listed(secrets, classId, at(11)))
+            || !(listed(secrets, classId, at(11)) || (tag == SetRequestTag && namedSecret())))
             return;
         ranges.append({DescribedValue, INT_MAX});
         if (choice == firstBlock)

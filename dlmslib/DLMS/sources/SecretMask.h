@@ -17,7 +17,9 @@ constexpr char MaskByte = '*';
 // - the calling-authentication-value of an AARQ;
 // - the value of a SET of the association's secret (class 15 attribute 7),
 //   the maker's modem and IPv4 passwords (8195/21, 8194/6), the extended GSM
-//   settings' password (5240/3) and the SIM card's PIN code (45/3);
+//   settings' password (5240/3), the SIM card's PIN code (45/3) and the
+//   value of the maker's secret data objects 0.0.96.1.128.255 and
+//   0.0.96.1.129.255 (1/2);
 // - the GET reply (data, in every block) of those attributes and of the
 //   local port's passwords P1, P2 and W5 (19/7-9): a reply is known by the
 //   request sent before it, as one request runs at a time;

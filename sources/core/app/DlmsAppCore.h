@@ -4,6 +4,9 @@
 #include "DlmsError.h"
 #include "HdlcParameters.h"
 #include "HdlcTimeouts.h"
+// Declares the meta-type of the byte blocks the signals below carry: it must
+// come before any queued connection to them.
+#include "IIO.h"
 #include "states/DlmsEvent.h"
 
 #include <QMutex>
@@ -20,10 +23,6 @@ class Core;
 
 namespace HDLC {
 class Core;
-}
-
-namespace IO {
-class IIO;
 }
 
 namespace Dictionary {

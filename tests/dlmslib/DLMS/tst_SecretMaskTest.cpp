@@ -149,6 +149,13 @@ void SecretMaskTest::masksOnlyTheSecret_data()
         const QByteArray set = QByteArray::fromHex(head);
         QTest::newRow(head) << set + QByteArray::fromHex("0009043132333435") << set + stars(8);
     }
+    // The maker's secret data objects, known by their logical names.
+    for (const char* head : {"C1018100010000600180FF02", "C1018100010000600181FF02"}) {
+        const QByteArray set = QByteArray::fromHex(head);
+        QTest::newRow(head) << set + QByteArray::fromHex("000A06313233343536") << set + stars(9);
+    }
+    const QByteArray setOtherData = QByteArray::fromHex("C1018100010000600182FF02000A03313233");
+    QTest::newRow("SET of the data object beside them") << setOtherData << setOtherData;
     const QByteArray setApn = QByteArray::fromHex("C10181002D0000190400FF02000903696E74");
     QTest::newRow("SET of the APN") << setApn << setApn;
     const QByteArray makerKey = QByteArray::fromHex("C30181001200002C0000FF07");
@@ -420,6 +427,12 @@ void SecretMaskTest::secretRepliesKnownByTheirRequest_data()
     for (const auto& secret : secrets)
         QTest::newRow(qPrintable(QStringLiteral("GET %1/%2").arg(secret.first).arg(secret.second)))
             << getRequest(secret.first, secret.second) << data << true;
+    QTest::newRow("GET of the first secret data object")
+        << QByteArray::fromHex("C001810001000060018 0FF0200") << data << true;
+    QTest::newRow("GET of the second secret data object")
+        << QByteArray::fromHex("C001810001000060018 1FF0200") << data << true;
+    QTest::newRow("GET of the meter's serial number")
+        << QByteArray::fromHex("C00181000100006001 00FF0200") << data << false;
     QTest::newRow("GET of the APN") << getRequest(45, 2) << data << false;
     QTest::newRow("GET of the local port's address") << getRequest(19, 6) << data << false;
     QTest::newRow("GET of attribute 3 of a data object") << getRequest(1, 3) << data << false;

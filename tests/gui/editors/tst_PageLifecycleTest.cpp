@@ -15,6 +15,9 @@
 #include "SimDefaultMeter.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
+#include "WidgetCalibration.h"
+#include "WidgetLcd.h"
+#include "WidgetSystemSettings.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -92,6 +95,12 @@ private slots:
             SimDefaultMeter::energy, "pushButtonRead");
         row("data", [](DlmsApp::Core* c) { return new EditorData(c, lifecycleData); }, lifecycleData,
             "pushButtonRead");
+        row("service settings page", [](DlmsApp::Core* c) { return new WidgetSystemSettings(c); },
+            SimDlmsServer::serialNumberName, "pushButtonRead");
+        row("calibration page", [](DlmsApp::Core* c) { return new WidgetCalibration(c); },
+            SimDefaultMeter::calibration, "pushButtonRead");
+        row("display page", [](DlmsApp::Core* c) { return new WidgetLcd(c); }, SimObjects::displayListName(1),
+            "pushButtonReadAll");
         row("modem setup", [](DlmsApp::Core* c) { return new EditorQuarnModemSetup(c, DLMS::Obis()); },
             SimDefaultMeter::modemSetup, "pushButtonRead");
         row("IPv4 setup", [](DlmsApp::Core* c) { return new EditorQuarnIPv4Setup(c, DLMS::Obis()); },

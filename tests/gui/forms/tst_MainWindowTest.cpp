@@ -123,16 +123,17 @@ void MainWindowTest::firstStartLayout()
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     const QStringList pages = {"General information", "Status of the metering device", "Current values",
                                "Accumulated energy", "Clock", "Special days table", "Tariff schedule",
-                               "LCD settings", "Controls", "Image transfer"};
+                               "Calibration", "LCD settings", "Settings Lcd", "Controls", "Service settings",
+                               "Access settings", "Image transfer"};
     QCOMPARE(tabTexts(stack), pages);
     QVERIFY(stack->tabBar()->isHidden());
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     QCOMPARE(tree->topLevelItemCount(), pages.size());
     // Hidden until a meter that has them is ready: the device state, the
-    // tariff schedule, the display settings, the controls and the firmware.
+    // tariff schedule, calibration, display, controls, service, access and firmware pages.
     for (int i = 0; i < pages.size(); ++i) {
         QCOMPARE(tree->topLevelItem(i)->text(0), pages.at(i));
-        QCOMPARE(tree->topLevelItem(i)->isHidden(), QList<int>({1, 6, 7, 8, 9}).contains(i));
+        QCOMPARE(tree->topLevelItem(i)->isHidden(), QList<int>({1, 6, 7, 8, 9, 10, 11, 12, 13}).contains(i));
     }
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);

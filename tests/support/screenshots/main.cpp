@@ -14,12 +14,15 @@
 #include "DlmsAppCore.h"
 #include "MainWindow.h"
 #include "ResourcePaths.h"
-#include "SimDefaultMeter.h"
 #include "SimDlmsLink.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
 #include "SimDefaultMeter.h"
+#include "SimServiceObjects.h"
+#include "SimTariffObjects.h"
+#include "SimValueObjects.h"
 #include "TestPaths.h"
+#include "DlmsAssociationLN.h"
 #include "WidgetConnection.h"
 
 #include <QApplication>
@@ -108,17 +111,47 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
     return ok;
 }
 
+// The server behind the meter, listening on a port of its own.
+bool serve(SimMeter& meter, SimDlmsServer& server)
+{
+    attachDlmsServer(&meter, &server);
+    if (meter.listen())
+        return true;
+    std::fprintf(stderr, "the simulated meter does not listen\n");
+    return false;
+}
+
+// Connects through the connection page over TCP, as the given client (the
+// index of the page's list) with its password.
+bool openThroughPage(WidgetConnection* page, quint16 port, int client, const QString& password, DlmsApp::Core* core)
+{
+    page->findChild<QComboBox*>(QStringLiteral("comboBoxInterface"))->setCurrentIndex(1);
+    page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(client);
+    if (!password.isEmpty())
+        page->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(password);
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditIpAddress"))->setText(QStringLiteral("127.0.0.1"));
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditIpPort"))->setText(QString::number(port));
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
+    page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+    return waitFor([core] { return core->isReady(); });
+}
+
+void closeThroughPage(WidgetConnection* page, DlmsApp::Core* core)
+{
+    auto* close = page->findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
+    if (close->isEnabled())
+        close->click();
+    waitFor([core] { return !core->io(); }, 10000);
+}
+
 // The main window connected to a simulated meter in this process, as the
 // README walk-through leaves it.
 bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& output, const QString& prefix)
 {
     SimMeter meter;
     SimDlmsServer server;
-    attachDlmsServer(&meter, &server);
-    if (!meter.listen()) {
-        std::fprintf(stderr, "the simulated meter does not listen\n");
+    if (!serve(meter, server))
         return false;
-    }
     // The meter of the simmeter program with the collection the README
     // installs: every page of the program shows.
     SimDefaultMeter::addObjects(server);
@@ -141,13 +174,7 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
         window.resize(defaults.width, defaults.height);
         window.show();
         auto* page = window.findChild<WidgetConnection*>();
-        page->findChild<QComboBox*>(QStringLiteral("comboBoxInterface"))->setCurrentIndex(1);
-        page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(0);
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditIpAddress"))->setText(QStringLiteral("127.0.0.1"));
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditIpPort"))->setText(QString::number(meter.port()));
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
-        page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
-        if (waitFor([core] { return core->isReady(); })) {
+        if (openThroughPage(page, meter.port(), 0, QString(), core)) {
             waitFor([] { return false; }, 300);
             ok = save(&window, output, prefix + QStringLiteral("connected-mainwindow"));
             ok &= save(page, output, prefix + QStringLiteral("connected-page"));
@@ -168,10 +195,96 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
         } else {
             std::fprintf(stderr, "the simulated meter did not become ready\n");
         }
-        auto* close = page->findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
-        if (close->isEnabled())
-            close->click();
-        waitFor([core] { return !core->io(); }, 10000);
+        closeThroughPage(page, core);
+        CoreThread::stop(thread, core);
+    }
+    return ok;
+}
+
+// The service pages filled from a simulated meter of the maker, connected
+// as the reader (the access page is the public client's to see nothing of).
+bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, const QString& prefix)
+{
+    const QByteArray readerSecret("123456");
+    SimMeter meter;
+    SimDlmsServer server;
+    if (!serve(meter, server))
+        return false;
+    server.setValue(SimDlmsServer::modelName, 2, DLMS::Variant(QStringLiteral("Z41M.11-GK")));
+    SimObjects::addServiceCommands(server);
+    SimObjects::addServiceRows(server);
+    SimObjects::addSingleActionSchedule(server, DLMS::Obis(QStringLiteral("0.0.15.0.0.255")));
+    SimObjects::addAssociations(server, readerSecret, QByteArray("12345678"));
+    SimObjects::addDisplayList(server, 1, {{3, DLMS::Obis(QStringLiteral("1.0.1.8.0.255")), 2},
+                                           {3, DLMS::Obis(QStringLiteral("1.0.1.7.0.255")), 2}});
+    SimObjects::addDisplayMode(server, 0x06);
+    SimObjects::addCalibrationData(server);
+
+    Dictionary::DictionaryCollection collection;
+    collection.setName(QStringLiteral("Service pages"));
+    collection.setDeveloper(QStringLiteral("^LLC Velmar$"));
+    collection.setProduct(QStringLiteral("^Z41M"));
+    collection.setVersion(QStringLiteral("^2\\.2\\.0$"));
+    collection.setAccess(32);
+    QList<DlmsAssociationLN::ObjectListElement> elements;
+    DlmsAssociationLN::parseObjectList(server.objectList(), elements);
+    for (const DlmsAssociationLN::ObjectListElement& element : qAsConst(elements))
+        collection.insertObject(Dictionary::Object(element));
+    dictionaries.addCollection(collection);
+
+    auto* core = new DlmsApp::Core(&dictionaries);
+    QThread* thread = CoreThread::start(core);
+    bool ok = false;
+    {
+        MainWindow window(core);
+        window.resize(1280, 900);
+        window.show();
+        auto* page = window.findChild<WidgetConnection*>();
+        if (openThroughPage(page, meter.port(), 1, QString::fromLatin1(readerSecret), core)) {
+            ok = true;
+            auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+            const QList<QPair<QString, QString>> pages = {
+                {QStringLiteral("WidgetSystemSettings"), QStringLiteral("service-settings")},
+                {QStringLiteral("WidgetAccessSetting"), QStringLiteral("access-settings")},
+                {QStringLiteral("WidgetLcd"), QStringLiteral("lcd")},
+                {QStringLiteral("WidgetCalibration"), QStringLiteral("calibration")},
+            };
+            for (const auto& wanted : pages) {
+                AwesomeTab* shown = nullptr;
+                for (AwesomeTab* tab : window.findChildren<AwesomeTab*>()) {
+                    if (tab->metaObject()->className() == wanted.first)
+                        shown = tab;
+                }
+                for (int i = 0; shown && i < tree->topLevelItemCount(); ++i) {
+                    if (tree->topLevelItem(i)->toolTip(0) == shown->title())
+                        tree->setCurrentItem(tree->topLevelItem(i));
+                }
+                settle();
+                // The page's Read (the access page has one a row), then what the meter answered.
+                QList<QPushButton*> reads;
+                for (const char* name : {"pushButtonRead", "pushButtonReadAll"}) {
+                    if (auto* button = shown ? shown->findChild<QPushButton*>(QString::fromLatin1(name),
+                                                                               Qt::FindDirectChildrenOnly)
+                                             : nullptr)
+                        reads << button;
+                }
+                for (QPushButton* button : shown && reads.isEmpty() ? shown->findChildren<QPushButton*>()
+                                                                     : QList<QPushButton*>()) {
+                    if (button->objectName().isEmpty() && button->isVisibleTo(shown)
+                        && (button->text() == QLatin1String("Read") || button->text() == QString::fromUtf8("Прочитать")))
+                        reads << button;
+                }
+                for (QPushButton* button : qAsConst(reads)) {
+                    waitFor([button] { return button->isEnabled(); }, 5000);
+                    button->click();
+                }
+                waitFor([] { return false; }, 1500);
+                ok &= save(&window, output, prefix + QStringLiteral("page-") + wanted.second);
+            }
+        } else {
+            std::fprintf(stderr, "the simulated meter did not become ready as the reader\n");
+        }
+        closeThroughPage(page, core);
         CoreThread::stop(thread, core);
     }
     return ok;
@@ -244,5 +357,6 @@ int main(int argc, char* argv[])
     Designer::loadTheme(ResourcePaths::skinLight);
     Designer::loadStyleSheet();
     ok &= saveConnected(dictionaries, output, prefix + QStringLiteral("light-"));
+    ok &= savePages(dictionaries, output, prefix + QStringLiteral("light-"));
     return ok ? 0 : 1;
 }

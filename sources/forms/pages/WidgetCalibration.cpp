@@ -1,0 +1,163 @@
+#include "WidgetCalibration.h"
+
+#include "ApplicationInfo.h"
+#include "CalibrationModels.h"
+#include "Designer.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsCalibration.h"
+#include "DlmsData.h"
+#include "EditorAttribute.h"
+#include "EditorCalibration.h"
+#include "ui_WidgetCalibration.h"
+
+#include <QHeaderView>
+#include <QMessageBox>
+
+#include <limits>
+
+namespace {
+
+const DLMS::Obis parametersName(QStringLiteral("0.0.99.99.1.255"));
+const DLMS::Obis temperatureName(QStringLiteral("0.0.96.166.0.255"));
+constexpr quint16 calibrationClass = 8192;
+
+// The table's values and the start current factor after them, all integers.
+bool hasTableShape(const DLMS::Variant& value)
+{
+    if (!(value.isStructure() || value.isArray()) || value.elements().size() != CalibrationZ28Model::VALUE_COUNT + 1)
+        return false;
+    for (const DLMS::Variant& element : value.elements()) {
+        if (!element.isNumber() || element.type() == DLMS::FloatingPoint || element.type() == DLMS::Float32
+            || element.type() == DLMS::Float64)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
+    : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/maintenance.png")), tr("Calibration"), parent)
+    , m_ui(new Ui_WidgetCalibration)
+    , m_parameters(new DlmsData(DlmsObject()))
+    , m_temperature(new EditorAttribute(core, temperatureName, 2, this, true, true))
+    , m_model(new CalibrationZ28Model(m_parameters, this))
+    , m_editor(new EditorCalibration(core, DLMS::Obis(), this))
+{
+    m_ui->setupUi(this);
+    m_ui->spinBoxStartupPower->setRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    // Greyed while any of them waits for the meter.
+    for (IDlmsBaseObject* object : {static_cast<IDlmsBaseObject*>(m_parameters),
+                                    static_cast<IDlmsBaseObject*>(m_editor->object()), m_temperature->object()})
+        followReadiness(object);
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &WidgetCalibration::readAll);
+    connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetCalibration::writeAll);
+    connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, m_editor->object(), &DlmsCalibration::calibrateVPP);
+    connect(m_parameters, &DlmsData::updateValue, this, &WidgetCalibration::onParametersValue);
+    m_ui->tableViewCalibrationFactors->setModel(m_model);
+    m_ui->tableViewCalibrationFactors->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_ui->tableViewCalibrationFactors->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_ui->tableViewCalibrationFactors->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    connectObject(m_parameters);
+    connectObject(m_temperature->object());
+    m_ui->gridLayout->addWidget(m_temperature);
+    m_ui->verticalLayout_4->addWidget(m_editor);
+    m_editor->setMainButtonsVisible(false);
+
+    clearContent();
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+WidgetCalibration::~WidgetCalibration()
+{
+    delete m_ui;
+    delete m_editor;
+    delete m_model;
+    delete m_temperature;
+    delete m_parameters;
+}
+
+void WidgetCalibration::activate()
+{
+    Dictionary::DictionaryHelper* helper = core() ? core()->dictionaryHelper() : nullptr;
+    if (!helper)
+        return;
+    // Judged from the description, not from the editor's proxy: the editor
+    // binds it in its own activation, which may come later.
+    const Dictionary::Object* calibration = helper->firstObjectOfClass(calibrationClass);
+    bool writable = false;
+    if (calibration) {
+        m_ui->groupBoxFactors->hide();
+        m_ui->groupBoxFactorsEditor->show();
+        writable = calibration->hasAttributeAccess(2, Dictionary::WriteAccess);
+    } else {
+        const Dictionary::Object* parameters = helper->findObject(parametersName);
+        if (!parameters)
+            return;
+        m_ui->groupBoxFactors->show();
+        m_ui->groupBoxFactorsEditor->hide();
+        *m_parameters = DlmsData(DlmsObject(*parameters, core()));
+        writable = m_parameters->isWritable(2);
+    }
+    m_ui->pushButtonCalibrateVPP->setVisible(calibration && calibration->hasMethodAccess(1, Dictionary::ExecuteAccess));
+    m_ui->pushButtonWrite->setEnabled(writable);
+    m_ui->spinBoxStartupPower->setReadOnly(!writable);
+    setTabHidden(false);
+    m_ui->groupBoxTemperature->setVisible(!m_temperature->isObjectMissing());
+    setActive(true);
+}
+
+void WidgetCalibration::diactivate()
+{
+    // What was read stays, read-only, until the next connection clears it.
+    AwesomeTab::diactivate();
+}
+
+void WidgetCalibration::clearContent()
+{
+    *m_parameters = DlmsData(DlmsObject());
+    m_model->clear();
+    m_tableRead = false;
+    m_ui->pushButtonWrite->setEnabled(false);
+    m_ui->pushButtonCalibrateVPP->hide();
+    m_ui->spinBoxStartupPower->setValue(0);
+    setTabHidden(true);
+}
+
+void WidgetCalibration::readAll()
+{
+    m_parameters->readValue();
+    m_editor->readAll();
+    m_temperature->read();
+}
+
+void WidgetCalibration::writeAll()
+{
+    if (m_editor->object()->object()->description().classId == calibrationClass) {
+        m_editor->calibrationFactorsModel->write();
+        m_editor->writeStartCurrent();
+        m_editor->writeClockAccuracyFactor();
+    }
+    if (m_parameters->isWritable(2)) {
+        if (!m_tableRead)
+            QMessageBox::warning(this, Utils::applicationTitle(),
+                                 tr("The calibration factors have not been read whole: nothing was written. Read "
+                                    "them first."),
+                                 QMessageBox::Ok);
+        else if (!m_model->write(m_ui->spinBoxStartupPower->value()))
+            reportFailure(m_parameters, Request::Write, 2, DLMS::ConnectionNotOpen);
+    }
+    m_temperature->write();
+}
+
+void WidgetCalibration::onParametersValue()
+{
+    // Only a value of the table's shape says which number is the factor.
+    const DLMS::Variant value = m_parameters->value();
+    m_tableRead = hasTableShape(value);
+    if (m_tableRead)
+        m_ui->spinBoxStartupPower->setValue(int(value.elements().last().toInt()));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "AwesomeTab.h"
+
+class CalibrationZ28Model;
+class DlmsData;
+class EditorAttribute;
+class EditorCalibration;
+class Ui_WidgetCalibration;
+
+// The meter's calibration: the maker's calibration object in its editor,
+// or the factors kept in a data object as a table and the start current
+// factor; and the temperature factor.
+class WidgetCalibration : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    explicit WidgetCalibration(DlmsApp::Core* core, QWidget* parent = nullptr);
+    ~WidgetCalibration() override;
+
+    void activate() override;
+    void diactivate() override;
+
+    void readAll();
+    void writeAll();
+    void onParametersValue();
+
+    EditorCalibration* calibrationEditor() const { return m_editor; }
+    EditorAttribute* temperatureRow() const { return m_temperature; }
+
+protected:
+    void clearContent() override;
+
+private:
+    Ui_WidgetCalibration* m_ui;
+    DlmsData* m_parameters;
+    EditorAttribute* m_temperature;
+    CalibrationZ28Model* m_model;
+    EditorCalibration* m_editor;
+    // The last value had the table's shape: the model holds every factor.
+    bool m_tableRead = false;
+};

@@ -1,0 +1,228 @@
+#include "WidgetLcd.h"
+
+#include "ApplicationInfo.h"
+#include "Designer.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsData.h"
+#include "DlmsProfileGeneric.h"
+#include "EditorLcd.h"
+#include "ui_WidgetLcd.h"
+
+#include <QMessageBox>
+#include <QTabBar>
+
+#include <utility>
+
+namespace {
+
+const DLMS::Obis modeName(QStringLiteral("0.0.96.4.1.255"));
+
+const char* const buttonModes[] = {
+    QT_TRANSLATE_NOOP("WidgetLcd", "Deactivate mode"),
+    QT_TRANSLATE_NOOP("WidgetLcd", "Buttons mode"),
+    QT_TRANSLATE_NOOP("WidgetLcd", "Autoscrolling mode"),
+};
+// The maker's meters from 2.0.0 up to 2.2.0.
+const char* const olderBacklightModes[] = {
+    QT_TRANSLATE_NOOP("WidgetLcd", "Permanently off"),
+    QT_TRANSLATE_NOOP("WidgetLcd", "Permanently on"),
+    QT_TRANSLATE_NOOP("WidgetLcd", "Mode button"),
+};
+const char* const backlightModes[] = {
+    QT_TRANSLATE_NOOP("WidgetLcd", "Mode button"),
+    QT_TRANSLATE_NOOP("WidgetLcd", "Permanently on"),
+};
+// After the two above on the maker's meters from 2.2.0.
+const char* const extraBacklightMode = QT_TRANSLATE_NOOP("WidgetLcd", "Permanently off");
+
+} // namespace
+
+WidgetLcd::WidgetLcd(DlmsApp::Core* core, QWidget* parent)
+    : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/lcd.png")), tr("Settings Lcd"), parent)
+    , m_ui(new Ui_WidgetLcd)
+    , m_mode(new DlmsData(DlmsObject()))
+{
+    m_ui->setupUi(this);
+    m_ui->tabWidget->tabBar()->hide();
+    for (const char* mode : buttonModes)
+        m_ui->comboBoxButtonsMode->addItem(tr(mode));
+    connect(m_ui->comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &WidgetLcd::onTypeChanged);
+    connect(m_ui->pushButtonWriteAll, &QPushButton::clicked, this, &WidgetLcd::writeAll);
+    connect(m_ui->pushButtonReadAll, &QPushButton::clicked, this, &WidgetLcd::readAll);
+    connect(m_ui->pushButtonWriteMode, &QPushButton::clicked, this, &WidgetLcd::writeMode);
+    connect(m_ui->pushButtonReadMode, &QPushButton::clicked, m_mode, &DlmsData::readValue);
+    connect(m_mode, &DlmsData::updateValue, this, &WidgetLcd::onModeValue);
+    followReadiness(m_mode);
+    connectObject(m_mode);
+
+    clearContent();
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+WidgetLcd::~WidgetLcd()
+{
+    delete m_ui;
+    delete m_mode;
+    m_displayLists.clear();
+}
+
+void WidgetLcd::activate()
+{
+    DlmsApp::Core* appCore = core();
+    if (!appCore)
+        return;
+    const bool maker = appCore->isMakerDevice();
+    if (maker && !appCore->firmwareAtLeast(QStringLiteral("2.0.0")))
+        return;
+    m_oldLayout = maker && !appCore->firmwareAtLeast(QStringLiteral("2.2.0"));
+    m_ui->comboBoxBacklightMode->clear();
+    if (m_oldLayout) {
+        for (const char* mode : olderBacklightModes)
+            m_ui->comboBoxBacklightMode->addItem(tr(mode));
+    } else {
+        for (const char* mode : backlightModes)
+            m_ui->comboBoxBacklightMode->addItem(tr(mode));
+        if (maker)
+            m_ui->comboBoxBacklightMode->addItem(tr(extraBacklightMode));
+    }
+    m_ui->comboBoxButtonsMode->setVisible(!m_oldLayout);
+    m_ui->labelButtonsMode->setVisible(!m_oldLayout);
+
+    Dictionary::DictionaryHelper* helper = appCore->dictionaryHelper();
+    const Dictionary::Object* modeDescription = helper->findObject(modeName);
+    const QVector<Dictionary::Object> lists = helper->findObjects({0, 0, 21, 0, -1, 255}, 0);
+    if (lists.isEmpty())
+        return;
+    m_ui->comboBoxBacklightMode->setCurrentIndex(-1);
+    m_ui->comboBoxButtonsMode->setCurrentIndex(-1);
+    for (const Dictionary::Object& list : lists) {
+        const QString name = helper->objectName(list.logicalName);
+        m_ui->comboBox->addItem(name, list.logicalName.toString());
+        auto* editor = new EditorLcd(appCore, list.logicalName, nullptr);
+        editor->setControlsVisible(false);
+        m_displayLists.append(editor);
+        m_ui->tabWidget->addTab(editor, name);
+    }
+    selectDisplayList(0);
+    if (modeDescription)
+        *m_mode = DlmsData(DlmsObject(*modeDescription, appCore));
+    m_ui->pushButtonReadMode->setEnabled(m_mode->isReadable(2));
+    m_ui->pushButtonWriteMode->setEnabled(false);
+    m_ui->pushButtonReadAll->setEnabled(true);
+    m_ui->comboBoxBacklightMode->setEnabled(m_mode->isWritable(2));
+    m_ui->comboBoxButtonsMode->setEnabled(m_mode->isWritable(2));
+    setTabHidden(false);
+    setActive(true);
+}
+
+void WidgetLcd::diactivate()
+{
+    // What was read stays, read-only, until the next connection clears it.
+    AwesomeTab::diactivate();
+}
+
+void WidgetLcd::clearContent()
+{
+    setTabHidden(true);
+    const QVector<EditorLcd*> lists = std::exchange(m_displayLists, {});
+    m_ui->tabWidget->clear();
+    for (EditorLcd* list : lists)
+        list->deleteLater();
+    *m_mode = DlmsData(DlmsObject());
+    m_modeValue.reset();
+    for (QPushButton* button : {m_ui->pushButtonWriteAll, m_ui->pushButtonReadAll, m_ui->pushButtonReadMode,
+                                m_ui->pushButtonWriteMode})
+        button->setEnabled(false);
+    m_ui->comboBoxBacklightMode->clear();
+    m_ui->comboBoxButtonsMode->setCurrentIndex(-1);
+    m_ui->comboBox->clear();
+}
+
+void WidgetLcd::onTypeChanged(int index)
+{
+    if (index >= 0 && index < m_displayLists.size())
+        selectDisplayList(index);
+}
+
+void WidgetLcd::selectDisplayList(int index)
+{
+    if (index < 0 || index >= m_displayLists.size())
+        return;
+    EditorLcd* list = m_displayLists.at(index);
+    m_ui->pushButtonWriteAll->setEnabled(list->object()->isWritable(3) || m_mode->isWritable(2));
+    m_ui->tabWidget->setCurrentIndex(index);
+}
+
+void WidgetLcd::readAll()
+{
+    const int index = m_ui->comboBox->currentIndex();
+    if (index >= 0 && index < m_displayLists.size())
+        m_displayLists.at(index)->readAll();
+    m_mode->readValue();
+}
+
+void WidgetLcd::writeAll()
+{
+    const int index = m_ui->comboBox->currentIndex();
+    if (index >= 0 && index < m_displayLists.size())
+        m_displayLists.at(index)->writeAll();
+    if (!m_mode->isWritable(2))
+        return;
+    if (const std::optional<quint8> value = modeToWrite(tr("The display list was written, the mode was not."))) {
+        if (!m_mode->writeValue(DLMS::Variant(*value)))
+            reportFailure(m_mode, Request::Write, 2, DLMS::ConnectionNotOpen);
+    }
+}
+
+void WidgetLcd::writeMode()
+{
+    if (const std::optional<quint8> value = modeToWrite(tr("Nothing was written."))) {
+        if (!m_mode->writeValue(DLMS::Variant(*value)))
+            reportFailure(m_mode, Request::Write, 2, DLMS::ConnectionNotOpen);
+    }
+}
+
+std::optional<quint8> WidgetLcd::modeToWrite(const QString& consequence)
+{
+    const int backlight = m_ui->comboBoxBacklightMode->currentIndex();
+    const int buttons = m_ui->comboBoxButtonsMode->currentIndex();
+    // Before a read the lists show nothing of the meter's byte.
+    if (!m_modeValue || backlight < 0 || (!m_oldLayout && buttons < 0)) {
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("Choose the mode in every list before writing it. %1").arg(consequence),
+                             QMessageBox::Ok);
+        return std::nullopt;
+    }
+    if (m_oldLayout)
+        return quint8(backlight);
+    // The upper bits are none of the page's: they go back as read.
+    return quint8((*m_modeValue & 0xF0) | (backlight << 2) | buttons);
+}
+
+void WidgetLcd::onModeValue()
+{
+    const DLMS::Variant value = m_mode->value();
+    const bool integer = value.isNumber() && value.type() != DLMS::FloatingPoint && value.type() != DLMS::Float32
+                      && value.type() != DLMS::Float64;
+    if (!integer || value.toInt64() < 0 || value.toInt64() > 0xFF) {
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("The display mode the meter sent is not a byte: it is not shown."), QMessageBox::Ok);
+        return;
+    }
+    const quint8 mode = quint8(value.toInt64());
+    m_modeValue = mode;
+    const auto select = [](QComboBox* combo, int index) {
+        combo->setCurrentIndex(index < combo->count() ? index : -1);
+    };
+    if (m_oldLayout) {
+        // The whole byte is the mode: one the list lacks is left unselected.
+        select(m_ui->comboBoxBacklightMode, mode);
+    } else {
+        select(m_ui->comboBoxButtonsMode, mode & 0x03);
+        select(m_ui->comboBoxBacklightMode, (mode & 0x0C) >> 2);
+    }
+    m_ui->pushButtonWriteMode->setEnabled(m_mode->isWritable(2));
+}

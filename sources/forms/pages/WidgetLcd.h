@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AwesomeTab.h"
+
+#include <QVector>
+
+#include <optional>
+
+class DlmsData;
+class EditorLcd;
+class Ui_WidgetLcd;
+
+// The meter's display: its display lists, one sub-page each, and the byte
+// of the backlight mode and of the mode taken when the buttons are left alone.
+class WidgetLcd : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    explicit WidgetLcd(DlmsApp::Core* core, QWidget* parent = nullptr);
+    ~WidgetLcd() override;
+
+    void activate() override;
+    void diactivate() override;
+
+    void selectDisplayList(int index);
+    void onTypeChanged(int index);
+    void readAll();
+    void writeAll();
+    void writeMode();
+    void onModeValue();
+
+    const QVector<EditorLcd*>& displayLists() const { return m_displayLists; }
+
+protected:
+    void clearContent() override;
+
+private:
+    // The byte to write, or none (with the reason told) while a shown list
+    // has no selection.
+    std::optional<quint8> modeToWrite(const QString& consequence);
+
+    Ui_WidgetLcd* m_ui;
+    DlmsData* m_mode;
+    QVector<EditorLcd*> m_displayLists;
+    bool m_oldLayout = false;
+    // The byte as last read: the bits the lists do not show go back as they were.
+    std::optional<quint8> m_modeValue;
+};

@@ -1,0 +1,706 @@
+#include "WidgetSystemSettings.h"
+
+#include "ApplicationInfo.h"
+#include "AppSettings.h"
+#include "Designer.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsCore.h"
+#include "EditorAttribute.h"
+#include "HdlcCore.h"
+#include "ui_WidgetSystemSettings.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpacerItem>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const DLMS::Obis restartName(QStringLiteral("0.0.180.180.0.255"));
+const DLMS::Obis firmwareSwitchName(QStringLiteral("0.0.180.179.0.255"));
+const DLMS::Obis factoryParametersName(QStringLiteral("0.0.166.164.0.255"));
+const DLMS::Obis factoryInitName(QStringLiteral("0.0.166.165.0.255"));
+const DLMS::Obis energyResetName(QStringLiteral("0.0.166.166.0.255"));
+const DLMS::Obis eventCountersResetName(QStringLiteral("0.0.166.167.0.255"));
+const DLMS::Obis billingPeriodName(QStringLiteral("0.0.15.0.0.255"));
+const DLMS::Obis accountingFlagsName(QStringLiteral("0.0.135.220.0.255"));
+const DLMS::Obis integrationPeriodName(QStringLiteral("1.0.0.8.4.255"));
+const DLMS::Obis currentRatioName(QStringLiteral("1.0.0.4.2.255"));
+const DLMS::Obis voltageRatioName(QStringLiteral("1.0.0.4.3.255"));
+const DLMS::Obis flagRowsAfter(QStringLiteral("0.0.166.164.2.255"));
+
+enum SectionId { DeviceData, Epq, Accounting, InitiativeExit, Thresholds, PulseOutput, Retransmission };
+
+const char* const sectionTitles[] = {
+    QT_TRANSLATE_NOOP("WidgetSystemSettings", "Data of the metering device"),
+    QT_TRANSLATE_NOOP("WidgetSystemSettings", "EPQ options"),
+    QT_TRANSLATE_NOOP("WidgetSystemSettings", "Accounting settings"),
+    QT_TRANSLATE_NOOP("WidgetSystemSettings", "Initiative exit"),
+    QT_TRANSLATE_NOOP("WidgetSystemSettings", "Thresholds"),
+    QT_TRANSLATE_NOOP("WidgetSystemSettings", "Setting up the pulse output"),
+    QT_TRANSLATE_NOOP("WidgetSystemSettings", "Retransmission options"),
+};
+
+struct RowSpec {
+    SectionId section;
+    const char* logicalName;
+};
+
+// In the order the rows are built.
+const RowSpec rowSpecs[] = {
+    {DeviceData, "0.0.96.1.10.255"},     {DeviceData, "0.0.96.1.0.255"},      {DeviceData, "0.0.180.184.0.255"},
+    {DeviceData, "0.0.96.1.4.255"},      {DeviceData, "0.0.96.1.1.255"},      {Epq, "1.0.0.6.4.255"},
+    {Epq, "1.0.12.35.0.255"},            {Epq, "1.0.12.39.0.255"},            {Epq, "1.0.12.31.0.255"},
+    {Epq, "1.0.145.35.0.255"},           {Epq, "1.0.133.35.0.255"},           {Accounting, "1.0.0.8.4.255"},
+    {Accounting, "1.0.0.8.5.255"},       {Accounting, "0.0.166.164.2.255"},   {Accounting, "1.0.0.4.2.255"},
+    {Accounting, "1.0.0.4.3.255"},       {InitiativeExit, "0.0.97.98.0.255"}, {InitiativeExit, "0.0.97.98.10.255"},
+    {InitiativeExit, "0.0.97.98.20.255"}, {Thresholds, "1.0.182.31.0.255"},   {Thresholds, "1.0.182.35.0.255"},
+    {Thresholds, "1.0.181.35.0.255"},    {Thresholds, "1.0.131.35.0.255"},    {Thresholds, "1.0.133.35.0.255"},
+    {Thresholds, "1.0.133.36.0.255"},    {PulseOutput, "1.0.181.180.0.255"},  {PulseOutput, "1.0.181.181.0.255"},
+    {PulseOutput, "1.0.181.182.0.255"},  {PulseOutput, "1.0.181.183.0.255"},  {PulseOutput, "1.0.182.180.0.255"},
+    {Retransmission, "0.0.165.164.0.255"}, {Retransmission, "0.0.165.165.0.255"},
+};
+
+// Shown as they stand, in every language.
+const QString factoryFirmware = QStringLiteral("Factory");
+const QString quarnFirmware = QStringLiteral("Quarn DLMS");
+
+const char* const restartMessage =
+    QT_TRANSLATE_NOOP("WidgetSystemSettings", "The device will be restart.\r\nThe process may take some time.");
+const char* const integrationPeriodWarning = QT_TRANSLATE_NOOP(
+    "WidgetSystemSettings",
+    "When changing the integration period, all accumulated data in the profile are cleared!\nIt is recommended "
+    "to save the data before recording a new integration period.\nAre you sure you want to change the "
+    "integration period?");
+
+const QString currentRatioModel = QStringLiteral("Z41M.12");
+const QString voltageRatioModel = QStringLiteral("Z41M.11");
+const QString ratiosFlagModel = QStringLiteral("^(Z4\\dM).(11|12)");
+
+// The COSEM day of month that means the last day of the month.
+constexpr int lastDayOfMonth = 254;
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("WidgetSystemSettings", text);
+}
+
+QString caption(const char* text, const DLMS::Obis& name, bool displayObis)
+{
+    const QString shown = translated(text);
+    return displayObis ? QStringLiteral("%1 (%2)").arg(shown, name.toString()) : shown;
+}
+
+bool isBooleanTrue(const DLMS::Variant& value)
+{
+    return value.isBoolean() && value.toBool();
+}
+
+} // namespace
+
+void WidgetSystemSettings::ValueRow::setAccess(bool visibleFlag, bool writableFlag)
+{
+    visible = visibleFlag;
+    writable = writableFlag;
+    row->setVisible(visible);
+    writeButton->setVisible(writable);
+    writeButton->setEnabled(false);
+}
+
+WidgetSystemSettings::WidgetSystemSettings(DlmsApp::Core* core, QWidget* parent)
+    : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/setting.png")), tr("Service settings"), parent)
+    , m_ui(new Ui_WidgetSystemSettings)
+    , m_restart(DlmsObject())
+    , m_firmwareSwitch(DlmsObject())
+    , m_factoryParameters(DlmsObject())
+    , m_factoryInit(DlmsObject())
+    , m_energyReset(DlmsObject())
+    , m_eventCountersReset(DlmsObject())
+    , m_billingSchedule(QSharedPointer<DlmsSingleActionSchedule>::create(DlmsObject()))
+    , m_accountingFlags(QSharedPointer<DlmsData>::create(DlmsObject()))
+{
+    m_ui->setupUi(this);
+    setEnabled(false);
+    setTabHidden(true);
+
+    for (const RowSpec& spec : rowSpecs) {
+        const DLMS::Obis name(QString::fromLatin1(spec.logicalName));
+        auto* row = new EditorAttribute(core, name, 2, this, true, true);
+        if (name == integrationPeriodName)
+            row->setWriteConfirmation(QMessageBox::Question, tr(integrationPeriodWarning));
+        const QString title = tr(sectionTitles[spec.section]);
+        addRow(title, row);
+        if (name == integrationPeriodName)
+            addBillingPeriodRow(title);
+        else if (name == flagRowsAfter)
+            addAccountingFlagRows(title);
+    }
+    m_ui->verticalLayoutContent->addItem(new QSpacerItem(20, 222, QSizePolicy::Minimum, QSizePolicy::Expanding));
+
+    // Last, so that the firmware state is read after every row.
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, &m_firmwareSwitch, &DlmsData::readValue);
+    connect(m_ui->pushButtonSwitchFirmware, &QPushButton::clicked, this, &WidgetSystemSettings::switchFirmware);
+    connect(m_ui->pushButtonRestart, &QPushButton::clicked, this, &WidgetSystemSettings::restartDevice);
+    connect(m_ui->pushButtonFactoryParameters, &QPushButton::clicked, this,
+            &WidgetSystemSettings::resetFactoryParameters);
+    connect(m_ui->pushButtonFactoryInit, &QPushButton::clicked, this, &WidgetSystemSettings::factoryInit);
+    connect(m_ui->pushButtonEnergyReset, &QPushButton::clicked, this, &WidgetSystemSettings::resetEnergy);
+    connect(m_ui->pushButtonEventCountersReset, &QPushButton::clicked, this, &WidgetSystemSettings::resetEventCounters);
+    connect(&m_firmwareSwitch, &DlmsData::updateValue, this, &WidgetSystemSettings::showFirmwareState);
+    for (DlmsData* object : {&m_firmwareSwitch, &m_restart, &m_factoryParameters, &m_factoryInit, &m_energyReset,
+                             &m_eventCountersReset}) {
+        connect(object, &IDlmsBaseObject::readinessChange, this, &WidgetSystemSettings::onObjectReadiness);
+        connectObject(object);
+    }
+    connectObject(m_billingSchedule.data());
+    connectObject(m_accountingFlags.data());
+
+    clearContent();
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+WidgetSystemSettings::~WidgetSystemSettings()
+{
+    // The rows' proxies tell the base when they go: they must go while it is still there.
+    for (const Section& section : qAsConst(m_sections))
+        delete section.box;
+    delete m_ui;
+}
+
+QList<QPushButton*> WidgetSystemSettings::commandButtons() const
+{
+    return {m_ui->pushButtonSwitchFirmware, m_ui->pushButtonEventCountersReset, m_ui->pushButtonEnergyReset,
+            m_ui->pushButtonFactoryParameters, m_ui->pushButtonFactoryInit, m_ui->pushButtonRestart};
+}
+
+QList<IDlmsBaseObject*> WidgetSystemSettings::proxies()
+{
+    QList<IDlmsBaseObject*> list{&m_firmwareSwitch,     &m_restart,
+                                 &m_factoryParameters,  &m_factoryInit,
+                                 &m_energyReset,        &m_eventCountersReset,
+                                 m_billingSchedule.data(), m_accountingFlags.data()};
+    for (const Section& section : qAsConst(m_sections)) {
+        for (EditorAttribute* row : section.rows)
+            list << row->object();
+    }
+    return list;
+}
+
+void WidgetSystemSettings::activate()
+{
+    ++m_generation;
+    resetControls();
+    Dictionary::DictionaryHelper* helper = core() ? core()->dictionaryHelper() : nullptr;
+    if (!helper)
+        return;
+    if (const Dictionary::Object* description = helper->findObject(firmwareSwitchName))
+        m_ui->groupBox->setVisible(description->hasAttributeAccess(2, Dictionary::WriteAccess));
+    bindCommandObject(firmwareSwitchName, &m_firmwareSwitch, m_ui->pushButtonSwitchFirmware);
+    bindCommandObject(restartName, &m_restart, m_ui->pushButtonRestart);
+    bindCommandObject(factoryParametersName, &m_factoryParameters, m_ui->pushButtonFactoryParameters);
+    bindCommandObject(factoryInitName, &m_factoryInit, m_ui->pushButtonFactoryInit);
+    bindCommandObject(energyResetName, &m_energyReset, m_ui->pushButtonEnergyReset);
+    bindCommandObject(eventCountersResetName, &m_eventCountersReset, m_ui->pushButtonEventCountersReset);
+    // The switch is greyed until its state has been read.
+    m_ui->pushButtonSwitchFirmware->setEnabled(false);
+
+    for (Section& section : m_sections) {
+        section.box->hide();
+        for (EditorAttribute* row : qAsConst(section.rows)) {
+            const bool present = !row->isObjectMissing();
+            row->setVisible(present);
+            if (!present)
+                continue;
+            section.box->show();
+            applyRatioRowVisibility(row);
+            m_ui->pushButtonRead->setEnabled(true);
+        }
+    }
+    setTabHidden(false);
+
+    const bool displayObis = AppSettings::instance()->interfaceSettings()->displayObis;
+    if (Dictionary::Object* description = helper->findObject(billingPeriodName)) {
+        *m_billingSchedule = DlmsSingleActionSchedule(DlmsObject(*description, core()));
+        m_billingRow.setAccess(m_billingSchedule->isReadable(4), m_billingSchedule->isWritable(4));
+        m_billingRow.label->setText(caption(QT_TRANSLATE_NOOP("WidgetSystemSettings", "End of billing period"),
+                                            billingPeriodName, displayObis));
+    }
+    if (Dictionary::Object* description = helper->findObject(accountingFlagsName)) {
+        *m_accountingFlags = DlmsData(DlmsObject(*description, core()));
+        const bool readable = m_accountingFlags->isReadable(2);
+        const bool writable = m_accountingFlags->isWritable(2);
+        const bool ratiosShown =
+            readable && (!core()->isMakerDevice() || core()->modelMatches(QRegularExpression(ratiosFlagModel)));
+        m_ratiosRow.setAccess(ratiosShown, writable);
+        m_directionsRow.setAccess(readable, writable);
+        m_ratiosRow.label->setText(caption(QT_TRANSLATE_NOOP("WidgetSystemSettings", "Apply transformation ratios"),
+                                           accountingFlagsName, displayObis));
+        m_directionsRow.label->setText(caption(
+            QT_TRANSLATE_NOOP("WidgetSystemSettings", "Count of energy metering directions"), accountingFlagsName,
+            displayObis));
+    }
+    // A proxy replaced while busy may never say it is idle again.
+    for (IDlmsBaseObject* object : proxies()) {
+        if (object->isReady())
+            m_busy.remove(object);
+    }
+    for (const Section& section : qAsConst(m_sections))
+        section.box->setEnabled(m_busy.isIdle());
+    setActive(true);
+}
+
+void WidgetSystemSettings::diactivate()
+{
+    ++m_generation;
+    // What was read stays, read-only, until the next connection clears it;
+    // the commands go at once.
+    AwesomeTab::diactivate();
+    releaseCommandObject(&m_firmwareSwitch, m_ui->pushButtonSwitchFirmware);
+    releaseCommandObject(&m_restart, m_ui->pushButtonRestart);
+    releaseCommandObject(&m_factoryParameters, m_ui->pushButtonFactoryParameters);
+    releaseCommandObject(&m_factoryInit, m_ui->pushButtonFactoryInit);
+    releaseCommandObject(&m_energyReset, m_ui->pushButtonEnergyReset);
+    releaseCommandObject(&m_eventCountersReset, m_ui->pushButtonEventCountersReset);
+}
+
+void WidgetSystemSettings::clearContent()
+{
+    for (ValueRow* row : {&m_billingRow, &m_ratiosRow, &m_directionsRow})
+        clearValueRow(*row);
+    *m_billingSchedule = DlmsSingleActionSchedule(DlmsObject());
+    *m_accountingFlags = DlmsData(DlmsObject());
+    m_flags.reset();
+    m_flagWrites.clear();
+}
+
+void WidgetSystemSettings::resetControls()
+{
+    m_firmwareSwitch = DlmsData(DlmsObject());
+    m_restart = DlmsData(DlmsObject());
+    m_ui->pushButtonRead->setEnabled(false);
+    m_ui->pushButtonSwitchFirmware->setEnabled(false);
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             m_ui->pushButtonRestart, m_ui->pushButtonFactoryParameters, m_ui->pushButtonFactoryInit,
+             m_ui->pushButtonEnergyReset, m_ui->pushButtonEventCountersReset, m_ui->groupBox})
+        widget->hide();
+    m_ui->lineEdit->clear();
+}
+
+void WidgetSystemSettings::bindCommandObject(const DLMS::Obis& logicalName, DlmsData* object, QWidget* button)
+{
+    Dictionary::Object* description = core()->dictionaryHelper()->findObject(logicalName);
+    if (!description || !description->hasAttributeAccess(2, Dictionary::WriteAccess))
+        return;
+    *object = DlmsData(DlmsObject(*description, core()));
+    button->show();
+    m_ui->pushButtonRead->setEnabled(true);
+}
+
+void WidgetSystemSettings::releaseCommandObject(DlmsData* object, QWidget* button)
+{
+    *object = DlmsData(DlmsObject());
+    button->hide();
+    m_ui->pushButtonRead->setEnabled(false);
+}
+
+void WidgetSystemSettings::addRow(const QString& sectionTitle, EditorAttribute* row)
+{
+    QGroupBox* box = sectionBox(sectionTitle);
+    box->layout()->addWidget(row);
+    m_sections[sectionTitle].rows.append(row);
+    connect(row->object(), &IDlmsBaseObject::readinessChange, this, &WidgetSystemSettings::onObjectReadiness);
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, row, &EditorAttribute::read);
+    connectObject(row->object());
+}
+
+QGroupBox* WidgetSystemSettings::sectionBox(const QString& title)
+{
+    Section& section = m_sections[title];
+    if (!section.box) {
+        section.box = new QGroupBox(title, this);
+        new QVBoxLayout(section.box);
+        m_ui->verticalLayoutContent->addWidget(section.box);
+    }
+    return section.box;
+}
+
+void WidgetSystemSettings::placeInSection(const QString& title, QWidget* widget)
+{
+    sectionBox(title)->layout()->addWidget(widget);
+}
+
+void WidgetSystemSettings::applyRatioRowVisibility(EditorAttribute* row)
+{
+    if (!core()->isMakerDevice())
+        return;
+    if (row->logicalName() == voltageRatioName)
+        row->setVisible(core()->modelMatches(QRegularExpression(voltageRatioModel)));
+    else if (row->logicalName() == currentRatioName)
+        row->setVisible(core()->modelMatches(QRegularExpression(currentRatioModel))
+                        || core()->modelMatches(QRegularExpression(voltageRatioModel)));
+}
+
+void WidgetSystemSettings::onObjectReadiness(bool ready)
+{
+    const bool idle = m_busy.report(sender(), ready);
+    for (const Section& section : qAsConst(m_sections))
+        section.box->setEnabled(idle);
+}
+
+// Firmware switch and commands ---------------------------------------------
+
+void WidgetSystemSettings::showFirmwareState()
+{
+    m_ui->lineEdit->setText(isBooleanTrue(m_firmwareSwitch.value()) ? factoryFirmware : quarnFirmware);
+    m_ui->pushButtonSwitchFirmware->setEnabled(!m_commandRunning && m_firmwareSwitch.isWritable(2));
+}
+
+void WidgetSystemSettings::switchFirmware()
+{
+    if (m_commandRunning)
+        return;
+    const bool current = isBooleanTrue(m_firmwareSwitch.value());
+    if (submit(&m_firmwareSwitch, DLMS::Variant(!current), false))
+        m_firmwareSwitch.readValue();
+}
+
+void WidgetSystemSettings::restartDevice()
+{
+    runCommand(&m_restart, QString(), true);
+}
+
+void WidgetSystemSettings::resetFactoryParameters()
+{
+    runCommand(&m_factoryParameters, tr("Are you sure you want to reset to factory settings?"), true);
+}
+
+void WidgetSystemSettings::factoryInit()
+{
+    runCommand(&m_factoryInit,
+               tr("Factory initialization Reset all parameters to factory settings.\r\nAre you sure you want to "
+                  "continue?"),
+               true);
+}
+
+void WidgetSystemSettings::resetEnergy()
+{
+    runCommand(&m_energyReset, tr("Are you sure you want to reset the accumulated energy values?"), false);
+}
+
+void WidgetSystemSettings::resetEventCounters()
+{
+    runCommand(&m_eventCountersReset, tr("Are you sure you want to reset event counters?"), false);
+}
+
+void WidgetSystemSettings::runCommand(DlmsData* object, const QString& question, bool sync)
+{
+    if (m_commandRunning)
+        return;
+    QPointer<WidgetSystemSettings> self(this);
+    if (!question.isEmpty()) {
+        // On the heap: the page, its parent, may go while the box is open.
+        QPointer<QMessageBox> box =
+            new QMessageBox(QMessageBox::Question, Utils::applicationTitle(), question, QMessageBox::NoButton, this);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->button(QMessageBox::Yes)->setText(tr("Yes"));
+        box->button(QMessageBox::No)->setText(tr("No"));
+        box->setDefaultButton(QMessageBox::No);
+        const int answer = box->exec();
+        delete box;
+        if (!self || answer != QMessageBox::Yes)
+            return;
+    }
+    if (!sync) {
+        submit(object, DLMS::Variant(true), false);
+        return;
+    }
+    // No second command while this one waits for the meter.
+    const quint64 generation = m_generation;
+    const QList<QPushButton*> buttons = commandButtons();
+    QList<bool> enabled;
+    for (QPushButton* button : buttons) {
+        enabled << button->isEnabled();
+        button->setEnabled(false);
+    }
+    m_commandRunning = true;
+    const bool taken = submit(object, DLMS::Variant(true), true);
+    if (!self)
+        return;
+    m_commandRunning = false;
+    const bool sameConnection = generation == m_generation;
+    for (int i = 0; i < buttons.size(); ++i) {
+        // The switch waits for its next state after a new activation.
+        if (sameConnection || buttons.at(i) != m_ui->pushButtonSwitchFirmware)
+            buttons.at(i)->setEnabled(enabled.at(i));
+    }
+    if (taken && sameConnection && core()->isReady())
+        announceRestart();
+}
+
+bool WidgetSystemSettings::submit(DlmsData* object, const DLMS::Variant& value, bool sync)
+{
+    const quint64 generation = m_generation;
+    // The meter's refusal and a failed exchange are reported by the proxy;
+    // a write the core never took is reported here.
+    bool reported = false;
+    const QMetaObject::Connection refused =
+        connect(object, &IDlmsBaseObject::writeFail, this, [&reported] { reported = true; });
+    const QMetaObject::Connection failed =
+        connect(object, &IDlmsBaseObject::writeException, this, [&reported] { reported = true; });
+    QPointer<WidgetSystemSettings> self(this);
+    const bool taken = object->writeValue(value, sync);
+    if (!self)
+        return false;
+    disconnect(refused);
+    disconnect(failed);
+    // A page that saw the link go meanwhile reports nothing of it.
+    if (!taken && !reported && generation == m_generation)
+        reportFailure(object, Request::Write, 2, DLMS::ConnectionNotOpen);
+    return taken;
+}
+
+void WidgetSystemSettings::announceRestart()
+{
+    core()->dlms()->hdlc()->close();
+    QMessageBox::information(nullptr, Utils::applicationTitle(), tr(restartMessage), QMessageBox::Ok);
+}
+
+// Rows built by the page -------------------------------------------------------
+
+QWidget* WidgetSystemSettings::buildValueRow(ValueRow& row, QLayout* values)
+{
+    row.row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row.row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    row.label = new QLabel(row.row);
+    row.label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    layout->addWidget(row.label, 1);
+    auto* inner = new QHBoxLayout;
+    layout->addLayout(inner, 2);
+    if (values)
+        inner->addLayout(values);
+    for (QWidget* editor : qAsConst(row.editors)) {
+        if (!values)
+            inner->addWidget(editor, 1, editor->inherits("QCheckBox") ? Qt::AlignRight : Qt::Alignment());
+    }
+    row.writeButton = new QPushButton(tr("Write"), row.row);
+    row.readButton = new QPushButton(tr("Read"), row.row);
+    for (QPushButton* button : {row.writeButton, row.readButton}) {
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        inner->addWidget(button, 0);
+    }
+    return row.row;
+}
+
+void WidgetSystemSettings::clearValueRow(ValueRow& row)
+{
+    row.row->hide();
+    row.writeButton->hide();
+    row.writeButton->setEnabled(false);
+    for (QWidget* editor : qAsConst(row.editors)) {
+        editor->setEnabled(false);
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentIndex(-1);
+        else if (auto* time = qobject_cast<QTimeEdit*>(editor))
+            time->setTime(QTime(0, 0));
+        else if (auto* check = qobject_cast<QCheckBox*>(editor))
+            check->setChecked(false);
+    }
+}
+
+void WidgetSystemSettings::addBillingPeriodRow(const QString& sectionTitle)
+{
+    auto* day = new QComboBox(this);
+    for (int i = 1; i <= 28; ++i)
+        day->addItem(QString::number(i), i);
+    day->addItem(tr("Last day of month"), lastDayOfMonth);
+    day->setCurrentIndex(-1);
+    auto* time = new QTimeEdit(this);
+    time->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_billingRow.editors = {day, time};
+    auto* values = new QHBoxLayout;
+    values->addWidget(new QLabel(tr("Day:"), this));
+    values->addWidget(day, 1);
+    values->addWidget(new QLabel(tr("Time:"), this));
+    values->addWidget(time, 1);
+    placeInSection(sectionTitle, buildValueRow(m_billingRow, values));
+
+    connect(m_billingSchedule.data(), &IDlmsBaseObject::readinessChange, this,
+            &WidgetSystemSettings::onObjectReadiness);
+    for (QPushButton* button : {m_ui->pushButtonRead, m_billingRow.readButton})
+        connect(button, &QPushButton::clicked, m_billingSchedule.data(), &DlmsSingleActionSchedule::readExecutionTime);
+    connect(m_billingSchedule.data(), &DlmsSingleActionSchedule::updateExecutionTime, this,
+            &WidgetSystemSettings::showBillingPeriod);
+    connect(m_billingRow.writeButton, &QPushButton::clicked, this, &WidgetSystemSettings::writeBillingPeriod);
+    connect(day, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &WidgetSystemSettings::updateBillingWrite);
+}
+
+void WidgetSystemSettings::updateBillingWrite()
+{
+    auto* day = static_cast<QComboBox*>(m_billingRow.editors.at(0));
+    // Nothing to write before a read, and no day to write without a choice.
+    m_billingRow.writeButton->setEnabled(m_billingRow.writable && day->isEnabledTo(m_billingRow.row)
+                                         && day->currentIndex() >= 0);
+}
+
+void WidgetSystemSettings::showBillingPeriod()
+{
+    auto* day = static_cast<QComboBox*>(m_billingRow.editors.at(0));
+    auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
+    const QList<DlmsSingleActionSchedule::ExecutionTime>& times = m_billingSchedule->executionTime();
+    if (times.isEmpty()) {
+        for (QWidget* widget : {static_cast<QWidget*>(m_billingRow.writeButton), static_cast<QWidget*>(day),
+                                static_cast<QWidget*>(time)})
+            widget->setEnabled(false);
+        return;
+    }
+    day->setEnabled(m_billingRow.writable);
+    time->setEnabled(m_billingRow.writable);
+    const DlmsSingleActionSchedule::ExecutionTime& first = times.first();
+    day->setCurrentIndex(day->findData(int(first.date.day)));
+    const QTime shown(first.time.hour, first.time.minute);
+    time->setTime(shown.isValid() ? shown : QTime(0, 0));
+    time->setProperty("shown", time->time());
+    updateBillingWrite();
+}
+
+void WidgetSystemSettings::writeBillingPeriod()
+{
+    auto* day = static_cast<QComboBox*>(m_billingRow.editors.at(0));
+    auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
+    QList<DlmsSingleActionSchedule::ExecutionTime> times = m_billingSchedule->executionTime();
+    if (times.isEmpty() || day->currentIndex() < 0)
+        return;
+    // Only the first entry is shown, so only it changes; of it only what
+    // the engineer edited: the others, and its other fields, go back as read.
+    DlmsSingleActionSchedule::ExecutionTime& first = times.first();
+    first.date.day = quint8(day->currentData().toInt());
+    if (time->time() != time->property("shown").toTime()) {
+        first.time.hour = quint8(time->time().hour());
+        first.time.minute = quint8(time->time().minute());
+        first.time.second = 0xFF;
+        first.time.hundredths = quint8(time->time().msec() / 10);
+    }
+    if (!m_billingSchedule->writeExecutionTime(times, false))
+        reportFailure(m_billingSchedule.data(), Request::Write, 4, DLMS::ConnectionNotOpen);
+}
+
+QWidget* WidgetSystemSettings::createTransformationRatiosRow()
+{
+    auto* check = new QCheckBox(this);
+    m_ratiosRow.editors = {check};
+    buildValueRow(m_ratiosRow, nullptr);
+    connect(m_ratiosRow.readButton, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
+    connect(m_accountingFlags.data(), &DlmsData::updateValue, this, &WidgetSystemSettings::showTransformationRatios);
+    connect(m_ratiosRow.writeButton, &QPushButton::clicked, this, [this, check] { writeFlags(0, check->isChecked()); });
+    return m_ratiosRow.row;
+}
+
+QWidget* WidgetSystemSettings::createDirectionsRow()
+{
+    auto* combo = new QComboBox(this);
+    const QMap<bool, QString> directions{{false, tr("1 direction")}, {true, tr("2 directions")}};
+    for (auto it = directions.constBegin(); it != directions.constEnd(); ++it)
+        combo->addItem(it.value(), it.key());
+    combo->setCurrentIndex(-1);
+    m_directionsRow.editors = {combo};
+    buildValueRow(m_directionsRow, nullptr);
+    connect(m_directionsRow.readButton, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
+    connect(m_accountingFlags.data(), &DlmsData::updateValue, this, &WidgetSystemSettings::showDirections);
+    connect(m_directionsRow.writeButton, &QPushButton::clicked, this, [this, combo] {
+        if (combo->currentIndex() >= 0)
+            writeFlags(1, combo->currentIndex() == 1);
+    });
+    return m_directionsRow.row;
+}
+
+void WidgetSystemSettings::addAccountingFlagRows(const QString& sectionTitle)
+{
+    auto* container = new QWidget(this);
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(createTransformationRatiosRow());
+    layout->addWidget(createDirectionsRow());
+    connect(m_accountingFlags.data(), &IDlmsBaseObject::readinessChange, this,
+            &WidgetSystemSettings::onObjectReadiness);
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
+    connect(m_accountingFlags.data(), &IDlmsBaseObject::writeSuccess, this,
+            [this](ushort attr) { onFlagsWritten(attr, true); });
+    connect(m_accountingFlags.data(), &IDlmsBaseObject::writeFail, this,
+            [this](ushort attr) { onFlagsWritten(attr, false); });
+    connect(m_accountingFlags.data(), &IDlmsBaseObject::writeException, this,
+            [this](ushort attr) { onFlagsWritten(attr, false); });
+    placeInSection(sectionTitle, container);
+}
+
+bool WidgetSystemSettings::acceptFlags()
+{
+    const DLMS::Variant value = m_accountingFlags->value();
+    const bool integer = value.isNumber() && value.type() != DLMS::FloatingPoint && value.type() != DLMS::Float32
+                      && value.type() != DLMS::Float64;
+    if (integer && value.toInt64() >= 0 && value.toInt64() <= 0xFF) {
+        m_flags = quint8(value.toInt64());
+        return true;
+    }
+    m_flags.reset();
+    return false;
+}
+
+void WidgetSystemSettings::showTransformationRatios()
+{
+    // Both rows show the same value; the second handler only reads the result.
+    const bool valid = acceptFlags();
+    m_ratiosRow.writeButton->setEnabled(valid && m_ratiosRow.writable);
+    m_ratiosRow.editors.at(0)->setEnabled(valid && m_ratiosRow.writable);
+    if (valid)
+        static_cast<QCheckBox*>(m_ratiosRow.editors.at(0))->setChecked(*m_flags & 0x01);
+}
+
+void WidgetSystemSettings::showDirections()
+{
+    const bool valid = m_flags.has_value();
+    auto* combo = static_cast<QComboBox*>(m_directionsRow.editors.at(0));
+    m_directionsRow.writeButton->setEnabled(valid && m_directionsRow.writable);
+    combo->setEnabled(valid && m_directionsRow.writable);
+    if (valid) {
+        combo->setCurrentIndex(combo->findData(bool(*m_flags & 0x02)));
+        return;
+    }
+    combo->setCurrentIndex(-1);
+    QMessageBox::warning(this, Utils::applicationTitle(),
+                         tr("The accounting flags the meter sent are not a byte: nothing can be written."),
+                         QMessageBox::Ok);
+}
+
+void WidgetSystemSettings::writeFlags(int bit, bool set)
+{
+    if (!m_flags)
+        return;
+    quint8 value = quint8(*m_flags & ~(1u << bit));
+    if (set)
+        value |= quint8(1u << bit);
+    if (submit(m_accountingFlags.data(), DLMS::Variant(value), false))
+        m_flagWrites.append(value);
+}
+
+void WidgetSystemSettings::onFlagsWritten(ushort attr, bool success)
+{
+    if (attr != 2 || m_flagWrites.isEmpty())
+        return;
+    const quint8 written = m_flagWrites.takeFirst();
+    // The next write builds on what the meter now holds.
+    if (success)
+        m_flags = written;
+}

@@ -1,0 +1,157 @@
+#include "DlmsAppCore.h"
+#include "EditorLcd.h"
+#include "PageTestSupport.h"
+#include "SimServiceObjects.h"
+#include "SimValueObjects.h"
+#include "TestMain.h"
+#include "WidgetLcd.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+using PageTest::child;
+using Answer = TestSupport::ModalAnswerer;
+
+namespace {
+
+QStringList items(const QComboBox* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+// The display page against the simulated meter: its lists and the mode byte.
+class WidgetLcdTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+    EditorMeter& m() { return *m_meter; }
+
+    bool start(const QString& firmware, quint8 mode, const QString& maker = EditorMeter::maker)
+    {
+        m_meter = std::make_unique<EditorMeter>(maker, firmware);
+        if (!m().isValid())
+            return false;
+        SimObjects::addDisplayList(m().server(), 1, {{3, DLMS::Obis(QStringLiteral("1.0.1.8.0.255")), 2}});
+        SimObjects::addDisplayList(m().server(), 2, {{3, DLMS::Obis(QStringLiteral("1.0.2.8.0.255")), 2}});
+        SimObjects::addDisplayMode(m().server(), mode);
+        return m().connect();
+    }
+    bool readAll(WidgetLcd& page)
+    {
+        // The chosen list's period and capture objects, then the mode byte.
+        return PageTest::clickAndWait(m(), &page, child(&page, "pushButtonReadAll"), 3)
+            && editorWait([&] { return page.isEnabled(); });
+    }
+
+private slots:
+    void cleanup() { m_meter.reset(); }
+
+    void layouts_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<quint8>("mode");
+        QTest::addColumn<QStringList>("backlight");
+        QTest::addColumn<bool>("buttonsRow");
+        QTest::addColumn<int>("backlightShown");
+        QTest::addColumn<int>("buttonsShown");
+        QTest::newRow("2.2.0") << EditorMeter::maker << "2.2.0" << quint8(0x06)
+                               << QStringList{"Mode button", "Permanently on", "Permanently off"} << true << 1 << 2;
+        QTest::newRow("2.1.4") << EditorMeter::maker << "2.1.4" << quint8(0x02)
+                               << QStringList{"Permanently off", "Permanently on", "Mode button"} << false << 2 << -1;
+        QTest::newRow("another maker") << "ACME" << "1.0.0" << quint8(0x09)
+                                       << QStringList{"Mode button", "Permanently on"} << true << -1 << 1;
+    }
+    // The lists by meter, the byte read into them and written back unchanged.
+    void layouts()
+    {
+        QFETCH(QString, maker);
+        QFETCH(QString, firmware);
+        QFETCH(quint8, mode);
+        QFETCH(QStringList, backlight);
+        QFETCH(bool, buttonsRow);
+        QFETCH(int, backlightShown);
+        QFETCH(int, buttonsShown);
+        QVERIFY(start(firmware, mode, maker));
+        WidgetLcd page(m().core());
+        QVERIFY(!page.isTabHidden());
+        QCOMPARE(page.displayLists().size(), 2);
+        auto* backlightBox = child<QComboBox>(&page, "comboBoxBacklightMode");
+        auto* buttonsBox = child<QComboBox>(&page, "comboBoxButtonsMode");
+        QCOMPARE(items(backlightBox), backlight);
+        QCOMPARE(buttonsBox->isVisibleTo(&page), buttonsRow);
+        QCOMPARE(backlightBox->currentIndex(), -1);
+        QVERIFY(!child(&page, "pushButtonWriteMode")->isEnabled());
+
+        QVERIFY(readAll(page));
+        QCOMPARE(backlightBox->currentIndex(), backlightShown);
+        if (buttonsRow)
+            QCOMPARE(buttonsBox->currentIndex(), buttonsShown);
+        QVERIFY(child(&page, "pushButtonWriteMode")->isEnabled());
+        m().server().clearLog();
+        if (backlightShown < 0)
+            m().boxes.expect(Answer::clickOk());
+        child(&page, "pushButtonWriteMode")->click();
+        QTest::qWait(100);
+        QVERIFY(editorWait([&] { return !page.isBusy(); }));
+        if (backlightShown < 0) {
+            // A backlight the list does not offer: the byte is not written.
+            QVERIFY(m().log(SimObjects::displayModeName).isEmpty());
+            QCOMPARE(m().boxes.seen().size(), 1);
+        } else {
+            QCOMPARE(m().log(SimObjects::displayModeName),
+                     QStringList{QStringLiteral("SET 2 11 %1").arg(mode, 2, 16, QLatin1Char('0')).toUpper()});
+        }
+    }
+
+    void changedModes()
+    {
+        QVERIFY(start(QStringLiteral("2.2.0"), 0x06));
+        WidgetLcd page(m().core());
+        QVERIFY(readAll(page));
+        child<QComboBox>(&page, "comboBoxBacklightMode")->setCurrentIndex(2);
+        child<QComboBox>(&page, "comboBoxButtonsMode")->setCurrentIndex(1);
+        m().server().clearLog();
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWriteMode"), 1));
+        QCOMPARE(m().log(SimObjects::displayModeName), QStringList{"SET 2 11 09"});
+    }
+
+    // Without a mode in every list, Write sends the display list alone and says so.
+    void noModeWithoutSelection()
+    {
+        QVERIFY(start(QStringLiteral("2.2.0"), 0x0F));
+        WidgetLcd page(m().core());
+        QVERIFY(readAll(page));
+        QCOMPARE(child<QComboBox>(&page, "comboBoxBacklightMode")->currentIndex(), -1);
+        m().server().clearLog();
+        m().boxes.expect(Answer::clickOk());
+        child(&page, "pushButtonWriteAll")->click();
+        QVERIFY(editorWait([&] { return m().server().requests().size() == 2 && !page.isBusy(); }));
+        QVERIFY(m().log(SimObjects::displayModeName).isEmpty());
+        QCOMPARE(m().log(SimObjects::displayListName(1)).size(), 2);
+        QCOMPARE(m().boxes.seen().size(), 1);
+        QVERIFY(m().boxes.seen().first().text.contains(QStringLiteral("the mode was not")));
+        QCOMPARE(m().server().value(SimObjects::displayModeName, 2), DLMS::Variant(quint8(0x0F)));
+    }
+
+    void hiddenBeforeFirmware2()
+    {
+        QVERIFY(start(QStringLiteral("1.18.0"), 0x06));
+        WidgetLcd page(m().core());
+        QVERIFY(page.isTabHidden());
+        QVERIFY(!page.isEnabled());
+        QVERIFY(page.displayLists().isEmpty());
+    }
+};
+
+KALVIO_TEST(WidgetLcdTest)
+#include "tst_WidgetLcdTest.moc"

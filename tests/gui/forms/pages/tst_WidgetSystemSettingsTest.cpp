@@ -1,0 +1,421 @@
+#include "DlmsAppCore.h"
+#include "EditorAttribute.h"
+#include "PageTestSupport.h"
+#include "SimMeter.h"
+#include "SimServiceObjects.h"
+#include "SimTariffObjects.h"
+#include "SimValueObjects.h"
+#include "TestMain.h"
+#include "WidgetSystemSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using PageTest::child;
+using Answer = TestSupport::ModalAnswerer;
+
+namespace {
+
+const DLMS::Obis billingName(QStringLiteral("0.0.15.0.0.255"));
+
+const QStringList tableOrder = {
+    "0.0.96.1.10.255/2",  "0.0.96.1.0.255/2",   "0.0.180.184.0.255/2", "0.0.96.1.4.255/2",  "0.0.96.1.1.255/2",
+    "1.0.0.6.4.255/2",    "1.0.12.35.0.255/2",  "1.0.12.39.0.255/2",   "1.0.12.31.0.255/2", "1.0.145.35.0.255/2",
+    "1.0.133.35.0.255/2", "1.0.0.8.4.255/2",    "0.0.15.0.0.255/4",    "1.0.0.8.5.255/2",   "0.0.166.164.2.255/2",
+    "0.0.135.220.0.255/2", "1.0.0.4.2.255/2",   "1.0.0.4.3.255/2",     "0.0.97.98.0.255/2", "0.0.97.98.10.255/2",
+    "0.0.97.98.20.255/2", "1.0.182.31.0.255/2", "1.0.182.35.0.255/2",  "1.0.181.35.0.255/2", "1.0.131.35.0.255/2",
+    "1.0.133.35.0.255/2", "1.0.133.36.0.255/2", "1.0.181.180.0.255/2", "1.0.181.181.0.255/2", "1.0.181.182.0.255/2",
+    "1.0.181.183.0.255/2", "1.0.182.180.0.255/2", "0.0.165.164.0.255/2", "0.0.165.165.0.255/2",
+    "0.0.180.179.0.255/2",
+};
+
+// The execution times: 00:00 of the last day of the month, then 23:59 daily.
+DLMS::Variant executionTimes()
+{
+    const auto entry = [](const char* time, const char* date) {
+        return DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(QByteArray::fromHex(time)),
+                                                    DLMS::Variant(QByteArray::fromHex(date))},
+                             true);
+    };
+    return DLMS::Variant(QVector<DLMS::Variant>{entry("00000000", "FFFFFFFEFF"), entry("173B00FF", "FFFFFFFFFF")});
+}
+
+} // namespace
+
+// The service settings page against the simulated meter: the one Read, the
+// firmware switch, the commands and their confirmations, the rows it builds.
+class WidgetSystemSettingsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+    EditorMeter& m() { return *m_meter; }
+
+    bool start(const QString& model = QStringLiteral("Z41M.11-GK"), const QString& maker = EditorMeter::maker,
+               bool restartDropsLink = true)
+    {
+        m_meter = std::make_unique<EditorMeter>(maker, QStringLiteral("2.2.0"));
+        if (!m().isValid())
+            return false;
+        SimObjects::setModel(m().server(), model);
+        SimObjects::addServiceCommands(m().server());
+        SimObjects::addServiceRows(m().server());
+        SimObjects::addSingleActionSchedule(m().server(), billingName);
+        if (restartDropsLink)
+            SimObjects::dropLinkOnRestart(m().meter(), m().server());
+        return m().connect();
+    }
+    bool readAll(WidgetSystemSettings& page)
+    {
+        m().server().clearLog();
+        child(&page, "pushButtonRead")->click();
+        return editorWait([&] { return PageTest::gets(m().server()).size() == tableOrder.size() && !page.isBusy(); });
+    }
+
+private slots:
+    void cleanup() { m_meter.reset(); }
+
+    // Rows in table order, the built rows at their places, the firmware state last.
+    void oneReadInTableOrder()
+    {
+        QVERIFY(start());
+        WidgetSystemSettings page(m().core());
+        QVERIFY(!page.isTabHidden());
+        QVERIFY(readAll(page));
+        QCOMPARE(PageTest::gets(m().server()), tableOrder);
+        QCOMPARE(child<QLineEdit>(&page, "lineEdit")->text(), QStringLiteral("Quarn DLMS"));
+        QVERIFY(child(&page, "pushButtonSwitchFirmware")->isEnabled());
+        QVERIFY(m().log(billingName).isEmpty());
+        for (const WidgetSystemSettings::Section& section : page.sections())
+            QVERIFY(section.box->isEnabled());
+    }
+
+    void firmwareSwitch_data()
+    {
+        QTest::addColumn<DLMS::Variant>("state");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("DLMS firmware") << DLMS::Variant(false) << "Quarn DLMS" << "SET 2 03 01" << false;
+        QTest::newRow("factory firmware") << DLMS::Variant(true) << "Factory" << "SET 2 03 00" << false;
+        // The meter keeps its own type: it refuses the boolean, and says so.
+        QTest::newRow("not a boolean") << DLMS::Variant(quint8(1)) << "Quarn DLMS" << "SET 2 03 01" << true;
+    }
+    void firmwareSwitch()
+    {
+        QFETCH(DLMS::Variant, state);
+        QFETCH(QString, shown);
+        QFETCH(QString, written);
+        QFETCH(bool, refused);
+        QVERIFY(start());
+        m().server().setValue(SimObjects::firmwareSwitchName, 2, state);
+        WidgetSystemSettings page(m().core());
+        auto* button = child(&page, "pushButtonSwitchFirmware");
+        QVERIFY(!button->isEnabled());
+        QVERIFY(readAll(page));
+        QCOMPARE(child<QLineEdit>(&page, "lineEdit")->text(), shown);
+        if (refused)
+            m().boxes.expect(Answer::clickOk());
+        QVERIFY(PageTest::clickAndWait(m(), &page, button, 2));
+        QCOMPARE(m().log(SimObjects::firmwareSwitchName, true).mid(1), (QStringList{written, "GET 2"}));
+        if (refused) {
+            QVERIFY(editorWait([&] { return m().boxes.seen().size() == 1; }));
+            QVERIFY(m().boxes.seen().first().text.contains(QStringLiteral("Writing error")));
+            QCOMPARE(child<QLineEdit>(&page, "lineEdit")->text(), shown);
+        } else {
+            QVERIFY(editorWait([&] { return child<QLineEdit>(&page, "lineEdit")->text() != shown; }));
+        }
+    }
+
+    void restart_data()
+    {
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("granted") << true;
+        QTest::newRow("refused") << false;
+    }
+    // A granted restart closes the link and says so; a refused one keeps it
+    // and lists the refusal.
+    void restart()
+    {
+        QFETCH(bool, granted);
+        QVERIFY(start());
+        if (!granted)
+            m().server().refuseWrite(SimObjects::restartName, 2, 3);
+        WidgetSystemSettings page(m().core());
+        m().boxes.expect(Answer::clickOk());
+        child(&page, "pushButtonRestart")->click();
+        QVERIFY(editorWait([&] { return m().boxes.seen().size() == 1; }));
+        QCOMPARE(m().log(SimObjects::restartName), QStringList{"SET 2 03 01"});
+        const QString text = m().boxes.seen().first().text;
+        if (granted) {
+            QCOMPARE(text, QStringLiteral("The device will be restart.\r\nThe process may take some time."));
+            QVERIFY(editorWait([&] { return !m().core()->isReady(); }));
+        } else {
+            QVERIFY(text.contains(QStringLiteral("Writing error")));
+            QVERIFY(m().core()->isReady());
+            QVERIFY(child(&page, "pushButtonRestart")->isEnabled());
+        }
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    void confirmation_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<DLMS::Obis>("name");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("factory parameters, yes") << "pushButtonFactoryParameters" << SimObjects::factoryParametersName
+                                                 << true << true;
+        QTest::newRow("factory init, no") << "pushButtonFactoryInit" << SimObjects::factoryInitName << false << false;
+        QTest::newRow("energy reset, yes") << "pushButtonEnergyReset" << SimObjects::energyResetName << true << false;
+        QTest::newRow("event counters, no") << "pushButtonEventCountersReset" << SimObjects::eventCountersResetName
+                                            << false << false;
+    }
+    void confirmation()
+    {
+        QFETCH(QString, button);
+        QFETCH(DLMS::Obis, name);
+        QFETCH(bool, yes);
+        QFETCH(bool, restarts);
+        QVERIFY(start());
+        WidgetSystemSettings page(m().core());
+        m().boxes.expect(yes ? Answer::clickYes() : Answer::cancel());
+        if (restarts)
+            m().boxes.expect(Answer::clickOk());
+        page.findChild<QPushButton*>(button)->click();
+        QTest::qWait(200);
+        QVERIFY(editorWait([&] { return !page.isBusy(); }));
+        QCOMPARE(m().log(name), yes ? QStringList{"SET 2 03 01"} : QStringList());
+        QCOMPARE(m().boxes.seen().size(), restarts ? 2 : 1);
+        QCOMPARE(m().boxes.seen().first().icon, int(QMessageBox::Question));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    void integrationPeriodAsksFirst()
+    {
+        QVERIFY(start());
+        WidgetSystemSettings page(m().core());
+        QVERIFY(readAll(page));
+        const DLMS::Obis period(QStringLiteral("1.0.0.8.4.255"));
+        EditorAttribute* row = nullptr;
+        for (EditorAttribute* candidate : page.findChildren<EditorAttribute*>()) {
+            if (candidate->logicalName() == period)
+                row = candidate;
+        }
+        QVERIFY(row);
+        m().boxes.expect(Answer::cancel());
+        row->write();
+        QVERIFY(m().log(period).isEmpty());
+        QVERIFY(m().boxes.seen().first().text.startsWith(QStringLiteral("When changing the integration period")));
+    }
+
+    void synchronousWait_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("second click") << "click";
+        QTest::newRow("reconnected") << "reconnect";
+        QTest::newRow("page destroyed") << "destroy";
+    }
+    // While the restart waits for the meter nothing else is sent, and a page
+    // that went away or saw another connection meanwhile does nothing after.
+    void synchronousWait()
+    {
+        QFETCH(QString, meanwhile);
+        QVERIFY(start(QStringLiteral("Z41M.11-GK"), EditorMeter::maker, false));
+        QPointer<WidgetSystemSettings> page = new WidgetSystemSettings(m().core());
+        bool disabledMeanwhile = false;
+        QTimer::singleShot(0, [&] {
+            disabledMeanwhile = !child(page, "pushButtonRestart")->isEnabled()
+                             && !child(page, "pushButtonFactoryInit")->isEnabled();
+            if (meanwhile == QLatin1String("click")) {
+                page->restartDevice();
+                page->factoryInit();
+            } else if (meanwhile == QLatin1String("reconnect")) {
+                m().setReady(false);
+                m().setReady(true);
+            } else {
+                delete page;
+            }
+        });
+        if (meanwhile == QLatin1String("click"))
+            m().boxes.expect(Answer::clickOk());
+        page->restartDevice();
+        QVERIFY(disabledMeanwhile);
+        // A page gone before the core took the write may take it along.
+        const QStringList sent = m().log(SimObjects::restartName);
+        QVERIFY(sent == QStringList{"SET 2 03 01"} || (meanwhile == QLatin1String("destroy") && sent.isEmpty()));
+        QVERIFY(m().log(SimObjects::factoryInitName).isEmpty());
+        if (meanwhile == QLatin1String("click")) {
+            QCOMPARE(m().boxes.seen().size(), 1);
+            QVERIFY(child(page, "pushButtonRestart")->isEnabled());
+        } else {
+            // No box, and the link stays: the page does not close it.
+            QTest::qWait(300);
+            QVERIFY(m().boxes.seen().isEmpty());
+            QVERIFY(m().core()->isReady());
+        }
+        delete page;
+    }
+
+    void ratioRows_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("voltage");
+        QTest::addColumn<bool>("ratiosFlag");
+        QTest::newRow("Z41M.11") << EditorMeter::maker << "Z41M.11-GK" << true << true << true;
+        QTest::newRow("Z41M.12") << EditorMeter::maker << "Z41M.12-GK" << true << false << true;
+        QTest::newRow("Z43M.10") << EditorMeter::maker << "Z43M.10-GK" << false << false << false;
+        QTest::newRow("another maker") << "ACME" << "Z43M.10-GK" << true << true << true;
+    }
+    void ratioRows()
+    {
+        QFETCH(QString, maker);
+        QFETCH(QString, model);
+        QFETCH(bool, current);
+        QFETCH(bool, voltage);
+        QFETCH(bool, ratiosFlag);
+        QVERIFY(start(model, maker));
+        WidgetSystemSettings page(m().core());
+        QMap<QString, bool> shown;
+        for (EditorAttribute* row : page.findChildren<EditorAttribute*>())
+            shown[row->logicalName().toString()] = row->isVisibleTo(&page);
+        QCOMPARE(shown.value("1.0.0.4.2.255"), current);
+        QCOMPARE(shown.value("1.0.0.4.3.255"), voltage);
+        QVERIFY(shown.value("1.0.0.8.5.255"));
+        QLabel* ratios = nullptr;
+        QLabel* directions = nullptr;
+        for (QLabel* label : page.findChildren<QLabel*>()) {
+            if (label->text() == QLatin1String("Apply transformation ratios"))
+                ratios = label;
+            if (label->text() == QLatin1String("Count of energy metering directions"))
+                directions = label;
+        }
+        QVERIFY(ratios && directions);
+        QCOMPARE(ratios->isVisibleTo(&page), ratiosFlag);
+        QVERIFY(directions->isVisibleTo(&page));
+    }
+
+    // Only the first execution time is the row's: the others go back as read.
+    void billingPeriod()
+    {
+        QVERIFY(start());
+        WidgetSystemSettings page(m().core());
+        QComboBox* day = nullptr;
+        for (QComboBox* combo : page.findChildren<QComboBox*>()) {
+            if (combo->count() == 29)
+                day = combo;
+        }
+        QVERIFY(day);
+        auto* time = day->parentWidget()->findChild<QTimeEdit*>();
+        QPushButton* write = nullptr;
+        for (QPushButton* button : day->parentWidget()->findChildren<QPushButton*>()) {
+            if (button->text() == QLatin1String("Write"))
+                write = button;
+        }
+        QVERIFY(write);
+        // 23:59 of no particular day: no day item, nothing to write.
+        QVERIFY(readAll(page));
+        QCOMPARE(day->currentIndex(), -1);
+        QVERIFY(!write->isEnabled());
+
+        m().server().setValue(billingName, 4, executionTimes());
+        QVERIFY(readAll(page));
+        QCOMPARE(day->currentText(), QStringLiteral("Last day of month"));
+        QCOMPARE(time->time(), QTime(0, 0));
+        QVERIFY(write->isEnabled());
+        m().server().clearLog();
+        QVERIFY(PageTest::clickAndWait(m(), &page, write, 1));
+        QCOMPARE(m().server().value(billingName, 4), executionTimes());
+
+        day->setCurrentIndex(4);
+        time->setTime(QTime(1, 30));
+        QVERIFY(PageTest::clickAndWait(m(), &page, write, 1));
+        QCOMPARE(EditorMeter::text(m().server().value(billingName, 4)),
+                 QStringLiteral("01 02 02 02 09 04 01 1E FF 00 09 05 FF FF FF 05 FF "
+                                "02 02 09 04 17 3B 00 FF 09 05 FF FF FF FF FF"));
+    }
+
+    void accountingFlags_data()
+    {
+        QTest::addColumn<quint8>("stored");
+        QTest::addColumn<bool>("ratios");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("ratios on") << quint8(0x02) << true << -1 << QStringList{"SET 2 11 03"};
+        QTest::newRow("one direction") << quint8(0x83) << false << 0 << QStringList{"SET 2 11 81"};
+        // Two writes in a row: the second keeps the first one's change.
+        QTest::newRow("both") << quint8(0x02) << true << 0 << QStringList{"SET 2 11 03", "SET 2 11 01"};
+    }
+    void accountingFlags()
+    {
+        QFETCH(quint8, stored);
+        QFETCH(bool, ratios);
+        QFETCH(int, direction);
+        QFETCH(QStringList, written);
+        QVERIFY(start());
+        m().server().setValue(SimObjects::accountingFlagsName, 2, DLMS::Variant(stored));
+        WidgetSystemSettings page(m().core());
+        QVERIFY(readAll(page));
+        QCheckBox* check = nullptr;
+        QComboBox* directions = nullptr;
+        for (QLabel* label : page.findChildren<QLabel*>()) {
+            if (label->text() == QLatin1String("Apply transformation ratios"))
+                check = label->parentWidget()->findChild<QCheckBox*>();
+            if (label->text() == QLatin1String("Count of energy metering directions"))
+                directions = label->parentWidget()->findChild<QComboBox*>();
+        }
+        QVERIFY(check && directions);
+        QCOMPARE(check->isChecked(), bool(stored & 1));
+        QCOMPARE(directions->currentIndex(), (stored & 2) ? 1 : 0);
+        const auto writeOf = [&](QWidget* editor) {
+            for (QPushButton* button : editor->parentWidget()->findChildren<QPushButton*>()) {
+                if (button->text() == QLatin1String("Write"))
+                    return button;
+            }
+            return static_cast<QPushButton*>(nullptr);
+        };
+        m().server().clearLog();
+        if (ratios) {
+            check->setChecked(true);
+            QVERIFY(PageTest::clickAndWait(m(), &page, writeOf(check), 1));
+        }
+        if (direction >= 0) {
+            directions->setCurrentIndex(direction);
+            QVERIFY(PageTest::clickAndWait(m(), &page, writeOf(directions), 1));
+        }
+        QCOMPARE(m().log(SimObjects::accountingFlagsName), written);
+    }
+
+    // The page of a collection without any of its objects: shown, with
+    // nothing to press but the rows' own buttons.
+    void emptyCollection()
+    {
+        m_meter = std::make_unique<EditorMeter>();
+        QVERIFY(m().isValid());
+        QVERIFY(m().connect());
+        WidgetSystemSettings page(m().core());
+        QVERIFY(!page.isTabHidden());
+        QVERIFY(!child(&page, "pushButtonRestart")->isVisibleTo(&page));
+        QVERIFY(!child<QGroupBox>(&page, "groupBox")->isVisibleTo(&page));
+        // The serial number and the model are every meter's.
+        QVERIFY(child(&page, "pushButtonRead")->isEnabled());
+        int shownSections = 0;
+        for (const WidgetSystemSettings::Section& section : page.sections())
+            shownSections += section.box->isVisibleTo(&page);
+        QCOMPARE(shownSections, 1);
+    }
+};
+
+KALVIO_TEST(WidgetSystemSettingsTest)
+#include "tst_WidgetSystemSettingsTest.moc"
