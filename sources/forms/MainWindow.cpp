@@ -17,7 +17,10 @@
 #include "EditorLcdSetting.h"
 #include "HdlcCore.h"
 #include "WidgetConnection.h"
+#include "WidgetDiagrams.h"
+#include "WidgetDisconnectControl.h"
 #include "WidgetErrorLogging.h"
+#include "WidgetLimiters.h"
 #include "WidgetQueComands.h"
 #include "WidgetSerialMonitor.h"
 
@@ -91,7 +94,10 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
+    addPage(new WidgetDisconnectControl(m_core, this), nullptr);
+    addPage(new WidgetLimiters(m_core, this), nullptr);
     addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new WidgetDiagrams(m_core, this), nullptr);
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     if (ui->treeWidget->topLevelItemCount() > 0)
