@@ -2632,6 +2632,165 @@ Not written: %1</source>
     </message>
 </context>
 <context>
+    <name>EditorAssociationLN</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Objects</source>
+        <translation>Объекты</translation>
+    </message>
+    <message>
+        <source>Attributes</source>
+        <translation>Атрибуты</translation>
+    </message>
+    <message>
+        <source>Methods</source>
+        <translation>Методы</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Associated partners id</source>
+        <translation>Идентификаторы партнёров ассоциации</translation>
+    </message>
+    <message>
+        <source>Client address</source>
+        <translation>Адрес клиента</translation>
+    </message>
+    <message>
+        <source>Server address</source>
+        <translation>Адрес сервера</translation>
+    </message>
+    <message>
+        <source>xDLMS context info</source>
+        <translation>Контекст xDLMS</translation>
+    </message>
+    <message>
+        <source>Conformance</source>
+        <translation>Согласованные службы</translation>
+    </message>
+    <message>
+        <source>Max receive pdu size</source>
+        <translation>Макс. размер принимаемого PDU</translation>
+    </message>
+    <message>
+        <source>Max send pdu size</source>
+        <translation>Макс. размер передаваемого PDU</translation>
+    </message>
+    <message>
+        <source>DLMS version</source>
+        <translation>Версия DLMS</translation>
+    </message>
+    <message>
+        <source>Quality of service</source>
+        <translation>Качество обслуживания</translation>
+    </message>
+    <message>
+        <source>Cyphering info</source>
+        <translation>Информация о шифровании</translation>
+    </message>
+    <message>
+        <source>Application context name</source>
+        <translation>Имя контекста приложения</translation>
+    </message>
+    <message>
+        <source>Joint iso ctt element</source>
+        <translation>Элемент joint-iso-ctt</translation>
+    </message>
+    <message>
+        <source>Country element</source>
+        <translation>Элемент страны</translation>
+    </message>
+    <message>
+        <source>Country name element</source>
+        <translation>Элемент имени страны</translation>
+    </message>
+    <message>
+        <source>Identified organization element</source>
+        <translation>Элемент организации</translation>
+    </message>
+    <message>
+        <source>DLMS UA element</source>
+        <translation>Элемент DLMS UA</translation>
+    </message>
+    <message>
+        <source>Application context element</source>
+        <translation>Элемент контекста приложения</translation>
+    </message>
+    <message>
+        <source>Context id element</source>
+        <translation>Элемент идентификатора контекста</translation>
+    </message>
+    <message>
+        <source>Authentication mechanism name</source>
+        <translation>Имя механизма аутентификации</translation>
+    </message>
+    <message>
+        <source>Authentication mechanism name element</source>
+        <translation>Элемент имени механизма аутентификации</translation>
+    </message>
+    <message>
+        <source>Mechanism id element</source>
+        <translation>Элемент идентификатора механизма</translation>
+    </message>
+    <message>
+        <source>Association status</source>
+        <translation>Состояние ассоциации</translation>
+    </message>
+    <message>
+        <source>Security Setup Reference</source>
+        <translation>Ссылка на настройку безопасности</translation>
+    </message>
+    <message>
+        <source>Secret</source>
+        <translation>Секрет</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Association LN</source>
+        <translation>Ассоциация LN</translation>
+    </message>
+    <message>
+        <source>Non associated</source>
+        <translation>Не ассоциирована</translation>
+    </message>
+    <message>
+        <source>Association pending</source>
+        <translation>Ассоциация ожидается</translation>
+    </message>
+    <message>
+        <source>Associated</source>
+        <translation>Ассоциирована</translation>
+    </message>
+    <message>
+        <source>Status %0</source>
+        <translation>Состояние %0</translation>
+    </message>
+    <message>
+        <source>Secret: %1</source>
+        <translation>Секрет: %1</translation>
+    </message>
+    <message>
+        <source>the secret is empty.</source>
+        <translation>секрет пуст.</translation>
+    </message>
+    <message>
+        <source>an odd number of hexadecimal digits; each octet takes two.</source>
+        <translation>нечётное число шестнадцатеричных цифр; на каждый октет нужно две.</translation>
+    </message>
+    <message>
+        <source>a character outside ASCII; type such a secret in HEX.</source>
+        <translation>символ вне ASCII; такой секрет вводите в HEX.</translation>
+    </message>
+</context>
+<context>
     <name>EditorAttribute</name>
     <message>
         <source>Form</source>
@@ -3028,6 +3187,243 @@ Not written: %1</source>
     </message>
 </context>
 <context>
+    <name>EditorGPRSModem</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>APN</source>
+        <translation>APN</translation>
+    </message>
+    <message>
+        <source>PinCode</source>
+        <translation>PIN-код</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>GPRS modem setup</source>
+        <translation>Настройка GPRS-модема</translation>
+    </message>
+    <message>
+        <source>PinCode: the field is empty. Enter a PIN code from 0 to 65535.</source>
+        <translation>PIN-код: поле пусто. Введите PIN-код от 0 до 65535.</translation>
+    </message>
+</context>
+<context>
+    <name>EditorGSMDiagnostic</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Operator name</source>
+        <translation>Имя оператора</translation>
+    </message>
+    <message>
+        <source>Registration status of the modem</source>
+        <translation>Состояние регистрации модема</translation>
+    </message>
+    <message>
+        <source>Current circuit switched status</source>
+        <translation>Текущее состояние коммутации каналов</translation>
+    </message>
+    <message>
+        <source>Packet switched status of the modem</source>
+        <translation>Состояние пакетной передачи модема</translation>
+    </message>
+    <message>
+        <source>Capture time</source>
+        <translation>Время фиксации</translation>
+    </message>
+    <message>
+        <source>Cell information</source>
+        <translation>Информация о соте</translation>
+    </message>
+    <message>
+        <source>Cell ID, HEX</source>
+        <translation>Идентификатор соты, HEX</translation>
+    </message>
+    <message>
+        <source>Location ID, HEX</source>
+        <translation>Идентификатор зоны, HEX</translation>
+    </message>
+    <message>
+        <source>Signal quality</source>
+        <translation>Качество сигнала</translation>
+    </message>
+    <message>
+        <source>Bit error rate, %</source>
+        <translation>Частота ошибок, %</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>GSM diagnostic</source>
+        <translation>Диагностика GSM</translation>
+    </message>
+    <message>
+        <source>Status %0</source>
+        <translation>Состояние %0</translation>
+    </message>
+    <message>
+        <source>Not known or not detectable</source>
+        <translation>Неизвестно или не определяется</translation>
+    </message>
+    <message>
+        <source>Not registered</source>
+        <translation>Не зарегистрирован</translation>
+    </message>
+    <message>
+        <source>Registered, home network</source>
+        <translation>Зарегистрирован, домашняя сеть</translation>
+    </message>
+    <message>
+        <source>Not registered, but MT is currently searching a new operator to register to</source>
+        <translation>Не зарегистрирован, модем ищет оператора для регистрации</translation>
+    </message>
+    <message>
+        <source>Registration denied</source>
+        <translation>В регистрации отказано</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестно</translation>
+    </message>
+    <message>
+        <source>Registered, roaming</source>
+        <translation>Зарегистрирован, роуминг</translation>
+    </message>
+    <message>
+        <source>Inactive</source>
+        <translation>Неактивно</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Входящий вызов</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Активно</translation>
+    </message>
+    <message>
+        <source>GPRS</source>
+        <translation>GPRS</translation>
+    </message>
+    <message>
+        <source>EDGE</source>
+        <translation>EDGE</translation>
+    </message>
+    <message>
+        <source>UMTS</source>
+        <translation>UMTS</translation>
+    </message>
+    <message>
+        <source>HSDPA</source>
+        <translation>HSDPA</translation>
+    </message>
+</context>
+<context>
+    <name>EditorHDLCSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Communication speed</source>
+        <translation>Скорость обмена</translation>
+    </message>
+    <message>
+        <source>Inter octet time out</source>
+        <translation>Межоктетный тайм-аут</translation>
+    </message>
+    <message>
+        <source>Inactivity time out</source>
+        <translation>Тайм-аут бездействия</translation>
+    </message>
+    <message>
+        <source>Device address</source>
+        <translation>Адрес устройства</translation>
+    </message>
+    <message>
+        <source>Transmit</source>
+        <translation>Передача</translation>
+    </message>
+    <message>
+        <source>Receive</source>
+        <translation>Приём</translation>
+    </message>
+    <message>
+        <source>Window size</source>
+        <translation>Размер окна</translation>
+    </message>
+    <message>
+        <source>Maximum length information</source>
+        <translation>Макс. длина информационного поля</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>HDLC Setup</source>
+        <translation>Настройка HDLC</translation>
+    </message>
+    <message>
+        <source>300 baud</source>
+        <translation>300 бод</translation>
+    </message>
+    <message>
+        <source>600 baud</source>
+        <translation>600 бод</translation>
+    </message>
+    <message>
+        <source>1 200 baud</source>
+        <translation>1 200 бод</translation>
+    </message>
+    <message>
+        <source>2 400 baud</source>
+        <translation>2 400 бод</translation>
+    </message>
+    <message>
+        <source>4 800 baud</source>
+        <translation>4 800 бод</translation>
+    </message>
+    <message>
+        <source>9 600 baud</source>
+        <translation>9 600 бод</translation>
+    </message>
+    <message>
+        <source>19 200 baud</source>
+        <translation>19 200 бод</translation>
+    </message>
+    <message>
+        <source>38 400 baud</source>
+        <translation>38 400 бод</translation>
+    </message>
+    <message>
+        <source>57 600 baud</source>
+        <translation>57 600 бод</translation>
+    </message>
+    <message>
+        <source>115 200 baud</source>
+        <translation>115 200 бод</translation>
+    </message>
+</context>
+<context>
     <name>EditorLcd</name>
     <message>
         <source>Form</source>
@@ -3257,6 +3653,113 @@ Not written: %1</source>
     </message>
 </context>
 <context>
+    <name>EditorLocalPortSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Default mode</source>
+        <translation>Режим по умолчанию</translation>
+    </message>
+    <message>
+        <source>Default baud</source>
+        <translation>Скорость по умолчанию</translation>
+    </message>
+    <message>
+        <source>Baud rate</source>
+        <translation>Скорость</translation>
+    </message>
+    <message>
+        <source>Response time</source>
+        <translation>Время ответа</translation>
+    </message>
+    <message>
+        <source>Device address</source>
+        <translation>Адрес устройства</translation>
+    </message>
+    <message>
+        <source>Password 1</source>
+        <translation>Пароль 1</translation>
+    </message>
+    <message>
+        <source>Password 2</source>
+        <translation>Пароль 2</translation>
+    </message>
+    <message>
+        <source>Password W5</source>
+        <translation>Пароль W5</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>IEC local port setup</source>
+        <translation>Настройка локального порта IEC</translation>
+    </message>
+    <message>
+        <source>Electricity metering – Data exchange for meter reading,tariff and load control</source>
+        <translation>Учёт электроэнергии – обмен данными для считывания, тарификации и управления нагрузкой</translation>
+    </message>
+    <message>
+        <source>DLMS/COSEM Architecture and Protocols, the &quot;Green Book&quot;</source>
+        <translation>Архитектура и протоколы DLMS/COSEM, «Зелёная книга»</translation>
+    </message>
+    <message>
+        <source>Protocol not specified</source>
+        <translation>Протокол не задан</translation>
+    </message>
+    <message>
+        <source>300 baud</source>
+        <translation>300 бод</translation>
+    </message>
+    <message>
+        <source>600 baud</source>
+        <translation>600 бод</translation>
+    </message>
+    <message>
+        <source>1 200 baud</source>
+        <translation>1 200 бод</translation>
+    </message>
+    <message>
+        <source>2 400 baud</source>
+        <translation>2 400 бод</translation>
+    </message>
+    <message>
+        <source>4 800 baud</source>
+        <translation>4 800 бод</translation>
+    </message>
+    <message>
+        <source>9 600 baud</source>
+        <translation>9 600 бод</translation>
+    </message>
+    <message>
+        <source>19 200 baud</source>
+        <translation>19 200 бод</translation>
+    </message>
+    <message>
+        <source>38 400 baud</source>
+        <translation>38 400 бод</translation>
+    </message>
+    <message>
+        <source>57 600 baud</source>
+        <translation>57 600 бод</translation>
+    </message>
+    <message>
+        <source>115 200 baud</source>
+        <translation>115 200 бод</translation>
+    </message>
+    <message>
+        <source>20 ms</source>
+        <translation>20 мс</translation>
+    </message>
+    <message>
+        <source>200 ms</source>
+        <translation>200 мс</translation>
+    </message>
+</context>
+<context>
     <name>EditorObjectDefinition</name>
     <message>
         <source>Form</source>
@@ -3472,6 +3975,189 @@ Not written: %1</source>
     <message>
         <source>%0, attribute: %1, class: %2</source>
         <translation>%0, атрибут: %1, класс: %2</translation>
+    </message>
+</context>
+<context>
+    <name>EditorPushSetup</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Push object list</source>
+        <translation>Список объектов отправки</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Send destination and method</source>
+        <translation>Адресат и способ отправки</translation>
+    </message>
+    <message>
+        <source>Transport service</source>
+        <translation>Транспортная служба</translation>
+    </message>
+    <message>
+        <source>Destination</source>
+        <translation>Адресат</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Сообщение</translation>
+    </message>
+    <message>
+        <source>Communication window</source>
+        <translation>Окно связи</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Время начала</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Время окончания</translation>
+    </message>
+    <message>
+        <source>Randomisation start interval</source>
+        <translation>Интервал случайной задержки старта</translation>
+    </message>
+    <message>
+        <source>Number of retries</source>
+        <translation>Число повторов</translation>
+    </message>
+    <message>
+        <source>Repetition delay</source>
+        <translation>Задержка повтора</translation>
+    </message>
+    <message>
+        <source>Repetition delay min, s</source>
+        <translation>Мин. задержка повтора, с</translation>
+    </message>
+    <message>
+        <source>Repetition delay exp</source>
+        <translation>Показатель задержки повтора</translation>
+    </message>
+    <message>
+        <source>Repetition delay max, s</source>
+        <translation>Макс. задержка повтора, с</translation>
+    </message>
+    <message>
+        <source>Port reference</source>
+        <translation>Ссылка на порт</translation>
+    </message>
+    <message>
+        <source>Push client SAP</source>
+        <translation>SAP клиента отправки</translation>
+    </message>
+    <message>
+        <source>Push operation method</source>
+        <translation>Способ отправки</translation>
+    </message>
+    <message>
+        <source>Push</source>
+        <translation>Отправить</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>Push setup</source>
+        <translation>Настройка отправки</translation>
+    </message>
+    <message>
+        <source>TCP</source>
+        <translation>TCP</translation>
+    </message>
+    <message>
+        <source>UDP</source>
+        <translation>UDP</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>SMTP</source>
+        <translation>SMTP</translation>
+    </message>
+    <message>
+        <source>SMS</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>HDLC</source>
+        <translation>HDLC</translation>
+    </message>
+    <message>
+        <source>MBus</source>
+        <translation>MBus</translation>
+    </message>
+    <message>
+        <source>ZigBee</source>
+        <translation>ZigBee</translation>
+    </message>
+    <message>
+        <source>DLMSGateway</source>
+        <translation>DLMSGateway</translation>
+    </message>
+    <message>
+        <source>Transport service %1</source>
+        <translation>Транспортная служба %1</translation>
+    </message>
+    <message>
+        <source>A-XDR encoded xDLMS APDU</source>
+        <translation>APDU xDLMS в кодировке A-XDR</translation>
+    </message>
+    <message>
+        <source>XML encoded xDLMS APDU</source>
+        <translation>APDU xDLMS в кодировке XML</translation>
+    </message>
+    <message>
+        <source>Message type %1</source>
+        <translation>Тип сообщения %1</translation>
+    </message>
+    <message>
+        <source>Unconfirmed0</source>
+        <translation>Без подтверждения 0</translation>
+    </message>
+    <message>
+        <source>Unconfirmed1</source>
+        <translation>Без подтверждения 1</translation>
+    </message>
+    <message>
+        <source>Confirmed</source>
+        <translation>С подтверждением</translation>
+    </message>
+    <message>
+        <source>Method of work %1</source>
+        <translation>Способ работы %1</translation>
+    </message>
+    <message>
+        <source>Error occurs while writing repetition delay: </source>
+        <translation>Ошибка при записи задержки повтора: </translation>
+    </message>
+    <message>
+        <source>a logical name is not six numbers from 0 to 255, or a text is broken.</source>
+        <translation>логическое имя — не шесть чисел от 0 до 255, или текст повреждён.</translation>
+    </message>
+    <message>
+        <source>the logical name is not six numbers from 0 to 255.</source>
+        <translation>логическое имя — не шесть чисел от 0 до 255.</translation>
     </message>
 </context>
 <context>

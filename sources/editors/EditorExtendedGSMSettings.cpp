@@ -1,5 +1,6 @@
 #include "EditorExtendedGSMSettings.h"
 
+#include "ComboValues.h"
 #include "DlmsAppCore.h"
 #include "DlmsExtendedGSMSettings.h"
 #include "EditedFields.h"
@@ -161,14 +162,7 @@ void EditorExtendedGSMSettings::applyAccessRights()
 void EditorExtendedGSMSettings::onUpdatePrefferedNetworkType()
 {
     const int value = m_object->prefferedNetworkType();
-    QComboBox* combo = ui->comboBoxPrefferedNetworkType;
-    int index = combo->findData(value, Qt::UserRole, Qt::MatchExactly);
-    if (index < 0) {
-        combo->addItem(tr(prefferedNetworkTypeFormat).arg(value), value);
-        index = combo->count() - 1;
-        combo->setItemData(index, int(Qt::AlignRight), Qt::TextAlignmentRole);
-    }
-    combo->setCurrentIndex(index);
+    selectValueOrAppend(ui->comboBoxPrefferedNetworkType, value, tr(prefferedNetworkTypeFormat).arg(value));
 }
 
 void EditorExtendedGSMSettings::writeAll()

@@ -87,6 +87,13 @@ void AssociationLNObjectsModel::rebuild()
     endResetModel();
 }
 
+void AssociationLNObjectsModel::clear()
+{
+    beginResetModel();
+    m_classes.clear();
+    endResetModel();
+}
+
 const QVector<DlmsAssociationLN::ObjectListElement>* AssociationLNObjectsModel::classObjects(int classRow) const
 {
     if (classRow < 0 || classRow >= m_classes.size())

@@ -30,6 +30,10 @@ public:
     // index. Valid until the next rebuild.
     const DlmsAssociationLN::ObjectListElement* element(const QModelIndex& index) const;
 
+    // Empties the tree until the next object list arrives; the proxy's list
+    // is left alone.
+    void clear();
+
 private:
     void rebuild();
     // The objects of the class at that row, or null past the end.

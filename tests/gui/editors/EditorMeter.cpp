@@ -71,6 +71,11 @@ bool EditorMeter::disconnect()
     return editorWait([this] { return !core()->isReady(); });
 }
 
+bool EditorMeter::reconnect()
+{
+    return m_connection->close() && editorWait([this] { return !core()->isReady(); }) && connect();
+}
+
 void EditorMeter::setObjectName(const DLMS::Obis& name, const QString& objectName)
 {
     m_collection.objects()[name].name = objectName;

@@ -46,6 +46,8 @@ public:
     void setReady(bool ready);
     // The link goes down as a lost connection takes it.
     bool disconnect();
+    // The engineer disconnects, then connects again (connect's work anew).
+    bool reconnect();
 
     // Names (and attribute or method texts) in the installed collection.
     void setObjectName(const DLMS::Obis& name, const QString& objectName);

@@ -68,6 +68,15 @@ bool MeterConnection::open()
     IO::IOSettings settings;
     settings.host = QStringLiteral("127.0.0.1");
     settings.port = meter.port();
+    // A transport the meter dropped is let go by the core and by the
+    // registry, which would hand it out again, before a new one is made.
+    if (m_io && !m_io->isOpen()) {
+        const QWeakPointer<IO::IIO> dropped = m_io;
+        core->setIO(QSharedPointer<IO::IIO>());
+        m_io.reset();
+        if (!waitFor([&dropped] { return dropped.isNull(); }, 5000))
+            return false;
+    }
     if (!m_io) {
         m_io = IO::IOTcpIpFactory().create(settings);
         if (!m_io || !m_io->isOpen())
@@ -77,7 +86,7 @@ bool MeterConnection::open()
     bool linkOpen = false;
     const auto opened = connect(core->hdlc().data(), &HDLC::Core::onOpenConnection, this,
                                 [&linkOpen](DLMS::Error error) { linkOpen = error == DLMS::NoError; });
-    const bool started = core->hdlc()->open(HDLC::Parameters(), 17, 1, 16) == DLMS::NoError
+    const bool started = core->hdlc()->open(HDLC::Parameters(), 17, 1, m_client.clientAddress) == DLMS::NoError
                       && waitFor([&] { return linkOpen; });
     disconnect(opened);
     if (!started)
@@ -92,7 +101,7 @@ bool MeterConnection::open()
                                           answered = true;
                                           associated = error == DLMS::NoError;
                                       });
-    const bool ok = core->dlms()->open(DLMS::publicClientSettings) == DLMS::NoError
+    const bool ok = core->dlms()->open(m_client) == DLMS::NoError
                  && waitFor([&answered] { return answered; });
     disconnect(association);
     return ok && associated;

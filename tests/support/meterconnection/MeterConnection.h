@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AssociationSettings.h"
 #include "DictionaryControl.h"
 #include "DlmsAppCore.h"
 #include "SimDlmsServer.h"
@@ -22,10 +23,12 @@ public:
     bool isValid() const { return m_valid; }
 
     // Transport, HDLC link and association; true once the association is open,
-    // false as soon as the meter refuses it.
+    // false as soon as the meter refuses it. The client (its HDLC address,
+    // mechanism and password) is the public one unless set.
     bool open();
     // open, then waits until the identification has ended either way.
     bool identify();
+    void setClient(const DLMS::AssociationSettings& settings) { m_client = settings; }
     // Closes the link; true once the core is back to ReadyForConnect.
     bool close();
     void clearRecords();
@@ -48,5 +51,6 @@ public:
 private:
     QThread m_worker;
     QSharedPointer<IO::IIO> m_io;
+    DLMS::AssociationSettings m_client = DLMS::publicClientSettings;
     bool m_valid = false;
 };

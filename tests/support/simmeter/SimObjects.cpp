@@ -148,15 +148,20 @@ void addDisconnectControl(SimDlmsServer& server, const DLMS::Obis& name)
     }
 }
 
-void addAssociationSecret(SimDlmsServer& server, const QByteArray& secret)
+void addAssociationSecret(SimDlmsServer& server, const QByteArray& secret, quint8 lowLevelClient)
 {
     const DLMS::Obis& name = SimDlmsServer::associationName;
     server.setAttribute(name, 7, DLMS::Variant(secret));
     server.setMethod(name, 2);
-    server.setMethodHandler(name, 2, [&server, name](const DLMS::Variant& argument, std::optional<DLMS::Variant>*) {
+    if (lowLevelClient)
+        server.setClient(lowLevelClient, SimDlmsServer::LowLevel, secret);
+    server.setMethodHandler(name, 2, [&server, name, lowLevelClient](const DLMS::Variant& argument,
+                                                                      std::optional<DLMS::Variant>*) {
         if (argument.type() != DLMS::OctetString)
             return quint8(250);
         server.setValue(name, 7, argument);
+        if (lowLevelClient)
+            server.setClient(lowLevelClient, SimDlmsServer::LowLevel, argument.toByteArray());
         return quint8(0);
     });
 }

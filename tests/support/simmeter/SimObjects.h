@@ -37,8 +37,10 @@ void addShortProfile(SimDlmsServer& server, const DLMS::Obis& name, const QVecto
 void addDisconnectControl(SimDlmsServer& server, const DLMS::Obis& name);
 
 // The association's secret (attribute 7, read-only) and method 2, which
-// replaces it with an octet-string argument.
-void addAssociationSecret(SimDlmsServer& server, const QByteArray& secret);
+// replaces it with an octet-string argument. With a client address, that
+// client associates at the low level with the secret as its password, and
+// method 2 replaces the password too.
+void addAssociationSecret(SimDlmsServer& server, const QByteArray& secret, quint8 lowLevelClient = 0);
 
 // The image transfer (class 18) as a state machine. Method 1 (initiate)
 // takes the identifier and size and clears the transferred-blocks bits (bit

@@ -1,0 +1,343 @@
+#include "EditorAssociationLN.h"
+
+#include "ApplicationInfo.h"
+#include "AssociationLNModels.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsAssociationLN.h"
+#include "ProxyRequests.h"
+#include "SecretVisibility.h"
+#include "Variant.h"
+#include "ui_EditorAssociationLN.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+const char* const associationTitle = QT_TRANSLATE_NOOP("EditorAssociationLN", "Association LN");
+const QStringList secretCodingNames{QStringLiteral("HEX"), QStringLiteral("ASCII")};
+
+const QMap<quint8, const char*> associationStatusNames{
+    {0, QT_TRANSLATE_NOOP("EditorAssociationLN", "Non associated")},
+    {1, QT_TRANSLATE_NOOP("EditorAssociationLN", "Association pending")},
+    {2, QT_TRANSLATE_NOOP("EditorAssociationLN", "Associated")},
+};
+
+QValidator* hexInputValidator()
+{
+    static QRegularExpressionValidator validator(QRegularExpression(QStringLiteral("[\\dA-Fa-f\\s]*")));
+    return &validator;
+}
+
+QString secretHexPairs(const QByteArray& octets)
+{
+    return QString::fromLatin1(octets.toHex(' ').toUpper());
+}
+
+// Hex digits without the white space between them.
+QString secretHexDigits(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            digits += c;
+    }
+    return digits;
+}
+
+// Octets that read back as the same text in the character coding.
+bool isAsciiSecret(const QByteArray& octets)
+{
+    for (const char c : octets) {
+        if (uchar(c) < 0x20 || uchar(c) > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+QString decimalText(quint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+EditorAssociationLN::EditorAssociationLN(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, QPixmap(QStringLiteral(":icons/connection.svg")), tr(associationTitle), parent),
+      m_ui(new Ui_EditorAssociationLN),
+      m_logicalName(logicalName),
+      m_object(new DlmsAssociationLN(DlmsObject(core), this)),
+      m_objectsModel(new AssociationLNObjectsModel(m_object, this)),
+      m_attributeModel(new AssociationLNAttribute(this)),
+      m_methodModel(new AssociationLNMethod(this))
+{
+    m_ui->setupUi(this);
+    m_secretVisibility = new SecretVisibility(m_ui->lineEditSecrete);
+
+    connect(m_object, &DlmsAssociationLN::updateAssociatedPartnersId, this,
+            &EditorAssociationLN::showAssociatedPartnersId);
+    connect(m_object, &DlmsAssociationLN::updateApplicationContextName, this,
+            &EditorAssociationLN::showApplicationContextName);
+    connect(m_object, &DlmsAssociationLN::updateApplicationContextNameStruct, this,
+            &EditorAssociationLN::showApplicationContextNameStruct);
+    connect(m_object, &DlmsAssociationLN::updateContextInfo, this, &EditorAssociationLN::showContextInfo);
+    connect(m_object, &DlmsAssociationLN::updateAuthenticationMechanismName, this,
+            &EditorAssociationLN::showAuthenticationMechanismName);
+    connect(m_object, &DlmsAssociationLN::updateAuthenticationMechanismNameStruct, this,
+            &EditorAssociationLN::showAuthenticationMechanismNameStruct);
+    connect(m_object, &DlmsAssociationLN::updateSecrete, this, &EditorAssociationLN::showSecret);
+    connect(m_object, &DlmsAssociationLN::updateAssociationStatus, this, &EditorAssociationLN::showAssociationStatus);
+    connect(m_object, &DlmsAssociationLN::updateSecuritySetupReference, this,
+            &EditorAssociationLN::showSecuritySetupReference);
+    followReadiness(m_object);
+
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorAssociationLN::readAll);
+    connect(m_ui->pushButtonReadObjectList, &QPushButton::clicked, this, &EditorAssociationLN::readObjects);
+    connect(m_ui->pushButtonChangeSecrete, &QPushButton::clicked, this, &EditorAssociationLN::writeSecret);
+    connect(m_ui->comboBoxSecretCoding, &QComboBox::currentTextChanged, this, &EditorAssociationLN::changeSecretCoding);
+    m_ui->comboBoxSecretCoding->addItems(secretCodingNames);
+
+    m_ui->groupBoxACN->hide();
+    m_ui->groupBoxAMN->hide();
+    m_ui->treeView->setModel(m_objectsModel);
+    m_ui->tableViewAttributes->setModel(m_attributeModel);
+    m_ui->tableViewMethods->setModel(m_methodModel);
+    connect(m_ui->treeView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &EditorAssociationLN::showObjectAccess);
+    connectObject(m_object);
+
+    clearContent();
+    diactivate();
+    if (core && core->isReady())
+        activate();
+    else
+        diactivate();
+}
+
+EditorAssociationLN::~EditorAssociationLN()
+{
+    delete m_ui;
+    delete m_methodModel;
+    delete m_attributeModel;
+    delete m_objectsModel;
+    delete m_object;
+}
+
+void EditorAssociationLN::activate()
+{
+    Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    setWindowTitle(QStringLiteral("%1 - %2").arg(title(), helper->objectName(m_logicalName)));
+    Dictionary::Object* description = m_logicalName.isNull() ? helper->firstObjectOfClass(15)
+                                                             : helper->findObject(m_logicalName);
+    if (!description)
+        return;
+    *m_object = DlmsAssociationLN(DlmsObject(*description, core()));
+    for (quint16 attr = 2; attr <= 9; ++attr) {
+        if (m_object->isReadable(attr)) {
+            m_ui->pushButtonRead->setEnabled(true);
+            break;
+        }
+    }
+    m_ui->pushButtonChangeSecrete->setVisible(m_object->isExecutable(2));
+    m_ui->pushButtonReadObjectList->setEnabled(m_object->isReadable(2));
+    setActive(true);
+}
+
+void EditorAssociationLN::diactivate()
+{
+    AwesomeTab::diactivate();
+    m_ui->pushButtonRead->setEnabled(false);
+    m_ui->pushButtonChangeSecrete->setEnabled(false);
+    m_ui->pushButtonReadObjectList->setEnabled(false);
+}
+
+// A new connection may be another meter: nothing of the last one stays.
+void EditorAssociationLN::clearContent()
+{
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->clear();
+    m_secretVisibility->conceal();
+    m_objectsModel->clear();
+    m_attributeModel->setAttributes(nullptr);
+    m_methodModel->setMethods(nullptr);
+    m_ui->groupBoxACN->hide();
+    m_ui->groupBoxAMN->hide();
+    m_ui->lineEditContextName->show();
+    m_ui->lineEditMechanismName->show();
+}
+
+void EditorAssociationLN::readAll()
+{
+    readReported<DlmsAssociationLN>(this, m_object,
+                                    {{3, &DlmsAssociationLN::readAssociatedPartnersId},
+                                     {4, &DlmsAssociationLN::readApplicationContextName},
+                                     {5, &DlmsAssociationLN::readContextInfo},
+                                     {6, &DlmsAssociationLN::readAuthenticationMechanismName},
+                                     {7, &DlmsAssociationLN::readSecret},
+                                     {8, &DlmsAssociationLN::readAssociationStatus},
+                                     {9, &DlmsAssociationLN::readSecuritySetupReference}});
+}
+
+void EditorAssociationLN::readObjects()
+{
+    reportUnsent(this, m_object, Request::Read, 2, m_object->readObjectList());
+}
+
+void EditorAssociationLN::showObjectAccess(const QModelIndex& current)
+{
+    const DlmsAssociationLN::ObjectListElement* element = m_objectsModel->element(current);
+    m_attributeModel->setAttributes(element ? &element->attributeAccessItems : nullptr);
+    m_methodModel->setMethods(element ? &element->methodAccessItems : nullptr);
+}
+
+void EditorAssociationLN::showAssociatedPartnersId()
+{
+    m_ui->lineEditAPIClient->setText(QString::number(qint8(m_object->associatedPartnersId().clientSap)));
+    m_ui->lineEditAPIServer->setText(decimalText(m_object->associatedPartnersId().serverSap));
+}
+
+void EditorAssociationLN::showContextInfo()
+{
+    const DlmsAssociationLN::ContextInfo& info = m_object->contextInfo();
+    m_ui->lineEditXCIConformance->setText(DLMS::Variant(info.conformance).toString());
+    m_ui->lineEditXCIPduReceive->setText(decimalText(info.maxReceivePduSize));
+    m_ui->lineEditXCIPduSend->setText(decimalText(info.maxSendPduSize));
+    m_ui->lineEditXCIVersion->setText(decimalText(info.dlmsVersionNumber));
+    m_ui->lineEditXCIQuality->setText(QString::number(info.qualityOfService));
+    m_ui->lineEditXCICypering->setText(QString::fromLatin1(info.cypheringInfo.toHex().toUpper()));
+}
+
+void EditorAssociationLN::showApplicationContextName()
+{
+    m_ui->lineEditContextName->show();
+    m_ui->groupBoxACN->hide();
+    m_ui->lineEditContextName->setText(secretHexPairs(m_object->applicationContextName()));
+}
+
+void EditorAssociationLN::showApplicationContextNameStruct()
+{
+    m_ui->lineEditContextName->hide();
+    m_ui->groupBoxACN->show();
+    const DlmsAssociationLN::NameStruct& name = m_object->applicationContextNameStruct();
+    m_ui->lineEditACNJoin->setText(decimalText(name.jointIsoCtt));
+    m_ui->lineEditACNCountry->setText(decimalText(name.country));
+    m_ui->lineEditACNCountryName->setText(decimalText(name.countryName));
+    m_ui->lineEditACNOrganization->setText(decimalText(name.identifiedOrganization));
+    m_ui->lineEditACNDlmsUa->setText(decimalText(name.dlmsUa));
+    m_ui->lineEditACNApplicationContext->setText(decimalText(name.group));
+    m_ui->lineEditACNContextId->setText(decimalText(name.id));
+}
+
+void EditorAssociationLN::showAuthenticationMechanismName()
+{
+    m_ui->lineEditMechanismName->show();
+    m_ui->groupBoxAMN->hide();
+    m_ui->lineEditMechanismName->setText(secretHexPairs(m_object->authenticationMechanismName()));
+}
+
+void EditorAssociationLN::showAuthenticationMechanismNameStruct()
+{
+    m_ui->lineEditMechanismName->hide();
+    m_ui->groupBoxAMN->show();
+    const DlmsAssociationLN::NameStruct& name = m_object->authenticationMechanismNameStruct();
+    m_ui->lineEditAMNJoin->setText(decimalText(name.jointIsoCtt));
+    m_ui->lineEditAMNCountry->setText(decimalText(name.country));
+    m_ui->lineEditAMNCountryName->setText(decimalText(name.countryName));
+    m_ui->lineEditAMNOrganization->setText(decimalText(name.identifiedOrganization));
+    m_ui->lineEditAMNDlmsUa->setText(decimalText(name.dlmsUa));
+    m_ui->lineEditAMNMechanismName->setText(decimalText(name.group));
+    m_ui->lineEditAMNMechanismId->setText(decimalText(name.id));
+}
+
+void EditorAssociationLN::showAssociationStatus()
+{
+    const quint8 status = m_object->associationStatus();
+    m_ui->lineEditAssocciacionStatus->setText(associationStatusNames.contains(status)
+                                                  ? tr(associationStatusNames.value(status))
+                                                  : tr("Status %0").arg(status));
+}
+
+void EditorAssociationLN::showSecuritySetupReference()
+{
+    m_ui->lineEditSetupReference->setText(m_object->securitySetupReference().toString());
+}
+
+bool EditorAssociationLN::isHexCoding() const
+{
+    return m_ui->comboBoxSecretCoding->currentText() == secretCodingNames.first();
+}
+
+void EditorAssociationLN::setHexCoding()
+{
+    const QSignalBlocker block(m_ui->comboBoxSecretCoding);
+    m_ui->comboBoxSecretCoding->setCurrentIndex(0);
+    m_ui->lineEditSecrete->setValidator(hexInputValidator());
+}
+
+void EditorAssociationLN::showSecret()
+{
+    m_ui->pushButtonChangeSecrete->setEnabled(m_object->isExecutable(2));
+    const QByteArray& secret = m_object->secret();
+    // A secret that is no plain text is shown whole, in HEX.
+    if (!isHexCoding() && !isAsciiSecret(secret))
+        setHexCoding();
+    m_ui->lineEditSecrete->setText(isHexCoding() ? secretHexPairs(secret) : QString::fromLatin1(secret));
+}
+
+void EditorAssociationLN::changeSecretCoding(const QString& coding)
+{
+    const QString text = m_ui->lineEditSecrete->text();
+    if (coding == secretCodingNames.first()) {
+        m_ui->lineEditSecrete->setText(secretHexPairs(text.toUtf8()));
+        m_ui->lineEditSecrete->setValidator(hexInputValidator());
+        return;
+    }
+    const QString digits = secretHexDigits(text);
+    const QByteArray octets = QByteArray::fromHex(digits.toLatin1());
+    // Octets that would not read back as the same text keep the HEX form.
+    if (digits.size() % 2 || !isAsciiSecret(octets)) {
+        setHexCoding();
+        return;
+    }
+    m_ui->lineEditSecrete->setValidator(nullptr);
+    m_ui->lineEditSecrete->setText(QString::fromLatin1(octets));
+}
+
+void EditorAssociationLN::refuseSecret(const QString& reason)
+{
+    QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(), tr("Secret: %1").arg(reason), QMessageBox::Ok,
+                    this);
+    box.exec();
+}
+
+void EditorAssociationLN::writeSecret()
+{
+    const QString text = m_ui->lineEditSecrete->text();
+    QByteArray secret;
+    if (isHexCoding()) {
+        const QString digits = secretHexDigits(text);
+        if (digits.isEmpty())
+            return refuseSecret(tr("the secret is empty."));
+        if (digits.size() % 2)
+            return refuseSecret(tr("an odd number of hexadecimal digits; each octet takes two."));
+        secret = QByteArray::fromHex(digits.toLatin1());
+    } else {
+        if (text.isEmpty())
+            return refuseSecret(tr("the secret is empty."));
+        for (const QChar c : text) {
+            if (c.unicode() > 0x7F)
+                return refuseSecret(tr("a character outside ASCII; type such a secret in HEX."));
+        }
+        secret = text.toLatin1();
+    }
+    const bool submitted = m_object->changeSecret(secret);
+    reportUnsent(this, m_object, Request::Execute, 2, submitted);
+    if (submitted)
+        reportUnsent(this, m_object, Request::Read, 7, m_object->readSecret());
+}

@@ -1,0 +1,126 @@
+#include "EditorGPRSModem.h"
+
+#include "ApplicationInfo.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsGPRSModemSetup.h"
+#include "ProxyRequests.h"
+#include "SecretVisibility.h"
+#include "ui_EditorGPRSModem.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+const char* const gprsModemSetupTitle = QT_TRANSLATE_NOOP("EditorGPRSModem", "GPRS modem setup");
+const char* const pinCodeRegExp =
+    "^(([0-9]{1,4})|([1-5][0-9]{4})|(6[0-4][0-9]{3})|(65[0-4][0-9]{2})|(655[0-2][0-9])|(6553[0-5]))$";
+
+QValidator* pinCodeValidator()
+{
+    static QRegularExpressionValidator validator(QRegularExpression(QString::fromLatin1(pinCodeRegExp)));
+    return &validator;
+}
+
+} // namespace
+
+EditorGPRSModem::EditorGPRSModem(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, QPixmap(), tr(gprsModemSetupTitle), parent),
+      m_ui(new Ui_EditorGPRSModem),
+      m_object(new DlmsGPRSModemSetup(DlmsObject())),
+      m_logicalName(logicalName)
+{
+    m_ui->setupUi(this);
+    m_ui->pinCodeLine->setValidator(pinCodeValidator());
+    m_pinVisibility = new SecretVisibility(m_ui->pinCodeLine);
+    connect(m_ui->readButton, &QPushButton::clicked, m_object, [this] { read(); });
+    connect(m_object, &DlmsGPRSModemSetup::updateAPN, this, &EditorGPRSModem::showAPN);
+    connect(m_object, &DlmsGPRSModemSetup::updatePinCode, this, &EditorGPRSModem::showPinCode);
+    connect(m_ui->writeButton, &QPushButton::clicked, this, &EditorGPRSModem::write);
+    connectObject(m_object);
+
+    clearContent();
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+EditorGPRSModem::~EditorGPRSModem()
+{
+    delete m_ui;
+    delete m_object;
+}
+
+void EditorGPRSModem::activate()
+{
+    Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    Dictionary::Object* description = m_logicalName.isNull() ? helper->firstObjectOfClass(45)
+                                                             : helper->findObject(m_logicalName);
+    if (!description)
+        return;
+    *m_object = DlmsGPRSModemSetup(DlmsObject(*description, core()));
+    m_ui->readButton->setEnabled(m_object->isReadable(2) || m_object->isReadable(3));
+    m_ui->writeButton->setEnabled(m_object->isWritable(2) || m_object->isWritable(3));
+    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(m_logicalName)));
+    setActive(true);
+}
+
+// A new connection may be another meter: nothing of the last one stays.
+void EditorGPRSModem::clearContent()
+{
+    m_ui->APNLine->clear();
+    m_ui->pinCodeLine->clear();
+    m_apnShown.clear();
+    m_pinShown.clear();
+    m_pinVisibility->conceal();
+}
+
+void EditorGPRSModem::diactivate()
+{
+    AwesomeTab::diactivate();
+    m_ui->readButton->setEnabled(false);
+    m_ui->writeButton->setEnabled(false);
+    *m_object = DlmsGPRSModemSetup(DlmsObject());
+}
+
+void EditorGPRSModem::read()
+{
+    readReported<DlmsGPRSModemSetup>(this, m_object,
+                                     {{2, &DlmsGPRSModemSetup::readAPN}, {3, &DlmsGPRSModemSetup::readPinCode}});
+}
+
+void EditorGPRSModem::showAPN()
+{
+    const QByteArray& apn = m_object->apn();
+    const int end = apn.indexOf('\0');
+    m_apnShown = QString::fromUtf8(end < 0 ? apn : apn.left(end));
+    m_ui->APNLine->setText(m_apnShown);
+}
+
+void EditorGPRSModem::showPinCode()
+{
+    m_pinShown = QString::number(m_object->pinCode());
+    m_ui->pinCodeLine->setText(m_pinShown);
+}
+
+void EditorGPRSModem::write()
+{
+    const QString apn = m_ui->APNLine->text();
+    const QString pin = m_ui->pinCodeLine->text();
+    const bool writeApn = m_object->isWritable(2) && apn != m_apnShown;
+    const bool writePin = m_object->isWritable(3) && pin != m_pinShown;
+    // An empty field is no PIN code: it is never sent as 0.
+    if (writePin && pin.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
+                        tr("PinCode: the field is empty. Enter a PIN code from 0 to 65535."), QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    if (writeApn)
+        reportUnsent(this, m_object, Request::Write, 2, m_object->writeAPN(apn.toUtf8()));
+    if (writePin)
+        reportUnsent(this, m_object, Request::Write, 3, m_object->writePinCode(quint16(pin.toUInt())));
+}

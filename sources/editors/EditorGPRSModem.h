@@ -1,0 +1,42 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+class DlmsGPRSModemSetup;
+class SecretVisibility;
+class Ui_EditorGPRSModem;
+
+// The editor of a GPRS modem setup (class 45): the access point name and the
+// SIM card's PIN code, masked.
+class EditorGPRSModem : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorGPRSModem(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent = nullptr);
+    ~EditorGPRSModem() override;
+
+    DlmsGPRSModemSetup* object() const { return m_object; }
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+    void write();
+
+protected:
+    void clearContent() override;
+
+private:
+    void read();
+    void showAPN();
+    void showPinCode();
+
+    Ui_EditorGPRSModem* m_ui;
+    DlmsGPRSModemSetup* m_object;
+    DLMS::Obis m_logicalName;
+    SecretVisibility* m_pinVisibility;
+    // The texts shown by the last reads since activation; Write sends only
+    // what differs from them (empty until read, as the fields start).
+    QString m_apnShown;
+    QString m_pinShown;
+};

@@ -1,0 +1,197 @@
+#include "EditorGSMDiagnostic.h"
+
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsGSMDiagnostic.h"
+#include "EditorQuarnModemSetup.h"
+#include "ProxyRequests.h"
+#include "ui_EditorGSMDiagnostic.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+const char* const gsmDiagnosticTitle = QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "GSM diagnostic");
+const char* const statusNumberFormat = QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Status %0");
+const char* const berNotDetectableText = QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Not known or not detectable");
+const char* const signalQualityRegExp = "^([0-9]|1[0-9]|2[0-9]|3[0-1]|99)$";
+const char* const captureTimeFormat = "yyyy.MM.dd hh:mm:ss";
+
+const QMap<quint8, const char*> registrationStatusNames{
+    {0, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Not registered")},
+    {1, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Registered, home network")},
+    {2, QT_TRANSLATE_NOOP("EditorGSMDiagnostic",
+                          "Not registered, but MT is currently searching a new operator to register to")},
+    {3, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Registration denied")},
+    {4, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Unknown")},
+    {5, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Registered, roaming")},
+};
+
+const QMap<quint8, const char*> csAttachmentNames{
+    {0, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Inactive")},
+    {1, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Incoming call")},
+    {2, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Active")},
+};
+
+const QMap<quint8, const char*> psStatusNames{
+    {0, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "Inactive")},
+    {1, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "GPRS")},
+    {2, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "EDGE")},
+    {3, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "UMTS")},
+    {4, QT_TRANSLATE_NOOP("EditorGSMDiagnostic", "HSDPA")},
+};
+
+QValidator* signalQualityValidator()
+{
+    static QRegularExpressionValidator validator(QRegularExpression(QString::fromLatin1(signalQualityRegExp)));
+    return &validator;
+}
+
+// The fallback is formatted before the lookup, so it stays untranslated.
+QString gsmStatusText(const QMap<quint8, const char*>& names, quint8 value)
+{
+    const QString text = names.contains(value) ? QString::fromUtf8(names.value(value))
+                                               : QString::fromUtf8(statusNumberFormat).arg(value);
+    return QCoreApplication::translate("EditorGSMDiagnostic", text.toUtf8().constData());
+}
+
+} // namespace
+
+EditorGSMDiagnostic::EditorGSMDiagnostic(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, QPixmap(), tr(gsmDiagnosticTitle), parent),
+      m_ui(new Ui_EditorGSMDiagnostic),
+      m_logicalName(logicalName),
+      m_object(new DlmsGSMDiagnostic(DlmsObject()))
+{
+    m_ui->setupUi(this);
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, m_object, [this] {
+        readReported<DlmsGSMDiagnostic>(this, m_object,
+                                        {{2, &DlmsGSMDiagnostic::readOperatorName},
+                                         {3, &DlmsGSMDiagnostic::readStatus},
+                                         {4, &DlmsGSMDiagnostic::readCSAttachment},
+                                         {5, &DlmsGSMDiagnostic::readPSStatus},
+                                         {6, &DlmsGSMDiagnostic::readCellInfo},
+                                         {8, &DlmsGSMDiagnostic::readCaptureTime}});
+    });
+    connect(m_object, &DlmsGSMDiagnostic::updateOperatorName, this, &EditorGSMDiagnostic::updateOperatorName);
+    connect(m_object, &DlmsGSMDiagnostic::updateStatus, this, &EditorGSMDiagnostic::updateStatus);
+    connect(m_object, &DlmsGSMDiagnostic::updateCSAttachment, this, &EditorGSMDiagnostic::updateCSAttachment);
+    connect(m_object, &DlmsGSMDiagnostic::updatePSStatus, this, &EditorGSMDiagnostic::updatePSStatus);
+    connect(m_object, &DlmsGSMDiagnostic::updateCellInfo, this, &EditorGSMDiagnostic::updateCellInfo);
+    connect(m_object, &DlmsGSMDiagnostic::updateCaptureTime, this, &EditorGSMDiagnostic::updateCaptureTime);
+    followReadiness(m_object);
+    connect(m_ui->lineEditSignalQuality, &QLineEdit::textChanged, this, &EditorGSMDiagnostic::updateSignalQualityLabel);
+    connectObject(m_object);
+    m_ui->lineEditSignalQuality->setValidator(signalQualityValidator());
+
+    clearContent();
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+EditorGSMDiagnostic::~EditorGSMDiagnostic()
+{
+    delete m_ui;
+    delete m_object;
+}
+
+void EditorGSMDiagnostic::activate()
+{
+    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
+    Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    Dictionary::Object* description = m_logicalName.isNull() ? helper->firstObjectOfClass(47)
+                                                             : helper->findObject(m_logicalName);
+    if (!description)
+        return;
+    *m_object = DlmsGSMDiagnostic(DlmsObject(*description, core()));
+    applyAccessRights();
+    setActive(true);
+}
+
+void EditorGSMDiagnostic::diactivate()
+{
+    // What the lost link showed stays, read-only, until the next connection.
+    AwesomeTab::diactivate();
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setReadOnly(true);
+}
+
+// A new connection may be another meter: nothing of the last one stays.
+void EditorGSMDiagnostic::clearContent()
+{
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->clear();
+    m_ui->labelSignalQualityCalculated->hide();
+    m_ui->labelSignalQualityCalculated->clear();
+}
+
+void EditorGSMDiagnostic::applyAccessRights()
+{
+    const auto gate = [this](QLineEdit* edit, quint16 attr) {
+        edit->setEnabled(m_object->isReadable(attr));
+        edit->setReadOnly(!m_object->isWritable(attr));
+    };
+    gate(m_ui->lineEditOperatorName, 2);
+    gate(m_ui->lineEditStatus, 3);
+    gate(m_ui->lineEditCSAttachment, 4);
+    gate(m_ui->lineEditPSStatus, 5);
+    gate(m_ui->lineEditCaptureTime, 8);
+    for (QLineEdit* edit :
+         {m_ui->lineEditCellID, m_ui->lineEditLocationID, m_ui->lineEditSignalQuality, m_ui->lineEditBer})
+        gate(edit, 6);
+}
+
+void EditorGSMDiagnostic::updateOperatorName()
+{
+    m_ui->lineEditOperatorName->setText(m_object->operatorName());
+}
+
+void EditorGSMDiagnostic::updateStatus()
+{
+    m_ui->lineEditStatus->setText(gsmStatusText(registrationStatusNames, m_object->status()));
+}
+
+void EditorGSMDiagnostic::updateCSAttachment()
+{
+    m_ui->lineEditCSAttachment->setText(gsmStatusText(csAttachmentNames, m_object->csAttachment()));
+}
+
+void EditorGSMDiagnostic::updatePSStatus()
+{
+    m_ui->lineEditPSStatus->setText(gsmStatusText(psStatusNames, m_object->psStatus()));
+}
+
+void EditorGSMDiagnostic::updateCellInfo()
+{
+    const DlmsGSMDiagnostic::CellInfo& cell = m_object->cellInfo();
+    m_ui->lineEditCellID->setText(QString::number(cell.cellId, 16));
+    m_ui->lineEditLocationID->setText(QString::number(cell.locationId, 16));
+    m_ui->lineEditSignalQuality->setText(QString::number(cell.signalQuality));
+    m_ui->labelSignalQualityCalculated->show();
+    m_ui->lineEditBer->setText(cell.ber <= 7 ? QString::number(cell.ber) : tr(berNotDetectableText));
+}
+
+void EditorGSMDiagnostic::updateCaptureTime()
+{
+    m_ui->lineEditCaptureTime->setText(
+        m_object->captureTime().toQDateTime().toString(QString::fromLatin1(captureTimeFormat)));
+}
+
+void EditorGSMDiagnostic::updateSignalQualityLabel()
+{
+    const QString text = m_ui->lineEditSignalQuality->text();
+    if (text.isEmpty()) {
+        m_ui->labelSignalQualityCalculated->clear();
+        return;
+    }
+    // The scale of the modem pages: a text that is no number is as unknown as 99.
+    bool ok = false;
+    const uint quality = text.toUInt(&ok);
+    m_ui->labelSignalQualityCalculated->setText(EditorQuarnModemSetup::signalQualityText(ok ? quality : 99));
+}

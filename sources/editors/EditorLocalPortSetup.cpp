@@ -1,0 +1,174 @@
+#include "EditorLocalPortSetup.h"
+
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsLocalPortSetup.h"
+#include "ProxyRequests.h"
+#include "SecretVisibility.h"
+#include "ui_EditorLocalPortSetup.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const char* const localPortSetupTitle = QT_TRANSLATE_NOOP("EditorLocalPortSetup", "IEC local port setup");
+
+const char* const defaultModeNames[] = {
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup",
+                      "Electricity metering – Data exchange for meter reading,tariff and load control"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "DLMS/COSEM Architecture and Protocols, the \"Green Book\""),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "Protocol not specified"),
+};
+
+const char* const baudRateNames[] = {
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "300 baud"),    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "600 baud"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "1 200 baud"),  QT_TRANSLATE_NOOP("EditorLocalPortSetup", "2 400 baud"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "4 800 baud"),  QT_TRANSLATE_NOOP("EditorLocalPortSetup", "9 600 baud"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "19 200 baud"), QT_TRANSLATE_NOOP("EditorLocalPortSetup", "38 400 baud"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "57 600 baud"), QT_TRANSLATE_NOOP("EditorLocalPortSetup", "115 200 baud"),
+};
+
+const char* const responseTimeNames[] = {
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "20 ms"),
+    QT_TRANSLATE_NOOP("EditorLocalPortSetup", "200 ms"),
+};
+
+// Octets up to the first zero, as UTF-8 text.
+QString portOctetText(const QByteArray& octets)
+{
+    const int end = octets.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? octets : octets.left(end));
+}
+
+// The entry whose index is the value; none for a value beyond the list.
+void showPortIndex(QComboBox* box, int value)
+{
+    box->setCurrentIndex(value < box->count() ? value : -1);
+}
+
+} // namespace
+
+EditorLocalPortSetup::EditorLocalPortSetup(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
+    : AwesomeTab(core, QPixmap(), QCoreApplication::translate("EditorLocalPortSetup", localPortSetupTitle), parent),
+      m_ui(new Ui_EditorLocalPortSetup),
+      m_logicalName(logicalName),
+      m_object(new DlmsLocalPortSetup(DlmsObject()))
+{
+    m_ui->setupUi(this);
+    for (const char* name : baudRateNames) {
+        m_ui->comboBoxBaudRate->addItem(tr(name));
+        m_ui->comboBoxDefaultBaud->addItem(tr(name));
+    }
+    for (const char* name : defaultModeNames)
+        m_ui->comboBoxDefaultMode->addItem(tr(name));
+    for (const char* name : responseTimeNames)
+        m_ui->comboBoxResponseTime->addItem(tr(name));
+    for (QComboBox* box : findChildren<QComboBox*>())
+        box->setEnabled(false);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setReadOnly(true);
+    for (QLineEdit* edit : {m_ui->lineEditPass1, m_ui->lineEditPass2, m_ui->lineEditPassW5})
+        m_secrets << new SecretVisibility(edit);
+
+    connect(m_ui->pushButtonRead, &QPushButton::clicked, m_object, [this] {
+        readReported<DlmsLocalPortSetup>(this, m_object,
+                                         {{2, &DlmsLocalPortSetup::readDefaultMode},
+                                          {3, &DlmsLocalPortSetup::readDefaultBaud},
+                                          {4, &DlmsLocalPortSetup::readPropBaud},
+                                          {5, &DlmsLocalPortSetup::readResponseTime},
+                                          {6, &DlmsLocalPortSetup::readDeviceAddress},
+                                          {7, &DlmsLocalPortSetup::readPassP1},
+                                          {8, &DlmsLocalPortSetup::readPassP2},
+                                          {9, &DlmsLocalPortSetup::readPassW5}});
+    });
+    connect(m_object, &DlmsLocalPortSetup::updateDefaultMode, this, &EditorLocalPortSetup::showDefaultMode);
+    connect(m_object, &DlmsLocalPortSetup::updateDefaultBaud, this, &EditorLocalPortSetup::showDefaultBaud);
+    connect(m_object, &DlmsLocalPortSetup::updatePropBaud, this, &EditorLocalPortSetup::showPropBaud);
+    connect(m_object, &DlmsLocalPortSetup::updateResponseTime, this, &EditorLocalPortSetup::showResponseTime);
+    connect(m_object, &DlmsLocalPortSetup::updateDeviceAddress, this, &EditorLocalPortSetup::showDeviceAddress);
+    connect(m_object, &DlmsLocalPortSetup::updatePassP1, this, &EditorLocalPortSetup::showPassP1);
+    connect(m_object, &DlmsLocalPortSetup::updatePassP2, this, &EditorLocalPortSetup::showPassP2);
+    connect(m_object, &DlmsLocalPortSetup::updatePassW5, this, &EditorLocalPortSetup::showPassW5);
+    followReadiness(m_object);
+    connectObject(m_object);
+
+    clearContent();
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+EditorLocalPortSetup::~EditorLocalPortSetup()
+{
+    delete m_ui;
+    delete m_object;
+}
+
+void EditorLocalPortSetup::activate()
+{
+    Dictionary::Object* description = core() ? core()->dictionaryHelper()->findObject(m_logicalName) : nullptr;
+    if (!description)
+        return;
+    *m_object = DlmsLocalPortSetup(DlmsObject(*description, core()));
+    setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
+    setActive(true);
+}
+
+void EditorLocalPortSetup::diactivate()
+{
+    AwesomeTab::diactivate();
+    *m_object = DlmsLocalPortSetup(DlmsObject());
+}
+
+// A new connection may be another meter: nothing of the last one stays.
+void EditorLocalPortSetup::clearContent()
+{
+    for (QComboBox* box : findChildren<QComboBox*>())
+        box->setCurrentIndex(-1);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->clear();
+    for (SecretVisibility* secret : m_secrets)
+        secret->conceal();
+}
+
+void EditorLocalPortSetup::showDefaultMode()
+{
+    showPortIndex(m_ui->comboBoxDefaultMode, m_object->defaultMode());
+}
+
+void EditorLocalPortSetup::showDefaultBaud()
+{
+    showPortIndex(m_ui->comboBoxDefaultBaud, m_object->defaultBaud());
+}
+
+void EditorLocalPortSetup::showPropBaud()
+{
+    showPortIndex(m_ui->comboBoxBaudRate, m_object->propBaud());
+}
+
+void EditorLocalPortSetup::showResponseTime()
+{
+    showPortIndex(m_ui->comboBoxResponseTime, m_object->responseTime());
+}
+
+void EditorLocalPortSetup::showDeviceAddress()
+{
+    m_ui->lineEditDeviceAddr->setText(portOctetText(m_object->deviceAddress()));
+}
+
+void EditorLocalPortSetup::showPassP1()
+{
+    m_ui->lineEditPass1->setText(portOctetText(m_object->passP1()));
+}
+
+void EditorLocalPortSetup::showPassP2()
+{
+    m_ui->lineEditPass2->setText(portOctetText(m_object->passP2()));
+}
+
+void EditorLocalPortSetup::showPassW5()
+{
+    m_ui->lineEditPassW5->setText(portOctetText(m_object->passW5()));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "DlmsPushSetup.h"
+#include "Obis.h"
+
+#include <QList>
+
+class DateTimeModel;
+class EditorObjectDefinition;
+class QComboBox;
+class Ui_EditorPushSetup;
+
+// The editor of a push setup (class 40, versions 0 to 2): what is pushed,
+// where and when; writes what changed, runs push and reset.
+class EditorPushSetup : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent = nullptr);
+    ~EditorPushSetup() override;
+
+    DlmsPushSetup* object() const { return m_pushSetup; }
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+
+protected:
+    void clearContent() override;
+
+private:
+    void readAll();
+    void writeAttributes();
+    // False when the list cannot be sent (the engineer was told why).
+    bool writePushObjectList();
+    void updatePushObjectList();
+    void updateSendDestinationAndMethod();
+    void updateCommunicationWindow();
+    void updateRandomisationStartInterval();
+    void updateNumberOfRetries();
+    void updateRepetitionDelay();
+    void updatePortReference();
+    void updatePushClientSap();
+    void updatePushOperationMethod();
+    EditorObjectDefinition* addObjectDefinitionTab(const DlmsPushSetup::ObjectDefinition& definition);
+    void removeObjectDefinitionTabs();
+    void applyAccessRights();
+    void fillComboBoxes();
+    void addWindowElement();
+    void removeWindowElements();
+    void showValue(QComboBox* box, int value, const char* fallback);
+    bool pushObjectListChanged(QList<DlmsPushSetup::ObjectDefinition>* list);
+    void refuse(const QString& field, const QString& reason);
+
+    Ui_EditorPushSetup* m_ui;
+    DLMS::Obis m_logicalName;
+    DlmsPushSetup* m_pushSetup;
+    DateTimeModel* m_startTimeModel;
+    DateTimeModel* m_endTimeModel;
+    QList<EditorObjectDefinition*> m_objectDefinitionEditors;
+    bool m_pushObjectListEditable = false;
+    int m_objectVersion = 0;
+    // A value read from this meter or chosen by the engineer is current in
+    // each combo box: only then is it written.
+    bool m_transportKnown = false;
+    bool m_messageKnown = false;
+    bool m_methodKnown = false;
+};

@@ -1,0 +1,297 @@
+#include "AppSettings.h"
+#include "DateTimeModel.h"
+#include "DlmsAppCore.h"
+#include "DlmsPushSetup.h"
+#include "EditorMeter.h"
+#include "EditorObjectDefinition.h"
+#include "EditorPushSetup.h"
+#include "SimObjects.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+const DLMS::Obis pushName(QStringLiteral("0.0.25.9.0.255"));
+
+template <class T>
+T* widget(QWidget& editor, const char* name)
+{
+    T* found = editor.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("no child %s", name);
+    return found;
+}
+
+DLMS::Variant structure(const QVector<DLMS::Variant>& elements)
+{
+    return DLMS::Variant(elements, true);
+}
+
+} // namespace
+
+// The push setup editor end to end against the simulated meter.
+class EditorPushSetupTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+    EditorMeter& m() { return *m_meter; }
+
+    bool idle(EditorPushSetup& editor)
+    {
+        return editorWait([&] { return editor.object()->isReady(); }) && editorWait([&] { return editor.isEnabled(); });
+    }
+    bool readAll(EditorPushSetup& editor, int gets)
+    {
+        m().server().clearLog();
+        widget<QPushButton>(editor, "pushButtonRead")->click();
+        return editorWait([&] { return m().log(pushName, true).size() >= gets; }) && idle(editor);
+    }
+    // Write pressed; what it sent once the meter answered.
+    QStringList write(EditorPushSetup& editor, int expected)
+    {
+        m().server().clearLog();
+        widget<QPushButton>(editor, "pushButtonWrite")->click();
+        editorWait([&] { return m().log(pushName).size() >= expected; }, expected ? 20000 : 200);
+        idle(editor);
+        return m().log(pushName);
+    }
+    QComboBox* combo(EditorPushSetup& editor, const char* name) { return widget<QComboBox>(editor, name); }
+    int tabs(EditorPushSetup& editor) { return widget<QTabWidget>(editor, "tabWidgetPushObjectList")->count(); }
+
+private slots:
+    void init()
+    {
+        m_meter.reset(new EditorMeter);
+        QVERIFY(m().isValid());
+    }
+    void cleanup()
+    {
+        m_meter.reset();
+        AppSettings::instance()->setStartModeForTests(0);
+    }
+
+    void versions_data()
+    {
+        QTest::addColumn<quint8>("version");
+        QTest::addColumn<int>("definitions");
+        QTest::addColumn<int>("gets");
+        QTest::newRow("0") << quint8(0) << 2 << 6;
+        QTest::newRow("1") << quint8(1) << 3 << 9;
+        QTest::newRow("2") << quint8(2) << 3 << 9;
+    }
+
+    // Each version shows its layout; Write right after Read sends nothing.
+    void versions()
+    {
+        QFETCH(quint8, version);
+        QFETCH(int, definitions);
+        QFETCH(int, gets);
+        SimObjects::addPushSetup(m().server(), pushName, version);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Push setup - ")));
+        QVERIFY(write(editor, 0).isEmpty()); // nothing read: nothing to send
+        QVERIFY(readAll(editor, gets));
+        QCOMPARE(widget<QListWidget>(editor, "listWidget")->count(), definitions);
+        QCOMPARE(tabs(editor), definitions);
+        QCOMPARE(widget<QListWidget>(editor, "listWidget")->item(0)->text(), QStringLiteral("0.0.1.0.0.255"));
+        QCOMPARE(combo(editor, "comboBoxTransportService")->currentText(), QStringLiteral("TCP"));
+        QCOMPARE(combo(editor, "comboBoxMessageType")->currentText(), QStringLiteral("A-XDR encoded xDLMS APDU"));
+        QCOMPARE(widget<QTableView>(editor, "tableViewCommunicationWindowStart")->model()->rowCount(), 1);
+        QCOMPARE(widget<QSpinBox>(editor, "spinBoxRandomisationStartInterval")->value(), 300);
+        QCOMPARE(widget<QSpinBox>(editor, "spinBoxNumberOfRetries")->value(), 3);
+        const bool single = version == 0;
+        QCOMPARE(widget<QSpinBox>(editor, "spinBoxRepetionDelay")->isVisibleTo(&editor), single);
+        QCOMPARE(widget<QGroupBox>(editor, "groupBoxRepetitionDelay")->isVisibleTo(&editor), !single);
+        if (single) {
+            QCOMPARE(widget<QSpinBox>(editor, "spinBoxRepetionDelay")->value(), 60);
+            QVERIFY(!widget<QLineEdit>(editor, "lineEditPortReference")->isEnabled());
+        } else {
+            QCOMPARE(widget<QSpinBox>(editor, "spinBoxRepetitionDelayMax")->value(), 3600);
+            QCOMPARE(widget<QLineEdit>(editor, "lineEditPortReference")->text(), QStringLiteral("0.0.25.9.0.255"));
+            QCOMPARE(widget<QSpinBox>(editor, "spinBoxPushClientSap")->value(), 1);
+            QCOMPARE(combo(editor, "comboBoxPushOperationMethod")->currentText(), QStringLiteral("Unconfirmed1"));
+        }
+        // Outside develop mode the definitions cannot be edited, nor written.
+        QVERIFY(widget<QPushButton>(editor, "pushButtonAddObjectDefinition")->isHidden());
+        QVERIFY(widget<QPushButton>(editor, "pushButtonWritePushObjectList")->isHidden());
+        QVERIFY(write(editor, 0).isEmpty());
+    }
+
+    // Values without a name get an item of their own; a new connection
+    // leaves only the named items, and the tabs follow each list read.
+    void fallbackItemsAndReconnectCycles()
+    {
+        SimObjects::addPushSetup(m().server(), pushName, 1);
+        m().server().setValue(pushName, 3, structure({DLMS::Variant(quint8(200), true), DLMS::Variant(QByteArray("x")),
+                                                      DLMS::Variant(quint8(128), true)}));
+        m().server().setValue(pushName, 11, DLMS::Variant(quint8(5), true));
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(readAll(editor, 9));
+        QCOMPARE(combo(editor, "comboBoxTransportService")->currentText(), QStringLiteral("Transport service 200"));
+        QCOMPARE(combo(editor, "comboBoxTransportService")->currentIndex(), 9);
+        QCOMPARE(combo(editor, "comboBoxMessageType")->currentText(), QStringLiteral("Message type 128"));
+        QCOMPARE(combo(editor, "comboBoxPushOperationMethod")->currentText(), QStringLiteral("Method of work 5"));
+        QCOMPARE(combo(editor, "comboBoxTransportService")->itemData(9, Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight));
+
+        const DLMS::Variant fullList = m().server().value(pushName, 2);
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            QVERIFY(m().reconnect());
+            QVERIFY(editorWait([&] { return editor.isEnabled(); }));
+            QCOMPARE(combo(editor, "comboBoxTransportService")->count(), 9);
+            QCOMPARE(combo(editor, "comboBoxTransportService")->currentIndex(), -1);
+            QCOMPARE(combo(editor, "comboBoxMessageType")->count(), 2);
+            QCOMPARE(combo(editor, "comboBoxPushOperationMethod")->count(), 3);
+            QCOMPARE(tabs(editor), 0);
+            QVERIFY(widget<QLineEdit>(editor, "lineEditDestination")->text().isEmpty());
+            QVERIFY(widget<QLineEdit>(editor, "lineEditPortReference")->text().isEmpty());
+            QCOMPARE(widget<QSpinBox>(editor, "spinBoxNumberOfRetries")->value(), 0);
+            // A shorter list each time.
+            QVector<DLMS::Variant> list = fullList.elements();
+            list.resize(list.size() - cycle);
+            m().server().setValue(pushName, 2, DLMS::Variant(list));
+            QVERIFY(readAll(editor, 9));
+            QCOMPARE(tabs(editor), list.size());
+            QCOMPARE(widget<QListWidget>(editor, "listWidget")->count(), list.size());
+        }
+    }
+
+    // A changed destination writes attribute 3 whole, with the services
+    // selected; the push client SAP byte 0xFF is -1 both ways.
+    void changedValuesAreWritten()
+    {
+        SimObjects::addPushSetup(m().server(), pushName, 1);
+        m().server().setValue(pushName, 9, DLMS::Variant(qint8(-1)));
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(readAll(editor, 9));
+        QCOMPARE(widget<QSpinBox>(editor, "spinBoxPushClientSap")->value(), -1);
+        widget<QLineEdit>(editor, "lineEditDestination")->setText(QStringLiteral("10.0.0.2:4059"));
+        const DLMS::Variant expected = structure({DLMS::Variant(quint8(0), true), DLMS::Variant(QByteArray("10.0.0.2:4059")),
+                                                  DLMS::Variant(quint8(0), true)});
+        QCOMPARE(write(editor, 1), QStringList{QStringLiteral("SET 3 ") + EditorMeter::text(expected)});
+
+        widget<QSpinBox>(editor, "spinBoxNumberOfRetries")->setValue(7);
+        widget<QSpinBox>(editor, "spinBoxPushClientSap")->setValue(-2);
+        QCOMPARE(write(editor, 3), (QStringList{"SET 3 " + EditorMeter::text(expected), "SET 6 11 07", "SET 9 0F FE"}));
+    }
+
+    // Amendment rules: a bad port reference stops the Write before anything
+    // is queued; send destination and method needs both services known.
+    void badInputSendsNothing()
+    {
+        SimObjects::addPushSetup(m().server(), pushName, 1);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        // Nothing read: a destination alone has no transport nor message to go with.
+        widget<QLineEdit>(editor, "lineEditDestination")->setText(QStringLiteral("10.9.9.9"));
+        QVERIFY(write(editor, 0).isEmpty());
+
+        QVERIFY(readAll(editor, 9));
+        widget<QSpinBox>(editor, "spinBoxNumberOfRetries")->setValue(9);
+        for (const char* port : {"1.2.3.4.5.256", "0.0.25.9.0", "a.b.c.d.e.f"}) {
+            widget<QLineEdit>(editor, "lineEditPortReference")->setText(QString::fromLatin1(port));
+            m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            QVERIFY(write(editor, 0).isEmpty());
+            QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+            QVERIFY(m().boxes.seen().last().text.startsWith(QStringLiteral("Port reference:")));
+        }
+        widget<QLineEdit>(editor, "lineEditPortReference")->setText(QStringLiteral("0.0.25.9.0.1"));
+        QCOMPARE(write(editor, 2), (QStringList{"SET 6 11 09", "SET 8 09 06 00 00 19 09 00 01"}));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // In develop mode the definitions and window rows can be added and
+    // removed; rows 3 and 1 selected go once each.
+    void developModeListAndWindow()
+    {
+        AppSettings::instance()->setStartModeForTests(2);
+        SimObjects::addPushSetup(m().server(), pushName, 1);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(readAll(editor, 9));
+        QVERIFY(write(editor, 0).isEmpty()); // every tab gives back what it was made from
+
+        auto* list = widget<QListWidget>(editor, "listWidget");
+        widget<QPushButton>(editor, "pushButtonAddObjectDefinition")->click();
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->item(3)->text(), QStringLiteral("0.0.0.0.0.0"));
+        auto* added = qobject_cast<EditorObjectDefinition*>(widget<QTabWidget>(editor, "tabWidgetPushObjectList")->widget(3));
+        QVERIFY(added);
+        auto* name = added->findChild<QLineEdit*>(QStringLiteral("lineEditLogicalName"));
+        name->setText(QStringLiteral("0.0.96"));
+        QCOMPARE(list->item(3)->text(), QStringLiteral("0.0.96"));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(write(editor, 0).isEmpty());
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+        QVERIFY(m().boxes.seen().last().text.startsWith(QStringLiteral("Push object list:")));
+        name->setText(QStringLiteral("0.0.96.1.0.255"));
+        const QStringList sent = write(editor, 1);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().startsWith(QStringLiteral("SET 2 01 04 ")));
+
+        // List Remove with no current row does nothing; with one, removes it.
+        list->setCurrentRow(-1);
+        widget<QPushButton>(editor, "pushButtonRemoveObjectDefinition")->click();
+        QCOMPARE(list->count(), 4);
+        list->setCurrentRow(3);
+        widget<QPushButton>(editor, "pushButtonRemoveObjectDefinition")->click();
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(tabs(editor), 3);
+
+        auto* start = widget<QTableView>(editor, "tableViewCommunicationWindowStart");
+        auto* end = widget<QTableView>(editor, "tableViewCommunicationWindowEnd");
+        for (int i = 0; i < 3; ++i)
+            widget<QPushButton>(editor, "pushButtonAddWindowElement")->click();
+        QCOMPARE(end->model()->rowCount(), 4);
+        start->selectionModel()->select(start->model()->index(0, 0), QItemSelectionModel::Select);
+        end->selectionModel()->select(end->model()->index(3, 0), QItemSelectionModel::Select);
+        QVERIFY(!start->selectionModel()->hasSelection());
+        end->selectionModel()->select(end->model()->index(1, 0), QItemSelectionModel::Select);
+        end->selectionModel()->select(end->model()->index(1, 1), QItemSelectionModel::Select);
+        widget<QPushButton>(editor, "pushButtonRemoveWindowElement")->click();
+        QCOMPARE(start->model()->rowCount(), 2);
+        QCOMPARE(end->model()->rowCount(), 2);
+        // Row 0 is the element read, row 1 the second one added.
+        const QList<DLMS::DateTime>& kept = qobject_cast<DateTimeModel*>(start->model())->dateTimes();
+        QCOMPARE(kept.at(0).time.hour, quint8(1));
+        QCOMPARE(kept.at(1).time.hour, quint8(0xFF));
+        const QStringList window = write(editor, 1);
+        QCOMPARE(window.size(), 1);
+        QVERIFY(window.first().startsWith(QStringLiteral("SET 4 01 02 ")));
+    }
+
+    void pushAndReset()
+    {
+        SimObjects::addPushSetup(m().server(), pushName, 0);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        m().server().clearLog();
+        widget<QPushButton>(editor, "pushButtonPush")->click();
+        QVERIFY(editorWait([&] { return m().log(pushName).size() == 1; }) && idle(editor));
+        widget<QPushButton>(editor, "pushButtonReset")->click();
+        QVERIFY(editorWait([&] { return m().log(pushName).size() == 2; }) && idle(editor));
+        QCOMPARE(m().log(pushName), (QStringList{"ACTION 1 00", "ACTION 2 00"}));
+
+        m().server().setMethod(pushName, 1, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        widget<QPushButton>(editor, "pushButtonPush")->click();
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+};
+
+KALVIO_TEST(EditorPushSetupTest)
+#include "tst_EditorPushSetupTest.moc"
