@@ -11,7 +11,6 @@ namespace {
 
 using DLMS::Obis;
 
-const QColor axesColor(169, 169, 169);
 
 struct PowerRow {
     Obis s, p, q;
@@ -52,11 +51,7 @@ void ApparentPowerScene::drawBackground(QPainter* painter, const QRectF&)
     const QPointF c = layout.centre;
     const int a = layout.axis;
     const int r = layout.radius;
-    painter->setPen(QPen(axesColor, 2));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(c, r, r);
-    painter->drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
-    painter->drawLine(QPointF(c.x(), c.y() - a), QPointF(c.x(), c.y() + a));
+    Diagram::drawCircleAndAxes(painter, layout);
     const QString calibri = QStringLiteral("Calibri");
     painter->setFont(axesFont(calibri, 75, 20));
     painter->drawText(QPointF(c.x() - 25, c.y() - a + 15), QStringLiteral("Q"));

@@ -60,6 +60,17 @@ void drawArrowHead(QPainter* painter, const QPointF& tip, double angle)
     painter->drawPolygon(QPolygonF({tip, left, right}), Qt::OddEvenFill);
 }
 
+void drawCircleAndAxes(QPainter* painter, const Layout& layout)
+{
+    const QPointF c = layout.centre;
+    const int a = layout.axis;
+    painter->setPen(QPen(QColor(169, 169, 169), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(c, layout.radius, layout.radius);
+    painter->drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
+    painter->drawLine(QPointF(c.x(), c.y() - a), QPointF(c.x(), c.y() + a));
+}
+
 double powerAngle(double p, double q, double s)
 {
     if (s == 0)

@@ -33,6 +33,8 @@ struct Layout {
 const QRectF& sceneRect();
 QPixmap legendPixmap(const QColor& color);
 void drawArrowHead(QPainter* painter, const QPointF& tip, double angle);
+// The circle and the two axes of both diagrams, in their grey.
+void drawCircleAndAxes(QPainter* painter, const Layout& layout);
 // The angle of S from P and Q in degrees, in (-180, 180]; 0 without S.
 double powerAngle(double p, double q, double s);
 

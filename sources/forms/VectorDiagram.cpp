@@ -93,11 +93,7 @@ void VectorScene::drawBackground(QPainter* painter, const QRectF&)
     const QPointF c = layout.centre;
     const int a = layout.axis;
     const int r = layout.radius;
-    painter->setPen(QPen(backgroundColor, 2));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(c, r, r);
-    painter->drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
-    painter->drawLine(QPointF(c.x(), c.y() - a), QPointF(c.x(), c.y() + a));
+    Diagram::drawCircleAndAxes(painter, layout);
     painter->setBrush(QBrush(backgroundColor));
     Diagram::drawArrowHead(painter, QPointF(c.x() + a, c.y()), 0);
     Diagram::drawArrowHead(painter, QPointF(c.x(), c.y() - a), 90);

@@ -74,9 +74,9 @@ private slots:
         group->subTabs() << first << second;
         window.addPage(group, nullptr);
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Group (unavailable)", "  First", "  Second (hidden)", "    Inner"}));
-        QCOMPARE(stack->count(), 8);
-        QTreeWidgetItem* groupItem = tree->topLevelItem(4);
+                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "Disconnect control (hidden)", "Limiters", "LCD settings (hidden)", "Diagrams (hidden)", "Group (unavailable)", "  First", "  Second (hidden)", "    Inner"}));
+        QCOMPARE(stack->count(), 11);
+        QTreeWidgetItem* groupItem = tree->topLevelItem(7);
         QCOMPARE(groupItem->toolTip(0), QStringLiteral("Group"));
 
         // Choosing a page shows it; an unavailable item gives way to the previous one.
@@ -99,11 +99,11 @@ private slots:
         group->subTabs() = {third};
         emit group->changeSubTab();
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
+                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "Disconnect control (hidden)", "Limiters", "LCD settings (hidden)", "Diagrams (hidden)", "Group (unavailable)", "  Third"}));
         second->setTabHidden(true);
         emit second->changeSubTab();
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
+                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "Disconnect control (hidden)", "Limiters", "LCD settings (hidden)", "Diagrams (hidden)", "Group (unavailable)", "  Third"}));
         tree->setCurrentItem(groupItem->child(0));
         QTRY_COMPARE(stack->currentWidget(), static_cast<QWidget*>(third));
 
