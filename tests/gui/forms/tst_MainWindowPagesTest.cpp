@@ -110,7 +110,7 @@ private slots:
         // A page deleted with its item gone selects nothing stale.
         delete third;
         QVERIFY(window.pages().contains(first));
-        QTRY_COMPARE(stack->count(), 8);
+        QTRY_COMPARE(stack->count(), 11);
     }
 };
 
