@@ -193,6 +193,29 @@
     </message>
 </context>
 <context>
+    <name>ApparentPowerDiagram</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>Apparent power diagram</source>
+        <translation>Диаграмма полной мощности</translation>
+    </message>
+</context>
+<context>
     <name>AssociationLNAttribute</name>
     <message>
         <source>No access</source>
@@ -5685,6 +5708,29 @@ Error: %1</source>
     </message>
 </context>
 <context>
+    <name>VectorDiagram</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>Vector diagram</source>
+        <translation>Векторная диаграмма</translation>
+    </message>
+</context>
+<context>
     <name>WidgetAccessSetting</name>
     <message>
         <source>Form</source>
@@ -6210,6 +6256,80 @@ Error: %0</source>
     </message>
 </context>
 <context>
+    <name>WidgetDiagrams</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Continuously</source>
+        <translation>Непрерывно</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Parameter name</source>
+        <translation>Название параметра</translation>
+    </message>
+    <message>
+        <source>Parameter value</source>
+        <translation>Значение параметра</translation>
+    </message>
+    <message>
+        <source>Diagrams</source>
+        <translation>Диаграммы</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetDisconnectControl</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Relay lock</source>
+        <translation>Блокировка реле</translation>
+    </message>
+    <message>
+        <source>Relay lock status</source>
+        <translation>Состояние блокировки реле</translation>
+    </message>
+    <message>
+        <source>Hardware relay status</source>
+        <translation>Аппаратная блокировка реле</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Отключить</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Подключить</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Blocking disabled</source>
+        <translation>Блокировка выключена</translation>
+    </message>
+    <message>
+        <source>Blocking enabled</source>
+        <translation>Блокировка включена</translation>
+    </message>
+    <message>
+        <source>Disconnect control</source>
+        <translation>Управление отключением</translation>
+    </message>
+</context>
+<context>
     <name>WidgetErrorLogging</name>
     <message>
         <source>Form</source>
@@ -6293,6 +6413,45 @@ Error: %0</source>
     <message>
         <source>The display mode the meter sent is not a byte: it is not shown.</source>
         <translation>Режим отображения, присланный прибором учета, не является байтом: он не показан.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetLimiters</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Limiters</source>
+        <translation>Ограничители</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Duration, sec</source>
+        <translation>Длительность, с</translation>
+    </message>
+    <message>
+        <source>Electronic seal tamper switch</source>
+        <translation>Датчик вскрытия электронной пломбы</translation>
     </message>
 </context>
 <context>

@@ -24,8 +24,11 @@
 #include "WidgetCurrentEnergy.h"
 #include "WidgetCurrentValues.h"
 #include "WidgetDeviceState.h"
+#include "WidgetDiagrams.h"
+#include "WidgetDisconnectControl.h"
 #include "WidgetErrorLogging.h"
 #include "WidgetLcd.h"
+#include "WidgetLimiters.h"
 #include "WidgetQueComands.h"
 #include "WidgetSerialMonitor.h"
 #include "WidgetServiceInfo.h"
@@ -148,9 +151,12 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
+    addPage(new WidgetDisconnectControl(m_core, this), nullptr);
+    addPage(new WidgetLimiters(m_core, this), nullptr);
     addPage(new WidgetCalibration(m_core, this), nullptr);
     addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
     addPage(new WidgetLcd(m_core, this), nullptr);
+    addPage(new WidgetDiagrams(m_core, this), nullptr);
     addPage(new WidgetControls(m_core, this), nullptr);
     addPage(new WidgetSystemSettings(m_core, this), nullptr);
     addPage(new WidgetAccessSetting(m_core, this), nullptr);

@@ -123,17 +123,18 @@ void MainWindowTest::firstStartLayout()
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     const QStringList pages = {"General information", "Status of the metering device", "Current values",
                                "Accumulated energy", "Clock", "Special days table", "Tariff schedule",
-                               "Calibration", "LCD settings", "Settings Lcd", "Controls", "Service settings",
-                               "Access settings", "Image transfer"};
+                               "Disconnect control", "Limiters", "Calibration", "LCD settings", "Settings Lcd",
+                               "Diagrams", "Controls", "Service settings", "Access settings", "Image transfer"};
     QCOMPARE(tabTexts(stack), pages);
     QVERIFY(stack->tabBar()->isHidden());
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     QCOMPARE(tree->topLevelItemCount(), pages.size());
     // Hidden until a meter that has them is ready: the device state, the
-    // tariff schedule, calibration, display, controls, service, access and firmware pages.
+    // tariff schedule, disconnect control, calibration, display, diagrams,
+    // controls, service, access and firmware pages.
     for (int i = 0; i < pages.size(); ++i) {
         QCOMPARE(tree->topLevelItem(i)->text(0), pages.at(i));
-        QCOMPARE(tree->topLevelItem(i)->isHidden(), QList<int>({1, 6, 7, 8, 9, 10, 11, 12, 13}).contains(i));
+        QCOMPARE(tree->topLevelItem(i)->isHidden(), QList<int>({1, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16}).contains(i));
     }
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);

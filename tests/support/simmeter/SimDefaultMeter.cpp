@@ -5,6 +5,9 @@
 #include "SimObjects.h"
 #include "SimPortObjects.h"
 #include "SimTariffObjects.h"
+#include "SimValueObjects.h"
+
+#include <QBitArray>
 
 namespace SimDefaultMeter {
 
@@ -32,8 +35,13 @@ const DLMS::Obis modemSetup(QStringLiteral("0.0.128.10.0.255"));
 const DLMS::Obis ipv4Setup(QStringLiteral("0.0.128.10.1.255"));
 const DLMS::Obis extendedGsmSettings(QStringLiteral("0.0.128.10.2.255"));
 const DLMS::Obis discreteIO(QStringLiteral("0.0.96.3.0.255"));
+const DLMS::Obis limitersState(QStringLiteral("0.0.180.181.0.255"));
+const DLMS::Obis relayLock(QStringLiteral("0.0.180.185.0.255"));
+const DLMS::Obis instantaneousProfile(QStringLiteral("1.0.94.7.0.255"));
 
 namespace {
+
+const QVector<DLMS::Obis> writableValues{discreteIO, relayLock};
 
 constexpr quint32 EnergyNow = 1234567;
 constexpr int Period = 1800;
@@ -113,6 +121,7 @@ QVector<Reading> readings()
     {"1.0.12.7.3.255", DLMS::Variant(quint16(3999)), -1, 35},
     {"1.0.81.7.10.255", DLMS::Variant(qint16(1200)), -1, 8},
     {"1.0.81.7.20.255", DLMS::Variant(qint16(2400)), -1, 8},
+    {"1.0.81.7.21.255", DLMS::Variant(qint16(1200)), -1, 8},
     {"1.0.81.7.40.255", DLMS::Variant(qint16(160)), -1, 8},
     {"1.0.81.7.51.255", DLMS::Variant(qint16(158)), -1, 8},
     {"1.0.81.7.62.255", DLMS::Variant(qint16(162)), -1, 8},
@@ -298,8 +307,28 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     }
     for (const Value& value : values()) {
         const DLMS::Obis name(QString::fromLatin1(value.name));
-        server.addData(name, value.value, name == discreteIO ? SimDlmsServer::ReadWrite : SimDlmsServer::ReadOnly);
+        server.addData(name, value.value, writableValues.contains(name) ? SimDlmsServer::ReadWrite : SimDlmsServer::ReadOnly);
     }
+
+    // The limiters beside the first, their switches and the seal's in one
+    // bit string; a duration above 2^31 s.
+    for (int n = 1; n <= 6; ++n)
+        SimObjects::addLimiter(server, DLMS::Obis(QStringLiteral("0.0.17.0.%1.255").arg(n)));
+    server.setValue(DLMS::Obis(QStringLiteral("0.0.17.0.2.255")), 6, DLMS::Variant(quint32(3000000000u)));
+    QBitArray switches(8);
+    for (int bit : {7, 6, 2})
+        switches.setBit(bit);
+    server.addData(limitersState, DLMS::Variant(switches), SimDlmsServer::ReadWrite);
+
+    // The profile of the instantaneous values the diagrams read.
+    QVector<DLMS::CaptureObject> columns;
+    for (const char* name : {"1.0.31.7.0.255", "1.0.51.7.0.255", "1.0.71.7.0.255", "1.0.32.7.0.255", "1.0.52.7.0.255",
+                             "1.0.72.7.0.255", "1.0.21.7.0.255", "1.0.41.7.0.255", "1.0.61.7.0.255", "1.0.23.7.0.255",
+                             "1.0.43.7.0.255", "1.0.63.7.0.255", "1.0.29.7.0.255", "1.0.49.7.0.255", "1.0.69.7.0.255",
+                             "1.0.33.7.0.255", "1.0.53.7.0.255", "1.0.73.7.0.255", "1.0.14.7.0.255", "1.0.81.7.10.255",
+                             "1.0.81.7.21.255"})
+        columns << DLMS::CaptureObject{3, DLMS::Obis(QString::fromLatin1(name)), 2};
+    SimObjects::addLiveProfile(server, instantaneousProfile, columns, {});
 }
 
 } // namespace SimDefaultMeter

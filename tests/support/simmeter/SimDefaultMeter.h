@@ -36,6 +36,9 @@ extern const DLMS::Obis modemSetup;          // 0.0.128.10.0.255, class 8195 (th
 extern const DLMS::Obis ipv4Setup;           // 0.0.128.10.1.255, class 8194 (the maker's)
 extern const DLMS::Obis extendedGsmSettings; // 0.0.128.10.2.255, class 5240 (the maker's)
 extern const DLMS::Obis discreteIO;          // 0.0.96.3.0.255, class 1, long-unsigned mask, read-write
+extern const DLMS::Obis limitersState;       // 0.0.180.181.0.255, class 1, 8-bit string, read-write
+extern const DLMS::Obis relayLock;           // 0.0.180.185.0.255, class 1, boolean, read-write
+extern const DLMS::Obis instantaneousProfile; // 1.0.94.7.0.255, class 7, the instantaneous values on capture
 // Beside these: the general information (0.0.96.1.x, 1.0.0.x), the
 // instantaneous values of three phases (1.0.x.7.y), the energy registers
 // 1.0.1-4.8.0-4 now (F 255) and at the end of the billing period (F 101),

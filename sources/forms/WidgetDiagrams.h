@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+#include <QPointer>
+#include <QSharedPointer>
+#include <QVector>
+
+class ApparentPowerDiagram;
+class DlmsProfileGeneric;
+class Ui_WidgetDiagrams;
+class VectorDiagram;
+
+// The instantaneous values of the maker's meter from its profile
+// 1.0.94.7.0.255: a table of the first entry and the two diagrams.
+class WidgetDiagrams : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    explicit WidgetDiagrams(DlmsApp::Core* core, QWidget* parent = nullptr);
+    ~WidgetDiagrams() override;
+
+    ApparentPowerDiagram* apparentPowerDiagram() const;
+    VectorDiagram* vectorDiagram() const;
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+
+protected:
+    void clearContent() override;
+
+private:
+    void read();
+    void afterCapture();
+    void onUpdateBuffer();
+    void stopContinuous();
+    void deleteDiagrams();
+
+    Ui_WidgetDiagrams* ui;
+    QSharedPointer<DlmsProfileGeneric> m_profile;
+    // The table's rows: each value's capture object in the description.
+    QVector<DLMS::CaptureObject> m_rows;
+    bool captureObjectsRequested = false;
+    QPointer<ApparentPowerDiagram> m_apparentPower;
+    QPointer<VectorDiagram> m_vector;
+};

@@ -1,0 +1,176 @@
+#include "WidgetDisconnectControl.h"
+
+#include "Designer.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsData.h"
+#include "DlmsDisconnectControl.h"
+#include "DlmsObject.h"
+#include "EditorDisconnectControl.h"
+#include "ui_WidgetDisconnectControl.h"
+
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+const DLMS::Obis disconnectControlLogicalName(QStringLiteral("0.0.96.3.10.255"));
+const DLMS::Obis hardwareRelayLockLogicalName(QStringLiteral("0.0.96.4.3.255"));
+const DLMS::Obis relayLockLogicalName(QStringLiteral("0.0.180.185.0.255"));
+const QRegularExpression excludedModelPattern(QStringLiteral("(Z\\d{2}M).(11|12)(.+)"));
+const QMap<bool, const char*> blockingStateNames{
+    {false, QT_TRANSLATE_NOOP("WidgetDisconnectControl", "Blocking disabled")},
+    {true, QT_TRANSLATE_NOOP("WidgetDisconnectControl", "Blocking enabled")},
+};
+const QString blockingStyleSheet = QStringLiteral("color: red");
+
+} // namespace
+
+WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* parent)
+    : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/switches.png")), tr("Disconnect control"),
+                 parent),
+      ui(new Ui_WidgetDisconnectControl),
+      editor(new EditorDisconnectControl(core, disconnectControlLogicalName, this)),
+      relayLock(new DlmsData(DlmsObject())),
+      hardRelayLock(new DlmsData(DlmsObject()))
+{
+    ui->setupUi(this);
+    ui->verticalLayout->addWidget(editor);
+    editor->setButtonsVisible(false);
+    ui->lineEditHardRelayLock->setReadOnly(true);
+
+    DlmsDisconnectControl* relay = editor->object();
+    for (IDlmsBaseObject* object : {static_cast<IDlmsBaseObject*>(relay), static_cast<IDlmsBaseObject*>(hardRelayLock),
+                                    static_cast<IDlmsBaseObject*>(relayLock)}) {
+        connect(object, &IDlmsBaseObject::readinessChange, this, &WidgetDisconnectControl::readinessChange);
+        followReadiness(object);
+    }
+    connect(relayLock, &DlmsData::updateValue, this, &WidgetDisconnectControl::onReadRelayLock);
+    connect(hardRelayLock, &DlmsData::updateValue, this, &WidgetDisconnectControl::onReadHardRelayLock);
+    connect(ui->pushButtonRead, &QPushButton::clicked, relayLock, &DlmsData::readValue);
+    connect(ui->pushButtonRead, &QPushButton::clicked, hardRelayLock, &DlmsData::readValue);
+    connect(ui->pushButtonRead, &QPushButton::clicked, editor, &EditorDisconnectControl::readDisconnectControl);
+    connect(ui->pushButtonWrite, &QPushButton::clicked, editor, &EditorDisconnectControl::writeMode);
+    connect(ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetDisconnectControl::writeRelayLock);
+    connect(ui->pushButtonReconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::reconnect);
+    connect(ui->pushButtonDisconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::disconnect);
+    connect(relay, &DlmsDisconnectControl::updateControlMode, this, &WidgetDisconnectControl::updateRelayButtons);
+    connect(ui->checkBoxRelayLock, &QCheckBox::clicked, this, [this] { relayLockKnown = true; });
+    connectObject(relayLock);
+    connectObject(hardRelayLock);
+
+    clearContent();
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+WidgetDisconnectControl::~WidgetDisconnectControl()
+{
+    delete ui;
+    delete hardRelayLock;
+    delete relayLock;
+}
+
+void WidgetDisconnectControl::clearContent()
+{
+    ui->lineEditHardRelayLock->clear();
+    ui->lineEditHardRelayLock->setStyleSheet(QString());
+    ui->checkBoxRelayLock->setChecked(false);
+    ui->editorFrameDisconnectControl->setEnabled(true);
+    relayLockKnown = false;
+}
+
+void WidgetDisconnectControl::activate()
+{
+    if (!core() || excludedModelPattern.match(core()->deviceModel()).hasMatch())
+        return;
+    const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    const Dictionary::Object* hard = helper->findObject(hardwareRelayLockLogicalName);
+    ui->lineEditHardRelayLock->setVisible(hard);
+    ui->label->setVisible(hard);
+    if (hard)
+        *hardRelayLock = DlmsData(DlmsObject(*hard, core()));
+    if (core()->isMakerDevice() && !core()->firmwareAtLeast(QStringLiteral("2.0.0"))) {
+        const Dictionary::Object* lock = helper->findObject(relayLockLogicalName);
+        ui->checkBoxRelayLock->setVisible(lock);
+        if (lock)
+            *relayLock = DlmsData(DlmsObject(*lock, core()));
+    }
+    ui->groupBoxRelayLock->setVisible(ui->lineEditHardRelayLock->isVisibleTo(ui->groupBoxRelayLock)
+                                      || ui->checkBoxRelayLock->isVisibleTo(ui->groupBoxRelayLock));
+    ui->checkBoxRelayLock->setEnabled(relayLock->isWritable(2));
+
+    const Dictionary::Object* control = helper->findObject(disconnectControlLogicalName);
+    ui->editorFrameDisconnectControl->setVisible(control);
+    const DlmsDisconnectControl rights(control ? DlmsObject(*control, core()) : DlmsObject());
+    canDisconnect = rights.isExecutable(1);
+    canReconnect = rights.isExecutable(2);
+    ui->pushButtonWrite->setEnabled(rights.isWritable(4));
+    setTabHidden(!control);
+    setActive(true);
+}
+
+void WidgetDisconnectControl::diactivate()
+{
+    AwesomeTab::diactivate();
+    setTabHidden(true);
+    ui->groupBoxRelayLock->hide();
+    ui->lineEditHardRelayLock->hide();
+    ui->label->hide();
+    ui->checkBoxRelayLock->hide();
+    ui->pushButtonDisconnect->setEnabled(false);
+    ui->pushButtonReconnect->setEnabled(false);
+    *relayLock = DlmsData(DlmsObject());
+    *hardRelayLock = DlmsData(DlmsObject());
+    canDisconnect = false;
+    canReconnect = false;
+}
+
+bool WidgetDisconnectControl::relayLocked() const
+{
+    const DLMS::Variant value = relayLock->value();
+    return value.type() == DLMS::Boolean && value.toBool();
+}
+
+void WidgetDisconnectControl::onReadHardRelayLock()
+{
+    const bool blocked = hardRelayLock->value().toInt() != 0;
+    ui->lineEditHardRelayLock->setText(tr(blockingStateNames.value(blocked)));
+    ui->lineEditHardRelayLock->setStyleSheet(blocked ? blockingStyleSheet : QString());
+    updateRelayButtons();
+}
+
+void WidgetDisconnectControl::onReadRelayLock()
+{
+    const bool on = relayLocked();
+    relayLockKnown = true;
+    ui->checkBoxRelayLock->setChecked(on);
+    // Only the editor's own widgets: the page's buttons follow their own rules.
+    ui->editorFrameDisconnectControl->setEnabled(!on);
+}
+
+void WidgetDisconnectControl::writeRelayLock()
+{
+    // Never a state the engineer did not see: a Write before any Read must
+    // not unlock the relay.
+    if (!relayLockKnown || relayLock->object()->logicalName().isNull())
+        return;
+    relayLock->writeValue(DLMS::Variant(ui->checkBoxRelayLock->isChecked()));
+    relayLock->readValue();
+}
+
+void WidgetDisconnectControl::updateRelayButtons()
+{
+    const bool blocked = hardRelayLock->value().toInt() != 0;
+    const bool offered = !blocked && editor->object()->controlMode() != 0;
+    ui->pushButtonDisconnect->setEnabled(offered && canDisconnect);
+    ui->pushButtonReconnect->setEnabled(offered && canReconnect);
+}
+
+void WidgetDisconnectControl::readinessChange(bool ready)
+{
+    if (ready && editor->object()->isReady() && relayLock->isReady() && hardRelayLock->isReady())
+        ui->editorFrameDisconnectControl->setEnabled(!relayLocked());
+}

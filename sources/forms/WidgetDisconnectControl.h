@@ -1,0 +1,42 @@
+#pragma once
+
+#include "AwesomeTab.h"
+
+class DlmsData;
+class EditorDisconnectControl;
+class Ui_WidgetDisconnectControl;
+
+// The meter page of the load relay: the disconnect control editor with the
+// page's own buttons, the hardware blocking status and, on the maker's older
+// firmware, the relay lock.
+class WidgetDisconnectControl : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    explicit WidgetDisconnectControl(DlmsApp::Core* core, QWidget* parent = nullptr);
+    ~WidgetDisconnectControl() override;
+
+    void activate() override;
+    void diactivate() override;
+
+protected:
+    void clearContent() override;
+
+private:
+    void onReadRelayLock();
+    void onReadHardRelayLock();
+    void readinessChange(bool ready);
+    void writeRelayLock();
+    void updateRelayButtons();
+    bool relayLocked() const;
+
+    Ui_WidgetDisconnectControl* ui;
+    EditorDisconnectControl* editor;
+    DlmsData* relayLock;
+    DlmsData* hardRelayLock;
+    bool canDisconnect = false;
+    bool canReconnect = false;
+    // The lock was read since activation or set by the engineer: only then
+    // is there a state to write.
+    bool relayLockKnown = false;
+};

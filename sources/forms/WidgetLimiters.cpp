@@ -1,0 +1,331 @@
+#include "WidgetLimiters.h"
+
+#include "Designer.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsData.h"
+#include "DlmsLimiter.h"
+#include "DlmsObject.h"
+#include "EditorLimiter.h"
+#include "WideSpinBox.h"
+#include "ui_WidgetLimiters.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const char* const thresholdPrefix = "spinBoxValueThreshold";
+const char* const durationPrefix = "spinBoxValueDuration";
+const char* const switchPrefix = "switchLimiterState";
+const char* const headerLabels[] = {
+    QT_TRANSLATE_NOOP("WidgetLimiters", "Parameter"),
+    QT_TRANSLATE_NOOP("WidgetLimiters", "State"),
+    QT_TRANSLATE_NOOP("WidgetLimiters", "Value"),
+    QT_TRANSLATE_NOOP("WidgetLimiters", "Duration, sec"),
+};
+const char* const defaultValue = "defaultValue";
+const char* const limiterIndex = "limiterIndex";
+const QRegularExpression hiddenModels(QStringLiteral("(Z\\d{2}M|Z\\d{2}).(11|12)(.+)"));
+constexpr int sealBit = 2;
+constexpr int stateBitCount = 8;
+
+const QMap<DLMS::Obis, int> defaultLimiterBits{
+    {DLMS::Obis(QStringLiteral("0.0.17.0.0.255")), 7}, {DLMS::Obis(QStringLiteral("0.0.17.0.1.255")), 6},
+    {DLMS::Obis(QStringLiteral("0.0.17.0.2.255")), 5}, {DLMS::Obis(QStringLiteral("0.0.17.0.3.255")), 4},
+    {DLMS::Obis(QStringLiteral("0.0.17.0.4.255")), 1}, {DLMS::Obis(QStringLiteral("0.0.17.0.5.255")), 3},
+};
+
+double thresholdRaw(const DLMS::Variant& value)
+{
+    if (value.type() == DLMS::Float32 || value.type() == DLMS::Float64)
+        return value.value().toDouble();
+    return DLMS::Variant::isUnsignedType(value.type()) ? double(value.toUInt64()) : double(value.toInt64());
+}
+
+} // namespace
+
+WidgetLimiters::WidgetLimiters(DlmsApp::Core* core, QWidget* parent)
+    : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/fence.png")), tr("Limiters"), parent),
+      ui(new Ui_WidgetLimiters),
+      limitersState(new DlmsData(DlmsObject()))
+{
+    ui->setupUi(this);
+    setEnabled(false);
+    connect(ui->pushButtonRead, &QPushButton::clicked, this, &WidgetLimiters::readData);
+    connect(ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetLimiters::writeData);
+    connect(limitersState, &DlmsData::updateValue, this, &WidgetLimiters::onReadLimitersState);
+    connect(limitersState, &IDlmsBaseObject::readinessChange, this, &WidgetLimiters::readinessChange);
+    followReadiness(limitersState);
+    connectObject(limitersState);
+
+    clearContent();
+    diactivate();
+    if (core && core->isReady())
+        activate();
+}
+
+WidgetLimiters::~WidgetLimiters()
+{
+    delete ui;
+    delete limitersState;
+}
+
+QMap<DLMS::Obis, int> WidgetLimiters::limiterBitTable() const
+{
+    QMap<DLMS::Obis, int> table = defaultLimiterBits;
+    if (core() && core()->isMakerDevice() && !core()->firmwareAtLeast(QStringLiteral("1.17.0"))) {
+        // Older firmware of the maker has these two bits the other way round.
+        const DLMS::Obis three = table.key(3);
+        const DLMS::Obis one = table.key(1);
+        table[three] = 1;
+        table[one] = 3;
+    }
+    return table;
+}
+
+void WidgetLimiters::clearContent()
+{
+    while (QLayoutItem* item = ui->gridLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    // A grid never forgets its row count: a new one numbers rows from 0.
+    delete ui->gridLayout;
+    ui->gridLayout = new QGridLayout(ui->groupBox);
+    ui->gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    electricSealSwitch = nullptr;
+    limiters.clear();
+    stateBits.clear();
+    exchanged = false;
+}
+
+void WidgetLimiters::activate()
+{
+    if (!core())
+        return;
+    if (hiddenModels.match(core()->deviceModel()).hasMatch()) {
+        setTabHidden(true);
+        return;
+    }
+    clearContent();
+    const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    for (const Dictionary::Object& description : helper->objectsOfClass(71))
+        limiters.push_back(std::make_unique<DlmsLimiter>(DlmsObject(description, core())));
+
+    QList<QWidget*> header;
+    for (const char* text : headerLabels) {
+        auto* label = new QLabel(tr(text), ui->groupBox);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        header << label;
+    }
+    addRow(header);
+
+    writable = false;
+    for (const auto& limiter : limiters) {
+        addLimiter(limiter.get());
+        connectObject(limiter.get());
+        followReadiness(limiter.get());
+        writable = writable || limiter->isWritable(3) || limiter->isWritable(6);
+    }
+    ui->pushButtonWrite->setVisible(writable);
+
+    if (Dictionary::Object* found = helper->findObject({0, 0, 180, 181, 0, 255}, 0)) {
+        *limitersState = DlmsData(DlmsObject(*found, core()));
+        electricSealSwitch = new QCheckBox(ui->groupBox);
+        electricSealSwitch->setObjectName(QStringLiteral("nameSwitchLimitersElectricSeal"));
+        electricSealSwitch->setEnabled(limitersState->isWritable(2));
+        addRow({new QLabel(tr("Electronic seal tamper switch"), ui->groupBox), electricSealSwitch});
+    } else {
+        *limitersState = DlmsData(DlmsObject());
+    }
+    setTabHidden(limiters.empty());
+    setActive(!limiters.empty());
+    updateButtons();
+}
+
+void WidgetLimiters::diactivate()
+{
+    AwesomeTab::diactivate();
+    writable = false;
+    exchanged = false;
+    updateButtons();
+}
+
+void WidgetLimiters::addRow(const QList<QWidget*>& widgets)
+{
+    const int row = ui->gridLayout->count() == 0 ? 0 : ui->gridLayout->rowCount();
+    for (int column = 0; column < widgets.size(); ++column)
+        ui->gridLayout->addWidget(widgets.at(column), row, column);
+}
+
+template <class T> T* WidgetLimiters::rowWidget(const char* prefix, const DlmsLimiter* limiter) const
+{
+    return ui->groupBox->findChild<T*>(QLatin1String(prefix) + limiter->object()->logicalName().toString());
+}
+
+void WidgetLimiters::addLimiter(DlmsLimiter* limiter)
+{
+    const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    const DLMS::Obis name = limiter->object()->logicalName();
+    QString text = helper->objectName(name);
+    if (const Dictionary::Object* monitored = helper->findObject(limiter->monitoredValue().logicalName))
+        text += QStringLiteral(", ") + helper->descriptionUnit(monitored->unit);
+
+    auto* state = new QCheckBox(ui->groupBox);
+    state->setObjectName(QLatin1String(switchPrefix) + name.toString());
+    state->setMinimumWidth(15);
+    state->setMaximumWidth(15);
+    state->setEnabled(limitersState->isWritable(2));
+    auto* threshold = new QDoubleSpinBox(ui->groupBox);
+    threshold->setObjectName(QLatin1String(thresholdPrefix) + name.toString());
+    threshold->setRange(0, 2147483647.0);
+    threshold->setEnabled(false);
+    // A duration is double-long-unsigned: the whole 32-bit range, never cut.
+    auto* duration = new WideSpinBox(ui->groupBox);
+    duration->setObjectName(QLatin1String(durationPrefix) + name.toString());
+    duration->setRange(0, std::numeric_limits<quint32>::max());
+    duration->setEnabled(false);
+    addRow({new QLabel(text, ui->groupBox), state, threshold, duration});
+
+    if (limiter->isWritable(3))
+        connect(state, &QCheckBox::toggled, threshold, &QWidget::setEnabled);
+    if (limiter->isWritable(6))
+        connect(state, &QCheckBox::toggled, duration, &QWidget::setEnabled);
+    connect(limiter, &DlmsLimiter::updateActiveThreshold, this, [this, limiter] { onThreshold(limiter); });
+    connect(limiter, &DlmsLimiter::updateThresholdDurationMinOver, this, [this, limiter] { onDuration(limiter); });
+    connect(limiter, &IDlmsBaseObject::readinessChange, this, &WidgetLimiters::readinessChange);
+    connect(limiter, &IDlmsBaseObject::writeSuccess, this,
+            [this, limiter](quint16 attribute) { onWriteSuccess(limiter, attribute); });
+}
+
+void WidgetLimiters::onThreshold(DlmsLimiter* limiter)
+{
+    auto* field = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter);
+    if (!field)
+        return;
+    const int scaler = limiter->monitoredValueScaler();
+    const double factor = std::pow(10.0, scaler);
+    const DLMS::Variant& value = limiter->activeThreshold();
+    const double raw = thresholdRaw(value);
+    // The range of the type the meter sent, so that no threshold is cut.
+    bool known = false;
+    const QPair<qint64, quint64> range = EditorLimiter::thresholdRange(value.type(), &known);
+    double minimum = double(range.first);
+    double maximum = double(range.second);
+    if (!known) {
+        minimum = std::min(minimum, raw);
+        maximum = std::max(maximum, raw);
+    }
+    field->setDecimals(scaler < 0 ? -scaler : 0);
+    field->setSingleStep(factor);
+    field->setRange(std::min(minimum * factor, maximum * factor), std::max(minimum * factor, maximum * factor));
+    field->setValue(raw * factor);
+    field->setProperty(defaultValue, field->value());
+    field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
+}
+
+void WidgetLimiters::onDuration(DlmsLimiter* limiter)
+{
+    auto* field = rowWidget<WideSpinBox>(durationPrefix, limiter);
+    if (!field)
+        return;
+    field->setUnsignedValue(limiter->thresholdDurationMinOver());
+    field->setProperty(defaultValue, quint64(limiter->thresholdDurationMinOver()));
+    field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
+}
+
+void WidgetLimiters::readData()
+{
+    for (const auto& limiter : limiters) {
+        limiter->readMonitoredValue();
+        limiter->readActiveThreshold();
+        limiter->readThresholdDurationMinOver();
+    }
+    if (!limitersState->object()->logicalName().isNull())
+        limitersState->readValue();
+}
+
+void WidgetLimiters::onReadLimitersState()
+{
+    const QBitArray bits = limitersState->value().toBitArray();
+    // A value of another shape or too short to hold the bits is not the state.
+    if (bits.size() < stateBitCount)
+        return;
+    stateBits = bits;
+    const QMap<DLMS::Obis, int> table = limiterBitTable();
+    for (const auto& limiter : limiters) {
+        auto* state = rowWidget<QCheckBox>(switchPrefix, limiter.get());
+        if (!state)
+            continue;
+        const DLMS::Obis name = limiter->object()->logicalName();
+        state->setEnabled(table.contains(name));
+        state->setChecked(!table.contains(name) || stateBits.testBit(table.value(name)));
+    }
+    if (electricSealSwitch)
+        electricSealSwitch->setChecked(stateBits.testBit(sealBit));
+}
+
+void WidgetLimiters::writeData()
+{
+    const QMap<DLMS::Obis, int> table = limiterBitTable();
+    QBitArray bits = stateBits;
+    for (const auto& limiter : limiters) {
+        const DLMS::Obis name = limiter->object()->logicalName();
+        auto* threshold = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter.get());
+        auto* duration = rowWidget<WideSpinBox>(durationPrefix, limiter.get());
+        const QVariant thresholdBase = threshold ? threshold->property(defaultValue) : QVariant();
+        if (threshold && thresholdBase.isValid() && threshold->value() != thresholdBase.toDouble()) {
+            const double power = std::pow(10.0, -limiter->monitoredValueScaler());
+            const qint64 raw = std::llround(threshold->value() * power);
+            if (!limiter->writeActiveThreshold(raw))
+                reportFailure(limiter.get(), Request::Write, 3, DLMS::TypeUnmatched);
+        }
+        const QVariant durationBase = duration ? duration->property(defaultValue) : QVariant();
+        if (duration && durationBase.isValid() && duration->unsignedValue() != durationBase.toULongLong())
+            limiter->writeThresholdDurationMinOver(quint32(duration->unsignedValue()));
+        auto* state = rowWidget<QCheckBox>(switchPrefix, limiter.get());
+        if (state && table.contains(name) && table.value(name) < bits.size())
+            bits.setBit(table.value(name), state->isChecked());
+    }
+    // The state is sent only over a state read since activation: a bit the
+    // engineer never saw is never written.
+    if (!limitersState->object()->logicalName().isNull() && bits.size() >= stateBitCount) {
+        if (electricSealSwitch)
+            bits.setBit(sealBit, electricSealSwitch->isChecked());
+        stateBits = bits;
+        limitersState->writeValue(DLMS::Variant(bits));
+    }
+}
+
+void WidgetLimiters::onWriteSuccess(DlmsLimiter* limiter, quint16 attribute)
+{
+    if (attribute == 3) {
+        if (auto* field = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter))
+            field->setProperty(defaultValue, field->value());
+    } else if (attribute == 6) {
+        if (auto* field = rowWidget<WideSpinBox>(durationPrefix, limiter))
+            field->setProperty(defaultValue, field->unsignedValue());
+    }
+}
+
+void WidgetLimiters::readinessChange(bool ready)
+{
+    if (ready)
+        exchanged = true;
+    updateButtons();
+}
+
+void WidgetLimiters::updateButtons()
+{
+    ui->groupBox->setEnabled(isActive() && exchanged);
+    ui->pushButtonWrite->setEnabled(isActive() && exchanged && writable);
+}

@@ -1,0 +1,235 @@
+#include "ApparentPowerDiagram.h"
+#include "DlmsAppCore.h"
+#include "SimObjects.h"
+#include "SimValueObjects.h"
+#include "TestMain.h"
+#include "VectorDiagram.h"
+#include "WidgetDiagrams.h"
+#include "editors/EditorMeter.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const DLMS::Obis diagramsProfile(QStringLiteral("1.0.94.7.0.255"));
+
+struct Instantaneous {
+    const char* name;
+    qint32 value;
+};
+
+// Balanced phases: 230 V, 5 A lagging 30° (P 996 W, Q 575 var, S 1150 VA).
+const QVector<Instantaneous> threePhaseReadings{
+    {"1.0.31.7.0.255", 5},    {"1.0.51.7.0.255", 5},    {"1.0.71.7.0.255", 5},    {"1.0.32.7.0.255", 230},
+    {"1.0.52.7.0.255", 230},  {"1.0.72.7.0.255", 230},  {"1.0.21.7.0.255", 996},  {"1.0.41.7.0.255", 996},
+    {"1.0.61.7.0.255", 996},  {"1.0.23.7.0.255", 575},  {"1.0.43.7.0.255", 575},  {"1.0.63.7.0.255", 575},
+    {"1.0.29.7.0.255", 1150}, {"1.0.49.7.0.255", 1150}, {"1.0.69.7.0.255", 1150}, {"1.0.33.7.0.255", 87},
+    {"1.0.53.7.0.255", 87},   {"1.0.73.7.0.255", 87},   {"1.0.14.7.0.255", 50},   {"1.0.81.7.10.255", 120},
+    {"1.0.81.7.21.255", 120},
+};
+const QVector<Instantaneous> onePhaseReadings{
+    {"1.0.11.7.0.255", 5}, {"1.0.12.7.0.255", 230}, {"1.0.1.7.0.255", 996},  {"1.0.3.7.0.255", 575},
+    {"1.0.9.7.0.255", 1150}, {"1.0.13.7.0.255", 87}, {"1.0.14.7.0.255", 50},
+};
+
+QVector<DLMS::CaptureObject> diagramColumns(const QVector<Instantaneous>& values)
+{
+    QVector<DLMS::CaptureObject> columns;
+    for (const Instantaneous& v : values)
+        columns << DLMS::CaptureObject{3, DLMS::Obis(QString::fromLatin1(v.name)), 2};
+    return columns;
+}
+
+// The profile over the registers; the collection describes its capture
+// objects in the given order, the meter in its own.
+QSharedPointer<SimObjects::LiveProfile> addInstantaneous(EditorMeter& m, const QVector<Instantaneous>& values)
+{
+    for (const Instantaneous& v : values)
+        SimObjects::addRegister(m.server(), DLMS::Obis(QString::fromLatin1(v.name)), DLMS::Variant(v.value), 0, 27);
+    return SimObjects::addLiveProfile(m.server(), diagramsProfile, diagramColumns(values), {});
+}
+
+bool connectDiagrams(EditorMeter& m, const QVector<DLMS::CaptureObject>& described)
+{
+    if (!m.connect())
+        return false;
+    m.collection().objects()[diagramsProfile].captureObjects = described;
+    return true;
+}
+
+// The scene drawn 1:1 into an image, the scene's origin at its centre.
+QImage drawnScene(QGraphicsScene* scene)
+{
+    QImage image(900, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene->render(&painter, QRectF(0, 0, 900, 500), QRectF(-450, -250, 900, 500));
+    return image;
+}
+
+// The colour at a distance (fraction of the radius 210) from the centre in
+// a direction given clockwise from the top.
+QColor pixelAt(const QImage& image, double clockwise, double fraction)
+{
+    const double rad = clockwise * M_PI / 180;
+    const double d = 210 * fraction;
+    return image.pixelColor(int(std::lround(450 + d * std::sin(rad))), int(std::lround(250 - d * std::cos(rad))));
+}
+
+} // namespace
+
+// The diagrams page and its two diagrams against the simulated meter.
+class WidgetDiagramsTest : public QObject
+{
+    Q_OBJECT
+
+    QPushButton* readButton(WidgetDiagrams& page) { return page.findChild<QPushButton*>(QStringLiteral("pushButtonRead")); }
+    QTableWidget* table(WidgetDiagrams& page) { return page.findChild<QTableWidget*>(QStringLiteral("tableWidget")); }
+    QCheckBox* continuously(WidgetDiagrams& page) { return page.findChild<QCheckBox*>(QStringLiteral("checkBox")); }
+    bool readOnce(EditorMeter& m, WidgetDiagrams& page, int gets)
+    {
+        m.server().clearLog();
+        readButton(page)->click();
+        return editorWait([&] {
+            return m.log(diagramsProfile, true).size() == gets && !page.isBusy() && readButton(page)->isEnabled();
+        });
+    }
+    QString cell(WidgetDiagrams& page, int row, int column) { return table(page)->item(row, column)->text(); }
+
+private slots:
+    void readCapturesThenReadsTheBuffer_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("three phases") << "Z43M.10-GK" << 19;
+        QTest::newRow("one phase") << "Z23M.10-G" << 7;
+    }
+    void readCapturesThenReadsTheBuffer()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, rows);
+        EditorMeter m;
+        SimObjects::setModel(m.server(), model);
+        const QVector<Instantaneous>& values = rows == 7 ? onePhaseReadings : threePhaseReadings;
+        addInstantaneous(m, values);
+        QVERIFY(connectDiagrams(m, diagramColumns(values)));
+        WidgetDiagrams page(m.core());
+        QVERIFY(!page.isTabHidden());
+        QCOMPARE(page.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 2);
+
+        QVERIFY(readOnce(m, page, 3));
+        QCOMPARE(m.log(diagramsProfile, true), (QStringList{"GET 3", "ACTION 2 00", "GET 2"}));
+        QCOMPARE(table(page)->rowCount(), rows);
+        QCOMPARE(cell(page, 0, 1), QStringLiteral("5"));
+        QCOMPARE(cell(page, rows - 1, 1), QStringLiteral("50"));
+        QVERIFY(readOnce(m, page, 2));
+        QCOMPARE(m.log(diagramsProfile, true), (QStringList{"ACTION 2 00", "GET 2"}));
+    }
+
+    // The meter lists its capture objects in another order than the
+    // collection: each value still shows under its own name.
+    void valuesFollowTheMetersColumns()
+    {
+        EditorMeter m;
+        addInstantaneous(m, threePhaseReadings);
+        QVector<DLMS::CaptureObject> described = diagramColumns(threePhaseReadings);
+        std::reverse(described.begin(), described.end());
+        QVERIFY(connectDiagrams(m, described));
+        m.setObjectName(DLMS::Obis(QStringLiteral("1.0.32.7.0.255")), QStringLiteral("Voltage L1"));
+        WidgetDiagrams page(m.core());
+        QVERIFY(readOnce(m, page, 3));
+        QCOMPARE(cell(page, 3, 0), QStringLiteral("Voltage L1"));
+        QCOMPARE(cell(page, 3, 1), QStringLiteral("230"));
+        QCOMPARE(cell(page, 18, 1), QStringLiteral("50"));
+        auto* ub = page.vectorDiagram()->findChildren<QDoubleSpinBox*>().at(1);
+        QCOMPARE(ub->value(), 120.0);
+    }
+
+    void aMissingValueKeepsTheRowsBeforeIt()
+    {
+        EditorMeter m;
+        addInstantaneous(m, threePhaseReadings);
+        QVector<DLMS::CaptureObject> described = diagramColumns(threePhaseReadings);
+        described.removeAt(16); // 1.0.53.7.0.255
+        QVERIFY(connectDiagrams(m, described));
+        WidgetDiagrams page(m.core());
+        QCOMPARE(page.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 0);
+        QVERIFY(readOnce(m, page, 3));
+        QCOMPARE(table(page)->rowCount(), 16);
+    }
+
+    void continuousModeStopsWhenUncheckedOrRefused()
+    {
+        EditorMeter m;
+        auto profile = addInstantaneous(m, threePhaseReadings);
+        QVERIFY(connectDiagrams(m, diagramColumns(threePhaseReadings)));
+        WidgetDiagrams page(m.core());
+        continuously(page)->setChecked(true);
+        readButton(page)->click();
+        QVERIFY(editorWait([&] { return profile->captures >= 3; }));
+        continuously(page)->setChecked(false);
+        QVERIFY(editorWait([&] { return !page.isBusy() && readButton(page)->isEnabled(); }));
+        const int captures = profile->captures;
+        QTest::qWait(200);
+        QCOMPARE(profile->captures, captures);
+
+        // A refused capture ends it and is reported.
+        continuously(page)->setChecked(true);
+        m.server().setMethod(diagramsProfile, 2, 3);
+        m.boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        readButton(page)->click();
+        QVERIFY(editorWait([&] { return m.boxes.seen().size() == 1; }));
+        QVERIFY(!continuously(page)->isChecked());
+        QVERIFY(m.boxes.seen().first().text.contains(QStringLiteral("2")));
+    }
+
+    void anEmptyBufferShowsDashes()
+    {
+        EditorMeter m;
+        addInstantaneous(m, threePhaseReadings);
+        QVERIFY(connectDiagrams(m, diagramColumns(threePhaseReadings)));
+        m.server().setMethod(diagramsProfile, 2, 0); // captures nothing
+        WidgetDiagrams page(m.core());
+        QVERIFY(readOnce(m, page, 3));
+        QCOMPARE(table(page)->rowCount(), 19);
+        QCOMPARE(cell(page, 0, 1), QStringLiteral("-"));
+    }
+
+    // Each phasor's colour lies on its direction.
+    void diagramsDrawTrueAngles()
+    {
+        EditorMeter m;
+        addInstantaneous(m, threePhaseReadings);
+        QVERIFY(connectDiagrams(m, diagramColumns(threePhaseReadings)));
+        WidgetDiagrams page(m.core());
+        QVERIFY(readOnce(m, page, 3));
+
+        const QImage vector = drawnScene(page.vectorDiagram()->scene());
+        QCOMPARE(pixelAt(vector, 0, 0.5), QColor(255, 215, 0));     // Ua up
+        QCOMPARE(pixelAt(vector, 120, 0.5), QColor(97, 221, 86));   // Ub towards 4 o'clock
+        QCOMPARE(pixelAt(vector, 240, 0.5), QColor(243, 65, 106));  // Uc
+        QCOMPARE(pixelAt(vector, 30, 0.3), QColor(255, 179, 0));    // Ia 30° after Ua
+        QCOMPARE(pixelAt(vector, 150, 0.3), QColor(13, 159, 0));    // Ib
+        QCOMPARE(pixelAt(vector, 270, 0.3), QColor(220, 20, 60));   // Ic
+
+        // Quadrant I (P and Q positive): 60° clockwise from the Q axis.
+        const QImage power = drawnScene(page.apparentPowerDiagram()->scene());
+        QCOMPARE(pixelAt(power, 60, 0.3), QColor(255, 215, 0));
+        QCOMPARE(pixelAt(power, 60, 0.5), QColor(97, 221, 86));
+        QCOMPARE(pixelAt(power, 60, 0.7), QColor(220, 20, 60));
+        QCOMPARE(pixelAt(power, 60, 0.9), QColor(65, 105, 225));
+        QCOMPARE(pixelAt(power, 240, 0.5), QColor(Qt::white));
+    }
+};
+
+KALVIO_TEST(WidgetDiagramsTest)
+#include "tst_WidgetDiagramsTest.moc"

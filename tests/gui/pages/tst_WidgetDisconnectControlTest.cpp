@@ -1,0 +1,160 @@
+#include "DlmsAppCore.h"
+#include "editors/EditorMeter.h"
+#include "SimObjects.h"
+#include "TestMain.h"
+#include "WidgetDisconnectControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const DLMS::Obis pageRelay(QStringLiteral("0.0.96.3.10.255"));
+const DLMS::Obis pageHardLock(QStringLiteral("0.0.96.4.3.255"));
+const DLMS::Obis pageRelayLock(QStringLiteral("0.0.180.185.0.255"));
+
+void addRelayObjects(EditorMeter& m, quint8 blocking, quint8 mode, bool locked)
+{
+    SimObjects::addDisconnectControl(m.server(), pageRelay);
+    m.server().setValue(pageRelay, 4, DLMS::Variant(mode, true));
+    m.server().addObject(1, pageHardLock);
+    m.server().setAttribute(pageHardLock, 2, DLMS::Variant(blocking, true));
+    m.server().addObject(1, pageRelayLock);
+    m.server().setAttribute(pageRelayLock, 2, DLMS::Variant(locked), SimDlmsServer::ReadWrite);
+}
+
+} // namespace
+
+// The disconnect control page against the simulated meter.
+class WidgetDisconnectControlTest : public QObject
+{
+    Q_OBJECT
+
+    template <class T = QPushButton> T* child(WidgetDisconnectControl& page, const char* name)
+    {
+        return page.findChild<T*>(QString::fromLatin1(name));
+    }
+    bool readPage(EditorMeter& m, WidgetDisconnectControl& page)
+    {
+        m.server().clearLog();
+        child(page, "pushButtonRead")->click();
+        return editorWait([&] {
+            return m.log(pageRelay, true).size() == 3 && !page.isBusy() && page.isEnabled()
+                   && !child<QLineEdit>(page, "lineEditHardRelayLock")->text().isEmpty();
+        });
+    }
+
+private slots:
+    void relayButtonsFollowBlockingAndMode_data()
+    {
+        QTest::addColumn<quint8>("blocking");
+        QTest::addColumn<quint8>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("blocked") << quint8(1) << quint8(1) << "Blocking enabled" << false;
+        QTest::newRow("mode 0") << quint8(0) << quint8(0) << "Blocking disabled" << false;
+        QTest::newRow("mode 1") << quint8(0) << quint8(1) << "Blocking disabled" << true;
+    }
+    void relayButtonsFollowBlockingAndMode()
+    {
+        QFETCH(quint8, blocking);
+        QFETCH(quint8, mode);
+        QFETCH(QString, text);
+        QFETCH(bool, offered);
+        EditorMeter m;
+        addRelayObjects(m, blocking, mode, false);
+        QVERIFY(m.connect());
+        WidgetDisconnectControl page(m.core());
+        QVERIFY(!page.isTabHidden());
+        QVERIFY(!child(page, "pushButtonDisconnect")->isEnabled());
+        QVERIFY(readPage(m, page));
+        auto* status = child<QLineEdit>(page, "lineEditHardRelayLock");
+        QCOMPARE(status->text(), text);
+        QCOMPARE(status->styleSheet(), blocking ? QStringLiteral("color: red") : QString());
+        QCOMPARE(child(page, "pushButtonDisconnect")->isEnabled(), offered);
+        QCOMPARE(child(page, "pushButtonReconnect")->isEnabled(), offered);
+    }
+
+    void disconnectAsksAndTheRelayReadsOpen()
+    {
+        EditorMeter m;
+        addRelayObjects(m, 0, 1, false);
+        QVERIFY(m.connect());
+        WidgetDisconnectControl page(m.core());
+        QVERIFY(readPage(m, page));
+        m.boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        m.server().clearLog();
+        child(page, "pushButtonDisconnect")->click();
+        QVERIFY(editorWait([&] { return m.log(pageRelay, true).size() == 4 && !page.isBusy() && page.isEnabled(); }));
+        QCOMPARE(m.boxes.seen().size(), 1);
+        QCOMPARE(m.boxes.seen().first().text, QStringLiteral("Are you sure you want to disconnect relay?"));
+        QCOMPARE(m.server().value(pageRelay, 2), DLMS::Variant(false));
+        QVERIFY(!page.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isChecked());
+    }
+
+    void relayLockOnOlderFirmware_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("1.18.0") << "1.18.0" << true;
+        QTest::newRow("2.0.0") << "2.0.0" << false;
+    }
+    void relayLockOnOlderFirmware()
+    {
+        QFETCH(QString, firmware);
+        QFETCH(bool, shown);
+        EditorMeter m(QString::fromLatin1(EditorMeter::maker), firmware);
+        addRelayObjects(m, 0, 1, true);
+        QVERIFY(m.connect());
+        WidgetDisconnectControl page(m.core());
+        auto* lock = child<QCheckBox>(page, "checkBoxRelayLock");
+        QCOMPARE(lock->isVisibleTo(&page), shown);
+
+        // A Write before any Read never unlocks the relay.
+        m.server().clearLog();
+        child(page, "pushButtonWrite")->click();
+        QTest::qWait(300);
+        QCOMPARE(m.log(pageRelayLock), QStringList());
+
+        QVERIFY(readPage(m, page));
+        auto* editorFrame = child<QFrame>(page, "editorFrameDisconnectControl");
+        QCOMPARE(lock->isChecked(), shown);
+        QCOMPARE(editorFrame->isEnabled(), !shown);
+        if (!shown)
+            return;
+        lock->click();
+        QVERIFY(!lock->isChecked());
+        m.server().clearLog();
+        child(page, "pushButtonWrite")->click();
+        QVERIFY(editorWait([&] { return m.log(pageRelayLock, true).size() == 2 && !page.isBusy() && page.isEnabled(); }));
+        QCOMPARE(m.server().value(pageRelayLock, 2), DLMS::Variant(false));
+        QVERIFY(editorFrame->isEnabled());
+    }
+
+    void hiddenWithoutTheRelayOrForExcludedModels()
+    {
+        {
+            EditorMeter m;
+            addRelayObjects(m, 0, 1, false);
+            SimObjects::setModel(m.server(), QStringLiteral("Z41M.11A"));
+            QVERIFY(m.connect());
+            WidgetDisconnectControl page(m.core());
+            QVERIFY(page.isTabHidden());
+            QVERIFY(!page.isEnabled());
+        }
+        EditorMeter m;
+        m.server().addObject(1, pageHardLock);
+        m.server().setAttribute(pageHardLock, 2, DLMS::Variant(quint8(0), true));
+        QVERIFY(m.connect());
+        WidgetDisconnectControl page(m.core());
+        QVERIFY(page.isTabHidden());
+    }
+};
+
+KALVIO_TEST(WidgetDisconnectControlTest)
+#include "tst_WidgetDisconnectControlTest.moc"

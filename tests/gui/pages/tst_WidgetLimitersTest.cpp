@@ -1,0 +1,202 @@
+#include "DictionaryCollection.h"
+#include "DlmsAppCore.h"
+#include "editors/EditorMeter.h"
+#include "SimObjects.h"
+#include "SimTariffObjects.h"
+#include "SimValueObjects.h"
+#include "TestMain.h"
+#include "WideSpinBox.h"
+#include "WidgetLimiters.h"
+
+#include <QBitArray>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const DLMS::Obis limitersMonitored(QStringLiteral("1.0.1.7.0.255"));
+const DLMS::Obis limitersStateObject(QStringLiteral("0.0.180.181.0.255"));
+
+DLMS::Obis limiterNumber(int n)
+{
+    return DLMS::Obis(QStringLiteral("0.0.17.0.%1.255").arg(n));
+}
+
+QBitArray limiterBits(std::initializer_list<int> set)
+{
+    QBitArray bits(8);
+    for (int n : set)
+        bits.setBit(n);
+    return bits;
+}
+
+// A meter with limiters 0 to 6 over one register of scaler -2 and the
+// limiters state; limiter 0 has the threshold 12345, limiter 1 a duration
+// above 2^31 s.
+void addLimiterObjects(EditorMeter& m, const QBitArray& state)
+{
+    SimObjects::addRegister(m.server(), limitersMonitored, DLMS::Variant(quint32(5000)), -2, 27);
+    for (int n = 0; n <= 6; ++n)
+        SimObjects::addLimiter(m.server(), limiterNumber(n));
+    m.server().setValue(limiterNumber(0), 3, DLMS::Variant(qint32(12345)));
+    m.server().setValue(limiterNumber(1), 6, DLMS::Variant(quint32(3000000000u)));
+    SimObjects::setLimiterThresholdType(m.server(), limiterNumber(2), DLMS::LongUnsigned);
+    m.server().addObject(1, limitersStateObject);
+    m.server().setAttribute(limitersStateObject, 2, DLMS::Variant(state), SimDlmsServer::ReadWrite);
+}
+
+} // namespace
+
+// The limiters page against the simulated meter.
+class WidgetLimitersTest : public QObject
+{
+    Q_OBJECT
+
+    template <class T> T* field(WidgetLimiters& page, const char* prefix, int n)
+    {
+        return page.findChild<T*>(QLatin1String(prefix) + limiterNumber(n).toString());
+    }
+    QPushButton* button(WidgetLimiters& page, const char* name)
+    {
+        return page.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    bool connectMeter(EditorMeter& m)
+    {
+        if (!m.connect())
+            return false;
+        m.collection().objects()[limitersMonitored].scalar = -2;
+        return true;
+    }
+    bool readPage(EditorMeter& m, WidgetLimiters& page)
+    {
+        button(page, "pushButtonRead")->click();
+        return editorWait([&] {
+            return m.log(limitersStateObject, true).contains(QStringLiteral("GET 2")) && !page.isBusy()
+                   && page.isEnabled() && button(page, "pushButtonRead")->isEnabled()
+                   && field<WideSpinBox>(page, "spinBoxValueDuration", 6)->property("defaultValue").isValid();
+        });
+    }
+    bool writePage(EditorMeter& m, WidgetLimiters& page, int sets)
+    {
+        m.server().clearLog();
+        button(page, "pushButtonWrite")->click();
+        return editorWait([&] { return m.server().count(SimDlmsServer::Service::Set) == sets && page.isEnabled(); });
+    }
+
+private slots:
+    void readShowsScaledValuesAndWriteSendsOnlyChanges()
+    {
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7, 2}));
+        QVERIFY(connectMeter(m));
+        WidgetLimiters page(m.core());
+        QVERIFY(!page.isTabHidden());
+        // One header row, seven limiter rows and the seal row.
+        auto* grid = page.findChild<QGroupBox*>(QStringLiteral("groupBox"))->findChild<QGridLayout*>();
+        QCOMPARE(grid->count(), 4 + 7 * 4 + 2);
+
+        QVERIFY(readPage(m, page));
+        auto* threshold = field<QDoubleSpinBox>(page, "spinBoxValueThreshold", 0);
+        QCOMPARE(threshold->value(), 123.45);
+        QCOMPARE(threshold->decimals(), 2);
+        QCOMPARE(threshold->singleStep(), 0.01);
+        // The type's own range: double-long holds negatives.
+        QCOMPARE(threshold->minimum(), -21474836.48);
+        QCOMPARE(field<QDoubleSpinBox>(page, "spinBoxValueThreshold", 2)->maximum(), 655.35);
+        auto* duration = field<WideSpinBox>(page, "spinBoxValueDuration", 1);
+        QCOMPARE(duration->unsignedValue(), quint64(3000000000u));
+
+        // Nothing changed: only the state goes, as read.
+        QVERIFY(writePage(m, page, 1));
+        QCOMPARE(m.server().value(limitersStateObject, 2), DLMS::Variant(limiterBits({7, 2})));
+        QCOMPARE(m.server().value(limiterNumber(1), 6), DLMS::Variant(quint32(3000000000u)));
+
+        threshold->setValue(200.5);
+        QVERIFY(writePage(m, page, 2));
+        QCOMPARE(m.log(limiterNumber(0)).size(), 1);
+        QCOMPARE(m.server().value(limiterNumber(0), 3), DLMS::Variant(qint32(20050)));
+        QCOMPARE(m.log(limiterNumber(1)), QStringList());
+        // The confirmed write is the new baseline.
+        QVERIFY(writePage(m, page, 1));
+        QCOMPARE(m.log(limiterNumber(0)), QStringList());
+    }
+
+    void stateBitsFollowTheFirmware_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<int>("bitOf4");
+        QTest::addColumn<int>("bitOf5");
+        QTest::newRow("maker below 1.17.0") << QString::fromLatin1(EditorMeter::maker) << "1.16.4" << 3 << 1;
+        QTest::newRow("maker 1.17.0") << QString::fromLatin1(EditorMeter::maker) << "1.17.0" << 1 << 3;
+        QTest::newRow("another maker, old firmware") << "Other Works" << "1.16.4" << 1 << 3;
+    }
+    void stateBitsFollowTheFirmware()
+    {
+        QFETCH(QString, maker);
+        QFETCH(QString, firmware);
+        QFETCH(int, bitOf4);
+        QFETCH(int, bitOf5);
+        EditorMeter m(maker, firmware);
+        addLimiterObjects(m, limiterBits({bitOf4}));
+        QVERIFY(connectMeter(m));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* switch4 = field<QCheckBox>(page, "switchLimiterState", 4);
+        auto* switch5 = field<QCheckBox>(page, "switchLimiterState", 5);
+        QVERIFY(switch4->isChecked());
+        QVERIFY(!switch5->isChecked());
+        // Outside the table: shown on and never switched.
+        auto* switch6 = field<QCheckBox>(page, "switchLimiterState", 6);
+        QVERIFY(switch6->isChecked());
+        QVERIFY(!switch6->isEnabled());
+
+        switch4->setChecked(false);
+        switch5->setChecked(true);
+        page.findChild<QCheckBox*>(QStringLiteral("nameSwitchLimitersElectricSeal"))->setChecked(true);
+        QVERIFY(writePage(m, page, 1));
+        QCOMPARE(m.server().value(limitersStateObject, 2), DLMS::Variant(limiterBits({bitOf5, 2})));
+    }
+
+    // A bit the engineer never saw is never written.
+    void noStateWriteBeforeARead()
+    {
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7, 6, 5}));
+        QVERIFY(connectMeter(m));
+        // A state too short to hold the bits is not taken.
+        m.server().setValue(limitersStateObject, 2, DLMS::Variant(QBitArray(4)));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        m.server().clearLog();
+        button(page, "pushButtonWrite")->click();
+        QTest::qWait(300);
+        QCOMPARE(m.log(limitersStateObject), QStringList());
+    }
+
+    void hiddenForExcludedModelsAndWithoutLimiters()
+    {
+        {
+            EditorMeter m;
+            addLimiterObjects(m, limiterBits({}));
+            SimObjects::setModel(m.server(), QStringLiteral("Z41M.11A"));
+            QVERIFY(connectMeter(m));
+            WidgetLimiters page(m.core());
+            QVERIFY(page.isTabHidden());
+        }
+        EditorMeter m;
+        m.server().addObject(1, limitersStateObject);
+        m.server().setAttribute(limitersStateObject, 2, DLMS::Variant(limiterBits({})), SimDlmsServer::ReadWrite);
+        QVERIFY(connectMeter(m));
+        WidgetLimiters page(m.core());
+        QVERIFY(page.isTabHidden());
+        QVERIFY(!page.isEnabled());
+    }
+};
+
+KALVIO_TEST(WidgetLimitersTest)
+#include "tst_WidgetLimitersTest.moc"
