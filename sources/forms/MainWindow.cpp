@@ -16,6 +16,7 @@
 #include "EditorHolidays.h"
 #include "EditorLcdSetting.h"
 #include "HdlcCore.h"
+#include "WidgetConfigModules.h"
 #include "WidgetConnection.h"
 #include "WidgetErrorLogging.h"
 #include "WidgetQueComands.h"
@@ -91,6 +92,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
     addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
+    addPage(new WidgetConfigModules(m_core, this), nullptr);
     addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
