@@ -8,7 +8,9 @@
 #   scripts/fuzz.sh --build-only
 #
 # A target that waits for time-outs in its runs names a smaller count for the
-# fixed-run mode in fuzz/<target>.runs (the smaller of the two is used).
+# fixed-run mode in fuzz/<target>.runs (the smaller of the two is used). A
+# target whose inputs grow slowly names a larger longest input for the long
+# runs in fuzz/<target>.max_len.
 #
 # Inputs that widen coverage go to build-fuzz/, never into the seed corpus of
 # the tree; a crash leaves its input in build-fuzz/artifacts/.
@@ -50,6 +52,9 @@ for target in "${targets[@]}"; do
     if [ -n "$time" ]; then
         # Long runs build on what earlier long runs found.
         limit=(-max_total_time="$time")
+        if [ -f "$ROOT/fuzz/$target.max_len" ]; then
+            limit+=(-max_len="$(tr -dc '0-9' <"$ROOT/fuzz/$target.max_len")")
+        fi
         found="$BUILD/corpus/$target"
         corpora=("$found" "$ROOT/fuzz/corpus/$target")
     else

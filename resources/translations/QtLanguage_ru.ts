@@ -319,6 +319,18 @@
         <translation>Ошибка выполнения:<byte value="xd"/>
     • </translation>
     </message>
+    <message>
+        <source>no answer from the meter</source>
+        <translation>счётчик не отвечает</translation>
+    </message>
+    <message>
+        <source>%0: written to the meter.</source>
+        <translation>%0: записано в счётчик.</translation>
+    </message>
+    <message>
+        <source>%0: the meter did not take the write: %1</source>
+        <translation>%0: счётчик не принял запись: %1</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationFactorsModel</name>
@@ -1399,8 +1411,8 @@ Reverse direction (return)</source>
         <translation>Коллекция с указанными параметрами уже существует</translation>
     </message>
     <message>
-        <source>Collection with the same name already exists</source>
-        <translation>Коллекция с таким названием уже существует</translation>
+        <source>The collection &quot;%0&quot; in the file &quot;%1&quot; already has this name. Enter another name and save again.</source>
+        <translation>Коллекция «%0» в файле «%1» уже носит это имя. Введите другое имя и сохраните снова.</translation>
     </message>
 </context>
 <context>
@@ -1438,6 +1450,10 @@ The request for attribute: %0 at object: %1 was not sent: the connection to the 
 The request for attribute: %0 at object: %1 was cancelled</source>
         <translation>Не удалось построить коллекцию.<byte value="xd"/>
 Запрос атрибута: %0 объекта: %1 отменён</translation>
+    </message>
+    <message>
+        <source>%0 (client %1)</source>
+        <translation>%0 (клиент %1)</translation>
     </message>
 </context>
 <context>
@@ -2982,6 +2998,10 @@ Not written: %1</source>
     <message>
         <source>%0 days %1 hours %2 minutes %3 seconds</source>
         <translation>%0 дн. %1 ч %2 мин %3 с</translation>
+    </message>
+    <message>
+        <source>Read the device time</source>
+        <translation>Считать время устройства</translation>
     </message>
 </context>
 <context>
@@ -4807,6 +4827,18 @@ Not written: %1</source>
         <source>The collection was saved, but its patterns or client address no longer match the connected meter. The meter stays not ready.</source>
         <translation>Коллекция сохранена, но её шаблоны или адрес клиента больше не соответствуют подключённому счётчику. Счётчик остаётся не готовым.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1: no answer from the meter yet, waiting at most %n s more</source>
+        <translation>
+            <numerusform>%1: счётчик пока не ответил, ожидание ещё не более %n секунды</numerusform>
+            <numerusform>%1: счётчик пока не ответил, ожидание ещё не более %n секунд</numerusform>
+            <numerusform>%1: счётчик пока не ответил, ожидание ещё не более %n секунд</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No dictionary collection matches the connected meter, so its pages stay disabled. Close the connection, or open it again to build a collection.</source>
+        <translation>Ни одна коллекция справочника не подходит к подключённому счётчику, поэтому его страницы недоступны. Закройте соединение или откройте его снова, чтобы построить коллекцию.</translation>
+    </message>
 </context>
 <context>
     <name>ProfileGenericModel</name>
@@ -5547,6 +5579,14 @@ Error: %1</source>
     <message>
         <source>The connection to the meter was lost.</source>
         <translation>Связь со счётчиком потеряна.</translation>
+    </message>
+    <message>
+        <source>The connection was closed.</source>
+        <translation>Соединение закрыто.</translation>
+    </message>
+    <message>
+        <source>The meter stopped answering; the connection was closed.</source>
+        <translation>Счётчик перестал отвечать; соединение закрыто.</translation>
     </message>
 </context>
 <context>

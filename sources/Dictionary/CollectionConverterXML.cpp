@@ -699,6 +699,10 @@ bool streamReadable(const QByteArray& data)
     };
     for (int i = bom; i < size; ++i) {
         const char c = begin[i];
+        // The stream reader lets some through where the tree reader stops
+        // (in a processing instruction, say): the tree reader judges them.
+        if (uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return false;
         switch (state) {
         case Scan::Text:
             if (c == '<') {

@@ -7,6 +7,7 @@
 #include "ReportExport.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -55,6 +56,7 @@ void AwesomeTab::connectObject(IDlmsBaseObject* object)
     connect(object, &IDlmsBaseObject::readFail, this, &AwesomeTab::onReadFail);
     connect(object, &IDlmsBaseObject::writeFail, this, &AwesomeTab::onWriteFail);
     connect(object, &IDlmsBaseObject::executeFail, this, &AwesomeTab::onExecuteFail);
+    connect(object, &IDlmsBaseObject::writeSuccess, this, [this] { ++m_written; });
     connect(object, &IDlmsBaseObject::readException, this,
             [this](ushort attr, DLMS::Error error) { onException(Request::Read, attr, error); });
     connect(object, &IDlmsBaseObject::writeException, this,
@@ -187,15 +189,36 @@ void AwesomeTab::onExecuteFail(ushort method, uchar result)
 
 void AwesomeTab::onException(Request request, ushort index, DLMS::Error error)
 {
-    record(sender(), request, index, DLMS::errorString(error));
+    const QString text = failureText(error);
+    if (!text.isEmpty())
+        record(sender(), request, index, text);
 }
 
 void AwesomeTab::reportFailure(IDlmsBaseObject* object, Request request, ushort index, DLMS::Error error)
 {
     if (!object || !m_connected.contains(object))
         return;
-    record(object, request, index, DLMS::errorString(error));
+    const QString text = failureText(error);
+    if (!text.isEmpty())
+        record(object, request, index, text);
     reportIfIdle();
+}
+
+QString AwesomeTab::failureText(DLMS::Error error) const
+{
+    // Whatever the link ended, the requests on it fail alike: the link's end
+    // says what happened.
+    if (error == DLMS::HdlcNotOpen && m_core) {
+        switch (m_core->linkEnd()) {
+        case DlmsApp::Core::LinkEnd::ClosedByUser:
+            return QString();
+        case DlmsApp::Core::LinkEnd::NoAnswer:
+            return tr("no answer from the meter");
+        case DlmsApp::Core::LinkEnd::None:
+            break;
+        }
+    }
+    return DLMS::errorString(error);
 }
 
 void AwesomeTab::exportModel(QAbstractItemModel* model, const QString& name)
@@ -225,6 +248,7 @@ void AwesomeTab::record(const QObject* source, Request request, ushort index, co
         break;
     case Request::Write:
         m_writeErrors << line;
+        m_writeReasons << errorText;
         break;
     case Request::Execute:
         m_executeErrors << line;
@@ -270,6 +294,8 @@ void AwesomeTab::reportIfIdle()
     // One box at a time: what arrives while it is open is shown after it.
     if (m_reporting)
         return;
+    if (m_busy.isEmpty() && (m_written > 0 || !m_writeReasons.isEmpty()))
+        announceWrites(std::exchange(m_writeReasons, QStringList()));
     while (m_busy.isEmpty() && !(m_readErrors.isEmpty() && m_writeErrors.isEmpty() && m_executeErrors.isEmpty())) {
         // Taken out first: the box's event loop may deliver new refusals.
         const QStringList reads = std::exchange(m_readErrors, QStringList());
@@ -290,4 +316,20 @@ void AwesomeTab::reportIfIdle()
             return;
         m_reporting = false;
     }
+}
+
+void AwesomeTab::announceWrites(const QStringList& refusals)
+{
+    m_written = 0;
+    QString text;
+    if (refusals.isEmpty()) {
+        text = tr("%0: written to the meter.").arg(m_title);
+        qInfo().noquote() << text;
+    } else {
+        QStringList reasons = refusals;
+        reasons.removeDuplicates();
+        text = tr("%0: the meter did not take the write: %1").arg(m_title, reasons.join(QStringLiteral("; ")));
+        qWarning().noquote() << text;
+    }
+    emit statusMessage(text);
 }

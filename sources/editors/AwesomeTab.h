@@ -88,6 +88,8 @@ signals:
     void changeHidden();
     void changeAvailable();
     void changeSubTab();
+    // One line for the status bar: how the page's last Write ended.
+    void statusMessage(const QString& text);
 
 private:
     void updateEnabled();
@@ -95,9 +97,12 @@ private:
     void disableAroundKept(QWidget* node);
     void onReadinessChange(bool ready);
     void onException(Request request, ushort index, DLMS::Error error);
+    // Empty for a failure that is no error (the engineer closed the link).
+    QString failureText(DLMS::Error error) const;
     void record(const QObject* source, Request request, ushort index, const QString& errorText);
     QString refusalText(Request request, uchar result) const;
     void reportIfIdle();
+    void announceWrites(const QStringList& refusals);
 
     QVector<AwesomeTab*> m_subTabs;
     DlmsApp::Core* m_core;
@@ -109,6 +114,10 @@ private:
     QStringList m_readErrors;
     QStringList m_writeErrors;
     QStringList m_executeErrors;
+    // Writes the meter took, and its reasons for the ones it refused, since
+    // the page was last idle.
+    int m_written = 0;
+    QStringList m_writeReasons;
     QSet<const QObject*> m_connected;
     QSet<const QObject*> m_busy;
     bool m_active = false;

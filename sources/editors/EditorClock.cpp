@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTimeZone>
@@ -110,7 +111,10 @@ public:
         named(dateDeviceTime, "dateDeviceTime");
         dateDeviceTime->setReadOnly(true);
         dateDeviceTime->setDisplayFormat(QString::fromLatin1(clockDateFormat));
-        pushButtonUpdateTime = new QPushButton(QStringLiteral("\u2B6E"), groupBox);
+        // An icon: no font the program can count on has a refresh arrow.
+        pushButtonUpdateTime = new QPushButton(groupBox->style()->standardIcon(QStyle::SP_BrowserReload), QString(),
+                                               groupBox);
+        pushButtonUpdateTime->setToolTip(EditorClock::tr("Read the device time"));
         named(pushButtonUpdateTime, "pushButtonUpdateTime");
         pushButtonUpdateTime->setFlat(true);
         pushButtonUpdateTime->setMaximumWidth(32);

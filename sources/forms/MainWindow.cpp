@@ -23,13 +23,18 @@
 #include "WidgetSerialMonitor.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMap>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QStyle>
+#include <QTableView>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
 
@@ -66,6 +71,40 @@ QSize splitterSize(const QList<int>& sizes)
     return sizes.isEmpty() ? QSize() : QSize(sizes.first(), sizes.last());
 }
 
+// A table never gets narrower than its column titles: the page scrolls
+// instead, and no title is cut in any language.
+void keepHeaderTextsWhole(QWidget* page)
+{
+    for (QHeaderView* header : page->findChildren<QHeaderView*>()) {
+        auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget());
+        if (header->orientation() != Qt::Horizontal || !view)
+            continue;
+        const auto fit = [header, view] {
+            int needed = 2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);
+            for (int section = 0; section < header->count(); ++section) {
+                if (header->isSectionHidden(section))
+                    continue;
+                // Columns the engineer sizes start wide enough for their title.
+                if (header->sectionResizeMode(section) == QHeaderView::Interactive
+                    && header->sectionSize(section) < header->sectionSizeHint(section))
+                    header->resizeSection(section, header->sectionSizeHint(section));
+                needed += header->sectionResizeMode(section) == QHeaderView::Fixed
+                    ? header->sectionSize(section)
+                    : qMax(header->sectionSizeHint(section), header->minimumSectionSize());
+            }
+            if (const auto* table = qobject_cast<QTableView*>(view); table && table->verticalHeader()->isVisible())
+                needed += table->verticalHeader()->sizeHint().width();
+            if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+                needed += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+            if (view->minimumWidth() != needed)
+                view->setMinimumWidth(needed);
+        };
+        QObject::connect(header, &QHeaderView::sectionCountChanged, view, fit);
+        QObject::connect(header, &QHeaderView::geometriesChanged, view, fit);
+        fit();
+    }
+}
+
 } // namespace
 
 MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
@@ -76,6 +115,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     , m_connection(new WidgetConnection(core, this))
     , m_commandQueue(new WidgetQueComands(core, this))
     , m_statusLabel(new QLabel(this))
+    , m_waitTicker(new QTimer(this))
     , m_installedCollection(new Dictionary::DictionaryCollection)
 {
     ui->setupUi(this);
@@ -124,6 +164,13 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     ui->tabWidget_3->clear();
     ui->tabWidget_3->addTab(m_commandQueue, tr("Commands que"));
+    // The queue stays in view under the connection page, which scrolls:
+    // "Cancel all" is never below the fold.
+    ui->verticalLayout->removeWidget(ui->tabWidget_3);
+    ui->verticalLayout_2->addWidget(ui->tabWidget_3);
+    ui->verticalLayout_2->setStretchFactor(ui->scrollArea, 1);
+    ui->tabWidget_3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    ui->tabWidget_3->setMaximumHeight(ui->tabWidget_3->minimumSizeHint().height());
 
     m_core->dictionaryHelper()->setCollection(m_installedCollection);
 
@@ -137,6 +184,15 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     connect(m_core, &DlmsApp::Core::getDeviceInformationSuccess, this, &MainWindow::onDeviceInformationSuccess);
     connect(m_core, &DlmsApp::Core::getDeviceInformationFail, this, &MainWindow::onDeviceInformationFail);
+
+    // A meter that is slow to answer: the engineer sees the wait and its end.
+    m_waitTicker->setInterval(500);
+    connect(m_waitTicker, &QTimer::timeout, this, &MainWindow::showWait);
+    connect(m_core, &DlmsApp::Core::dataRecieved, this, [this] {
+        m_sinceAnswer.restart();
+        if (m_waitTicker->isActive())
+            showWait();
+    });
 }
 
 MainWindow::~MainWindow()
@@ -146,6 +202,8 @@ MainWindow::~MainWindow()
         for (const QMetaObject::Connection& connection : connections)
             disconnect(connection);
     }
+    for (const QMetaObject::Connection& connection : qAsConst(m_holderConnections))
+        disconnect(connection);
     saveWindowSettings();
     delete ui;
     delete m_installedCollection;
@@ -160,13 +218,28 @@ void MainWindow::addPage(AwesomeTab* page, QTreeWidgetItem* parent)
         connect(page, &AwesomeTab::changeSubTab, this, [this, page, item] { rebuildSubPages(page, item); }),
         connect(page, &AwesomeTab::changeHidden, this, [this, page, item] { followHidden(page, item); }),
         connect(page, &QObject::destroyed, this, [this, item] { m_pages.remove(item); }),
+        connect(page, &AwesomeTab::statusMessage, this, [this](const QString& text) { ui->statusbar->showMessage(text); }),
     };
 }
 
 QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* parent)
 {
-    if (ui->tabWidget->indexOf(page) < 0)
-        ui->tabWidget->addTab(page, page->title());
+    if (!m_holders.contains(page)) {
+        // A page wider or taller than the room it gets scrolls, so that no
+        // page takes the left pane's room or widens the window.
+        auto* holder = new QScrollArea(ui->tabWidget);
+        holder->setObjectName(QStringLiteral("pageScrollArea"));
+        holder->setFrameShape(QFrame::NoFrame);
+        holder->setWidgetResizable(true);
+        holder->setWidget(page);
+        keepHeaderTextsWhole(page);
+        m_holders.insert(page, holder);
+        ui->tabWidget->addTab(holder, page->title());
+        m_holderConnections << connect(page, &QObject::destroyed, holder, [this, page, holder] {
+            m_holders.remove(page);
+            holder->deleteLater();
+        });
+    }
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->treeWidget);
     item->setText(0, page->title());
     item->setToolTip(0, page->title());
@@ -236,7 +309,25 @@ void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
     if (ui->treeWidget->currentItem() != target)
         ui->treeWidget->setCurrentItem(target);
     if (AwesomeTab* page = m_pages.value(target))
-        ui->tabWidget->setCurrentWidget(page);
+        ui->tabWidget->setCurrentWidget(m_holders.value(page));
+}
+
+AwesomeTab* MainWindow::currentPage() const
+{
+    const auto* holder = qobject_cast<QScrollArea*>(ui->tabWidget->currentWidget());
+    return holder ? qobject_cast<AwesomeTab*>(holder->widget()) : nullptr;
+}
+
+QList<AwesomeTab*> MainWindow::pages() const
+{
+    QList<AwesomeTab*> list;
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        if (const auto* holder = qobject_cast<QScrollArea*>(ui->tabWidget->widget(i))) {
+            if (auto* page = qobject_cast<AwesomeTab*>(holder->widget()))
+                list << page;
+        }
+    }
+    return list;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -281,12 +372,31 @@ QList<int> MainWindow::widenedLeftPane(QList<int> sizes)
 void MainWindow::onStatusChanged(DlmsApp::Core::Status status, QSharedPointer<DlmsCommand> command)
 {
     if (!command) {
+        m_waitTicker->stop();
         m_statusLabel->setText(translated(statusTexts, status));
         return;
     }
-    m_statusLabel->setText(QStringLiteral("%1 {%2} [%3]")
-                               .arg(translated(commandTexts, command->type()), command->obis().toString(),
-                                    QString::number(command->index())));
+    m_commandText = QStringLiteral("%1 {%2} [%3]")
+                        .arg(translated(commandTexts, command->type()), command->obis().toString(),
+                             QString::number(command->index()));
+    m_sinceAnswer.start();
+    m_waitTicker->start();
+    m_statusLabel->setText(m_commandText);
+}
+
+void MainWindow::showWait()
+{
+    // A reply usually comes within a fraction of a second.
+    constexpr qint64 ShownAfterMs = 1000;
+    const qint64 waited = m_sinceAnswer.elapsed();
+    if (waited < ShownAfterMs) {
+        m_statusLabel->setText(m_commandText);
+        return;
+    }
+    const qint64 left = qMax<qint64>(m_core->longestWaitMs() - waited, 0);
+    m_statusLabel->setText(tr("%1: no answer from the meter yet, waiting at most %n s more", nullptr,
+                              int((left + 999) / 1000))
+                               .arg(m_commandText));
 }
 
 void MainWindow::onDeviceInformationSuccess()
@@ -316,6 +426,11 @@ void MainWindow::buildCollection(quint8 client, const QString& developer, const 
     Dictionary::DictionaryControl* control = m_core->dictionaryControl();
     if (!Dictionary::editAndStoreCollection(builder.collection().data(), control, nullptr, this)) {
         m_core->setReady(false);
+        // The link stays open with every page disabled: say why and what next.
+        const QString text = tr("No dictionary collection matches the connected meter, so its pages stay disabled. "
+                                "Close the connection, or open it again to build a collection.");
+        ui->statusbar->showMessage(text);
+        qWarning().noquote() << text;
         return;
     }
     const Dictionary::DictionaryCollection* match = control->findCollection(client, developer, model, version);

@@ -8,11 +8,13 @@
 #include <QMap>
 #include <QVector>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSharedPointer>
 
 class AwesomeTab;
 class QLabel;
+class QTimer;
 class QTreeWidgetItem;
 class WidgetConnection;
 class WidgetErrorLogging;
@@ -41,6 +43,10 @@ public:
     // the page's hidden flag and sub-page list.
     void addPage(AwesomeTab* page, QTreeWidgetItem* parent);
 
+    // The page shown, and every page in the stack's order.
+    AwesomeTab* currentPage() const;
+    QList<AwesomeTab*> pages() const;
+
     static const DLMS::Obis activityCalendarName;
 
 protected:
@@ -66,6 +72,7 @@ private:
     void followHidden(AwesomeTab* page, QTreeWidgetItem* item);
     void switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void saveWindowSettings();
+    void showWait();
 
     Ui::MainWindow* ui;
     DlmsApp::Core* m_core;
@@ -74,7 +81,15 @@ private:
     WidgetConnection* m_connection;
     WidgetQueComands* m_commandQueue;
     QLabel* m_statusLabel;
+    // The running command's text, and how long since the meter last sent
+    // anything while it runs.
+    QString m_commandText;
+    QElapsedTimer m_sinceAnswer;
+    QTimer* m_waitTicker;
     Dictionary::DictionaryCollection* m_installedCollection;
     QMap<QTreeWidgetItem*, AwesomeTab*> m_pages;
+    // The scroll area each page lives in, in the page stack.
+    QMap<AwesomeTab*, QWidget*> m_holders;
+    QVector<QMetaObject::Connection> m_holderConnections;
     QMap<QTreeWidgetItem*, QVector<QMetaObject::Connection>> m_pageConnections;
 };

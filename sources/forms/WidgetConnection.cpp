@@ -9,9 +9,12 @@
 #include "DlmsCore.h"
 #include "HdlcCore.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QDebug>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QSerialPortInfo>
 #include <QTimer>
@@ -85,10 +88,71 @@ const QMap<quint8, const char*>& authenticationDiagnostics()
     return names;
 }
 
+// A click beside an open history list closes the list and still reaches
+// what was clicked, so "Open" opens at the first click after typing.
+class PopupClickThrough : public QObject
+{
+public:
+    using QObject::QObject;
+
+    // The innermost shown widget under the point, inside every parent's room.
+    static QWidget* deepestAt(QWidget* top, const QPoint& point)
+    {
+        QWidget* found = nullptr;
+        int foundDepth = -1;
+        for (QWidget* widget : top->findChildren<QWidget*>()) {
+            if (widget->isWindow() || !widget->isVisible())
+                continue;
+            int depth = 0;
+            bool inside = true;
+            for (QWidget* step = widget; inside && step != top; step = step->parentWidget(), ++depth)
+                inside = QRect(step->mapTo(top, QPoint()), step->size()).contains(point);
+            if (inside && depth > foundDepth) {
+                found = widget;
+                foundDepth = depth;
+            }
+        }
+        return found;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto* popup = static_cast<QWidget*>(watched);
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (popup->rect().contains(press->pos()))
+            return false;
+        popup->hide();
+        // The click lands in the window of the field the list belongs to.
+        const auto* completer = qobject_cast<QCompleter*>(parent());
+        QWidget* top = completer && completer->widget() ? completer->widget()->window() : nullptr;
+        QWidget* target = top ? deepestAt(top, top->mapFromGlobal(press->globalPos())) : nullptr;
+        // The whole click goes there now: the release that follows still
+        // belongs to the list the toolkit saw pressed.
+        if (target) {
+            const QPoint local = target->mapFromGlobal(press->globalPos());
+            QMouseEvent down(QEvent::MouseButtonPress, local, press->globalPos(), press->button(), press->buttons(),
+                             press->modifiers());
+            QApplication::sendEvent(target, &down);
+            QMouseEvent up(QEvent::MouseButtonRelease, local, press->globalPos(), press->button(), Qt::NoButton,
+                           press->modifiers());
+            QApplication::sendEvent(target, &up);
+        }
+        return true;
+    }
+};
+
 QCompleter* historyCompleter(const QStringList& history, QWidget* parent)
 {
     auto* completer = new QCompleter(history, parent);
     completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    // Installed after the completer's own filter, so it sees the press first;
+    // the press is passed on here, never a second time by the toolkit.
+    QWidget* popup = completer->popup();
+    popup->setAttribute(Qt::WA_NoMouseReplay);
+    popup->installEventFilter(new PopupClickThrough(completer));
     return completer;
 }
 
@@ -416,6 +480,7 @@ void WidgetConnection::closeConnection()
         toIdle();
         return;
     case Phase::Opening:
+        m_core->markClosedByUser();
         // The link is put down in its thread before the transport is let go.
         m_core->hdlc()->reset();
         toIdle();
@@ -424,13 +489,16 @@ void WidgetConnection::closeConnection()
         break;
     }
     const QSharedPointer<DLMS::Core> dlms = m_core->dlms();
+    const bool now = m_leaving || m_busy || dlms->status() != DLMS::Core::Associated;
+    // What fails because of this end is no error of the meter's.
+    m_leaving = true;
+    m_core->markClosedByUser();
     // A second press, or a meter being waited for, ends the link at once; the
     // commands still queued are cancelled with it.
-    if (m_leaving || m_busy || dlms->status() != DLMS::Core::Associated) {
+    if (now) {
         m_core->hdlc()->reset();
         return;
     }
-    m_leaving = true;
     dlms->hdlc()->close();
 }
 
@@ -489,13 +557,23 @@ void WidgetConnection::onAssociationOpened(DLMS::Error error)
 
 void WidgetConnection::onLinkGone()
 {
-    const bool lost = m_phase == Phase::Associated && !m_leaving;
+    const bool associated = m_phase == Phase::Associated;
+    // The collection builder, cancelled, ends the link too.
+    const bool closed = m_leaving || m_core->linkEnd() == DlmsApp::Core::LinkEnd::ClosedByUser;
     toIdle();
-    if (lost) {
-        const QString text = tr("The connection to the meter was lost.");
+    if (!associated)
+        return;
+    if (closed) {
+        const QString text = tr("The connection was closed.");
         emit statusText(text);
-        qWarning().noquote() << text;
+        qInfo().noquote() << text;
+        return;
     }
+    const QString text = m_core->linkEnd() == DlmsApp::Core::LinkEnd::NoAnswer
+        ? tr("The meter stopped answering; the connection was closed.")
+        : tr("The connection to the meter was lost.");
+    emit statusText(text);
+    qWarning().noquote() << text;
 }
 
 void WidgetConnection::onReadyChanged(bool ready)

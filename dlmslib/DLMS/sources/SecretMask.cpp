@@ -1,5 +1,7 @@
 #include "SecretMask.h"
 
+#include "HdlcFrame.h"
+
 #include <QVector>
 
 #include <algorithm>
@@ -10,7 +12,6 @@ namespace DLMS {
 
 namespace {
 
-constexpr quint8 Flag = 0x7E;
 constexpr quint8 AarqTag = 0x60;
 constexpr quint8 CallingAuthenticationValueTag = 0xAC;
 constexpr quint8 GetRequestTag = 0xC0;
@@ -75,6 +76,20 @@ struct Range {
 quint8 byteAt(const QByteArray& bytes, int i)
 {
     return static_cast<quint8>(bytes.at(i));
+}
+
+// The LLC header before every APDU: E6 E6 00 from the client, E6 E7 00 from the meter.
+constexpr int LlcHeaderBytes = 3;
+bool isLlcByte(int index, quint8 byte)
+{
+    switch (index) {
+    case 0:
+        return byte == 0xE6;
+    case 1:
+        return (byte & 0xFE) == 0xE6;
+    default:
+        return byte == 0x00;
+    }
 }
 
 // The secrets of an APDU seen so far, as ranges of its bytes; every index
@@ -267,9 +282,12 @@ public:
     }
 
     // The frame from its format field up to end (its closing flag, when complete).
-    void frame(int start, int end, bool complete, SecretMasker::Apdu& state)
+    void frame(int start, int end, bool complete, SecretMasker::Track& track)
     {
+        if (end - start < 2)
+            return;
         const bool segmented = at(start) & 0x08;
+        const int declared = ((at(start) & 0x07) << 8) | at(start + 1);
         int p = start + 2;
         if (!skipAddress(p, end) || !skipAddress(p, end) || p >= end)
             return;
@@ -279,59 +297,85 @@ public:
         if (!iFrame && !uiFrame) {
             // SNRM, DISC, UA, DM, FRMR: a link that starts or ends over has no APDU in flight.
             if ((control & 0x03) == 0x03) {
-                state = SecretMasker::Apdu{};
+                track = SecretMasker::Track{};
                 m_secretReply = false;
             }
             return;
         }
         p += 2; // header check sequence
-        const int infoEnd = complete ? end - 2 : end;
-        if (infoEnd <= p)
+        // Up to the frame check sequence, even when the block ends before it.
+        const int infoEnd = std::min(end, start + declared - 2);
+        if (uiFrame) {
+            // An event notification between two segments is no part of their APDU.
+            information(p, infoEnd, complete, segmented, track.unnumbered, m_secretReply);
             return;
-        const int sendSequence = iFrame ? (control >> 1) & 0x07 : -1;
-        if (state.following && sendSequence >= 0 && sendSequence == state.lastSendSequence) {
-            state.bytes = state.bytesBefore;
-            state.length = state.lengthBefore;
         }
-        int apduStart = p;
-        if (!state.following) {
-            if (infoEnd - p < 3 || at(p) != 0xE6 || (at(p + 1) & 0xFE) != 0xE6 || at(p + 2) != 0x00)
-                return;
-            apduStart = p + 3;
-            state.bytes.clear();
-            state.length = 0;
+        // A frame sent again (the same N(S) as the last one, even after its
+        // APDU ended) takes the place of the first one and is masked as it was.
+        const int sendSequence = (control >> 1) & 0x07;
+        if (sendSequence == track.lastSendSequence) {
+            track.apdu = track.before;
+        } else {
+            track.before = track.apdu;
+            track.secretReplyBefore = m_secretReply;
+            track.lastSendSequence = sendSequence;
         }
-        state.bytesBefore = state.bytes;
-        state.lengthBefore = state.length;
-        const int base = state.length;
-        const int count = infoEnd - apduStart;
-        if (state.bytes.size() < MaxKept)
-            state.bytes.append(m_source.constData() + apduStart, std::min(count, MaxKept - state.bytes.size()));
-        state.length += count;
+        bool secretReply = track.secretReplyBefore;
+        information(p, infoEnd, complete, segmented, track.apdu, secretReply);
+        // One request runs at a time: its replies follow it.
+        if (!m_received)
+            m_secretReply = secretReply;
+    }
 
-        ApduScan scan(state.bytes, state.secretBlocks, m_received, m_secretReply);
+private:
+    // The information field from p to end; secretReply: what the replies of
+    // the request before are, updated when a request ends here.
+    void information(int p, int end, bool complete, bool segmented, SecretMasker::Apdu& apdu, bool& secretReply)
+    {
+        if (end <= p)
+            return;
+        if (!apdu.following) {
+            apdu.header = 0;
+            apdu.bytes.clear();
+            apdu.length = 0;
+        }
+        // The LLC header; segments of one or two bytes spread it over frames.
+        for (; apdu.header < LlcHeaderBytes && p < end; ++p, ++apdu.header) {
+            if (!isLlcByte(apdu.header, at(p))) {
+                apdu = SecretMasker::Apdu{false, 0, {}, 0, apdu.secretBlocks};
+                return;
+            }
+        }
+        apdu.following = segmented;
+        if (apdu.header < LlcHeaderBytes) {
+            if (!segmented)
+                apdu.header = 0;
+            return;
+        }
+        const int base = apdu.length;
+        const int count = end - p;
+        if (apdu.bytes.size() < MaxKept)
+            apdu.bytes.append(m_source.constData() + p, std::min(count, MaxKept - apdu.bytes.size()));
+        apdu.length += count;
+
+        ApduScan scan(apdu.bytes, apdu.secretBlocks, m_received, secretReply);
         scan.run();
         for (const Range& range : scan.ranges) {
             const int from = std::max(range.from, base);
             const int to = std::min<qint64>(range.to, qint64(base) + count);
             for (int i = from; i < to; ++i)
-                m_copy[apduStart + i - base] = MaskByte;
+                m_copy[p + i - base] = MaskByte;
         }
-        state.lastSendSequence = sendSequence;
-        state.following = segmented;
         if (complete && !segmented) {
-            state.secretBlocks = scan.nextSecretBlocks;
-            // One request runs at a time: its replies follow it.
+            apdu.secretBlocks = scan.nextSecretBlocks;
             if (!m_received && scan.reply != ApduScan::Reply::AsBefore)
-                m_secretReply = scan.reply == ApduScan::Reply::Secret;
-            state.bytes.clear();
-            state.bytesBefore.clear();
-            state.length = state.lengthBefore = 0;
-            state.lastSendSequence = -1;
+                secretReply = scan.reply == ApduScan::Reply::Secret;
+            apdu.header = 0;
+            apdu.bytes.clear();
+            apdu.length = 0;
         }
     }
 
-private:
     const QByteArray& m_source;
     QByteArray& m_copy;
     bool m_received;
@@ -349,40 +393,22 @@ QByteArray SecretMasker::mask(const QByteArray& block, Direction direction)
     line.pending.clear();
     QByteArray copy = source;
     FrameWalk walk(source, copy, received, m_secretReply);
-    const int size = source.size();
-    int pos = 0;
-    while (pos + 2 < size) {
-        if (walk.at(pos) != Flag || (walk.at(pos + 1) & 0xF0) != 0xA0) {
-            ++pos;
-            continue;
-        }
-        const int length = ((walk.at(pos + 1) & 0x07) << 8) | walk.at(pos + 2);
-        // Format, two one-byte addresses, control and FCS at least.
-        if (length < 6) {
-            ++pos;
-            continue;
-        }
-        const int closing = pos + 1 + length;
-        if (closing < size) {
-            walk.frame(pos + 1, closing, true, line.state);
-            // The closing flag may open the next frame.
-            pos = closing;
+    // Frames are cut as the link cuts them.
+    for (int pos = 0; pos < source.size();) {
+        const HDLC::Frame::Cut cut = HDLC::Frame::cut(source, pos);
+        if (cut.kind != HDLC::Frame::Cut::Partial) {
+            if (cut.kind == HDLC::Frame::Cut::Whole)
+                walk.frame(pos + 1, pos + cut.length - 1, true, line.track);
+            pos += cut.next();
             continue;
         }
         // Cut by the end of the block: looked at as far as it goes, followed
-        // for real once the rest has come. The length field bounds what is kept.
-        Apdu trial = line.state;
+        // for real once the rest has come.
+        Track trial = line.track;
         bool trialReply = m_secretReply;
-        FrameWalk(source, copy, received, trialReply).frame(pos + 1, size, false, trial);
+        FrameWalk(source, copy, received, trialReply).frame(pos + 1, source.size(), false, trial);
         line.pending = source.mid(pos);
-        return copy.mid(offset);
-    }
-    // A flag, or a flag and a format byte: the start of a frame still to come.
-    for (int i = std::max(pos, size - 2); i < size; ++i) {
-        if (walk.at(i) == Flag && (i == size - 1 || (walk.at(i + 1) & 0xF0) == 0xA0)) {
-            line.pending = source.mid(i);
-            break;
-        }
+        break;
     }
     return copy.mid(offset);
 }

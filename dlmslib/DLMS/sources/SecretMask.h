@@ -11,7 +11,8 @@ constexpr char MaskByte = '*';
 // blocks in the order they went over the line. An APDU may be split over
 // several HDLC segments, and a value over several data blocks: the masker
 // follows each direction's APDU from segment to segment (and block to
-// block), so every byte of a secret is masked in whichever frame carries it.
+// block), so every byte of a secret is masked in whichever frame carries it,
+// also when a frame is sent again.
 // The secrets are
 // - the calling-authentication-value of an AARQ;
 // - the value of a SET of the association's secret (class 15 attribute 7),
@@ -35,24 +36,30 @@ public:
     // Forgets the APDUs being followed, as for a new link.
     void reset();
 
-    // What a frame adds to the APDU being followed; a value type, so that a
-    // frame cut at the end of a block can be looked at without a commitment.
+    // The APDU being followed.
     struct Apdu {
         bool following = false; // more segments of the APDU are due
+        int header = 0;         // bytes of its LLC header seen so far
         QByteArray bytes;       // its first bytes so far, without the LLC header
         int length = 0;         // bytes seen so far, kept or not
-        // Before the last frame was added, so that a frame sent again
-        // replaces it instead of being added twice.
-        QByteArray bytesBefore;
-        int lengthBefore = 0;
-        int lastSendSequence = -1;
         // The service (SET or ACTION) whose next data blocks carry a secret; 0 for none.
         quint8 secretBlocks = 0;
+    };
+    // What one direction's frames have built up; a value type, so that a
+    // frame cut at the end of a block can be looked at without a commitment.
+    struct Track {
+        Apdu apdu;       // carried by I-frames
+        Apdu unnumbered; // carried by UI frames
+        // The last I-frame's N(S) and what stood before it, kept after its
+        // APDU ended: a frame sent again is masked as the first one was.
+        int lastSendSequence = -1;
+        Apdu before;
+        bool secretReplyBefore = false;
     };
 
 private:
     struct Line {
-        Apdu state;
+        Track track;
         // The start of a frame that the last block cut off.
         QByteArray pending;
     };

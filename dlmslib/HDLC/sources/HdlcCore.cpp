@@ -201,12 +201,16 @@ void Core::takeFrames()
     while (!m_received.isEmpty()) {
         const Frame::Cut cut = Frame::cut(m_received);
         if (cut.kind == Frame::Cut::Partial) {
-            if (!m_joinTimer->isActive())
+            // A lone flag (a closing one that may open the next frame) begins
+            // nothing yet: it waits without a clock.
+            if (m_received.size() == 1)
+                m_joinTimer->stop();
+            else if (!m_joinTimer->isActive())
                 m_joinTimer->start(qMax(m_timeouts.responseTimeout, 0));
             return;
         }
         const QByteArray piece = m_received.left(cut.length);
-        m_received.remove(0, cut.length);
+        m_received.remove(0, cut.next());
         if (cut.kind != Frame::Cut::Fill)
             dispatch(piece);
     }

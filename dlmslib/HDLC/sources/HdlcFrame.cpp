@@ -35,6 +35,12 @@ DLMS::Error readAddress(const char*& cursor, const QByteArray& data, QByteArray&
 
 } // namespace
 
+bool Frame::isFormatByte(quint8 byte)
+{
+    // Format type 3 is the only one on this link.
+    return (byte & 0xF0) == 0xA0;
+}
+
 Frame::Frame(quint8 type) : m_type(type) {}
 
 Frame::Frame(quint8 type, quint8 client, quint16 serverUpper, quint16 serverLower)
@@ -240,8 +246,7 @@ Frame::Cut Frame::cut(const QByteArray& data, int offset)
         return {Cut::Partial, 0};
     if (byte(1) == Flag)
         return {Cut::Fill, 1};
-    // Format type 3 is the only one on this link.
-    if ((byte(1) & 0xF0) != 0xA0)
+    if (!isFormatByte(byte(1)))
         return junk();
     if (size < 3)
         return {Cut::Partial, 0};
@@ -251,7 +256,11 @@ Frame::Cut Frame::cut(const QByteArray& data, int offset)
         return junk();
     if (size < length + 2)
         return {Cut::Partial, 0};
-    return {Cut::Whole, length + 2};
+    // ISO/IEC 13239: frames sent back to back may share the flag between them.
+    const int closing = length + 1;
+    const bool shared = byte(closing) == Flag
+        && (closing + 1 == size || isFormatByte(byte(closing + 1)));
+    return {Cut::Whole, length + 2, shared};
 }
 
 int Frame::wholeFrameLength(const QByteArray& data)

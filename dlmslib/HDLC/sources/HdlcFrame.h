@@ -93,8 +93,15 @@ public:
         };
         Kind kind = Partial;
         int length = 0;
+        // Whole: the closing flag also opens what follows (the next frame's
+        // format byte, or bytes still to come), so it stays for the next cut.
+        bool sharedFlag = false;
+        // How far the next cut starts.
+        int next() const { return sharedFlag ? length - 1 : length; }
     };
     static Cut cut(const QByteArray& data, int offset = 0);
+    // The first byte of a frame's format field.
+    static bool isFormatByte(quint8 byte);
     // The test a transport gets from the link: the length of the whole frame
     // at the front of data (spare flags before it included), 0 while data
     // may still become one, -1 when it begins none.

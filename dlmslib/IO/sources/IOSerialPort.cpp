@@ -4,6 +4,10 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace IO {
 
 namespace {
@@ -23,14 +27,28 @@ IOSerialPort::IOSerialPort(QObject* parent)
     connect(m_pollTimer, &QTimer::timeout, this, &IOSerialPort::onReadyRead);
     connect(m_silenceTimer, &QTimer::timeout, this, &IOSerialPort::onReceiveTimeout);
     connect(m_holdTimer, &QTimer::timeout, this, &IOSerialPort::onHoldTimeout);
-    // A device that goes away (a USB adapter pulled out) ends the line.
+    // A device that goes away (a USB adapter pulled out) or a line hung up
+    // under the program (the far end of a pseudo-terminal closed) ends the line.
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ResourceError || !m_port->isOpen())
+        const bool ended = error == QSerialPort::ResourceError || (error == QSerialPort::ReadError && hungUp());
+        if (!ended || !m_port->isOpen())
             return;
         qWarning() << "the serial port went away" << name();
         close();
         emit connectionLost();
     });
+}
+
+bool IOSerialPort::hungUp() const
+{
+#ifdef Q_OS_UNIX
+    // A read that finds the end of the line reports only ReadError, again at
+    // every notification; the descriptor tells a hang-up from a passing fault.
+    pollfd line{int(m_port->handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+    return false;
+#endif
 }
 
 bool IOSerialPort::open()

@@ -44,6 +44,7 @@ private:
     void waitForRest(const FrameTest& test);
     void deliver(const QByteArray& bytes);
     bool writeAll(const QByteArray& data);
+    bool hungUp() const;
 
     ReceiveBuffer m_buffer;
     QSerialPort* m_port;

@@ -12,33 +12,50 @@ QList<QByteArray> ReceiveBuffer::append(const QByteArray& bytes, const FrameTest
     QList<QByteArray> blocks;
     if (test) {
         while (!m_bytes.isEmpty()) {
-            const int length = test(m_bytes);
+            const int length = frameLength(test);
             if (length <= 0)
                 break;
-            blocks.append(m_bytes.left(length));
-            m_bytes.remove(0, length);
+            blocks.append(take(length));
         }
     }
     while (m_bytes.size() >= MaxBlockBytes) {
         qWarning() << "received block cut at" << MaxBlockBytes << "bytes: the line never paused";
-        blocks.append(m_bytes.left(MaxBlockBytes));
-        m_bytes.remove(0, MaxBlockBytes);
+        blocks.append(take(MaxBlockBytes));
     }
     return blocks;
+}
+
+int ReceiveBuffer::frameLength(const FrameTest& test) const
+{
+    const int length = test(m_bytes);
+    if (length >= 0 || m_lastDelivered.isEmpty())
+        return length;
+    // The last byte delivered may have closed one frame and opened this one.
+    const int joined = test(m_lastDelivered + m_bytes);
+    if (joined <= 0)
+        return joined;
+    return joined > 1 ? joined - 1 : -1;
+}
+
+QByteArray ReceiveBuffer::take(int length)
+{
+    const QByteArray block = m_bytes.left(length);
+    m_bytes.remove(0, block.size());
+    if (!block.isEmpty())
+        m_lastDelivered = block.right(1);
+    return block;
 }
 
 ReceiveBuffer::Rest ReceiveBuffer::rest(const FrameTest& test) const
 {
     if (m_bytes.isEmpty())
         return Rest::None;
-    return test && test(m_bytes) == 0 ? Rest::Hold : Rest::Silence;
+    return test && frameLength(test) == 0 ? Rest::Hold : Rest::Silence;
 }
 
 QByteArray ReceiveBuffer::takeAll()
 {
-    QByteArray bytes;
-    bytes.swap(m_bytes);
-    return bytes;
+    return take(m_bytes.size());
 }
 
 void ReceiveBuffer::waitForRest(const FrameTest& test, QTimer* silenceTimer, QTimer* holdTimer, int holdMs) const

@@ -40,7 +40,14 @@ public:
     bool isEmpty() const { return m_bytes.isEmpty(); }
 
 private:
+    // The test's answer for the bytes collected, seen behind the last byte
+    // delivered when they begin no frame on their own: a framing may let one
+    // byte close a frame and open the next.
+    int frameLength(const FrameTest& test) const;
+    QByteArray take(int length);
+
     QByteArray m_bytes;
+    QByteArray m_lastDelivered;
 };
 
 } // namespace IO

@@ -1,6 +1,7 @@
 #include "Designer.h"
 
 #include <QApplication>
+#include <QToolTip>
 #include <QBitmap>
 #include <QColor>
 #include <QCoreApplication>
@@ -95,6 +96,8 @@ bool loadTheme(QString path)
     }
 
     QApplication::setPalette(palette);
+    // Tooltips keep a palette of their own.
+    QToolTip::setPalette(palette);
     return true;
 }
 

@@ -274,7 +274,12 @@ void DialogCollection::accept()
     }
     for (const DictionaryCollection& other : m_control->collections()) {
         if (!isOwn(other) && other.name() == result.name()) {
-            refuse(tr("Collection with the same name already exists"));
+            // The edits stay; the name is ready to be typed over.
+            refuse(tr("The collection \"%0\" in the file \"%1\" already has this name. "
+                      "Enter another name and save again.")
+                       .arg(other.name(), other.path()));
+            ui->lineEditCollectionName->setFocus();
+            ui->lineEditCollectionName->selectAll();
             return;
         }
     }

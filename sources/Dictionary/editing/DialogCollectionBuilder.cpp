@@ -35,6 +35,28 @@ QString builderObjectName(IDlmsBaseObject* proxy)
     return proxy->object()->logicalName().toString();
 }
 
+// Names are unique among the collections: another client of the same meter
+// gets its address added, then a number.
+QString freeCollectionName(DictionaryControl* control, const QString& name, quint8 client)
+{
+    const auto taken = [control](const QString& candidate) {
+        if (!control)
+            return false;
+        for (const DictionaryCollection& other : control->collections()) {
+            if (other.name() == candidate)
+                return true;
+        }
+        return false;
+    };
+    if (!taken(name))
+        return name;
+    const QString withClient = DialogCollectionBuilder::tr("%0 (client %1)").arg(name).arg(client);
+    QString candidate = withClient;
+    for (int number = 2; taken(candidate); ++number)
+        candidate = QStringLiteral("%0 %1").arg(withClient).arg(number);
+    return candidate;
+}
+
 } // namespace
 
 DialogCollectionBuilder::DialogCollectionBuilder(DlmsApp::Core* core, QWidget* parent)
@@ -90,8 +112,10 @@ void DialogCollectionBuilder::reject()
     m_over = true;
     if (!m_linkReset) {
         m_linkReset = true;
-        if (m_core && m_core->hdlc())
+        if (m_core && m_core->hdlc()) {
+            m_core->markClosedByUser();
             m_core->hdlc()->reset();
+        }
     }
     QDialog::reject();
 }
@@ -112,7 +136,8 @@ void DialogCollectionBuilder::gather()
                                  : QStringLiteral("dictionaries/%1.xml").arg(DictionaryControl::safeFileName(developer));
     const auto client = quint8(m_core->hdlc() ? m_core->hdlc()->clientAddress() & 0xFF : 0);
     m_collection = QSharedPointer<DictionaryCollection>::create(
-        m_association->objectList(), QStringLiteral("%0 - %1").arg(developer, model), builderExactPattern(developer),
+        m_association->objectList(), freeCollectionName(control, QStringLiteral("%0 - %1").arg(developer, model), client),
+        builderExactPattern(developer),
         builderExactPattern(model), builderExactPattern(version), path, client);
 
     for (const Object& record : m_collection->objectsOfClass(RegisterClass)) {

@@ -86,6 +86,13 @@ Core::Core(Dictionary::DictionaryControl* control, QObject* parent)
     connect(dlms, &DLMS::Core::executeCommandChange, this, &Core::onExecuteCommandChange, Qt::QueuedConnection);
     // Queued although both ends live in the worker thread, as every report reaches the GUI.
     connect(dlms, &DLMS::Core::eventNotification, this, &Core::eventNotification, Qt::QueuedConnection);
+    // Set before the link closes and its commands fail, so their reports can
+    // name the cause.
+    connect(m_hdlc.data(), &HDLC::Core::onDataExchange, this, [this](DLMS::Error error) {
+        LinkEnd open = LinkEnd::None;
+        if (error == DLMS::ResponseTimeout || error == DLMS::RetryNumberExceeded)
+            m_linkEnd.compare_exchange_strong(open, LinkEnd::NoAnswer);
+    }, Qt::DirectConnection);
 }
 
 Core::~Core()
@@ -121,6 +128,9 @@ void Core::setIO(QSharedPointer<IO::IIO> io)
 void Core::openLink(const HDLC::Timeouts& timeouts, const HDLC::Parameters& parameters, quint16 serverLower,
                     quint16 serverUpper, quint16 client)
 {
+    m_linkEnd = LinkEnd::None;
+    const int repeats = timeouts.repeatCount;
+    m_longestWaitMs = (repeats + 3) * qMax(timeouts.responseTimeout, 0);
     const QSharedPointer<HDLC::Core> hdlc = m_hdlc;
     QMetaObject::invokeMethod(hdlc.data(), [this, hdlc, timeouts, parameters, serverLower, serverUpper, client] {
         hdlc->setTimeouts(timeouts);

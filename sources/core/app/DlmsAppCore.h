@@ -89,6 +89,16 @@ public:
     // closed, getDeviceInformationFail emitted.
     void onDeviceInformationFail(DLMS::Error error);
 
+    // Why the last link ended, for whoever reports the commands that ended
+    // with it (they all fail with "HDLC connection is not open").
+    enum class LinkEnd { None, ClosedByUser, NoAnswer };
+    LinkEnd linkEnd() const { return m_linkEnd; }
+    // Called by whoever ends the link on the engineer's request, before it does.
+    void markClosedByUser() { m_linkEnd = LinkEnd::ClosedByUser; }
+    // How long the open link waits after the meter's last byte before it
+    // gives up: every retry of the exchange, then the closing.
+    int longestWaitMs() const { return m_longestWaitMs; }
+
 signals:
     void updateReady(bool ready);
     void dataTransmit(QSharedPointer<QByteArray> data);
@@ -128,6 +138,8 @@ private:
     DeviceStrings m_strings;
     mutable QMutex m_mutex; // the strings and the transport
     std::atomic_bool m_ready{false};
+    std::atomic<LinkEnd> m_linkEnd{LinkEnd::None};
+    std::atomic_int m_longestWaitMs{0};
 
     // The reads of the identification under way (worker thread only): made
     // anew for each association, so no status of an earlier run is read.

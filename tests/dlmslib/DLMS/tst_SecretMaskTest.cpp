@@ -10,13 +10,14 @@ namespace {
 
 const QByteArray llc = QByteArray::fromHex("E6E600");
 
-// A client I-frame to server 1/17 as the link puts it on the line.
-QByteArray requestFrame(const QByteArray& apdu, int serverAddressSize = 2)
+// A client I-frame to server 1/17 as the link puts it on the line. A frame
+// with the N(S) of the one before is that frame sent again.
+QByteArray requestFrame(const QByteArray& apdu, int serverAddressSize = 2, int sequence = 0)
 {
     SimHdlc::Frame frame;
     frame.destination = SimHdlc::serverAddress(1, 17, serverAddressSize);
     frame.source = SimHdlc::clientAddress(32);
-    frame.control = SimHdlc::iControl(0, 0);
+    frame.control = SimHdlc::iControl(quint8(sequence % 8), 0);
     frame.information = llc + apdu;
     return frame.encode();
 }
@@ -53,11 +54,11 @@ QByteArray informationOf(const QByteArray& frame)
 
 // The meter's I-frames of an APDU (LLC E6 E7 00) to client 32, information
 // fields of at most size bytes; all but the last carry the S bit.
-QList<QByteArray> replyFrames(const QByteArray& apdu, int size = 1024)
+QList<QByteArray> replyFrames(const QByteArray& apdu, int size = 1024, int firstSequence = 0)
 {
     const QByteArray whole = QByteArray::fromHex("E6E700") + apdu;
     QList<QByteArray> frames;
-    for (int at = 0, n = 0; at < whole.size(); at += size, ++n) {
+    for (int at = 0, n = firstSequence; at < whole.size(); at += size, ++n) {
         SimHdlc::Frame frame;
         frame.destination = SimHdlc::clientAddress(32);
         frame.source = SimHdlc::serverAddress(1, 17, 2);
@@ -107,6 +108,8 @@ private slots:
     void secretRepliesKnownByTheirRequest();
     void secretReplyInBlocksAndSegments();
     void newLinkForgetsASecretRequest();
+    void framesSentAgainAndTinySegments_data();
+    void framesSentAgainAndTinySegments();
 };
 
 void SecretMaskTest::masksOnlyTheSecret_data()
@@ -218,6 +221,32 @@ void SecretMaskTest::everyFrameOfABlockIsMasked()
         QCOMPARE(masked.size(), block.size());
         QVERIFY(!masked.contains("ABCD"));
         QVERIFY(!masked.contains("EFGH"));
+    }
+
+    // A block ends on the flag that opens the next frame.
+    DLMS::SecretMasker masker;
+    QCOMPARE(masker.mask(first), DLMS::maskSecrets(first));
+    QVERIFY(!masker.mask(second.mid(1)).contains("EFGH"));
+
+    // The meter's event notification and a secret reply sharing a flag, in
+    // one block or cut at the flag.
+    using Direction = DLMS::SecretMasker::Direction;
+    SimHdlc::Frame event;
+    event.destination = SimHdlc::clientAddress(32);
+    event.source = SimHdlc::serverAddress(1, 17, 2);
+    event.control = SimHdlc::UI;
+    event.information = QByteArray::fromHex("E6E700C2000000");
+    const QByteArray ui = event.encode();
+    const QByteArray reply = replyFrames(QByteArray::fromHex("C40181000904") + "PASS").first().mid(1);
+    for (int cut : {int(ui.size()), int(ui.size()) - 1, int(ui.size() + reply.size())}) {
+        DLMS::SecretMasker receiver;
+        receiver.mask(requestFrame(getRequest(19, 7)));
+        const QByteArray line = ui + reply;
+        QByteArray shown = receiver.mask(line.left(cut), Direction::Received);
+        shown += receiver.mask(line.mid(cut), Direction::Received);
+        QCOMPARE(shown.size(), line.size());
+        QVERIFY2(!shown.contains("PASS"), qPrintable(QString::number(cut)));
+        QCOMPARE(shown.left(ui.size()), ui);
     }
 }
 
@@ -352,15 +381,16 @@ void SecretMaskTest::repeatedSegmentAndLaterBlocks()
     const QByteArray middle = QByteArray::fromHex("C1038100000000020409") + QByteArray(8, 'B');
     const QByteArray last = QByteArray::fromHex("C1038101000000030409") + QByteArray(8, 'C');
     const QByteArray after = QByteArray::fromHex("C1038101000000040409") + QByteArray(8, 'D');
+    int sequence = frames.size() - 1;
     for (const QByteArray& block : {first, middle, last})
-        QVERIFY(!masker.mask(requestFrame(block)).contains(block.right(8)));
+        QVERIFY(!masker.mask(requestFrame(block, 2, sequence++)).contains(block.right(8)));
     // After the last block, nothing more is taken for the secret.
-    QVERIFY(masker.mask(requestFrame(after)).contains(QByteArray(8, 'D')));
+    QVERIFY(masker.mask(requestFrame(after, 2, sequence++)).contains(QByteArray(8, 'D')));
     // The same for an ACTION with its parameter in blocks.
     const QByteArray action = QByteArray::fromHex("C30481000F0000280000FF0200000000000104090102") + QByteArray(6, 'E');
     const QByteArray nextAction = QByteArray::fromHex("C3068101000000020406") + QByteArray(6, 'F');
-    QVERIFY(!masker.mask(requestFrame(action)).contains(QByteArray(6, 'E')));
-    QVERIFY(!masker.mask(requestFrame(nextAction)).contains(QByteArray(6, 'F')));
+    QVERIFY(!masker.mask(requestFrame(action, 2, sequence++)).contains(QByteArray(6, 'E')));
+    QVERIFY(!masker.mask(requestFrame(nextAction, 2, sequence++)).contains(QByteArray(6, 'F')));
 }
 
 void SecretMaskTest::newLinkForgetsAnUnfinishedApdu()
@@ -421,8 +451,9 @@ void SecretMaskTest::secretRepliesKnownByTheirRequest()
     QCOMPARE(shown.toHex(' '), expected.toHex(' '));
 
     // The same reply to the next, plain request is shown as it came.
-    masker.mask(requestFrame(getRequest(1, 2)), Direction::Sent);
-    QCOMPARE(masker.mask(frame, Direction::Received), frame);
+    masker.mask(requestFrame(getRequest(1, 2), 2, 1), Direction::Sent);
+    const QByteArray plain = replyFrames(reply, 1024, 1).first();
+    QCOMPARE(masker.mask(plain, Direction::Received), plain);
 }
 
 // A secret read in data blocks, each block in several segments, the line cut
@@ -441,8 +472,10 @@ void SecretMaskTest::secretReplyInBlocksAndSegments()
             DLMS::SecretMasker masker;
             const QString where = QStringLiteral("segment %1, cut %2").arg(segment).arg(cut);
             // The APDU as the pane shows it, taken from the information fields.
+            int received = 0;
             const auto receive = [&](const QByteArray& apdu) {
-                const QList<QByteArray> frames = replyFrames(apdu, segment);
+                const QList<QByteArray> frames = replyFrames(apdu, segment, received);
+                received += frames.size();
                 const QByteArray line = frames.join();
                 const int at = qMin(cut, line.size());
                 QByteArray shown = masker.mask(line.left(at), Direction::Received);
@@ -463,11 +496,11 @@ void SecretMaskTest::secretReplyInBlocksAndSegments()
             // Length bytes and data only: the blocks' headers are kept.
             QVERIFY2(receive(block1) == maskedApdu(block1, {{9, block1.size() - 9}}), qPrintable(where));
             // The client's request for the next block keeps the reply secret.
-            QCOMPARE(masker.mask(requestFrame(next), Direction::Sent), requestFrame(next));
+            QCOMPARE(masker.mask(requestFrame(next, 2, 1), Direction::Sent), requestFrame(next, 2, 1));
             QVERIFY2(receive(block2) == maskedApdu(block2, {{9, block2.size() - 9}}), qPrintable(where));
 
             // The next request is not secret, nor is its reply.
-            masker.mask(requestFrame(getRequest(45, 4)), Direction::Sent);
+            masker.mask(requestFrame(getRequest(45, 4), 2, 2), Direction::Sent);
             QVERIFY2(receive(block1) == block1, qPrintable(where));
         }
     }
@@ -489,6 +522,99 @@ void SecretMaskTest::newLinkForgetsASecretRequest()
     masker.mask(requestFrame(getRequest(19, 7)), Direction::Sent);
     masker.reset();
     QCOMPARE(masker.mask(reply, Direction::Received), reply);
+}
+
+
+namespace {
+
+// The frame as the masker must show it: its information field taken from the
+// same frame built of the masked APDU, everything else as it went.
+QByteArray shownAs(const QByteArray& frame, const QByteArray& maskedFrame)
+{
+    return QByteArray(frame).replace(9, frame.size() - 12, informationOf(maskedFrame));
+}
+
+void addStream(const char* name, const QList<QPair<char, QByteArray>>& blocks,
+               const QByteArrayList& expected)
+{
+    QByteArrayList line;
+    for (const auto& block : blocks)
+        line << block.first + block.second;
+    QTest::newRow(name) << line << expected;
+}
+
+} // namespace
+
+// Blocks in the order they went over the line ('S' sent, 'R' received) and
+// each one as the masker must show it.
+void SecretMaskTest::framesSentAgainAndTinySegments_data()
+{
+    QTest::addColumn<QByteArrayList>("line");
+    QTest::addColumn<QByteArrayList>("expected");
+
+    const QByteArray aarq = QByteArray::fromHex("6036A109060760857405080101" "8A0207808B0760857405080201" "AC0A8008")
+        + "SECRET12" + QByteArray::fromHex("BE10040E01000000065F1F0400001E1D0400");
+    const QByteArray maskedAarq = maskedApdu(aarq, {{aarq.indexOf("SECRET12"), 8}});
+    {
+        const QList<QByteArray> frames = segments(aarq, 32);
+        const QList<QByteArray> masked = segments(maskedAarq, 32);
+        addStream("AARQ, the first segment sent again", {{'S', frames[0]}, {'S', frames[0]}, {'S', frames[1]}},
+                  {shownAs(frames[0], masked[0]), shownAs(frames[0], masked[0]), shownAs(frames[1], masked[1])});
+    }
+    for (int size : {1, 2}) {
+        const QList<QByteArray> frames = segments(aarq, size);
+        const QList<QByteArray> masked = segments(maskedAarq, size);
+        QList<QPair<char, QByteArray>> line;
+        QByteArrayList expected;
+        for (int i = 0; i < frames.size(); ++i) {
+            line << qMakePair('S', frames[i]);
+            expected << shownAs(frames[i], masked[i]);
+        }
+        addStream(size == 1 ? "AARQ in segments of one byte" : "AARQ in segments of two bytes", line, expected);
+    }
+
+    const QByteArray request = requestFrame(getRequest(19, 7));
+    const QByteArray reply = QByteArray::fromHex("C40181000908") + "P1passwd";
+    {
+        const QList<QByteArray> frames = replyFrames(reply, 10);
+        const QList<QByteArray> masked = replyFrames(maskedApdu(reply, {{4, 10}}), 10);
+        const QByteArray last = shownAs(frames[1], masked[1]);
+        addStream("GET of P1, the reply's last segment sent again",
+                  {{'S', request}, {'R', frames[0]}, {'R', frames[1]}, {'R', frames[1]}},
+                  {request, shownAs(frames[0], masked[0]), last, last});
+    }
+
+    const QByteArray first = QByteArray::fromHex("C10281000F0000280000FF0700" "0000000001" "05" "0908") + "ASS";
+    const QByteArray second = QByteArray::fromHex("C1038101" "00000002" "05") + "OCSEC";
+    {
+        const QByteArray firstFrame = requestFrame(first, 2, 0);
+        const QByteArray secondFrame = requestFrame(second, 2, 1);
+        const QByteArray acknowledged = replyFrames(QByteArray::fromHex("C5028100000001")).first();
+        const QByteArray secondShown = shownAs(secondFrame, requestFrame(maskedApdu(second, {{8, 6}}), 2, 1));
+        addStream("SET of the secret in two blocks, the last block's frame sent again",
+                  {{'S', firstFrame}, {'R', acknowledged}, {'S', secondFrame}, {'S', secondFrame}},
+                  {shownAs(firstFrame, requestFrame(maskedApdu(first, {{12, 12}}), 2, 0)), acknowledged,
+                   secondShown, secondShown});
+    }
+
+    // The frame check sequence of a frame cut before its closing flag stays.
+    const QByteArray set = QByteArray::fromHex("C10181000F0000280000FF0700090441424344");
+    const QByteArray setFrame = requestFrame(set);
+    const QByteArray setShown = shownAs(setFrame, requestFrame(maskedApdu(set, {{12, 7}})));
+    addStream("a block ends before the closing flag", {{'S', setFrame.chopped(1)}, {'S', setFrame.right(1)}},
+              {setShown.chopped(1), setShown.right(1)});
+}
+
+void SecretMaskTest::framesSentAgainAndTinySegments()
+{
+    QFETCH(QByteArrayList, line);
+    QFETCH(QByteArrayList, expected);
+    DLMS::SecretMasker masker;
+    for (int i = 0; i < line.size(); ++i) {
+        const auto direction = line[i].at(0) == 'R' ? DLMS::SecretMasker::Direction::Received
+                                                    : DLMS::SecretMasker::Direction::Sent;
+        QCOMPARE(masker.mask(line[i].mid(1), direction).toHex(' '), expected[i].toHex(' '));
+    }
 }
 
 KALVIO_TEST(SecretMaskTest)

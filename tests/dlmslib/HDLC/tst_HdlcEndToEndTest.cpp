@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 // The link core over the real transports, against the simulated meter: over
@@ -125,6 +126,22 @@ public:
     // The close that a failed exchange starts by itself.
     DLMS::Error closing() { return await(closed, 0); }
 
+    // When the meter closes its end, the serial pair goes too, as a line
+    // does whose device is pulled out: the transport's end hangs up.
+    void endLineWithTheMeter()
+    {
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            for (const SimMeter::LogEntry& entry : meter().log()) {
+                if (entry.note == QLatin1String("close")) {
+                    m_watch.stop();
+                    m_pty.stop();
+                    return;
+                }
+            }
+        });
+        m_watch.start(5);
+    }
+
     static DLMS::Error await(QSignalSpy& spy, int before)
     {
         if (!QTest::qWaitFor([&] { return spy.count() > before; }, ReportWaitMs))
@@ -136,6 +153,7 @@ private:
     // Torn down from the bottom: the core and its transport before the meter,
     // the meter before its line.
     Line m_line;
+    QTimer m_watch;
     IOTest::PtyPair m_pty;
     MeterThread m_meter;
     QSharedPointer<IO::IIO> m_io;
@@ -428,12 +446,16 @@ private slots:
                                          << int(DLMS::IncorrectPacketSize) << ok << 10000 << 0;
             *row("an event and the answer in one write") << line << H::EventBeforeAnswer << QList<F>() << ok
                                                          << ok << 2000 << 3;
+            // Taken at once: a frame skipped for want of its own flag would be asked for again.
+            *row("an event and the answer sharing a flag") << line << H::EventSharingFlag << QList<F>() << ok
+                                                           << ok << 2000 << 3;
             *row("every frame in two writes 80 ms apart") << line << H::SplitFrames << QList<F>() << ok << ok
                                                           << 3000 << 0;
         }
-        QTest::newRow("tcp, hang-up in the middle of an answer")
-            << Line::Tcp << H::None << QList<F>{F::None, F::None, F::Close} << int(DLMS::HdlcNotOpen)
-            << int(DLMS::HdlcNotOpen) << 1000 << 0;
+        for (const Line line : {Line::Tcp, Line::Serial})
+            QTest::addRow("%s, hang-up in the middle of an answer", qPrintable(lineName(line)))
+                << line << H::None << QList<F>{F::None, F::None, F::Close} << int(DLMS::HdlcNotOpen)
+                << int(DLMS::HdlcNotOpen) << 1000 << 0;
     }
     void habits()
     {
@@ -456,6 +478,8 @@ private slots:
         bench.core.setMaxApduSize(256);
         bench.meter().setCannedReply(reply);
         bench.meter().addFaults(faults);
+        if (line == Line::Serial && faults.contains(SimMeter::Fault::Close))
+            bench.endLineWithTheMeter();
         if (habit == SimMeter::Habit::SplitFrames)
             bench.meter().setHabit(habit);
         QCOMPARE(int(bench.open(1, 17, 16)), 0);

@@ -315,6 +315,54 @@ private slots:
         QCOMPARE(Frame::wholeFrameLength(data), wholeFrameLength);
     }
 
+    // The pieces a receiver takes one after the other, and what waits for
+    // more bytes.
+    void cutSequence_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<QByteArray>("rest");
+        const QByteArray rr = HdlcWire::fromMeter(0x31);
+        const QByteArray info = HdlcWire::fromMeter(0x10, "ab");
+        const QByteArray ui = HdlcWire::fromMeter(0x13, QByteArray::fromHex("E6E700C2"));
+        const QByteArray flag("\x7E");
+        QTest::newRow("two frames sharing a flag") << info + rr.mid(1) << QByteArrayList{info, rr} << flag;
+        QTest::newRow("three frames sharing flags")
+            << ui + info.mid(1) + rr.mid(1) << QByteArrayList{ui, info, rr} << flag;
+        QTest::newRow("own flags and a fill flag between")
+            << info + flag + rr << QByteArrayList{info, flag, rr} << flag;
+        QTest::newRow("a closing flag, then junk") << info + "xyz" + rr
+            << QByteArrayList{info, "xyz", rr} << flag;
+        QTest::newRow("a flag opening junk") << info + flag + "xyz" + rr
+            << QByteArrayList{info, flag + "xyz", rr} << flag;
+        QTest::newRow("a shared flag, the next frame still to come")
+            << info + rr.mid(1, 4) << QByteArrayList{info} << flag + rr.mid(1, 4);
+    }
+    void cutSequence()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(QByteArray, rest);
+        QByteArrayList taken;
+        int offset = 0;
+        for (;;) {
+            const Frame::Cut cut = Frame::cut(data, offset);
+            if (cut.kind == Frame::Cut::Partial)
+                break;
+            taken << data.mid(offset, cut.length);
+            QVERIFY(cut.next() > 0);
+            offset += cut.next();
+        }
+        QCOMPARE(taken, pieces);
+        QCOMPARE(data.mid(offset), rest);
+        // Every frame taken parses.
+        for (const QByteArray& piece : taken) {
+            Frame frame;
+            if (piece.size() > 8)
+                QCOMPARE(int(Frame::parse(frame, piece, true)), int(DLMS::NoError));
+        }
+    }
+
     void split_data()
     {
         QTest::addColumn<int>("apduSize");

@@ -269,6 +269,15 @@ void addBlockRows()
         << QByteArrayList {first.left(6), first.mid(6)} << 80 << true << QByteArrayList {first};
     QTest::newRow("framed: a frame, then bytes of none, ended by the silence")
         << QByteArrayList {first + "rest"} << 0 << true << QByteArrayList {first, "rest"};
+    // The closing flag of one frame opens the next: each goes up at once,
+    // the later ones without a flag of their own.
+    const QByteArray third = HdlcWire::fromMeter(0x12, "third");
+    QTest::newRow("framed: frames sharing flags, then one with its own flags")
+        << QByteArrayList {first + second.mid(1) + third.mid(1) + first} << 0 << true
+        << QByteArrayList {first, second.mid(1), third.mid(1), first};
+    QTest::newRow("framed: a shared flag ends a write, the next frame comes later")
+        << QByteArrayList {first, second.mid(1) + third} << 300 << true
+        << QByteArrayList {first, second.mid(1), third};
     QTest::newRow("framed: bytes of no frame still join and split by pauses")
         << QByteArrayList {"ab", "cd", "ef"} << 400 << true << QByteArrayList {"ab", "cd", "ef"};
 }

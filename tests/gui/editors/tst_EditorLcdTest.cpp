@@ -3,6 +3,7 @@
 #include "EditorLcd.h"
 #include "EditorLcdSetting.h"
 #include "ModalAnswerer.h"
+#include "AwesomeTab.h"
 #include "DlmsProfileGeneric.h"
 #include <QTableView>
 #include <QItemSelectionModel>
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -183,6 +185,26 @@ private slots:
         QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{3});
         QCOMPARE(f().server().value(lcdTestName, 3), DLMS::Variant(quint8(45)));
         QCOMPARE(f().server().value(lcdTestName, 5), DLMS::Variant(quint16(0x00FF)));
+    }
+
+    // Every Write ends with one line: written, or the meter's reason.
+    void writeEndsWithOneLine()
+    {
+        QVERIFY(f().connect({lcd()}));
+        EditorLcdSetting editor(f().core(), lcdTestName);
+        QVERIFY(readAll(editor));
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        QVERIFY(writeAll(editor, 4));
+        QTRY_COMPARE(lines.count(), 1);
+        QCOMPARE(lines.takeFirst().first().toString(), QStringLiteral("LCD settings: written to the meter."));
+
+        f().server().refuseWrite(lcdTestName, 3, 3);
+        ModalAnswerer boxes;
+        QVERIFY(writeAll(editor, 4));
+        QTRY_COMPARE(lines.count(), 1);
+        const QString refused = lines.takeFirst().first().toString();
+        QVERIFY2(refused.startsWith(QStringLiteral("LCD settings: the meter did not take the write: ")), qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("denied"), Qt::CaseInsensitive), qPrintable(refused));
     }
 
     // The page is made without a name: it binds to the first display

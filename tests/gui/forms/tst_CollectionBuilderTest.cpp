@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <functional>
@@ -219,6 +220,7 @@ private slots:
 
     void unknownMeterGetsACollection();
     void identityStringsMakeASafeExactCollection();
+    void secondClientGetsAFreeName();
     void cancelAtEachStage_data();
     void cancelAtEachStage();
     void faultsEndWithOneMessage_data();
@@ -288,6 +290,30 @@ void CollectionBuilderTest::unknownMeterGetsACollection()
     // Installed for the pages.
     QCOMPARE(h().core->dictionaryHelper()->collection()->name(), QStringLiteral("LLC Velmar - Z43M.10-GK"));
     QCOMPARE(h().core->dictionaryHelper()->collection()->objects().size(), stored.objects().size());
+    closeLink(window);
+}
+
+void CollectionBuilderTest::secondClientGetsAFreeName()
+{
+    // Another client's collection of the same meter already has the plain name.
+    h().addMatchingCollection(MeterHarness::ReaderClient);
+    h().control->collections().last().setName(QStringLiteral("LLC Velmar - Z43M.10-GK"));
+    MainWindow window(h().core);
+    LinkGuard guard{m_harness.get(), &window};
+    window.show();
+    Answerer answerer;
+    BuilderSeen builder;
+    QString proposed;
+    answerer.expect(watchBuilder(&builder));
+    answerer.expect([&proposed](QWidget* modal) {
+        proposed = modal->findChild<QLineEdit*>(QStringLiteral("lineEditCollectionName"))->text();
+        modal->findChild<QPushButton*>(QStringLiteral("pushButtonSave"))->click();
+    });
+    open(window);
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), BuildTimeoutMs);
+    QCOMPARE(proposed, QStringLiteral("LLC Velmar - Z43M.10-GK (client 16)"));
+    QVERIFY(boxTexts(answerer).isEmpty());
+    QCOMPARE(h().core->dictionaryHelper()->collection()->name(), proposed);
     closeLink(window);
 }
 
@@ -379,6 +405,7 @@ void CollectionBuilderTest::cancelAtEachStage()
         answerer.expect(Answerer::cancel());
 
     QSignalSpy ready(h().core, &DlmsApp::Core::updateReady);
+    WarningCapture warnings;
     open(window);
     QTRY_VERIFY_WITH_TIMEOUT(builder.dialog.isNull() && answerer.pending() == 0, BuildTimeoutMs);
     QCOMPARE(collectionAfterCancel, stage != QLatin1String("object list"));
@@ -389,7 +416,12 @@ void CollectionBuilderTest::cancelAtEachStage()
     QVERIFY(!h().core->isReady());
     QVERIFY(dictionaryFiles().isEmpty());
     QVERIFY(h().control->collections().isEmpty());
-    if (stage != QLatin1String("editor")) {
+    if (stage == QLatin1String("editor")) {
+        // The link stays open: the status bar and the history say why nothing works.
+        const QString hint = window.statusBar()->currentMessage();
+        QVERIFY2(hint.startsWith(QStringLiteral("No dictionary collection matches the connected meter")), qPrintable(hint));
+        QVERIFY(warnings.messages().contains(hint));
+    } else {
         // The link was reset: the connection page can open again.
         auto* openButton = window.findChild<QPushButton*>(QStringLiteral("pushButtonOpen"));
         QTRY_VERIFY_WITH_TIMEOUT(openButton->isVisible() && openButton->isEnabled(), BuildTimeoutMs);

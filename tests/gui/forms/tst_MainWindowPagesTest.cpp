@@ -62,7 +62,7 @@ private slots:
         MainWindow window(core);
         auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
         auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-        QVERIFY(qobject_cast<EditorClock*>(stack->widget(0)));
+        QVERIFY(qobject_cast<EditorClock*>(window.pages().value(0)));
 
         auto* group = new TreeProbePage(core, QStringLiteral("Group"), &window);
         group->setTabAvailable(false);
@@ -81,16 +81,16 @@ private slots:
 
         // Choosing a page shows it; an unavailable item gives way to the previous one.
         tree->setCurrentItem(groupItem->child(0));
-        QTRY_COMPARE(stack->currentWidget(), static_cast<QWidget*>(first));
+        QTRY_COMPARE(window.currentPage(), static_cast<AwesomeTab*>(first));
         tree->setCurrentItem(groupItem);
         QTRY_COMPARE(tree->currentItem(), groupItem->child(0));
-        QCOMPARE(stack->currentWidget(), static_cast<QWidget*>(first));
+        QCOMPARE(window.currentPage(), static_cast<AwesomeTab*>(first));
 
         // The current page hidden: the first page takes its place.
         first->setTabHidden(true);
         QVERIFY(groupItem->child(0)->isHidden());
         QTRY_COMPARE(tree->currentItem(), tree->topLevelItem(0));
-        QTRY_COMPARE(stack->currentWidget(), stack->widget(0));
+        QTRY_COMPARE(window.currentPage(), window.pages().value(0));
         second->setTabHidden(false);
         QVERIFY(!groupItem->child(1)->isHidden());
 
@@ -105,11 +105,12 @@ private slots:
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
                  QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
         tree->setCurrentItem(groupItem->child(0));
-        QTRY_COMPARE(stack->currentWidget(), static_cast<QWidget*>(third));
+        QTRY_COMPARE(window.currentPage(), static_cast<AwesomeTab*>(third));
 
         // A page deleted with its item gone selects nothing stale.
         delete third;
-        QVERIFY(stack->indexOf(first) >= 0);
+        QVERIFY(window.pages().contains(first));
+        QTRY_COMPARE(stack->count(), 8);
     }
 };
 

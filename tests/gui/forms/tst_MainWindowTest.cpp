@@ -9,15 +9,22 @@
 #include "TestMain.h"
 #include "WidgetConnection.h"
 #include "TestPaths.h"
+#include "AwesomeTab.h"
+#include "GuiFixture.h"
+#include "SimDefaultMeter.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -83,6 +90,9 @@ private slots:
     void fullScreenIsSaved();
     void missingUserManual();
     void aboutAndSettingsOpen();
+    void silentMeter_data();
+    void silentMeter();
+    void clickBesideHistoryListOpens();
 };
 
 void MainWindowTest::initTestCase()
@@ -293,6 +303,99 @@ void MainWindowTest::aboutAndSettingsOpen()
     QCOMPARE(answerer.seen().at(0).className, QStringLiteral("DialogAbout"));
     QCOMPARE(answerer.seen().at(1).className, QStringLiteral("DialogSettings"));
     QCOMPARE(answerer.unexpected(), 0);
+}
+
+
+void MainWindowTest::silentMeter_data()
+{
+    QTest::addColumn<bool>("closeWhileWaiting");
+    QTest::newRow("waited out") << false;
+    QTest::newRow("closed by the user") << true;
+}
+
+// A meter that stops answering: the status bar shows the wait and its
+// longest end; the end is reported as no answer, or, when the user closes
+// the connection meanwhile, as closed, without any box.
+void MainWindowTest::silentMeter()
+{
+    QFETCH(bool, closeWhileWaiting);
+    h().pointSettingsAtMeter();
+    if (!h().server.hasObject(SimDefaultMeter::clock))
+        SimDefaultMeter::addObjects(h().server);
+    const QString installed = h().path(QStringLiteral("dictionaries/simulated-meter.xml"));
+    if (!QFile::exists(installed))
+        QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")), installed));
+    h().control->loadCollections();
+    MainWindow window(h().core);
+    window.show();
+    Answerer answerer;
+    if (!closeWhileWaiting)
+        answerer.expect(Answerer::clickOk());
+    WarningCapture warnings;
+    open(window, 0, QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    QTRY_COMPARE(window.currentPage()->title(), QStringLiteral("Clock"));
+    QTRY_VERIFY(window.currentPage()->isEnabled());
+    QTRY_COMPARE(statusLabel(window)->text(), QStringLiteral("Ready!"));
+
+    h().meter.setSilent(true);
+    window.currentPage()->findChild<QPushButton*>(QStringLiteral("pushButtonRead"))->click();
+    // Time-out 1.5 s, one retry: two retries of the exchange and the closing, 6 s at most.
+    const QRegularExpression waiting(QStringLiteral("no answer from the meter yet, waiting at most (\\d+) s more"));
+    QTRY_VERIFY_WITH_TIMEOUT(waiting.match(statusLabel(window)->text()).hasMatch(), 5000);
+    const int left = waiting.match(statusLabel(window)->text()).captured(1).toInt();
+    QVERIFY2(left > 0 && left <= 6, qPrintable(statusLabel(window)->text()));
+
+    if (closeWhileWaiting) {
+        window.findChild<QPushButton*>(QStringLiteral("pushButtonClose"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!h().core->io(), ConnectTimeoutMs);
+        QTest::qWait(300);
+        QVERIFY(answerer.seen().isEmpty());
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("The connection was closed."));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(answerer.seen().size() == 1, 15000);
+        const QString text = answerer.seen().first().text;
+        QVERIFY2(text.contains(QStringLiteral("no answer from the meter")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("HDLC connection is not open")));
+        QTRY_COMPARE(window.statusBar()->currentMessage(),
+                     QStringLiteral("The meter stopped answering; the connection was closed."));
+    }
+    for (const QString& message : warnings.messages())
+        QVERIFY2(!message.contains(QStringLiteral("was lost")), qPrintable(message));
+    h().meter.setSilent(false);
+    close(window);
+}
+
+// The history list of the port field, left open by typing, does not eat the
+// click on "Open".
+void MainWindowTest::clickBesideHistoryListOpens()
+{
+    h().pointSettingsAtMeter();
+    h().addMatchingCollection(MeterHarness::PublicClient);
+    AppSettings::instance()->mainWindowSettings()->fullscreen = false;
+    MainWindow window(h().core);
+    window.setGeometry(0, 0, 1200, 770);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Answerer answerer;
+    auto* page = window.findChild<WidgetConnection*>();
+    page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(0);
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
+    auto* port = page->findChild<QLineEdit*>(QStringLiteral("lineEditIpPort"));
+    port->clear();
+    port->setFocus();
+    QTest::keyClicks(port, QString::number(h().meter.port()));
+    QTRY_VERIFY(port->completer()->popup()->isVisible());
+
+    auto* openButton = page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"));
+    const QPoint at = openButton->mapTo(&window, openButton->rect().center());
+    QSignalSpy clicked(openButton, &QPushButton::clicked);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(!port->completer()->popup()->isVisible());
+    QTRY_COMPARE(clicked.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    QVERIFY(answerer.seen().isEmpty());
+    close(window);
 }
 
 KALVIO_TEST(MainWindowTest)

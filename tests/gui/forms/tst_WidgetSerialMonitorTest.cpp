@@ -95,6 +95,7 @@ private slots:
     void secretInSegmentsNeverReachesTheLog_data();
     void secretInSegmentsNeverReachesTheLog();
     void objectSecretsNeverReachTheLog();
+    void secretSegmentSentAgainNeverReachesTheLog();
 };
 
 void WidgetSerialMonitorTest::initTestCase()
@@ -475,6 +476,47 @@ void WidgetSerialMonitorTest::objectSecretsNeverReachTheLog()
             QVERIFY2(!shown.contains(piece), piece.constData());
             QVERIFY2(!log.contains(piece), piece.constData());
         }
+    }
+}
+
+// The meter answers a poll by sending the first segment of a secret reply
+// again (the same N(S)): the repeat is masked as the first one was.
+void WidgetSerialMonitorTest::secretSegmentSentAgainNeverReachesTheLog()
+{
+    disconnectMeter();
+    SimMeter::Settings small = h().meter.settings();
+    const quint16 transmit = small.maxInfoTransmit;
+    small.maxInfoTransmit = 16;
+    h().meter.setSettings(small);
+    connectAs(0, QByteArray());
+    small.maxInfoTransmit = transmit;
+    h().meter.setSettings(small);
+    const DLMS::Obis port(QStringLiteral("0.0.20.0.0.255"));
+    SimObjects::addLocalPortSetup(h().server, port);
+    pane()->clear();
+    const QByteArray logBefore = h().logFile();
+
+    // The request, then the poll for the second segment.
+    h().meter.addFaults({SimMeter::Fault::None, SimMeter::Fault::RepeatIFrame});
+    auto command = QSharedPointer<DlmsCommand>::create(DlmsCommand::Get, port, quint8(7), quint16(19), DLMS::Variant(),
+                                                       quint8(0));
+    h().core->dlms()->execute(command);
+    QTRY_VERIFY_WITH_TIMEOUT(command->status() != DlmsCommand::Pending, ConnectTimeoutMs);
+    QCOMPARE(command->result(), DLMS::Variant(SimObjects::localPortP1));
+    QCOMPARE(h().meter.pendingFaults(), 0);
+    bool repeated = false;
+    for (const SimMeter::LogEntry& entry : h().meter.log())
+        repeated = repeated || entry.note == QLatin1String("repeat");
+    QVERIFY(repeated);
+    QTest::qWait(50);
+
+    const QByteArray shown = pane()->toPlainText().toLatin1();
+    const QByteArray log = h().logFile().mid(logBefore.size());
+    const QByteArray secret = SimObjects::localPortP1;
+    for (int at = 0; at + 3 <= secret.size(); ++at) {
+        const QByteArray piece = secret.mid(at, 3).toHex(' ').toUpper();
+        QVERIFY2(!shown.contains(piece), piece.constData());
+        QVERIFY2(!log.contains(piece), piece.constData());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ResourcePaths.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
+#include "WindowLook.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QTranslator>
 #include <QtMath>
 #include <QtTest>
@@ -32,115 +34,6 @@
 #include <memory>
 
 namespace {
-
-// Every text of a visible widget that does not fit the room the widget has
-// for it, as "object name: text (needed > room)".
-class FitCheck
-{
-public:
-    explicit FitCheck(QWidget* top) : m_top(top) {}
-
-    QStringList problems;
-
-    void run()
-    {
-        for (QWidget* widget : m_top->findChildren<QWidget*>()) {
-            if (!widget->isVisibleTo(m_top) || widget->width() <= 0)
-                continue;
-            if (auto* label = qobject_cast<QLabel*>(widget))
-                checkLabel(label);
-            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-                checkButton(button);
-            else if (auto* group = qobject_cast<QGroupBox*>(widget))
-                checkGroup(group);
-            else if (auto* bar = qobject_cast<QTabBar*>(widget))
-                checkTabs(bar);
-            else if (auto* combo = qobject_cast<QComboBox*>(widget))
-                checkCombo(combo);
-            else if (auto* list = qobject_cast<QListWidget*>(widget))
-                checkList(list);
-        }
-    }
-
-private:
-    void report(QWidget* widget, const QString& text, int needed, int room)
-    {
-        if (needed > room)
-            problems << QStringLiteral("%1 \"%2\" (%3 > %4)").arg(widget->objectName(), text).arg(needed).arg(room);
-    }
-
-    static int textWidth(const QFontMetrics& metrics, const QString& text)
-    {
-        int widest = 0;
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            widest = qMax(widest, metrics.horizontalAdvance(line));
-        return widest;
-    }
-
-    void checkLabel(QLabel* label)
-    {
-        const QString text = label->text();
-        if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(text))
-            return;
-        const int room = label->contentsRect().width() - 2 * label->margin() - qMax(label->indent(), 0);
-        report(label, text, textWidth(label->fontMetrics(), text), room);
-    }
-
-    void checkButton(QAbstractButton* button)
-    {
-        QString text = button->text();
-        text.remove(QLatin1Char('&'));
-        if (text.isEmpty() || qobject_cast<QTabBar*>(button->parentWidget()))
-            return;
-        // The size the style asks for holds the whole text with its padding and indicator.
-        report(button, text, button->sizeHint().width(), button->width());
-    }
-
-    void checkGroup(QGroupBox* group)
-    {
-        if (group->title().isEmpty())
-            return;
-        report(group, group->title(), group->fontMetrics().horizontalAdvance(group->title()) + 8, group->width());
-    }
-
-    void checkTabs(QTabBar* bar)
-    {
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i).isEmpty())
-                continue;
-            report(bar, bar->tabText(i), bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
-                   bar->tabRect(i).width() - 8);
-        }
-    }
-
-    void checkCombo(QComboBox* combo)
-    {
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        option.editable = combo->isEditable();
-        option.frame = combo->hasFrame();
-        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                           QStyle::SC_ComboBoxEditField, combo);
-        // The ink of the text, as the combo box itself measures it.
-        for (int i = 0; i < combo->count(); ++i) {
-            const QString text = combo->itemText(i);
-            if (!text.isEmpty())
-                report(combo, text, combo->fontMetrics().boundingRect(text).width(), field.width());
-        }
-    }
-
-    void checkList(QListWidget* list)
-    {
-        for (int i = 0; i < list->count(); ++i) {
-            QListWidgetItem* item = list->item(i);
-            const int icon = item->icon().isNull() ? 0 : list->iconSize().width() + 4;
-            report(list, item->text(), list->fontMetrics().horizontalAdvance(item->text()) + icon,
-                   list->viewport()->width() - 8);
-        }
-    }
-
-    QWidget* m_top;
-};
 
 // WCAG relative luminance and contrast ratio.
 double luminance(const QColor& color)
@@ -229,25 +122,14 @@ private slots:
 
     void cleanupTestCase() { m_fixture.reset(); }
 
-    void textsFitTheirWidgets_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QString();
-        QTest::newRow("Russian") << QStringLiteral(":translator/QtLanguage_ru");
-    }
+    void textsFitTheirWidgets_data() { WindowLook::addLanguageRows(); }
 
     // At the default window size nothing of the shell is cut, in either language.
     void textsFitTheirWidgets()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (!language.isEmpty()) {
-            QVERIFY(translator.load(language));
-            QApplication::installTranslator(&translator);
-        }
-        Designer::loadTheme(ResourcePaths::skinLight);
-        Designer::loadStyleSheet();
-        AppSettings::instance()->mainWindowSettings()->fullscreen = false;
+        WindowLook::FirstStart start(language);
+        QVERIFY(start.isValid());
         const MainWindowSettings defaults = AppSettings::defaultMainWindowSettings();
         Dictionary::DictionaryControl dictionaries;
         DlmsApp::Core core(&dictionaries);
@@ -271,9 +153,7 @@ private slots:
             if (digits + 12 > address->contentsRect().width())
                 problems << QStringLiteral("lineEditAddress shows fewer than four digits (%1 > %2)")
                                 .arg(digits + 12).arg(address->contentsRect().width());
-            FitCheck main(&window);
-            main.run();
-            problems << main.problems;
+            problems << WindowLook::cutTexts(&window);
 
             DialogSettings dialog(&window);
             dialog.show();
@@ -283,16 +163,12 @@ private slots:
             for (int row = 0; row < pages->count(); ++row) {
                 pages->setCurrentRow(row);
                 QTest::qWait(50);
-                FitCheck page(&dialog);
-                page.run();
-                for (const QString& problem : page.problems) {
+                for (const QString& problem : WindowLook::cutTexts(&dialog)) {
                     if (!problems.contains(problem))
                         problems << problem;
                 }
             }
         }
-        if (!language.isEmpty())
-            QApplication::removeTranslator(&translator);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
@@ -303,7 +179,7 @@ private slots:
             QTest::newRow(qPrintable(skin.first)) << skin.second;
     }
 
-    // Text, disabled text, links and selected items read at 4.5:1 at least.
+    // Text, disabled text, links, selected items and tooltips read at 4.5:1 at least.
     void skinContrast()
     {
         QFETCH(QString, path);
@@ -352,6 +228,7 @@ private slots:
                   over(color(QStringLiteral("QPushButton:hover:!flat"), QStringLiteral("background"), A), window)),
              over(color(QStringLiteral("QPushButton:hover:!flat"), QStringLiteral("background"), A), window)},
             {"disabled flat button", flatDisabled, window},
+            {"tooltip", QToolTip::palette().color(A, QPalette::ToolTipText), QToolTip::palette().color(A, QPalette::ToolTipBase)},
         };
         QStringList problems;
         for (const auto& pair : pairs) {

@@ -4,6 +4,7 @@
 // Usage: screenshots <output folder> [ru_RU]
 
 #include "AppSettings.h"
+#include "AwesomeTab.h"
 #include "CoreThread.h"
 #include "DialogAbout.h"
 #include "DialogSettings.h"
@@ -16,18 +17,23 @@
 #include "SimDlmsLink.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
+#include "SimDefaultMeter.h"
+#include "TestPaths.h"
 #include "WidgetConnection.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTranslator>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 #include <functional>
@@ -76,14 +82,17 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
         std::fprintf(stderr, "the simulated meter does not listen\n");
         return false;
     }
+    // The meter of the simmeter program with the collection the README
+    // installs: every page of the program shows.
+    SimDefaultMeter::addObjects(server);
     QDir().mkpath(QStringLiteral("dictionaries"));
-    Dictionary::DictionaryCollection collection;
-    collection.setName(QStringLiteral("Simulated meter"));
-    collection.setDeveloper(QStringLiteral("^LLC Velmar$"));
-    collection.setProduct(QStringLiteral("^Z43M\\.10\\-GK$"));
-    collection.setVersion(QStringLiteral("^2\\.2\\.0$"));
-    collection.setAccess(16);
-    dictionaries.addCollection(collection);
+    const QString installed = QStringLiteral("dictionaries/simulated-meter.xml");
+    if (!QFile::exists(installed)
+        && !QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")), installed)) {
+        std::fprintf(stderr, "cannot install the simulated meter's collection\n");
+        return false;
+    }
+    dictionaries.loadCollections();
 
     auto* core = new DlmsApp::Core(&dictionaries);
     QThread* thread = CoreThread::start(core);
@@ -105,6 +114,19 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
             waitFor([] { return false; }, 300);
             ok = save(&window, output, prefix + QStringLiteral("connected-mainwindow"));
             ok &= save(page, output, prefix + QStringLiteral("connected-page"));
+            // Each page the tree offers, as the engineer would open it.
+            auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+            int number = 0;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                QTreeWidgetItem* item = *it;
+                if (item->isHidden() || !(item->flags() & Qt::ItemIsSelectable))
+                    continue;
+                tree->setCurrentItem(item);
+                waitFor([&window, item] { return window.currentPage() && window.currentPage()->title() == item->text(0); },
+                        5000);
+                waitFor([] { return false; }, 300);
+                ok &= save(&window, output, prefix + QStringLiteral("connected-page-%1").arg(++number));
+            }
         } else {
             std::fprintf(stderr, "the simulated meter did not become ready\n");
         }

@@ -789,9 +789,10 @@ bool SimMeter::habitWrite(const QByteArray& bytes, const QString& note, bool iFr
         QMutexLocker lock(&m_mutex);
         splitDelay = m_splitDelay;
     }
-    if (h == Habit::EventBeforeAnswer && iFrame && m_device && m_device->isOpen()) {
+    if ((h == Habit::EventBeforeAnswer || h == Habit::EventSharingFlag) && iFrame && m_device
+        && m_device->isOpen()) {
         const QByteArray event = frameTo(UI, QByteArray::fromHex("E6E700C2")).encode();
-        m_device->write(event + bytes);
+        m_device->write(h == Habit::EventSharingFlag ? event + bytes.mid(1) : event + bytes);
         record(Direction::Sent, event, QStringLiteral("event, same write"));
         record(Direction::Sent, bytes, note);
         emit frameSent(event);

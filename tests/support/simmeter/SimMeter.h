@@ -157,6 +157,7 @@ public:
         ForeignEveryAnswer, // every answer once open carries foreignAddress()
         EndlessSegments,    // every answer's segments never end
         EventBeforeAnswer,  // an unasked UI frame and the I-frame answer in one write
+        EventSharingFlag,   // the same, the UI frame's closing flag opening the answer
         SplitFrames,        // every frame written in two pieces, splitDelay() ms apart
     };
     void setHabit(Habit habit);

@@ -318,7 +318,8 @@ void DialogCollectionTest::saveChecks_data()
     const QString taken = QStringLiteral("Collection with the specified parameters already exists");
     QTest::newRow("empty name") << "" << "New" << "N" << "1" << 16 << "Collection name required";
     QTest::newRow("name of another") << "Other" << "New" << "N" << "1" << 16
-                                     << "Collection with the same name already exists";
+                                     << "The collection \"Other\" in the file \"dictionaries/Zeta.xml\" already "
+                                        "has this name. Enter another name and save again.";
     QTest::newRow("name differing in case") << "other" << "New" << "N" << "1" << 16 << "";
     QTest::newRow("blanks only") << "   " << "New" << "N" << "1" << 16 << "";
     QTest::newRow("matched by another's patterns") << "New" << "Zeta Ltd" << "Z-7" << "1.0" << 32 << taken;
@@ -342,6 +343,7 @@ void DialogCollectionTest::saveChecks()
     Dictionary::DialogCollection editor(&built, m_control.get());
     Answerer answerer;
     QString nameAfter;
+    bool nameSelected = false;
     const int result = runModal(
         answerer, editor,
         [&] {
@@ -351,12 +353,17 @@ void DialogCollectionTest::saveChecks()
             part<QLineEdit>(editor, "lineEditCollectionVersion")->setText(version);
             part<QSpinBox>(editor, "spinBoxAccessLevel")->setValue(access);
             part<QPushButton>(editor, "pushButtonSave")->click();
-            nameAfter = part<QLineEdit>(editor, "lineEditCollectionName")->text();
+            auto* field = part<QLineEdit>(editor, "lineEditCollectionName");
+            nameAfter = field->text();
+            // A clash leaves the name selected, to be typed over.
+            if (!refusal.isEmpty() && !name.isEmpty())
+                nameSelected = field->selectedText() == name && editor.focusWidget() == field;
         },
         refusal.isEmpty() ? QVector<Answerer::Answer>{} : QVector<Answerer::Answer>{Answerer::clickOk()});
 
     QCOMPARE(boxTexts(answerer), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     QCOMPARE(nameAfter, name);
+    QCOMPARE(nameSelected, QTest::currentDataTag() == QByteArray("name of another"));
     QCOMPARE(result, refusal.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
     if (refusal.isEmpty()) {
         const DictionaryCollection* edited = editor.collection();

@@ -1,0 +1,112 @@
+// The dictionary file readers: the stream reader with its fall-back to the
+// tree reader, against the tree reader alone, on the same bytes. Property:
+// the same result, the same dictionaries left out, the same messages in the
+// same order and the same collections, to the last field.
+
+#include "CollectionConverterXML.h"
+#include "FuzzSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <memory>
+
+namespace {
+
+class TreeReader : public Dictionary::CollectionConverterXML
+{
+public:
+    using CollectionConverterXML::CollectionConverterXML;
+    bool importTree(QList<Dictionary::DictionaryCollection>& collections)
+    {
+        return m_file->open(QIODevice::ReadOnly | QIODevice::Text) && importDocument(collections);
+    }
+};
+
+QVector<QPair<QtMsgType, QString>>* messages = nullptr;
+
+struct Reading
+{
+    bool result = false;
+    int failed = 0;
+    QVector<QPair<QtMsgType, QString>> messages;
+    QList<Dictionary::DictionaryCollection> collections;
+};
+
+Reading read(const QString& path, bool treeOnly)
+{
+    Reading reading;
+    messages = &reading.messages;
+    QFile file(path);
+    if (treeOnly) {
+        TreeReader reader(&file);
+        reading.result = reader.importTree(reading.collections);
+        reading.failed = reader.failedDictionaries();
+    } else {
+        Dictionary::CollectionConverterXML reader(&file);
+        reading.result = reader.importDictionary(reading.collections);
+        reading.failed = reader.failedDictionaries();
+    }
+    messages = nullptr;
+    return reading;
+}
+
+bool sameCollection(const Dictionary::DictionaryCollection& left, const Dictionary::DictionaryCollection& right)
+{
+    return left.name() == right.name() && left.developer() == right.developer() && left.product() == right.product()
+        && left.version() == right.version() && left.path() == right.path() && left.access() == right.access()
+        && left.objects() == right.objects();
+}
+
+std::unique_ptr<QTemporaryDir> folder;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg) {
+            fprintf(stderr, "%s\n", qPrintable(text));
+            abort();
+        }
+        if (messages)
+            messages->append({type, text});
+    });
+    // Each input is written to a file: in memory where the system offers it.
+    const QString shared = QStringLiteral("/dev/shm");
+    folder = QFileInfo(shared).isWritable()
+        ? std::make_unique<QTemporaryDir>(shared + QStringLiteral("/dictionary-readers-XXXXXX"))
+        : std::make_unique<QTemporaryDir>();
+    return folder->isValid() ? 0 : 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = folder->filePath(QStringLiteral("dictionary.xml"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+            abort();
+    }
+    const Reading both = read(path, false);
+    const Reading tree = read(path, true);
+    if (both.result != tree.result || both.failed != tree.failed || both.messages != tree.messages) {
+        // What differs, for the one who repeats the input.
+        for (const Reading* reading : {&both, &tree}) {
+            fprintf(stderr, "%s: result %d, left out %d, %d collections\n", reading == &both ? "both" : "tree",
+                    reading->result, reading->failed, int(reading->collections.size()));
+            for (const auto& message : reading->messages)
+                fprintf(stderr, "  %d %s\n", int(message.first), qPrintable(message.second));
+        }
+    }
+    Fuzz::require(both.result == tree.result, "same result");
+    Fuzz::require(both.failed == tree.failed, "same dictionaries left out");
+    Fuzz::require(both.messages == tree.messages, "same messages");
+    Fuzz::require(both.collections.size() == tree.collections.size(), "same number of collections");
+    for (int i = 0; i < both.collections.size(); ++i)
+        Fuzz::require(sameCollection(both.collections[i], tree.collections[i]), "same collection");
+    return 0;
+}

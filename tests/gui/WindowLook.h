@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+#include <QTranslator>
+
+class QWidget;
+
+// What a person would see as broken in a window: texts cut by the room their
+// widget has, characters the widget's font cannot draw.
+namespace WindowLook {
+
+// Every visible text of the window's widgets (labels, buttons, group titles,
+// tabs, combo boxes, lists, table headers) that needs more room than it has,
+// as "object name "text" (needed > room)".
+QStringList cutTexts(QWidget* top);
+
+// Every character of a visible button's or label's text that the font it is
+// drawn with does not have.
+QStringList missingGlyphs(QWidget* top);
+
+// The whole of `widget` lies inside the viewport of the scroll area around
+// it, as it is scrolled now.
+bool inView(QWidget* widget);
+
+// The "language" column: English, and Russian by its translation file.
+void addLanguageRows();
+
+// The window as a first start shows it: the language of the row installed
+// (removed again on destruction), the light skin, not full screen.
+class FirstStart
+{
+public:
+    explicit FirstStart(const QString& language);
+    ~FirstStart();
+    FirstStart(const FirstStart&) = delete;
+    FirstStart& operator=(const FirstStart&) = delete;
+    bool isValid() const { return m_valid; }
+
+private:
+    QTranslator m_translator;
+    bool m_installed = false;
+    bool m_valid = true;
+};
+
+} // namespace WindowLook
