@@ -74,9 +74,9 @@ private slots:
         group->subTabs() << first << second;
         window.addPage(group, nullptr);
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Group (unavailable)", "  First", "  Second (hidden)", "    Inner"}));
-        QCOMPARE(stack->count(), 8);
-        QTreeWidgetItem* groupItem = tree->topLevelItem(4);
+                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "Configuring communication modules (hidden) (unavailable)", "LCD settings (hidden)", "Group (unavailable)", "  First", "  Second (hidden)", "    Inner"}));
+        QCOMPARE(stack->count(), 9);
+        QTreeWidgetItem* groupItem = tree->topLevelItem(5);
         QCOMPARE(groupItem->toolTip(0), QStringLiteral("Group"));
 
         // Choosing a page shows it; an unavailable item gives way to the previous one.
@@ -99,18 +99,18 @@ private slots:
         group->subTabs() = {third};
         emit group->changeSubTab();
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
+                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "Configuring communication modules (hidden) (unavailable)", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
         second->setTabHidden(true);
         emit second->changeSubTab();
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
+                 QStringList({"Clock", "Special days table", "Tariff schedule (hidden)", "Configuring communication modules (hidden) (unavailable)", "LCD settings (hidden)", "Group (unavailable)", "  Third"}));
         tree->setCurrentItem(groupItem->child(0));
         QTRY_COMPARE(window.currentPage(), static_cast<AwesomeTab*>(third));
 
         // A page deleted with its item gone selects nothing stale.
         delete third;
         QVERIFY(window.pages().contains(first));
-        QTRY_COMPARE(stack->count(), 8);
+        QTRY_COMPARE(stack->count(), 9);
     }
 };
 

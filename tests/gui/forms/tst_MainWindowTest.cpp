@@ -121,18 +121,18 @@ void MainWindowTest::firstStartLayout()
              (QStringList{"Monitoring", "History"}));
     QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"))), QStringList{"Commands que"});
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    QCOMPARE(tabTexts(stack), (QStringList{"Clock", "Special days table", "Tariff schedule", "LCD settings"}));
+    QCOMPARE(tabTexts(stack), (QStringList{"Clock", "Special days table", "Tariff schedule", "Configuring communication modules", "LCD settings"}));
     QVERIFY(stack->tabBar()->isHidden());
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-    QCOMPARE(tree->topLevelItemCount(), 4);
+    QCOMPARE(tree->topLevelItemCount(), 5);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Clock"));
     QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Special days table"));
     // Hidden until a meter that has it is ready.
     QCOMPARE(tree->topLevelItem(2)->text(0), QStringLiteral("Tariff schedule"));
     QVERIFY(tree->topLevelItem(2)->isHidden());
     // No meter, no display settings: that page waits hidden.
-    QCOMPARE(tree->topLevelItem(3)->text(0), QStringLiteral("LCD settings"));
-    QVERIFY(tree->topLevelItem(3)->isHidden());
+    QCOMPARE(tree->topLevelItem(4)->text(0), QStringLiteral("LCD settings"));
+    QVERIFY(tree->topLevelItem(4)->isHidden());
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(tree->iconSize(), QSize(28, 28));
