@@ -5817,6 +5817,80 @@ Error: %1</source>
     </message>
 </context>
 <context>
+    <name>WidgetConfigModules</name>
+    <message>
+        <source>Configuring communication modules</source>
+        <translation>Настройка модулей связи</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetConfigurationRF</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Basic Settings</source>
+        <translation>Основные настройки</translation>
+    </message>
+    <message>
+        <source>Frequency on 1 channel, kHz</source>
+        <translation>Частота на 1 канале, кГц</translation>
+    </message>
+    <message>
+        <source>Power on 1 channel, %</source>
+        <translation>Мощность на 1 канале, %</translation>
+    </message>
+    <message>
+        <source>Frequency on 2 channel, kHz</source>
+        <translation>Частота на 2 канале, кГц</translation>
+    </message>
+    <message>
+        <source>Power on 2 channel, %</source>
+        <translation>Мощность на 2 канале, %</translation>
+    </message>
+    <message>
+        <source>Active channel number</source>
+        <translation>Номер активного канала</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Retranslation settings</source>
+        <translation>Настройки ретрансляции</translation>
+    </message>
+    <message>
+        <source>Retranslation mode</source>
+        <translation>Режим ретрансляции</translation>
+    </message>
+    <message>
+        <source>Packet retranslation delay, msec</source>
+        <translation>Задержка ретрансляции пакетов, мсек</translation>
+    </message>
+    <message>
+        <source>Retranslation level</source>
+        <translation>Уровень ретрансляции</translation>
+    </message>
+    <message>
+        <source>Route direction</source>
+        <translation>Проброс данных</translation>
+    </message>
+    <message>
+        <source>RS-485 ↔ RF</source>
+        <translation>RS-485 ↔ RF</translation>
+    </message>
+    <message>
+        <source>The meter&apos;s value of &quot;%1&quot; is outside %2 to %3. Set the field before writing.</source>
+        <translation>Значение «%1», прочитанное из счётчика, вне пределов от %2 до %3. Задайте поле перед записью.</translation>
+    </message>
+</context>
+<context>
     <name>WidgetConnection</name>
     <message>
         <source>Form</source>

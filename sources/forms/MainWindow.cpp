@@ -19,6 +19,7 @@
 #include "HdlcCore.h"
 #include "WidgetAccessSetting.h"
 #include "WidgetCalibration.h"
+#include "WidgetConfigModules.h"
 #include "WidgetConnection.h"
 #include "WidgetControls.h"
 #include "WidgetCurrentEnergy.h"
@@ -153,6 +154,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
     addPage(new WidgetDisconnectControl(m_core, this), nullptr);
     addPage(new WidgetLimiters(m_core, this), nullptr);
+    addPage(new WidgetConfigModules(m_core, this), nullptr);
     addPage(new WidgetCalibration(m_core, this), nullptr);
     addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
     addPage(new WidgetLcd(m_core, this), nullptr);

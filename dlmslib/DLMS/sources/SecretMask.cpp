@@ -30,8 +30,9 @@ struct Secret {
 };
 // Attributes whose value a SET carries in the clear: the association's
 // secret, the maker's modem and IPv4 passwords, the extended GSM settings'
-// password and the SIM card's PIN code.
-constexpr Secret setSecrets[] = {{15, 7}, {8195, 21}, {8194, 6}, {5240, 3}, {45, 3}};
+// password, the SIM card's PIN code and the APN text (it holds the APN
+// password).
+constexpr Secret setSecrets[] = {{15, 7}, {8195, 21}, {8194, 6}, {5240, 3}, {45, 3}, {45, 2}};
 // Attributes whose GET reply carries a secret besides those above: the local
 // port's passwords P1, P2 and W5.
 constexpr Secret readOnlySecrets[] = {{19, 7}, {19, 8}, {19, 9}};

@@ -156,8 +156,9 @@ void SecretMaskTest::masksOnlyTheSecret_data()
     }
     const QByteArray setOtherData = QByteArray::fromHex("C1018100010000600182FF02000A03313233");
     QTest::newRow("SET of the data object beside them") << setOtherData << setOtherData;
-    const QByteArray setApn = QByteArray::fromHex("C10181002D0000190400FF02000903696E74");
-    QTest::newRow("SET of the APN") << setApn << setApn;
+    // The APN text carries the APN login and password.
+    const QByteArray setApn = QByteArray::fromHex("C10181002D0000190400FF02");
+    QTest::newRow("SET of the APN") << setApn + QByteArray::fromHex("000903696E74") << setApn + stars(6);
     const QByteArray makerKey = QByteArray::fromHex("C30181001200002C0000FF07");
     QTest::newRow("ACTION image transfer key")
         << makerKey + QByteArray::fromHex("0109084B45593132333435") << makerKey + stars(11);
@@ -423,7 +424,7 @@ void SecretMaskTest::secretRepliesKnownByTheirRequest_data()
 
     const QByteArray data = QByteArray::fromHex("C4018100") + QByteArray::fromHex("090831323334353637FF");
     const QList<QPair<quint16, quint8>> secrets = {{15, 7}, {8195, 21}, {8194, 6}, {5240, 3},
-                                                   {45, 3}, {19, 7}, {19, 8}, {19, 9}};
+                                                   {45, 3}, {45, 2}, {19, 7}, {19, 8}, {19, 9}};
     for (const auto& secret : secrets)
         QTest::newRow(qPrintable(QStringLiteral("GET %1/%2").arg(secret.first).arg(secret.second)))
             << getRequest(secret.first, secret.second) << data << true;
@@ -433,7 +434,7 @@ void SecretMaskTest::secretRepliesKnownByTheirRequest_data()
         << QByteArray::fromHex("C001810001000060018 1FF0200") << data << true;
     QTest::newRow("GET of the meter's serial number")
         << QByteArray::fromHex("C00181000100006001 00FF0200") << data << false;
-    QTest::newRow("GET of the APN") << getRequest(45, 2) << data << false;
+    QTest::newRow("GET of the quality of service") << getRequest(45, 4) << data << false;
     QTest::newRow("GET of the local port's address") << getRequest(19, 6) << data << false;
     QTest::newRow("GET of attribute 3 of a data object") << getRequest(1, 3) << data << false;
     // A refusal says nothing secret and stays readable.
@@ -512,7 +513,7 @@ void SecretMaskTest::secretReplyInBlocksAndSegments()
             QVERIFY2(receive(block2) == maskedApdu(block2, {{9, block2.size() - 9}}), qPrintable(where));
 
             // The next request is not secret, nor is its reply.
-            masker.mask(requestFrame(getRequest(45, 2), 2, 2), Direction::Sent);
+            masker.mask(requestFrame(getRequest(45, 4), 2, 2), Direction::Sent);
             QVERIFY2(receive(block1) == block1, qPrintable(where));
         }
     }

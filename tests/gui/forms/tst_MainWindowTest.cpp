@@ -123,7 +123,7 @@ void MainWindowTest::firstStartLayout()
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     const QStringList pages = {"General information", "Status of the metering device", "Current values",
                                "Accumulated energy", "Clock", "Special days table", "Tariff schedule",
-                               "Disconnect control", "Limiters", "Calibration", "LCD settings", "Settings Lcd",
+                               "Disconnect control", "Limiters", "Configuring communication modules", "Calibration", "LCD settings", "Settings Lcd",
                                "Diagrams", "Controls", "Service settings", "Access settings", "Image transfer"};
     QCOMPARE(tabTexts(stack), pages);
     QVERIFY(stack->tabBar()->isHidden());
@@ -134,7 +134,7 @@ void MainWindowTest::firstStartLayout()
     // controls, service, access and firmware pages.
     for (int i = 0; i < pages.size(); ++i) {
         QCOMPARE(tree->topLevelItem(i)->text(0), pages.at(i));
-        QCOMPARE(tree->topLevelItem(i)->isHidden(), QList<int>({1, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16}).contains(i));
+        QCOMPARE(tree->topLevelItem(i)->isHidden(), QList<int>({1, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17}).contains(i));
     }
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);

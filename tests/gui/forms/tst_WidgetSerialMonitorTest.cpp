@@ -465,8 +465,9 @@ void WidgetSerialMonitorTest::objectSecretsNeverReachTheLog()
 
     const QByteArray log = h().logFile().mid(logBefore.size());
     const QByteArray shown = pane()->toPlainText().toLatin1();
-    QVERIFY(shown.contains(SimObjects::gprsApn.toHex(' ').toUpper()));
-    QVERIFY(log.contains(SimObjects::gprsApn.toHex(' ').toUpper()));
+    // The APN text holds the APN password: masked as well.
+    QVERIFY(!shown.contains(SimObjects::gprsApn.toHex(' ').toUpper()));
+    QVERIFY(!log.contains(SimObjects::gprsApn.toHex(' ').toUpper()));
     const QList<QByteArray> secrets = {longSecret, ipv4Secret, gsmSecret, QByteArray::fromHex("12") + pin,
                                        SimObjects::localPortP1, SimObjects::localPortP2, SimObjects::localPortW5,
                                        association, imageKey};

@@ -38,6 +38,17 @@ const DLMS::Obis discreteIO(QStringLiteral("0.0.96.3.0.255"));
 const DLMS::Obis limitersState(QStringLiteral("0.0.180.181.0.255"));
 const DLMS::Obis relayLock(QStringLiteral("0.0.180.185.0.255"));
 const DLMS::Obis instantaneousProfile(QStringLiteral("1.0.94.7.0.255"));
+const DLMS::Obis moduleModemSetup(QStringLiteral("0.4.25.128.0.255"));
+const DLMS::Obis moduleGprsSetup(QStringLiteral("0.4.25.4.0.255"));
+const DLMS::Obis moduleGsmDiagnostic(QStringLiteral("0.4.25.6.0.255"));
+const DLMS::Obis moduleExtendedGsm(QStringLiteral("0.0.96.52.240.255"));
+const DLMS::Obis moduleSimType(QStringLiteral("0.0.173.0.0.255"));
+const DLMS::Obis rfSetting(QStringLiteral("0.0.170.0.0.255"));
+const DLMS::Obis rfNetworkSetting(QStringLiteral("0.0.172.0.0.255"));
+// 433500 kHz at code 16 and 434000 kHz at code 33, channel "1" active.
+const QByteArray rfSettingRecord = QByteArray::fromHex("0110069d5c21069f5000");
+// 200 ms, level 3, retranslation on.
+const QByteArray rfNetworkRecord = QByteArray::fromHex("0100c80301");
 
 namespace {
 
@@ -295,6 +306,17 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
     SimObjects::addModemSetup(server, modemSetup);
     SimObjects::addIPv4Setup(server, ipv4Setup);
     SimObjects::addExtendedGsmSettings(server, extendedGsmSettings);
+
+    // The same builders at the module pages' names.
+    SimObjects::addModemSetup(server, moduleModemSetup);
+    server.setValue(moduleModemSetup, 10, DLMS::Variant(quint16(0x34)));
+    SimObjects::addGprsModemSetup(server, moduleGprsSetup);
+    server.setValue(moduleGprsSetup, 2, DLMS::Variant(QByteArray(R"("apn","user","pass")")));
+    SimObjects::addGsmDiagnostic(server, moduleGsmDiagnostic);
+    SimObjects::addExtendedGsmSettings(server, moduleExtendedGsm);
+    server.addData(moduleSimType, DLMS::Variant(quint8(2), true), SimDlmsServer::ReadWrite);
+    server.addData(rfSetting, DLMS::Variant(rfSettingRecord), SimDlmsServer::ReadWrite);
+    server.addData(rfNetworkSetting, DLMS::Variant(rfNetworkRecord), SimDlmsServer::ReadWrite);
 
     for (const Reading& reading : readings()) {
         const DLMS::Obis name(QString::fromLatin1(reading.name));

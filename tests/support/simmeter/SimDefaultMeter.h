@@ -39,6 +39,16 @@ extern const DLMS::Obis discreteIO;          // 0.0.96.3.0.255, class 1, long-un
 extern const DLMS::Obis limitersState;       // 0.0.180.181.0.255, class 1, 8-bit string, read-write
 extern const DLMS::Obis relayLock;           // 0.0.180.185.0.255, class 1, boolean, read-write
 extern const DLMS::Obis instantaneousProfile; // 1.0.94.7.0.255, class 7, the instantaneous values on capture
+// The communication module pages' objects.
+extern const DLMS::Obis moduleModemSetup;    // 0.4.25.128.0.255, class 8195, forwarding word 0x34 (GSM and RF bits)
+extern const DLMS::Obis moduleGprsSetup;     // 0.4.25.4.0.255, class 45, APN "apn","user","pass"
+extern const DLMS::Obis moduleGsmDiagnostic; // 0.4.25.6.0.255, class 47
+extern const DLMS::Obis moduleExtendedGsm;   // 0.0.96.52.240.255, class 5240
+extern const DLMS::Obis moduleSimType;       // 0.0.173.0.0.255, class 1, enum
+extern const DLMS::Obis rfSetting;           // 0.0.170.0.0.255, class 1, the 10-byte RF record
+extern const DLMS::Obis rfNetworkSetting;    // 0.0.172.0.0.255, class 1, the 5-byte retranslation record
+extern const QByteArray rfSettingRecord;
+extern const QByteArray rfNetworkRecord;
 // Beside these: the general information (0.0.96.1.x, 1.0.0.x), the
 // instantaneous values of three phases (1.0.x.7.y), the energy registers
 // 1.0.1-4.8.0-4 now (F 255) and at the end of the billing period (F 101),

@@ -1,0 +1,435 @@
+#include "WidgetConfigurationRF.h"
+
+#include "ByteStream.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsData.h"
+#include "DlmsQuarnIPv4Setup.h"
+#include "DlmsQuarnModemSetup.h"
+#include "ui_WidgetConfigurationRF.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace {
+
+constexpr quint16 rsRfBit = 0x04;
+constexpr quint8 recordVersion = 1;
+constexpr int maxPowerCode = 33;
+const char* const outOfRangeStyle = "border: 1px solid red";
+
+} // namespace
+
+const QStringList WidgetConfigurationRF::rfChannelNames{QStringLiteral("1"), QStringLiteral("2")};
+const DLMS::Obis WidgetConfigurationRF::rfModemSetupName(QStringLiteral("0.4.25.128.0.255"));
+
+WidgetConfigurationRF::WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Obis& settingRFName,
+                                             const DLMS::Obis& settingRFNetworkName, QWidget* parent)
+    : AwesomeTab(core, QPixmap(), QStringLiteral("RF"), parent)
+    , ui(new Ui_WidgetConfigurationRF)
+    , settingRFName(settingRFName)
+    , settingRFNetworkName(settingRFNetworkName)
+    , settingRF(new DlmsData(DlmsObject()))
+    , settingRFNetwork(new DlmsData(DlmsObject()))
+    , modemSetup(new DlmsQuarnModemSetup(DlmsObject()))
+    , ipv4Setup(new DlmsQuarnIPv4Setup(DlmsObject()))
+{
+    ui->setupUi(this);
+    for (int percent = 1; percent <= 100; ++percent)
+        powerTable.insert(percent, quint8(maxPowerCode * percent / 100));
+
+    ui->spinBoxFrequency1->setRange(433075, 434776);
+    ui->spinBoxFrequency2->setRange(433075, 434776);
+    ui->spinBoxPower1->setRange(1, 100);
+    ui->spinBoxPower2->setRange(1, 100);
+    ui->spinBoxRetranslationLevel->setRange(1, 255);
+    ui->spinBoxretranslationDelay->setRange(50, 30000);
+    for (QSpinBox* box : {ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1, ui->spinBoxPower2,
+                          ui->spinBoxRetranslationLevel, ui->spinBoxretranslationDelay}) {
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [this, box] {
+            // The engineer's own value replaces the one that did not fit.
+            if (!m_filling && m_outOfRange.remove(box))
+                box->setStyleSheet(QString());
+        });
+    }
+
+    connect(ui->pushButtonReadBaseSettings, &QPushButton::clicked, settingRF, &DlmsData::readValue);
+    connect(ui->pushButtonReadRetranslationSettings, &QPushButton::clicked, settingRFNetwork, &DlmsData::readValue);
+    connect(ui->pushButtonReadRouteDirection, &QPushButton::clicked, this, [this] {
+        if (routeIsModemSetup)
+            modemSetup->readRedirectSettings(false);
+        else
+            ipv4Setup->readForwardingSetting();
+    });
+    connect(ui->pushButtonWriteBaseSettings, &QPushButton::clicked, this, &WidgetConfigurationRF::writeSettingRF);
+    connect(ui->pushButtonWriteRetranslationSettings, &QPushButton::clicked, this,
+            &WidgetConfigurationRF::writeSettingRFNetwork);
+    connect(ui->pushButtonWriteRouteDirection, &QPushButton::clicked, this,
+            &WidgetConfigurationRF::writeRouteDirection);
+    connect(settingRF, &DlmsData::updateValue, this, &WidgetConfigurationRF::onReadSettingRF);
+    connect(settingRFNetwork, &DlmsData::updateValue, this, &WidgetConfigurationRF::onReadSettingRFNetwork);
+    connect(modemSetup, &DlmsQuarnModemSetup::updateRedirectSettings, this,
+            &WidgetConfigurationRF::onReadRouteDirection);
+    connect(ipv4Setup, &DlmsQuarnIPv4Setup::updateForwardingSetting, this,
+            &WidgetConfigurationRF::onReadRouteDirection);
+    connect(ui->pushButtonReadAll, &QPushButton::clicked, this, &WidgetConfigurationRF::readAll);
+    connect(ui->pushButtonWriteAll, &QPushButton::clicked, this, [this] {
+        // The busy page after the first write does not stop the others:
+        // each button is judged within the page.
+        writeSettingRF();
+        writeSettingRFNetwork();
+        writeRouteDirection();
+    });
+
+    for (IDlmsBaseObject* object : std::initializer_list<IDlmsBaseObject*>{settingRF, settingRFNetwork, modemSetup,
+                                                                           ipv4Setup}) {
+        connectObject(object);
+        // Disabled from a request until its answer.
+        followReadiness(object);
+    }
+
+    setTabHidden(true);
+    if (core && core->isReady())
+        followCore(true);
+    else
+        diactivate();
+}
+
+WidgetConfigurationRF::~WidgetConfigurationRF()
+{
+    // Before the base: their end reaches its bookkeeping.
+    delete settingRF;
+    delete settingRFNetwork;
+    delete modemSetup;
+    delete ipv4Setup;
+    delete ui;
+}
+
+quint8 WidgetConfigurationRF::percentToPower(int percent) const
+{
+    if (percent < 1)
+        return 1;
+    if (percent > 100)
+        return maxPowerCode;
+    return powerTable.value(percent, 1);
+}
+
+int WidgetConfigurationRF::powerToPercent(quint8 power) const
+{
+    for (auto it = powerTable.cbegin(); it != powerTable.cend(); ++it) {
+        if (it.value() == power)
+            return it.key();
+    }
+    qWarning() << "Power beyond the acceptable range";
+    return 1;
+}
+
+QByteArray WidgetConfigurationRF::writeU24(quint32 value)
+{
+    QByteArray bytes;
+    bytes.append(char(quint8(value >> 16)));
+    bytes.append(char(quint8(value >> 8)));
+    bytes.append(char(quint8(value)));
+    return bytes;
+}
+
+quint32 WidgetConfigurationRF::readU24(const char*& cursor, const QByteArray& bytes)
+{
+    if (bytes.constData() + bytes.size() - cursor < 3)
+        return 0;
+    const auto* b = reinterpret_cast<const quint8*>(cursor);
+    cursor += 3;
+    return quint32(b[0]) << 16 | quint32(b[1]) << 8 | b[2];
+}
+
+void WidgetConfigurationRF::activate()
+{
+    if (!core()->isMakerDevice())
+        return;
+    const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    const Dictionary::Object* rf = helper->findObject(settingRFName);
+    const Dictionary::Object* network = helper->findObject(settingRFNetworkName);
+    const Dictionary::Object* route = helper->findObject(rfModemSetupName);
+    routeIsModemSetup = route && route->classId == 8195;
+    if (!rf && !network)
+        return;
+
+    bool routeReadable = false;
+    bool routeWritable = false;
+    if (routeIsModemSetup) {
+        *modemSetup = DlmsQuarnModemSetup(DlmsObject(*route, core()));
+        routeReadable = modemSetup->isReadable(10);
+        routeWritable = modemSetup->isWritable(10);
+    } else if (route && route->classId == 8194) {
+        *ipv4Setup = DlmsQuarnIPv4Setup(DlmsObject(*route, core()));
+        routeReadable = ipv4Setup->isReadable(12);
+        routeWritable = ipv4Setup->isWritable(12);
+    }
+    ui->groupBoxRoute->setHidden(!routeReadable && !routeWritable);
+    ui->pushButtonReadRouteDirection->setHidden(!routeReadable);
+    ui->pushButtonWriteRouteDirection->setHidden(!routeWritable);
+    ui->checkBoxRS_RF->setEnabled(routeWritable);
+
+    bool baseReadable = false;
+    bool baseWritable = false;
+    if (rf) {
+        *settingRF = DlmsData(DlmsObject(*rf, core()));
+        baseReadable = settingRF->isReadable(2);
+        baseWritable = settingRF->isWritable(2);
+    }
+    ui->groupBoxBase->setHidden(!baseReadable && !baseWritable);
+    ui->pushButtonReadBaseSettings->setHidden(!baseReadable);
+    ui->pushButtonWriteBaseSettings->setHidden(!baseWritable);
+    for (QSpinBox* box : {ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1, ui->spinBoxPower2})
+        box->setReadOnly(!baseWritable);
+    ui->comboBoxActiveChannel->setEnabled(baseWritable);
+
+    bool networkReadable = false;
+    bool networkWritable = false;
+    if (network) {
+        *settingRFNetwork = DlmsData(DlmsObject(*network, core()));
+        networkReadable = settingRFNetwork->isReadable(2);
+        networkWritable = settingRFNetwork->isWritable(2);
+    }
+    ui->groupBoxRetranslation->setHidden(!networkReadable && !networkWritable);
+    ui->pushButtonReadRetranslationSettings->setHidden(!networkReadable);
+    ui->pushButtonWriteRetranslationSettings->setHidden(!networkWritable);
+    for (QSpinBox* box : {ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel})
+        box->setReadOnly(!networkWritable);
+    ui->checkBoxRetranslation->setAttribute(Qt::WA_TransparentForMouseEvents, !networkWritable);
+    ui->checkBoxRetranslation->setFocusPolicy(networkWritable ? Qt::StrongFocus : Qt::NoFocus);
+
+    ui->pushButtonReadAll->setHidden(!baseReadable && !networkReadable && !routeReadable);
+    ui->pushButtonWriteAll->setHidden(!baseWritable && !networkWritable && !routeWritable);
+    writeAllShown = !ui->pushButtonWriteAll->isHidden();
+
+    setActive(true);
+    setTabHidden(false);
+}
+
+void WidgetConfigurationRF::diactivate()
+{
+    // What the page shows stays, read-only, until the next activation.
+    AwesomeTab::diactivate();
+    setTabHidden(true);
+    routeIsModemSetup = false;
+    writeAllShown = false;
+    *modemSetup = DlmsQuarnModemSetup(DlmsObject());
+    *ipv4Setup = DlmsQuarnIPv4Setup(DlmsObject());
+    *settingRF = DlmsData(DlmsObject());
+    *settingRFNetwork = DlmsData(DlmsObject());
+    for (QPushButton* button : {ui->pushButtonWriteBaseSettings, ui->pushButtonWriteRetranslationSettings,
+                                ui->pushButtonWriteRouteDirection, ui->pushButtonWriteAll})
+        button->setEnabled(false);
+}
+
+void WidgetConfigurationRF::clearContent()
+{
+    m_filling = true;
+    for (QSpinBox* box : {ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1, ui->spinBoxPower2,
+                          ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel}) {
+        box->setValue(box->minimum());
+        box->clear();
+        box->setStyleSheet(QString());
+    }
+    m_outOfRange.clear();
+    ui->comboBoxActiveChannel->clear();
+    for (int i = 0; i < rfChannelNames.size(); ++i)
+        ui->comboBoxActiveChannel->addItem(rfChannelNames.at(i), i);
+    ui->comboBoxActiveChannel->setCurrentIndex(-1);
+    ui->checkBoxRetranslation->setChecked(false);
+    ui->checkBoxRS_RF->setChecked(false);
+    m_route = 0;
+    m_filling = false;
+    for (QPushButton* button : {ui->pushButtonWriteBaseSettings, ui->pushButtonWriteRetranslationSettings,
+                                ui->pushButtonWriteRouteDirection, ui->pushButtonWriteAll})
+        button->setEnabled(false);
+}
+
+namespace {
+
+// The record's bytes when it is an octet-string of the size and version
+// this page knows; otherwise says why in the log.
+bool checkRecord(const DLMS::Variant& value, int size, QByteArray& bytes)
+{
+    if (!value.isOctetString()) {
+        qWarning() << "Incorrect type data";
+        return false;
+    }
+    bytes = value.toOctetString();
+    if (bytes.size() != size) {
+        qWarning() << "Incorrect package size";
+        return false;
+    }
+    if (quint8(bytes.at(0)) != recordVersion) {
+        qWarning() << "Structure version " << quint8(bytes.at(0)) << " is not supported";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void WidgetConfigurationRF::onReadSettingRF()
+{
+    QByteArray bytes;
+    if (!checkRecord(settingRF->value(), 10, bytes))
+        return;
+    const char* cursor = bytes.constData() + 1;
+    m_filling = true;
+    setPowerValue(ui->spinBoxPower1, DLMS::readU8(cursor, bytes));
+    showBounded(ui->spinBoxFrequency1, int(readU24(cursor, bytes)));
+    setPowerValue(ui->spinBoxPower2, DLMS::readU8(cursor, bytes));
+    showBounded(ui->spinBoxFrequency2, int(readU24(cursor, bytes)));
+    const quint8 channel = DLMS::readU8(cursor, bytes);
+    QComboBox* combo = ui->comboBoxActiveChannel;
+    int index = combo->findData(int(channel));
+    if (index < 0) {
+        // An index the page does not know goes back as it came.
+        combo->addItem(QString::number(int(channel) + 1), int(channel));
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+    m_filling = false;
+    enableWrite(Base);
+}
+
+void WidgetConfigurationRF::onReadSettingRFNetwork()
+{
+    QByteArray bytes;
+    if (!checkRecord(settingRFNetwork->value(), 5, bytes))
+        return;
+    const char* cursor = bytes.constData() + 1;
+    m_filling = true;
+    showBounded(ui->spinBoxretranslationDelay, DLMS::readU16(cursor, bytes));
+    showBounded(ui->spinBoxRetranslationLevel, DLMS::readU8(cursor, bytes));
+    ui->checkBoxRetranslation->setChecked(DLMS::readU8(cursor, bytes) != 0);
+    m_filling = false;
+    enableWrite(Network);
+}
+
+void WidgetConfigurationRF::onReadRouteDirection()
+{
+    m_route = routeIsModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
+    ui->checkBoxRS_RF->setChecked(m_route & rsRfBit);
+    enableWrite(Route);
+}
+
+void WidgetConfigurationRF::enableWrite(Group group)
+{
+    QPushButton* button = group == Base      ? ui->pushButtonWriteBaseSettings
+                          : group == Network ? ui->pushButtonWriteRetranslationSettings
+                                             : ui->pushButtonWriteRouteDirection;
+    button->setEnabled(true);
+    ui->pushButtonWriteAll->setEnabled(writeAllShown);
+}
+
+void WidgetConfigurationRF::setPowerValue(QSpinBox* spinBox, quint8 power)
+{
+    if (power > maxPowerCode) {
+        qWarning() << "Power beyond the acceptable range";
+        showBounded(spinBox, 0);
+        return;
+    }
+    m_outOfRange.remove(spinBox);
+    spinBox->setStyleSheet(QString());
+    // A percent the engineer chose survives a read-back of its code.
+    if (power != 0 && percentToPower(spinBox->value()) == power && !spinBox->text().isEmpty())
+        return;
+    spinBox->setValue(powerToPercent(power));
+}
+
+void WidgetConfigurationRF::showBounded(QSpinBox* spinBox, int value)
+{
+    const bool fits = value >= spinBox->minimum() && value <= spinBox->maximum();
+    spinBox->setValue(value);
+    if (fits) {
+        m_outOfRange.remove(spinBox);
+        spinBox->setStyleSheet(QString());
+    } else {
+        m_outOfRange.insert(spinBox);
+        spinBox->setStyleSheet(QString::fromLatin1(outOfRangeStyle));
+    }
+}
+
+bool WidgetConfigurationRF::holdsOutOfRange(const QList<QSpinBox*>& boxes)
+{
+    const QHash<QSpinBox*, QLabel*> labels{{ui->spinBoxFrequency1, ui->label},
+                                           {ui->spinBoxPower1, ui->label_3},
+                                           {ui->spinBoxFrequency2, ui->label_4},
+                                           {ui->spinBoxPower2, ui->label_7},
+                                           {ui->spinBoxretranslationDelay, ui->label_2},
+                                           {ui->spinBoxRetranslationLevel, ui->label_6}};
+    for (QSpinBox* box : boxes) {
+        if (m_outOfRange.contains(box)) {
+            QMessageBox::warning(this, title(),
+                                 tr("The meter's value of \"%1\" is outside %2 to %3. Set the field before writing.")
+                                     .arg(labels.value(box)->text())
+                                     .arg(box->minimum())
+                                     .arg(box->maximum()));
+            return true;
+        }
+    }
+    return false;
+}
+
+void WidgetConfigurationRF::writeSettingRF()
+{
+    if (!settingRF->isWritable(2) || !ui->pushButtonWriteBaseSettings->isEnabledTo(this)
+        || ui->pushButtonWriteBaseSettings->isHidden())
+        return;
+    if (holdsOutOfRange({ui->spinBoxFrequency1, ui->spinBoxPower1, ui->spinBoxFrequency2, ui->spinBoxPower2}))
+        return;
+    QByteArray bytes;
+    DLMS::writeU8(bytes, recordVersion);
+    DLMS::writeU8(bytes, percentToPower(ui->spinBoxPower1->value()));
+    bytes += writeU24(quint32(ui->spinBoxFrequency1->value()));
+    DLMS::writeU8(bytes, percentToPower(ui->spinBoxPower2->value()));
+    bytes += writeU24(quint32(ui->spinBoxFrequency2->value()));
+    DLMS::writeU8(bytes, quint8(ui->comboBoxActiveChannel->currentData().toInt()));
+    settingRF->writeValue(DLMS::Variant(bytes), false);
+}
+
+void WidgetConfigurationRF::writeSettingRFNetwork()
+{
+    if (!settingRFNetwork->isWritable(2) || !ui->pushButtonWriteRetranslationSettings->isEnabledTo(this)
+        || ui->pushButtonWriteRetranslationSettings->isHidden())
+        return;
+    if (holdsOutOfRange({ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel}))
+        return;
+    QByteArray bytes;
+    DLMS::writeU8(bytes, recordVersion);
+    DLMS::writeU16(bytes, quint16(ui->spinBoxretranslationDelay->value()));
+    DLMS::writeU8(bytes, quint8(ui->spinBoxRetranslationLevel->value()));
+    DLMS::writeU8(bytes, ui->checkBoxRetranslation->isChecked() ? 1 : 0);
+    settingRFNetwork->writeValue(DLMS::Variant(bytes), false);
+}
+
+bool WidgetConfigurationRF::routeWritable() const
+{
+    return routeIsModemSetup ? modemSetup->isWritable(10) : ipv4Setup->isWritable(12);
+}
+
+void WidgetConfigurationRF::writeRouteDirection()
+{
+    if (!routeWritable() || !ui->pushButtonWriteRouteDirection->isEnabledTo(this)
+        || ui->pushButtonWriteRouteDirection->isHidden())
+        return;
+    // The other modules' forwarding bits go back as they were read.
+    const quint16 value = quint16((m_route & ~rsRfBit) | (ui->checkBoxRS_RF->isChecked() ? rsRfBit : 0));
+    if (routeIsModemSetup)
+        modemSetup->writeRedirectSettings(value, false);
+    else
+        ipv4Setup->writeForwardingSetting(value);
+}
+
+void WidgetConfigurationRF::readAll()
+{
+    settingRF->readValue();
+    settingRFNetwork->readValue();
+    if (routeIsModemSetup)
+        modemSetup->readRedirectSettings(false);
+    else
+        ipv4Setup->readForwardingSetting();
+}

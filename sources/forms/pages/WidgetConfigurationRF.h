@@ -1,0 +1,73 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+class DlmsData;
+class DlmsQuarnIPv4Setup;
+class DlmsQuarnModemSetup;
+class QSpinBox;
+class Ui_WidgetConfigurationRF;
+
+// The RF module: its base settings and retranslation records and the
+// RS-485 to RF route bit of the maker's modem (or IPv4) setup.
+class WidgetConfigurationRF : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    static const QStringList rfChannelNames;
+    static const DLMS::Obis rfModemSetupName;
+
+    WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Obis& settingRFName, const DLMS::Obis& settingRFNetworkName,
+                          QWidget* parent = nullptr);
+    ~WidgetConfigurationRF() override;
+
+    quint8 percentToPower(int percent) const;
+    int powerToPercent(quint8 power) const;
+    static QByteArray writeU24(quint32 value);
+    static quint32 readU24(const char*& cursor, const QByteArray& bytes);
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+
+protected:
+    void clearContent() override;
+
+private:
+    enum Group { Base, Network, Route };
+
+    void onReadSettingRF();
+    void onReadSettingRFNetwork();
+    void onReadRouteDirection();
+    void setPowerValue(QSpinBox* spinBox, quint8 power);
+    // Shows a value read, bounded, and marks the field when it was out of range.
+    void showBounded(QSpinBox* spinBox, int value);
+    // Warns and holds the Write while a field shows a value read outside its range.
+    bool holdsOutOfRange(const QList<QSpinBox*>& boxes);
+    void writeSettingRF();
+    void writeSettingRFNetwork();
+    void writeRouteDirection();
+    void readAll();
+    bool routeWritable() const;
+    void enableWrite(Group group);
+
+    Ui_WidgetConfigurationRF* ui;
+    DLMS::Obis settingRFName;
+    DLMS::Obis settingRFNetworkName;
+    DlmsData* settingRF;
+    DlmsData* settingRFNetwork;
+    DlmsQuarnModemSetup* modemSetup;
+    DlmsQuarnIPv4Setup* ipv4Setup;
+    QHash<int, quint8> powerTable;
+    bool routeIsModemSetup = false;
+    bool writeAllShown = false;
+    // The route word last read: the page changes only its own bit of it.
+    quint16 m_route = 0;
+    QSet<QSpinBox*> m_outOfRange;
+    bool m_filling = false;
+};

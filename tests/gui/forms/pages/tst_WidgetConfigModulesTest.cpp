@@ -1,0 +1,291 @@
+#include "editors/EditorMeter.h"
+#include "SimDefaultMeter.h"
+#include "SimModemObjects.h"
+#include "TestMain.h"
+#include "WidgetConfigModules.h"
+#include "WidgetConfigurationRF.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using SimDefaultMeter::moduleModemSetup;
+using SimDefaultMeter::rfNetworkSetting;
+using SimDefaultMeter::rfSetting;
+
+enum class Route { ModemSetup, IPv4Setup, None };
+
+QString setText(quint16 attr, const DLMS::Variant& value)
+{
+    return QStringLiteral("SET %1 %2").arg(attr).arg(EditorMeter::text(value));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Route)
+
+// The communication modules heading and its RF sub-page against the
+// simulated meter.
+class WidgetConfigModulesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+    std::unique_ptr<WidgetConfigurationRF> m_page;
+
+    // The RF objects and the route object; the meter's log starts empty.
+    bool openRf(Route route = Route::ModemSetup, const QByteArray& rf = SimDefaultMeter::rfSettingRecord,
+                const QByteArray& network = SimDefaultMeter::rfNetworkRecord)
+    {
+        m_meter = std::make_unique<EditorMeter>();
+        SimDlmsServer& server = m_meter->server();
+        server.addData(rfSetting, DLMS::Variant(rf), SimDlmsServer::ReadWrite);
+        server.addData(rfNetworkSetting, DLMS::Variant(network), SimDlmsServer::ReadWrite);
+        if (route == Route::ModemSetup) {
+            SimObjects::addModemSetup(server, moduleModemSetup);
+            server.setValue(moduleModemSetup, 10, DLMS::Variant(quint16(0x34)));
+        } else if (route == Route::IPv4Setup) {
+            SimObjects::addIPv4Setup(server, moduleModemSetup);
+        }
+        if (!m_meter->connect())
+            return false;
+        m_page = std::make_unique<WidgetConfigurationRF>(m_meter->core(), WidgetConfigModules::rfSettingName,
+                                                         WidgetConfigModules::rfNetworkSettingName);
+        m_page->show();
+        return QTest::qWaitFor([this] { return m_page->isEnabled(); });
+    }
+
+    template <class T>
+    T* child(const char* name) const
+    {
+        return m_page->findChild<T*>(QLatin1String(name));
+    }
+    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
+    // Clicks and waits for the page to take input again.
+    bool press(const char* name)
+    {
+        button(name)->click();
+        return editorWait([this] { return m_page->isEnabled(); });
+    }
+
+private slots:
+    void cleanup()
+    {
+        if (m_meter)
+            QCOMPARE(m_meter->boxes.unexpected(), 0);
+        m_page.reset();
+        m_meter.reset();
+    }
+
+    void modulesPageGates_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<bool>("rfObjects");
+        QTest::addColumn<int>("subPages");
+        QTest::newRow("maker's 2.2.0 with RF") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << true << 1;
+        QTest::newRow("maker's 1.18.0") << QString::fromLatin1(EditorMeter::maker) << "1.18.0" << true << 0;
+        QTest::newRow("another maker") << "LLC Other" << "2.2.0" << true << 0;
+        QTest::newRow("without RF objects") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << false << 0;
+    }
+    void modulesPageGates()
+    {
+        QFETCH(QString, maker);
+        QFETCH(QString, firmware);
+        QFETCH(bool, rfObjects);
+        QFETCH(int, subPages);
+        m_meter = std::make_unique<EditorMeter>(maker, firmware);
+        if (rfObjects) {
+            SimDefaultMeter::addObjects(m_meter->server());
+        } else {
+            // The GSM objects alone do not make the heading.
+            SimObjects::addModemSetup(m_meter->server(), moduleModemSetup);
+        }
+        QVERIFY(m_meter->connect());
+        WidgetConfigModules modules(m_meter->core());
+        QCOMPARE(modules.isTabHidden(), true);
+        QCOMPARE(modules.isTabAvailable(), false);
+        QSignalSpy rebuilt(&modules, &AwesomeTab::changeSubTab);
+        // The page is built before the meter is ready, as in the main window.
+        m_meter->setReady(false);
+        m_meter->setReady(true);
+        QTest::qWait(200);
+        QCOMPARE(modules.subTabs().size(), subPages);
+        QCOMPARE(modules.isTabHidden(), subPages == 0);
+        if (subPages > 0) {
+            QCOMPARE(modules.subTabs().first()->title(), QStringLiteral("RF"));
+            QTRY_VERIFY(!modules.subTabs().first()->isTabHidden());
+            QVERIFY(!rebuilt.isEmpty());
+        }
+    }
+
+    void reconnectionRebuildsTheSubPages()
+    {
+        m_meter = std::make_unique<EditorMeter>(QString::fromLatin1(EditorMeter::maker), QStringLiteral("2.2.0"));
+        SimDefaultMeter::addObjects(m_meter->server());
+        QVERIFY(m_meter->connect());
+        WidgetConfigModules modules(m_meter->core());
+        m_meter->setReady(false);
+        m_meter->setReady(true);
+        QTRY_COMPARE(modules.subTabs().size(), 1);
+        const QPointer<AwesomeTab> first = modules.subTabs().first();
+        QVERIFY(m_meter->reconnect());
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(modules.subTabs().size(), 1);
+        QVERIFY(modules.subTabs().first() != first);
+        QVERIFY(!modules.isTabHidden());
+
+        // Lost readiness hides the heading and keeps the sub-pages.
+        m_meter->setReady(false);
+        QTRY_VERIFY(modules.isTabHidden());
+        QCOMPARE(modules.subTabs().size(), 1);
+    }
+
+    void recordsRoundTripAsWorkedExamples()
+    {
+        QVERIFY(openRf());
+        // Nothing is written before a read.
+        QVERIFY(!button("pushButtonWriteBaseSettings")->isEnabled());
+        QVERIFY(!button("pushButtonWriteAll")->isEnabled());
+        QVERIFY(press("pushButtonReadAll"));
+        QCOMPARE(child<QSpinBox>("spinBoxFrequency1")->value(), 433500);
+        QCOMPARE(child<QSpinBox>("spinBoxFrequency2")->value(), 434000);
+        QCOMPARE(child<QSpinBox>("spinBoxPower2")->value(), 100);
+        QCOMPARE(child<QSpinBox>("spinBoxretranslationDelay")->value(), 200);
+        QVERIFY(child<QCheckBox>("checkBoxRS_RF")->isChecked());
+
+        child<QSpinBox>("spinBoxFrequency1")->setValue(433075);
+        child<QSpinBox>("spinBoxPower1")->setValue(100);
+        child<QSpinBox>("spinBoxFrequency2")->setValue(434776);
+        child<QSpinBox>("spinBoxPower2")->setValue(1);
+        child<QComboBox>("comboBoxActiveChannel")->setCurrentText(QStringLiteral("2"));
+        child<QSpinBox>("spinBoxretranslationDelay")->setValue(50);
+        child<QSpinBox>("spinBoxRetranslationLevel")->setValue(1);
+        child<QCheckBox>("checkBoxRetranslation")->setChecked(true);
+        // RS-485 <-> RF off keeps the GSM bits of 0x34.
+        child<QCheckBox>("checkBoxRS_RF")->setChecked(false);
+        QVERIFY(press("pushButtonWriteAll"));
+        QTRY_COMPARE(m_meter->log(rfSetting),
+                     QStringList{setText(2, DLMS::Variant(QByteArray::fromHex("0121069BB30006A25801")))});
+        QTRY_COMPARE(m_meter->log(rfNetworkSetting),
+                     QStringList{setText(2, DLMS::Variant(QByteArray::fromHex("0100320101")))});
+        QTRY_COMPARE(m_meter->log(moduleModemSetup), QStringList{setText(10, DLMS::Variant(quint16(0x30)))});
+    }
+
+    void routeThroughEitherSetup_data()
+    {
+        QTest::addColumn<Route>("route");
+        QTest::addColumn<quint16>("attr");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("modem setup") << Route::ModemSetup << quint16(10) << true;
+        QTest::newRow("IPv4 setup") << Route::IPv4Setup << quint16(12) << true;
+        QTest::newRow("none") << Route::None << quint16(0) << false;
+    }
+    void routeThroughEitherSetup()
+    {
+        QFETCH(Route, route);
+        QFETCH(quint16, attr);
+        QFETCH(bool, shown);
+        QVERIFY(openRf(route));
+        QCOMPARE(child<QWidget>("groupBoxRoute")->isHidden(), !shown);
+        if (!shown)
+            return;
+        QVERIFY(press("pushButtonReadRouteDirection"));
+        QVERIFY(child<QCheckBox>("checkBoxRS_RF")->isChecked());
+        child<QCheckBox>("checkBoxRS_RF")->setChecked(false);
+        QVERIFY(press("pushButtonWriteRouteDirection"));
+        QTRY_COMPARE(m_meter->log(moduleModemSetup), QStringList{setText(attr, DLMS::Variant(quint16(0x30)))});
+    }
+
+    void badRecordsChangeNothing_data()
+    {
+        QTest::addColumn<DLMS::Variant>("value");
+        QTest::newRow("9 bytes") << DLMS::Variant(QByteArray::fromHex("0110069d5c21069f50"));
+        QTest::newRow("11 bytes") << DLMS::Variant(QByteArray::fromHex("0110069d5c21069f500000"));
+        QTest::newRow("version 2") << DLMS::Variant(QByteArray::fromHex("0210069d5c21069f5000"));
+        QTest::newRow("visible-string") << DLMS::Variant(QStringLiteral("0110069d5c"));
+    }
+    void badRecordsChangeNothing()
+    {
+        QFETCH(DLMS::Variant, value);
+        QVERIFY(openRf());
+        m_meter->server().setValue(rfSetting, 2, value);
+        QVERIFY(press("pushButtonReadBaseSettings"));
+        QVERIFY(child<QSpinBox>("spinBoxFrequency1")->text().isEmpty());
+        QCOMPARE(child<QComboBox>("comboBoxActiveChannel")->currentIndex(), -1);
+        QVERIFY(!button("pushButtonWriteBaseSettings")->isEnabled());
+        QVERIFY(!button("pushButtonWriteAll")->isEnabled());
+    }
+
+    // A value read outside its field holds the Write until the engineer sets it.
+    void outOfRangeValuesAreNotWrittenClamped_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("frequency 0") << QByteArray::fromHex("011000000021069f5000") << "spinBoxFrequency1";
+        QTest::newRow("power code 40") << QByteArray::fromHex("0128069d5c21069f5000") << "spinBoxPower1";
+    }
+    void outOfRangeValuesAreNotWrittenClamped()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, field);
+        QVERIFY(openRf(Route::ModemSetup, record));
+        QVERIFY(press("pushButtonReadBaseSettings"));
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWriteBaseSettings")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QTest::qWait(100);
+        QVERIFY(m_meter->log(rfSetting).isEmpty());
+
+        auto* box = child<QSpinBox>(qPrintable(field));
+        box->setValue(box->value() == box->minimum() ? box->minimum() + 1 : box->minimum());
+        QVERIFY(press("pushButtonWriteBaseSettings"));
+        QTRY_COMPARE(m_meter->log(rfSetting).size(), 1);
+    }
+
+    void unknownActiveChannelGoesBackUnchanged()
+    {
+        QVERIFY(openRf(Route::ModemSetup, QByteArray::fromHex("0110069d5c21069f5005")));
+        QVERIFY(press("pushButtonReadBaseSettings"));
+        QVERIFY(press("pushButtonReadBaseSettings"));
+        auto* combo = child<QComboBox>("comboBoxActiveChannel");
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->currentText(), QStringLiteral("6"));
+        QVERIFY(press("pushButtonWriteBaseSettings"));
+        QTRY_COMPARE(m_meter->log(rfSetting),
+                     QStringList{setText(2, DLMS::Variant(QByteArray::fromHex("0110069d5c21069f5005")))});
+    }
+
+    void percentTable_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("code");
+        QTest::newRow("0") << 0 << 1;
+        QTest::newRow("1") << 1 << 0;
+        QTest::newRow("3") << 3 << 0;
+        QTest::newRow("4") << 4 << 1;
+        QTest::newRow("50") << 50 << 16;
+        QTest::newRow("99") << 99 << 32;
+        QTest::newRow("100") << 100 << 33;
+        QTest::newRow("101") << 101 << 33;
+    }
+    void percentTable()
+    {
+        QFETCH(int, percent);
+        QFETCH(int, code);
+        WidgetConfigurationRF page(nullptr, rfSetting, rfNetworkSetting);
+        QCOMPARE(int(page.percentToPower(percent)), code);
+        if (percent >= 1 && percent <= 100)
+            QCOMPARE(int(page.percentToPower(page.powerToPercent(quint8(code)))), code);
+    }
+};
+
+KALVIO_TEST(WidgetConfigModulesTest)
+#include "tst_WidgetConfigModulesTest.moc"
