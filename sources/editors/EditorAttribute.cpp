@@ -96,12 +96,7 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
     });
     followReadiness(&m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
-    else
-        diactivate();
+    startLife();
 }
 
 EditorAttribute::~EditorAttribute()
