@@ -74,6 +74,16 @@ void AwesomeTab::connectObject(IDlmsBaseObject* object)
     });
 }
 
+void AwesomeTab::startLife()
+{
+    clearContent();
+    diactivate();
+    if (m_core && m_core->isReady())
+        activate();
+    else
+        diactivate();
+}
+
 void AwesomeTab::diactivate()
 {
     setActive(false);

@@ -80,6 +80,9 @@ protected:
     void keepUsableWhileInactive(QWidget* widget);
     // Forgets what the page shows of the previous meter.
     virtual void clearContent() {}
+    // The end of a page's constructor: starts empty and inactive, then
+    // active when the core is ready already.
+    void startLife();
     // What the core's readiness does to the page: true clears it and
     // activates it, false deactivates it.
     void followCore(bool ready);

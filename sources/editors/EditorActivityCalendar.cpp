@@ -105,12 +105,7 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     connectObject(calendar);
 
     setTabHidden(true);
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
-    else
-        diactivate();
+    startLife();
 }
 
 EditorActivityCalendar::~EditorActivityCalendar()

@@ -112,12 +112,7 @@ EditorAssociationLN::EditorAssociationLN(DlmsApp::Core* core, const DLMS::Obis& 
             &EditorAssociationLN::showObjectAccess);
     connectObject(m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
-    else
-        diactivate();
+    startLife();
 }
 
 EditorAssociationLN::~EditorAssociationLN()

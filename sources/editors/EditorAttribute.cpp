@@ -74,6 +74,10 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
       m_writeButtonVisible(writeButtonVisible)
 {
     m_ui->setupUi(this);
+    // The form caps the buttons for the English texts; a longer translation
+    // widens them rather than being cut.
+    for (QPushButton* button : {m_ui->pushButtonRead, m_ui->pushButtonWrite})
+        button->setMaximumWidth(qMax(button->maximumWidth(), button->sizeHint().width()));
     for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->spinBox, m_ui->lineEdit, m_ui->comboBox,
                                                           m_ui->dateEdit, m_ui->timeEdit, m_ui->dateTimeEdit,
                                                           m_ui->doubleSpinBox, m_ui->widgetBoolType})
@@ -92,12 +96,7 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
     });
     followReadiness(&m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
-    else
-        diactivate();
+    startLife();
 }
 
 EditorAttribute::~EditorAttribute()

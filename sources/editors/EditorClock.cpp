@@ -312,12 +312,7 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     ui->checkBoxTimeWithTimeZone->setVisible(AppSettings::instance()->startMode() == 2);
     connect(ui->checkBoxTimeWithTimeZone, &QCheckBox::toggled, this, &EditorClock::updateSystemTime);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
-    else
-        diactivate();
+    startLife();
 }
 
 EditorClock::~EditorClock()

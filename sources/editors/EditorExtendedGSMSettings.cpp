@@ -84,12 +84,7 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
     m_passwordVisibility = new SecretVisibility(ui->lineEditAPNPassword);
     connectObject(m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
-    else
-        diactivate();
+    startLife();
 }
 
 EditorExtendedGSMSettings::~EditorExtendedGSMSettings()

@@ -83,8 +83,11 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
                 onBlockEnded();
         });
     connect(proxy, &IDlmsBaseObject::readException, this, [this](ushort attr, DLMS::Error) {
-        if (attr == 2)
-            onBlockEnded();
+        if (attr != 2)
+            return;
+        // A cancelled or failed exchange ends the read: no further block is asked for.
+        m_blocksLeft.clear();
+        onBlockEnded();
     });
     connect(proxy, &IDlmsBaseObject::parseError, this, [this](ushort attr) {
         if (attr == 2)
@@ -341,6 +344,9 @@ void EditorProfileGeneric::readBufferInBlocks(int blockSize)
         m_blocksLeft << qMakePair(quint32(first), quint32(std::min(first + size - 1, total)));
     const int queued = m_blocksLeft.size();
     m_blocksPending = queued;
+    // One block waits in the queue behind the one being read, so that the
+    // queue's "Cancel all" always finds something to cancel and ends the read.
+    requestNextBlock();
     requestNextBlock();
     if (m_blocksPending == 0)
         return;

@@ -177,12 +177,7 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     m_ui->pushButtonRemoveWindowElement->setVisible(develop);
     connectObject(m_pushSetup);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
-    else
-        diactivate();
+    startLife();
 }
 
 EditorPushSetup::~EditorPushSetup()

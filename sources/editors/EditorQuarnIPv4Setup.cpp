@@ -131,12 +131,7 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     m_passwordVisibility = new SecretVisibility(ui->lineEditPassword);
     connectObject(m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
-    else
-        diactivate();
+    startLife();
 }
 
 EditorQuarnIPv4Setup::~EditorQuarnIPv4Setup()

@@ -227,12 +227,7 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
     m_passwordVisibility = new SecretVisibility(ui->lineEditSmsPassword);
     connectObject(m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
-    else
-        diactivate();
+    startLife();
 }
 
 EditorQuarnModemSetup::~EditorQuarnModemSetup()

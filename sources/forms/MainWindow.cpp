@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMessageBox>
+#include <QLayout>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
@@ -339,8 +340,17 @@ void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
         return;
     if (ui->treeWidget->currentItem() != target)
         ui->treeWidget->setCurrentItem(target);
-    if (AwesomeTab* page = m_pages.value(target))
-        ui->tabWidget->setCurrentWidget(m_holders.value(page));
+    if (AwesomeTab* page = m_pages.value(target)) {
+        auto* holder = qobject_cast<QScrollArea*>(m_holders.value(page));
+        ui->tabWidget->setCurrentWidget(holder);
+        // A page that grew while hidden told no one: its holder sizes it anew.
+        if (page->layout()) {
+            page->layout()->invalidate();
+            page->layout()->activate();
+        }
+        if (holder)
+            holder->setWidgetResizable(true);
+    }
 }
 
 AwesomeTab* MainWindow::currentPage() const

@@ -302,8 +302,8 @@ private slots:
         QVERIFY(child<QLabel>(editor, "labelSignalQualityCalculated")->isHidden());
     }
 
-    // The seven-element cell info of version 1 is refused: the cell fields
-    // keep what they showed; an unreadable attribute is not asked for.
+    // The seven-element cell info of version 1 is read whole; an unreadable
+    // attribute is not asked for.
     void gsmWrongShapeAndPartialAccess()
     {
         SimObjects::addGsmDiagnostic(m().server(), gsmName, 1);
@@ -313,8 +313,8 @@ private slots:
         QVERIFY(!child<QLineEdit>(editor, "lineEditPSStatus")->isEnabled());
         QVERIFY(read(editor, editor.object(), gsmName, 5, "pushButtonRead"));
         QCOMPARE(m().log(gsmName, true), (QStringList{"GET 2", "GET 3", "GET 4", "GET 6", "GET 8"}));
-        QVERIFY(child<QLineEdit>(editor, "lineEditCellID")->text().isEmpty());
-        QVERIFY(child<QLineEdit>(editor, "lineEditSignalQuality")->text().isEmpty());
+        QVERIFY(!child<QLineEdit>(editor, "lineEditCellID")->text().isEmpty());
+        QVERIFY(!child<QLineEdit>(editor, "lineEditSignalQuality")->text().isEmpty());
         QCOMPARE(child<QLineEdit>(editor, "lineEditOperatorName")->text(), SimObjects::gsmOperator);
     }
 

@@ -337,6 +337,10 @@ void MainWindowTest::silentMeter()
     WarningCapture warnings;
     open(window, 0, QByteArray());
     QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+    const QList<QTreeWidgetItem*> clockItems = tree->findItems(QStringLiteral("Clock"), Qt::MatchExactly);
+    QCOMPARE(clockItems.size(), 1);
+    tree->setCurrentItem(clockItems.first());
     QTRY_COMPARE(window.currentPage()->title(), QStringLiteral("Clock"));
     QTRY_VERIFY(window.currentPage()->isEnabled());
     QTRY_COMPARE(statusLabel(window)->text(), QStringLiteral("Ready!"));

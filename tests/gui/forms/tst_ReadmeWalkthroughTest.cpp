@@ -239,7 +239,7 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
         auto* values = window.findChild<WidgetCurrentValues*>();
         QVERIFY(values && !values->isTabHidden());
         readPage(values, "pushButtonRead");
-        QTRY_COMPARE_WITH_TIMEOUT(values->model()->rowCount(), 34, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(values->model()->rowCount(), 35, 30000);
         auto* energy = window.findChild<WidgetCurrentEnergy*>();
         QVERIFY(energy && !energy->isTabHidden());
         readPage(energy, "pushButton");

@@ -88,7 +88,7 @@ private slots:
 
         const QList<DLMS::Obis> valueNames = modelNames(values.model());
         QCOMPARE(valueNames.contains(makerValue), makerValueAsked);
-        QCOMPARE(valueNames.size(), makerValueAsked ? 34 : 33);
+        QCOMPARE(valueNames.size(), makerValueAsked ? 35 : 34);
         QVERIFY(values.isEnabled());
         QVERIFY(!values.isTabHidden());
         QCOMPARE(values.windowTitle(), values.title());

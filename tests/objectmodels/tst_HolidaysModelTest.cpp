@@ -65,7 +65,7 @@ QVector<int> holidayIndexes(const SpecialDaysModel& model)
 
 } // namespace
 
-class SpecialDaysModelTest : public QObject
+class HolidaysModelTest : public QObject
 {
     Q_OBJECT
 
@@ -404,5 +404,5 @@ private slots:
     }
 };
 
-KALVIO_TEST(SpecialDaysModelTest)
-#include "tst_SpecialDaysModelTest.moc"
+KALVIO_TEST(HolidaysModelTest)
+#include "tst_HolidaysModelTest.moc"

@@ -53,7 +53,7 @@ QStringList daysColumn(QTableView* view, int column)
 
 // The special days page against the simulated meter: the real core and
 // proxies over TCP, the meter's log as the witness of what was sent.
-class EditorSpecialDaysTest : public QObject
+class EditorHolidaysTest : public QObject
 {
     Q_OBJECT
 
@@ -353,5 +353,5 @@ private slots:
     }
 };
 
-KALVIO_TEST(EditorSpecialDaysTest)
-#include "tst_EditorSpecialDaysTest.moc"
+KALVIO_TEST(EditorHolidaysTest)
+#include "tst_EditorHolidaysTest.moc"
