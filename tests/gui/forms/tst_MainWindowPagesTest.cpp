@@ -66,7 +66,7 @@ private slots:
         auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
         QVERIFY(qobject_cast<WidgetServiceInfo*>(window.pages().value(0)));
         QVERIFY(qobject_cast<EditorClock*>(window.pages().value(4)));
-        QVERIFY(qobject_cast<WidgetControls*>(window.pages().value(13)));
+        QVERIFY(qobject_cast<WidgetControls*>(window.pages().value(14)));
 
         auto* group = new TreeProbePage(core, QStringLiteral("Group"), &window);
         group->setTabAvailable(false);
