@@ -5570,6 +5570,25 @@ Don&apos;t turn off the device power!</source>
     </message>
 </context>
 <context>
+    <name>SignalQuality</name>
+    <message>
+        <source>(-113 dBm or less)</source>
+        <translation>(-113 дБм или меньше)</translation>
+    </message>
+    <message>
+        <source>(-51 dBm or more)</source>
+        <translation>(-51 дБм или больше)</translation>
+    </message>
+    <message>
+        <source>(not known)</source>
+        <translation>(неизвестно)</translation>
+    </message>
+    <message>
+        <source>(%1 dBm)</source>
+        <translation>(%1 дБм)</translation>
+    </message>
+</context>
+<context>
     <name>SpecialDaysModel</name>
     <message>
         <source>Day id</source>
