@@ -5,6 +5,7 @@
 
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "CollectionConverterXML.h"
 #include "CoreThread.h"
 #include "DialogAbout.h"
 #include "DialogSettings.h"
@@ -23,6 +24,7 @@
 #include "SimValueObjects.h"
 #include "TestPaths.h"
 #include "DlmsAssociationLN.h"
+#include "DlmsProfileGeneric.h"
 #include "WidgetConnection.h"
 
 #include <QApplication>
@@ -33,12 +35,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -290,6 +294,126 @@ bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, 
     return ok;
 }
 
+// The maker's meter of firmware 1.17.0 (the older tariff schedule page and
+// the relay lock), three-phase or one-phase, with the limiters, disconnect
+// control, diagrams and tariff schedule pages read from it, and each diagram.
+bool saveMeterPages(Dictionary::DictionaryControl& dictionaries, const QDir& output, const QString& prefix,
+                    bool onePhase)
+{
+    SimMeter meter;
+    SimDlmsServer server;
+    if (!serve(meter, server))
+        return false;
+    SimDefaultMeter::addObjects(server);
+    server.setValue(SimDlmsServer::firmwareName, 2, DLMS::Variant(QStringLiteral("1.17.0")));
+    SimObjects::setTariffDayTables(server, SimDefaultMeter::activityCalendar);
+    QVector<DLMS::CaptureObject> columns;
+    if (onePhase) {
+        SimObjects::setModel(server, QStringLiteral("Z23M.10-G"));
+        // Current and voltage of the one phase; the powers are the meter's own.
+        struct Extra {
+            const char* name;
+            quint32 value;
+            qint8 scaler;
+            quint8 unit;
+        };
+        for (const Extra& e : {Extra{"1.0.11.7.0.255", 2310, -2, 33}, Extra{"1.0.12.7.0.255", 2305, -1, 35}}) {
+            const DLMS::Obis name(QString::fromLatin1(e.name));
+            server.addObject(3, name);
+            server.setAttribute(name, 2, DLMS::Variant(e.value));
+            server.setAttribute(
+                name, 3,
+                DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(e.scaler), DLMS::Variant(e.unit, true)}, true));
+        }
+        for (const char* name : {"1.0.11.7.0.255", "1.0.12.7.0.255", "1.0.1.7.0.255", "1.0.3.7.0.255", "1.0.9.7.0.255",
+                                 "1.0.13.7.0.255", "1.0.14.7.0.255"})
+            columns << DLMS::CaptureObject{3, DLMS::Obis(QString::fromLatin1(name)), 2};
+        SimObjects::addLiveProfile(server, SimDefaultMeter::instantaneousProfile, columns, {});
+    } else {
+        DlmsProfileGeneric::parseCaptureObjects(server.value(SimDefaultMeter::instantaneousProfile, 3), columns);
+    }
+
+    // The simulated meter's collection with its names, for this firmware,
+    // completed from the meter's object list and with the profile's columns.
+    QFile file(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")));
+    QList<Dictionary::DictionaryCollection> loaded;
+    if (!Dictionary::CollectionConverterXML(&file).importDictionary(loaded) || loaded.size() != 1) {
+        std::fprintf(stderr, "cannot load the simulated meter's collection\n");
+        return false;
+    }
+    Dictionary::DictionaryCollection collection = loaded.first();
+    collection.setName(onePhase ? QStringLiteral("Older firmware, one phase") : QStringLiteral("Older firmware"));
+    collection.setProduct(QStringLiteral("^Z[24]3M"));
+    collection.setVersion(QStringLiteral("^1\\.17\\.0$"));
+    QList<DlmsAssociationLN::ObjectListElement> elements;
+    DlmsAssociationLN::parseObjectList(server.objectList(), elements);
+    for (const DlmsAssociationLN::ObjectListElement& element : qAsConst(elements)) {
+        const Dictionary::Object object(element);
+        if (!collection.objects().contains(object.logicalName))
+            collection.insertObject(object);
+    }
+    collection.objects()[SimDefaultMeter::instantaneousProfile].captureObjects = columns;
+    dictionaries.addCollection(collection);
+
+    auto* core = new DlmsApp::Core(&dictionaries);
+    QThread* thread = CoreThread::start(core);
+    bool ok = false;
+    {
+        MainWindow window(core);
+        window.resize(1280, 900);
+        window.show();
+        auto* connection = window.findChild<WidgetConnection*>();
+        if (openThroughPage(connection, meter.port(), 0, QString(), core)) {
+            ok = true;
+            auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+            QList<QPair<QString, QString>> pages = {{QStringLiteral("WidgetDiagrams"), QStringLiteral("pushButtonRead")}};
+            if (!onePhase)
+                pages << qMakePair(QStringLiteral("WidgetLimiters"), QStringLiteral("pushButtonRead"))
+                      << qMakePair(QStringLiteral("WidgetDisconnectControl"), QStringLiteral("pushButtonRead"))
+                      << qMakePair(QStringLiteral("WidgetTariffShedule"), QStringLiteral("pushButtonReadData"));
+            const QString phases = onePhase ? QStringLiteral("1p-") : QStringLiteral("3p-");
+            for (const auto& wanted : pages) {
+                const QList<AwesomeTab*> all = window.pages();
+                const auto found = std::find_if(all.cbegin(), all.cend(), [&wanted](AwesomeTab* tab) {
+                    return QString::fromLatin1(tab->metaObject()->className()) == wanted.first;
+                });
+                if (found == all.cend() || (*found)->isTabHidden()) {
+                    std::fprintf(stderr, "%s is not offered\n", qPrintable(wanted.first));
+                    ok = false;
+                    continue;
+                }
+                AwesomeTab* page = *found;
+                tree->setCurrentItem(tree->topLevelItem(int(found - all.cbegin())));
+                waitFor([&window, page] { return window.currentPage() == page; }, 5000);
+                if (auto* read = page->findChild<QPushButton*>(wanted.second)) {
+                    waitFor([read] { return read->isEnabled(); }, 5000);
+                    read->click();
+                }
+                waitFor([] { return false; }, 1000);
+                waitFor([page] { return !page->isBusy() && page->isEnabled(); }, 10000);
+                const QString name = prefix + QStringLiteral("meter-") + phases + wanted.first;
+                auto* diagrams = wanted.first == QLatin1String("WidgetDiagrams")
+                                     ? page->findChild<QTabWidget*>(QStringLiteral("tabWidget"))
+                                     : nullptr;
+                if (!diagrams) {
+                    ok &= save(&window, output, name);
+                    continue;
+                }
+                for (int tab = 0; tab < diagrams->count(); ++tab) {
+                    diagrams->setCurrentIndex(tab);
+                    ok &= save(&window, output, name + QStringLiteral("-%1").arg(tab + 1));
+                }
+                ok &= diagrams->count() == 2;
+            }
+        } else {
+            std::fprintf(stderr, "the simulated meter of firmware 1.17.0 did not become ready\n");
+        }
+        closeThroughPage(connection, core);
+        CoreThread::stop(thread, core);
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -358,5 +482,7 @@ int main(int argc, char* argv[])
     Designer::loadStyleSheet();
     ok &= saveConnected(dictionaries, output, prefix + QStringLiteral("light-"));
     ok &= savePages(dictionaries, output, prefix + QStringLiteral("light-"));
+    ok &= saveMeterPages(dictionaries, output, prefix + QStringLiteral("light-"), false);
+    ok &= saveMeterPages(dictionaries, output, prefix + QStringLiteral("light-"), true);
     return ok ? 0 : 1;
 }
