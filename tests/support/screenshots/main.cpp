@@ -307,17 +307,20 @@ bool saveMeterPages(Dictionary::DictionaryControl& dictionaries, const QDir& out
     SimDefaultMeter::addObjects(server);
     server.setValue(SimDlmsServer::firmwareName, 2, DLMS::Variant(QStringLiteral("1.17.0")));
     SimObjects::setTariffDayTables(server, SimDefaultMeter::activityCalendar);
+    // Current and voltage of the one phase; the powers are the meter's own.
+    struct OnePhaseValue {
+        const char* name;
+        quint32 value;
+        qint8 scaler;
+        quint8 unit;
+        const char* title;
+    };
+    const QVector<OnePhaseValue> onePhaseValues{{"1.0.11.7.0.255", 2310, -2, 33, "Current"},
+                                                {"1.0.12.7.0.255", 2305, -1, 35, "Voltage"}};
     QVector<DLMS::CaptureObject> columns;
     if (onePhase) {
         SimObjects::setModel(server, QStringLiteral("Z23M.10-G"));
-        // Current and voltage of the one phase; the powers are the meter's own.
-        struct Extra {
-            const char* name;
-            quint32 value;
-            qint8 scaler;
-            quint8 unit;
-        };
-        for (const Extra& e : {Extra{"1.0.11.7.0.255", 2310, -2, 33}, Extra{"1.0.12.7.0.255", 2305, -1, 35}}) {
+        for (const OnePhaseValue& e : onePhaseValues) {
             const DLMS::Obis name(QString::fromLatin1(e.name));
             server.addObject(3, name);
             server.setAttribute(name, 2, DLMS::Variant(e.value));
@@ -343,16 +346,28 @@ bool saveMeterPages(Dictionary::DictionaryControl& dictionaries, const QDir& out
     }
     Dictionary::DictionaryCollection collection = loaded.first();
     collection.setName(onePhase ? QStringLiteral("Older firmware, one phase") : QStringLiteral("Older firmware"));
-    collection.setProduct(QStringLiteral("^Z[24]3M"));
+    // Saved in the tool's own folder, never over the fixture.
+    collection.setPath(QString());
+    collection.setProduct(onePhase ? QStringLiteral("^Z23M") : QStringLiteral("^Z43M"));
     collection.setVersion(QStringLiteral("^1\\.17\\.0$"));
     QList<DlmsAssociationLN::ObjectListElement> elements;
     DlmsAssociationLN::parseObjectList(server.objectList(), elements);
     for (const DlmsAssociationLN::ObjectListElement& element : qAsConst(elements)) {
+        // The fixture names the profile only: its rights come from the meter.
         const Dictionary::Object object(element);
-        if (!collection.objects().contains(object.logicalName))
+        if (!collection.objects().contains(object.logicalName)
+            || object.logicalName == SimDefaultMeter::instantaneousProfile)
             collection.insertObject(object);
     }
     collection.objects()[SimDefaultMeter::instantaneousProfile].captureObjects = columns;
+    for (const OnePhaseValue& e : onePhaseValues) {
+        auto found = collection.objects().find(DLMS::Obis(QString::fromLatin1(e.name)));
+        if (found == collection.objects().end())
+            continue;
+        found->name = found->description = QString::fromLatin1(e.title);
+        found->scalar = e.scaler;
+        found->unit = e.unit;
+    }
     dictionaries.addCollection(collection);
 
     auto* core = new DlmsApp::Core(&dictionaries);
