@@ -198,6 +198,29 @@ void closeThroughPage(WidgetConnection* page, DlmsApp::Core* core)
     waitFor([core] { return !core->io(); }, 10000);
 }
 
+// A main window of its own core connected through its connection page as
+// the given client; `shoot` takes its pictures, then the link closes.
+bool shootConnected(Dictionary::DictionaryControl& dictionaries, quint16 port, int client, const QString& password,
+                    const char* failure, const std::function<bool(MainWindow&)>& shoot)
+{
+    auto* core = new DlmsApp::Core(&dictionaries);
+    QThread* thread = CoreThread::start(core);
+    bool ok = false;
+    {
+        MainWindow window(core);
+        window.resize(1280, 900);
+        window.show();
+        auto* page = window.findChild<WidgetConnection*>();
+        if (openThroughPage(page, port, client, password, core))
+            ok = shoot(window);
+        else
+            std::fprintf(stderr, "%s\n", failure);
+        closeThroughPage(page, core);
+        CoreThread::stop(thread, core);
+    }
+    return ok;
+}
+
 // The main window connected to a simulated meter in this process, as the
 // README walk-through leaves it.
 bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& output, const QString& prefix)
@@ -287,16 +310,10 @@ bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, 
         collection.insertObject(Dictionary::Object(element));
     dictionaries.addCollection(collection);
 
-    auto* core = new DlmsApp::Core(&dictionaries);
-    QThread* thread = CoreThread::start(core);
-    bool ok = false;
-    {
-        MainWindow window(core);
-        window.resize(1280, 900);
-        window.show();
-        auto* page = window.findChild<WidgetConnection*>();
-        if (openThroughPage(page, meter.port(), 1, QString::fromLatin1(readerSecret), core)) {
-            ok = true;
+    return shootConnected(
+        dictionaries, meter.port(), 1, QString::fromLatin1(readerSecret),
+        "the simulated meter did not become ready as the reader", [&](MainWindow& window) {
+            bool ok = true;
             auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
             const QList<QPair<QString, QString>> pages = {
                 {QStringLiteral("WidgetSystemSettings"), QStringLiteral("service-settings")},
@@ -336,13 +353,8 @@ bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, 
                 waitFor([] { return false; }, 1500);
                 ok &= save(&window, output, prefix + QStringLiteral("page-") + wanted.second);
             }
-        } else {
-            std::fprintf(stderr, "the simulated meter did not become ready as the reader\n");
-        }
-        closeThroughPage(page, core);
-        CoreThread::stop(thread, core);
-    }
-    return ok;
+            return ok;
+        });
 }
 
 // The maker's meter of firmware 1.17.0 (the older tariff schedule page and
@@ -421,16 +433,10 @@ bool saveMeterPages(Dictionary::DictionaryControl& dictionaries, const QDir& out
     }
     dictionaries.addCollection(collection);
 
-    auto* core = new DlmsApp::Core(&dictionaries);
-    QThread* thread = CoreThread::start(core);
-    bool ok = false;
-    {
-        MainWindow window(core);
-        window.resize(1280, 900);
-        window.show();
-        auto* connection = window.findChild<WidgetConnection*>();
-        if (openThroughPage(connection, meter.port(), 0, QString(), core)) {
-            ok = true;
+    return shootConnected(
+        dictionaries, meter.port(), 0, QString(), "the simulated meter of firmware 1.17.0 did not become ready",
+        [&](MainWindow& window) {
+            bool ok = true;
             auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
             QList<QPair<QString, QString>> pages = {{QStringLiteral("WidgetDiagrams"), QStringLiteral("pushButtonRead")}};
             if (!onePhase)
@@ -443,7 +449,8 @@ bool saveMeterPages(Dictionary::DictionaryControl& dictionaries, const QDir& out
                 const auto found = std::find_if(all.cbegin(), all.cend(), [&wanted](AwesomeTab* tab) {
                     return QString::fromLatin1(tab->metaObject()->className()) == wanted.first;
                 });
-                if (found == all.cend() || (*found)->isTabHidden()) {
+                // The pages take the core's readiness queued.
+                if (found == all.cend() || !waitFor([found] { return !(*found)->isTabHidden(); }, 5000)) {
                     std::fprintf(stderr, "%s is not offered\n", qPrintable(wanted.first));
                     ok = false;
                     continue;
@@ -471,13 +478,8 @@ bool saveMeterPages(Dictionary::DictionaryControl& dictionaries, const QDir& out
                 }
                 ok &= diagrams->count() == 2;
             }
-        } else {
-            std::fprintf(stderr, "the simulated meter of firmware 1.17.0 did not become ready\n");
-        }
-        closeThroughPage(connection, core);
-        CoreThread::stop(thread, core);
-    }
-    return ok;
+            return ok;
+        });
 }
 
 } // namespace
