@@ -544,14 +544,25 @@ private slots:
                 gsm = page;
         }
         QVERIFY(gsm);
-        QTRY_VERIFY(gsm->isActive());
+        // As the main window's page tabs take it over.
+        QWidget tabs;
+        gsm->setParent(&tabs);
+        tabs.show();
+        QTRY_VERIFY(gsm->isActive() && gsm->isEnabled());
         const int pages = modules.subTabs().size();
-        QTimer::singleShot(100, this, [this] {
+        bool rebuilt = false;
+        bool aliveInWait = false;
+        QTimer::singleShot(100, this, [&] {
             m_meter->setReady(false);
             m_meter->setReady(true);
+            // Deferred deletions run here, inside the reboot's wait.
+            QTest::qWait(100);
+            rebuilt = !modules.subTabs().contains(gsm.data());
+            aliveInWait = !gsm.isNull();
         });
         gsm->findChild<QPushButton*>(QStringLiteral("pushButtonReset"))->click();
-        QVERIFY(!gsm.isNull());
+        QVERIFY(rebuilt);
+        QVERIFY(aliveInWait);
         QTRY_VERIFY(gsm.isNull());
         QCOMPARE(modules.subTabs().size(), pages);
         QVERIFY(m_meter->boxes.seen().isEmpty());
