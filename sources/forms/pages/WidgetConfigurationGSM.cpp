@@ -340,38 +340,43 @@ void WidgetConfigurationGSM::activate()
                                                 Qt::TextAlignmentRole);
         }
     };
-    QPushButton* apRead = ui->pushButtonReadAccessPoint;
-    QPushButton* apWrite = ui->pushButtonWriteAccessPoint;
+    // The fields both setups hold, with the IPv4 setup's attribute and the
+    // modem setup's.
+    struct Field {
+        bool accessPoint;
+        QWidget* widget;
+        quint16 ipv4Attr;
+        quint16 modemAttr;
+    };
+    const QList<Field> shared{{true, ui->comboOperatingMode, 2, 2},
+                              {true, ui->lineAddressIPTCP, 3, 3},
+                              {true, ui->spinPortTCPIP, 4, 4},
+                              {false, ui->lineEditIMEI, 11, 9},
+                              {false, ui->checkBoxWelcomeMessageEnable, 7, 5},
+                              {false, ui->spinBoxWelcomeMessageTimeout, 8, 6},
+                              {false, ui->spinBoxPingRequestTimeout, 10, 8},
+                              {false, ui->checkBoxGSM_RF, 12, 10},
+                              {false, ui->checkBoxGSM_RS, 12, 10}};
     QPushButton* addRead = ui->pushButtonReadAdditionalSettings;
     QPushButton* addWrite = ui->pushButtonWriteAdditionalSettings;
+    const auto applyShared = [&](IDlmsBaseObject* setup, bool modemAttrs) {
+        for (const Field& f : shared)
+            applyAccess(f.accessPoint ? ui->pushButtonReadAccessPoint : addRead,
+                        f.accessPoint ? ui->pushButtonWriteAccessPoint : addWrite, f.widget, setup,
+                        modemAttrs ? f.modemAttr : f.ipv4Attr);
+    };
     if (modem && modem->classId == 8194) {
         *ipv4Setup = DlmsQuarnIPv4Setup(DlmsObject(*modem, c));
         fillModes(gsmIpv4ModeNames);
-        applyAccess(apRead, apWrite, ui->comboOperatingMode, ipv4Setup, 2);
-        applyAccess(apRead, apWrite, ui->lineAddressIPTCP, ipv4Setup, 3);
-        applyAccess(apRead, apWrite, ui->spinPortTCPIP, ipv4Setup, 4);
-        applyAccess(addRead, addWrite, ui->lineEditIMEI, ipv4Setup, 11);
-        applyAccess(addRead, addWrite, ui->checkBoxWelcomeMessageEnable, ipv4Setup, 7);
-        applyAccess(addRead, addWrite, ui->spinBoxWelcomeMessageTimeout, ipv4Setup, 8);
-        applyAccess(addRead, addWrite, ui->spinBoxPingRequestTimeout, ipv4Setup, 10);
-        applyAccess(addRead, addWrite, ui->checkBoxGSM_RF, ipv4Setup, 12);
-        applyAccess(addRead, addWrite, ui->checkBoxGSM_RS, ipv4Setup, 12);
+        applyShared(ipv4Setup, false);
     } else if (isModemSetup) {
         *modemSetup = DlmsQuarnModemSetup(DlmsObject(*modem, c));
         fillModes(gsmModemModeNames);
-        applyAccess(apRead, apWrite, ui->comboOperatingMode, modemSetup, 2);
-        applyAccess(apRead, apWrite, ui->lineAddressIPTCP, modemSetup, 3);
-        applyAccess(apRead, apWrite, ui->spinPortTCPIP, modemSetup, 4);
-        applyAccess(addRead, addWrite, ui->lineEditIMEI, modemSetup, 9);
-        applyAccess(addRead, addWrite, ui->checkBoxWelcomeMessageEnable, modemSetup, 5);
-        applyAccess(addRead, addWrite, ui->spinBoxWelcomeMessageTimeout, modemSetup, 6);
-        applyAccess(addRead, addWrite, ui->spinBoxPingRequestTimeout, modemSetup, 8);
+        applyShared(modemSetup, true);
         applyAccess(addRead, addWrite, ui->lineEditModemVersionSoftware, modemSetup, 24);
         applyAccess(addRead, addWrite, ui->lineEditICCID, modemSetup, 17);
         applyAccess(addRead, addWrite, ui->lineEditActualIpAddress, modemSetup, 13);
         applyAccess(addRead, addWrite, ui->spinBoxModuleRestartPeriod, modemSetup, 22);
-        applyAccess(addRead, addWrite, ui->checkBoxGSM_RF, modemSetup, 10);
-        applyAccess(addRead, addWrite, ui->checkBoxGSM_RS, modemSetup, 10);
         QPushButton* smsRead = ui->pushButtonReadSmsCommands;
         QPushButton* smsWrite = ui->pushButtonWriteSmsCommands;
         applyAccess(smsRead, smsWrite, ui->checkBoxSmsHandlingEnable, modemSetup, 18);
