@@ -3,6 +3,7 @@
 #include "Designer.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "WidgetConfigurationNbIoT.h"
 #include "WidgetConfigurationRF.h"
 
 const char* const WidgetConfigModules::modulesTitle = QT_TRANSLATE_NOOP("WidgetConfigModules",
@@ -29,8 +30,10 @@ void WidgetConfigModules::activate()
     }
     dropSubPages();
     const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
-    if (helper->findObject(rfSettingName) || helper->findObject(rfNetworkSettingName))
+    if (helper->findObject(rfSettingName) || helper->findObject(rfNetworkSettingName)) {
         subTabs() << new WidgetConfigurationRF(core(), rfSettingName, rfNetworkSettingName, this);
+        subTabs() << new WidgetConfigurationNbIoT(core(), this);
+    }
     emit changeSubTab();
     setTabHidden(subTabs().isEmpty());
 }

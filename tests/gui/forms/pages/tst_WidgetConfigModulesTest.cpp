@@ -90,7 +90,7 @@ private slots:
         QTest::addColumn<QString>("firmware");
         QTest::addColumn<bool>("rfObjects");
         QTest::addColumn<int>("subPages");
-        QTest::newRow("maker's 2.2.0 with RF") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << true << 1;
+        QTest::newRow("maker's 2.2.0 with RF") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << true << 2;
         QTest::newRow("maker's 1.18.0") << QString::fromLatin1(EditorMeter::maker) << "1.18.0" << true << 0;
         QTest::newRow("another maker") << "LLC Other" << "2.2.0" << true << 0;
         QTest::newRow("without RF objects") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << false << 0;
@@ -121,6 +121,7 @@ private slots:
         QCOMPARE(modules.isTabHidden(), subPages == 0);
         if (subPages > 0) {
             QCOMPARE(modules.subTabs().first()->title(), QStringLiteral("RF"));
+            QCOMPARE(modules.subTabs().last()->title(), QStringLiteral("Nb-IoT"));
             QTRY_VERIFY(!modules.subTabs().first()->isTabHidden());
             QVERIFY(!rebuilt.isEmpty());
         }
@@ -134,18 +135,18 @@ private slots:
         WidgetConfigModules modules(m_meter->core());
         m_meter->setReady(false);
         m_meter->setReady(true);
-        QTRY_COMPARE(modules.subTabs().size(), 1);
+        QTRY_COMPARE(modules.subTabs().size(), 2);
         const QPointer<AwesomeTab> first = modules.subTabs().first();
         QVERIFY(m_meter->reconnect());
         QTRY_VERIFY(first.isNull());
-        QCOMPARE(modules.subTabs().size(), 1);
+        QCOMPARE(modules.subTabs().size(), 2);
         QVERIFY(modules.subTabs().first() != first);
         QVERIFY(!modules.isTabHidden());
 
         // Lost readiness hides the heading and keeps the sub-pages.
         m_meter->setReady(false);
         QTRY_VERIFY(modules.isTabHidden());
-        QCOMPARE(modules.subTabs().size(), 1);
+        QCOMPARE(modules.subTabs().size(), 2);
     }
 
     void recordsRoundTripAsWorkedExamples()
