@@ -460,9 +460,9 @@ QString WidgetConfigurationNbIoT::writeRefusal() const
             return tr("\"%1\" holds no value read, imported or entered.").arg(field.second.second->text());
     }
     if (modemSetup->isWritable(2) && ui->comboBoxOperatingMode->currentIndex() < 0)
-        return tr("Select the \"%1\".").arg(ui->labelOperatingMode->text());
+        return tr("\"%1\" has no entry selected.").arg(ui->labelOperatingMode->text());
     if (extendedGSMSettings->isWritable(4) && ui->comboBoxPrefferedNetworkType->currentIndex() < 0)
-        return tr("Select the \"%1\".").arg(ui->labelPrefferedNetworkType->text());
+        return tr("\"%1\" has no entry selected.").arg(ui->labelPrefferedNetworkType->text());
     return QString();
 }
 
