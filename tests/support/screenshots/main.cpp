@@ -84,6 +84,7 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         {QStringLiteral("WidgetCurrentValues"), QStringLiteral("pushButtonRead")},
         {QStringLiteral("WidgetCurrentEnergy"), QStringLiteral("pushButton")},
         {QStringLiteral("WidgetControls"), QStringLiteral("pushButtonRead")},
+        {QStringLiteral("WidgetConfigurationNbIoT"), QStringLiteral("pushButtonRead")},
     };
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     bool ok = true;
@@ -95,9 +96,10 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         }
         if (!page)
             continue;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            if (tree->topLevelItem(i)->text(0) == page->title())
-                tree->setCurrentItem(tree->topLevelItem(i));
+        // Sub-pages stand under their heading.
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->text(0) == page->title())
+                tree->setCurrentItem(*it);
         }
         waitFor([] { return false; }, 200);
         // The device state's own buttons stand in its frame; its editors have buttons of the same name.
