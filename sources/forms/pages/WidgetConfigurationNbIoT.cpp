@@ -124,11 +124,11 @@ WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget*
 
 WidgetConfigurationNbIoT::~WidgetConfigurationNbIoT()
 {
-    delete ui;
-    ui = nullptr;
+    // The proxies before the form: their last signals may still reach the page.
     delete modemSetup;
     delete extendedGSMSettings;
     delete gprsModemSetup;
+    delete ui;
 }
 
 qint8 WidgetConfigurationNbIoT::signalQualityToDbm(quint8 csq)
