@@ -237,9 +237,7 @@ void WidgetConfigurationNbIoT::diactivate()
     AwesomeTab::diactivate();
     setControlsEnabled(false);
     setTabHidden(true);
-    ui->comboBoxOperatingMode->clear();
-    ui->comboBoxNetworkType->clear();
-    ui->comboBoxConnectionStatus->clear();
+    // What the page shows stays, read-only, until the next connection clears it.
     ui->pushButtonReload->hide();
     *modemSetup = DlmsQuarnModemSetup(DlmsObject());
     *gprsModemSetup = DlmsGPRSModemSetup(DlmsObject());

@@ -350,7 +350,12 @@ private slots:
         const int reads = signalQualityReads();
         QTest::qWait(300);
         QCOMPARE(signalQualityReads(), reads);
-        if (how != QLatin1String("deactivated")) {
+        if (how == QLatin1String("deactivated")) {
+            // The lost link keeps what was shown, read-only.
+            QVERIFY(!m_page->isEnabled());
+            QCOMPARE(text("lineEditSignalQuality"), QStringLiteral("21"));
+            QCOMPARE(child<QComboBox>("comboBoxConnectionStatus")->currentText(), QStringLiteral("Status 3"));
+        } else {
             QVERIFY(child("pushButtonRead")->isEnabled());
             // The next Read starts it again.
             m_meter->server().clearFaults();
