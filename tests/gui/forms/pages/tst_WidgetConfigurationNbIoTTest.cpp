@@ -4,6 +4,7 @@
 #include "SimModemObjects.h"
 #include "SimPortObjects.h"
 #include "TestMain.h"
+#include "WidgetConfigModules.h"
 #include "WidgetConfigurationNbIoT.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -275,6 +277,35 @@ private slots:
         QVERIFY(m_page->isActive());
         QVERIFY(readAll());
         QCOMPARE(text("lineEditAPN"), QStringLiteral("nb.example"));
+    }
+
+    // The modules page rebuilds its sub-pages while the NB-IoT page waits
+    // for its reboot: the replaced page does nothing after the wait and goes.
+    void rebootOutlivedByItsPage()
+    {
+        m_meter = std::make_unique<EditorMeter>(QString::fromLatin1(EditorMeter::maker), QStringLiteral("2.2.0"));
+        SimDefaultMeter::addObjects(m_meter->server());
+        QVERIFY(m_meter->connect());
+        WidgetConfigModules modules(m_meter->core());
+        m_meter->setReady(false);
+        m_meter->setReady(true);
+        QPointer<WidgetConfigurationNbIoT> page;
+        QVERIFY(editorWait([&] {
+            for (AwesomeTab* tab : modules.subTabs()) {
+                if (auto* nbIot = qobject_cast<WidgetConfigurationNbIoT*>(tab))
+                    page = nbIot;
+            }
+            return page && !page->isTabHidden();
+        }));
+        QTimer::singleShot(0, this, [this] {
+            m_meter->setReady(false);
+            m_meter->setReady(true);
+        });
+        page->findChild<QPushButton*>(QStringLiteral("pushButtonReload"))->click();
+        QTRY_VERIFY(page.isNull());
+        QTest::qWait(200);
+        QVERIFY(m_meter->boxes.seen().isEmpty());
+        QVERIFY(!modules.subTabs().isEmpty());
     }
 
     // A field without a value, a mode or type not selected, an address that
