@@ -57,11 +57,6 @@ namespace {
 constexpr quint16 nbIotRebootMethod = 2;
 constexpr quint16 nbIotSignalQualityAttr = 11;
 
-QString nbIotDotted(quint32 address)
-{
-    return Ipv4Text::format(address);
-}
-
 } // namespace
 
 WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget* parent)
@@ -157,7 +152,7 @@ void WidgetConfigurationNbIoT::connectModemSetup()
 {
     using M = DlmsQuarnModemSetup;
     connect(modemSetup, &M::updateIpAddress, this, [this] {
-        ui->lineEditAddressIPTCP->setText(nbIotDotted(modemSetup->ipAddress()));
+        ui->lineEditAddressIPTCP->setText(Ipv4Text::format(modemSetup->ipAddress()));
         markRead(Address);
     });
     connect(modemSetup, &M::updatePort, this, [this] {
@@ -182,7 +177,7 @@ void WidgetConfigurationNbIoT::connectModemSetup()
                             tr(nbIotTypeTemplate).arg(modemSetup->actualNetworkType()));
     });
     connect(modemSetup, &M::updateActualIpAddress, this,
-            [this] { ui->lineEditActualIP->setText(nbIotDotted(modemSetup->actualIpAddress())); });
+            [this] { ui->lineEditActualIP->setText(Ipv4Text::format(modemSetup->actualIpAddress())); });
     connect(modemSetup, &IDlmsBaseObject::readinessChange, this, &WidgetConfigurationNbIoT::onObjectReadinessChange);
     // A signal-quality read that did not give a value ends the continuous reading.
     connect(modemSetup, &IDlmsBaseObject::readFail, this,
