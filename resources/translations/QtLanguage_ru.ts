@@ -6112,6 +6112,189 @@ Error: %1</source>
     </message>
 </context>
 <context>
+    <name>WidgetConfigurationNbIoT</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Access point parameters</source>
+        <translation>Параметры точки доступа</translation>
+    </message>
+    <message>
+        <source>APN</source>
+        <translation>APN</translation>
+    </message>
+    <message>
+        <source>APN login</source>
+        <translation>Логин APN</translation>
+    </message>
+    <message>
+        <source>APN password</source>
+        <translation>Пароль APN</translation>
+    </message>
+    <message>
+        <source>TCP server IP address</source>
+        <translation>IP-адрес TCP-сервера</translation>
+    </message>
+    <message>
+        <source>TCP port of the server</source>
+        <translation>TCP-порт сервера</translation>
+    </message>
+    <message>
+        <source>Operating mode</source>
+        <translation>Режим работы</translation>
+    </message>
+    <message>
+        <source>Preferred network type</source>
+        <translation>Предпочтительный тип сети</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Network status</source>
+        <translation>Состояние сети</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние соединения</translation>
+    </message>
+    <message>
+        <source>Signal quality</source>
+        <translation>Качество сигнала</translation>
+    </message>
+    <message>
+        <source>Continuously</source>
+        <translation>Непрерывно</translation>
+    </message>
+    <message>
+        <source>Additional settings</source>
+        <translation>Дополнительные настройки</translation>
+    </message>
+    <message>
+        <source>IMEI</source>
+        <translation>IMEI</translation>
+    </message>
+    <message>
+        <source>ICCID</source>
+        <translation>ICCID</translation>
+    </message>
+    <message>
+        <source>Network type</source>
+        <translation>Тип сети</translation>
+    </message>
+    <message>
+        <source>Actual IP address</source>
+        <translation>Текущий IP-адрес</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Reboot module</source>
+        <translation>Перезагрузить модуль</translation>
+    </message>
+    <message>
+        <source>Nb-IoT</source>
+        <translation>Nb-IoT</translation>
+    </message>
+    <message>
+        <source>Mode %1</source>
+        <translation>Режим %1</translation>
+    </message>
+    <message>
+        <source>Type %1</source>
+        <translation>Тип %1</translation>
+    </message>
+    <message>
+        <source>Status %1</source>
+        <translation>Статус %1</translation>
+    </message>
+    <message>
+        <source>Client</source>
+        <translation>Клиент</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Сервер</translation>
+    </message>
+    <message>
+        <source>Connection disabled</source>
+        <translation>Соединение отключено</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Не подключён</translation>
+    </message>
+    <message>
+        <source>Normal operation</source>
+        <translation>Нормальная работа</translation>
+    </message>
+    <message>
+        <source>Module error</source>
+        <translation>Ошибка модуля</translation>
+    </message>
+    <message>
+        <source>Read or import the access point parameters before writing them.</source>
+        <translation>Перед записью прочитайте или импортируйте параметры точки доступа.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no value read, imported or entered.</source>
+        <translation>В поле «%1» нет ни прочитанного, ни импортированного, ни введённого значения.</translation>
+    </message>
+    <message>
+        <source>Nothing was written.</source>
+        <translation>Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Failed to execute method</source>
+        <translation>Не удалось выполнить метод</translation>
+    </message>
+    <message>
+        <source>Module reboot started</source>
+        <translation>Перезагрузка модуля начата</translation>
+    </message>
+    <message>
+        <source>Write the APN password into the file as well? The file holds it in plain text.</source>
+        <translation>Записать в файл и пароль APN? В файле он хранится открытым текстом.</translation>
+    </message>
+    <message>
+        <source>Failed to open file for writing</source>
+        <translation>Не удалось открыть файл для записи</translation>
+    </message>
+    <message>
+        <source>Failed to write file</source>
+        <translation>Не удалось записать файл</translation>
+    </message>
+    <message>
+        <source>Failed to open file</source>
+        <translation>Не удалось открыть файл</translation>
+    </message>
+    <message>
+        <source>Failed to load json file</source>
+        <translation>Не удалось загрузить файл json</translation>
+    </message>
+    <message>
+        <source>Failed to load json file: the member &quot;%1&quot; is missing or holds no valid value.</source>
+        <translation>Не удалось загрузить файл json: элемент «%1» отсутствует или содержит недопустимое значение.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has no entry selected.</source>
+        <translation>В поле «%1» ничего не выбрано.</translation>
+    </message>
+</context>
+<context>
     <name>WidgetConfigurationRF</name>
     <message>
         <source>Form</source>

@@ -89,6 +89,7 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         {QStringLiteral("WidgetControls"), QStringLiteral("pushButtonRead")},
         {QStringLiteral("WidgetConfigurationRF"), QStringLiteral("pushButtonReadAll")},
         {QStringLiteral("WidgetConfigurationGSM"), QStringLiteral("pushButtonRead")},
+        {QStringLiteral("WidgetConfigurationNbIoT"), QStringLiteral("pushButtonRead")},
     };
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     bool ok = true;
