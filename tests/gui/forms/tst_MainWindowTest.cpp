@@ -204,6 +204,13 @@ void MainWindowTest::matchingCollectionMakesReady()
     QTRY_COMPARE(statusLabel(window)->text(), QStringLiteral("Ready!"));
     QVERIFY(answerer.seen().isEmpty());
 
+    // "Device information" runs the report dialog modally.
+    answerer.expect(Answerer::cancel());
+    report->trigger();
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().className, QStringLiteral("DialogDeviceReport"));
+    QCOMPARE(answerer.seen().first().windowTitle, QStringLiteral("Device report"));
+
     close(window);
     QTRY_COMPARE(statusLabel(window)->text(), QStringLiteral("Ready for connect"));
     QVERIFY(!h().core->isReady());

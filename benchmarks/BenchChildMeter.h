@@ -1,0 +1,102 @@
+#pragma once
+
+// What the benchmarks that run the simulated meter in a child process share:
+// the meter's side serves until its standard input closes, so that the
+// client's CPU time is its own.
+
+#include "SimMeter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace Bench {
+
+inline double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// VmHWM of this process, in KiB.
+inline long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The child's side: prints the port, serves until the parent closes the
+// child's input, then prints the child's own CPU time.
+inline int serveUntilInputCloses(QCoreApplication& app, SimMeter& meter)
+{
+    if (!meter.listen())
+        return 1;
+    std::printf("port %d\n", meter.port());
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[64];
+        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            std::printf("meter CPU %.3f s\n", cpuSeconds());
+            std::fflush(stdout);
+            app.quit();
+        }
+    });
+    return app.exec();
+}
+
+// The parent's side: starts this program again with the arguments and
+// returns the port the child listens on, or 0.
+inline int startChildMeter(QProcess& process, const QStringList& arguments)
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    QByteArray banner;
+    while (!banner.contains('\n') && process.waitForReadyRead(30000))
+        banner += process.readAllStandardOutput();
+    const QRegularExpressionMatch port =
+        QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromLatin1(banner));
+    return port.hasMatch() ? port.captured(1).toInt() : 0;
+}
+
+// Closes the child's input and returns what it printed last (its CPU time).
+inline QByteArray stopChildMeter(QProcess& process)
+{
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput().trimmed();
+}
+
+// Runs the event loop until done() holds or ms pass; false on the time-out.
+// It sleeps between events, so that the CPU time is the protocol's own.
+template <typename Done>
+bool waitFor(Done done, int ms)
+{
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] { late = true; });
+    deadline.start(ms);
+    while (!done() && !late)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+} // namespace Bench
