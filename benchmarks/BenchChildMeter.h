@@ -4,42 +4,19 @@
 // the meter's side serves until its standard input closes, so that the
 // client's CPU time is its own.
 
+#include "BenchMeasures.h"
 #include "SimMeter.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSocketNotifier>
-#include <QTimer>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 namespace Bench {
-
-inline double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// VmHWM of this process, in KiB.
-inline long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // The child's side: prints the port, serves until the parent closes the
 // child's input, then prints the child's own CPU time.
@@ -82,21 +59,6 @@ inline QByteArray stopChildMeter(QProcess& process)
     process.closeWriteChannel();
     process.waitForFinished(30000);
     return process.readAllStandardOutput().trimmed();
-}
-
-// Runs the event loop until done() holds or ms pass; false on the time-out.
-// It sleeps between events, so that the CPU time is the protocol's own.
-template <typename Done>
-bool waitFor(Done done, int ms)
-{
-    bool late = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&] { late = true; });
-    deadline.start(ms);
-    while (!done() && !late)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
 }
 
 } // namespace Bench

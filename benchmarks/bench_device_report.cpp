@@ -10,6 +10,7 @@
 #include "AppSettings.h"
 #include "AssociationSettings.h"
 #include "BenchChildMeter.h"
+#include "CoreThread.h"
 #include "DialogDeviceReport.h"
 #include "DictionaryCollection.h"
 #include "DictionaryControl.h"
@@ -113,10 +114,7 @@ int main(int argc, char* argv[])
     // The core in its worker thread, as the program starts it.
     Dictionary::DictionaryControl control;
     auto* core = new DlmsApp::Core(&control);
-    QThread worker;
-    core->moveToThread(&worker);
-    core->hdlc()->moveToThread(&worker);
-    worker.start();
+    QThread* worker = CoreThread::start(core);
     int framesSent = 0;
     int framesReceived = 0;
     QObject::connect(core, &DlmsApp::Core::dataTransmit, &app, [&] { ++framesSent; });
@@ -210,15 +208,7 @@ int main(int argc, char* argv[])
     Bench::waitFor([&] { return !core->hdlc()->isConnected(); }, 10000);
     const QByteArray meterReport = Bench::stopChildMeter(meterProcess);
     core->dictionaryHelper()->setCollection(nullptr);
-    core->setIO(QSharedPointer<IO::IIO>());
-    QThread* home = QThread::currentThread();
-    QMetaObject::invokeMethod(core, [core, home] {
-        core->hdlc()->moveToThread(home);
-        core->moveToThread(home);
-    }, Qt::BlockingQueuedConnection);
-    worker.quit();
-    worker.wait();
-    delete core;
+    CoreThread::stop(worker, core);
 
     const double readSeconds = double(readNs) / 1e9;
     std::printf("device report: journal of %d entries, blocks of %d\n", entries, block);
