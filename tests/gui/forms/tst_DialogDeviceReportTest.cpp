@@ -178,12 +178,18 @@ private slots:
         QTest::addColumn<bool>("selectorInCollection");
         QTest::addColumn<ReportReads>("reads");
         QTest::addColumn<int>("firstEntry"); // of the rows in the sheet; 0: no rows
-        QTest::newRow("last five of twelve") << false << 5 << 5 << true << ReportReads{{8, 12}} << 8;
-        QTest::newRow("all twelve in blocks") << true << 5 << 5 << true << ReportReads{{1, 5}, {6, 10}, {11, 12}} << 1;
-        QTest::newRow("more wanted than kept") << false << 40 << 5 << true << ReportReads{{1, 5}, {6, 10}, {11, 12}} << 1;
-        QTest::newRow("none wanted") << false << 0 << 5 << true << ReportReads{} << 0;
-        QTest::newRow("block size 0: the buffer once") << true << 5 << 0 << true << ReportReads{{0, 0}} << 1;
-        QTest::newRow("no selector 2: the buffer once") << true << 5 << 5 << false << ReportReads{{0, 0}} << 1;
+        QTest::addColumn<double>("claimed");  // entries in use the meter claims; 0: the true 12
+        QTest::newRow("last five of twelve") << false << 5 << 5 << true << ReportReads{{8, 12}} << 8 << 0.0;
+        QTest::newRow("all twelve in blocks")
+            << true << 5 << 5 << true << ReportReads{{1, 5}, {6, 10}, {11, 12}} << 1 << 0.0;
+        QTest::newRow("more wanted than kept")
+            << false << 40 << 5 << true << ReportReads{{1, 5}, {6, 10}, {11, 12}} << 1 << 0.0;
+        QTest::newRow("none wanted") << false << 0 << 5 << true << ReportReads{} << 0 << 0.0;
+        QTest::newRow("block size 0: the buffer once") << true << 5 << 0 << true << ReportReads{{0, 0}} << 1 << 0.0;
+        QTest::newRow("no selector 2: the buffer once") << true << 5 << 5 << false << ReportReads{{0, 0}} << 1 << 0.0;
+        // A count no meter keeps would queue requests without end.
+        QTest::newRow("hostile count: the buffer once")
+            << true << 5 << 5 << true << ReportReads{{0, 0}} << 1 << 4294967295.0;
     }
     // Which entries are asked for, in which blocks, and the sheet they make.
     void profileEntries()
@@ -194,8 +200,11 @@ private slots:
         QFETCH(bool, selectorInCollection);
         QFETCH(ReportReads, reads);
         QFETCH(int, firstEntry);
+        QFETCH(double, claimed);
         AppSettings::instance()->profileGenericSettings()->blockSize = blockSize;
         addReportProfile(m().server(), reportProfile, 12);
+        if (claimed > 0)
+            m().server().setAttribute(reportProfile, 7, DLMS::Variant(quint32(claimed)));
         if (!selectorInCollection)
             m().server().setSelectors(reportProfile, 2, {1});
         QVERIFY(m().connect());
@@ -217,7 +226,7 @@ private slots:
         QVERIFY2(dump.isValid(), qPrintable(dump.error()));
         QCOMPARE(dump.sheetNames(), QStringList({reportGeneral, QStringLiteral("Load profile 1")}));
         QCOMPARE(dump.cell(1, QStringLiteral("A3")), QVariant(QStringLiteral("Entries in use:")));
-        QCOMPARE(dump.cell(1, QStringLiteral("B3")), QVariant(12.0));
+        QCOMPARE(dump.cell(1, QStringLiteral("B3")), QVariant(claimed > 0 ? claimed : 12.0));
         QStringList values;
         for (int row = 6; dump.cell(1, QStringLiteral("B%1").arg(row)).isValid(); ++row)
             values << dump.cell(1, QStringLiteral("B%1").arg(row)).toString();
@@ -397,6 +406,8 @@ private slots:
             << QStringLiteral("value") << QStringLiteral("attribute: 2 error: the request was not sent");
         QTest::newRow("buffer not readable")
             << QStringLiteral("buffer") << QStringLiteral("attribute: 2 error: the request was not sent");
+        QTest::newRow("entries in use refused")
+            << QStringLiteral("entries") << QStringLiteral("attribute: 7 error: ");
         QTest::newRow("nothing selected") << QStringLiteral("empty") << QString();
     }
     void runAlwaysEnds()
@@ -407,6 +418,8 @@ private slots:
         if (setup == QLatin1String("class4")) {
             m().server().addObject(4, reportOperatingTime);
             m().server().setAttribute(reportOperatingTime, 2, DLMS::Variant(quint32(5)));
+        } else if (setup == QLatin1String("entries")) {
+            m().server().refuseRead(reportProfile, 7, 3);
         }
         QVERIFY(m().connect());
         if (setup == QLatin1String("value"))
@@ -417,7 +430,7 @@ private slots:
             for (const DLMS::Obis& name : {SimDlmsServer::modelName, SimDlmsServer::serialNumberName,
                                            SimDlmsServer::firmwareName})
                 m().collection().objects().remove(name);
-        } else if (setup == QLatin1String("buffer")) {
+        } else if (setup == QLatin1String("buffer") || setup == QLatin1String("entries")) {
             section(reportPowerSlices)->setCheckState(0, Qt::Checked);
             m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
         }
@@ -436,9 +449,15 @@ private slots:
             return;
         }
         QTRY_VERIFY(warnings() == 1);
-        QVERIFY2(warningText().contains(line), qPrintable(warningText()));
+        QVERIFY2(warningText().count(line) == 1, qPrintable(warningText()));
         QCOMPARE(m().boxes.unexpected(), 0);
         QCOMPARE(queued(), 0);
+        if (setup == QLatin1String("entries")) {
+            // The profile keeps its empty sheet.
+            TestSupport::XlsxDump dump(QStringLiteral("ends.xlsx"));
+            QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+            QCOMPARE(dump.cell(1, QStringLiteral("A6")), QVariant(QStringLiteral("No records available")));
+        }
     }
 };
 
