@@ -1189,6 +1189,105 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DialogDeviceReport</name>
+    <message>
+        <source>Device report</source>
+        <translation>Отчёт о приборе</translation>
+    </message>
+    <message>
+        <source>Reading profile generic by entry</source>
+        <translation>Чтение профилей по записям</translation>
+    </message>
+    <message>
+        <source>All entries</source>
+        <translation>Все записи</translation>
+    </message>
+    <message>
+        <source>The number of entries to be read</source>
+        <translation>Количество считываемых записей</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>General information</source>
+        <translation>Общая информация</translation>
+    </message>
+    <message>
+        <source>Current energy</source>
+        <translation>Текущая энергия</translation>
+    </message>
+    <message>
+        <source>Power slices</source>
+        <translation>Срезы мощности</translation>
+    </message>
+    <message>
+        <source>Metrological journals</source>
+        <translation>Метрологические журналы</translation>
+    </message>
+    <message>
+        <source>Others journals</source>
+        <translation>Прочие журналы</translation>
+    </message>
+    <message>
+        <source>Error code: %0. Description: %1</source>
+        <translation>Код ошибки: %0. Описание: %1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>&quot;Power slices&quot;, &quot;Metrological journals&quot; and &quot;Others&quot; may take a long time to read.
+Do you want to continue?</source>
+        <translation>Чтение «Срезов мощности», «Метрологических журналов» и «Прочих» может занять много времени.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>objects of class id %1 are not read</source>
+        <translation>объекты класса %1 не считываются</translation>
+    </message>
+    <message>
+        <source>the request was not sent</source>
+        <translation>запрос не отправлен</translation>
+    </message>
+    <message>
+        <source>the answer could not be read</source>
+        <translation>ответ не удалось разобрать</translation>
+    </message>
+    <message>
+        <source>Object: %0 attribute: %1 error: %2
+</source>
+        <translation>Объект: %0 атрибут: %1 ошибка: %2
+</translation>
+    </message>
+    <message>
+        <source>Errors occurred while exchanging data with the metering device<byte value="xd"/><byte value="xd"/>
+</source>
+        <translation>При обмене данными с прибором учёта возникли ошибки<byte value="xd"/><byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Reading error:<byte value="xd"/>
+    • </source>
+        <translation>Ошибка чтения:<byte value="xd"/>
+    • </translation>
+    </message>
+</context>
+<context>
     <name>DialogDictionariesObject</name>
     <message>
         <source>Dialog</source>
