@@ -1189,6 +1189,105 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DialogDeviceReport</name>
+    <message>
+        <source>Device report</source>
+        <translation>Отчёт о приборе</translation>
+    </message>
+    <message>
+        <source>Reading profile generic by entry</source>
+        <translation>Чтение профилей по записям</translation>
+    </message>
+    <message>
+        <source>All entries</source>
+        <translation>Все записи</translation>
+    </message>
+    <message>
+        <source>The number of entries to be read</source>
+        <translation>Количество считываемых записей</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>General information</source>
+        <translation>Общая информация</translation>
+    </message>
+    <message>
+        <source>Current energy</source>
+        <translation>Текущая энергия</translation>
+    </message>
+    <message>
+        <source>Power slices</source>
+        <translation>Срезы мощности</translation>
+    </message>
+    <message>
+        <source>Metrological journals</source>
+        <translation>Метрологические журналы</translation>
+    </message>
+    <message>
+        <source>Others journals</source>
+        <translation>Прочие журналы</translation>
+    </message>
+    <message>
+        <source>Error code: %0. Description: %1</source>
+        <translation>Код ошибки: %0. Описание: %1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>&quot;Power slices&quot;, &quot;Metrological journals&quot; and &quot;Others&quot; may take a long time to read.
+Do you want to continue?</source>
+        <translation>Чтение «Срезов мощности», «Метрологических журналов» и «Прочих» может занять много времени.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>objects of class id %1 are not read</source>
+        <translation>объекты класса %1 не считываются</translation>
+    </message>
+    <message>
+        <source>the request was not sent</source>
+        <translation>запрос не отправлен</translation>
+    </message>
+    <message>
+        <source>the answer could not be read</source>
+        <translation>ответ не удалось разобрать</translation>
+    </message>
+    <message>
+        <source>Object: %0 attribute: %1 error: %2
+</source>
+        <translation>Объект: %0 атрибут: %1 ошибка: %2
+</translation>
+    </message>
+    <message>
+        <source>Errors occurred while exchanging data with the metering device<byte value="xd"/><byte value="xd"/>
+</source>
+        <translation>При обмене данными с прибором учёта возникли ошибки<byte value="xd"/><byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Reading error:<byte value="xd"/>
+    • </source>
+        <translation>Ошибка чтения:<byte value="xd"/>
+    • </translation>
+    </message>
+</context>
+<context>
     <name>DialogDictionariesObject</name>
     <message>
         <source>Dialog</source>
@@ -5228,6 +5327,10 @@ Don&apos;t turn off the device power!</source>
         <source>No dictionary collection matches the connected meter, so its pages stay disabled. Close the connection, or open it again to build a collection.</source>
         <translation>Ни одна коллекция справочника не подходит к подключённому счётчику, поэтому его страницы недоступны. Закройте соединение или откройте его снова, чтобы построить коллекцию.</translation>
     </message>
+    <message>
+        <source>Device objects</source>
+        <translation>Объекты устройства</translation>
+    </message>
 </context>
 <context>
     <name>ProfileGenericModel</name>
@@ -5840,6 +5943,454 @@ Error: %1</source>
     <message>
         <source>Configuring communication modules</source>
         <translation>Настройка модулей связи</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetConfigurationGSM</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Access point parameters</source>
+        <translation>Параметры точки доступа</translation>
+    </message>
+    <message>
+        <source>APN</source>
+        <translation>APN</translation>
+    </message>
+    <message>
+        <source>APN login</source>
+        <translation>Логин APN</translation>
+    </message>
+    <message>
+        <source>APN password</source>
+        <translation>Пароль APN</translation>
+    </message>
+    <message>
+        <source>Operating mode</source>
+        <translation>Режим работы</translation>
+    </message>
+    <message>
+        <source>TCP server IP address</source>
+        <translation>IP-адрес TCP-сервера</translation>
+    </message>
+    <message>
+        <source>TCP port of the server</source>
+        <translation>TCP-порт сервера</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Network status</source>
+        <translation>Состояние сети</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Оператор</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние подключения</translation>
+    </message>
+    <message>
+        <source>Signal quality</source>
+        <translation>Качество сигнала</translation>
+    </message>
+    <message>
+        <source>Continuously</source>
+        <translation>Непрерывно</translation>
+    </message>
+    <message>
+        <source>Additional settings</source>
+        <translation>Дополнительные настройки</translation>
+    </message>
+    <message>
+        <source>IMEI</source>
+        <translation>IMEI</translation>
+    </message>
+    <message>
+        <source>Welcome message enable</source>
+        <translation>Приветственное сообщение</translation>
+    </message>
+    <message>
+        <source>Welcome message timeout, min</source>
+        <translation>Тайм-аут приветственного сообщения, мин</translation>
+    </message>
+    <message>
+        <source>Ping request timeout, min</source>
+        <translation>Тайм-аут ping-запроса, мин</translation>
+    </message>
+    <message>
+        <source>Modem version software</source>
+        <translation>Версия ПО модема</translation>
+    </message>
+    <message>
+        <source>SIM type</source>
+        <translation>Тип SIM</translation>
+    </message>
+    <message>
+        <source>ICCID</source>
+        <translation>ICCID</translation>
+    </message>
+    <message>
+        <source>Actual IP</source>
+        <translation>Текущий IP</translation>
+    </message>
+    <message>
+        <source>Module restart period, min</source>
+        <translation>Период перезапуска модуля, мин</translation>
+    </message>
+    <message>
+        <source>Forwarding GSM ↔ RS-485</source>
+        <translation>Переадресация GSM ↔ RS-485</translation>
+    </message>
+    <message>
+        <source>Forwarding GSM ↔ RF</source>
+        <translation>Переадресация GSM ↔ RF</translation>
+    </message>
+    <message>
+        <source>SMS commands</source>
+        <translation>SMS-команды</translation>
+    </message>
+    <message>
+        <source>Handling enable</source>
+        <translation>Обработка включена</translation>
+    </message>
+    <message>
+        <source>Use white list</source>
+        <translation>Использовать белый список</translation>
+    </message>
+    <message>
+        <source>Trusted phone 1</source>
+        <translation>Доверенный номер 1</translation>
+    </message>
+    <message>
+        <source>Trusted phone 2</source>
+        <translation>Доверенный номер 2</translation>
+    </message>
+    <message>
+        <source>Trusted phone 3</source>
+        <translation>Доверенный номер 3</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
+        <source>GSM</source>
+        <translation>GSM</translation>
+    </message>
+    <message>
+        <source>Not registered</source>
+        <translation>Не зарегистрирован</translation>
+    </message>
+    <message>
+        <source>Registered, home network</source>
+        <translation>Зарегистрирован, домашняя сеть</translation>
+    </message>
+    <message>
+        <source>Not registered, but MT is currently searching a new operator to register to</source>
+        <translation>Не зарегистрирован, модем ищет оператора для регистрации</translation>
+    </message>
+    <message>
+        <source>Registration denied</source>
+        <translation>В регистрации отказано</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестно</translation>
+    </message>
+    <message>
+        <source>Registered, roaming</source>
+        <translation>Зарегистрирован, роуминг</translation>
+    </message>
+    <message>
+        <source>Mode %1</source>
+        <translation>Режим %1</translation>
+    </message>
+    <message>
+        <source>Client</source>
+        <translation>Клиент</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Сервер</translation>
+    </message>
+    <message>
+        <source>Connection disabled</source>
+        <translation>Соединение отключено</translation>
+    </message>
+    <message>
+        <source>Not written to the meter:
+%1</source>
+        <translation>Не записано в счётчик:
+%1</translation>
+    </message>
+    <message>
+        <source>%1: no value was read or entered.</source>
+        <translation>%1: значение не прочитано и не введено.</translation>
+    </message>
+    <message>
+        <source>%1: read it from the meter (or import a file) before writing.</source>
+        <translation>%1: перед записью прочитайте из счётчика (или импортируйте файл).</translation>
+    </message>
+    <message>
+        <source>%1: no value is selected.</source>
+        <translation>%1: значение не выбрано.</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not an IPv4 address.</source>
+        <translation>%1: «%2» не является адресом IPv4.</translation>
+    </message>
+    <message>
+        <source>Forwarding</source>
+        <translation>Переадресация</translation>
+    </message>
+    <message>
+        <source>The mode of sending SMS from trusted numbers is activated. At least one trusted number must be specified</source>
+        <translation>Включён режим приёма SMS с доверенных номеров. Необходимо указать хотя бы один доверенный номер</translation>
+    </message>
+    <message>
+        <source>%1: the SMS password must be six digits.</source>
+        <translation>%1: пароль SMS должен состоять из шести цифр.</translation>
+    </message>
+    <message>
+        <source>Module reboot started</source>
+        <translation>Перезагрузка модуля запущена</translation>
+    </message>
+    <message>
+        <source>Failed to execute method</source>
+        <translation>Не удалось выполнить метод</translation>
+    </message>
+    <message>
+        <source>Save the APN password and the SMS password in the file too? Anyone who can read the file will see them.</source>
+        <translation>Сохранить в файл также пароль APN и пароль SMS? Их увидит любой, кто может прочитать файл.</translation>
+    </message>
+    <message>
+        <source>Failed to open file for writing</source>
+        <translation>Не удалось открыть файл для записи</translation>
+    </message>
+    <message>
+        <source>Failed to write the file %1: %2</source>
+        <translation>Не удалось записать файл %1: %2</translation>
+    </message>
+    <message>
+        <source>Failed to load json file: the member &quot;%1&quot; is missing</source>
+        <translation>Не удалось загрузить файл JSON: нет элемента «%1»</translation>
+    </message>
+    <message>
+        <source>Failed to load json file: the member &quot;%1&quot; is not valid</source>
+        <translation>Не удалось загрузить файл JSON: элемент «%1» недопустим</translation>
+    </message>
+    <message>
+        <source>Failed to open file</source>
+        <translation>Не удалось открыть файл</translation>
+    </message>
+    <message>
+        <source>Failed to load json file</source>
+        <translation>Не удалось загрузить файл JSON</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetConfigurationNbIoT</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Access point parameters</source>
+        <translation>Параметры точки доступа</translation>
+    </message>
+    <message>
+        <source>APN</source>
+        <translation>APN</translation>
+    </message>
+    <message>
+        <source>APN login</source>
+        <translation>Логин APN</translation>
+    </message>
+    <message>
+        <source>APN password</source>
+        <translation>Пароль APN</translation>
+    </message>
+    <message>
+        <source>TCP server IP address</source>
+        <translation>IP-адрес TCP-сервера</translation>
+    </message>
+    <message>
+        <source>TCP port of the server</source>
+        <translation>TCP-порт сервера</translation>
+    </message>
+    <message>
+        <source>Operating mode</source>
+        <translation>Режим работы</translation>
+    </message>
+    <message>
+        <source>Preferred network type</source>
+        <translation>Предпочтительный тип сети</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Network status</source>
+        <translation>Состояние сети</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние соединения</translation>
+    </message>
+    <message>
+        <source>Signal quality</source>
+        <translation>Качество сигнала</translation>
+    </message>
+    <message>
+        <source>Continuously</source>
+        <translation>Непрерывно</translation>
+    </message>
+    <message>
+        <source>Additional settings</source>
+        <translation>Дополнительные настройки</translation>
+    </message>
+    <message>
+        <source>IMEI</source>
+        <translation>IMEI</translation>
+    </message>
+    <message>
+        <source>ICCID</source>
+        <translation>ICCID</translation>
+    </message>
+    <message>
+        <source>Network type</source>
+        <translation>Тип сети</translation>
+    </message>
+    <message>
+        <source>Actual IP address</source>
+        <translation>Текущий IP-адрес</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Reboot module</source>
+        <translation>Перезагрузить модуль</translation>
+    </message>
+    <message>
+        <source>Nb-IoT</source>
+        <translation>Nb-IoT</translation>
+    </message>
+    <message>
+        <source>Mode %1</source>
+        <translation>Режим %1</translation>
+    </message>
+    <message>
+        <source>Type %1</source>
+        <translation>Тип %1</translation>
+    </message>
+    <message>
+        <source>Status %1</source>
+        <translation>Статус %1</translation>
+    </message>
+    <message>
+        <source>Client</source>
+        <translation>Клиент</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Сервер</translation>
+    </message>
+    <message>
+        <source>Connection disabled</source>
+        <translation>Соединение отключено</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Не подключён</translation>
+    </message>
+    <message>
+        <source>Normal operation</source>
+        <translation>Нормальная работа</translation>
+    </message>
+    <message>
+        <source>Module error</source>
+        <translation>Ошибка модуля</translation>
+    </message>
+    <message>
+        <source>Read or import the access point parameters before writing them.</source>
+        <translation>Перед записью прочитайте или импортируйте параметры точки доступа.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no value read, imported or entered.</source>
+        <translation>В поле «%1» нет ни прочитанного, ни импортированного, ни введённого значения.</translation>
+    </message>
+    <message>
+        <source>Nothing was written.</source>
+        <translation>Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Failed to execute method</source>
+        <translation>Не удалось выполнить метод</translation>
+    </message>
+    <message>
+        <source>Module reboot started</source>
+        <translation>Перезагрузка модуля начата</translation>
+    </message>
+    <message>
+        <source>Write the APN password into the file as well? The file holds it in plain text.</source>
+        <translation>Записать в файл и пароль APN? В файле он хранится открытым текстом.</translation>
+    </message>
+    <message>
+        <source>Failed to open file for writing</source>
+        <translation>Не удалось открыть файл для записи</translation>
+    </message>
+    <message>
+        <source>Failed to write file</source>
+        <translation>Не удалось записать файл</translation>
+    </message>
+    <message>
+        <source>Failed to open file</source>
+        <translation>Не удалось открыть файл</translation>
+    </message>
+    <message>
+        <source>Failed to load json file</source>
+        <translation>Не удалось загрузить файл json</translation>
+    </message>
+    <message>
+        <source>Failed to load json file: the member &quot;%1&quot; is missing or holds no valid value.</source>
+        <translation>Не удалось загрузить файл json: элемент «%1» отсутствует или содержит недопустимое значение.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has no entry selected.</source>
+        <translation>В поле «%1» ничего не выбрано.</translation>
     </message>
 </context>
 <context>
@@ -6545,6 +7096,13 @@ Error: %0</source>
     <message>
         <source>Electronic seal tamper switch</source>
         <translation>Датчик вскрытия электронной пломбы</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetObjectSelector</name>
+    <message>
+        <source>Not supported for this class id %0</source>
+        <translation>Не поддерживается для класса с идентификатором %0</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "AwesomeTab.h"
 #include "DialogAbout.h"
 #include "DialogCollectionBuilder.h"
+#include "DialogDeviceReport.h"
 #include "DialogDictionariesObject.h"
 #include "DialogSettings.h"
 #include "DictionaryCollection.h"
@@ -30,6 +31,7 @@
 #include "WidgetErrorLogging.h"
 #include "WidgetLcd.h"
 #include "WidgetLimiters.h"
+#include "WidgetObjectSelector.h"
 #include "WidgetQueComands.h"
 #include "WidgetSerialMonitor.h"
 #include "WidgetServiceInfo.h"
@@ -46,6 +48,7 @@
 #include <QMessageBox>
 #include <QLayout>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -128,6 +131,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     , m_errorHistory(new WidgetErrorLogging(this))
     , m_connection(new WidgetConnection(core, this))
     , m_commandQueue(new WidgetQueComands(core, this))
+    , m_deviceObjects(new WidgetObjectSelector(core, this))
     , m_statusLabel(new QLabel(this))
     , m_waitTicker(new QTimer(this))
     , m_installedCollection(new Dictionary::DictionaryCollection)
@@ -186,6 +190,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     connect(ui->actionUserManual, &QAction::triggered, this, &MainWindow::openUserManual);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::openAbout);
+    connect(ui->actionDeviceReport, &QAction::triggered, this, &MainWindow::openDeviceReport);
     connect(ui->actionGlobalSettings, &QAction::triggered, this, &MainWindow::openSettings);
     connect(ui->actionDictionaryCollection, &QAction::triggered, this, &MainWindow::openDictionaryCollections);
     connect(m_core, &DlmsApp::Core::updateReady, ui->actionDeviceReport, &QAction::setEnabled);
@@ -195,13 +200,23 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     ui->tabWidget_3->clear();
     ui->tabWidget_3->addTab(m_commandQueue, tr("Commands que"));
+    ui->tabWidget_3->addTab(m_deviceObjects, tr("Device objects"));
     // The queue stays in view under the connection page, which scrolls:
-    // "Cancel all" is never below the fold.
+    // "Cancel all" is never below the fold. A splitter lets the engineer
+    // give the object tree room.
     ui->verticalLayout->removeWidget(ui->tabWidget_3);
-    ui->verticalLayout_2->addWidget(ui->tabWidget_3);
-    ui->verticalLayout_2->setStretchFactor(ui->scrollArea, 1);
-    ui->tabWidget_3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    ui->tabWidget_3->setMaximumHeight(ui->tabWidget_3->minimumSizeHint().height());
+    auto* leftSplitter = new QSplitter(Qt::Vertical, ui->scrollArea->parentWidget());
+    leftSplitter->setObjectName(QStringLiteral("splitterLeft"));
+    leftSplitter->setChildrenCollapsible(false);
+    delete ui->verticalLayout_2->replaceWidget(ui->scrollArea, leftSplitter);
+    leftSplitter->addWidget(ui->scrollArea);
+    leftSplitter->addWidget(ui->tabWidget_3);
+    // The connection page keeps the height it needs; the tabs take the rest.
+    leftSplitter->setStretchFactor(0, 0);
+    leftSplitter->setStretchFactor(1, 1);
+    leftSplitter->setSizes({ui->widget_2->sizeHint().height() + 2 * ui->scrollArea->frameWidth(),
+                            ui->tabWidget_3->minimumSizeHint().height()});
+    ui->tabWidget_3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     // Shown over the core's status until the page says otherwise.
     connect(m_connection, &WidgetConnection::statusText, this, [this](const QString& text) {
@@ -515,6 +530,12 @@ void MainWindow::openSettings()
 void MainWindow::openAbout()
 {
     DialogAbout dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::openDeviceReport()
+{
+    DialogDeviceReport dialog(m_core, this);
     dialog.exec();
 }
 

@@ -18,6 +18,7 @@ class QTimer;
 class QTreeWidgetItem;
 class WidgetConnection;
 class WidgetErrorLogging;
+class WidgetObjectSelector;
 class WidgetQueComands;
 class WidgetSerialMonitor;
 
@@ -60,6 +61,7 @@ private:
     void openUserManual();
     void openSettings();
     void openAbout();
+    void openDeviceReport();
     void openDictionaryCollections();
     // No stored collection fits the identified meter: build, edit and store one.
     void buildCollection(quint8 client, const QString& developer, const QString& model, const QString& version);
@@ -80,6 +82,7 @@ private:
     WidgetSerialMonitor* m_serialMonitor = nullptr;
     WidgetConnection* m_connection;
     WidgetQueComands* m_commandQueue;
+    WidgetObjectSelector* m_deviceObjects;
     QLabel* m_statusLabel;
     // The running command's text, and how long since the meter last sent
     // anything while it runs.

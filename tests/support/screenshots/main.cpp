@@ -7,6 +7,7 @@
 #include "AwesomeTab.h"
 #include "CoreThread.h"
 #include "DialogAbout.h"
+#include "DialogDeviceReport.h"
 #include "DialogSettings.h"
 #include "Designer.h"
 #include "DictionaryCollection.h"
@@ -24,6 +25,7 @@
 #include "TestPaths.h"
 #include "DlmsAssociationLN.h"
 #include "WidgetConnection.h"
+#include "WidgetObjectSelector.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,10 +35,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QTreeView>
 #include <QTreeWidgetItemIterator>
 
 #include <cstdio>
@@ -84,6 +88,9 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         {QStringLiteral("WidgetCurrentValues"), QStringLiteral("pushButtonRead")},
         {QStringLiteral("WidgetCurrentEnergy"), QStringLiteral("pushButton")},
         {QStringLiteral("WidgetControls"), QStringLiteral("pushButtonRead")},
+        {QStringLiteral("WidgetConfigurationRF"), QStringLiteral("pushButtonReadAll")},
+        {QStringLiteral("WidgetConfigurationGSM"), QStringLiteral("pushButtonRead")},
+        {QStringLiteral("WidgetConfigurationNbIoT"), QStringLiteral("pushButtonRead")},
     };
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     bool ok = true;
@@ -95,9 +102,10 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         }
         if (!page)
             continue;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            if (tree->topLevelItem(i)->text(0) == page->title())
-                tree->setCurrentItem(tree->topLevelItem(i));
+        // Sub-pages (the communication modules') stand below their heading.
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->text(0) == page->title() && !(*it)->isHidden())
+                tree->setCurrentItem(*it);
         }
         waitFor([] { return false; }, 200);
         // The device state's own buttons stand in its frame; its editors have buttons of the same name.
@@ -108,6 +116,54 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         waitFor([page] { return !page->isBusy(); }, 10000);
         ok &= save(&window, output, prefix + QStringLiteral("page-") + entry.first);
     }
+    return ok;
+}
+
+// The "Device objects" tab with the script tables shown, and the editor a
+// double click opens, after its "Read".
+bool saveDeviceObjects(MainWindow& window, const QDir& output, const QString& prefix)
+{
+    auto* tab = window.findChild<WidgetObjectSelector*>();
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"));
+    if (!tab || !tabs)
+        return false;
+    tabs->setCurrentWidget(tab);
+    auto* view = tab->findChild<QTreeView*>();
+    QAbstractItemModel* model = view->model();
+    if (!model)
+        return false;
+    QModelIndex scripts;
+    for (int row = 0; row < model->rowCount() && !scripts.isValid(); ++row) {
+        const QModelIndex classRow = model->index(row, 0);
+        for (int child = 0; child < model->rowCount(classRow); ++child) {
+            if (model->index(child, 0, classRow).data().toString() == SimDefaultMeter::tariffScripts.toString())
+                scripts = model->index(child, 0, classRow);
+        }
+    }
+    if (!scripts.isValid())
+        return false;
+    view->expand(scripts.parent());
+    view->scrollTo(scripts);
+    view->setCurrentIndex(scripts);
+    bool ok = save(&window, output, prefix + QStringLiteral("connected-device-objects"));
+    const QWidgetList before = qApp->topLevelWidgets();
+    emit view->doubleClicked(scripts);
+    QWidget* editor = nullptr;
+    for (QWidget* widget : qApp->topLevelWidgets()) {
+        if (!before.contains(widget) && widget->isVisible())
+            editor = widget;
+    }
+    if (!editor)
+        return false;
+    editor->resize(700, 500);
+    if (auto* read = editor->findChild<QPushButton*>(QStringLiteral("pushButtonRead")))
+        read->click();
+    waitFor([] { return false; }, 1000);
+    if (auto* tree = editor->findChild<QTreeWidget*>())
+        tree->expandAll();
+    ok &= save(editor, output, prefix + QStringLiteral("connected-device-objects-editor"));
+    delete editor;
+    tabs->setCurrentIndex(0);
     return ok;
 }
 
@@ -155,6 +211,8 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
     // The meter of the simmeter program with the collection the README
     // installs: every page of the program shows.
     SimDefaultMeter::addObjects(server);
+    // The simmeter program's model: its GSM module shows.
+    SimObjects::setModel(server, QStringLiteral("Z43M.10-GK"));
     QDir().mkpath(QStringLiteral("dictionaries"));
     const QString installed = QStringLiteral("dictionaries/simulated-meter.xml");
     if (!QFile::exists(installed)
@@ -192,6 +250,12 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
                 ok &= save(&window, output, prefix + QStringLiteral("connected-page-%1").arg(++number));
             }
             ok &= saveFilledPages(window, output, prefix);
+            ok &= saveDeviceObjects(window, output, prefix);
+            // "Device information": the report dialog with the meter's sections.
+            DialogDeviceReport report(core, &window);
+            report.show();
+            waitFor([] { return false; }, 300);
+            ok &= save(&report, output, prefix + QStringLiteral("connected-report"));
         } else {
             std::fprintf(stderr, "the simulated meter did not become ready\n");
         }
