@@ -12,6 +12,9 @@
 //   reply are masked from the value on: its type and length bytes, and in
 //   data blocks the block headers inside that part, may be masked too.
 // Besides, the raw input is masked as one block each way: only its size counts.
+// A stream ends after MaxFrames frames, wherever it is: an input that made
+// thousands of frames in one-byte segments ran slowly and found nothing that
+// a short one does not.
 //
 // Input: [segment][address][cut], then operations [op][style][parameters].
 // segment: the information field size (0: 128); address bit 0: a four-byte
@@ -46,6 +49,7 @@ const QVector<Attribute> plainAttributes = {{1, 2}, {3, 2}, {45, 4}, {19, 6}, {1
 const QVector<Attribute> plainMethods = {{15, 1}, {18, 1}, {70, 1}};
 
 constexpr char InvokeId = char(0xC1);
+constexpr int MaxFrames = 400;
 const QByteArray obis = QByteArray::fromHex("0000190400FF");
 
 class Input
@@ -138,7 +142,7 @@ public:
     void run()
     {
         // Bounded, so that a run stays short.
-        for (int op = 0; op < 24 && !m_in.atEnd(); ++op) {
+        for (int op = 0; op < 24 && !m_in.atEnd() && !spent(); ++op) {
             const quint8 kind = m_in.byte();
             m_style = m_in.byte();
             operation(kind % 12);
@@ -252,7 +256,7 @@ private:
         const Apdu encoded = octetString(data, true);
         const int size = 1 + m_in.byte() % 64;
         quint32 number = 1;
-        for (int at = 0; at < encoded.bytes.size(); at += size, ++number) {
+        for (int at = 0; at < encoded.bytes.size() && !spent(); at += size, ++number) {
             const bool last = at + size >= encoded.bytes.size();
             const Apdu raw = encoded.mid(at, size);
             Apdu request;
@@ -278,7 +282,7 @@ private:
         const Apdu encoded = octetString(data, true);
         const int size = 1 + m_in.byte() % 64;
         quint32 number = 1;
-        for (int at = 0; at < encoded.bytes.size(); at += size, ++number) {
+        for (int at = 0; at < encoded.bytes.size() && !spent(); at += size, ++number) {
             const bool last = at + size >= encoded.bytes.size();
             const Apdu raw = encoded.mid(at, size);
             Apdu answer = reply("C402C1");
@@ -360,7 +364,7 @@ private:
         const QList<HDLC::Frame> frames = HDLC::Frame::split(whole, parameters);
         const Direction other = sent ? Direction::Received : Direction::Sent;
         int at = 0;
-        for (int i = 0; i < frames.size(); ++i) {
+        for (int i = 0; i < frames.size() && !spent(); ++i) {
             const HDLC::Frame& frame = frames[i];
             const Classes classes = information.classes.mid(at, frame.info().size());
             at += frame.info().size();
@@ -398,8 +402,13 @@ private:
 
     // The frame's bytes on the line of its direction; information: what the
     // bytes of its information field are.
+    bool spent() const { return m_frames >= MaxFrames; }
+
     void put(Direction direction, const HDLC::Frame& frame, const Classes& information)
     {
+        if (spent())
+            return;
+        ++m_frames;
         const int index = direction == Direction::Sent ? 0 : 1;
         if (m_current != index)
             flush();
@@ -438,10 +447,12 @@ private:
             const QByteArray masked = m_masker.mask(block, direction);
             Fuzz::require(masked.size() == block.size(), "a block keeps its size");
             const quint8* classes = m_classes.constData() + at;
+            const char* out = masked.constData();
+            const char* in = block.constData();
             for (int i = 0; i < size; ++i) {
                 const quint8 what = classes[i];
-                const bool starred = masked[i] == DLMS::MaskByte;
-                const bool kept = masked[i] == block[i];
+                const bool starred = out[i] == DLMS::MaskByte;
+                const bool kept = out[i] == in[i];
                 if (what == Secret)
                     Fuzz::require(starred, "a secret byte is masked");
                 else if (what == Keep)
@@ -466,6 +477,7 @@ private:
     quint8 m_sendSequence[2] = {0, 0};
     bool m_started[2] = {false, false};
     int m_current = -1;
+    int m_frames = 0;
     QByteArray m_line;
     Classes m_classes;
 };

@@ -14,6 +14,11 @@
 #
 # Inputs that widen coverage go to build-fuzz/, never into the seed corpus of
 # the tree; a crash leaves its input in build-fuzz/artifacts/.
+#
+# Long runs that must count millions of inputs go several times faster in a
+# build without the address sanitizer, beside the usual one:
+#   KALVIO_FUZZ_SANITIZERS=undefined KALVIO_FUZZ_BUILD_DIR=build-fuzz-ubsan \
+#       scripts/fuzz.sh --time 3600 dictionary_readers
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,7 +33,7 @@ while (($#)); do
         --runs) runs=$2; shift 2 ;;
         --time) time=$2; shift 2 ;;
         --build-only) build_only=true; shift ;;
-        -h|--help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,21p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "unknown option $1" >&2; exit 2 ;;
         *) targets+=("$1"); shift ;;
     esac
@@ -41,8 +46,13 @@ if ((${#targets[@]} == 0)); then
 fi
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKALVIO_FUZZ_SANITIZERS="${KALVIO_FUZZ_SANITIZERS:-address,undefined}"
 fi
+# Freed blocks stay poisoned for the next 16 MB of frees, plenty for one
+# input; the default 256 MB cycles through so much memory that the readers
+# ran three times slower.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 # Only the targets that run.
 cmake --build "$BUILD" -j"$(nproc)" --target "${targets[@]}"
 $build_only && exit 0

@@ -659,6 +659,12 @@ struct PlainMarkup
 };
 constexpr PlainMarkup plainMarkup;
 
+bool plainName(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':'
+        || c == '.' || c == '-';
+}
+
 // Whether the stream reader reads the file as the tree reader does, once it
 // parses: UTF-8 (or ASCII), no DTD, plain markup, and no tab or line break
 // that the stream reader would turn into a blank or a line feed where the tree
@@ -716,6 +722,17 @@ bool streamReadable(const QByteArray& data)
                     state = Scan::CData;
                     i += 8;
                 } else if (at(i, "<?")) {
+                    // The stream reader takes a target that no blank or "?>"
+                    // ends ("<?xm`e?>"), where the tree reader stops.
+                    int end = i + 2;
+                    while (end < size && plainName(begin[end]))
+                        ++end;
+                    const char start = i + 2 < size ? begin[i + 2] : '\0';
+                    const bool named = end > i + 2 && !(start >= '0' && start <= '9') && start != '.' && start != '-';
+                    if (!named || end >= size
+                        || !(begin[end] == ' ' || begin[end] == '\t' || begin[end] == '\n' || begin[end] == '\r'
+                             || at(end, "?>")))
+                        return false;
                     state = Scan::Instruction;
                     ++i;
                 } else if (at(i, "<!")) {

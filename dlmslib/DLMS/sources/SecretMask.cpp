@@ -382,8 +382,13 @@ private:
         }
         const int base = apdu.length;
         const int count = end - p;
-        if (apdu.bytes.size() < MaxKept)
-            apdu.bytes.append(m_source.constData() + p, std::min(count, MaxKept - apdu.bytes.size()));
+        // Only an AARQ is read past its descriptor: the other APDUs keep no
+        // more, so that a long reply cut into many blocks is not copied again
+        // with each block.
+        const bool aarq = apdu.bytes.isEmpty() ? count > 0 && at(p) == AarqTag : byteAt(apdu.bytes, 0) == AarqTag;
+        const int kept = aarq ? MaxKept : DescribedValue;
+        if (apdu.bytes.size() < kept)
+            apdu.bytes.append(m_source.constData() + p, std::min(count, kept - apdu.bytes.size()));
         apdu.length += count;
 
         ApduScan scan(apdu.bytes, apdu.secretBlocks, m_received, secretReply);
@@ -416,7 +421,8 @@ QByteArray SecretMasker::mask(const QByteArray& block, Direction direction)
 {
     const bool received = direction == Direction::Received;
     Line& line = received ? m_received : m_sent;
-    const QByteArray source = line.pending + block;
+    // Most blocks start with a frame: no copy then.
+    const QByteArray source = line.pending.isEmpty() ? block : line.pending + block;
     const int offset = line.pending.size();
     line.pending.clear();
     QByteArray copy = source;

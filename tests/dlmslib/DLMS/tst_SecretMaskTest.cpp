@@ -110,6 +110,7 @@ private slots:
     void newLinkForgetsASecretRequest();
     void framesSentAgainAndTinySegments_data();
     void framesSentAgainAndTinySegments();
+    void longStreamFedByteByByte();
 };
 
 void SecretMaskTest::masksOnlyTheSecret_data()
@@ -628,6 +629,43 @@ void SecretMaskTest::framesSentAgainAndTinySegments()
                                                     : DLMS::SecretMasker::Direction::Sent;
         QCOMPARE(masker.mask(line[i].mid(1), direction).toHex(' '), expected[i].toHex(' '));
     }
+}
+
+// The serial port hands over a few bytes at a time: a long exchange fed one
+// byte at a time shows what it shows fed whole, in both directions.
+void SecretMaskTest::longStreamFedByteByByte()
+{
+    using Direction = DLMS::SecretMasker::Direction;
+    const QByteArray aarq = QByteArray::fromHex("6036A109060760857405080101" "8A0207808B0760857405080201"
+                                                "AC0A80083132333435363738" "BE10040E01000000065F1F0400001E1D0400");
+    const QByteArray secretReply = QByteArray::fromHex("C401810009820258") + QByteArray(600, 'S');
+    const QByteArray plainReply = QByteArray::fromHex("C401810009820258") + QByteArray(600, 'P');
+    const QList<QPair<Direction, QByteArray>> stream = {
+        {Direction::Sent, segments(aarq, 16).join()},
+        {Direction::Sent, requestFrame(getRequest(19, 7), 2, 4)},
+        {Direction::Received, replyFrames(secretReply, 128).join()},
+        {Direction::Sent, requestFrame(getRequest(1, 2), 2, 5)},
+        {Direction::Received, replyFrames(plainReply, 128, 5).join()},
+    };
+    DLMS::SecretMasker whole;
+    DLMS::SecretMasker byByte;
+    for (const auto& part : stream) {
+        const QByteArray expected = whole.mask(part.second, part.first);
+        QByteArray shown;
+        for (int i = 0; i < part.second.size(); ++i)
+            shown += byByte.mask(part.second.mid(i, 1), part.first);
+        QCOMPARE(shown.toHex(), expected.toHex());
+    }
+    const QByteArray all = [&] {
+        DLMS::SecretMasker masker;
+        QByteArray out;
+        for (const auto& part : stream)
+            out += masker.mask(part.second, part.first);
+        return out;
+    }();
+    QVERIFY(!all.contains("12345678"));
+    QVERIFY(!all.contains('S'));
+    QCOMPARE(all.count('P'), 600);
 }
 
 KALVIO_TEST(SecretMaskTest)
