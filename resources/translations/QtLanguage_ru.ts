@@ -6548,6 +6548,40 @@ Error: %0</source>
     </message>
 </context>
 <context>
+    <name>WidgetMeasurementProfiles</name>
+    <message>
+        <source>Measurement profiles</source>
+        <translation>Профили измерений</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetProfiles</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Tab 1</source>
+        <translation>Вкладка 1</translation>
+    </message>
+    <message>
+        <source>Tab 2</source>
+        <translation>Вкладка 2</translation>
+    </message>
+    <message>
+        <source>Event journals</source>
+        <translation>Журналы событий</translation>
+    </message>
+    <message>
+        <source>Metrological journals</source>
+        <translation>Метрологические журналы</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Прочие</translation>
+    </message>
+</context>
+<context>
     <name>WidgetQueComands</name>
     <message>
         <source>Form</source>

@@ -27,7 +27,7 @@ void WidgetConfigModules::activate()
         setTabHidden(true);
         return;
     }
-    dropSubPages();
+    dropSubTabs();
     const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
     if (helper->findObject(rfSettingName) || helper->findObject(rfNetworkSettingName))
         subTabs() << new WidgetConfigurationRF(core(), rfSettingName, rfNetworkSettingName, this);
@@ -39,14 +39,4 @@ void WidgetConfigModules::diactivate()
 {
     AwesomeTab::diactivate();
     setTabHidden(true);
-}
-
-void WidgetConfigModules::dropSubPages()
-{
-    QVector<AwesomeTab*>& pages = subTabs();
-    const QVector<AwesomeTab*> old = pages;
-    pages.clear();
-    // Later: a page in a synchronous exchange still runs its event loop.
-    for (AwesomeTab* page : old)
-        page->deleteLater();
 }

@@ -20,7 +20,4 @@ public:
 public slots:
     void activate() override;
     void diactivate() override;
-
-private:
-    void dropSubPages();
 };

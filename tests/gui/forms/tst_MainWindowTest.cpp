@@ -122,19 +122,26 @@ void MainWindowTest::firstStartLayout()
     QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"))), QStringList{"Commands que"});
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     const QStringList pages = {"General information", "Status of the metering device", "Current values",
-                               "Accumulated energy", "Clock", "Special days table", "Tariff schedule",
+                               "Accumulated energy", "Clock", "Measurement profiles", "Event journals",
+                               "Special days table", "Tariff schedule",
                                "Disconnect control", "Limiters", "Configuring communication modules", "Calibration", "LCD settings", "Settings Lcd",
                                "Diagrams", "Controls", "Service settings", "Access settings", "Image transfer"};
-    QCOMPARE(tabTexts(stack), pages);
+    // The journal groups follow their heading in the stack.
+    QStringList stacked = pages;
+    stacked.insert(pages.indexOf("Event journals") + 1, "Metrological journals");
+    stacked.insert(pages.indexOf("Event journals") + 2, "Others");
+    QCOMPARE(tabTexts(stack), stacked);
     QVERIFY(stack->tabBar()->isHidden());
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     QCOMPARE(tree->topLevelItemCount(), pages.size());
     // Hidden until a meter that has them is ready: the device state, the
-    // tariff schedule, disconnect control, calibration, display, diagrams,
-    // controls, service, access and firmware pages.
+    // profiles and journals, the tariff schedule, disconnect control,
+    // calibration, display, diagrams, controls, service, access and firmware
+    // pages.
     for (int i = 0; i < pages.size(); ++i) {
         QCOMPARE(tree->topLevelItem(i)->text(0), pages.at(i));
-        QCOMPARE(tree->topLevelItem(i)->isHidden(), QList<int>({1, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17}).contains(i));
+        QCOMPARE(tree->topLevelItem(i)->isHidden(),
+                 QList<int>({1, 5, 6, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19}).contains(i));
     }
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);

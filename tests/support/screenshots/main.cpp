@@ -24,6 +24,7 @@
 #include "TestPaths.h"
 #include "DlmsAssociationLN.h"
 #include "WidgetConnection.h"
+#include "WidgetMeasurementProfiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTranslator>
@@ -109,6 +111,30 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         ok &= save(&window, output, prefix + QStringLiteral("page-") + entry.first);
     }
     return ok;
+}
+
+// The first measurement profile chosen in the tree and read whole.
+bool saveProfilePage(MainWindow& window, const QDir& output, const QString& prefix)
+{
+    auto* profiles = window.findChild<WidgetMeasurementProfiles*>();
+    AwesomeTab* editor = profiles ? profiles->subTabs().value(0) : nullptr;
+    if (!editor) {
+        std::fprintf(stderr, "the meter has no measurement profile\n");
+        return false;
+    }
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->parent() && (*it)->parent()->text(0) == profiles->title() && (*it)->text(0) == editor->title())
+            tree->setCurrentItem(*it);
+    }
+    waitFor([&window, editor] { return window.currentPage() == editor; }, 5000);
+    if (auto* all = editor->findChild<QRadioButton*>(QStringLiteral("radioButtonAll")))
+        all->setChecked(true);
+    if (auto* read = editor->findChild<QPushButton*>(QStringLiteral("pushButtonReadData")))
+        read->click();
+    waitFor([] { return false; }, 1500);
+    waitFor([editor] { return !editor->isBusy(); }, 10000);
+    return save(&window, output, prefix + QStringLiteral("page-measurement-profile"));
 }
 
 // The server behind the meter, listening on a port of its own.
@@ -192,6 +218,7 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
                 ok &= save(&window, output, prefix + QStringLiteral("connected-page-%1").arg(++number));
             }
             ok &= saveFilledPages(window, output, prefix);
+            ok &= saveProfilePage(window, output, prefix);
         } else {
             std::fprintf(stderr, "the simulated meter did not become ready\n");
         }
