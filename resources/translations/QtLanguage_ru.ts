@@ -4346,6 +4346,18 @@ Don&apos;t turn off the device power!</source>
         <source>The data received does not correspond to the list of captured objects!</source>
         <translation>Полученные данные не соответствуют списку захватываемых объектов!</translation>
     </message>
+    <message>
+        <source>Read the capture period</source>
+        <translation>Прочитать период захвата</translation>
+    </message>
+    <message>
+        <source>Read the profile entries</source>
+        <translation>Прочитать глубину профиля</translation>
+    </message>
+    <message>
+        <source>Read the entries in use</source>
+        <translation>Прочитать число записей</translation>
+    </message>
 </context>
 <context>
     <name>EditorPushSetup</name>

@@ -124,8 +124,10 @@ bool saveProfilePage(MainWindow& window, const QDir& output, const QString& pref
     }
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->parent() && (*it)->parent()->text(0) == profiles->title() && (*it)->text(0) == editor->title())
+        if ((*it)->parent() && (*it)->parent()->text(0) == profiles->title() && (*it)->text(0) == editor->title()) {
+            tree->expandItem((*it)->parent());
             tree->setCurrentItem(*it);
+        }
     }
     waitFor([&window, editor] { return window.currentPage() == editor; }, 5000);
     if (auto* all = editor->findChild<QRadioButton*>(QStringLiteral("radioButtonAll")))
