@@ -25,7 +25,13 @@ AwesomeTab::AwesomeTab(DlmsApp::Core* core, const QPixmap& icon, const QString& 
     }
 }
 
-AwesomeTab::~AwesomeTab() = default;
+AwesomeTab::~AwesomeTab()
+{
+    // Proxies that are children of the page go after this base: their
+    // signals must not reach it any more.
+    for (const QObject* object : qAsConst(m_connected))
+        disconnect(object, nullptr, this, nullptr);
+}
 
 void AwesomeTab::setTabHidden(bool hidden)
 {

@@ -173,9 +173,6 @@ WidgetSystemSettings::WidgetSystemSettings(DlmsApp::Core* core, QWidget* parent)
 
 WidgetSystemSettings::~WidgetSystemSettings()
 {
-    // The rows' proxies tell the base when they go: they must go while it is still there.
-    for (const Section& section : qAsConst(m_sections))
-        delete section.box;
     delete m_ui;
 }
 
