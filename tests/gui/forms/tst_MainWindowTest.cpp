@@ -59,25 +59,9 @@ class MainWindowTest : public QObject
         return window.statusBar()->findChild<QLabel*>();
     }
 
-    void open(MainWindow& window, int client, const QByteArray& password)
-    {
-        // The serial monitor has an address field of its own.
-        auto* page = window.findChild<WidgetConnection*>();
-        page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(client);
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QString::fromLatin1(password));
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
-        page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
-    }
+    void open(MainWindow& window, int client, const QByteArray& password) { h().open(window, client, password); }
 
-    void close(MainWindow& window)
-    {
-        auto* button = window.findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
-        if (h().core->dlms()->status() == DLMS::Core::Associated) {
-            QTRY_VERIFY(button->isEnabled());
-            button->click();
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(!h().meter.isConnected() && !h().core->io(), ConnectTimeoutMs);
-    }
+    void close(MainWindow& window) { QVERIFY(h().close(window)); }
 
 private slots:
     void initTestCase();

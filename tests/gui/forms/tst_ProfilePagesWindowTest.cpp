@@ -1,4 +1,3 @@
-#include "DlmsCore.h"
 #include "EditorProfileGeneric.h"
 #include "MainWindow.h"
 #include "MeterHarness.h"
@@ -7,11 +6,8 @@
 #include "SimDefaultMeter.h"
 #include "TestMain.h"
 #include "TestPaths.h"
-#include "WidgetConnection.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -60,22 +56,6 @@ class ProfilePagesWindowTest : public QObject
     std::unique_ptr<MeterHarness> m_harness;
     MeterHarness& h() { return *m_harness; }
 
-    void open(MainWindow& window)
-    {
-        auto* page = window.findChild<WidgetConnection*>();
-        page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(0);
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
-        page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
-    }
-
-    void close(MainWindow& window)
-    {
-        auto* button = window.findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
-        QTRY_VERIFY(button->isEnabled());
-        button->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!h().meter.isConnected() && !h().core->io(), ProfilesConnectTimeoutMs);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -117,7 +97,7 @@ private slots:
         const int editors = 11;
         // The first connection and three more.
         for (int connection = 1; connection <= 4; ++connection) {
-            open(window);
+            h().open(window);
             QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ProfilesConnectTimeoutMs);
             QTRY_COMPARE(profileTreeTexts(tree), expected);
             // The editors of the connection before have gone, with their places in the page stack.
@@ -128,7 +108,7 @@ private slots:
                      editors);
             if (connection == 4)
                 break;
-            close(window);
+            QVERIFY(h().close(window));
             QTRY_COMPARE(profileTreeTexts(tree), QStringList());
         }
 
@@ -148,7 +128,7 @@ private slots:
             bufferRead |= request.logicalName == SimDefaultMeter::loadProfile && request.index == 2;
         QVERIFY(bufferRead);
         QVERIFY(answerer.seen().isEmpty());
-        close(window);
+        QVERIFY(h().close(window));
     }
 };
 
