@@ -5240,6 +5240,10 @@ Don&apos;t turn off the device power!</source>
         <source>No dictionary collection matches the connected meter, so its pages stay disabled. Close the connection, or open it again to build a collection.</source>
         <translation>Ни одна коллекция справочника не подходит к подключённому счётчику, поэтому его страницы недоступны. Закройте соединение или откройте его снова, чтобы построить коллекцию.</translation>
     </message>
+    <message>
+        <source>Device objects</source>
+        <translation>Объекты устройства</translation>
+    </message>
 </context>
 <context>
     <name>ProfileGenericModel</name>
@@ -6564,6 +6568,13 @@ Error: %0</source>
     <message>
         <source>Measurement profiles</source>
         <translation>Профили измерений</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetObjectSelector</name>
+    <message>
+        <source>Not supported for this class id %0</source>
+        <translation>Не поддерживается для класса с идентификатором %0</translation>
     </message>
 </context>
 <context>

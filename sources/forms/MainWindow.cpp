@@ -31,6 +31,7 @@
 #include "WidgetLcd.h"
 #include "WidgetLimiters.h"
 #include "WidgetMeasurementProfiles.h"
+#include "WidgetObjectSelector.h"
 #include "WidgetProfiles.h"
 #include "WidgetQueComands.h"
 #include "WidgetSerialMonitor.h"
@@ -130,6 +131,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     , m_errorHistory(new WidgetErrorLogging(this))
     , m_connection(new WidgetConnection(core, this))
     , m_commandQueue(new WidgetQueComands(core, this))
+    , m_deviceObjects(new WidgetObjectSelector(core, this))
     , m_statusLabel(new QLabel(this))
     , m_waitTicker(new QTimer(this))
     , m_installedCollection(new Dictionary::DictionaryCollection)
@@ -199,6 +201,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     ui->tabWidget_3->clear();
     ui->tabWidget_3->addTab(m_commandQueue, tr("Commands que"));
+    ui->tabWidget_3->addTab(m_deviceObjects, tr("Device objects"));
     // The queue stays in view under the connection page, which scrolls:
     // "Cancel all" is never below the fold.
     ui->verticalLayout->removeWidget(ui->tabWidget_3);

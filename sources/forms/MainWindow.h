@@ -18,6 +18,7 @@ class QTimer;
 class QTreeWidgetItem;
 class WidgetConnection;
 class WidgetErrorLogging;
+class WidgetObjectSelector;
 class WidgetQueComands;
 class WidgetSerialMonitor;
 
@@ -80,6 +81,7 @@ private:
     WidgetSerialMonitor* m_serialMonitor = nullptr;
     WidgetConnection* m_connection;
     WidgetQueComands* m_commandQueue;
+    WidgetObjectSelector* m_deviceObjects;
     QLabel* m_statusLabel;
     // The running command's text, and how long since the meter last sent
     // anything while it runs.

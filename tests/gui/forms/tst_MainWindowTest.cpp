@@ -8,6 +8,7 @@
 #include "ModalAnswerer.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
+#include "WidgetObjectSelector.h"
 #include "TestPaths.h"
 #include "AwesomeTab.h"
 #include "GuiFixture.h"
@@ -28,6 +29,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -103,7 +105,8 @@ void MainWindowTest::firstStartLayout()
 
     QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_2"))),
              (QStringList{"Monitoring", "History"}));
-    QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"))), QStringList{"Commands que"});
+    QCOMPARE(tabTexts(window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"))),
+             (QStringList{"Commands que", "Device objects"}));
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     const QStringList pages = {"General information", "Status of the metering device", "Current values",
                                "Accumulated energy", "Clock", "Measurement profiles", "Event journals",
@@ -194,11 +197,17 @@ void MainWindowTest::matchingCollectionMakesReady()
     // The queue has run empty.
     QTRY_COMPARE(statusLabel(window)->text(), QStringLiteral("Ready!"));
     QVERIFY(answerer.seen().isEmpty());
+    // The device-objects tab shows the installed collection by class.
+    auto* objects = window.findChild<WidgetObjectSelector*>()->findChild<QTreeView*>();
+    QTRY_VERIFY(objects->model()->rowCount() > 0);
+    QCOMPARE(objects->model()->index(0, 0).data().toString(), h().core->dictionaryHelper()->className(1));
 
     close(window);
     QTRY_COMPARE(statusLabel(window)->text(), QStringLiteral("Ready for connect"));
     QVERIFY(!h().core->isReady());
     QVERIFY(!report->isEnabled());
+    // The model goes with the readiness: the view has none.
+    QTRY_VERIFY(!objects->model());
 }
 
 void MainWindowTest::noMatchingCollectionStaysNotReady()

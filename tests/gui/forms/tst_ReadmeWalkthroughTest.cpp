@@ -5,6 +5,7 @@
 #include "EditorActivityCalendar.h"
 #include "EditorClock.h"
 #include "EditorHolidays.h"
+#include "EditorScriptTable.h"
 #include "MainWindow.h"
 #include "ModalAnswerer.h"
 #include "TestMain.h"
@@ -13,6 +14,7 @@
 #include "WidgetCurrentEnergy.h"
 #include "WidgetCurrentValues.h"
 #include "WidgetDeviceState.h"
+#include "WidgetObjectSelector.h"
 #include "WidgetServiceInfo.h"
 #include "TestPaths.h"
 
@@ -29,6 +31,9 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QApplication>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -252,10 +257,37 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
         QVERIFY(controls->findChild<QCheckBox*>(QStringLiteral("checkBoxInput1"))->isChecked());
         QTRY_VERIFY(controls->isEnabled());
 
+        // "Device objects": "ScriptTable" opened, 0.0.10.0.100.255 double-clicked,
+        // its window's "Read" shows scripts 1 to 4.
+        auto* objects = window.findChild<WidgetObjectSelector*>()->findChild<QTreeView*>();
+        QModelIndex scriptTable;
+        for (int row = 0; row < objects->model()->rowCount(); ++row) {
+            if (objects->model()->index(row, 0).data().toString() == QLatin1String("ScriptTable"))
+                scriptTable = objects->model()->index(row, 0);
+        }
+        QVERIFY(scriptTable.isValid());
+        objects->expand(scriptTable);
+        QCOMPARE(objects->model()->index(0, 0, scriptTable).data().toString(), QStringLiteral("0.0.10.0.100.255"));
+        emit objects->doubleClicked(objects->model()->index(0, 0, scriptTable));
+        QPointer<EditorScriptTable> scripts;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* editor = qobject_cast<EditorScriptTable*>(top))
+                scripts = editor;
+        }
+        QVERIFY(scripts && scripts->isVisible());
+        QCOMPARE(scripts->windowTitle(), QStringLiteral("Script Table - 0.0.10.0.100.255"));
+        scripts->findChild<QPushButton*>(QStringLiteral("pushButtonRead"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(scripts->findChild<QTreeWidget*>()->topLevelItemCount(), 4, 30000);
+        QTRY_VERIFY(scripts->isEnabled());
+
         QTRY_VERIFY(button("pushButtonClose")->isEnabled());
         button("pushButtonClose")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!core->io() && !button("pushButtonOpen")->isHidden(), 30000);
         QVERIFY(!core->isReady());
+        // The tree empties; the script table's window stays, disabled.
+        QTRY_VERIFY(!objects->model());
+        QVERIFY(scripts && scripts->isVisible() && !scripts->isEnabled());
+        delete scripts;
 
         // The next "Open" finds the stored collection: no dialog.
         button("pushButtonOpen")->click();

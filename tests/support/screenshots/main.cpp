@@ -25,6 +25,7 @@
 #include "DlmsAssociationLN.h"
 #include "WidgetConnection.h"
 #include "WidgetMeasurementProfiles.h"
+#include "WidgetObjectSelector.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,10 +36,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QTreeView>
 #include <QTreeWidgetItemIterator>
 
 #include <cstdio>
@@ -139,6 +142,54 @@ bool saveProfilePage(MainWindow& window, const QDir& output, const QString& pref
     return save(&window, output, prefix + QStringLiteral("page-measurement-profile"));
 }
 
+// The "Device objects" tab with the script tables shown, and the editor a
+// double click opens, after its "Read".
+bool saveDeviceObjects(MainWindow& window, const QDir& output, const QString& prefix)
+{
+    auto* tab = window.findChild<WidgetObjectSelector*>();
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"));
+    if (!tab || !tabs)
+        return false;
+    tabs->setCurrentWidget(tab);
+    auto* view = tab->findChild<QTreeView*>();
+    QAbstractItemModel* model = view->model();
+    if (!model)
+        return false;
+    QModelIndex scripts;
+    for (int row = 0; row < model->rowCount() && !scripts.isValid(); ++row) {
+        const QModelIndex classRow = model->index(row, 0);
+        for (int child = 0; child < model->rowCount(classRow); ++child) {
+            if (model->index(child, 0, classRow).data().toString() == SimDefaultMeter::tariffScripts.toString())
+                scripts = model->index(child, 0, classRow);
+        }
+    }
+    if (!scripts.isValid())
+        return false;
+    view->expand(scripts.parent());
+    view->scrollTo(scripts);
+    view->setCurrentIndex(scripts);
+    bool ok = save(&window, output, prefix + QStringLiteral("connected-device-objects"));
+    const QWidgetList before = qApp->topLevelWidgets();
+    emit view->doubleClicked(scripts);
+    QWidget* editor = nullptr;
+    for (QWidget* widget : qApp->topLevelWidgets()) {
+        if (!before.contains(widget) && widget->isVisible())
+            editor = widget;
+    }
+    if (!editor)
+        return false;
+    editor->resize(700, 500);
+    if (auto* read = editor->findChild<QPushButton*>(QStringLiteral("pushButtonRead")))
+        read->click();
+    waitFor([] { return false; }, 1000);
+    if (auto* tree = editor->findChild<QTreeWidget*>())
+        tree->expandAll();
+    ok &= save(editor, output, prefix + QStringLiteral("connected-device-objects-editor"));
+    delete editor;
+    tabs->setCurrentIndex(0);
+    return ok;
+}
+
 // The server behind the meter, listening on a port of its own.
 bool serve(SimMeter& meter, SimDlmsServer& server)
 {
@@ -221,6 +272,7 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
             }
             ok &= saveFilledPages(window, output, prefix);
             ok &= saveProfilePage(window, output, prefix);
+            ok &= saveDeviceObjects(window, output, prefix);
         } else {
             std::fprintf(stderr, "the simulated meter did not become ready\n");
         }

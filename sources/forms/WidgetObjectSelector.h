@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Obis.h"
+
+#include <QMap>
+#include <QWidget>
+
+class QModelIndex;
+
+namespace Ui {
+class WidgetObjectSelector;
+}
+
+namespace DlmsApp {
+class Core;
+}
+
+namespace Dictionary {
+class ModelDictionaryObject;
+}
+
+// Every object of the installed collection by interface class; a double click
+// opens the editor of the object's class in a window of its own, one window
+// per logical name. The windows outlive the tab and follow the core's
+// readiness by themselves.
+class WidgetObjectSelector : public QWidget
+{
+    Q_OBJECT
+public:
+    WidgetObjectSelector(DlmsApp::Core* core, QWidget* parent = nullptr);
+    ~WidgetObjectSelector() override;
+
+    void openEditor(const QModelIndex& index);
+    // A new snapshot of the collection now installed.
+    void activate();
+    void diactivate();
+
+private:
+    Ui::WidgetObjectSelector* ui;
+    DlmsApp::Core* m_core;
+    QMap<DLMS::Obis, QWidget*> m_editors;
+    Dictionary::ModelDictionaryObject* m_model = nullptr;
+};
