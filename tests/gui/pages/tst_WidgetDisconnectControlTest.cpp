@@ -1,6 +1,7 @@
 #include "DlmsAppCore.h"
 #include "editors/EditorMeter.h"
 #include "SimObjects.h"
+#include "SimValueObjects.h"
 #include "TestMain.h"
 #include "WidgetDisconnectControl.h"
 
