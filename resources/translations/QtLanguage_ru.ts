@@ -5859,6 +5859,271 @@ Error: %1</source>
     </message>
 </context>
 <context>
+    <name>WidgetConfigurationGSM</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Access point parameters</source>
+        <translation>Параметры точки доступа</translation>
+    </message>
+    <message>
+        <source>APN</source>
+        <translation>APN</translation>
+    </message>
+    <message>
+        <source>APN login</source>
+        <translation>Логин APN</translation>
+    </message>
+    <message>
+        <source>APN password</source>
+        <translation>Пароль APN</translation>
+    </message>
+    <message>
+        <source>Operating mode</source>
+        <translation>Режим работы</translation>
+    </message>
+    <message>
+        <source>TCP server IP address</source>
+        <translation>IP-адрес TCP-сервера</translation>
+    </message>
+    <message>
+        <source>TCP port of the server</source>
+        <translation>TCP-порт сервера</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Network status</source>
+        <translation>Состояние сети</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Оператор</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние подключения</translation>
+    </message>
+    <message>
+        <source>Signal quality</source>
+        <translation>Качество сигнала</translation>
+    </message>
+    <message>
+        <source>Continuously</source>
+        <translation>Непрерывно</translation>
+    </message>
+    <message>
+        <source>Additional settings</source>
+        <translation>Дополнительные настройки</translation>
+    </message>
+    <message>
+        <source>IMEI</source>
+        <translation>IMEI</translation>
+    </message>
+    <message>
+        <source>Welcome message enable</source>
+        <translation>Приветственное сообщение</translation>
+    </message>
+    <message>
+        <source>Welcome message timeout, min</source>
+        <translation>Тайм-аут приветственного сообщения, мин</translation>
+    </message>
+    <message>
+        <source>Ping request timeout, min</source>
+        <translation>Тайм-аут ping-запроса, мин</translation>
+    </message>
+    <message>
+        <source>Modem version software</source>
+        <translation>Версия ПО модема</translation>
+    </message>
+    <message>
+        <source>SIM type</source>
+        <translation>Тип SIM</translation>
+    </message>
+    <message>
+        <source>ICCID</source>
+        <translation>ICCID</translation>
+    </message>
+    <message>
+        <source>Actual IP</source>
+        <translation>Текущий IP</translation>
+    </message>
+    <message>
+        <source>Module restart period, min</source>
+        <translation>Период перезапуска модуля, мин</translation>
+    </message>
+    <message>
+        <source>Forwarding GSM ↔ RS-485</source>
+        <translation>Переадресация GSM ↔ RS-485</translation>
+    </message>
+    <message>
+        <source>Forwarding GSM ↔ RF</source>
+        <translation>Переадресация GSM ↔ RF</translation>
+    </message>
+    <message>
+        <source>SMS commands</source>
+        <translation>SMS-команды</translation>
+    </message>
+    <message>
+        <source>Handling enable</source>
+        <translation>Обработка включена</translation>
+    </message>
+    <message>
+        <source>Use white list</source>
+        <translation>Использовать белый список</translation>
+    </message>
+    <message>
+        <source>Trusted phone 1</source>
+        <translation>Доверенный номер 1</translation>
+    </message>
+    <message>
+        <source>Trusted phone 2</source>
+        <translation>Доверенный номер 2</translation>
+    </message>
+    <message>
+        <source>Trusted phone 3</source>
+        <translation>Доверенный номер 3</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
+        <source>GSM</source>
+        <translation>GSM</translation>
+    </message>
+    <message>
+        <source>Not registered</source>
+        <translation>Не зарегистрирован</translation>
+    </message>
+    <message>
+        <source>Registered, home network</source>
+        <translation>Зарегистрирован, домашняя сеть</translation>
+    </message>
+    <message>
+        <source>Not registered, but MT is currently searching a new operator to register to</source>
+        <translation>Не зарегистрирован, модем ищет оператора для регистрации</translation>
+    </message>
+    <message>
+        <source>Registration denied</source>
+        <translation>В регистрации отказано</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестно</translation>
+    </message>
+    <message>
+        <source>Registered, roaming</source>
+        <translation>Зарегистрирован, роуминг</translation>
+    </message>
+    <message>
+        <source>Mode %1</source>
+        <translation>Режим %1</translation>
+    </message>
+    <message>
+        <source>Client</source>
+        <translation>Клиент</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Сервер</translation>
+    </message>
+    <message>
+        <source>Connection disabled</source>
+        <translation>Соединение отключено</translation>
+    </message>
+    <message>
+        <source>Not written to the meter:
+%1</source>
+        <translation>Не записано в счётчик:
+%1</translation>
+    </message>
+    <message>
+        <source>%1: no value was read or entered.</source>
+        <translation>%1: значение не прочитано и не введено.</translation>
+    </message>
+    <message>
+        <source>%1: read it from the meter (or import a file) before writing.</source>
+        <translation>%1: перед записью прочитайте из счётчика (или импортируйте файл).</translation>
+    </message>
+    <message>
+        <source>%1: no value is selected.</source>
+        <translation>%1: значение не выбрано.</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not an IPv4 address.</source>
+        <translation>%1: «%2» не является адресом IPv4.</translation>
+    </message>
+    <message>
+        <source>Forwarding</source>
+        <translation>Переадресация</translation>
+    </message>
+    <message>
+        <source>The mode of sending SMS from trusted numbers is activated. At least one trusted number must be specified</source>
+        <translation>Включён режим приёма SMS с доверенных номеров. Необходимо указать хотя бы один доверенный номер</translation>
+    </message>
+    <message>
+        <source>%1: the SMS password must be six digits.</source>
+        <translation>%1: пароль SMS должен состоять из шести цифр.</translation>
+    </message>
+    <message>
+        <source>Module reboot started</source>
+        <translation>Перезагрузка модуля запущена</translation>
+    </message>
+    <message>
+        <source>Failed to execute method</source>
+        <translation>Не удалось выполнить метод</translation>
+    </message>
+    <message>
+        <source>Save the APN password and the SMS password in the file too? Anyone who can read the file will see them.</source>
+        <translation>Сохранить в файл также пароль APN и пароль SMS? Их увидит любой, кто может прочитать файл.</translation>
+    </message>
+    <message>
+        <source>Failed to open file for writing</source>
+        <translation>Не удалось открыть файл для записи</translation>
+    </message>
+    <message>
+        <source>Failed to write the file %1: %2</source>
+        <translation>Не удалось записать файл %1: %2</translation>
+    </message>
+    <message>
+        <source>Failed to load json file: the member &quot;%1&quot; is missing</source>
+        <translation>Не удалось загрузить файл JSON: нет элемента «%1»</translation>
+    </message>
+    <message>
+        <source>Failed to load json file: the member &quot;%1&quot; is not valid</source>
+        <translation>Не удалось загрузить файл JSON: элемент «%1» недопустим</translation>
+    </message>
+    <message>
+        <source>Failed to open file</source>
+        <translation>Не удалось открыть файл</translation>
+    </message>
+    <message>
+        <source>Failed to load json file</source>
+        <translation>Не удалось загрузить файл JSON</translation>
+    </message>
+</context>
+<context>
     <name>WidgetConfigurationRF</name>
     <message>
         <source>Form</source>

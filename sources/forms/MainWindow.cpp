@@ -49,6 +49,7 @@
 #include <QMessageBox>
 #include <QLayout>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -203,12 +204,21 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->tabWidget_3->addTab(m_commandQueue, tr("Commands que"));
     ui->tabWidget_3->addTab(m_deviceObjects, tr("Device objects"));
     // The queue stays in view under the connection page, which scrolls:
-    // "Cancel all" is never below the fold.
+    // "Cancel all" is never below the fold. A splitter lets the engineer
+    // give the object tree room.
     ui->verticalLayout->removeWidget(ui->tabWidget_3);
-    ui->verticalLayout_2->addWidget(ui->tabWidget_3);
-    ui->verticalLayout_2->setStretchFactor(ui->scrollArea, 1);
-    ui->tabWidget_3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    ui->tabWidget_3->setMaximumHeight(ui->tabWidget_3->minimumSizeHint().height());
+    auto* leftSplitter = new QSplitter(Qt::Vertical, ui->scrollArea->parentWidget());
+    leftSplitter->setObjectName(QStringLiteral("splitterLeft"));
+    leftSplitter->setChildrenCollapsible(false);
+    delete ui->verticalLayout_2->replaceWidget(ui->scrollArea, leftSplitter);
+    leftSplitter->addWidget(ui->scrollArea);
+    leftSplitter->addWidget(ui->tabWidget_3);
+    // The connection page keeps the height it needs; the tabs take the rest.
+    leftSplitter->setStretchFactor(0, 0);
+    leftSplitter->setStretchFactor(1, 1);
+    leftSplitter->setSizes({ui->widget_2->sizeHint().height() + 2 * ui->scrollArea->frameWidth(),
+                            ui->tabWidget_3->minimumSizeHint().height()});
+    ui->tabWidget_3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     // Shown over the core's status until the page says otherwise.
     connect(m_connection, &WidgetConnection::statusText, this, [this](const QString& text) {

@@ -86,6 +86,8 @@ WidgetObjectSelector::WidgetObjectSelector(DlmsApp::Core* core, QWidget* parent)
     ui->setupUi(this);
     ui->treeView->setModel(m_model);
     connect(ui->treeView, &QTreeView::doubleClicked, this, &WidgetObjectSelector::openEditor);
+    // Logical names are wider than class names: the column follows what is open.
+    connect(ui->treeView, &QTreeView::expanded, this, [this] { ui->treeView->resizeColumnToContents(0); });
     connect(core, &DlmsApp::Core::updateReady, this, [this](bool ready) {
         if (ready)
             activate();

@@ -3,7 +3,26 @@
 #include "Designer.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "WidgetConfigurationGSM.h"
 #include "WidgetConfigurationRF.h"
+
+#include <QHash>
+
+namespace {
+
+struct SubPageWaitState {
+    int depth = 0;
+    bool replaced = false;
+};
+
+// The sub-pages in a synchronous exchange (GUI thread only).
+QHash<const AwesomeTab*, SubPageWaitState>& subPageWaits()
+{
+    static QHash<const AwesomeTab*, SubPageWaitState> pages;
+    return pages;
+}
+
+} // namespace
 
 const char* const WidgetConfigModules::modulesTitle = QT_TRANSLATE_NOOP("WidgetConfigModules",
                                                                         "Configuring communication modules");
@@ -21,16 +40,40 @@ WidgetConfigModules::WidgetConfigModules(DlmsApp::Core* core, QWidget* parent)
 
 WidgetConfigModules::~WidgetConfigModules() = default;
 
+WidgetConfigModules::SubPageWait::SubPageWait(AwesomeTab* page)
+    : m_page(page)
+{
+    ++subPageWaits()[page].depth;
+}
+
+WidgetConfigModules::SubPageWait::~SubPageWait()
+{
+    const auto it = subPageWaits().find(m_page.data());
+    if (!m_page || it == subPageWaits().end() || --it->depth > 0)
+        return;
+    const bool replaced = it->replaced;
+    subPageWaits().erase(it);
+    if (replaced)
+        m_page->deleteLater();
+}
+
+bool WidgetConfigModules::SubPageWait::replaced() const
+{
+    return !m_page || subPageWaits().value(m_page.data()).replaced;
+}
+
 void WidgetConfigModules::activate()
 {
     if (!core()->isMakerDevice() || !core()->firmwareAtLeast(QStringLiteral("2.0.0"))) {
         setTabHidden(true);
         return;
     }
-    dropSubTabs();
+    dropSubPages();
     const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
-    if (helper->findObject(rfSettingName) || helper->findObject(rfNetworkSettingName))
+    if (helper->findObject(rfSettingName) || helper->findObject(rfNetworkSettingName)) {
         subTabs() << new WidgetConfigurationRF(core(), rfSettingName, rfNetworkSettingName, this);
+        subTabs() << new WidgetConfigurationGSM(core(), this);
+    }
     emit changeSubTab();
     setTabHidden(subTabs().isEmpty());
 }
@@ -39,4 +82,19 @@ void WidgetConfigModules::diactivate()
 {
     AwesomeTab::diactivate();
     setTabHidden(true);
+}
+
+void WidgetConfigModules::dropSubPages()
+{
+    QVector<AwesomeTab*>& pages = subTabs();
+    const QVector<AwesomeTab*> old = pages;
+    pages.clear();
+    for (AwesomeTab* page : old) {
+        // A page waiting in its own event loop goes when the wait ends.
+        const auto waiting = subPageWaits().find(page);
+        if (waiting != subPageWaits().end())
+            waiting->replaced = true;
+        else
+            page->deleteLater();
+    }
 }

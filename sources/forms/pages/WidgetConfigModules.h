@@ -3,6 +3,8 @@
 #include "AwesomeTab.h"
 #include "Obis.h"
 
+#include <QPointer>
+
 // The heading of the communication module pages: on the maker's meters of
 // firmware 2.0.0 and later with an RF object it builds its sub-pages anew
 // at every connection.
@@ -14,10 +16,30 @@ public:
     static const DLMS::Obis rfSettingName;
     static const DLMS::Obis rfNetworkSettingName;
 
+    // Held by a sub-page while it waits for a synchronous exchange (its
+    // local event loop runs): a rebuild meanwhile does not delete the page
+    // under the wait but marks it replaced, and it goes once the wait ends.
+    class SubPageWait
+    {
+    public:
+        explicit SubPageWait(AwesomeTab* page);
+        ~SubPageWait();
+        SubPageWait(const SubPageWait&) = delete;
+        SubPageWait& operator=(const SubPageWait&) = delete;
+        // The page is no longer one of the modules page's: it must do nothing more.
+        bool replaced() const;
+
+    private:
+        QPointer<AwesomeTab> m_page;
+    };
+
     explicit WidgetConfigModules(DlmsApp::Core* core, QWidget* parent = nullptr);
     ~WidgetConfigModules() override;
 
 public slots:
     void activate() override;
     void diactivate() override;
+
+private:
+    void dropSubPages();
 };

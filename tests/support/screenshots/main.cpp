@@ -89,6 +89,8 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         {QStringLiteral("WidgetCurrentValues"), QStringLiteral("pushButtonRead")},
         {QStringLiteral("WidgetCurrentEnergy"), QStringLiteral("pushButton")},
         {QStringLiteral("WidgetControls"), QStringLiteral("pushButtonRead")},
+        {QStringLiteral("WidgetConfigurationRF"), QStringLiteral("pushButtonReadAll")},
+        {QStringLiteral("WidgetConfigurationGSM"), QStringLiteral("pushButtonRead")},
     };
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     bool ok = true;
@@ -100,9 +102,10 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         }
         if (!page)
             continue;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            if (tree->topLevelItem(i)->text(0) == page->title())
-                tree->setCurrentItem(tree->topLevelItem(i));
+        // Sub-pages (the communication modules') stand below their heading.
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->text(0) == page->title() && !(*it)->isHidden())
+                tree->setCurrentItem(*it);
         }
         waitFor([] { return false; }, 200);
         // The device state's own buttons stand in its frame; its editors have buttons of the same name.
@@ -234,6 +237,8 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
     // The meter of the simmeter program with the collection the README
     // installs: every page of the program shows.
     SimDefaultMeter::addObjects(server);
+    // The simmeter program's model: its GSM module shows.
+    SimObjects::setModel(server, QStringLiteral("Z43M.10-GK"));
     QDir().mkpath(QStringLiteral("dictionaries"));
     const QString installed = QStringLiteral("dictionaries/simulated-meter.xml");
     if (!QFile::exists(installed)

@@ -89,18 +89,18 @@ private slots:
         QTest::addColumn<QString>("maker");
         QTest::addColumn<QString>("firmware");
         QTest::addColumn<bool>("rfObjects");
-        QTest::addColumn<int>("subPages");
-        QTest::newRow("maker's 2.2.0 with RF") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << true << 1;
-        QTest::newRow("maker's 1.18.0") << QString::fromLatin1(EditorMeter::maker) << "1.18.0" << true << 0;
-        QTest::newRow("another maker") << "LLC Other" << "2.2.0" << true << 0;
-        QTest::newRow("without RF objects") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << false << 0;
+        QTest::addColumn<bool>("built");
+        QTest::newRow("maker's 2.2.0 with RF") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << true << true;
+        QTest::newRow("maker's 1.18.0") << QString::fromLatin1(EditorMeter::maker) << "1.18.0" << true << false;
+        QTest::newRow("another maker") << "LLC Other" << "2.2.0" << true << false;
+        QTest::newRow("without RF objects") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << false << false;
     }
     void modulesPageGates()
     {
         QFETCH(QString, maker);
         QFETCH(QString, firmware);
         QFETCH(bool, rfObjects);
-        QFETCH(int, subPages);
+        QFETCH(bool, built);
         m_meter = std::make_unique<EditorMeter>(maker, firmware);
         if (rfObjects) {
             SimDefaultMeter::addObjects(m_meter->server());
@@ -117,10 +117,11 @@ private slots:
         m_meter->setReady(false);
         m_meter->setReady(true);
         QTest::qWait(200);
-        QCOMPARE(modules.subTabs().size(), subPages);
-        QCOMPARE(modules.isTabHidden(), subPages == 0);
-        if (subPages > 0) {
+        QCOMPARE(modules.subTabs().isEmpty(), !built);
+        QCOMPARE(modules.isTabHidden(), !built);
+        if (built) {
             QCOMPARE(modules.subTabs().first()->title(), QStringLiteral("RF"));
+            QCOMPARE(modules.subTabs().at(1)->title(), QStringLiteral("GSM"));
             QTRY_VERIFY(!modules.subTabs().first()->isTabHidden());
             QVERIFY(!rebuilt.isEmpty());
         }
@@ -134,18 +135,22 @@ private slots:
         WidgetConfigModules modules(m_meter->core());
         m_meter->setReady(false);
         m_meter->setReady(true);
-        QTRY_COMPARE(modules.subTabs().size(), 1);
-        const QPointer<AwesomeTab> first = modules.subTabs().first();
+        QTRY_VERIFY(!modules.subTabs().isEmpty());
+        // Every sub-page the page builds goes at a reconnection, replaced by a new one.
+        QVector<QPointer<AwesomeTab>> previous;
+        for (AwesomeTab* page : modules.subTabs())
+            previous << page;
         QVERIFY(m_meter->reconnect());
-        QTRY_VERIFY(first.isNull());
-        QCOMPARE(modules.subTabs().size(), 1);
-        QVERIFY(modules.subTabs().first() != first);
+        for (const QPointer<AwesomeTab>& page : previous)
+            QTRY_VERIFY(page.isNull());
+        QCOMPARE(modules.subTabs().size(), previous.size());
+        QCOMPARE(modules.findChildren<AwesomeTab*>(QString(), Qt::FindDirectChildrenOnly).size(), previous.size());
         QVERIFY(!modules.isTabHidden());
 
         // Lost readiness hides the heading and keeps the sub-pages.
         m_meter->setReady(false);
         QTRY_VERIFY(modules.isTabHidden());
-        QCOMPARE(modules.subTabs().size(), 1);
+        QCOMPARE(modules.subTabs().size(), previous.size());
     }
 
     void recordsRoundTripAsWorkedExamples()

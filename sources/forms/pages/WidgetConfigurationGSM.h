@@ -1,0 +1,147 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <optional>
+
+class DlmsData;
+class DlmsGPRSModemSetup;
+class DlmsGSMDiagnostic;
+class DlmsQuarnIPv4Setup;
+class DlmsQuarnModemSetup;
+class IDlmsBaseObject;
+class QJsonObject;
+class QPushButton;
+class SecretVisibility;
+class Ui_WidgetConfigurationGSM;
+
+// The GSM module: access point, network status, additional and SMS settings
+// of the maker's modem setup (or IPv4 setup), the SIM type, and the
+// settings file that carries them from meter to meter.
+class WidgetConfigurationGSM : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    static const char* const gsmTitle;
+    static const DLMS::Obis gsmGprsModemSetupName;
+    static const DLMS::Obis gsmDiagnosticName;
+    static const DLMS::Obis gsmModemSetupName;
+    static const DLMS::Obis gsmSimTypeName;
+    static const QMap<quint8, const char*> gsmRegistrationStatusNames;
+    static const char* const gsmStatusTemplate;
+    static const char* const gsmModeTemplate;
+    static const QMap<quint8, const char*> gsmIpv4ModeNames;
+    static const QMap<quint8, const char*> gsmModemModeNames;
+    static const QMap<quint8, QString> gsmSimTypeNames;
+    static const char* const gsmIpOctetPattern;
+    static const QString gsmIpAddressPattern;
+    static const char* const gsmImeiPattern;
+    static const char* const gsmSignalQualityPattern;
+    static const char* const gsmPhoneNumberPattern;
+    static const char* const gsmSmsPasswordPattern;
+    static const char* const gsmModelPattern;
+    static const char* const gsmApnPattern;
+    static const char* const gsmInvalidInputStyle;
+    // In the order of the file's table: APN, APN_login, APN_password, mode,
+    // ip_address, port, welcome_message_enable, welcome_message_timeout,
+    // ping_message_timeout, GSM_RS, GSM_RF, module_reset_period,
+    // sms_handling_enable, sms_use_white_list, sms_phone_white_list,
+    // sms_password.
+    static const QStringList gsmJsonKeys;
+
+    explicit WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* parent = nullptr);
+    ~WidgetConfigurationGSM() override;
+
+    static int signalQualityToDbm(quint8 csq);
+    static void setReadOnly(QWidget* widget, bool readOnly);
+
+    QStringList trustedNumbers() const;
+    void setTrustedNumbers(const QStringList& numbers);
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+
+protected:
+    void clearContent() override;
+
+private:
+    // What the page may write back: a group goes to the meter only once it
+    // was read from it (or imported, or, for the APN, typed).
+    enum Known { Apn = 1, Connection = 2, Additional = 4, Sms = 8 };
+
+    void applyAccess(QPushButton* readButton, QPushButton* writeButton, QWidget* widget, IDlmsBaseObject* object,
+                     quint16 attribute);
+    void setControlsEnabled(bool enabled);
+    void onObjectReadinessChange(bool ready);
+    void lockAll();
+
+    void readAccessPoint();
+    void writeAccessPoint();
+    void readNetworkStatus();
+    void readAdditionalSettings();
+    void writeAdditionalSettings();
+    void readSmsCommands();
+    void writeSmsCommands();
+    void writeAll();
+    void rebootModule();
+    void exportSettings();
+    void importSettings();
+
+    // Each queues its SETs and returns why a part was not written.
+    QStringList sendAccessPoint();
+    QStringList sendAdditionalSettings();
+    QStringList sendSmsCommands();
+    void tellNotWritten(const QStringList& reasons);
+    bool spinKnown(const QWidget* spinBox, const QString& label, QStringList* reasons) const;
+    // Why a settings file is refused (naming its member), empty when it fits.
+    QString invalidMember(const QJsonObject& object) const;
+
+    void onUpdateAPN();
+    void onUpdateOperatorName();
+    void onUpdateStatus();
+    void onUpdateCellInfo();
+    void onContinuousRead();
+    void onSignalQualityFailed(ushort attr);
+    void onSignalQualityTextChanged();
+    void onUpdateMode();
+    void onUpdateIpAddress();
+    void onUpdatePort();
+    void onUpdateIMEI();
+    void onUpdateWelcomeMessageEnable();
+    void onUpdateWelcomeMessageTimeout();
+    void onUpdatePingTimeout();
+    void onUpdateForwarding();
+    void onUpdateModemVersionSoftware();
+    void onUpdateICCID();
+    void onUpdateActualIpAddress();
+    void onUpdateModemResetPeriod();
+    void onUpdateSmsHandlingEnable();
+    void onUpdateSmsUseWhiteList();
+    void onUpdateSmsPhoneWhiteList();
+    void onUpdateSmsPassword();
+    void onUpdateSimType();
+
+    Ui_WidgetConfigurationGSM* ui;
+    DlmsGPRSModemSetup* gprsModemSetup;
+    DlmsGSMDiagnostic* gsmDiagnostic;
+    DlmsQuarnModemSetup* modemSetup;
+    DlmsQuarnIPv4Setup* ipv4Setup;
+    DlmsData* simTypeData;
+    bool isModemSetup = false;
+    bool continuousReading = false;
+    // The counted proxies with requests in flight.
+    int readinessBalance = 0;
+
+    SecretVisibility* m_apnPasswordVisibility;
+    SecretVisibility* m_smsPasswordVisibility;
+    int m_known = 0;
+    // The forwarding word last read: the page changes only its GSM bits.
+    std::optional<quint16> m_forwarding;
+    // The trusted numbers as read, to go back in the same form when untouched.
+    std::optional<QStringList> m_readNumbers;
+};

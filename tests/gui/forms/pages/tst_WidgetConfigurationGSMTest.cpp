@@ -1,0 +1,683 @@
+#include "PageMeter.h"
+#include "SimDefaultMeter.h"
+#include "SimModemObjects.h"
+#include "TestMain.h"
+#include "WidgetConfigModules.h"
+#include "WidgetConfigurationGSM.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using SimDefaultMeter::moduleGprsSetup;
+using SimDefaultMeter::moduleGsmDiagnostic;
+using SimDefaultMeter::moduleModemSetup;
+using SimDefaultMeter::moduleSimType;
+
+enum class GsmSetup { Modem, IPv4 };
+
+QString gsmSet(quint16 attr, const DLMS::Variant& value)
+{
+    return QStringLiteral("SET %1 %2").arg(attr).arg(EditorMeter::text(value));
+}
+
+DLMS::Variant gsmCellInfo(quint8 csq)
+{
+    return DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint16(4660)), DLMS::Variant(quint16(22136)),
+                                                DLMS::Variant(csq), DLMS::Variant(quint8(0))},
+                         true);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(GsmSetup)
+
+// The GSM sub-page of the communication modules against the simulated
+// meter, with the maker's modem setup (class 8195) or IPv4 setup (8194).
+class WidgetConfigurationGSMTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+    std::unique_ptr<WidgetConfigurationGSM> m_page;
+    int m_exports = 0;
+
+    bool open(GsmSetup setup = GsmSetup::Modem, const QString& model = QStringLiteral("Z43M.10-GK"),
+              const QString& maker = QString::fromLatin1(EditorMeter::maker))
+    {
+        m_page.reset();
+        m_meter = pageMeter(maker, QStringLiteral("2.2.0"), model);
+        if (!m_meter)
+            return false;
+        if (setup == GsmSetup::IPv4)
+            SimObjects::addIPv4Setup(m_meter->server(), moduleModemSetup);
+        if (!m_meter->connect())
+            return false;
+        m_page = std::make_unique<WidgetConfigurationGSM>(m_meter->core());
+        m_page->show();
+        return editorWait([this] { return m_page->isEnabled(); });
+    }
+
+    template <class T = QPushButton>
+    T* child(const char* name) const
+    {
+        return m_page->findChild<T*>(QLatin1String(name));
+    }
+    QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
+    QCheckBox* box(const char* name) const { return child<QCheckBox>(name); }
+
+    // Clicks and waits until every request of the page is answered.
+    bool press(const char* name)
+    {
+        child(name)->click();
+        QCoreApplication::processEvents();
+        return editorWait([this] { return !m_page->isBusy() && child("pushButtonRead")->isEnabled(); });
+    }
+    bool readAll()
+    {
+        const bool done = press("pushButtonRead");
+        m_meter->server().clearLog();
+        return done;
+    }
+    QStringList sets(const DLMS::Obis& name) const { return m_meter->log(name); }
+
+    // Every field the settings file carries, as text.
+    QStringList fields() const
+    {
+        QStringList values;
+        for (const char* name : {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword", "lineAddressIPTCP",
+                                 "lineEditTrustedNumber1", "lineEditTrustedNumber2", "lineEditTrustedNumber3",
+                                 "lineEditSmsPassword"})
+            values << edit(name)->text();
+        for (const char* name : {"spinPortTCPIP", "spinBoxWelcomeMessageTimeout", "spinBoxPingRequestTimeout",
+                                 "spinBoxModuleRestartPeriod"})
+            values << child<QSpinBox>(name)->text();
+        for (const char* name : {"checkBoxWelcomeMessageEnable", "checkBoxGSM_RS", "checkBoxGSM_RF",
+                                 "checkBoxSmsHandlingEnable", "checkBoxSmsUseWhiteList"})
+            values << QString::number(box(name)->isChecked());
+        values << child<QComboBox>("comboOperatingMode")->currentText();
+        return values;
+    }
+
+    QString saveFile(const QByteArray& content)
+    {
+        const QString path = QDir::current().filePath(QStringLiteral("settings-%1.json").arg(++m_exports));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(content);
+        return path;
+    }
+
+    QByteArray exported(bool withPasswords)
+    {
+        // A new name each time: the dialog would ask before replacing a file.
+        const QString path = QDir::current().filePath(QStringLiteral("gsm-%1.json").arg(++m_exports));
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m_meter->boxes.expect(withPasswords ? TestSupport::ModalAnswerer::clickYes() : TestSupport::ModalAnswerer::cancel());
+        child("pushButtonExport")->click();
+        if (!QTest::qWaitFor([this] { return m_meter->boxes.pending() == 0; }))
+            return QByteArray();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void import(const QString& path)
+    {
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        child("pushButtonImport")->click();
+    }
+
+private slots:
+    void cleanup()
+    {
+        if (m_meter)
+            QCOMPARE(m_meter->boxes.unexpected(), 0);
+        m_page.reset();
+        m_meter.reset();
+    }
+
+    void gates_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("simTypeOnly");
+        QTest::addColumn<bool>("shown");
+        const QString maker = QString::fromLatin1(EditorMeter::maker);
+        QTest::newRow("maker's GSM model") << maker << "Z43M.10-GK" << false << true;
+        QTest::newRow("maker's model without G") << maker << "Z43M.10-gK" << false << false;
+        QTest::newRow("another maker") << "LLC Other" << "Z43M" << false << true;
+        QTest::newRow("SIM type object alone") << maker << "Z43M.10-GK" << true << false;
+    }
+    void gates()
+    {
+        QFETCH(QString, maker);
+        QFETCH(QString, model);
+        QFETCH(bool, simTypeOnly);
+        QFETCH(bool, shown);
+        m_meter = pageMeter(maker, QStringLiteral("2.2.0"), model);
+        QVERIFY(m_meter);
+        if (simTypeOnly) {
+            for (const DLMS::Obis& name : {moduleGprsSetup, moduleGsmDiagnostic, moduleModemSetup})
+                m_meter->server().removeObject(name);
+        }
+        QVERIFY(m_meter->connect());
+        WidgetConfigurationGSM page(m_meter->core());
+        QCOMPARE(page.title(), QStringLiteral("GSM"));
+        QTRY_COMPARE(page.isTabHidden(), !shown);
+        QCOMPARE(page.isActive(), shown);
+    }
+
+    // Read, then Write with no edit: every group goes back byte for byte.
+    void readThenWriteChangesNothing_data()
+    {
+        QTest::addColumn<GsmSetup>("setup");
+        QTest::newRow("modem setup") << GsmSetup::Modem;
+        QTest::newRow("IPv4 setup") << GsmSetup::IPv4;
+    }
+    void readThenWriteChangesNothing()
+    {
+        QFETCH(GsmSetup, setup);
+        QVERIFY(open(setup));
+        const bool modem = setup == GsmSetup::Modem;
+        QVERIFY(readAll());
+        QCOMPARE(edit("lineEditAPN")->text(), QStringLiteral("apn"));
+        QCOMPARE(edit("lineEditAPNLogin")->text(), QStringLiteral("user"));
+        QCOMPARE(edit("lineEditAPNPassword")->text(), QStringLiteral("pass"));
+        QCOMPARE(edit("lineEditAPNPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(child<QComboBox>("comboOperatingMode")->count(), modem ? 3 : 2);
+        QCOMPARE(child<QComboBox>("comboOperatingMode")->currentText(), QStringLiteral("Server"));
+        QCOMPARE(edit("lineAddressIPTCP")->text(), QStringLiteral("185.12.34.56"));
+        QCOMPARE(child<QSpinBox>("spinPortTCPIP")->value(), 4059);
+        QCOMPARE(edit("lineConnectionStatus")->text(), QStringLiteral("Registered, home network"));
+        QCOMPARE(edit("lineEditSignalQuality")->text(), QStringLiteral("23"));
+        QCOMPARE(child<QLabel>("labelSignalQualityCalculated")->text(), QStringLiteral("(-67 dBm)"));
+        QCOMPARE(child<QComboBox>("comboBoxSimType")->currentText(), QStringLiteral("SIM-chip"));
+        QVERIFY(box("checkBoxGSM_RS")->isChecked());
+        QVERIFY(box("checkBoxGSM_RF")->isChecked());
+        QCOMPARE(edit("lineEditICCID")->isHidden(), !modem);
+        QCOMPARE(child("pushButtonReset")->isHidden(), !modem);
+        QCOMPARE(child("pushButtonWriteSmsCommands")->isEnabled(), modem);
+        if (modem) {
+            QCOMPARE(edit("lineEditTrustedNumber2")->text(), QStringLiteral("+79007654321"));
+            QCOMPARE(child<QSpinBox>("spinBoxModuleRestartPeriod")->value(), 1440);
+        }
+
+        QMap<quint8, DLMS::Variant> before;
+        for (quint8 attr = 2; attr <= 24; ++attr)
+            before.insert(attr, m_meter->server().value(moduleModemSetup, attr));
+        const DLMS::Variant apn = m_meter->server().value(moduleGprsSetup, 2);
+        // The meter's SMS password has letters: it is not written, and the page says so.
+        if (modem)
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press("pushButtonWrite"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        if (modem)
+            QVERIFY(m_meter->boxes.seen().last().text.contains(QStringLiteral("six digits")));
+        QCOMPARE(sets(moduleGprsSetup).size(), 1);
+        QVERIFY(sets(moduleModemSetup).size() >= (modem ? 10 : 7));
+        QCOMPARE(sets(moduleSimType).size(), 1);
+        for (quint8 attr = 2; attr <= 24; ++attr)
+            QCOMPARE(m_meter->server().value(moduleModemSetup, attr), before.value(attr));
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
+        QCOMPARE(m_meter->server().value(moduleSimType, 2), DLMS::Variant(quint8(2), true));
+    }
+
+    // The forwarding word keeps the RS-485 <-> RF bit and whatever else the
+    // meter holds; nothing is written before a read.
+    void forwardingKeepsOtherBits_data()
+    {
+        QTest::addColumn<GsmSetup>("setup");
+        QTest::addColumn<quint16>("attr");
+        QTest::newRow("modem setup") << GsmSetup::Modem << quint16(10);
+        QTest::newRow("IPv4 setup") << GsmSetup::IPv4 << quint16(12);
+    }
+    void forwardingKeepsOtherBits()
+    {
+        QFETCH(GsmSetup, setup);
+        QFETCH(quint16, attr);
+        QVERIFY(open(setup));
+        m_meter->server().setValue(moduleModemSetup, attr, DLMS::Variant(quint16(0x1F4)));
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press("pushButtonWriteAdditionalSettings"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(sets(moduleModemSetup).isEmpty());
+
+        QVERIFY(press("pushButtonReadAdditionalSettings"));
+        QVERIFY(box("checkBoxGSM_RS")->isChecked());
+        QVERIFY(box("checkBoxGSM_RF")->isChecked());
+        // Ticking one box unticks the other.
+        box("checkBoxGSM_RF")->click();
+        box("checkBoxGSM_RF")->click();
+        QVERIFY(!box("checkBoxGSM_RS")->isChecked());
+        m_meter->server().clearLog();
+        QVERIFY(press("pushButtonWriteAdditionalSettings"));
+        QTRY_VERIFY(sets(moduleModemSetup).contains(gsmSet(attr, DLMS::Variant(quint16(0x1E4)))));
+    }
+
+    void accessPointRefusesWhatIsNoValue_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<quint32>("written");
+        QTest::newRow("leading zeros") << "010.000.0.1" << 1 << QString() << quint32(0x0A000001);
+        QTest::newRow("octet above 255") << "300.1.1.1" << 1 << "TCP server IP address" << quint32(0);
+        QTest::newRow("empty address") << "" << 1 << "TCP server IP address" << quint32(0);
+        QTest::newRow("no mode") << "10.0.0.1" << -1 << "Operating mode" << quint32(0);
+    }
+    void accessPointRefusesWhatIsNoValue()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, mode);
+        QFETCH(QString, refusal);
+        QFETCH(quint32, written);
+        QVERIFY(open());
+        QVERIFY(press("pushButtonReadAccessPoint"));
+        m_meter->server().clearLog();
+        edit("lineAddressIPTCP")->setText(address);
+        child<QComboBox>("comboOperatingMode")->setCurrentIndex(mode);
+        if (!refusal.isEmpty())
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press("pushButtonWriteAccessPoint"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        // The access point goes on its own.
+        QTRY_COMPARE(sets(moduleGprsSetup).size(), 1);
+        if (refusal.isEmpty()) {
+            QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
+            QCOMPARE(sets(moduleModemSetup).at(1), gsmSet(3, DLMS::Variant(written)));
+        } else {
+            QVERIFY(m_meter->boxes.seen().last().text.contains(refusal));
+            QTest::qWait(100);
+            QVERIFY(sets(moduleModemSetup).isEmpty());
+        }
+    }
+
+    void apnSplitAndJoin_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("three fields") << QByteArray(R"("a.b","u","p")") << QStringList{"a.b", "u", "p"} << QString()
+                                      << QByteArray(R"("a.b","u","p")");
+        QTest::newRow("after a zero byte") << QByteArray("\"x\",\"y\",\"z\"\0\"q\"", 15)
+                                           << QStringList{"x", "y", "z"} << QString() << QByteArray(R"("x","y","z")");
+        // Not shown, so not written back unless the engineer types one.
+        QTest::newRow("no quotes") << QByteArray("internet") << QStringList{"", "", ""} << QString() << QByteArray();
+        QTest::newRow("no quotes, typed") << QByteArray("internet") << QStringList{"", "", ""} << "inet"
+                                          << QByteArray(R"("inet","","")");
+    }
+    void apnSplitAndJoin()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, written);
+        QVERIFY(open());
+        m_meter->server().setValue(moduleGprsSetup, 2, DLMS::Variant(reply));
+        QVERIFY(press("pushButtonReadAccessPoint"));
+        QCOMPARE((QStringList{edit("lineEditAPN")->text(), edit("lineEditAPNLogin")->text(),
+                              edit("lineEditAPNPassword")->text()}),
+                 shown);
+        if (!typed.isEmpty())
+            QTest::keyClicks(edit("lineEditAPN"), typed);
+        m_meter->server().clearLog();
+        if (written.isEmpty())
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press("pushButtonWriteAccessPoint"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
+        QCOMPARE(sets(moduleGprsSetup),
+                 written.isEmpty() ? QStringList() : QStringList{gsmSet(2, DLMS::Variant(written))});
+    }
+
+    void fallbacks_data()
+    {
+        QTest::addColumn<quint8>("status");
+        QTest::addColumn<QString>("statusText");
+        QTest::addColumn<quint8>("mode");
+        QTest::addColumn<QString>("modeText");
+        QTest::newRow("named") << quint8(5) << "Registered, roaming" << quint8(2) << "Connection disabled";
+        QTest::newRow("unnamed") << quint8(7) << "Status 7" << quint8(5) << "Mode 5";
+    }
+    void fallbacks()
+    {
+        QFETCH(quint8, status);
+        QFETCH(QString, statusText);
+        QFETCH(quint8, mode);
+        QFETCH(QString, modeText);
+        QVERIFY(open());
+        m_meter->server().setValue(moduleGsmDiagnostic, 3, DLMS::Variant(status, true));
+        m_meter->server().setValue(moduleModemSetup, 2, DLMS::Variant(mode, true));
+        QVERIFY(press("pushButtonRead"));
+        QCOMPARE(edit("lineConnectionStatus")->text(), statusText);
+        auto* combo = child<QComboBox>("comboOperatingMode");
+        QCOMPARE(combo->currentText(), modeText);
+        QCOMPARE(combo->count(), mode > 2 ? 4 : 3);
+        m_meter->server().clearLog();
+        QVERIFY(press("pushButtonWriteAccessPoint"));
+        QTRY_VERIFY(sets(moduleModemSetup).contains(gsmSet(2, DLMS::Variant(mode, true))));
+    }
+
+    // The signal-quality label never reads "0 dBm".
+    void signalQualityLabel_data()
+    {
+        QTest::addColumn<quint8>("csq");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("0") << quint8(0) << "(-113 dBm or less)";
+        QTest::newRow("2") << quint8(2) << "(-109 dBm)";
+        QTest::newRow("30") << quint8(30) << "(-53 dBm)";
+        QTest::newRow("31") << quint8(31) << "(-51 dBm or more)";
+        QTest::newRow("99") << quint8(99) << "(not known)";
+    }
+    void signalQualityLabel()
+    {
+        QFETCH(quint8, csq);
+        QFETCH(QString, label);
+        QVERIFY(open());
+        m_meter->server().setValue(moduleGsmDiagnostic, 6, gsmCellInfo(csq));
+        QVERIFY(press("pushButtonReadNetwork"));
+        QCOMPARE(child<QLabel>("labelSignalQualityCalculated")->text(), label);
+        QCOMPARE(WidgetConfigurationGSM::signalQualityToDbm(2), -109);
+    }
+
+    // Continuous reading keeps one read in flight, stops when unticked and
+    // on a failed read, which is reported and unticks the box.
+    void continuousReading()
+    {
+        QVERIFY(open());
+        const auto cellReads = [this] {
+            return pageGets(*m_meter).count(QStringLiteral("0.4.25.6.0.255/6"));
+        };
+        box("checkBox")->setChecked(true);
+        child("pushButtonReadNetwork")->click();
+        QTRY_VERIFY(cellReads() >= 3);
+        QVERIFY(child<QWidget>("groupBoxNetworkStatus")->isEnabled());
+        box("checkBox")->setChecked(false);
+        QTRY_VERIFY(!m_page->isBusy() && child("pushButtonRead")->isEnabled());
+        const int stopped = cellReads();
+        QTest::qWait(200);
+        QCOMPARE(cellReads(), stopped);
+
+        box("checkBox")->setChecked(true);
+        child("pushButtonReadNetwork")->click();
+        QTRY_VERIFY(cellReads() >= stopped + 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        m_meter->server().refuseRead(moduleGsmDiagnostic, 6, 3);
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(m_meter->boxes.seen().last().text.contains(QStringLiteral("Reading error")));
+        QVERIFY(!box("checkBox")->isChecked());
+        const int failed = cellReads();
+        QTest::qWait(200);
+        QCOMPARE(cellReads(), failed);
+    }
+
+    void smsCommands_data()
+    {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("attrs");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("white list without numbers")
+            << QStringList{"", "", ""} << "604153" << QStringList{"18", "19", "21"} << "At least one trusted number";
+        QTest::newRow("password of five digits") << QStringList{"+79001112233", "", ""} << "60415"
+                                                 << QStringList{"18", "19", "20"} << "six digits";
+        QTest::newRow("all written") << QStringList{"+79001112233", "", ""} << "604153"
+                                     << QStringList{"18", "19", "20", "21"} << QString();
+    }
+    void smsCommands()
+    {
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, password);
+        QFETCH(QStringList, attrs);
+        QFETCH(QString, box);
+        QVERIFY(open());
+        QVERIFY(press("pushButtonReadSmsCommands"));
+        m_meter->server().clearLog();
+        m_page->setTrustedNumbers(numbers);
+        edit("lineEditSmsPassword")->setText(password);
+        QCOMPARE(edit("lineEditSmsPassword")->styleSheet().isEmpty(), password.size() == 6);
+        if (!box.isEmpty())
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press("pushButtonWriteSmsCommands"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        if (!box.isEmpty())
+            QVERIFY(m_meter->boxes.seen().last().text.contains(box));
+        QTRY_COMPARE(sets(moduleModemSetup).size(), attrs.size());
+        QStringList sent;
+        for (const QString& line : sets(moduleModemSetup))
+            sent << line.section(QLatin1Char(' '), 1, 1);
+        QCOMPARE(sent, attrs);
+        if (attrs.contains(QStringLiteral("21")))
+            QCOMPARE(m_meter->server().value(moduleModemSetup, 21), DLMS::Variant(password));
+    }
+
+    // A shorter list from the meter empties the fields beyond it; a refused
+    // password write is reported.
+    void smsListAndRefusal()
+    {
+        QVERIFY(open());
+        m_page->setTrustedNumbers({"+70000000001", "+70000000002", "+70000000003"});
+        m_meter->server().setValue(moduleModemSetup, 20,
+                                   DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(QStringLiteral("+79001234567"))}));
+        QVERIFY(press("pushButtonReadSmsCommands"));
+        QCOMPARE(m_page->trustedNumbers(), (QStringList{"+79001234567", "", ""}));
+
+        edit("lineEditSmsPassword")->setText(QStringLiteral("604153"));
+        m_meter->server().refuseWrite(moduleModemSetup, 21, 3);
+        m_meter->server().clearLog();
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press("pushButtonWriteSmsCommands"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(m_meter->boxes.seen().last().text.contains(QStringLiteral("Writing error")));
+        // The list goes back in the form it was read.
+        QVERIFY(sets(moduleModemSetup)
+                    .contains(gsmSet(20, DLMS::Variant(QVector<DLMS::Variant>{
+                                              DLMS::Variant(QStringLiteral("+79001234567"))}))));
+        QCOMPARE(m_meter->server().value(moduleModemSetup, 21),
+                 DLMS::Variant(QString::fromLatin1(SimObjects::modemSmsPassword)));
+    }
+
+    void rebootBoxes_data()
+    {
+        QTest::addColumn<quint8>("result");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("granted") << quint8(0) << QStringList{"Module reboot started"};
+        QTest::newRow("refused") << quint8(3) << QStringList{"Failed to execute method", "Execute error"};
+    }
+    void rebootBoxes()
+    {
+        QFETCH(quint8, result);
+        QFETCH(QStringList, texts);
+        QVERIFY(open());
+        if (result != 0)
+            m_meter->server().setMethodHandler(moduleModemSetup, 2, [result](const DLMS::Variant&,
+                                                                             std::optional<DLMS::Variant>*) {
+                return result;
+            });
+        for (int i = 0; i < texts.size(); ++i)
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child("pushButtonReset")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QStringList seen;
+        for (const TestSupport::ModalSeen& box : m_meter->boxes.seen())
+            seen << box.text;
+        for (const QString& text : texts)
+            QVERIFY2(seen.join(QLatin1Char('|')).contains(text), qPrintable(seen.join(QLatin1Char('|'))));
+        QCOMPARE(m_meter->log(moduleModemSetup).size(), 1);
+        QVERIFY(m_meter->log(moduleModemSetup).first().startsWith(QStringLiteral("ACTION 2")));
+    }
+
+    // The modules page rebuilds its sub-pages while the GSM page waits for
+    // its reboot: the page outlives the wait, then shows nothing and goes.
+    void rebuildDuringRebootWait()
+    {
+        m_meter = connectedPageMeter();
+        QVERIFY(m_meter);
+        m_meter->server().setMethodHandler(moduleModemSetup, 2, [](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
+            QThread::msleep(600);
+            return quint8(0);
+        });
+        WidgetConfigModules modules(m_meter->core());
+        m_meter->setReady(false);
+        m_meter->setReady(true);
+        QTRY_VERIFY(!modules.subTabs().isEmpty());
+        QPointer<AwesomeTab> gsm;
+        for (AwesomeTab* page : modules.subTabs()) {
+            if (qobject_cast<WidgetConfigurationGSM*>(page))
+                gsm = page;
+        }
+        QVERIFY(gsm);
+        // As the main window's page tabs take it over.
+        QWidget tabs;
+        gsm->setParent(&tabs);
+        tabs.show();
+        QTRY_VERIFY(gsm->isActive() && gsm->isEnabled());
+        const int pages = modules.subTabs().size();
+        bool rebuilt = false;
+        bool aliveInWait = false;
+        QTimer::singleShot(100, this, [&] {
+            m_meter->setReady(false);
+            m_meter->setReady(true);
+            // Deferred deletions run here, inside the reboot's wait.
+            QTest::qWait(100);
+            rebuilt = !modules.subTabs().contains(gsm.data());
+            aliveInWait = !gsm.isNull();
+        });
+        gsm->findChild<QPushButton*>(QStringLiteral("pushButtonReset"))->click();
+        QVERIFY(rebuilt);
+        QVERIFY(aliveInWait);
+        QTRY_VERIFY(gsm.isNull());
+        QCOMPARE(modules.subTabs().size(), pages);
+        QVERIFY(m_meter->boxes.seen().isEmpty());
+    }
+
+    void exportImportRoundTrip()
+    {
+        QVERIFY(open());
+        QVERIFY(readAll());
+        box("checkBoxGSM_RF")->setChecked(false);
+        m_page->setTrustedNumbers({"+79001112233", "", "+79004445566"});
+        edit("lineEditSmsPassword")->setText(QStringLiteral("604153"));
+        const QStringList before = fields();
+
+        const QByteArray withPasswords = exported(true);
+        const QJsonObject object = QJsonDocument::fromJson(withPasswords).object();
+        QCOMPARE(object.size(), 16);
+        QCOMPARE(object.value(QStringLiteral("APN_password")).toString(), QStringLiteral("pass"));
+        QVERIFY(!withPasswords.contains(' '));
+        const QByteArray without = exported(false);
+        QVERIFY(!without.contains("APN_password"));
+        QVERIFY(!without.contains("sms_password"));
+        QVERIFY(!without.contains("604153"));
+
+        for (QLineEdit* e : m_page->findChildren<QLineEdit*>())
+            e->clear();
+        child<QSpinBox>("spinPortTCPIP")->setValue(1);
+        box("checkBoxSmsHandlingEnable")->setChecked(false);
+        import(saveFile(withPasswords));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QCOMPARE(fields(), before);
+
+        // A file without the passwords leaves the password fields as they are.
+        edit("lineEditAPNPassword")->setText(QStringLiteral("kept"));
+        import(saveFile(without));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QCOMPARE(edit("lineEditAPNPassword")->text(), QStringLiteral("kept"));
+        QCOMPARE(edit("lineEditSmsPassword")->text(), QStringLiteral("604153"));
+
+        // An imported page writes without a read, all but the forwarding
+        // word, which was not read.
+        QVERIFY(open());
+        import(saveFile(withPasswords));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press("pushButtonWrite"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(m_meter->boxes.seen().last().text.contains(QStringLiteral("Forwarding")));
+        QTRY_COMPARE(m_meter->server().value(moduleModemSetup, 21), DLMS::Variant(QStringLiteral("604153")));
+        QCOMPARE(m_meter->server().value(moduleModemSetup, 20),
+                 DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(QStringLiteral("+79001112233")),
+                                                      DLMS::Variant(QString()),
+                                                      DLMS::Variant(QStringLiteral("+79004445566"))}));
+    }
+
+    void badFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("member");
+        const QByteArray good = R"({"APN":"a","APN_login":"b","mode":1,"ip_address":"10.0.0.1","port":4059,)"
+                                R"("welcome_message_enable":true,"welcome_message_timeout":5,)"
+                                R"("ping_message_timeout":10,"module_reset_period":60,"sms_handling_enable":true,)"
+                                R"("sms_use_white_list":false,"sms_phone_white_list":["","",""]})";
+        const auto replace = [&good](const char* from, const char* to) {
+            return QByteArray(good).replace(from, to);
+        };
+        QTest::newRow("broken JSON") << good.left(40) << QString();
+        QTest::newRow("top level array") << QByteArray("[1,2]") << QString();
+        QTest::newRow("port missing") << replace("\"port\":4059,", "") << "port";
+        QTest::newRow("port as text") << replace("4059", "\"4059\"") << "port";
+        QTest::newRow("port 70000") << replace("4059", "70000") << "port";
+        QTest::newRow("timeout 300") << replace(":5,", ":300,") << "welcome_message_timeout";
+        QTest::newRow("mode 1.5") << replace("\"mode\":1", "\"mode\":1.5") << "mode";
+        QTest::newRow("bad address") << replace("10.0.0.1", "10.0.0.256") << "ip_address";
+        QTest::newRow("four numbers") << replace(R"(["","",""])", R"(["","","",""])") << "sms_phone_white_list";
+        QTest::newRow("number not text") << replace(R"(["","",""])", R"([7,"",""])") << "sms_phone_white_list";
+        QTest::newRow("flag as number") << replace("\"sms_handling_enable\":true", "\"sms_handling_enable\":1")
+                                        << "sms_handling_enable";
+        QTest::newRow("forwarding as text") << replace("{", "{\"GSM_RS\":\"yes\",") << "GSM_RS";
+    }
+    void badFilesChangeNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, member);
+        QVERIFY(open());
+        QVERIFY(readAll());
+        const QStringList before = fields();
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(saveFile(content)));
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child("pushButtonImport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        const QString text = m_meter->boxes.seen().last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Failed to load json file")), qPrintable(text));
+        if (!member.isEmpty())
+            QVERIFY2(text.contains(QLatin1Char('"') + member + QLatin1Char('"')), qPrintable(text));
+        QCOMPARE(fields(), before);
+    }
+
+    void exportFailureIsReported()
+    {
+        QVERIFY(open());
+        // The folder goes between the dialog and the write.
+        const QString folder = QDir::current().filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkdir(folder));
+        m_meter->boxes.expect([folder](QWidget* modal) {
+            TestSupport::ModalAnswerer::saveAs(folder + QStringLiteral("/gsm.json"))(modal);
+            QDir(folder).removeRecursively();
+        });
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::cancel());
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child("pushButtonExport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(m_meter->boxes.seen().last().text.startsWith(QStringLiteral("Failed to")));
+    }
+};
+
+KALVIO_TEST(WidgetConfigurationGSMTest)
+#include "tst_WidgetConfigurationGSMTest.moc"
