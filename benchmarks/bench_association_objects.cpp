@@ -6,6 +6,7 @@
 //
 //   bench_association_objects [--objects N]
 #include "AssociationLNModels.h"
+#include "BenchMeasures.h"
 #include "DictionaryCollection.h"
 #include "DictionaryHelper.h"
 #include "DlmsAssociationLN.h"
@@ -28,19 +29,6 @@ int fail(const char* what)
 {
     std::fprintf(stderr, "bench_association_objects: %s\n", what);
     return 1;
-}
-
-// VmHWM of this process, in KiB.
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 // Objects of the classes a meter lists most, each with a few attributes.
@@ -132,7 +120,7 @@ int main(int argc, char* argv[])
                 double(buildEnd - buildStart) / 1e6, double(viewNs) / 1e6);
     std::printf("sent %d frames, %d bytes; received %d frames, %d bytes\n", framesSent, connection.bytesTransmitted,
                 framesReceived, connection.bytesReceived);
-    std::printf("peak memory %ld KiB\n", peakKiB());
+    std::printf("peak memory %ld KiB\n", Bench::peakKiB());
     connection.core->dictionaryHelper()->setCollection(nullptr);
     return 0;
 }

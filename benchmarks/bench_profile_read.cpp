@@ -8,6 +8,7 @@
 // --info is the meter's HDLC information field length (default 128, the
 // link's default), --pdu the client's APDU size (default 1024, the presets').
 #include "AssociationSettings.h"
+#include "BenchChildMeter.h"
 #include "DlmsCommand.h"
 #include "DlmsCore.h"
 #include "HdlcCore.h"
@@ -22,12 +23,8 @@
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -35,14 +32,6 @@ namespace {
 
 const DLMS::Obis ProfileName(QStringLiteral("1.0.99.1.0.255"));
 constexpr int Columns = 8;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Each entry: the capture time, six energy registers and a status byte.
 void addProfile(SimDlmsServer& server, int entries)
@@ -77,37 +66,7 @@ int serve(QCoreApplication& app, int entries, int info)
     settings.maxInfoReceive = quint16(info);
     meter.setSettings(settings);
     attachDlmsServer(&meter, &server);
-    if (!meter.listen())
-        return 1;
-    std::printf("port %d\n", meter.port());
-    std::fflush(stdout);
-
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[64];
-        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
-            input.setEnabled(false);
-            std::printf("meter CPU %.3f s\n", cpuSeconds());
-            std::fflush(stdout);
-            app.quit();
-        }
-    });
-    return app.exec();
-}
-
-// Runs the event loop until done() holds or ms pass; false on the time-out.
-// It sleeps between events, so that the CPU time is the protocol's own.
-template <typename Done>
-bool waitFor(Done done, int ms)
-{
-    bool late = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&] { late = true; });
-    deadline.start(ms);
-    while (!done() && !late)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
+    return Bench::serveUntilInputCloses(app, meter);
 }
 
 int fail(const char* what)
@@ -143,20 +102,15 @@ int main(int argc, char* argv[])
 
     // The meter.
     QProcess meterProcess;
-    meterProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    meterProcess.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--serve"), QStringLiteral("--entries"), QString::number(entries),
-                        QStringLiteral("--info"), QString::number(info)});
-    QByteArray banner;
-    while (!banner.contains('\n') && meterProcess.waitForReadyRead(30000))
-        banner += meterProcess.readAllStandardOutput();
-    const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromLatin1(banner));
-    if (!port.hasMatch())
+    const int port = Bench::startChildMeter(meterProcess, {QStringLiteral("--serve"), QStringLiteral("--entries"),
+                                                           QString::number(entries), QStringLiteral("--info"),
+                                                           QString::number(info)});
+    if (port == 0)
         return fail("the meter did not start");
 
     // The client, with the program's time-outs.
     auto io = QSharedPointer<IO::IOTcpIp>::create();
-    if (!io->open(QStringLiteral("127.0.0.1"), port.captured(1).toInt(), false))
+    if (!io->open(QStringLiteral("127.0.0.1"), port, false))
         return fail("no connection");
     qint64 framesOut = 0, framesIn = 0, bytesOut = 0, bytesIn = 0;
     QObject::connect(io.data(), &IO::IIO::DataTransmit, [&](QSharedPointer<QByteArray> data) {
@@ -176,7 +130,7 @@ int main(int argc, char* argv[])
     parameters.maxInfoLengthTransmit = quint16(info);
     parameters.maxInfoLengthReceive = quint16(info);
     hdlc->open(parameters, 17, 1, 16);
-    if (!waitFor([&] { return linkResult >= 0; }, 30000) || linkResult != 0)
+    if (!Bench::waitFor([&] { return linkResult >= 0; }, 30000) || linkResult != 0)
         return fail("the link does not open");
 
     DLMS::AssociationSettings settings = DLMS::publicClientSettings;
@@ -185,21 +139,21 @@ int main(int argc, char* argv[])
     int associationResult = -1;
     QObject::connect(&core, &DLMS::Core::onOpenConnection, [&](DLMS::Error error) { associationResult = error; });
     core.open(settings);
-    if (!waitFor([&] { return associationResult >= 0; }, 30000) || associationResult != 0)
+    if (!Bench::waitFor([&] { return associationResult >= 0; }, 30000) || associationResult != 0)
         return fail("the association does not open");
 
     framesOut = framesIn = bytesOut = bytesIn = 0;
     auto command = QSharedPointer<DlmsCommand>::create(DlmsCommand::Get, ProfileName, 2, 7);
     bool finished = false;
     QObject::connect(command.data(), &DlmsCommand::executeComplete, [&] { finished = true; });
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = Bench::cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     core.execute(command);
-    if (!waitFor([&] { return finished; }, 3600 * 1000))
+    if (!Bench::waitFor([&] { return finished; }, 3600 * 1000))
         return fail("the read did not end");
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = Bench::cpuSeconds() - cpuBefore;
 
     const DLMS::Variant& buffer = command->result();
     if (command->status() != DlmsCommand::Success || buffer.count() != entries
@@ -207,10 +161,8 @@ int main(int argc, char* argv[])
         return fail("the buffer did not come back whole");
 
     hdlc->close();
-    waitFor([&] { return !hdlc->isConnected(); }, 10000);
-    meterProcess.closeWriteChannel();
-    meterProcess.waitForFinished(30000);
-    const QByteArray meterReport = meterProcess.readAllStandardOutput().trimmed();
+    Bench::waitFor([&] { return !hdlc->isConnected(); }, 10000);
+    const QByteArray meterReport = Bench::stopChildMeter(meterProcess);
 
     std::printf("profile read: %d entries x %d columns, HDLC information field %d, APDU size %d\n", entries,
                 Columns, info, pdu);

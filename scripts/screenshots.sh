@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program, then saves pictures of the main window in each skin, of
 # every settings page and of the window connected to a simulated meter with
-# each of its pages shown, in English and Russian, under a virtual X server.
+# each of its pages shown and its device report dialog, in English and
+# Russian, under a virtual X server.
 # For people to look at; nothing compares them.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail

@@ -1189,6 +1189,105 @@ Reverse direction (return)</source>
     </message>
 </context>
 <context>
+    <name>DialogDeviceReport</name>
+    <message>
+        <source>Device report</source>
+        <translation>Отчёт о приборе</translation>
+    </message>
+    <message>
+        <source>Reading profile generic by entry</source>
+        <translation>Чтение профилей по записям</translation>
+    </message>
+    <message>
+        <source>All entries</source>
+        <translation>Все записи</translation>
+    </message>
+    <message>
+        <source>The number of entries to be read</source>
+        <translation>Количество считываемых записей</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>General information</source>
+        <translation>Общая информация</translation>
+    </message>
+    <message>
+        <source>Current energy</source>
+        <translation>Текущая энергия</translation>
+    </message>
+    <message>
+        <source>Power slices</source>
+        <translation>Срезы мощности</translation>
+    </message>
+    <message>
+        <source>Metrological journals</source>
+        <translation>Метрологические журналы</translation>
+    </message>
+    <message>
+        <source>Others journals</source>
+        <translation>Прочие журналы</translation>
+    </message>
+    <message>
+        <source>Error code: %0. Description: %1</source>
+        <translation>Код ошибки: %0. Описание: %1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>&quot;Power slices&quot;, &quot;Metrological journals&quot; and &quot;Others&quot; may take a long time to read.
+Do you want to continue?</source>
+        <translation>Чтение «Срезов мощности», «Метрологических журналов» и «Прочих» может занять много времени.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>objects of class id %1 are not read</source>
+        <translation>объекты класса %1 не считываются</translation>
+    </message>
+    <message>
+        <source>the request was not sent</source>
+        <translation>запрос не отправлен</translation>
+    </message>
+    <message>
+        <source>the answer could not be read</source>
+        <translation>ответ не удалось разобрать</translation>
+    </message>
+    <message>
+        <source>Object: %0 attribute: %1 error: %2
+</source>
+        <translation>Объект: %0 атрибут: %1 ошибка: %2
+</translation>
+    </message>
+    <message>
+        <source>Errors occurred while exchanging data with the metering device<byte value="xd"/><byte value="xd"/>
+</source>
+        <translation>При обмене данными с прибором учёта возникли ошибки<byte value="xd"/><byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Reading error:<byte value="xd"/>
+    • </source>
+        <translation>Ошибка чтения:<byte value="xd"/>
+    • </translation>
+    </message>
+</context>
+<context>
     <name>DialogDictionariesObject</name>
     <message>
         <source>Dialog</source>
@@ -6121,6 +6220,189 @@ Error: %1</source>
     <message>
         <source>Failed to load json file</source>
         <translation>Не удалось загрузить файл JSON</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetConfigurationNbIoT</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Access point parameters</source>
+        <translation>Параметры точки доступа</translation>
+    </message>
+    <message>
+        <source>APN</source>
+        <translation>APN</translation>
+    </message>
+    <message>
+        <source>APN login</source>
+        <translation>Логин APN</translation>
+    </message>
+    <message>
+        <source>APN password</source>
+        <translation>Пароль APN</translation>
+    </message>
+    <message>
+        <source>TCP server IP address</source>
+        <translation>IP-адрес TCP-сервера</translation>
+    </message>
+    <message>
+        <source>TCP port of the server</source>
+        <translation>TCP-порт сервера</translation>
+    </message>
+    <message>
+        <source>Operating mode</source>
+        <translation>Режим работы</translation>
+    </message>
+    <message>
+        <source>Preferred network type</source>
+        <translation>Предпочтительный тип сети</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Network status</source>
+        <translation>Состояние сети</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние соединения</translation>
+    </message>
+    <message>
+        <source>Signal quality</source>
+        <translation>Качество сигнала</translation>
+    </message>
+    <message>
+        <source>Continuously</source>
+        <translation>Непрерывно</translation>
+    </message>
+    <message>
+        <source>Additional settings</source>
+        <translation>Дополнительные настройки</translation>
+    </message>
+    <message>
+        <source>IMEI</source>
+        <translation>IMEI</translation>
+    </message>
+    <message>
+        <source>ICCID</source>
+        <translation>ICCID</translation>
+    </message>
+    <message>
+        <source>Network type</source>
+        <translation>Тип сети</translation>
+    </message>
+    <message>
+        <source>Actual IP address</source>
+        <translation>Текущий IP-адрес</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Reboot module</source>
+        <translation>Перезагрузить модуль</translation>
+    </message>
+    <message>
+        <source>Nb-IoT</source>
+        <translation>Nb-IoT</translation>
+    </message>
+    <message>
+        <source>Mode %1</source>
+        <translation>Режим %1</translation>
+    </message>
+    <message>
+        <source>Type %1</source>
+        <translation>Тип %1</translation>
+    </message>
+    <message>
+        <source>Status %1</source>
+        <translation>Статус %1</translation>
+    </message>
+    <message>
+        <source>Client</source>
+        <translation>Клиент</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Сервер</translation>
+    </message>
+    <message>
+        <source>Connection disabled</source>
+        <translation>Соединение отключено</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Не подключён</translation>
+    </message>
+    <message>
+        <source>Normal operation</source>
+        <translation>Нормальная работа</translation>
+    </message>
+    <message>
+        <source>Module error</source>
+        <translation>Ошибка модуля</translation>
+    </message>
+    <message>
+        <source>Read or import the access point parameters before writing them.</source>
+        <translation>Перед записью прочитайте или импортируйте параметры точки доступа.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no value read, imported or entered.</source>
+        <translation>В поле «%1» нет ни прочитанного, ни импортированного, ни введённого значения.</translation>
+    </message>
+    <message>
+        <source>Nothing was written.</source>
+        <translation>Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Failed to execute method</source>
+        <translation>Не удалось выполнить метод</translation>
+    </message>
+    <message>
+        <source>Module reboot started</source>
+        <translation>Перезагрузка модуля начата</translation>
+    </message>
+    <message>
+        <source>Write the APN password into the file as well? The file holds it in plain text.</source>
+        <translation>Записать в файл и пароль APN? В файле он хранится открытым текстом.</translation>
+    </message>
+    <message>
+        <source>Failed to open file for writing</source>
+        <translation>Не удалось открыть файл для записи</translation>
+    </message>
+    <message>
+        <source>Failed to write file</source>
+        <translation>Не удалось записать файл</translation>
+    </message>
+    <message>
+        <source>Failed to open file</source>
+        <translation>Не удалось открыть файл</translation>
+    </message>
+    <message>
+        <source>Failed to load json file</source>
+        <translation>Не удалось загрузить файл json</translation>
+    </message>
+    <message>
+        <source>Failed to load json file: the member &quot;%1&quot; is missing or holds no valid value.</source>
+        <translation>Не удалось загрузить файл json: элемент «%1» отсутствует или содержит недопустимое значение.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has no entry selected.</source>
+        <translation>В поле «%1» ничего не выбрано.</translation>
     </message>
 </context>
 <context>

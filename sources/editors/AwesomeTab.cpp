@@ -198,17 +198,17 @@ void AwesomeTab::disableAroundKept(QWidget* node)
 
 void AwesomeTab::onReadFail(ushort attr, uchar result)
 {
-    record(sender(), Request::Read, attr, refusalText(Request::Read, result));
+    record(sender(), Request::Read, attr, refusalText(m_core, Request::Read, result));
 }
 
 void AwesomeTab::onWriteFail(ushort attr, uchar result)
 {
-    record(sender(), Request::Write, attr, refusalText(Request::Write, result));
+    record(sender(), Request::Write, attr, refusalText(m_core, Request::Write, result));
 }
 
 void AwesomeTab::onExecuteFail(ushort method, uchar result)
 {
-    record(sender(), Request::Execute, method, refusalText(Request::Execute, result));
+    record(sender(), Request::Execute, method, refusalText(m_core, Request::Execute, result));
 }
 
 void AwesomeTab::onException(Request request, ushort index, DLMS::Error error)
@@ -280,10 +280,10 @@ void AwesomeTab::record(const QObject* source, Request request, ushort index, co
     }
 }
 
-QString AwesomeTab::refusalText(Request request, uchar result) const
+QString AwesomeTab::refusalText(const DlmsApp::Core* core, Request request, uchar result)
 {
     const DLMS::ErrorNames* overrides = nullptr;
-    if (m_core && m_core->isMakerDevice() && !m_core->firmwareAtLeast(QStringLiteral("2.0.0")))
+    if (core && core->isMakerDevice() && !core->firmwareAtLeast(QStringLiteral("2.0.0")))
         overrides = &DLMS::accessErrorNames;
     else if (request == Request::Read)
         overrides = &DLMS::longGetErrorNames;

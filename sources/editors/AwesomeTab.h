@@ -69,6 +69,9 @@ public:
     // A request of a connected object that the core did not take (or whose
     // synchronous exchange failed): reported like a refusal.
     void reportFailure(IDlmsBaseObject* object, Request request, ushort index, DLMS::Error error);
+    // The text of a result code the meter refused a request with, in the
+    // connected meter's own terms.
+    static QString refusalText(const DlmsApp::Core* core, Request request, uchar result);
 
 protected:
     // Called by activate() once the page's objects are bound for this
@@ -105,7 +108,6 @@ private:
     // Empty for a failure that is no error (the engineer closed the link).
     QString failureText(DLMS::Error error) const;
     void record(const QObject* source, Request request, ushort index, const QString& errorText);
-    QString refusalText(Request request, uchar result) const;
     void reportIfIdle();
     void announceWrites(const QStringList& refusals);
 

@@ -6,6 +6,7 @@
 #include "AwesomeTab.h"
 #include "DialogAbout.h"
 #include "DialogCollectionBuilder.h"
+#include "DialogDeviceReport.h"
 #include "DialogDictionariesObject.h"
 #include "DialogSettings.h"
 #include "DictionaryCollection.h"
@@ -193,6 +194,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     connect(ui->actionUserManual, &QAction::triggered, this, &MainWindow::openUserManual);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::openAbout);
+    connect(ui->actionDeviceReport, &QAction::triggered, this, &MainWindow::openDeviceReport);
     connect(ui->actionGlobalSettings, &QAction::triggered, this, &MainWindow::openSettings);
     connect(ui->actionDictionaryCollection, &QAction::triggered, this, &MainWindow::openDictionaryCollections);
     connect(m_core, &DlmsApp::Core::updateReady, ui->actionDeviceReport, &QAction::setEnabled);
@@ -532,6 +534,12 @@ void MainWindow::openSettings()
 void MainWindow::openAbout()
 {
     DialogAbout dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::openDeviceReport()
+{
+    DialogDeviceReport dialog(m_core, this);
     dialog.exec();
 }
 

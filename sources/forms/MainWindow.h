@@ -61,6 +61,7 @@ private:
     void openUserManual();
     void openSettings();
     void openAbout();
+    void openDeviceReport();
     void openDictionaryCollections();
     // No stored collection fits the identified meter: build, edit and store one.
     void buildCollection(quint8 client, const QString& developer, const QString& model, const QString& version);

@@ -2,6 +2,7 @@
 
 #include "DictionaryObject.h"
 #include "DlmsProfileGeneric.h"
+#include "ProfileEntries.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -14,8 +15,9 @@ class Core;
 
 // The buffer of a profile as a table: a row-number column, then one column
 // per capture object. Every buffer the proxy receives is appended below the
-// rows already shown; only clear() empties the table.
-class ProfileGenericModel : public QAbstractTableModel
+// rows already shown; only clear() empties the table. A report workbook
+// shows the profile's entries in use above the table.
+class ProfileGenericModel : public QAbstractTableModel, public Utils::ProfileEntries
 {
     Q_OBJECT
 public:
@@ -24,6 +26,7 @@ public:
     void setProfile(QSharedPointer<DlmsProfileGeneric> profile);
     QSharedPointer<DlmsProfileGeneric> profile() const { return m_profile; }
     void clear();
+    quint32 entriesInUse() const override { return m_profile ? m_profile->entriesInUse() : 0; }
 
     bool readBuffer();
     bool readCaptureObjects();

@@ -156,6 +156,7 @@ bool DlmsObject::commit()
             track->done = true;
             for (const QMetaObject::Connection& connection : qAsConst(track->connections))
                 disconnect(connection);
+            m_submitted.removeOne(command);
             QPointer<DlmsObject> self(this);
             if (report && end != End::Cancel)
                 report(*command, error);
@@ -181,6 +182,7 @@ bool DlmsObject::commit()
         if (dlms->execute(command)) {
             ++accepted;
             ++m_outstanding;
+            m_submitted.append(command);
         } else {
             for (const QMetaObject::Connection& connection : qAsConst(track->connections))
                 disconnect(connection);
@@ -204,6 +206,19 @@ bool DlmsObject::commit()
         emit readinessChange(false);
     }
     return true;
+}
+
+void DlmsObject::cancelWaiting()
+{
+    const QSharedPointer<DLMS::Core> dlms = m_core ? m_core->dlms() : QSharedPointer<DLMS::Core>();
+    if (!dlms)
+        return;
+    // A copy: a cancel may end a waiter that commits again.
+    const QVector<QSharedPointer<DlmsCommand>> submitted = m_submitted;
+    for (const QSharedPointer<DlmsCommand>& command : submitted) {
+        if (dlms->commandModel()->remove(command))
+            command->cancel();
+    }
 }
 
 void DlmsObject::emitRefused(const DlmsCommand& command)

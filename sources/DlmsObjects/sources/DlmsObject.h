@@ -80,6 +80,11 @@ public:
     QSharedPointer<DlmsCommand> executeSync(quint8 method, const DLMS::Variant& parameter = DLMS::Variant(),
                                             DLMS::Error* error = nullptr, const Report& report = Report());
 
+    // Takes this object's commands that still wait in the core's queue back
+    // out of it; each ends cancelled. Other objects' commands and the one
+    // running stay.
+    void cancelWaiting();
+
 signals:
     void readinessChange(bool ready);
     void attributeReadSuccess(ushort attr, DLMS::Variant data);
@@ -116,6 +121,8 @@ private:
     Dictionary::Object m_description;
     QVector<Queued> m_queue;
     QMutex m_queueMutex;
+    // Submitted to the core and not ended yet.
+    QVector<QSharedPointer<DlmsCommand>> m_submitted;
     int m_outstanding = 0;
     bool m_ready = true;
 };

@@ -33,6 +33,8 @@ public:
     bool isWritable(quint16 attr) const;
     bool isExecutable(quint16 method) const;
     bool isReady() const;
+    // Ends this proxy's requests that still wait in the core's queue.
+    void cancelWaiting() { m_object.cancelWaiting(); }
 
     // Queued requests; true when the request was accepted by the core.
     bool read(quint16 attr, const DLMS::Variant& accessParameters = DLMS::Variant(), quint8 selector = 0);

@@ -4,6 +4,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "WidgetConfigurationGSM.h"
+#include "WidgetConfigurationNbIoT.h"
 #include "WidgetConfigurationRF.h"
 
 #include <QHash>
@@ -73,6 +74,7 @@ void WidgetConfigModules::activate()
     if (helper->findObject(rfSettingName) || helper->findObject(rfNetworkSettingName)) {
         subTabs() << new WidgetConfigurationRF(core(), rfSettingName, rfNetworkSettingName, this);
         subTabs() << new WidgetConfigurationGSM(core(), this);
+        subTabs() << new WidgetConfigurationNbIoT(core(), this);
     }
     emit changeSubTab();
     setTabHidden(subTabs().isEmpty());

@@ -202,6 +202,13 @@ void MainWindowTest::matchingCollectionMakesReady()
     QTRY_VERIFY(objects->model()->rowCount() > 0);
     QCOMPARE(objects->model()->index(0, 0).data().toString(), h().core->dictionaryHelper()->className(1));
 
+    // "Device information" runs the report dialog modally.
+    answerer.expect(Answerer::cancel());
+    report->trigger();
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().className, QStringLiteral("DialogDeviceReport"));
+    QCOMPARE(answerer.seen().first().windowTitle, QStringLiteral("Device report"));
+
     close(window);
     QTRY_COMPARE(statusLabel(window)->text(), QStringLiteral("Ready for connect"));
     QVERIFY(!h().core->isReady());

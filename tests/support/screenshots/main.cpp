@@ -7,6 +7,7 @@
 #include "AwesomeTab.h"
 #include "CoreThread.h"
 #include "DialogAbout.h"
+#include "DialogDeviceReport.h"
 #include "DialogSettings.h"
 #include "Designer.h"
 #include "DictionaryCollection.h"
@@ -91,6 +92,7 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         {QStringLiteral("WidgetControls"), QStringLiteral("pushButtonRead")},
         {QStringLiteral("WidgetConfigurationRF"), QStringLiteral("pushButtonReadAll")},
         {QStringLiteral("WidgetConfigurationGSM"), QStringLiteral("pushButtonRead")},
+        {QStringLiteral("WidgetConfigurationNbIoT"), QStringLiteral("pushButtonRead")},
     };
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     bool ok = true;
@@ -278,6 +280,11 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
             ok &= saveFilledPages(window, output, prefix);
             ok &= saveProfilePage(window, output, prefix);
             ok &= saveDeviceObjects(window, output, prefix);
+            // "Device information": the report dialog with the meter's sections.
+            DialogDeviceReport report(core, &window);
+            report.show();
+            waitFor([] { return false; }, 300);
+            ok &= save(&report, output, prefix + QStringLiteral("connected-report"));
         } else {
             std::fprintf(stderr, "the simulated meter did not become ready\n");
         }

@@ -89,18 +89,19 @@ private slots:
         QTest::addColumn<QString>("maker");
         QTest::addColumn<QString>("firmware");
         QTest::addColumn<bool>("rfObjects");
-        QTest::addColumn<bool>("built");
-        QTest::newRow("maker's 2.2.0 with RF") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << true << true;
-        QTest::newRow("maker's 1.18.0") << QString::fromLatin1(EditorMeter::maker) << "1.18.0" << true << false;
-        QTest::newRow("another maker") << "LLC Other" << "2.2.0" << true << false;
-        QTest::newRow("without RF objects") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << false << false;
+        QTest::addColumn<int>("subPages");
+        QTest::newRow("maker's 2.2.0 with RF") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << true << 3;
+        QTest::newRow("maker's 1.18.0") << QString::fromLatin1(EditorMeter::maker) << "1.18.0" << true << 0;
+        QTest::newRow("another maker") << "LLC Other" << "2.2.0" << true << 0;
+        QTest::newRow("without RF objects") << QString::fromLatin1(EditorMeter::maker) << "2.2.0" << false << 0;
     }
     void modulesPageGates()
     {
         QFETCH(QString, maker);
         QFETCH(QString, firmware);
         QFETCH(bool, rfObjects);
-        QFETCH(bool, built);
+        QFETCH(int, subPages);
+        const bool built = subPages > 0;
         m_meter = std::make_unique<EditorMeter>(maker, firmware);
         if (rfObjects) {
             SimDefaultMeter::addObjects(m_meter->server());
@@ -117,11 +118,12 @@ private slots:
         m_meter->setReady(false);
         m_meter->setReady(true);
         QTest::qWait(200);
-        QCOMPARE(modules.subTabs().isEmpty(), !built);
+        QCOMPARE(modules.subTabs().size(), subPages);
         QCOMPARE(modules.isTabHidden(), !built);
         if (built) {
             QCOMPARE(modules.subTabs().first()->title(), QStringLiteral("RF"));
             QCOMPARE(modules.subTabs().at(1)->title(), QStringLiteral("GSM"));
+            QCOMPARE(modules.subTabs().at(2)->title(), QStringLiteral("Nb-IoT"));
             QTRY_VERIFY(!modules.subTabs().first()->isTabHidden());
             QVERIFY(!rebuilt.isEmpty());
         }
@@ -135,7 +137,7 @@ private slots:
         WidgetConfigModules modules(m_meter->core());
         m_meter->setReady(false);
         m_meter->setReady(true);
-        QTRY_VERIFY(!modules.subTabs().isEmpty());
+        QTRY_COMPARE(modules.subTabs().size(), 3);
         // Every sub-page the page builds goes at a reconnection, replaced by a new one.
         QVector<QPointer<AwesomeTab>> previous;
         for (AwesomeTab* page : modules.subTabs())

@@ -1,0 +1,64 @@
+#pragma once
+
+// What the benchmarks that run the simulated meter in a child process share:
+// the meter's side serves until its standard input closes, so that the
+// client's CPU time is its own.
+
+#include "BenchMeasures.h"
+#include "SimMeter.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace Bench {
+
+// The child's side: prints the port, serves until the parent closes the
+// child's input, then prints the child's own CPU time.
+inline int serveUntilInputCloses(QCoreApplication& app, SimMeter& meter)
+{
+    if (!meter.listen())
+        return 1;
+    std::printf("port %d\n", meter.port());
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[64];
+        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            std::printf("meter CPU %.3f s\n", cpuSeconds());
+            std::fflush(stdout);
+            app.quit();
+        }
+    });
+    return app.exec();
+}
+
+// The parent's side: starts this program again with the arguments and
+// returns the port the child listens on, or 0.
+inline int startChildMeter(QProcess& process, const QStringList& arguments)
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    QByteArray banner;
+    while (!banner.contains('\n') && process.waitForReadyRead(30000))
+        banner += process.readAllStandardOutput();
+    const QRegularExpressionMatch port =
+        QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromLatin1(banner));
+    return port.hasMatch() ? port.captured(1).toInt() : 0;
+}
+
+// Closes the child's input and returns what it printed last (its CPU time).
+inline QByteArray stopChildMeter(QProcess& process)
+{
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput().trimmed();
+}
+
+} // namespace Bench

@@ -1,0 +1,223 @@
+// Runs the device report of one journal (10,000 entries by default) in blocks
+// of 100 entries, offscreen, against the simulated meter over TCP loopback,
+// and saves the workbook. The meter runs in a child process, so the CPU time
+// shown is the client's alone; the application core runs in its worker
+// thread as in the program. Prints the wall time of the reading and of the
+// save, the client's CPU time, the frames each way, the longest stall of the
+// window's event loop and the peak memory.
+//
+//   bench_device_report [--entries N] [--block N]
+#include "AppSettings.h"
+#include "AssociationSettings.h"
+#include "BenchChildMeter.h"
+#include "CoreThread.h"
+#include "DialogDeviceReport.h"
+#include "DictionaryCollection.h"
+#include "DictionaryControl.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsAssociationLN.h"
+#include "DlmsCore.h"
+#include "HdlcCore.h"
+#include "IOTcpIpFactory.h"
+#include "ModalAnswerer.h"
+#include "SimDlmsLink.h"
+#include "SimDlmsServer.h"
+#include "SimMeter.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+
+
+#include <cstdio>
+
+namespace {
+
+const DLMS::Obis JournalName(QStringLiteral("0.0.99.98.0.255"));
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "bench_device_report: %s\n", what);
+    return 1;
+}
+
+// A journal as meters keep one: the time of the event and its code.
+void addJournal(SimDlmsServer& server, int entries)
+{
+    const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
+    const DLMS::Obis code(QStringLiteral("0.0.96.11.0.255"));
+    server.addObject(8, clock);
+    server.addData(code, DLMS::Variant(quint16(0)));
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    QVector<QVector<DLMS::Variant>> rows;
+    rows.reserve(entries);
+    for (int i = 0; i < entries; ++i)
+        rows << QVector<DLMS::Variant>{DLMS::Variant(start.addSecs(qint64(i) * 61), 0, 0), DLMS::Variant(quint16(i % 90))};
+    server.addProfile(JournalName, {{8, clock, 2}, {1, code, 2}}, rows);
+    server.setSelectors(JournalName, 2, {1, 2});
+}
+
+int serve(QCoreApplication& app, int entries)
+{
+    SimDlmsServer server;
+    addJournal(server, entries);
+    SimMeter meter;
+    attachDlmsServer(&meter, &server);
+    return Bench::serveUntilInputCloses(app, meter);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
+    QCommandLineParser parser;
+    const QCommandLineOption entriesOption(QStringLiteral("entries"), QStringLiteral("Journal entries."),
+                                           QStringLiteral("N"), QStringLiteral("10000"));
+    const QCommandLineOption blockOption(QStringLiteral("block"), QStringLiteral("Entries per request."),
+                                         QStringLiteral("N"), QStringLiteral("100"));
+    const QCommandLineOption serveOption(QStringLiteral("serve"), QStringLiteral("Be the meter (internal)."));
+    parser.addOptions({entriesOption, blockOption, serveOption});
+    parser.addHelpOption();
+    parser.process(app);
+    const int entries = parser.value(entriesOption).toInt();
+    const int block = parser.value(blockOption).toInt();
+    if (entries <= 0 || block < 0)
+        return fail("bad option");
+    if (parser.isSet(serveOption))
+        return serve(app, entries);
+
+    // A working folder of its own: settings, log and the workbook.
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
+        return fail("no working folder");
+
+    QProcess meterProcess;
+    const int port = Bench::startChildMeter(meterProcess, {QStringLiteral("--serve"), QStringLiteral("--entries"),
+                                                           QString::number(entries)});
+    if (port == 0)
+        return fail("the meter did not start");
+
+    // The core in its worker thread, as the program starts it.
+    Dictionary::DictionaryControl control;
+    auto* core = new DlmsApp::Core(&control);
+    QThread* worker = CoreThread::start(core);
+    int framesSent = 0;
+    int framesReceived = 0;
+    QObject::connect(core, &DlmsApp::Core::dataTransmit, &app, [&] { ++framesSent; });
+    QObject::connect(core, &DlmsApp::Core::dataRecieved, &app, [&] { ++framesReceived; });
+    bool identified = false;
+    QObject::connect(core, &DlmsApp::Core::getDeviceInformationSuccess, &app, [&] { identified = true; });
+
+    IO::IOSettings ioSettings;
+    ioSettings.host = QStringLiteral("127.0.0.1");
+    ioSettings.port = port;
+    const QSharedPointer<IO::IIO> io = IO::IOTcpIpFactory().create(ioSettings);
+    if (!io || !io->isOpen())
+        return fail("no connection");
+    core->setIO(io);
+    bool linkOpen = false;
+    QObject::connect(core->hdlc().data(), &HDLC::Core::onOpenConnection, &app,
+                     [&](DLMS::Error error) { linkOpen = error == DLMS::NoError; });
+    if (core->hdlc()->open(HDLC::Parameters(), 17, 1, DLMS::publicClientSettings.clientAddress) != DLMS::NoError
+        || !Bench::waitFor([&] { return linkOpen; }, 30000))
+        return fail("the link does not open");
+    DLMS::AssociationSettings association = DLMS::publicClientSettings;
+    association.keepAliveEnabled = false;
+    if (core->dlms()->open(association) != DLMS::NoError || !Bench::waitFor([&] { return identified; }, 30000))
+        return fail("the meter is not identified");
+
+    // The collection the program would install: the meter's object list.
+    Dictionary::DictionaryCollection collection;
+    {
+        DlmsAssociationLN list(DlmsObject(Dictionary::Object(DlmsAssociationLN::currentAssociation), core));
+        if (!list.readObjectList() || !Bench::waitFor([&] { return list.isReady(); }, 30000))
+            return fail("no object list");
+        for (const DlmsAssociationLN::ObjectListElement& element : list.objectList())
+            collection.insertObject(Dictionary::Object(element));
+    }
+    core->dictionaryHelper()->setCollection(&collection);
+    core->setReady(true);
+    QCoreApplication::processEvents();
+    AppSettings::instance()->profileGenericSettings()->blockSize = block;
+
+    QElapsedTimer wall;
+    qint64 readNs = -1;
+    TestSupport::ModalAnswerer answerer;
+    answerer.expect(TestSupport::ModalAnswerer::clickYes());
+    const QString target = folder.filePath(QStringLiteral("report.xlsx"));
+    const TestSupport::ModalAnswerer::Answer save = TestSupport::ModalAnswerer::saveAs(target);
+    answerer.expect([&](QWidget* modal) {
+        readNs = wall.nsecsElapsed();
+        save(modal);
+    });
+    answerer.expect(TestSupport::ModalAnswerer::clickOk());
+
+    DialogDeviceReport dialog(core);
+    dialog.show();
+    auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+    const QList<QTreeWidgetItem*> journals = tree->findItems(QStringLiteral("Metrological journals"), Qt::MatchFixedString, 1);
+    if (journals.isEmpty())
+        return fail("no journal in the tree");
+    journals.first()->setCheckState(0, Qt::Checked);
+    dialog.findChild<QRadioButton*>(QStringLiteral("radioButtonAllEntries"))->setChecked(true);
+    auto* start = dialog.findChild<QPushButton*>(QStringLiteral("startReportPushButton"));
+
+    // The window's responsiveness: the longest gap between ticks of a 10 ms timer.
+    QElapsedTimer sinceTick;
+    qint64 longestStallMs = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, &app, [&] {
+        const qint64 gap = sinceTick.restart();
+        // The save blocks the window by design; the reading must not.
+        if (readNs < 0)
+            longestStallMs = std::max(longestStallMs, gap);
+    });
+
+    framesSent = framesReceived = 0;
+    const double cpuBefore = Bench::cpuSeconds();
+    wall.start();
+    sinceTick.start();
+    ticker.start();
+    // The run starts from the event loop, as a click would.
+    QTimer::singleShot(0, start, &QPushButton::click);
+    if (!Bench::waitFor([&] { return answerer.seen().size() >= 3 && start->isEnabled(); }, 3600 * 1000))
+        return fail("the report did not end");
+    ticker.stop();
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const double cpu = Bench::cpuSeconds() - cpuBefore;
+    if (answerer.unexpected() != 0 || readNs < 0 || !QFile::exists(target))
+        return fail("the report was not saved");
+    const qint64 workbookBytes = QFileInfo(target).size();
+
+    core->hdlc()->close();
+    Bench::waitFor([&] { return !core->hdlc()->isConnected(); }, 10000);
+    const QByteArray meterReport = Bench::stopChildMeter(meterProcess);
+    core->dictionaryHelper()->setCollection(nullptr);
+    CoreThread::stop(worker, core);
+
+    const double readSeconds = double(readNs) / 1e9;
+    std::printf("device report: journal of %d entries, blocks of %d\n", entries, block);
+    std::printf("reading            %.3f s wall (%.1f entries/s)\n", readSeconds, entries / readSeconds);
+    std::printf("saving             %.3f s wall (%lld bytes)\n", seconds - readSeconds, workbookBytes);
+    std::printf("client CPU time    %.3f s (user + system, reading and saving)\n", cpu);
+    std::printf("frames client->meter %d, meter->client %d\n", framesSent, framesReceived);
+    std::printf("longest window stall while reading %lld ms\n", longestStallMs);
+    std::printf("peak memory        %ld KiB\n", Bench::peakKiB());
+    std::printf("%s\n", meterReport.constData());
+    return 0;
+}

@@ -1,0 +1,454 @@
+#include "DialogDeviceReport.h"
+#include "ui_DialogDeviceReport.h"
+
+#include "AppSettings.h"
+#include "ApplicationInfo.h"
+#include "AwesomeTab.h"
+#include "DictionaryCollection.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsProfileGeneric.h"
+#include "EditorProfileGeneric.h"
+#include "HdlcCore.h"
+#include "ProfileGenericModel.h"
+#include "RegisterAndDataViewModel.h"
+#include "SelectiveAccess.h"
+
+#include <QDate>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+const char* const DialogDeviceReport::reportName = QT_TRANSLATE_NOOP("DialogDeviceReport", "Device report");
+const char* const DialogDeviceReport::sectionGeneral = QT_TRANSLATE_NOOP("DialogDeviceReport", "General information");
+const char* const DialogDeviceReport::sectionEnergy = QT_TRANSLATE_NOOP("DialogDeviceReport", "Current energy");
+const char* const DialogDeviceReport::sectionPowerSlices = QT_TRANSLATE_NOOP("DialogDeviceReport", "Power slices");
+const char* const DialogDeviceReport::sectionMetrological =
+    QT_TRANSLATE_NOOP("DialogDeviceReport", "Metrological journals");
+const char* const DialogDeviceReport::sectionOthers = QT_TRANSLATE_NOOP("DialogDeviceReport", "Others journals");
+const char* const DialogDeviceReport::linkErrorLine =
+    QT_TRANSLATE_NOOP("DialogDeviceReport", "Error code: %0. Description: %1");
+
+namespace {
+
+constexpr quint16 dataClass = 1;
+constexpr quint16 registerClass = 3;
+constexpr quint16 profileClass = 7;
+constexpr qint16 any = -1;
+
+struct Section {
+    const char* title;
+    QVector<QVector<qint16>> patterns;
+};
+
+const QVector<Section>& sections()
+{
+    static const QVector<Section> table = {
+        {DialogDeviceReport::sectionGeneral,
+         {{0, 0, 96, 1, 1, 255}, {0, 0, 96, 1, 0, 255}, {0, 0, 180, 182, 0, 255}, {0, 0, 96, 1, 4, 255},
+          {0, 0, 96, 8, 0, 255}}},
+        {DialogDeviceReport::sectionEnergy,
+         {{1, 0, 1, 8, any, 255}, {1, 0, 2, 8, any, 255}, {1, 0, 3, 8, any, 255}, {1, 0, 4, 8, any, 255}}},
+        {DialogDeviceReport::sectionPowerSlices, {{1, 0, 98, any, 0, 255}, {1, 0, 99, any, 0, 255}}},
+        {DialogDeviceReport::sectionMetrological,
+         {{1, 0, 94, 7, 0, 255}, {0, 0, 99, 98, 0, 255}, {0, 0, 99, 98, 1, 255}, {0, 0, 99, 98, 8, 255}}},
+        {DialogDeviceReport::sectionOthers,
+         {{0, 0, 99, 98, 2, 255}, {0, 0, 99, 98, 3, 255}, {0, 0, 99, 98, 4, 255}, {0, 0, 99, 98, 5, 255},
+          {0, 0, 99, 98, 6, 255}, {0, 0, 99, 98, 7, 255}, {0, 0, 99, 98, 9, 255}, {0, 0, 99, 98, 12, 255},
+          {0, 0, 99, 98, 13, 255}, {0, 0, 99, 98, 15, 255}, {0, 0, 99, 98, 16, 255}, {0, 0, 99, 98, 17, 255},
+          {0, 0, 99, 98, 18, 255}}},
+    };
+    return table;
+}
+
+const QSize itemSize(18, 18);
+constexpr int logicalNameColumn = 2;
+
+} // namespace
+
+DialogDeviceReport::DialogDeviceReport(DlmsApp::Core* core, QWidget* parent)
+    : QDialog(parent, Qt::WindowCloseButtonHint)
+    , form(new Ui_DialogDeviceReport)
+    , core(core)
+{
+    form->setupUi(this);
+    form->progressBar->setRange(0, 0);
+    form->spinBox->setRange(0, 255);
+    form->spinBox->setValue(5);
+    setIdle(true);
+    buildSectionTree();
+    connect(form->startReportPushButton, &QPushButton::clicked, this, &DialogDeviceReport::startReading);
+    connect(form->cancelReportPushButton, &QPushButton::clicked, this, &DialogDeviceReport::stopReading);
+    connect(form->radioButtonAllEntries, &QRadioButton::toggled, form->spinBox, &QSpinBox::setDisabled);
+    if (core) {
+        connect(core, &DlmsApp::Core::updateReady, this, &DialogDeviceReport::onReadyChanged);
+        connect(core->hdlc().data(), &HDLC::Core::onDataExchange, this, &DialogDeviceReport::onDataExchange);
+    }
+}
+
+DialogDeviceReport::~DialogDeviceReport()
+{
+    cancelled = true;
+    // Requests still waiting would outlive the dialog and reach the meter.
+    cancelOwnRequests();
+    delete form;
+    errors.clear();
+    tables.clear();
+}
+
+void DialogDeviceReport::done(int result)
+{
+    if (m_running)
+        stopReading();
+    QDialog::done(result);
+}
+
+void DialogDeviceReport::setIdle(bool idle)
+{
+    form->progressBar->setValue(0);
+    form->progressBar->setVisible(!idle);
+    form->widget->setEnabled(idle);
+    form->startReportPushButton->setEnabled(idle);
+    form->cancelReportPushButton->setEnabled(!idle);
+}
+
+void DialogDeviceReport::buildSectionTree()
+{
+    for (const Section& section : sections()) {
+        for (const QVector<qint16>& pattern : section.patterns)
+            addSection(tr(section.title), pattern);
+    }
+    const QString general = tr(sectionGeneral);
+    for (int i = 0; i < form->treeWidget->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = form->treeWidget->topLevelItem(i);
+        if (item->text(1) != general)
+            continue;
+        item->setCheckState(0, Qt::Checked);
+        item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+}
+
+void DialogDeviceReport::addSection(const QString& title, const QVector<qint16>& pattern)
+{
+    if (!core || !core->dictionaryHelper())
+        return;
+    const QVector<Dictionary::Object> found = core->dictionaryHelper()->findObjects(pattern, 0);
+    if (found.isEmpty())
+        return;
+    QTreeWidgetItem* section = nullptr;
+    const QList<QTreeWidgetItem*> items = form->treeWidget->findItems(title, Qt::MatchFixedString, 1);
+    if (!items.isEmpty()) {
+        section = items.first();
+    } else {
+        section = new QTreeWidgetItem(form->treeWidget);
+        section->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsAutoTristate);
+        section->setText(1, title);
+        section->setCheckState(0, Qt::Unchecked);
+        section->setSizeHint(0, itemSize);
+    }
+    addObjectItems(section, found);
+}
+
+void DialogDeviceReport::addObjectItems(QTreeWidgetItem* section, const QVector<Dictionary::Object>& objects)
+{
+    for (const Dictionary::Object& object : objects) {
+        auto* item = new QTreeWidgetItem(section);
+        item->setText(1, core->dictionaryHelper()->objectName(object.logicalName));
+        // A copy of the bytes: the name's own array refers to the object.
+        const QByteArray bytes = object.logicalName.toByteArray();
+        item->setData(logicalNameColumn, Qt::UserRole, QByteArray(bytes.constData(), bytes.size()));
+        item->setCheckState(0, section->checkState(0));
+        item->setSizeHint(0, itemSize);
+    }
+}
+
+void DialogDeviceReport::startReading()
+{
+    setIdle(false);
+    cancelled = false;
+    m_running = true;
+    const quint64 run = ++m_run;
+
+    const Dictionary::DictionaryCollection* collection =
+        core && core->dictionaryHelper() ? core->dictionaryHelper()->collection() : nullptr;
+    QVector<QPair<QString, QList<Dictionary::Object>>> chosen;
+    int total = 0;
+    bool profiles = false;
+    for (int i = 0; i < form->treeWidget->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* section = form->treeWidget->topLevelItem(i);
+        QList<Dictionary::Object> objects;
+        for (int c = 0; c < section->childCount(); ++c) {
+            const QTreeWidgetItem* item = section->child(c);
+            if (item->checkState(0) != Qt::Checked || !collection)
+                continue;
+            const DLMS::Obis name(item->data(logicalNameColumn, Qt::UserRole).toByteArray());
+            if (const Dictionary::Object* object = collection->object(name)) {
+                objects << *object;
+                profiles = profiles || object->classId == profileClass;
+            }
+        }
+        total += objects.size();
+        chosen.append(qMakePair(section->text(1), objects));
+    }
+
+    if (profiles) {
+        QMessageBox question(QMessageBox::Question, tr("Warning"),
+                             tr("\"Power slices\", \"Metrological journals\" and \"Others\" may take a long time to "
+                                "read.\nDo you want to continue?"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.button(QMessageBox::Yes)->setText(tr("Yes"));
+        question.button(QMessageBox::No)->setText(tr("No"));
+        if (question.exec() != QMessageBox::Yes) {
+            if (isRunning(run))
+                stopReading();
+            return;
+        }
+        if (!isRunning(run))
+            return;
+    }
+
+    form->progressBar->setMaximum(total);
+    // Nothing to read: the run is over at once rather than waiting for Cancel.
+    if (total == 0) {
+        stopReading();
+        return;
+    }
+    for (const auto& section : qAsConst(chosen)) {
+        if (!isRunning(run))
+            return;
+        readSection(section.first, section.second);
+    }
+}
+
+void DialogDeviceReport::readSection(const QString& title, const QList<Dictionary::Object>& objects)
+{
+    if (objects.isEmpty() || cancelled)
+        return;
+    switch (objects.first().classId) {
+    case dataClass:
+    case registerClass:
+        readValueSection(title, objects);
+        break;
+    case profileClass:
+        readProfileSection(objects);
+        break;
+    default:
+        for (const Dictionary::Object& object : objects) {
+            if (cancelled)
+                return;
+            skipObject(object, 2, tr("objects of class id %1 are not read").arg(object.classId));
+        }
+        break;
+    }
+}
+
+void DialogDeviceReport::readValueSection(const QString& title, const QList<Dictionary::Object>& objects)
+{
+    const quint64 run = m_run;
+    // Held here too: the last step may end the run and drop the tables.
+    const auto model = QSharedPointer<RegisterAndDataViewModel>::create(core);
+    tables.append(Utils::ReportTable{title, model});
+    for (const Dictionary::Object& object : objects) {
+        if (!isRunning(run))
+            return;
+        const int held = model->objects().size();
+        if (object.classId == dataClass || object.classId == registerClass)
+            model->addValue(object.logicalName);
+        if (model->objects().size() == held)
+            skipObject(object, 2, tr("objects of class id %1 are not read").arg(object.classId));
+    }
+    const QList<DlmsData*> proxies = model->objects();
+    for (DlmsData* proxy : proxies) {
+        connect(proxy, &IDlmsBaseObject::readinessChange, this, &DialogDeviceReport::processSucceedPolling);
+        connect(proxy, &IDlmsBaseObject::readFail, this, &DialogDeviceReport::onReadFail);
+        connect(proxy, &IDlmsBaseObject::readException, this, &DialogDeviceReport::onReadException);
+    }
+    for (DlmsData* proxy : proxies) {
+        if (!isRunning(run))
+            return;
+        if (!proxy->readValue())
+            skipObject(proxy->object()->description(), 2, tr("the request was not sent"));
+    }
+}
+
+void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& objects)
+{
+    const quint64 run = m_run;
+    const int blockSize = AppSettings::instance()->profileGenericSettings()->blockSize;
+    for (const Dictionary::Object& object : objects) {
+        if (!isRunning(run))
+            return;
+        if (object.classId != profileClass) {
+            skipObject(object, 2, tr("objects of class id %1 are not read").arg(object.classId));
+            continue;
+        }
+        const DLMS::Obis name = object.logicalName;
+        const auto profile = QSharedPointer<DlmsProfileGeneric>::create(DlmsObject(object, core));
+        tables.append(Utils::ReportTable{core->dictionaryHelper()->objectName(name),
+                                         QSharedPointer<ProfileGenericModel>::create(core, profile)});
+        connect(profile.data(), &IDlmsBaseObject::readFail, this, &DialogDeviceReport::onReadFail);
+        connect(profile.data(), &IDlmsBaseObject::readException, this, &DialogDeviceReport::onReadException);
+        connect(profile.data(), &IDlmsBaseObject::parseError, this,
+                [this, name](ushort attr) { addErrorLine(name, quint8(attr), tr("the answer could not be read")); });
+
+        // Answers, Cancel and the loss of readiness are handled while this waits.
+        const int errorsBefore = errors.size();
+        const bool counted = profile->readEntriesInUse(true);
+        if (!isRunning(run))
+            return;
+        const quint32 entries = profile->entriesInUse();
+        const bool byNumber = form->radioButtonNumberEntries->isChecked();
+        const int wanted = form->spinBox->value();
+        // Without its columns a buffer cannot be shown: a collection that
+        // does not describe them has them read first, as the profile editor does.
+        if (counted && entries > 0 && profile->captureObjects().isEmpty()) {
+            profile->readCaptureObjects(true);
+            if (!isRunning(run))
+                return;
+        }
+        if (!counted && errors.size() == errorsBefore)
+            addErrorLine(name, quint8(profile->entriesInUseAttribute()), tr("the request was not sent"));
+        if (!counted || entries == 0 || (byNumber && wanted < 1)) {
+            processSucceedPolling(true);
+            continue;
+        }
+
+        connect(profile.data(), &IDlmsBaseObject::readinessChange, this, &DialogDeviceReport::processSucceedPolling);
+        quint64 done = byNumber && quint32(wanted) < entries ? entries - quint32(wanted) : 0;
+        bool queued = false;
+        bool refused = false;
+        const quint64 blocks = blockSize >= 1 ? (entries - done + quint64(blockSize) - 1) / quint64(blockSize) : 0;
+        // Without a block size, or for a count no meter keeps, the buffer is
+        // asked for whole, as the profile editor does.
+        if (blockSize >= 1 && blocks <= EditorProfileGeneric::maximumBlocks && profile->isBufferSelectorSupported(2)) {
+            do {
+                const quint64 from = done + 1;
+                done = std::min<quint64>(done + quint64(blockSize), entries);
+                if (!profile->readBuffer(DLMS::entryDescriptor(quint32(from), quint32(done), 1, 0), 2, false)) {
+                    refused = true;
+                    break;
+                }
+                queued = true;
+            } while (done < entries && isRunning(run));
+        } else {
+            queued = profile->readBuffer(DLMS::Variant(), 0, false);
+            refused = !queued;
+        }
+        if (refused)
+            addErrorLine(name, 2, tr("the request was not sent"));
+        // Nothing was queued, so nothing will report the profile's end.
+        if (!queued)
+            processSucceedPolling(true);
+    }
+}
+
+void DialogDeviceReport::skipObject(const Dictionary::Object& object, quint8 attr, const QString& reason)
+{
+    addErrorLine(object.logicalName, attr, reason);
+    processSucceedPolling(true);
+}
+
+void DialogDeviceReport::addErrorLine(const DLMS::Obis& name, quint8 attr, const QString& reason)
+{
+    const Dictionary::DictionaryHelper* helper = core ? core->dictionaryHelper() : nullptr;
+    errors << tr("Object: %0 attribute: %1 error: %2\n")
+                  .arg(helper ? helper->objectName(name) : name.toString(),
+                       helper ? helper->attributeText(name, attr) : QString::number(attr), reason);
+}
+
+void DialogDeviceReport::processSucceedPolling(bool state)
+{
+    if (!state || cancelled)
+        return;
+    form->progressBar->setValue(form->progressBar->value() + 1);
+    if (form->progressBar->value() == form->progressBar->maximum()) {
+        saveReport();
+        stopReading();
+    }
+}
+
+void DialogDeviceReport::onReadFail(ushort attr, uchar err)
+{
+    const auto* proxy = qobject_cast<const IDlmsBaseObject*>(sender());
+    if (!proxy)
+        return;
+    addErrorLine(proxy->object()->logicalName(), quint8(attr),
+                 AwesomeTab::refusalText(core, AwesomeTab::Request::Read, err));
+}
+
+void DialogDeviceReport::onReadException(ushort attr, DLMS::Error err)
+{
+    // A line lost between two exchanges fails the requests still queued
+    // without a failed exchange of its own: the object says what it missed,
+    // once, however many of its blocks failed.
+    const auto* proxy = qobject_cast<const IDlmsBaseObject*>(sender());
+    if (!proxy || m_failed.contains(proxy))
+        return;
+    m_failed.insert(proxy);
+    addErrorLine(proxy->object()->logicalName(), quint8(attr), DLMS::errorString(err));
+}
+
+void DialogDeviceReport::cancelOwnRequests()
+{
+    for (const Utils::ReportTable& table : qAsConst(tables)) {
+        if (const auto* values = qobject_cast<const RegisterAndDataViewModel*>(table.model.data())) {
+            for (DlmsData* proxy : values->objects())
+                proxy->cancelWaiting();
+        } else if (const auto* profile = qobject_cast<const ProfileGenericModel*>(table.model.data())) {
+            if (profile->profile())
+                profile->profile()->cancelWaiting();
+        }
+    }
+}
+
+void DialogDeviceReport::stopReading()
+{
+    cancelled = true;
+    m_running = false;
+    cancelOwnRequests();
+    tables.clear();
+    m_failed.clear();
+    showErrors();
+    setIdle(true);
+}
+
+void DialogDeviceReport::saveReport()
+{
+    if (tables.isEmpty() || !core)
+        return;
+    const QString name = QStringLiteral("%0 %1_%2_%3")
+                             .arg(tr(reportName), core->deviceModel(), core->serialNumber(),
+                                  QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    // A copy: the run may end (readiness lost) while the save dialog is open.
+    const QVector<Utils::ReportTable> saved = tables;
+    Utils::saveReportWorkbook(saved, name, this);
+}
+
+void DialogDeviceReport::showErrors()
+{
+    if (errors.isEmpty())
+        return;
+    const QString text = tr("Errors occurred while exchanging data with the metering device\r\r\n")
+                       + tr("Reading error:\r\n    • ") + errors.join(QStringLiteral("\r\n    • "));
+    errors.clear();
+    QMessageBox::warning(this, Utils::applicationTitle(), text, QMessageBox::Ok);
+}
+
+void DialogDeviceReport::onDataExchange(DLMS::Error error)
+{
+    if (error == DLMS::NoError)
+        return;
+    QString description = DLMS::errorString(error);
+    if (description == QString::number(int(error)))
+        description.clear();
+    errors << tr(linkErrorLine).arg(QString::number(int(error)), description);
+}
+
+void DialogDeviceReport::onReadyChanged(bool ready)
+{
+    if (ready)
+        return;
+    stopReading();
+    close();
+}

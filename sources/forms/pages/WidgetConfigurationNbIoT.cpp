@@ -1,0 +1,671 @@
+#include "WidgetConfigurationNbIoT.h"
+#include "WidgetConfigModules.h"
+
+#include "ApplicationInfo.h"
+#include "ComboValues.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsExtendedGSMSettings.h"
+#include "DlmsGPRSModemSetup.h"
+#include "DlmsQuarnModemSetup.h"
+#include "EditedFields.h"
+#include "MulticonnectionGroup.h"
+#include "SecretVisibility.h"
+#include "SignalQuality.h"
+#include "ui_WidgetConfigurationNbIoT.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QSaveFile>
+
+#include <cmath>
+
+const char* const WidgetConfigurationNbIoT::nbIotTitle = QT_TRANSLATE_NOOP("WidgetConfigurationNbIoT", "Nb-IoT");
+const char* const WidgetConfigurationNbIoT::nbIotModeTemplate = QT_TRANSLATE_NOOP("WidgetConfigurationNbIoT", "Mode %1");
+const char* const WidgetConfigurationNbIoT::nbIotTypeTemplate = QT_TRANSLATE_NOOP("WidgetConfigurationNbIoT", "Type %1");
+const char* const WidgetConfigurationNbIoT::nbIotStatusTemplate =
+    QT_TRANSLATE_NOOP("WidgetConfigurationNbIoT", "Status %1");
+const QStringList WidgetConfigurationNbIoT::nbIotJsonKeys{
+    QStringLiteral("APN"),  QStringLiteral("APN_login"), QStringLiteral("APN_password"),
+    QStringLiteral("ip_address"), QStringLiteral("port"), QStringLiteral("mode"),
+    QStringLiteral("preffered_network_type")};
+const DLMS::Obis WidgetConfigurationNbIoT::nbIotModemSetupName(QStringLiteral("0.4.25.128.0.255"));
+const DLMS::Obis WidgetConfigurationNbIoT::nbIotGprsModemSetupName(QStringLiteral("0.4.25.4.0.255"));
+const DLMS::Obis WidgetConfigurationNbIoT::nbIotExtendedGsmSettingsName(QStringLiteral("0.0.96.52.240.255"));
+const char* const WidgetConfigurationNbIoT::nbIotIpOctetPattern = "(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])";
+const QRegularExpression WidgetConfigurationNbIoT::nbIotIpAddressPattern(Ipv4Text::pattern(nbIotIpOctetPattern));
+const QRegularExpression WidgetConfigurationNbIoT::nbIotModelPattern(QStringLiteral("K"));
+const QRegularExpression WidgetConfigurationNbIoT::nbIotApnPattern(
+    QString::fromLatin1("\"([^\"]*)\",\"([^\"]*)\",\"([^\"]*)\""));
+const QMap<int, const char*> WidgetConfigurationNbIoT::nbIotModeNames{
+    {0, QT_TRANSLATE_NOOP("WidgetConfigurationNbIoT", "Client")},
+    {1, QT_TRANSLATE_NOOP("WidgetConfigurationNbIoT", "Server")},
+    {2, QT_TRANSLATE_NOOP("WidgetConfigurationNbIoT", "Connection disabled")}};
+const QMap<int, const char*> WidgetConfigurationNbIoT::nbIotStatusNames{
+    {0, QT_TRANSLATE_NOOP("WidgetConfigurationNbIoT", "Not connected")},
+    {1, QT_TRANSLATE_NOOP("WidgetConfigurationNbIoT", "Normal operation")},
+    {2, QT_TRANSLATE_NOOP("WidgetConfigurationNbIoT", "Module error")}};
+// Not translated: the names of the networks.
+const QMap<int, const char*> WidgetConfigurationNbIoT::nbIotNetworkTypeNames{{1, "GSM"}, {5, "Nb-IoT"}};
+
+namespace {
+
+constexpr quint16 nbIotRebootMethod = 2;
+constexpr quint16 nbIotSignalQualityAttr = 11;
+
+} // namespace
+
+WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget* parent)
+    : AwesomeTab(core, QPixmap(), tr(nbIotTitle), parent)
+    , ui(new Ui_WidgetConfigurationNbIoT)
+    , gprsModemSetup(new DlmsGPRSModemSetup(DlmsObject()))
+    , extendedGSMSettings(new DlmsExtendedGSMSettings(DlmsObject()))
+    , modemSetup(new DlmsQuarnModemSetup(DlmsObject()))
+{
+    ui->setupUi(this);
+    m_passwordVisibility = new SecretVisibility(ui->lineEditAPNPassword);
+
+    connectGPRSModemSetup();
+    connectExtendedGSMSettings();
+    connectModemSetup();
+
+    connect(ui->pushButtonRead, &QPushButton::clicked, this, [this] { ui->checkBoxIsContinuously->setChecked(false); });
+    for (QPushButton* button : {ui->pushButtonReadAccessPoint, ui->pushButtonRead})
+        connect(button, &QPushButton::clicked, this, &WidgetConfigurationNbIoT::readAccessPoint);
+    for (QPushButton* button : {ui->pushButtonReadNetwork, ui->pushButtonRead})
+        connect(button, &QPushButton::clicked, this, &WidgetConfigurationNbIoT::readNetworkStatus);
+    for (QPushButton* button : {ui->pushButtonReadAdditionalSettings, ui->pushButtonRead})
+        connect(button, &QPushButton::clicked, this, &WidgetConfigurationNbIoT::readAdditionalSettings);
+    for (QPushButton* button : {ui->pushButtonWrite, ui->pushButtonWriteAccessPoint})
+        connect(button, &QPushButton::clicked, this, &WidgetConfigurationNbIoT::writeSettings);
+    connect(ui->pushButtonReload, &QPushButton::clicked, this, &WidgetConfigurationNbIoT::rebootModule);
+    connect(ui->pushButtonImport, &QPushButton::clicked, this, &WidgetConfigurationNbIoT::importSettings);
+    connect(ui->pushButtonExport, &QPushButton::clicked, this, &WidgetConfigurationNbIoT::exportSettings);
+    connect(ui->checkBoxIsContinuously, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!checked)
+            stopContinuousReading();
+    });
+
+    // What the engineer enters counts as known as much as what was read.
+    for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
+        connect(edit, &QLineEdit::textEdited, this, [this] { markKnown(Apn); });
+    connect(ui->lineEditAddressIPTCP, &QLineEdit::textEdited, this, [this] { markKnown(Address); });
+    connect(ui->spinBoxPortTCPIP, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
+        if (!m_filling)
+            markKnown(Port);
+    });
+    connect(ui->comboBoxOperatingMode, qOverload<int>(&QComboBox::activated), this, [this] { markKnown(Mode); });
+    connect(ui->comboBoxPrefferedNetworkType, qOverload<int>(&QComboBox::activated), this,
+            [this] { markKnown(PreferredType); });
+
+    ui->spinBoxPortTCPIP->setRange(0, 65535);
+    ui->comboBoxConnectionStatus->setEnabled(false);
+    ui->comboBoxNetworkType->setEnabled(false);
+    for (QLineEdit* edit : {ui->lineEditSignalQuality, ui->lineEditIMEI, ui->lineEditICCID, ui->lineEditActualIP})
+        edit->setReadOnly(true);
+    ui->lineEditAddressIPTCP->setValidator(new QRegularExpressionValidator(nbIotIpAddressPattern, this));
+    // The three fields travel as one text of double-quoted parts.
+    auto* noQuote = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"]*")), this);
+    for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
+        edit->setValidator(noQuote);
+
+    setTabHidden(true);
+    startLife();
+}
+
+WidgetConfigurationNbIoT::~WidgetConfigurationNbIoT()
+{
+    // The proxies before the form: their last signals may still reach the page.
+    delete modemSetup;
+    delete extendedGSMSettings;
+    delete gprsModemSetup;
+    delete ui;
+}
+
+qint8 WidgetConfigurationNbIoT::signalQualityToDbm(quint8 csq)
+{
+    return qint8(SignalQuality::toDbm(csq));
+}
+
+void WidgetConfigurationNbIoT::connectGPRSModemSetup()
+{
+    connect(gprsModemSetup, &DlmsGPRSModemSetup::updateAPN, this, &WidgetConfigurationNbIoT::onUpdateAPN);
+    connect(gprsModemSetup, &IDlmsBaseObject::readinessChange, this,
+            &WidgetConfigurationNbIoT::onObjectReadinessChange);
+    connectObject(gprsModemSetup);
+}
+
+void WidgetConfigurationNbIoT::connectExtendedGSMSettings()
+{
+    connect(extendedGSMSettings, &DlmsExtendedGSMSettings::updatePrefferedNetworkType, this,
+            &WidgetConfigurationNbIoT::onUpdatePrefferedNetworkType);
+    connect(extendedGSMSettings, &IDlmsBaseObject::readinessChange, this,
+            &WidgetConfigurationNbIoT::onObjectReadinessChange);
+    connectObject(extendedGSMSettings);
+}
+
+void WidgetConfigurationNbIoT::connectModemSetup()
+{
+    using M = DlmsQuarnModemSetup;
+    connect(modemSetup, &M::updateIpAddress, this, [this] {
+        ui->lineEditAddressIPTCP->setText(Ipv4Text::format(modemSetup->ipAddress()));
+        markRead(Address);
+    });
+    connect(modemSetup, &M::updatePort, this, [this] {
+        m_filling = true;
+        ui->spinBoxPortTCPIP->setValue(modemSetup->port());
+        m_filling = false;
+        markRead(Port);
+    });
+    connect(modemSetup, &M::updateMode, this, [this] {
+        selectValueOrAppend(ui->comboBoxOperatingMode, modemSetup->mode(), tr(nbIotModeTemplate).arg(modemSetup->mode()));
+        markRead(Mode);
+    });
+    connect(modemSetup, &M::updateStatus, this, [this] {
+        selectValueOrAppend(ui->comboBoxConnectionStatus, modemSetup->status(),
+                            tr(nbIotStatusTemplate).arg(modemSetup->status()));
+    });
+    connect(modemSetup, &M::updateRSSI, this, &WidgetConfigurationNbIoT::onUpdateRSSI);
+    connect(modemSetup, &M::updateIMEI, this, [this] { ui->lineEditIMEI->setText(modemSetup->imei()); });
+    connect(modemSetup, &M::updateICCID, this, [this] { ui->lineEditICCID->setText(modemSetup->iccid()); });
+    connect(modemSetup, &M::updateActualNetworkType, this, [this] {
+        selectValueOrAppend(ui->comboBoxNetworkType, modemSetup->actualNetworkType(),
+                            tr(nbIotTypeTemplate).arg(modemSetup->actualNetworkType()));
+    });
+    connect(modemSetup, &M::updateActualIpAddress, this,
+            [this] { ui->lineEditActualIP->setText(Ipv4Text::format(modemSetup->actualIpAddress())); });
+    connect(modemSetup, &IDlmsBaseObject::readinessChange, this, &WidgetConfigurationNbIoT::onObjectReadinessChange);
+    // A signal-quality read that did not give a value ends the continuous reading.
+    connect(modemSetup, &IDlmsBaseObject::readFail, this,
+            [this](ushort attr, uchar) { onSignalQualityFailed(attr); });
+    connect(modemSetup, &IDlmsBaseObject::readException, this,
+            [this](ushort attr, DLMS::Error) { onSignalQualityFailed(attr); });
+    connect(modemSetup, &IDlmsBaseObject::parseError, this, [this](ushort attr) {
+        if (attr == nbIotSignalQualityAttr && continuousReading)
+            reportFailure(modemSetup, Request::Read, attr, DLMS::InvalidData);
+        onSignalQualityFailed(attr);
+    });
+    connectObject(modemSetup);
+}
+
+void WidgetConfigurationNbIoT::activate()
+{
+    if (core()->isMakerDevice() && !core()->modelMatches(nbIotModelPattern))
+        return;
+    const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    const Dictionary::Object* gprs = helper->findObject(nbIotGprsModemSetupName);
+    const Dictionary::Object* extended = helper->findObject(nbIotExtendedGsmSettingsName);
+    const Dictionary::Object* modem = helper->findObject(nbIotModemSetupName);
+    if (!gprs && !extended && !modem)
+        return;
+
+    ++m_life;
+    if (gprs)
+        *gprsModemSetup = DlmsGPRSModemSetup(DlmsObject(*gprs, core()));
+    if (extended)
+        *extendedGSMSettings = DlmsExtendedGSMSettings(DlmsObject(*extended, core()));
+    if (modem) {
+        // Whatever class the collection names: the maker's modem setup.
+        *modemSetup = DlmsQuarnModemSetup(DlmsObject(*modem, core()));
+        rebootAvailable = modemSetup->isExecutable(nbIotRebootMethod);
+    }
+    ui->pushButtonReload->setVisible(modem != nullptr);
+    applyAccessRights();
+    fillComboBoxes();
+    ui->pushButtonReload->setEnabled(rebootAvailable);
+    m_passwordVisibility->conceal();
+    m_known = 0;
+    m_groupKnown = false;
+
+    setActive(true);
+    setControlsEnabled(true);
+    setTabHidden(false);
+}
+
+void WidgetConfigurationNbIoT::diactivate()
+{
+    ++m_life;
+    AwesomeTab::diactivate();
+    setControlsEnabled(false);
+    setTabHidden(true);
+    // What the page shows stays, read-only, until the next connection clears it.
+    ui->pushButtonReload->hide();
+    *modemSetup = DlmsQuarnModemSetup(DlmsObject());
+    *gprsModemSetup = DlmsGPRSModemSetup(DlmsObject());
+    *extendedGSMSettings = DlmsExtendedGSMSettings(DlmsObject());
+    // Its answers no longer reach the page: no further read follows.
+    continuousReading = false;
+    ui->checkBoxIsContinuously->setChecked(false);
+    m_signalQualityInFlight = false;
+    writeAvailable = false;
+    rebootAvailable = false;
+    readinessBalance = 0;
+}
+
+void WidgetConfigurationNbIoT::onExecuteFail(ushort method, uchar result)
+{
+    // The reboot's own box says it failed.
+    if (method == nbIotRebootMethod && sender() == modemSetup && modemSetup->object()->classId() == 8195)
+        return;
+    AwesomeTab::onExecuteFail(method, result);
+}
+
+void WidgetConfigurationNbIoT::clearContent()
+{
+    m_filling = true;
+    for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword, ui->lineEditAddressIPTCP,
+                            ui->lineEditSignalQuality, ui->lineEditIMEI, ui->lineEditICCID, ui->lineEditActualIP})
+        edit->clear();
+    ui->spinBoxPortTCPIP->setValue(0);
+    ui->spinBoxPortTCPIP->clear();
+    ui->labelSignalQualityCalculated->clear();
+    ui->comboBoxOperatingMode->clear();
+    ui->comboBoxConnectionStatus->clear();
+    ui->comboBoxNetworkType->clear();
+    // Entries a previous meter's unlisted type appended go with it.
+    ui->comboBoxPrefferedNetworkType->clear();
+    for (auto it = nbIotNetworkTypeNames.cbegin(); it != nbIotNetworkTypeNames.cend(); ++it)
+        ui->comboBoxPrefferedNetworkType->addItem(QString::fromLatin1(it.value()), it.key());
+    ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
+    ui->checkBoxIsContinuously->setChecked(false);
+    m_filling = false;
+    m_known = 0;
+    m_groupKnown = false;
+    m_apnRead.clear();
+    m_apnShown.clear();
+}
+
+void WidgetConfigurationNbIoT::applyAccessRights()
+{
+    ui->lineEditAPN->setReadOnly(!gprsModemSetup->isWritable(2));
+    ui->lineEditAddressIPTCP->setReadOnly(!modemSetup->isWritable(3));
+    ui->comboBoxOperatingMode->setEnabled(modemSetup->isWritable(2));
+    ui->comboBoxPrefferedNetworkType->setEnabled(extendedGSMSettings->isWritable(4));
+    const bool portWritable = modemSetup->isWritable(4);
+    ui->spinBoxPortTCPIP->setReadOnly(!portWritable);
+    ui->spinBoxPortTCPIP->setButtonSymbols(portWritable ? QAbstractSpinBox::UpDownArrows
+                                                        : QAbstractSpinBox::NoButtons);
+    writeAvailable = !ui->lineEditAPN->isReadOnly() || !ui->lineEditAddressIPTCP->isReadOnly() || portWritable
+                     || ui->comboBoxOperatingMode->isEnabledTo(this)
+                     || ui->comboBoxPrefferedNetworkType->isEnabledTo(this);
+    ui->pushButtonWriteAccessPoint->setEnabled(writeAvailable);
+    ui->pushButtonWrite->setEnabled(writeAvailable);
+}
+
+void WidgetConfigurationNbIoT::fillComboBoxes()
+{
+    // Filled anew: an activation without a deactivation before it adds nothing twice.
+    ui->comboBoxOperatingMode->clear();
+    ui->comboBoxConnectionStatus->clear();
+    ui->comboBoxNetworkType->clear();
+    for (auto it = nbIotModeNames.cbegin(); it != nbIotModeNames.cend(); ++it)
+        ui->comboBoxOperatingMode->addItem(tr(it.value()), it.key());
+    for (auto it = nbIotStatusNames.cbegin(); it != nbIotStatusNames.cend(); ++it)
+        ui->comboBoxConnectionStatus->addItem(tr(it.value()), it.key());
+    for (auto it = nbIotNetworkTypeNames.cbegin(); it != nbIotNetworkTypeNames.cend(); ++it)
+        ui->comboBoxNetworkType->addItem(QString::fromLatin1(it.value()), it.key());
+    for (QComboBox* combo : {ui->comboBoxOperatingMode, ui->comboBoxPrefferedNetworkType, ui->comboBoxNetworkType,
+                             ui->comboBoxConnectionStatus})
+        combo->setCurrentIndex(-1);
+}
+
+void WidgetConfigurationNbIoT::setControlsEnabled(bool enable)
+{
+    ui->groupBoxAccessPoint->setEnabled(enable);
+    // Continuous reading keeps "Continuously" within reach.
+    ui->groupBoxNetworkStatus->setEnabled(enable || continuousReading);
+    for (QWidget* widget : std::initializer_list<QWidget*>{ui->pushButtonReadNetwork, ui->groupBoxSettings,
+                                                           ui->pushButtonImport, ui->pushButtonExport})
+        widget->setEnabled(enable);
+    ui->pushButtonReload->setEnabled(enable && rebootAvailable);
+    ui->pushButtonWrite->setEnabled(enable && writeAvailable);
+    ui->pushButtonRead->setEnabled(enable);
+}
+
+void WidgetConfigurationNbIoT::onObjectReadinessChange()
+{
+    // Counted from the proxies themselves: a request lost with the link
+    // cannot leave the page disabled.
+    readinessBalance = 0;
+    for (const IDlmsBaseObject* object :
+         std::initializer_list<const IDlmsBaseObject*>{gprsModemSetup, extendedGSMSettings, modemSetup}) {
+        if (!object->isReady())
+            --readinessBalance;
+    }
+    if (modemSetup->isReady())
+        m_signalQualityInFlight = false;
+    setControlsEnabled(readinessBalance == 0);
+}
+
+void WidgetConfigurationNbIoT::readAccessPoint()
+{
+    gprsModemSetup->readAPN();
+    modemSetup->readIpAddress(false);
+    modemSetup->readPort(false);
+    modemSetup->readMode(false);
+    extendedGSMSettings->readPrefferedNetworkType(false);
+}
+
+void WidgetConfigurationNbIoT::readNetworkStatus()
+{
+    continuousReading = ui->checkBoxIsContinuously->isChecked();
+    modemSetup->readStatus(false);
+    if (!m_signalQualityInFlight)
+        readSignalQuality();
+}
+
+void WidgetConfigurationNbIoT::readAdditionalSettings()
+{
+    modemSetup->readIMEI(false);
+    modemSetup->readICCID(false);
+    modemSetup->readActualNetworkType(false);
+    modemSetup->readActualIpAddress(false);
+}
+
+void WidgetConfigurationNbIoT::readSignalQuality()
+{
+    m_signalQualityInFlight = modemSetup->readRSSI(false);
+    if (!m_signalQualityInFlight)
+        stopContinuousReading();
+}
+
+void WidgetConfigurationNbIoT::onUpdateAPN()
+{
+    const QByteArray& apn = gprsModemSetup->apn();
+    const int end = apn.indexOf('\0');
+    const QString text = QString::fromUtf8(end < 0 ? apn : apn.left(end));
+    const QRegularExpressionMatch match = nbIotApnPattern.match(text);
+    m_apnShown = QStringList{match.captured(1), match.captured(2), match.captured(3)};
+    m_apnRead = apn;
+    ui->lineEditAPN->setText(m_apnShown.at(0));
+    ui->lineEditAPNLogin->setText(m_apnShown.at(1));
+    ui->lineEditAPNPassword->setText(m_apnShown.at(2));
+    markRead(Apn);
+}
+
+void WidgetConfigurationNbIoT::onUpdatePrefferedNetworkType()
+{
+    // A type the list lacks stays as it is, so that a Write keeps it.
+    const quint8 type = extendedGSMSettings->prefferedNetworkType();
+    selectValueOrAppend(ui->comboBoxPrefferedNetworkType, type, tr(nbIotTypeTemplate).arg(type));
+    markRead(PreferredType);
+}
+
+void WidgetConfigurationNbIoT::onUpdateRSSI()
+{
+    m_signalQualityInFlight = false;
+    const quint8 rssi = modemSetup->rssi();
+    ui->lineEditSignalQuality->setText(QString::number(rssi));
+    ui->labelSignalQualityCalculated->setText(SignalQuality::text(rssi));
+    if (ui->checkBoxIsContinuously->isChecked() && isActive()) {
+        continuousReading = true;
+        readSignalQuality();
+    }
+}
+
+void WidgetConfigurationNbIoT::stopContinuousReading()
+{
+    if (!continuousReading)
+        return;
+    continuousReading = false;
+    setControlsEnabled(readinessBalance == 0);
+}
+
+void WidgetConfigurationNbIoT::onSignalQualityFailed(ushort attr)
+{
+    if (attr != nbIotSignalQualityAttr)
+        return;
+    m_signalQualityInFlight = false;
+    if (!continuousReading)
+        return;
+    // The base reports the failure; the box says the loop ended.
+    ui->checkBoxIsContinuously->setChecked(false);
+    stopContinuousReading();
+}
+
+void WidgetConfigurationNbIoT::markKnown(unsigned fields)
+{
+    m_known |= fields;
+}
+
+void WidgetConfigurationNbIoT::markRead(unsigned fields)
+{
+    markKnown(fields);
+    m_groupKnown = true;
+}
+
+QString WidgetConfigurationNbIoT::writeRefusal() const
+{
+    if (!m_groupKnown)
+        return tr("Read or import the access point parameters before writing them.");
+    const QList<QPair<bool, QPair<Field, const QLabel*>>> fields{
+        {gprsModemSetup->isWritable(2), {Apn, ui->labelAPN}},
+        {modemSetup->isWritable(3), {Address, ui->labelIPaddress}},
+        {modemSetup->isWritable(4), {Port, ui->labelPort}},
+        {modemSetup->isWritable(2), {Mode, ui->labelOperatingMode}},
+        {extendedGSMSettings->isWritable(4), {PreferredType, ui->labelPrefferedNetworkType}}};
+    for (const auto& field : fields) {
+        if (field.first && !isKnown(field.second.first))
+            return tr("\"%1\" holds no value read, imported or entered.").arg(field.second.second->text());
+    }
+    if (modemSetup->isWritable(2) && ui->comboBoxOperatingMode->currentIndex() < 0)
+        return tr("\"%1\" has no entry selected.").arg(ui->labelOperatingMode->text());
+    if (extendedGSMSettings->isWritable(4) && ui->comboBoxPrefferedNetworkType->currentIndex() < 0)
+        return tr("\"%1\" has no entry selected.").arg(ui->labelPrefferedNetworkType->text());
+    return QString();
+}
+
+void WidgetConfigurationNbIoT::writeSettings()
+{
+    if (!writeAvailable)
+        return;
+    const QString refusal = writeRefusal();
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, Utils::applicationTitle(), refusal + QLatin1Char('\n') + tr("Nothing was written."));
+        return;
+    }
+    quint32 address = 0;
+    if (modemSetup->isWritable(3) && !Ipv4Text::parse(ui->lineEditAddressIPTCP->text(), &address)) {
+        EditedFields::warnIncomplete(this, ui->labelIPaddress->text(), ui->lineEditAddressIPTCP->text(),
+                                     EditedFields::ipv4Expected());
+        return;
+    }
+
+    const QStringList fields{ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()};
+    // Unchanged fields send the meter's bytes back as they came.
+    const QByteArray apn = fields == m_apnShown
+                               ? m_apnRead
+                               : QStringLiteral("\"%1\",\"%2\",\"%3\"").arg(fields.at(0), fields.at(1), fields.at(2)).toUtf8();
+    gprsModemSetup->writeAPN(apn);
+    if (modemSetup->isWritable(3))
+        modemSetup->writeIpAddress(address, false);
+    if (modemSetup->isWritable(4))
+        modemSetup->writePort(quint16(ui->spinBoxPortTCPIP->value()), false);
+    if (modemSetup->isWritable(2))
+        modemSetup->writeMode(quint8(ui->comboBoxOperatingMode->currentData().toInt()), false);
+    if (extendedGSMSettings->isWritable(4))
+        extendedGSMSettings->writePrefferedNetworkType(quint8(ui->comboBoxPrefferedNetworkType->currentData().toInt()),
+                                                       false);
+}
+
+void WidgetConfigurationNbIoT::rebootModule()
+{
+    if (m_rebooting)
+        return;
+    m_rebooting = true;
+    const QPointer<WidgetConfigurationNbIoT> self(this);
+    const quint32 life = m_life;
+    // The modules page may rebuild its sub-pages while the reboot waits.
+    const WidgetConfigModules::SubPageWait wait(this);
+    const bool rebooted = modemSetup->resetModem(true);
+    // The wait ran the event loop: the page may have been replaced,
+    // deactivated or given to another meter meanwhile.
+    if (!self || wait.replaced())
+        return;
+    m_rebooting = false;
+    if (life != m_life)
+        return;
+    if (!rebooted) {
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to execute method"), QMessageBox::Ok);
+        return;
+    }
+    m_filling = true;
+    ui->lineEditAPN->clear();
+    ui->lineEditAddressIPTCP->clear();
+    ui->spinBoxPortTCPIP->clear();
+    ui->comboBoxOperatingMode->setCurrentIndex(-1);
+    ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
+    m_filling = false;
+    // The module starts over: what was read of it is no longer its state.
+    m_known = 0;
+    m_groupKnown = false;
+    m_apnShown.clear();
+    m_apnRead.clear();
+    QMessageBox::information(this, Utils::applicationTitle(), tr("Module reboot started"), QMessageBox::Ok);
+}
+
+void WidgetConfigurationNbIoT::exportSettings()
+{
+    const QString fileName = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
+                                                          QStringLiteral("Nb-IoT-Configuration.json"),
+                                                          QStringLiteral("Json (*.json)"));
+    if (fileName.isEmpty())
+        return;
+    QJsonObject object;
+    object.insert(nbIotJsonKeys.at(0), ui->lineEditAPN->text());
+    object.insert(nbIotJsonKeys.at(1), ui->lineEditAPNLogin->text());
+    object.insert(nbIotJsonKeys.at(3), ui->lineEditAddressIPTCP->text());
+    // Only values the page holds: an empty field is left out, never written as 0.
+    if (!ui->spinBoxPortTCPIP->cleanText().isEmpty())
+        object.insert(nbIotJsonKeys.at(4), ui->spinBoxPortTCPIP->value());
+    if (ui->comboBoxOperatingMode->currentIndex() >= 0)
+        object.insert(nbIotJsonKeys.at(5), ui->comboBoxOperatingMode->currentData().toInt());
+    if (ui->comboBoxPrefferedNetworkType->currentIndex() >= 0)
+        object.insert(nbIotJsonKeys.at(6), ui->comboBoxPrefferedNetworkType->currentData().toInt());
+    if (!ui->lineEditAPNPassword->text().isEmpty()
+        && QMessageBox::question(this, Utils::applicationTitle(),
+                                 tr("Write the APN password into the file as well? The file holds it in plain text."),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes)
+        object.insert(nbIotJsonKeys.at(2), ui->lineEditAPNPassword->text());
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to open file for writing"), QMessageBox::Ok);
+        return;
+    }
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    if (file.write(text) != text.size() || !file.commit()) {
+        file.cancelWriting();
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to write file"), QMessageBox::Ok);
+    }
+}
+
+namespace {
+
+// The member's whole number when it is one within the range.
+bool nbIotWholeNumber(const QJsonValue& value, int minimum, int maximum, int* number)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    if (d != std::floor(d) || d < minimum || d > maximum)
+        return false;
+    *number = int(d);
+    return true;
+}
+
+bool nbIotApnPart(const QJsonValue& value)
+{
+    return value.isString() && !value.toString().contains(QLatin1Char('"'));
+}
+
+} // namespace
+
+void WidgetConfigurationNbIoT::importSettings()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, Utils::applicationTitle(), QString(),
+                                                          QStringLiteral("Json (*.json)"));
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to open file"), QMessageBox::Ok);
+        return;
+    }
+    const QByteArray text = file.readAll();
+    file.close();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to load json file"), QMessageBox::Ok);
+        return;
+    }
+    const QJsonObject object = document.object();
+    const QString& apnKey = nbIotJsonKeys.at(0);
+    const QString& loginKey = nbIotJsonKeys.at(1);
+    const QString& passwordKey = nbIotJsonKeys.at(2);
+    const QString& addressKey = nbIotJsonKeys.at(3);
+    const QString& portKey = nbIotJsonKeys.at(4);
+    const QString& modeKey = nbIotJsonKeys.at(5);
+    const QString& typeKey = nbIotJsonKeys.at(6);
+
+    // Every member is checked before any field changes. The password and the
+    // values an export leaves out when the page has none may be missing.
+    QString bad;
+    quint32 address = 0;
+    int port = 0;
+    int mode = 0;
+    int type = 0;
+    const QString addressText = object.value(addressKey).toString();
+    if (!nbIotApnPart(object.value(apnKey)))
+        bad = apnKey;
+    else if (!nbIotApnPart(object.value(loginKey)))
+        bad = loginKey;
+    else if (object.contains(passwordKey) && !nbIotApnPart(object.value(passwordKey)))
+        bad = passwordKey;
+    else if (!object.value(addressKey).isString() || (!addressText.isEmpty() && !Ipv4Text::parse(addressText, &address)))
+        bad = addressKey;
+    else if (object.contains(portKey) && !nbIotWholeNumber(object.value(portKey), 0, 65535, &port))
+        bad = portKey;
+    else if (object.contains(modeKey) && !nbIotWholeNumber(object.value(modeKey), 0, 255, &mode))
+        bad = modeKey;
+    else if (object.contains(typeKey) && !nbIotWholeNumber(object.value(typeKey), 0, 255, &type))
+        bad = typeKey;
+    if (!bad.isEmpty()) {
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("Failed to load json file: the member \"%1\" is missing or holds no valid value.")
+                                 .arg(bad),
+                             QMessageBox::Ok);
+        return;
+    }
+
+    m_filling = true;
+    ui->lineEditAPN->setText(object.value(apnKey).toString());
+    ui->lineEditAPNLogin->setText(object.value(loginKey).toString());
+    if (object.contains(passwordKey))
+        ui->lineEditAPNPassword->setText(object.value(passwordKey).toString());
+    unsigned known = Apn;
+    ui->lineEditAddressIPTCP->setText(addressText.isEmpty() ? QString() : Ipv4Text::format(address));
+    if (!addressText.isEmpty())
+        known |= Address;
+    if (object.contains(portKey)) {
+        ui->spinBoxPortTCPIP->setValue(port);
+        known |= Port;
+    }
+    if (object.contains(modeKey)) {
+        selectValueOrAppend(ui->comboBoxOperatingMode, mode, tr(nbIotModeTemplate).arg(mode));
+        known |= Mode;
+    }
+    if (object.contains(typeKey)) {
+        selectValueOrAppend(ui->comboBoxPrefferedNetworkType, type, tr(nbIotTypeTemplate).arg(type));
+        known |= PreferredType;
+    }
+    m_filling = false;
+    markRead(known);
+}

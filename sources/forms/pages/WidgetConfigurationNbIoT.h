@@ -1,0 +1,115 @@
+#pragma once
+
+#include "AwesomeTab.h"
+#include "Obis.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringList>
+
+class DlmsExtendedGSMSettings;
+class DlmsGPRSModemSetup;
+class DlmsQuarnModemSetup;
+class IDlmsBaseObject;
+class SecretVisibility;
+class Ui_WidgetConfigurationNbIoT;
+
+// The NB-IoT module: its access point and server, operating mode and
+// preferred network type, the network state (the signal quality also read
+// continuously), the module's identity, its reboot and a JSON settings file.
+class WidgetConfigurationNbIoT : public AwesomeTab
+{
+    Q_OBJECT
+public:
+    static const char* const nbIotTitle;
+    static const char* const nbIotModeTemplate;
+    static const char* const nbIotTypeTemplate;
+    static const char* const nbIotStatusTemplate;
+    // "APN", "APN_login", "APN_password", "ip_address", "port", "mode",
+    // "preffered_network_type".
+    static const QStringList nbIotJsonKeys;
+    static const DLMS::Obis nbIotModemSetupName;
+    static const DLMS::Obis nbIotGprsModemSetupName;
+    static const DLMS::Obis nbIotExtendedGsmSettingsName;
+    static const char* const nbIotIpOctetPattern;
+    static const QRegularExpression nbIotIpAddressPattern;
+    static const QRegularExpression nbIotModelPattern;
+    static const QRegularExpression nbIotApnPattern;
+    static const QMap<int, const char*> nbIotModeNames;
+    static const QMap<int, const char*> nbIotStatusNames;
+    static const QMap<int, const char*> nbIotNetworkTypeNames;
+
+    WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget* parent = nullptr);
+    ~WidgetConfigurationNbIoT() override;
+
+    static qint8 signalQualityToDbm(quint8 csq);
+
+public slots:
+    void activate() override;
+    void diactivate() override;
+    void onExecuteFail(ushort method, uchar result) override;
+
+protected:
+    void clearContent() override;
+
+private:
+    // The access point group's writable values; each is written only once
+    // it holds a value read, imported or entered since the page was
+    // activated and since a reboot emptied it.
+    enum Field : unsigned { Apn = 1, Address = 2, Port = 4, Mode = 8, PreferredType = 16 };
+
+    void connectGPRSModemSetup();
+    void connectExtendedGSMSettings();
+    void connectModemSetup();
+    void applyAccessRights();
+    void fillComboBoxes();
+    void setControlsEnabled(bool enable);
+    void onObjectReadinessChange();
+
+    void readAccessPoint();
+    void readNetworkStatus();
+    void readAdditionalSettings();
+    void writeSettings();
+    void rebootModule();
+    void importSettings();
+    void exportSettings();
+
+    void onUpdateAPN();
+    void onUpdatePrefferedNetworkType();
+    void onUpdateRSSI();
+    void readSignalQuality();
+    void stopContinuousReading();
+    void onSignalQualityFailed(ushort attr);
+
+    // Entered by the engineer, and read or imported (which opens the group's Write).
+    void markKnown(unsigned fields);
+    void markRead(unsigned fields);
+    bool isKnown(Field field) const { return (m_known & field) != 0; }
+    // Why the group cannot be written now; empty when it can.
+    QString writeRefusal() const;
+
+    Ui_WidgetConfigurationNbIoT* ui;
+    bool continuousReading = false;
+    bool writeAvailable = false;
+    bool rebootAvailable = false;
+    qint32 readinessBalance = 0;
+    DlmsGPRSModemSetup* gprsModemSetup;
+    DlmsExtendedGSMSettings* extendedGSMSettings;
+    DlmsQuarnModemSetup* modemSetup;
+
+    SecretVisibility* m_passwordVisibility;
+    unsigned m_known = 0;
+    // A read or import of the group since activation and the last reboot.
+    bool m_groupKnown = false;
+    // The access point as read and as the three fields showed it: unchanged
+    // fields send the bytes read back as they were.
+    QByteArray m_apnRead;
+    QStringList m_apnShown;
+    bool m_signalQualityInFlight = false;
+    bool m_filling = false;
+    bool m_rebooting = false;
+    // Changes with every activation and deactivation: a reboot that waited
+    // through one belongs to another connection.
+    quint32 m_life = 0;
+};

@@ -1,0 +1,477 @@
+#include "editors/EditorMeter.h"
+#include "PageTestSupport.h"
+#include "SimDefaultMeter.h"
+#include "SimModemObjects.h"
+#include "SimPortObjects.h"
+#include "TestMain.h"
+#include "WidgetConfigModules.h"
+#include "WidgetConfigurationNbIoT.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using SimDefaultMeter::moduleExtendedGsm;
+using SimDefaultMeter::moduleGprsSetup;
+using SimDefaultMeter::moduleModemSetup;
+
+const QByteArray nbIotApn("\"nb.example\",\"meter\",\"apn-5571\"");
+
+QString nbIotSet(quint16 attr, const DLMS::Variant& value)
+{
+    return QStringLiteral("SET %1 %2").arg(attr).arg(EditorMeter::text(value));
+}
+
+} // namespace
+
+// The NB-IoT sub-page against the simulated meter: the maker's modem setup,
+// the GPRS modem setup and the extended GSM settings at the page's names.
+class WidgetConfigurationNbIoTTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+    std::unique_ptr<WidgetConfigurationNbIoT> m_page;
+    QSharedPointer<SimObjects::ModemState> m_modem;
+    QTemporaryDir m_files;
+
+    // `script` changes the meter before the page connects; the log starts empty.
+    bool open(const std::function<void(SimDlmsServer&)>& script = {})
+    {
+        m_meter = std::make_unique<EditorMeter>(QString::fromLatin1(EditorMeter::maker), QStringLiteral("2.2.0"));
+        SimDlmsServer& server = m_meter->server();
+        m_modem = SimObjects::addModemSetup(server, moduleModemSetup);
+        SimObjects::addGprsModemSetup(server, moduleGprsSetup);
+        server.setValue(moduleGprsSetup, 2, DLMS::Variant(nbIotApn));
+        SimObjects::addExtendedGsmSettings(server, moduleExtendedGsm);
+        if (script)
+            script(server);
+        if (!m_meter->connect())
+            return false;
+        m_page = std::make_unique<WidgetConfigurationNbIoT>(m_meter->core());
+        m_page->show();
+        return editorWait([this] { return !m_page->isTabHidden() && m_page->isEnabled(); });
+    }
+
+    template <class T = QPushButton>
+    T* child(const char* name) const
+    {
+        return m_page->findChild<T*>(QLatin1String(name));
+    }
+    QString text(const char* name) const { return child<QLineEdit>(name)->text(); }
+    // Clicks and waits until the page's proxies are idle again.
+    bool press(const char* name, int requests = 1)
+    {
+        return PageTest::clickAndWait(*m_meter, m_page.get(), child(name), requests);
+    }
+    bool readAll() { return press("pushButtonRead", 11); }
+    // SETs and ACTIONs of the three objects, in order per object.
+    QStringList changes() const
+    {
+        return m_meter->log(moduleModemSetup) + m_meter->log(moduleGprsSetup) + m_meter->log(moduleExtendedGsm);
+    }
+    int signalQualityReads() const
+    {
+        return m_meter->log(moduleModemSetup, true).count(QStringLiteral("GET 11"));
+    }
+    // Answers the box a click opens and returns its text.
+    QString boxFor(const char* button, const TestSupport::ModalAnswerer::Answer& answer =
+                                           TestSupport::ModalAnswerer::clickOk())
+    {
+        const int seen = m_meter->boxes.seen().size();
+        m_meter->boxes.expect(answer);
+        child(button)->click();
+        if (!editorWait([&] { return m_meter->boxes.seen().size() > seen && m_meter->boxes.pending() == 0; }))
+            return QString();
+        editorWait([this] { return !m_page->isBusy(); });
+        return m_meter->boxes.seen().last().text;
+    }
+    QString path(const char* name) const { return m_files.filePath(QLatin1String(name)); }
+
+private slots:
+    void cleanup()
+    {
+        if (m_meter)
+            QCOMPARE(m_meter->boxes.unexpected(), 0);
+        m_page.reset();
+        m_meter.reset();
+    }
+
+    void gates_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("maker's K model") << QString::fromLatin1(EditorMeter::maker) << "Z43M.10-GK" << true;
+        QTest::newRow("maker's model with a lower-case k") << QString::fromLatin1(EditorMeter::maker) << "Z43M.10-Gk"
+                                                           << false;
+        QTest::newRow("another maker") << "LLC Other" << "Z43M.10-G" << true;
+    }
+    void gates()
+    {
+        QFETCH(QString, maker);
+        QFETCH(QString, model);
+        QFETCH(bool, shown);
+        m_meter = std::make_unique<EditorMeter>(maker, QStringLiteral("2.2.0"));
+        m_meter->server().setValue(SimDlmsServer::modelName, 2, DLMS::Variant(model));
+        SimObjects::addModemSetup(m_meter->server(), moduleModemSetup);
+        QVERIFY(m_meter->connect());
+        WidgetConfigurationNbIoT page(m_meter->core());
+        QCOMPARE(page.isTabHidden(), !shown);
+        QCOMPARE(page.title(), QStringLiteral("Nb-IoT"));
+        if (shown) {
+            // Without the extended GSM settings the preferred type is neither read nor written.
+            QVERIFY(!page.findChild<QComboBox*>(QStringLiteral("comboBoxPrefferedNetworkType"))->isEnabled());
+            QVERIFY(page.findChild<QPushButton*>(QStringLiteral("pushButtonReload"))->isEnabledTo(&page));
+        }
+    }
+
+    // Read, then Write with no edit, leaves every byte the meter holds; a
+    // preferred type the page does not name goes back as read.
+    void readThenWriteChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("apn");
+        QTest::addColumn<quint8>("preferredType");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("typeText");
+        QTest::addColumn<quint8>("csq");
+        QTest::addColumn<QString>("dbm");
+        QTest::newRow("three parts") << nbIotApn << quint8(5) << QStringList{"nb.example", "meter", "apn-5571"}
+                                     << "Nb-IoT" << quint8(21) << "(-71 dBm)";
+        QTest::newRow("zero padded, unlisted type") << QByteArray("\"a\",\"\",\"\"").append(3, '\0') << quint8(3)
+                                                    << QStringList{"a", "", ""} << "Type 3" << quint8(99)
+                                                    << "(not known)";
+        QTest::newRow("not three parts") << QByteArray("internet") << quint8(1) << QStringList{"", "", ""}
+                                         << "GSM" << quint8(0) << "(-113 dBm or less)";
+    }
+    void readThenWriteChangesNothing()
+    {
+        QFETCH(QByteArray, apn);
+        QFETCH(quint8, preferredType);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, typeText);
+        QFETCH(quint8, csq);
+        QFETCH(QString, dbm);
+        QVERIFY(open([&](SimDlmsServer& server) {
+            server.setValue(moduleModemSetup, 11, DLMS::Variant(csq));
+            server.setValue(moduleGprsSetup, 2, DLMS::Variant(apn));
+            server.setValue(moduleExtendedGsm, 4, DLMS::Variant(preferredType, true));
+            server.setValue(moduleModemSetup, 16, DLMS::Variant(quint8(9), true));
+        }));
+        QVERIFY(readAll());
+        QCOMPARE((QStringList{text("lineEditAPN"), text("lineEditAPNLogin"), text("lineEditAPNPassword")}), fields);
+        QCOMPARE(text("lineEditAddressIPTCP"), QStringLiteral("185.12.34.56"));
+        QCOMPARE(child<QSpinBox>("spinBoxPortTCPIP")->value(), 4059);
+        QCOMPARE(child<QComboBox>("comboBoxOperatingMode")->currentText(), QStringLiteral("Server"));
+        QCOMPARE(child<QComboBox>("comboBoxPrefferedNetworkType")->currentText(), typeText);
+        QCOMPARE(child<QComboBox>("comboBoxNetworkType")->currentText(), QStringLiteral("Type 9"));
+        QCOMPARE(child<QComboBox>("comboBoxConnectionStatus")->currentText(), QStringLiteral("Status 3"));
+        QCOMPARE(text("lineEditSignalQuality"), QString::number(csq));
+        QCOMPARE(child<QLabel>("labelSignalQualityCalculated")->text(), dbm);
+        QCOMPARE(text("lineEditActualIP"), QStringLiteral("10.64.0.23"));
+        QCOMPARE(text("lineEditIMEI"), QStringLiteral("860123456789012"));
+        // The password is masked, its box off.
+        QCOMPARE(child<QLineEdit>("lineEditAPNPassword")->echoMode(), QLineEdit::Password);
+        QVERIFY(!child<QCheckBox>("lineEditAPNPasswordShow")->isChecked());
+
+        QVERIFY(press("pushButtonWrite", 5));
+        QCOMPARE(m_meter->log(moduleGprsSetup), QStringList{nbIotSet(2, DLMS::Variant(apn))});
+        QCOMPARE(m_meter->log(moduleExtendedGsm), QStringList{nbIotSet(4, DLMS::Variant(preferredType, true))});
+        QCOMPARE(m_meter->log(moduleModemSetup),
+                 (QStringList{nbIotSet(3, DLMS::Variant(quint32(0xB90C2238))), nbIotSet(4, DLMS::Variant(quint16(4059))),
+                              nbIotSet(2, DLMS::Variant(quint8(1), true))}));
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(apn));
+    }
+
+    void editedAccessPointIsWritten()
+    {
+        QVERIFY(open());
+        QVERIFY(readAll());
+        child<QLineEdit>("lineEditAPN")->setText(QStringLiteral("iot"));
+        child<QLineEdit>("lineEditAPNLogin")->clear();
+        child<QLineEdit>("lineEditAPNPassword")->clear();
+        child<QLineEdit>("lineEditAddressIPTCP")->setText(QStringLiteral("010.0.0.1"));
+        child<QComboBox>("comboBoxPrefferedNetworkType")->setCurrentIndex(0);
+        QVERIFY(press("pushButtonWriteAccessPoint", 5));
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(QByteArray("\"iot\",\"\",\"\"")));
+        QCOMPARE(m_meter->server().value(moduleModemSetup, 3), DLMS::Variant(quint32(0x0A000001)));
+        QCOMPARE(m_meter->server().value(moduleExtendedGsm, 4), DLMS::Variant(quint8(1), true));
+    }
+
+    // Nothing is sent before a read (or import) and after a reboot emptied
+    // the fields; a reboot the meter grants empties them, a refused one keeps them.
+    void reboot_data()
+    {
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("granted") << true;
+        QTest::newRow("refused") << false;
+    }
+    void reboot()
+    {
+        QFETCH(bool, granted);
+        QVERIFY(open([granted](SimDlmsServer& server) {
+            if (!granted)
+                server.setMethod(moduleModemSetup, 2, 3);
+        }));
+        QCOMPARE(boxFor("pushButtonWrite"),
+                 QStringLiteral("Read or import the access point parameters before writing them.\n"
+                                "Nothing was written."));
+        // An edit alone does not open the Write.
+        QTest::keyClicks(child<QLineEdit>("lineEditAPN"), QStringLiteral("x"));
+        QVERIFY(!boxFor("pushButtonWrite").isEmpty());
+        QVERIFY(changes().isEmpty());
+
+        QVERIFY(readAll());
+        const QString rebootText = boxFor("pushButtonReload");
+        QCOMPARE(m_meter->log(moduleModemSetup), QStringList{QStringLiteral("ACTION 2 00")});
+        QCOMPARE(m_modem->resets, granted ? 1 : 0);
+        // The refusal is the page's own box, not in the page's error report.
+        QCOMPARE(m_meter->boxes.seen().size(), 3);
+        if (!granted) {
+            QCOMPARE(rebootText, QStringLiteral("Failed to execute method"));
+            QCOMPARE(text("lineEditAPN"), QStringLiteral("nb.example"));
+            QVERIFY(press("pushButtonWrite", 5));
+            QCOMPARE(changes().size(), 6);
+            return;
+        }
+        QCOMPARE(rebootText, QStringLiteral("Module reboot started"));
+        QVERIFY(text("lineEditAPN").isEmpty());
+        QVERIFY(text("lineEditAddressIPTCP").isEmpty());
+        QVERIFY(child<QSpinBox>("spinBoxPortTCPIP")->text().isEmpty());
+        QCOMPARE(child<QComboBox>("comboBoxOperatingMode")->currentIndex(), -1);
+        QCOMPARE(text("lineEditAPNLogin"), QStringLiteral("meter"));
+        m_meter->server().clearLog();
+        QVERIFY(boxFor("pushButtonWrite").startsWith(QStringLiteral("Read or import")));
+        QVERIFY(changes().isEmpty());
+        QVERIFY(readAll());
+        QVERIFY(press("pushButtonWrite", 5));
+        QCOMPARE(changes().size(), 5);
+    }
+
+    // A reboot whose wait outlived the page's connection leaves the next
+    // one alone: no box, nothing emptied, the Write not opened.
+    void rebootOutlivedByItsConnection()
+    {
+        QVERIFY(open());
+        QTimer::singleShot(0, this, [this] {
+            m_meter->setReady(false);
+            m_meter->setReady(true);
+        });
+        QVERIFY(PageTest::clickAndWait(*m_meter, m_page.get(), child("pushButtonReload"), 1));
+        QTest::qWait(200);
+        QCOMPARE(m_modem->resets, 1);
+        QVERIFY(m_meter->boxes.seen().isEmpty());
+        QVERIFY(m_page->isActive());
+        QVERIFY(readAll());
+        QCOMPARE(text("lineEditAPN"), QStringLiteral("nb.example"));
+    }
+
+    // The modules page rebuilds its sub-pages while the NB-IoT page waits
+    // for its reboot: the replaced page does nothing after the wait and goes.
+    void rebootOutlivedByItsPage()
+    {
+        m_meter = std::make_unique<EditorMeter>(QString::fromLatin1(EditorMeter::maker), QStringLiteral("2.2.0"));
+        SimDefaultMeter::addObjects(m_meter->server());
+        QVERIFY(m_meter->connect());
+        WidgetConfigModules modules(m_meter->core());
+        m_meter->setReady(false);
+        m_meter->setReady(true);
+        QPointer<WidgetConfigurationNbIoT> page;
+        QVERIFY(editorWait([&] {
+            for (AwesomeTab* tab : modules.subTabs()) {
+                if (auto* nbIot = qobject_cast<WidgetConfigurationNbIoT*>(tab))
+                    page = nbIot;
+            }
+            return page && !page->isTabHidden();
+        }));
+        QTimer::singleShot(0, this, [this] {
+            m_meter->setReady(false);
+            m_meter->setReady(true);
+        });
+        page->findChild<QPushButton*>(QStringLiteral("pushButtonReload"))->click();
+        QTRY_VERIFY(page.isNull());
+        QTest::qWait(200);
+        QVERIFY(m_meter->boxes.seen().isEmpty());
+        QVERIFY(!modules.subTabs().isEmpty());
+    }
+
+    // A field without a value, a mode or type not selected, an address that
+    // does not parse: the Write names the field and sends nothing, no 0.
+    void writeRefusesFieldsWithoutValue_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<int>("attr");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("mode not read") << moduleModemSetup.toString() << 2 << QString() << "Operating mode";
+        QTest::newRow("preferred type not read") << moduleExtendedGsm.toString() << 4 << QString()
+                                                 << "Preferred network type";
+        QTest::newRow("port not read") << moduleModemSetup.toString() << 4 << QString() << "TCP port of the server";
+        QTest::newRow("address of three parts") << QString() << 0 << "10.0.0." << "TCP server IP address";
+    }
+    void writeRefusesFieldsWithoutValue()
+    {
+        QFETCH(QString, object);
+        QFETCH(int, attr);
+        QFETCH(QString, address);
+        QFETCH(QString, field);
+        QVERIFY(open([&](SimDlmsServer& server) {
+            if (attr)
+                server.refuseRead(DLMS::Obis(object), quint8(attr), 3);
+        }));
+        if (attr)
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk()); // the read error report
+        QVERIFY(readAll());
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        if (!address.isEmpty())
+            child<QLineEdit>("lineEditAddressIPTCP")->setText(address);
+        QVERIFY2(boxFor("pushButtonWrite").contains(QLatin1Char('"') + field + QLatin1Char('"')), qPrintable(field));
+        QTest::qWait(100);
+        QVERIFY(changes().isEmpty());
+    }
+
+    // One read in flight at a time, for as long as "Continuously" stays
+    // ticked and each read gives a value.
+    void continuousReadingStops_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("unchecked") << "unchecked";
+        QTest::newRow("failed read") << "failed read";
+        QTest::newRow("deactivated") << "deactivated";
+    }
+    void continuousReadingStops()
+    {
+        QFETCH(QString, how);
+        QVERIFY(open());
+        auto* box = child<QCheckBox>("checkBoxIsContinuously");
+        box->setChecked(true);
+        child("pushButtonReadNetwork")->click();
+        QVERIFY(editorWait([this] { return signalQualityReads() >= 5; }));
+        // The box stays within reach while the reads run.
+        QVERIFY(box->isEnabled());
+        QVERIFY(!child("pushButtonRead")->isEnabled());
+        if (how == QLatin1String("unchecked")) {
+            box->setChecked(false);
+        } else if (how == QLatin1String("failed read")) {
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            m_meter->server().refuseRead(moduleModemSetup, 11, 3);
+            QVERIFY(editorWait([this] { return m_meter->boxes.seen().size() == 1; }));
+            QVERIFY(m_meter->boxes.seen().first().text.contains(QStringLiteral("Reading error")));
+            QVERIFY(!box->isChecked());
+        } else {
+            m_meter->setReady(false);
+        }
+        // A deactivated page no longer hears its proxies: it never turns idle.
+        if (how != QLatin1String("deactivated"))
+            QVERIFY(editorWait([this] { return !m_page->isBusy(); }));
+        QTest::qWait(200);
+        const int reads = signalQualityReads();
+        QTest::qWait(300);
+        QCOMPARE(signalQualityReads(), reads);
+        if (how == QLatin1String("deactivated")) {
+            // The lost link keeps what was shown, read-only.
+            QVERIFY(!m_page->isEnabled());
+            QCOMPARE(text("lineEditSignalQuality"), QStringLiteral("21"));
+            QCOMPARE(child<QComboBox>("comboBoxConnectionStatus")->currentText(), QStringLiteral("Status 3"));
+        } else {
+            QVERIFY(child("pushButtonRead")->isEnabled());
+            // The next Read starts it again.
+            m_meter->server().clearFaults();
+            box->setChecked(true);
+            child("pushButtonReadNetwork")->click();
+            QVERIFY(editorWait([&] { return signalQualityReads() >= reads + 3; }));
+            box->setChecked(false);
+            QVERIFY(editorWait([this] { return !m_page->isBusy(); }));
+        }
+    }
+
+    void exportAndImport()
+    {
+        QVERIFY(open([](SimDlmsServer& server) {
+            server.setValue(moduleExtendedGsm, 4, DLMS::Variant(quint8(3), true));
+        }));
+        QVERIFY(readAll());
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(path("plain.json")));
+        QCOMPARE(boxFor("pushButtonExport", TestSupport::ModalAnswerer::cancel()),
+                 QStringLiteral("Write the APN password into the file as well? The file holds it in plain text."));
+        QFile plain(path("plain.json"));
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QCOMPARE(plain.readAll(), QByteArray("{\"APN\":\"nb.example\",\"APN_login\":\"meter\",\"ip_address\":\"185.12.34.56\","
+                                             "\"mode\":1,\"port\":4059,\"preffered_network_type\":3}"));
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(path("secret.json")));
+        boxFor("pushButtonExport", TestSupport::ModalAnswerer::clickYes());
+        QFile secret(path("secret.json"));
+        QVERIFY(secret.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(secret.readAll()).object().value("APN_password").toString(),
+                 QStringLiteral("apn-5571"));
+
+        // A fresh connection: the import opens the Write with the file's values.
+        QVERIFY(m_meter->reconnect());
+        QVERIFY(editorWait([this] { return m_page->isEnabled() && text("lineEditAPN").isEmpty(); }));
+        child<QLineEdit>("lineEditAPNPassword")->setText(QStringLiteral("kept"));
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(path("plain.json")));
+        child("pushButtonImport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QCOMPARE(text("lineEditAPN"), QStringLiteral("nb.example"));
+        QCOMPARE(text("lineEditAPNPassword"), QStringLiteral("kept"));
+        QCOMPARE(child<QComboBox>("comboBoxPrefferedNetworkType")->currentText(), QStringLiteral("Type 3"));
+        m_meter->server().clearLog();
+        QVERIFY(press("pushButtonWrite", 5));
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2),
+                 DLMS::Variant(QByteArray("\"nb.example\",\"meter\",\"kept\"")));
+        QCOMPARE(m_meter->server().value(moduleExtendedGsm, 4), DLMS::Variant(quint8(3), true));
+    }
+
+    void brokenFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("member");
+        const QByteArray tail(",\"ip_address\":\"10.0.0.1\",\"port\":1,\"mode\":0,\"preffered_network_type\":5}");
+        QTest::newRow("not JSON") << QByteArray("{\"APN\":") << QString();
+        QTest::newRow("APN missing") << QByteArray("{\"APN_login\":\"u\"") + tail << "APN";
+        QTest::newRow("APN with a quote") << QByteArray("{\"APN\":\"a\\\"b\",\"APN_login\":\"u\"") + tail << "APN";
+        QTest::newRow("mode as a string") << QByteArray("{\"APN\":\"a\",\"APN_login\":\"u\",\"ip_address\":\"10.0.0.1\","
+                                                        "\"port\":1,\"mode\":\"1\"}")
+                                          << "mode";
+        QTest::newRow("port 70000") << QByteArray("{\"APN\":\"a\",\"APN_login\":\"u\",\"ip_address\":\"1.2.3.4\",\"port\":70000}")
+                                    << "port";
+        QTest::newRow("address of three parts") << QByteArray("{\"APN\":\"a\",\"APN_login\":\"u\",\"ip_address\":\"1.2.3\"}")
+                                                << "ip_address";
+    }
+    void brokenFilesChangeNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, member);
+        QVERIFY(open());
+        QVERIFY(readAll());
+        QFile file(path("broken.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(file.fileName()));
+        const QString shown = boxFor("pushButtonImport");
+        QVERIFY2(shown.startsWith(QStringLiteral("Failed to load json file")), qPrintable(shown));
+        if (!member.isEmpty())
+            QVERIFY2(shown.contains(QLatin1Char('"') + member + QLatin1Char('"')), qPrintable(shown));
+        QCOMPARE(text("lineEditAPN"), QStringLiteral("nb.example"));
+        QCOMPARE(text("lineEditAddressIPTCP"), QStringLiteral("185.12.34.56"));
+        QCOMPARE(child<QSpinBox>("spinBoxPortTCPIP")->value(), 4059);
+        QCOMPARE(child<QComboBox>("comboBoxOperatingMode")->currentText(), QStringLiteral("Server"));
+    }
+};
+
+KALVIO_TEST(WidgetConfigurationNbIoTTest)
+#include "tst_WidgetConfigurationNbIoTTest.moc"

@@ -1,0 +1,465 @@
+#include "AppSettings.h"
+#include "CommandModel.h"
+#include "DialogDeviceReport.h"
+#include "DlmsAppCore.h"
+#include "DlmsCore.h"
+#include "DlmsData.h"
+#include "SelectiveAccess.h"
+#include "TestMain.h"
+#include "XlsxDump.h"
+#include "editors/EditorMeter.h"
+
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const DLMS::Obis reportProfile(QStringLiteral("1.0.99.1.0.255"));
+const DLMS::Obis reportJournal(QStringLiteral("0.0.99.98.0.255"));
+const DLMS::Obis reportCounter(QStringLiteral("0.0.96.128.42.255"));
+const DLMS::Obis reportOperatingTime(QStringLiteral("0.0.96.8.0.255"));
+const QString reportPowerSlices = QStringLiteral("Power slices");
+const QString reportMetrological = QStringLiteral("Metrological journals");
+const QString reportGeneral = QStringLiteral("General information");
+
+// Entry k (from 1) holds the counter value 1000 + k.
+void addReportProfile(SimDlmsServer& server, const DLMS::Obis& name, int entries)
+{
+    QVector<QVector<DLMS::Variant>> rows;
+    for (int k = 1; k <= entries; ++k)
+        rows << QVector<DLMS::Variant>{DLMS::Variant(quint32(1000 + k))};
+    server.addProfile(name, {{1, reportCounter, 2}}, rows);
+    server.setSelectors(name, 2, {1, 2});
+}
+
+using ReportReads = QList<QPair<int, int>>;
+
+// The (from, to) of each buffer read of the object; (0, 0) for a read without selection.
+ReportReads reportBufferReads(SimDlmsServer& server, const DLMS::Obis& name)
+{
+    ReportReads reads;
+    for (const SimDlmsServer::Request& r : server.requests()) {
+        if (r.service != SimDlmsServer::Service::Get || r.logicalName != name || r.index != 2)
+            continue;
+        if (r.selector == 0) {
+            reads << qMakePair(0, 0);
+            continue;
+        }
+        const QVector<DLMS::Variant>& e = r.parameter.elements();
+        reads << qMakePair(int(e.at(0).toInt()), int(e.at(1).toInt()));
+    }
+    return reads;
+}
+
+} // namespace
+
+// The device report against the simulated meter: what is asked of the meter,
+// the workbook read back, and how runs end.
+class DialogDeviceReportTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EditorMeter> m_meter;
+    std::unique_ptr<DialogDeviceReport> m_dialog;
+    int m_savedBlockSize = 0;
+
+    EditorMeter& m() { return *m_meter; }
+    DialogDeviceReport& dialog()
+    {
+        if (!m_dialog) {
+            m_dialog.reset(new DialogDeviceReport(m().core()));
+            m_dialog->show();
+        }
+        return *m_dialog;
+    }
+    QTreeWidgetItem* section(const QString& title)
+    {
+        auto* tree = dialog().findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+        const QList<QTreeWidgetItem*> found = tree->findItems(title, Qt::MatchFixedString, 1);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QStringList sectionTitles()
+    {
+        auto* tree = dialog().findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+        QStringList titles;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            titles << tree->topLevelItem(i)->text(1);
+        return titles;
+    }
+    QPushButton* button(const char* name) { return dialog().findChild<QPushButton*>(QString::fromLatin1(name)); }
+    bool idle()
+    {
+        return editorWait([this] { return button("startReportPushButton")->isEnabled(); });
+    }
+    void choose(bool allEntries, int count)
+    {
+        dialog().findChild<QRadioButton*>(allEntries ? QStringLiteral("radioButtonAllEntries")
+                                                     : QStringLiteral("radioButtonNumberEntries"))
+            ->setChecked(true);
+        dialog().findChild<QSpinBox*>(QStringLiteral("spinBox"))->setValue(count);
+    }
+    QString warningText() const
+    {
+        for (const TestSupport::ModalSeen& seen : m_meter->boxes.seen()) {
+            if (seen.icon == int(QMessageBox::Warning))
+                return seen.text;
+        }
+        return QString();
+    }
+    int warnings() const
+    {
+        int count = 0;
+        for (const TestSupport::ModalSeen& seen : m_meter->boxes.seen())
+            count += seen.icon == int(QMessageBox::Warning) ? 1 : 0;
+        return count;
+    }
+    int queued() { return m().core()->dlms()->commandModel()->rowCount(); }
+
+private slots:
+    void init()
+    {
+        m_meter.reset(new EditorMeter);
+        QVERIFY(m().isValid());
+        m_savedBlockSize = AppSettings::instance()->profileGenericSettings()->blockSize;
+        AppSettings::instance()->profileGenericSettings()->blockSize = 5;
+    }
+    void cleanup()
+    {
+        m_dialog.reset();
+        m_meter.reset();
+        AppSettings::instance()->profileGenericSettings()->blockSize = m_savedBlockSize;
+    }
+
+    // The form, the sections the collection fills and "General information",
+    // which stays checked.
+    void formAndSections()
+    {
+        addReportProfile(m().server(), reportProfile, 3);
+        QVERIFY(m().connect());
+        QCOMPARE(dialog().windowTitle(), QStringLiteral("Device report"));
+        auto* spin = dialog().findChild<QSpinBox*>(QStringLiteral("spinBox"));
+        QCOMPARE(spin->minimum(), 0);
+        QCOMPARE(spin->maximum(), 255);
+        QCOMPARE(spin->value(), 5);
+        QVERIFY(spin->isEnabled());
+        choose(true, 5);
+        QVERIFY(!spin->isEnabled());
+        QCOMPARE(spin->value(), 5);
+        QVERIFY(!dialog().findChild<QProgressBar*>()->isVisible());
+        QVERIFY(!button("cancelReportPushButton")->isEnabled());
+
+        // Only sections the collection has objects for; none of energy or journals here.
+        QCOMPARE(sectionTitles(), QStringList({reportGeneral, reportPowerSlices}));
+        QTreeWidgetItem* general = section(reportGeneral);
+        QCOMPARE(general->checkState(0), Qt::Checked);
+        QVERIFY(!(general->flags() & Qt::ItemIsEnabled));
+        QCOMPARE(general->childCount(), 3); // model, serial number, firmware
+        for (int c = 0; c < general->childCount(); ++c) {
+            QCOMPARE(general->child(c)->checkState(0), Qt::Checked);
+            QVERIFY(!(general->child(c)->flags() & Qt::ItemIsEnabled));
+        }
+        QTreeWidgetItem* slices = section(reportPowerSlices);
+        QCOMPARE(slices->checkState(0), Qt::Unchecked);
+        QCOMPARE(slices->child(0)->data(2, Qt::UserRole).toByteArray(), reportProfile.toByteArray());
+    }
+
+    void profileEntries_data()
+    {
+        QTest::addColumn<bool>("allEntries");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("blockSize");
+        QTest::addColumn<bool>("selectorInCollection");
+        QTest::addColumn<ReportReads>("reads");
+        QTest::addColumn<int>("firstEntry"); // of the rows in the sheet; 0: no rows
+        QTest::addColumn<double>("claimed");  // entries in use the meter claims; 0: the true 12
+        QTest::newRow("last five of twelve") << false << 5 << 5 << true << ReportReads{{8, 12}} << 8 << 0.0;
+        QTest::newRow("all twelve in blocks")
+            << true << 5 << 5 << true << ReportReads{{1, 5}, {6, 10}, {11, 12}} << 1 << 0.0;
+        QTest::newRow("more wanted than kept")
+            << false << 40 << 5 << true << ReportReads{{1, 5}, {6, 10}, {11, 12}} << 1 << 0.0;
+        QTest::newRow("none wanted") << false << 0 << 5 << true << ReportReads{} << 0 << 0.0;
+        QTest::newRow("block size 0: the buffer once") << true << 5 << 0 << true << ReportReads{{0, 0}} << 1 << 0.0;
+        QTest::newRow("no selector 2: the buffer once") << true << 5 << 5 << false << ReportReads{{0, 0}} << 1 << 0.0;
+        // A count no meter keeps would queue requests without end.
+        QTest::newRow("hostile count: the buffer once")
+            << true << 5 << 5 << true << ReportReads{{0, 0}} << 1 << 4294967295.0;
+    }
+    // Which entries are asked for, in which blocks, and the sheet they make.
+    void profileEntries()
+    {
+        QFETCH(bool, allEntries);
+        QFETCH(int, count);
+        QFETCH(int, blockSize);
+        QFETCH(bool, selectorInCollection);
+        QFETCH(ReportReads, reads);
+        QFETCH(int, firstEntry);
+        QFETCH(double, claimed);
+        AppSettings::instance()->profileGenericSettings()->blockSize = blockSize;
+        addReportProfile(m().server(), reportProfile, 12);
+        if (claimed > 0)
+            m().server().setAttribute(reportProfile, 7, DLMS::Variant(quint32(claimed)));
+        if (!selectorInCollection)
+            m().server().setSelectors(reportProfile, 2, {1});
+        QVERIFY(m().connect());
+        m().setObjectName(reportProfile, QStringLiteral("Load profile 1"));
+        choose(allEntries, count);
+        section(reportPowerSlices)->setCheckState(0, Qt::Checked);
+
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(QStringLiteral("report.xlsx")));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("startReportPushButton")->click();
+        QVERIFY(idle());
+        QTRY_COMPARE(m().boxes.seen().size(), 3);
+        QCOMPARE(m().boxes.unexpected(), 0);
+        QCOMPARE(reportBufferReads(m().server(), reportProfile), reads);
+        QCOMPARE(m().boxes.seen().at(1).text.left(14), QStringLiteral("Device report "));
+
+        TestSupport::XlsxDump dump(QStringLiteral("report.xlsx"));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.sheetNames(), QStringList({reportGeneral, QStringLiteral("Load profile 1")}));
+        QCOMPARE(dump.cell(1, QStringLiteral("A3")), QVariant(QStringLiteral("Entries in use:")));
+        QCOMPARE(dump.cell(1, QStringLiteral("B3")), QVariant(claimed > 0 ? claimed : 12.0));
+        QStringList values;
+        for (int row = 6; dump.cell(1, QStringLiteral("B%1").arg(row)).isValid(); ++row)
+            values << dump.cell(1, QStringLiteral("B%1").arg(row)).toString();
+        QStringList expected;
+        for (int k = firstEntry; firstEntry > 0 && k <= 12; ++k)
+            expected << QString::number(1000 + k);
+        if (firstEntry == 0)
+            expected << QStringLiteral("No records available");
+        if (firstEntry == 0)
+            QCOMPARE(dump.cell(1, QStringLiteral("A6")), QVariant(expected.first()));
+        else
+            QCOMPARE(values, expected);
+        // The identity, in the order of the answers.
+        QCOMPARE(dump.cell(0, QStringLiteral("A4")), QVariant(QStringLiteral("Parameter name")));
+        QCOMPARE(dump.cell(0, QStringLiteral("B5")), QVariant(QStringLiteral("Z43M.10-GK")));
+    }
+
+    // No to the question reads nothing and returns to idle.
+    void noReadsNothing()
+    {
+        addReportProfile(m().server(), reportProfile, 12);
+        QVERIFY(m().connect());
+        section(reportPowerSlices)->setCheckState(0, Qt::Checked);
+        m().boxes.expect(TestSupport::ModalAnswerer::cancel());
+        button("startReportPushButton")->click();
+        QVERIFY(idle());
+        QTest::qWait(100);
+        QCOMPARE(m().boxes.seen().size(), 1);
+        QCOMPARE(m().boxes.seen().first().icon, int(QMessageBox::Question));
+        QCOMPARE(m().server().count(SimDlmsServer::Service::Get), 0);
+        QCOMPARE(queued(), 0);
+    }
+
+    // Refusals of the meter: one box, at the end, after the save.
+    void errorsListedOnceAtTheEnd()
+    {
+        addReportProfile(m().server(), reportProfile, 12);
+        addReportProfile(m().server(), reportJournal, 4);
+        m().server().refuseRead(reportJournal, 2, 3);
+        m().server().refuseRead(SimDlmsServer::serialNumberName, 2, 3);
+        QVERIFY(m().connect());
+        m().setObjectName(reportJournal, QStringLiteral("Journal 0"));
+        m().setObjectName(SimDlmsServer::serialNumberName, QStringLiteral("Serial"));
+        section(reportPowerSlices)->setCheckState(0, Qt::Checked);
+        section(reportMetrological)->setCheckState(0, Qt::Checked);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(QStringLiteral("errors.xlsx")));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("startReportPushButton")->click();
+        QVERIFY(idle());
+        QTRY_COMPARE(m().boxes.seen().size(), 4);
+        QCOMPARE(m().boxes.unexpected(), 0);
+        QCOMPARE(m().boxes.seen().at(1).className, QStringLiteral("QFileDialog"));
+        QCOMPARE(warnings(), 1);
+        QCOMPARE(m().boxes.seen().at(3).icon, int(QMessageBox::Warning));
+        const QString text = warningText();
+        QVERIFY2(text.startsWith(QStringLiteral("Errors occurred while exchanging data with the metering device")),
+                 qPrintable(text));
+        for (const QString& line : {QStringLiteral("Object: Serial attribute: 2 error: "),
+                                    QStringLiteral("Object: Journal 0 attribute: 2 error: ")})
+            QVERIFY2(text.count(line) == 1, qPrintable(text));
+
+        TestSupport::XlsxDump dump(QStringLiteral("errors.xlsx"));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.cell(2, QStringLiteral("A6")), QVariant(QStringLiteral("No records available")));
+    }
+
+    // The line is lost in the middle of a profile: the failed exchange is
+    // listed with the refusals in one box, and the dialog closes.
+    void lostLinkShowsErrorsAndCloses()
+    {
+        addReportProfile(m().server(), reportProfile, 12);
+        m().server().refuseRead(SimDlmsServer::serialNumberName, 2, 3);
+        const DLMS::Variant buffer = m().server().value(reportProfile, 2);
+        // The next block goes unanswered, and the line drops while it waits.
+        m().server().setReader(reportProfile, 2, [this, buffer] {
+            m().server().queueSilence();
+            QTimer::singleShot(300, &m().meter(), [this] { m().meter().closeConnection(); });
+            return buffer;
+        });
+        QVERIFY(m().connect());
+        m().setObjectName(SimDlmsServer::serialNumberName, QStringLiteral("Serial"));
+        choose(true, 5);
+        section(reportPowerSlices)->setCheckState(0, Qt::Checked);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        // Whether the last failure or the lost readiness ends the run first,
+        // the save dialog (if any) and the boxes are closed.
+        for (int i = 0; i < 3; ++i)
+            m().boxes.expect(TestSupport::ModalAnswerer::cancel());
+        button("startReportPushButton")->click();
+        QTRY_VERIFY(!dialog().isVisible());
+        QTest::qWait(200);
+        QCOMPARE(warnings(), 1);
+        const QString text = warningText();
+        QVERIFY2(text.count(QStringLiteral("Error code: ")) >= 1, qPrintable(text));
+        QVERIFY2(text.count(QStringLiteral("Object: Serial attribute: 2 error: ")) == 1, qPrintable(text));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Cancel, the loss of readiness and closing the dialog in the middle of a
+    // profile take back the dialog's own requests only: another window's
+    // command, queued behind them, still runs.
+    void endingARunLeavesOtherCommands_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << QStringLiteral("cancel");
+        QTest::newRow("readiness lost") << QStringLiteral("ready");
+        QTest::newRow("dialog closed") << QStringLiteral("close");
+    }
+    void endingARunLeavesOtherCommands()
+    {
+        QFETCH(QString, how);
+        addReportProfile(m().server(), reportProfile, 200);
+        m().server().addData(reportCounter, DLMS::Variant(quint16(7)));
+        bool end = false;
+        const DLMS::Variant buffer = m().server().value(reportProfile, 2);
+        m().server().setReader(reportProfile, 2, [&end, buffer] {
+            end = true;
+            return buffer;
+        });
+        QVERIFY(m().connect());
+        choose(true, 5);
+        section(reportPowerSlices)->setCheckState(0, Qt::Checked);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        button("startReportPushButton")->click();
+        QVERIFY(queued() > 10);
+
+        DlmsData other(DlmsObject(*m().collection().object(reportCounter), m().core()));
+        QSignalSpy otherRead(&other, &IDlmsBaseObject::readSuccess);
+        QVERIFY(other.readValue());
+        QVERIFY(editorWait([&end] { return end; }));
+        if (how == QLatin1String("cancel"))
+            button("cancelReportPushButton")->click();
+        else if (how == QLatin1String("ready"))
+            m().setReady(false);
+        else
+            dialog().close();
+
+        QTRY_COMPARE(otherRead.count(), 1);
+        QTRY_COMPARE(queued(), 0);
+        QVERIFY(reportBufferReads(m().server(), reportProfile).size() < 40);
+        QVERIFY(button("startReportPushButton")->isEnabled());
+        QCOMPARE(dialog().isVisible(), how == QLatin1String("cancel"));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Closed while it waits for a profile's entries in use: the run ends
+    // there and no block is queued after it.
+    void closingDuringEntriesInUseQueuesNothing()
+    {
+        addReportProfile(m().server(), reportProfile, 12);
+        QVERIFY(m().connect());
+        m().server().setReader(reportProfile, 7, [this] {
+            QTimer::singleShot(0, m_dialog.get(), [this] { m_dialog->close(); });
+            return DLMS::Variant(quint32(12));
+        });
+        section(reportPowerSlices)->setCheckState(0, Qt::Checked);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        button("startReportPushButton")->click();
+        QVERIFY(!dialog().isVisible());
+        QTest::qWait(200);
+        QCOMPARE(reportBufferReads(m().server(), reportProfile).size(), 0);
+        QCOMPARE(queued(), 0);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // What no proxy reads, or a request the proxy refuses before it is
+    // queued, counts as done with its error line: the run ends by itself.
+    void runAlwaysEnds_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("line"); // in the warning; empty: no box at all
+        QTest::newRow("class 4 in a value section")
+            << QStringLiteral("class4") << QStringLiteral("error: objects of class id 4 are not read");
+        QTest::newRow("value not readable")
+            << QStringLiteral("value") << QStringLiteral("attribute: 2 error: the request was not sent");
+        QTest::newRow("buffer not readable")
+            << QStringLiteral("buffer") << QStringLiteral("attribute: 2 error: the request was not sent");
+        QTest::newRow("entries in use refused")
+            << QStringLiteral("entries") << QStringLiteral("attribute: 7 error: ");
+        QTest::newRow("nothing selected") << QStringLiteral("empty") << QString();
+    }
+    void runAlwaysEnds()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, line);
+        addReportProfile(m().server(), reportProfile, 12);
+        if (setup == QLatin1String("class4")) {
+            m().server().addObject(4, reportOperatingTime);
+            m().server().setAttribute(reportOperatingTime, 2, DLMS::Variant(quint32(5)));
+        } else if (setup == QLatin1String("entries")) {
+            m().server().refuseRead(reportProfile, 7, 3);
+        }
+        QVERIFY(m().connect());
+        if (setup == QLatin1String("value"))
+            m().collection().objects()[SimDlmsServer::serialNumberName].attributes[2].access = 0;
+        else if (setup == QLatin1String("buffer"))
+            m().collection().objects()[reportProfile].attributes[2].access = 0;
+        if (setup == QLatin1String("empty")) {
+            for (const DLMS::Obis& name : {SimDlmsServer::modelName, SimDlmsServer::serialNumberName,
+                                           SimDlmsServer::firmwareName})
+                m().collection().objects().remove(name);
+        } else if (setup == QLatin1String("buffer") || setup == QLatin1String("entries")) {
+            section(reportPowerSlices)->setCheckState(0, Qt::Checked);
+            m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        }
+        if (!line.isEmpty()) {
+            m().boxes.expect(TestSupport::ModalAnswerer::saveAs(QStringLiteral("ends.xlsx")));
+            m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        }
+        button("startReportPushButton")->click();
+        QVERIFY(idle());
+        if (line.isEmpty()) {
+            QCOMPARE(sectionTitles(), QStringList(reportPowerSlices));
+            QTest::qWait(100);
+            QCOMPARE(m().boxes.seen().size(), 0);
+            QCOMPARE(m().server().count(SimDlmsServer::Service::Get), 0);
+            return;
+        }
+        QTRY_VERIFY(warnings() == 1);
+        QVERIFY2(warningText().count(line) == 1, qPrintable(warningText()));
+        QCOMPARE(m().boxes.unexpected(), 0);
+        QCOMPARE(queued(), 0);
+        if (setup == QLatin1String("entries")) {
+            // The profile keeps its empty sheet.
+            TestSupport::XlsxDump dump(QStringLiteral("ends.xlsx"));
+            QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+            QCOMPARE(dump.cell(1, QStringLiteral("A6")), QVariant(QStringLiteral("No records available")));
+        }
+    }
+};
+
+KALVIO_TEST(DialogDeviceReportTest)
+#include "tst_DialogDeviceReportTest.moc"
