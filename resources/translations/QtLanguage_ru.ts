@@ -7371,4 +7371,83 @@ Are you sure you want to continue?</source>
         <translation>Признаки учета, присланные прибором учета, не являются байтом: записать ничего нельзя.</translation>
     </message>
 </context>
+<context>
+    <name>WidgetTariffShedule</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Tariff schedule</source>
+        <translation>Тарифное расписание</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Standart 1P</source>
+        <translation>Стандарт 1Ф</translation>
+    </message>
+    <message>
+        <source>Standart 3P</source>
+        <translation>Стандарт 3Ф</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Activate passive shedule</source>
+        <translation>Активировать пассивное расписание</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Активный</translation>
+    </message>
+    <message>
+        <source>Passive</source>
+        <translation>Пассивный</translation>
+    </message>
+    <message>
+        <source>%0: the passive calendar is active now.</source>
+        <translation>%0: пассивный календарь активирован.</translation>
+    </message>
+    <message>
+        <source>Fill the table</source>
+        <translation>Заполните таблицу</translation>
+    </message>
+    <message>
+        <source>Failed to open file for writing</source>
+        <translation>Не удалось открыть файл для записи</translation>
+    </message>
+    <message>
+        <source>Failed to write file</source>
+        <translation>Не удалось записать файл</translation>
+    </message>
+    <message>
+        <source>Failed to open file</source>
+        <translation>Не удалось открыть файл</translation>
+    </message>
+    <message>
+        <source>Failed to load json file</source>
+        <translation>Не удалось загрузить файл json</translation>
+    </message>
+</context>
 </TS>

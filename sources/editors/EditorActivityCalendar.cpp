@@ -9,9 +9,8 @@
 #include "DlmsActivityCalendar.h"
 #include "DlmsAppCore.h"
 #include "ItemDelegates.h"
+#include "JsonFileDialogs.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QJsonDocument>
@@ -20,7 +19,6 @@
 #include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <functional>
@@ -44,7 +42,6 @@ const QString calendarNameKey = QStringLiteral("calendar_name");
 const QString dayProfileKey = QStringLiteral("day_profile");
 const QString weekProfileKey = QStringLiteral("week_profile");
 const QString seasonProfileKey = QStringLiteral("season_profile");
-const char* const calendarJsonFilter = "Json (*.json)";
 
 // Attributes of the active set; the passive set's are four higher.
 quint16 calendarAttribute(quint16 active, bool isActive)
@@ -493,45 +490,23 @@ void EditorActivityCalendar::onExportClicked()
                                  QMessageBox::Ok);
         return;
     }
-    const QString fileName = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
-                                                          QStringLiteral("activityCalendar.json"),
-                                                          QString::fromLatin1(calendarJsonFilter));
-    if (fileName.isEmpty())
-        return;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to open file for writing"), QMessageBox::Ok);
-        return;
-    }
     QJsonObject root;
     root.insert(calendarNameKey, ui->lineEditCalendarName->text());
     root.insert(dayProfileKey, days.value(dayProfileKey));
     root.insert(weekProfileKey, weeks.value(weekProfileKey));
     root.insert(seasonProfileKey, seasons.value(seasonProfileKey));
-    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Compact);
-    if (file.write(text) != text.size() || !file.commit()) {
-        file.cancelWriting();
-        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to write file"), QMessageBox::Ok);
-    }
+    JsonFileDialogs::save(this, QJsonDocument(root), QJsonDocument::Compact, QStringLiteral("activityCalendar.json"),
+                          tr("Failed to open file for writing"), tr("Failed to write file"));
 }
 
 void EditorActivityCalendar::onImportClicked()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, Utils::applicationTitle(), QString(),
-                                                          QString::fromLatin1(calendarJsonFilter));
-    if (fileName.isEmpty())
+    const std::optional<QJsonDocument> document =
+        JsonFileDialogs::open(this, tr("Failed to open file"), tr("Failed to load json file"));
+    if (!document)
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to open file"), QMessageBox::Ok);
-        return;
-    }
-    const QByteArray text = file.readAll();
-    file.close();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    const QJsonObject root = document.object();
-    bool complete = error.error == QJsonParseError::NoError;
+    const QJsonObject root = document->object();
+    bool complete = true;
     for (const QString& key : {calendarNameKey, dayProfileKey, weekProfileKey, seasonProfileKey})
         complete = complete && root.contains(key);
     if (!complete) {

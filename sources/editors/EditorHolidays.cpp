@@ -8,22 +8,19 @@
 #include "DlmsAppCore.h"
 #include "DlmsHolidaysTable.h"
 #include "ItemDelegates.h"
+#include "JsonFileDialogs.h"
 #include "HolidaysModel.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include <algorithm>
 
 namespace {
 const char* const specialDaysTitle = QT_TRANSLATE_NOOP("EditorSpecialDays", "Special days table");
-const char* const jsonFilter = "Json (*.json)";
 } // namespace
 
 EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
@@ -224,42 +221,20 @@ void EditorSpecialDays::onExportClicked()
     const QJsonObject object = m_model->saveJson();
     if (object.isEmpty())
         return;
-    const QString fileName = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
-                                                          QStringLiteral("specialDaysTable.json"),
-                                                          QString::fromLatin1(jsonFilter));
-    if (fileName.isEmpty())
-        return;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to open file to write!"), QMessageBox::Ok);
-        return;
-    }
-    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (file.write(text) != text.size() || !file.commit()) {
-        file.cancelWriting();
-        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to write file!"), QMessageBox::Ok);
-    }
+    JsonFileDialogs::save(this, QJsonDocument(object), QJsonDocument::Indented, QStringLiteral("specialDaysTable.json"),
+                          tr("Failed to open file to write!"), tr("Failed to write file!"));
 }
 
 void EditorSpecialDays::onImportClicked()
 {
-    const QString fileName =
-        QFileDialog::getOpenFileName(this, Utils::applicationTitle(), QString(), QString::fromLatin1(jsonFilter));
-    if (fileName.isEmpty())
+    const std::optional<QJsonDocument> document =
+        JsonFileDialogs::open(this, tr("Failed to open file!"), tr("Failed to load json file"));
+    if (!document)
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::critical(this, Utils::applicationTitle(), tr("Failed to open file!"), QMessageBox::Ok);
-        return;
-    }
-    const QByteArray text = file.readAll();
-    file.close();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    if (!document->isObject()) {
         QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to load json file"), QMessageBox::Ok);
         return;
     }
-    if (m_model->loadJson(document.object()))
+    if (m_model->loadJson(document->object()))
         m_tableKnown = true;
 }

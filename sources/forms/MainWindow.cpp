@@ -38,6 +38,7 @@
 #include "WidgetSerialMonitor.h"
 #include "WidgetServiceInfo.h"
 #include "WidgetSystemSettings.h"
+#include "WidgetTariffShedule.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -160,6 +161,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     addPage(new WidgetMeasurementProfiles(m_core, this), nullptr);
     addPage(new WidgetProfiles(m_core, this), nullptr);
     addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new WidgetTariffShedule(m_core, this), nullptr);
     addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
     addPage(new WidgetDisconnectControl(m_core, this), nullptr);
     addPage(new WidgetLimiters(m_core, this), nullptr);

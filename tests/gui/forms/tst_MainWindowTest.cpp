@@ -110,7 +110,7 @@ void MainWindowTest::firstStartLayout()
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     const QStringList pages = {"General information", "Status of the metering device", "Current values",
                                "Accumulated energy", "Clock", "Measurement profiles", "Event journals",
-                               "Special days table", "Tariff schedule",
+                               "Special days table", "Tariff schedule", "Tariff schedule",
                                "Disconnect control", "Limiters", "Configuring communication modules", "Calibration", "LCD settings", "Settings Lcd",
                                "Diagrams", "Controls", "Service settings", "Access settings", "Image transfer"};
     // The journal groups follow their heading in the stack.
@@ -122,13 +122,13 @@ void MainWindowTest::firstStartLayout()
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     QCOMPARE(tree->topLevelItemCount(), pages.size());
     // Hidden until a meter that has them is ready: the device state, the
-    // profiles and journals, the tariff schedule, disconnect control,
+    // profiles and journals, both tariff schedules, disconnect control,
     // calibration, display, diagrams, controls, service, access and firmware
     // pages.
     for (int i = 0; i < pages.size(); ++i) {
         QCOMPARE(tree->topLevelItem(i)->text(0), pages.at(i));
         QCOMPARE(tree->topLevelItem(i)->isHidden(),
-                 QList<int>({1, 5, 6, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19}).contains(i));
+                 QList<int>({1, 5, 6, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20}).contains(i));
     }
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);

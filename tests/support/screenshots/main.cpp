@@ -5,6 +5,7 @@
 
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "CollectionConverterXML.h"
 #include "CoreThread.h"
 #include "DialogAbout.h"
 #include "DialogDeviceReport.h"
@@ -24,6 +25,7 @@
 #include "SimValueObjects.h"
 #include "TestPaths.h"
 #include "DlmsAssociationLN.h"
+#include "DlmsProfileGeneric.h"
 #include "WidgetConnection.h"
 #include "WidgetMeasurementProfiles.h"
 #include "WidgetObjectSelector.h"
@@ -45,6 +47,7 @@
 #include <QTreeView>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -228,6 +231,29 @@ void closeThroughPage(WidgetConnection* page, DlmsApp::Core* core)
     waitFor([core] { return !core->io(); }, 10000);
 }
 
+// A main window of its own core connected through its connection page as
+// the given client; `shoot` takes its pictures, then the link closes.
+bool shootConnected(Dictionary::DictionaryControl& dictionaries, quint16 port, int client, const QString& password,
+                    const char* failure, const std::function<bool(MainWindow&)>& shoot)
+{
+    auto* core = new DlmsApp::Core(&dictionaries);
+    QThread* thread = CoreThread::start(core);
+    bool ok = false;
+    {
+        MainWindow window(core);
+        window.resize(1280, 900);
+        window.show();
+        auto* page = window.findChild<WidgetConnection*>();
+        if (openThroughPage(page, port, client, password, core))
+            ok = shoot(window);
+        else
+            std::fprintf(stderr, "%s\n", failure);
+        closeThroughPage(page, core);
+        CoreThread::stop(thread, core);
+    }
+    return ok;
+}
+
 // The main window connected to a simulated meter in this process, as the
 // README walk-through leaves it.
 bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& output, const QString& prefix)
@@ -325,16 +351,10 @@ bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, 
         collection.insertObject(Dictionary::Object(element));
     dictionaries.addCollection(collection);
 
-    auto* core = new DlmsApp::Core(&dictionaries);
-    QThread* thread = CoreThread::start(core);
-    bool ok = false;
-    {
-        MainWindow window(core);
-        window.resize(1280, 900);
-        window.show();
-        auto* page = window.findChild<WidgetConnection*>();
-        if (openThroughPage(page, meter.port(), 1, QString::fromLatin1(readerSecret), core)) {
-            ok = true;
+    return shootConnected(
+        dictionaries, meter.port(), 1, QString::fromLatin1(readerSecret),
+        "the simulated meter did not become ready as the reader", [&](MainWindow& window) {
+            bool ok = true;
             auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
             const QList<QPair<QString, QString>> pages = {
                 {QStringLiteral("WidgetSystemSettings"), QStringLiteral("service-settings")},
@@ -374,13 +394,133 @@ bool savePages(Dictionary::DictionaryControl& dictionaries, const QDir& output, 
                 waitFor([] { return false; }, 1500);
                 ok &= save(&window, output, prefix + QStringLiteral("page-") + wanted.second);
             }
-        } else {
-            std::fprintf(stderr, "the simulated meter did not become ready as the reader\n");
+            return ok;
+        });
+}
+
+// The maker's meter of firmware 1.17.0 (the older tariff schedule page and
+// the relay lock), three-phase or one-phase, with the limiters, disconnect
+// control, diagrams and tariff schedule pages read from it, and each diagram.
+bool saveMeterPages(Dictionary::DictionaryControl& dictionaries, const QDir& output, const QString& prefix,
+                    bool onePhase)
+{
+    SimMeter meter;
+    SimDlmsServer server;
+    if (!serve(meter, server))
+        return false;
+    SimDefaultMeter::addObjects(server);
+    server.setValue(SimDlmsServer::firmwareName, 2, DLMS::Variant(QStringLiteral("1.17.0")));
+    SimObjects::setTariffDayTables(server, SimDefaultMeter::activityCalendar);
+    // Current and voltage of the one phase; the powers are the meter's own.
+    struct OnePhaseValue {
+        const char* name;
+        quint32 value;
+        qint8 scaler;
+        quint8 unit;
+        const char* title;
+    };
+    const QVector<OnePhaseValue> onePhaseValues{{"1.0.11.7.0.255", 2310, -2, 33, "Current"},
+                                                {"1.0.12.7.0.255", 2305, -1, 35, "Voltage"}};
+    QVector<DLMS::CaptureObject> columns;
+    if (onePhase) {
+        SimObjects::setModel(server, QStringLiteral("Z23M.10-G"));
+        for (const OnePhaseValue& e : onePhaseValues) {
+            const DLMS::Obis name(QString::fromLatin1(e.name));
+            server.addObject(3, name);
+            server.setAttribute(name, 2, DLMS::Variant(e.value));
+            server.setAttribute(
+                name, 3,
+                DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(e.scaler), DLMS::Variant(e.unit, true)}, true));
         }
-        closeThroughPage(page, core);
-        CoreThread::stop(thread, core);
+        for (const char* name : {"1.0.11.7.0.255", "1.0.12.7.0.255", "1.0.1.7.0.255", "1.0.3.7.0.255", "1.0.9.7.0.255",
+                                 "1.0.13.7.0.255", "1.0.14.7.0.255"})
+            columns << DLMS::CaptureObject{3, DLMS::Obis(QString::fromLatin1(name)), 2};
+        SimObjects::addLiveProfile(server, SimDefaultMeter::instantaneousProfile, columns, {});
+    } else {
+        DlmsProfileGeneric::parseCaptureObjects(server.value(SimDefaultMeter::instantaneousProfile, 3), columns);
     }
-    return ok;
+
+    // The simulated meter's collection with its names, for this firmware,
+    // completed from the meter's object list and with the profile's columns.
+    QFile file(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")));
+    QList<Dictionary::DictionaryCollection> loaded;
+    if (!Dictionary::CollectionConverterXML(&file).importDictionary(loaded) || loaded.size() != 1) {
+        std::fprintf(stderr, "cannot load the simulated meter's collection\n");
+        return false;
+    }
+    Dictionary::DictionaryCollection collection = loaded.first();
+    collection.setName(onePhase ? QStringLiteral("Older firmware, one phase") : QStringLiteral("Older firmware"));
+    // Saved in the tool's own folder, never over the fixture.
+    collection.setPath(QString());
+    collection.setProduct(onePhase ? QStringLiteral("^Z23M") : QStringLiteral("^Z43M"));
+    collection.setVersion(QStringLiteral("^1\\.17\\.0$"));
+    QList<DlmsAssociationLN::ObjectListElement> elements;
+    DlmsAssociationLN::parseObjectList(server.objectList(), elements);
+    for (const DlmsAssociationLN::ObjectListElement& element : qAsConst(elements)) {
+        // The fixture names the profile only: its rights come from the meter.
+        const Dictionary::Object object(element);
+        if (!collection.objects().contains(object.logicalName)
+            || object.logicalName == SimDefaultMeter::instantaneousProfile)
+            collection.insertObject(object);
+    }
+    collection.objects()[SimDefaultMeter::instantaneousProfile].captureObjects = columns;
+    for (const OnePhaseValue& e : onePhaseValues) {
+        auto found = collection.objects().find(DLMS::Obis(QString::fromLatin1(e.name)));
+        if (found == collection.objects().end())
+            continue;
+        found->name = found->description = QString::fromLatin1(e.title);
+        found->scalar = e.scaler;
+        found->unit = e.unit;
+    }
+    dictionaries.addCollection(collection);
+
+    return shootConnected(
+        dictionaries, meter.port(), 0, QString(), "the simulated meter of firmware 1.17.0 did not become ready",
+        [&](MainWindow& window) {
+            bool ok = true;
+            auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+            QList<QPair<QString, QString>> pages = {{QStringLiteral("WidgetDiagrams"), QStringLiteral("pushButtonRead")}};
+            if (!onePhase)
+                pages << qMakePair(QStringLiteral("WidgetLimiters"), QStringLiteral("pushButtonRead"))
+                      << qMakePair(QStringLiteral("WidgetDisconnectControl"), QStringLiteral("pushButtonRead"))
+                      << qMakePair(QStringLiteral("WidgetTariffShedule"), QStringLiteral("pushButtonReadData"));
+            const QString phases = onePhase ? QStringLiteral("1p-") : QStringLiteral("3p-");
+            for (const auto& wanted : pages) {
+                const QList<AwesomeTab*> all = window.pages();
+                const auto found = std::find_if(all.cbegin(), all.cend(), [&wanted](AwesomeTab* tab) {
+                    return QString::fromLatin1(tab->metaObject()->className()) == wanted.first;
+                });
+                // The pages take the core's readiness queued.
+                if (found == all.cend() || !waitFor([found] { return !(*found)->isTabHidden(); }, 5000)) {
+                    std::fprintf(stderr, "%s is not offered\n", qPrintable(wanted.first));
+                    ok = false;
+                    continue;
+                }
+                AwesomeTab* page = *found;
+                tree->setCurrentItem(tree->topLevelItem(int(found - all.cbegin())));
+                waitFor([&window, page] { return window.currentPage() == page; }, 5000);
+                if (auto* read = page->findChild<QPushButton*>(wanted.second)) {
+                    waitFor([read] { return read->isEnabled(); }, 5000);
+                    read->click();
+                }
+                waitFor([] { return false; }, 1000);
+                waitFor([page] { return !page->isBusy() && page->isEnabled(); }, 10000);
+                const QString name = prefix + QStringLiteral("meter-") + phases + wanted.first;
+                auto* diagrams = wanted.first == QLatin1String("WidgetDiagrams")
+                                     ? page->findChild<QTabWidget*>(QStringLiteral("tabWidget"))
+                                     : nullptr;
+                if (!diagrams) {
+                    ok &= save(&window, output, name);
+                    continue;
+                }
+                for (int tab = 0; tab < diagrams->count(); ++tab) {
+                    diagrams->setCurrentIndex(tab);
+                    ok &= save(&window, output, name + QStringLiteral("-%1").arg(tab + 1));
+                }
+                ok &= diagrams->count() == 2;
+            }
+            return ok;
+        });
 }
 
 } // namespace
@@ -451,5 +591,7 @@ int main(int argc, char* argv[])
     Designer::loadStyleSheet();
     ok &= saveConnected(dictionaries, output, prefix + QStringLiteral("light-"));
     ok &= savePages(dictionaries, output, prefix + QStringLiteral("light-"));
+    ok &= saveMeterPages(dictionaries, output, prefix + QStringLiteral("light-"), false);
+    ok &= saveMeterPages(dictionaries, output, prefix + QStringLiteral("light-"), true);
     return ok ? 0 : 1;
 }

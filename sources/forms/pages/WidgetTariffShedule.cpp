@@ -1,0 +1,189 @@
+#include "WidgetTariffShedule.h"
+
+#include "ApplicationInfo.h"
+#include "Designer.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsObject.h"
+#include "JsonFileDialogs.h"
+#include "ui_WidgetTariffShedule.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMap>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace {
+
+const char* const tariffPageTitle = QT_TRANSLATE_NOOP("WidgetTariffShedule", "Tariff schedule");
+const QMap<int, const char*> tariffAreaNames{
+    {0, QT_TRANSLATE_NOOP("WidgetTariffShedule", "Active")},
+    {1, QT_TRANSLATE_NOOP("WidgetTariffShedule", "Passive")},
+};
+const quint16 tariffCalendarClass = 20;
+const quint16 tariffActivateMethod = 1;
+
+QString tariffTr(const char* text)
+{
+    return QCoreApplication::translate("WidgetTariffShedule", text);
+}
+
+} // namespace
+
+WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
+    : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/calendar.png")), tariffTr(tariffPageTitle), parent)
+    , ui(new Ui_WidgetTariffShedule)
+    , m_calendar(DlmsObject())
+    , m_model(m_calendar)
+    , m_delegate(this)
+{
+    ui->setupUi(this);
+    ui->pushButtonRemove->setEnabled(false);
+    ui->pushButtonSatandart3P->hide();
+    for (const char* name : tariffAreaNames)
+        ui->comboBoxArea->addItem(tariffTr(name));
+
+    ui->tableView->setModel(&m_model);
+    QHeaderView* header = ui->tableView->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    for (int column = 1; column < m_model.columnCount(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
+    ui->tableView->resizeColumnsToContents();
+    ui->tableView->setItemDelegate(&m_delegate);
+
+    connect(ui->pushButtonAdd, &QPushButton::clicked, this, [this] { m_model.insertRows(-1, 1); },
+            Qt::DirectConnection);
+    // Follows the whole selection: a reset of the rows empties it without
+    // a change being reported.
+    connect(ui->tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &WidgetTariffShedule::updateButtons, Qt::DirectConnection);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &WidgetTariffShedule::updateButtons);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &WidgetTariffShedule::updateButtons);
+    connect(ui->pushButtonRemove, &QPushButton::clicked, this, &WidgetTariffShedule::removeSelectedRows,
+            Qt::DirectConnection);
+    connect(ui->pushButtonStadart1P, &QPushButton::clicked, this,
+            [this] { m_model.setDayProfiles(ActivityCalendarModel::STANDARD_DAY_PROFILES); }, Qt::DirectConnection);
+    connect(ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetTariffShedule::writeData);
+    connect(ui->pushButtonReadData, &QPushButton::clicked, this, &WidgetTariffShedule::readData);
+    connect(ui->pushButtonImport, &QPushButton::clicked, this, &WidgetTariffShedule::onImportClicked);
+    connect(ui->pushButtonExport, &QPushButton::clicked, this, &WidgetTariffShedule::onExportClicked);
+    connect(ui->pushButtonActivate, &QPushButton::clicked, this, [this] { m_calendar.activatePassiveCalendar(); });
+    connect(ui->comboBoxArea, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &WidgetTariffShedule::updateButtons);
+    connect(&m_calendar, &IDlmsBaseObject::executeSuccess, this, [this](ushort method) {
+        if (method == tariffActivateMethod)
+            emit statusMessage(tr("%0: the passive calendar is active now.").arg(title()));
+    });
+
+    // The table's own calendar is reported too: a refused or failed read or
+    // write of the schedule is shown naming its attribute.
+    connectObject(&m_calendar);
+    connectObject(&m_model.calendar());
+    followReadiness(&m_calendar);
+    followReadiness(&m_model.calendar());
+    // A lost link keeps the rows, and their file, for the engineer.
+    keepUsableWhileInactive(ui->pushButtonExport);
+
+    setTabHidden(true);
+    startLife();
+}
+
+WidgetTariffShedule::~WidgetTariffShedule()
+{
+    delete ui;
+}
+
+bool WidgetTariffShedule::isActiveChosen() const
+{
+    return ui->comboBoxArea->currentIndex() == 0;
+}
+
+void WidgetTariffShedule::clearContent()
+{
+    m_model.removeRows(0, m_model.rowCount());
+}
+
+void WidgetTariffShedule::activate()
+{
+    // Later firmware keeps its tariffs in the full calendar editor.
+    if (!core() || !core()->isMakerDevice() || core()->firmwareAtLeast(QStringLiteral("1.18.0"))) {
+        diactivate();
+        return;
+    }
+    const Dictionary::Object* description = core()->dictionaryHelper()->firstObjectOfClass(tariffCalendarClass);
+    if (!description) {
+        diactivate();
+        return;
+    }
+    m_calendar = DlmsActivityCalendar(DlmsObject(*description, core()));
+    m_model = ActivityCalendarModel(m_calendar);
+    setTabHidden(false);
+    setActive(true);
+    updateButtons();
+}
+
+void WidgetTariffShedule::diactivate()
+{
+    AwesomeTab::diactivate();
+    setTabHidden(true);
+}
+
+void WidgetTariffShedule::updateButtons()
+{
+    ui->pushButtonActivate->setEnabled(m_calendar.isExecutable(tariffActivateMethod));
+    ui->pushButtonWrite->setEnabled(m_calendar.isCalendarWritable(isActiveChosen()));
+    const QItemSelectionModel* selection = ui->tableView->selectionModel();
+    ui->pushButtonRemove->setEnabled(selection && selection->hasSelection());
+}
+
+void WidgetTariffShedule::readData()
+{
+    m_model.readCalendar(isActiveChosen());
+}
+
+void WidgetTariffShedule::writeData()
+{
+    // An empty table would wipe the meter's day profiles.
+    if (m_model.rowCount() == 0) {
+        QMessageBox::information(this, Utils::applicationTitle(), tr("Fill the table"), QMessageBox::Ok);
+        return;
+    }
+    m_model.toCalendar(isActiveChosen());
+}
+
+void WidgetTariffShedule::removeSelectedRows()
+{
+    QVector<int> rows;
+    for (const QModelIndex& index : ui->tableView->selectionModel()->selectedIndexes()) {
+        if (!rows.contains(index.row()))
+            rows << index.row();
+    }
+    // From the bottom, so that the rows still to go keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : qAsConst(rows))
+        m_model.removeRows(row, 1);
+}
+
+void WidgetTariffShedule::onExportClicked()
+{
+    if (m_model.rowCount() == 0) {
+        QMessageBox::information(this, Utils::applicationTitle(), tr("Fill the table"), QMessageBox::Ok);
+        return;
+    }
+    const QJsonObject object = m_model.saveJson();
+    if (object.isEmpty())
+        return;
+    JsonFileDialogs::save(this, QJsonDocument(object), QJsonDocument::Indented, QStringLiteral("activityCalendar.json"),
+                          tr("Failed to open file for writing"), tr("Failed to write file"));
+}
+
+void WidgetTariffShedule::onImportClicked()
+{
+    const std::optional<QJsonDocument> document =
+        JsonFileDialogs::open(this, tr("Failed to open file"), tr("Failed to load json file"));
+    // The model checks type, version and data, and keeps its rows on any fault.
+    if (document)
+        m_model.loadJson(document->object());
+}

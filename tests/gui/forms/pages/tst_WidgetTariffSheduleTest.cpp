@@ -1,0 +1,354 @@
+#include "ActivityCalendarModel.h"
+#include "DlmsActivityCalendar.h"
+#include "SimTariffObjects.h"
+#include "TestMain.h"
+#include "WidgetTariffShedule.h"
+#include "editors/EditorMeter.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const DLMS::Obis tariffCalendar(QStringLiteral("0.0.13.0.0.255"));
+
+// The maker's meter before firmware 1.18.0 with the tariff-shaped calendar.
+std::unique_ptr<EditorMeter> tariffMeter(const QString& manufacturer = QString::fromLatin1(EditorMeter::maker),
+                                         const QString& firmware = QStringLiteral("1.17.0"), bool calendar = true)
+{
+    auto m = std::make_unique<EditorMeter>(manufacturer, firmware);
+    if (calendar) {
+        SimObjects::addActivityCalendar(m->server(), tariffCalendar);
+        SimObjects::setTariffDayTables(m->server(), tariffCalendar);
+    }
+    return m;
+}
+
+// Each row as "time|tariff|tariff|tariff|tariff".
+QStringList tariffRows(const QAbstractItemModel* model)
+{
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        const QVariant time = model->index(r, 1).data();
+        cells << (time.canConvert<QTime>() && time.toTime().isValid() ? time.toTime().toString(QStringLiteral("hh:mm:ss"))
+                                                                      : time.toString());
+        for (int c = 2; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+// The services and attributes the meter received for the calendar: "SET 5".
+QStringList tariffRequests(EditorMeter& m)
+{
+    QStringList requests;
+    for (const QString& line : m.log(tariffCalendar, true))
+        requests << line.section(' ', 0, 1);
+    return requests;
+}
+
+const QStringList standardRows{"00:00:00|2|2|2|2", "07:00:00|1|1|1|1", "23:00:00|2|2|2|2"};
+
+} // namespace
+
+// The tariff schedule page of the maker's older firmware against the simulated meter.
+class WidgetTariffSheduleTest : public QObject
+{
+    Q_OBJECT
+
+    template <class T = QPushButton> static T* child(QWidget& page, const char* name)
+    {
+        return page.findChild<T*>(QString::fromLatin1(name));
+    }
+    static QAbstractItemModel* rows(QWidget& page) { return child<QTableView>(page, "tableView")->model(); }
+    static void chooseArea(QWidget& page, bool active)
+    {
+        child<QComboBox>(page, "comboBoxArea")->setCurrentIndex(active ? 0 : 1);
+    }
+    // Clicks and waits until the meter has received `count` requests for the
+    // calendar and the page is idle again.
+    static bool clickAndWait(EditorMeter& m, WidgetTariffShedule& page, const char* button, int count)
+    {
+        m.server().clearLog();
+        child(page, button)->click();
+        return editorWait([&] { return m.log(tariffCalendar, true).size() >= count && !page.isBusy() && page.isEnabled(); });
+    }
+
+private slots:
+    void offeredOnTheMakersOlderFirmwareOnly_data()
+    {
+        QTest::addColumn<QString>("manufacturer");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<bool>("calendar");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("1.17.0") << EditorMeter::maker << "1.17.0" << true << true;
+        QTest::newRow("1.18.0") << EditorMeter::maker << "1.18.0" << true << false;
+        QTest::newRow("2.2.0") << EditorMeter::maker << "2.2.0" << true << false;
+        QTest::newRow("another maker") << "Other Meters Ltd" << "1.17.0" << true << false;
+        QTest::newRow("no calendar") << EditorMeter::maker << "1.17.0" << false << false;
+    }
+    void offeredOnTheMakersOlderFirmwareOnly()
+    {
+        QFETCH(QString, manufacturer);
+        QFETCH(QString, firmware);
+        QFETCH(bool, calendar);
+        QFETCH(bool, shown);
+        auto m = tariffMeter(manufacturer, firmware, calendar);
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        QCOMPARE(page.isTabHidden(), !shown);
+        QCOMPARE(page.isEnabled(), shown);
+        QVERIFY(!child(page, "pushButtonSatandart3P")->isVisibleTo(&page));
+        QCOMPARE(page.title(), QStringLiteral("Tariff schedule"));
+        QStringList areas;
+        for (int i = 0; i < child<QComboBox>(page, "comboBoxArea")->count(); ++i)
+            areas << child<QComboBox>(page, "comboBoxArea")->itemText(i);
+        QCOMPARE(areas, (QStringList{"Active", "Passive"}));
+        QVERIFY(m->server().requests().isEmpty());
+    }
+
+    // Day ids 1 to 4 of the calendar read, in time order; a new connection
+    // empties the table.
+    void readsTheActiveAndThePassiveCalendar()
+    {
+        auto m = tariffMeter();
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        QCOMPARE(m->log(tariffCalendar, true), (QStringList{"GET 5", "GET 4", "GET 3"}));
+        QCOMPARE(tariffRows(rows(page)),
+                 (QStringList{"00:00:00|2|3|4|5", "07:00:00|11|12|13|14", "23:00:00|2|3|4|5"}));
+
+        chooseArea(page, false);
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        QCOMPARE(m->log(tariffCalendar, true), (QStringList{"GET 9", "GET 8", "GET 7"}));
+        QCOMPARE(tariffRows(rows(page)), (QStringList{"00:00:00|3|4|5|6", "08:00:00|300|300|300|300"}));
+
+        m->setReady(false);
+        m->setReady(true);
+        QTRY_COMPARE(rows(page)->rowCount(), 0);
+        QVERIFY(!page.isTabHidden());
+        QVERIFY(page.isEnabled());
+    }
+
+    // "Standart 1P" replaces the rows; Write sends the day table, the week and
+    // the season of the calendar chosen, in that order, as the rights allow.
+    void writeSendsDayWeekAndSeasonInOrder_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QStringList>("sets");
+        QTest::newRow("active") << true << QStringList{"SET 5", "SET 4", "SET 3"};
+        QTest::newRow("passive") << false << QStringList{"SET 9", "SET 8", "SET 7"};
+    }
+    void writeSendsDayWeekAndSeasonInOrder()
+    {
+        QFETCH(bool, active);
+        QFETCH(QStringList, sets);
+        auto m = tariffMeter();
+        QVERIFY(m->connect());
+        {
+            // The simulated active calendar is read-only.
+            WidgetTariffShedule page(m->core());
+            chooseArea(page, active);
+            QCOMPARE(child(page, "pushButtonWrite")->isEnabled(), !active);
+        }
+        for (quint8 attr = 3; attr <= 5; ++attr)
+            m->server().setAccess(tariffCalendar, attr, SimDlmsServer::ReadWrite);
+        QVERIFY(m->reconnect());
+        WidgetTariffShedule page(m->core());
+        chooseArea(page, active);
+        QVERIFY(child(page, "pushButtonWrite")->isEnabled());
+
+        child(page, "pushButtonAdd")->click();
+        child(page, "pushButtonStadart1P")->click();
+        QCOMPARE(tariffRows(rows(page)), standardRows);
+        QVERIFY(clickAndWait(*m, page, "pushButtonWrite", 3));
+        QCOMPARE(tariffRequests(*m), sets);
+        QCOMPARE(m->server().value(tariffCalendar, active ? 5 : 9),
+                 DlmsActivityCalendar::encodeDayProfileTable(ActivityCalendarModel::STANDARD_DAY_PROFILES));
+        QCOMPARE(m->boxes.seen().size(), 0);
+    }
+
+    void activatesThePassiveCalendar()
+    {
+        {
+            auto m = tariffMeter();
+            QVERIFY(m->connect());
+            WidgetTariffShedule page(m->core());
+            const DLMS::Variant passive = m->server().value(tariffCalendar, 9);
+            QVERIFY(child(page, "pushButtonActivate")->isEnabled());
+            QVERIFY(clickAndWait(*m, page, "pushButtonActivate", 1));
+            QCOMPARE(tariffRequests(*m), QStringList{"ACTION 1"});
+            QCOMPARE(m->server().value(tariffCalendar, 5), passive);
+        }
+        auto m = tariffMeter();
+        m->server().setMethod(tariffCalendar, 1, 0, std::nullopt, SimDlmsServer::NoMethodAccess);
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        QVERIFY(!child(page, "pushButtonActivate")->isEnabled());
+    }
+
+    // Written whole or not at all, read back as it was; a broken or foreign
+    // file leaves the rows alone.
+    void exportAndImportRoundTrip()
+    {
+        auto m = tariffMeter();
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+
+        // Nothing to save: no dialog.
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child(page, "pushButtonExport")->click();
+        QCOMPARE(m->boxes.seen().size(), 1);
+        QCOMPARE(m->boxes.seen().last().text, QStringLiteral("Fill the table"));
+
+        child(page, "pushButtonStadart1P")->click();
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("tariffs.json"));
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        child(page, "pushButtonExport")->click();
+        QCOMPARE(m->boxes.seen().last().text, QStringLiteral("activityCalendar.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        QVERIFY(saved.contains("\n    "));
+        const QJsonObject root = QJsonDocument::fromJson(saved).object();
+        QCOMPARE(root.value("type").toString(), QStringLiteral("Activity calendar"));
+        QCOMPARE(root.value("version").toString(), QStringLiteral("1.0"));
+        QCOMPARE(root.value("shedule").toArray().size(), 3);
+
+        // The meter's rows give way to the file's.
+        chooseArea(page, false);
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        QCOMPARE(rows(page)->rowCount(), 2);
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        child(page, "pushButtonImport")->click();
+        QCOMPARE(tariffRows(rows(page)), standardRows);
+
+        // Broken and foreign files: the message, and the rows as they were.
+        const QList<QPair<QByteArray, QString>> bad = {
+            {"{\"type\": \"Activity calendar\", ", "Failed to load json file"},
+            {"{\"type\": \"Activity calendar\", \"version\": \"2.0\", \"shedule\": []}", "Incorrect file version!"},
+            {"{\"type\": \"Activity calendar\", \"version\": \"1.0\", \"shedule\": [{\"time\": \"01:00:00\", "
+             "\"dayType1\": 9, \"dayType2\": 1, \"dayType3\": 1, \"dayType4\": 1}]}",
+             "Incorrect data!"},
+        };
+        for (const auto& entry : bad) {
+            QFile broken(QStringLiteral("broken.json"));
+            QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            broken.write(entry.first);
+            broken.close();
+            m->boxes.expect(TestSupport::ModalAnswerer::saveAs(broken.fileName()));
+            m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            child(page, "pushButtonImport")->click();
+            QCOMPARE(m->boxes.seen().last().text, entry.second);
+            QCOMPARE(tariffRows(rows(page)), standardRows);
+        }
+
+        // A file that cannot be replaced (no room for the temporary file
+        // beside it) stays whole, and the failure is told.
+        const QString longPath = QDir::current().absoluteFilePath(QString(250, QLatin1Char('t')) + ".json");
+        QFile existing(longPath);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("kept");
+        existing.close();
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(longPath));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickYes()); // replace?
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child(page, "pushButtonExport")->click();
+        QCOMPARE(m->boxes.seen().last().icon, int(QMessageBox::Critical));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("kept"));
+        existing.close();
+        QCOMPARE(m->boxes.unexpected(), 0);
+        QCOMPARE(tariffRequests(*m), (QStringList{"GET 9", "GET 8", "GET 7"}));
+    }
+
+    // An empty table is never written; Remove takes exactly the rows selected.
+    void emptyWriteAndRemoveOfTheSelectedRows()
+    {
+        auto m = tariffMeter();
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        chooseArea(page, false);
+        const DLMS::Variant before = m->server().value(tariffCalendar, 9);
+        m->server().clearLog();
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child(page, "pushButtonWrite")->click();
+        QCOMPARE(m->boxes.seen().size(), 1);
+        QCOMPARE(m->boxes.seen().last().text, QStringLiteral("Fill the table"));
+        QTest::qWait(200);
+        QVERIFY(m->log(tariffCalendar, true).isEmpty());
+        QCOMPARE(m->server().value(tariffCalendar, 9), before);
+
+        auto* view = child<QTableView>(page, "tableView");
+        QAbstractItemModel* model = rows(page);
+        child(page, "pushButtonStadart1P")->click();
+        child(page, "pushButtonAdd")->click();
+        child(page, "pushButtonAdd")->click();
+        QCOMPARE(model->rowCount(), 5);
+        QCOMPARE(model->index(4, 1).data().toString(), QStringLiteral("-"));
+        QVERIFY(!child(page, "pushButtonRemove")->isEnabled());
+
+        // Rows 1 and 4, in either order: rows 2, 3 and 5 stay.
+        for (bool reversed : {false, true}) {
+            child(page, "pushButtonStadart1P")->click();
+            child(page, "pushButtonAdd")->click();
+            child(page, "pushButtonAdd")->click();
+            model->setData(model->index(3, 1), QTime(12, 0));
+            const QStringList all = tariffRows(model);
+            QCOMPARE(all.size(), 5);
+            const QList<int> picked = reversed ? QList<int>{3, 0} : QList<int>{0, 3};
+            for (int row : picked)
+                view->selectionModel()->select(model->index(row, 2), QItemSelectionModel::Select);
+            QVERIFY(child(page, "pushButtonRemove")->isEnabled());
+            child(page, "pushButtonRemove")->click();
+            QCOMPARE(tariffRows(model), (QStringList{all.at(1), all.at(2), all.at(4)}));
+            QVERIFY(!child(page, "pushButtonRemove")->isEnabled());
+        }
+        QVERIFY(m->log(tariffCalendar, true).isEmpty());
+    }
+
+    // The meter's refusals of the table's own requests are shown, naming
+    // the attribute.
+    void refusedReadAndWriteAreReported()
+    {
+        auto m = tariffMeter();
+        QVERIFY(m->connect());
+        m->setObjectName(tariffCalendar, QStringLiteral("Activity calendar"));
+        m->setAttributeText(tariffCalendar, 9, QStringLiteral("day_profile_table_passive"));
+        WidgetTariffShedule page(m->core());
+        chooseArea(page, false);
+        m->server().refuseRead(tariffCalendar, 9, 3, 1);
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        QTRY_COMPARE(m->boxes.seen().size(), 1);
+        QVERIFY(m->boxes.seen().last().text.contains(QStringLiteral("Reading error")));
+        QVERIFY(m->boxes.seen().last().text.contains(QStringLiteral("day_profile_table_passive")));
+        QCOMPARE(rows(page)->rowCount(), 0);
+
+        child(page, "pushButtonStadart1P")->click();
+        m->server().refuseWrite(tariffCalendar, 9, 3, 1);
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(clickAndWait(*m, page, "pushButtonWrite", 1));
+        QTRY_COMPARE(m->boxes.seen().size(), 2);
+        QVERIFY(m->boxes.seen().last().text.contains(QStringLiteral("Writing error")));
+        QVERIFY(m->boxes.seen().last().text.contains(QStringLiteral("day_profile_table_passive")));
+        // The chain stops at the refused day table.
+        QCOMPARE(tariffRequests(*m), QStringList{"SET 9"});
+    }
+};
+
+KALVIO_TEST(WidgetTariffSheduleTest)
+#include "tst_WidgetTariffSheduleTest.moc"
