@@ -4445,6 +4445,18 @@ Don&apos;t turn off the device power!</source>
         <source>The data received does not correspond to the list of captured objects!</source>
         <translation>Полученные данные не соответствуют списку захватываемых объектов!</translation>
     </message>
+    <message>
+        <source>Read the capture period</source>
+        <translation>Прочитать период захвата</translation>
+    </message>
+    <message>
+        <source>Read the profile entries</source>
+        <translation>Прочитать глубину профиля</translation>
+    </message>
+    <message>
+        <source>Read the entries in use</source>
+        <translation>Прочитать число записей</translation>
+    </message>
 </context>
 <context>
     <name>EditorPushSetup</name>
@@ -7099,10 +7111,44 @@ Error: %0</source>
     </message>
 </context>
 <context>
+    <name>WidgetMeasurementProfiles</name>
+    <message>
+        <source>Measurement profiles</source>
+        <translation>Профили измерений</translation>
+    </message>
+</context>
+<context>
     <name>WidgetObjectSelector</name>
     <message>
         <source>Not supported for this class id %0</source>
         <translation>Не поддерживается для класса с идентификатором %0</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetProfiles</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Tab 1</source>
+        <translation>Вкладка 1</translation>
+    </message>
+    <message>
+        <source>Tab 2</source>
+        <translation>Вкладка 2</translation>
+    </message>
+    <message>
+        <source>Event journals</source>
+        <translation>Журналы событий</translation>
+    </message>
+    <message>
+        <source>Metrological journals</source>
+        <translation>Метрологические журналы</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Прочие</translation>
     </message>
 </context>
 <context>

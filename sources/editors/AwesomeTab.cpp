@@ -54,6 +54,14 @@ QVector<AwesomeTab*>& AwesomeTab::subTabs()
     return m_subTabs;
 }
 
+void AwesomeTab::dropSubTabs()
+{
+    const QVector<AwesomeTab*> old = std::exchange(m_subTabs, QVector<AwesomeTab*>());
+    // Later: a sub-tab in a synchronous exchange still runs its event loop.
+    for (AwesomeTab* tab : old)
+        tab->deleteLater();
+}
+
 void AwesomeTab::connectObject(IDlmsBaseObject* object)
 {
     if (!object || m_connected.contains(object))

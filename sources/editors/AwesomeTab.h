@@ -83,6 +83,8 @@ protected:
     void keepUsableWhileInactive(QWidget* widget);
     // Forgets what the page shows of the previous meter.
     virtual void clearContent() {}
+    // Empties the sub-tab list; the sub-tabs go once the event loop is back.
+    void dropSubTabs();
     // The end of a page's constructor: starts empty and inactive, then
     // active when the core is ready already.
     void startLife();

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -54,6 +55,17 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
       m_profile(new DlmsProfileGeneric(DlmsObject()))
 {
     m_ui->setupUi(this);
+    // An icon: no font the program can count on has the form's refresh arrow.
+    const QList<QPair<QPushButton*, QString>> refreshButtons{
+        {m_ui->pushButtonReadCapturePeriod, tr("Read the capture period")},
+        {m_ui->pushButtonProfileEntries, tr("Read the profile entries")},
+        {m_ui->pushButtonEntriesInUse, tr("Read the entries in use")},
+    };
+    for (const auto& button : refreshButtons) {
+        button.first->setText(QString());
+        button.first->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+        button.first->setToolTip(button.second);
+    }
     m_model.reset(new ProfileGenericModel(core, m_profile));
 
     const QDateTime now = QDateTime::currentDateTime();

@@ -31,7 +31,9 @@
 #include "WidgetErrorLogging.h"
 #include "WidgetLcd.h"
 #include "WidgetLimiters.h"
+#include "WidgetMeasurementProfiles.h"
 #include "WidgetObjectSelector.h"
+#include "WidgetProfiles.h"
 #include "WidgetQueComands.h"
 #include "WidgetSerialMonitor.h"
 #include "WidgetServiceInfo.h"
@@ -148,14 +150,16 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     // Before the pages: their rows ask it for names as they are built.
     m_core->dictionaryHelper()->setCollection(m_installedCollection);
 
-    // The meter pages, in the tree's order. Pages not built yet keep their
-    // places: the profiles before the special days table, the tariff
-    // schedule before the activity calendar (activityCalendarName).
+    // The meter pages, in the tree's order. The tariff schedule page, not
+    // built yet, keeps its place before the activity calendar
+    // (activityCalendarName).
     addPage(new WidgetServiceInfo(m_core, this), nullptr);
     addPage(new WidgetDeviceState(m_core, this), nullptr);
     addPage(new WidgetCurrentValues(m_core, this), nullptr);
     addPage(new WidgetCurrentEnergy(m_core, this), nullptr);
     addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new WidgetMeasurementProfiles(m_core, this), nullptr);
+    addPage(new WidgetProfiles(m_core, this), nullptr);
     addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
     addPage(new WidgetTariffShedule(m_core, this), nullptr);
     addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);

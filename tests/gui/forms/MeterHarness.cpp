@@ -4,10 +4,16 @@
 #include "DictionaryCollection.h"
 #include "DlmsCore.h"
 #include "HdlcCore.h"
+#include "MainWindow.h"
 #include "SimDlmsLink.h"
+#include "WidgetConnection.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 const QByteArray MeterHarness::readerPassword("123456");
 const QByteArray MeterHarness::configuratorSecret("1234567890123456");
@@ -95,4 +101,25 @@ QByteArray MeterHarness::logFile() const
         return {};
     QFile file(logs.filePath(names.first()));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void MeterHarness::open(MainWindow& window, int client, const QByteArray& password)
+{
+    // The serial monitor has an address field of its own.
+    auto* page = window.findChild<WidgetConnection*>();
+    page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(client);
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QString::fromLatin1(password));
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
+    page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+}
+
+bool MeterHarness::close(MainWindow& window)
+{
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
+    if (core->dlms()->status() == DLMS::Core::Associated) {
+        if (!QTest::qWaitFor([button] { return button->isEnabled(); }))
+            return false;
+        button->click();
+    }
+    return QTest::qWaitFor([this] { return !meter.isConnected() && !core->io(); }, 30000);
 }

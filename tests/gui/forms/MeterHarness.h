@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class MainWindow;
+
 // What the program builds at start-up, for the window tests: a temporary
 // working directory with "settings.ini" made to point at a simulated meter
 // over TCP, the dictionary control, and the application core in a worker
@@ -43,6 +45,13 @@ public:
     void pointSettingsAtMeter();
 
     QByteArray logFile() const;
+
+    // Through the window's connection page, as the engineer does: the
+    // client's place in the security list, its password, the meter's
+    // physical address, "Open".
+    void open(MainWindow& window, int client = 0, const QByteArray& password = QByteArray());
+    // "Close" while associated; true once the link is down.
+    bool close(MainWindow& window);
 
     SimMeter meter;
     SimDlmsServer server;

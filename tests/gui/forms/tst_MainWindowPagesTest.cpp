@@ -66,7 +66,7 @@ private slots:
         auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
         QVERIFY(qobject_cast<WidgetServiceInfo*>(window.pages().value(0)));
         QVERIFY(qobject_cast<EditorClock*>(window.pages().value(4)));
-        QVERIFY(qobject_cast<WidgetControls*>(window.pages().value(15)));
+        QVERIFY(qobject_cast<WidgetControls*>(window.pages().value(19)));
 
         auto* group = new TreeProbePage(core, QStringLiteral("Group"), &window);
         group->setTabAvailable(false);
@@ -78,9 +78,9 @@ private slots:
         group->subTabs() << first << second;
         window.addPage(group, nullptr);
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"General information", "Status of the metering device (hidden)", "Current values", "Accumulated energy", "Clock", "Special days table", "Tariff schedule (hidden)", "Tariff schedule (hidden)", "Disconnect control (hidden)", "Limiters", "Configuring communication modules (hidden) (unavailable)", "Calibration (hidden)", "LCD settings (hidden)", "Settings Lcd (hidden)", "Diagrams (hidden)", "Controls (hidden)", "Service settings (hidden)", "Access settings (hidden)", "Image transfer (hidden)", "Group (unavailable)", "  First", "  Second (hidden)", "    Inner"}));
-        QCOMPARE(stack->count(), 23);
-        QTreeWidgetItem* groupItem = tree->topLevelItem(19);
+                 QStringList({"General information", "Status of the metering device (hidden)", "Current values", "Accumulated energy", "Clock", "Measurement profiles (hidden) (unavailable)", "Event journals (hidden) (unavailable)", "  Metrological journals (hidden) (unavailable)", "  Others (hidden) (unavailable)", "Special days table", "Tariff schedule (hidden)", "Tariff schedule (hidden)", "Disconnect control (hidden)", "Limiters", "Configuring communication modules (hidden) (unavailable)", "Calibration (hidden)", "LCD settings (hidden)", "Settings Lcd (hidden)", "Diagrams (hidden)", "Controls (hidden)", "Service settings (hidden)", "Access settings (hidden)", "Image transfer (hidden)", "Group (unavailable)", "  First", "  Second (hidden)", "    Inner"}));
+        QCOMPARE(stack->count(), 27);
+        QTreeWidgetItem* groupItem = tree->topLevelItem(21);
         QCOMPARE(groupItem->toolTip(0), QStringLiteral("Group"));
 
         // Choosing a page shows it; an unavailable item gives way to the previous one.
@@ -103,18 +103,18 @@ private slots:
         group->subTabs() = {third};
         emit group->changeSubTab();
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"General information", "Status of the metering device (hidden)", "Current values", "Accumulated energy", "Clock", "Special days table", "Tariff schedule (hidden)", "Tariff schedule (hidden)", "Disconnect control (hidden)", "Limiters", "Configuring communication modules (hidden) (unavailable)", "Calibration (hidden)", "LCD settings (hidden)", "Settings Lcd (hidden)", "Diagrams (hidden)", "Controls (hidden)", "Service settings (hidden)", "Access settings (hidden)", "Image transfer (hidden)", "Group (unavailable)", "  Third"}));
+                 QStringList({"General information", "Status of the metering device (hidden)", "Current values", "Accumulated energy", "Clock", "Measurement profiles (hidden) (unavailable)", "Event journals (hidden) (unavailable)", "  Metrological journals (hidden) (unavailable)", "  Others (hidden) (unavailable)", "Special days table", "Tariff schedule (hidden)", "Tariff schedule (hidden)", "Disconnect control (hidden)", "Limiters", "Configuring communication modules (hidden) (unavailable)", "Calibration (hidden)", "LCD settings (hidden)", "Settings Lcd (hidden)", "Diagrams (hidden)", "Controls (hidden)", "Service settings (hidden)", "Access settings (hidden)", "Image transfer (hidden)", "Group (unavailable)", "  Third"}));
         second->setTabHidden(true);
         emit second->changeSubTab();
         QCOMPARE(treeTexts(tree->invisibleRootItem()),
-                 QStringList({"General information", "Status of the metering device (hidden)", "Current values", "Accumulated energy", "Clock", "Special days table", "Tariff schedule (hidden)", "Tariff schedule (hidden)", "Disconnect control (hidden)", "Limiters", "Configuring communication modules (hidden) (unavailable)", "Calibration (hidden)", "LCD settings (hidden)", "Settings Lcd (hidden)", "Diagrams (hidden)", "Controls (hidden)", "Service settings (hidden)", "Access settings (hidden)", "Image transfer (hidden)", "Group (unavailable)", "  Third"}));
+                 QStringList({"General information", "Status of the metering device (hidden)", "Current values", "Accumulated energy", "Clock", "Measurement profiles (hidden) (unavailable)", "Event journals (hidden) (unavailable)", "  Metrological journals (hidden) (unavailable)", "  Others (hidden) (unavailable)", "Special days table", "Tariff schedule (hidden)", "Tariff schedule (hidden)", "Disconnect control (hidden)", "Limiters", "Configuring communication modules (hidden) (unavailable)", "Calibration (hidden)", "LCD settings (hidden)", "Settings Lcd (hidden)", "Diagrams (hidden)", "Controls (hidden)", "Service settings (hidden)", "Access settings (hidden)", "Image transfer (hidden)", "Group (unavailable)", "  Third"}));
         tree->setCurrentItem(groupItem->child(0));
         QTRY_COMPARE(window.currentPage(), static_cast<AwesomeTab*>(third));
 
         // A page deleted with its item gone selects nothing stale.
         delete third;
         QVERIFY(window.pages().contains(first));
-        QTRY_COMPARE(stack->count(), 23);
+        QTRY_COMPARE(stack->count(), 27);
     }
 };
 

@@ -61,25 +61,9 @@ class MainWindowTest : public QObject
         return window.statusBar()->findChild<QLabel*>();
     }
 
-    void open(MainWindow& window, int client, const QByteArray& password)
-    {
-        // The serial monitor has an address field of its own.
-        auto* page = window.findChild<WidgetConnection*>();
-        page->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(client);
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QString::fromLatin1(password));
-        page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
-        page->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
-    }
+    void open(MainWindow& window, int client, const QByteArray& password) { h().open(window, client, password); }
 
-    void close(MainWindow& window)
-    {
-        auto* button = window.findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
-        if (h().core->dlms()->status() == DLMS::Core::Associated) {
-            QTRY_VERIFY(button->isEnabled());
-            button->click();
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(!h().meter.isConnected() && !h().core->io(), ConnectTimeoutMs);
-    }
+    void close(MainWindow& window) { QVERIFY(h().close(window)); }
 
 private slots:
     void initTestCase();
@@ -125,19 +109,26 @@ void MainWindowTest::firstStartLayout()
              (QStringList{"Commands que", "Device objects"}));
     auto* stack = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     const QStringList pages = {"General information", "Status of the metering device", "Current values",
-                               "Accumulated energy", "Clock", "Special days table", "Tariff schedule", "Tariff schedule",
+                               "Accumulated energy", "Clock", "Measurement profiles", "Event journals",
+                               "Special days table", "Tariff schedule", "Tariff schedule",
                                "Disconnect control", "Limiters", "Configuring communication modules", "Calibration", "LCD settings", "Settings Lcd",
                                "Diagrams", "Controls", "Service settings", "Access settings", "Image transfer"};
-    QCOMPARE(tabTexts(stack), pages);
+    // The journal groups follow their heading in the stack.
+    QStringList stacked = pages;
+    stacked.insert(pages.indexOf("Event journals") + 1, "Metrological journals");
+    stacked.insert(pages.indexOf("Event journals") + 2, "Others");
+    QCOMPARE(tabTexts(stack), stacked);
     QVERIFY(stack->tabBar()->isHidden());
     auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
     QCOMPARE(tree->topLevelItemCount(), pages.size());
-    // Hidden until a meter that has them is ready: the device state, both
-    // tariff schedules, disconnect control, calibration, display, diagrams,
-    // controls, service, access and firmware pages.
+    // Hidden until a meter that has them is ready: the device state, the
+    // profiles and journals, both tariff schedules, disconnect control,
+    // calibration, display, diagrams, controls, service, access and firmware
+    // pages.
     for (int i = 0; i < pages.size(); ++i) {
         QCOMPARE(tree->topLevelItem(i)->text(0), pages.at(i));
-        QCOMPARE(tree->topLevelItem(i)->isHidden(), QList<int>({1, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18}).contains(i));
+        QCOMPARE(tree->topLevelItem(i)->isHidden(),
+                 QList<int>({1, 5, 6, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20}).contains(i));
     }
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);

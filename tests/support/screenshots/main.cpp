@@ -27,6 +27,7 @@
 #include "DlmsAssociationLN.h"
 #include "DlmsProfileGeneric.h"
 #include "WidgetConnection.h"
+#include "WidgetMeasurementProfiles.h"
 #include "WidgetObjectSelector.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -120,6 +122,32 @@ bool saveFilledPages(MainWindow& window, const QDir& output, const QString& pref
         ok &= save(&window, output, prefix + QStringLiteral("page-") + entry.first);
     }
     return ok;
+}
+
+// The first measurement profile chosen in the tree and read whole.
+bool saveProfilePage(MainWindow& window, const QDir& output, const QString& prefix)
+{
+    auto* profiles = window.findChild<WidgetMeasurementProfiles*>();
+    AwesomeTab* editor = profiles ? profiles->subTabs().value(0) : nullptr;
+    if (!editor) {
+        std::fprintf(stderr, "the meter has no measurement profile\n");
+        return false;
+    }
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->parent() && (*it)->parent()->text(0) == profiles->title() && (*it)->text(0) == editor->title()) {
+            tree->expandItem((*it)->parent());
+            tree->setCurrentItem(*it);
+        }
+    }
+    waitFor([&window, editor] { return window.currentPage() == editor; }, 5000);
+    if (auto* all = editor->findChild<QRadioButton*>(QStringLiteral("radioButtonAll")))
+        all->setChecked(true);
+    if (auto* read = editor->findChild<QPushButton*>(QStringLiteral("pushButtonReadData")))
+        read->click();
+    waitFor([] { return false; }, 1500);
+    waitFor([editor] { return !editor->isBusy(); }, 10000);
+    return save(&window, output, prefix + QStringLiteral("page-measurement-profile"));
 }
 
 // The "Device objects" tab with the script tables shown, and the editor a
@@ -276,6 +304,7 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
                 ok &= save(&window, output, prefix + QStringLiteral("connected-page-%1").arg(++number));
             }
             ok &= saveFilledPages(window, output, prefix);
+            ok &= saveProfilePage(window, output, prefix);
             ok &= saveDeviceObjects(window, output, prefix);
             // "Device information": the report dialog with the meter's sections.
             DialogDeviceReport report(core, &window);

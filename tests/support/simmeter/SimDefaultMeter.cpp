@@ -9,6 +9,8 @@
 
 #include <QBitArray>
 
+#include <functional>
+
 namespace SimDefaultMeter {
 
 const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
@@ -38,6 +40,14 @@ const DLMS::Obis discreteIO(QStringLiteral("0.0.96.3.0.255"));
 const DLMS::Obis limitersState(QStringLiteral("0.0.180.181.0.255"));
 const DLMS::Obis relayLock(QStringLiteral("0.0.180.185.0.255"));
 const DLMS::Obis instantaneousProfile(QStringLiteral("1.0.94.7.0.255"));
+const DLMS::Obis dailyProfile(QStringLiteral("1.0.99.2.0.255"));
+const DLMS::Obis billingProfile(QStringLiteral("1.0.98.1.0.255"));
+const DLMS::Obis dailyBillingProfile(QStringLiteral("1.0.98.2.0.255"));
+const DLMS::Obis qualityLog(QStringLiteral("0.0.99.98.14.255"));
+const QVector<DLMS::Obis> journals{
+    DLMS::Obis(QStringLiteral("0.0.99.98.0.255")), DLMS::Obis(QStringLiteral("0.0.99.98.1.255")),
+    DLMS::Obis(QStringLiteral("0.0.99.98.8.255")), DLMS::Obis(QStringLiteral("0.0.99.98.2.255")),
+    DLMS::Obis(QStringLiteral("0.0.99.98.20.255"))};
 const DLMS::Obis moduleModemSetup(QStringLiteral("0.4.25.128.0.255"));
 const DLMS::Obis moduleGprsSetup(QStringLiteral("0.4.25.4.0.255"));
 const DLMS::Obis moduleGsmDiagnostic(QStringLiteral("0.4.25.6.0.255"));
@@ -229,6 +239,39 @@ QVector<Value> values()
     };
 }
 
+// A profile whose entries are `count` captures `period` seconds apart, the
+// last at `last`: the clock, then the values of the other columns at each
+// age (0 for the last entry).
+void addHistory(SimDlmsServer& server, const DLMS::Obis& name, const QVector<DLMS::CaptureObject>& values,
+                const QDateTime& last, int count, qint64 period,
+                const std::function<QVector<DLMS::Variant>(int age)>& valuesAt)
+{
+    QVector<QVector<DLMS::Variant>> rows;
+    for (int age = count - 1; age >= 0; --age) {
+        const QDateTime time = last.addSecs(-qint64(age) * period);
+        rows << (QVector<DLMS::Variant>{DLMS::Variant(time, deviation(time), 0)} + valuesAt(age));
+    }
+    QVector<DLMS::CaptureObject> columns{{8, clock, 2}};
+    columns += values;
+    server.addProfile(name, columns, rows, quint32(period));
+}
+
+// Counters that grew by `step` per entry up to `latest`.
+std::function<QVector<DLMS::Variant>(int)> counters(const QVector<quint32>& latest, quint32 step)
+{
+    return [latest, step](int age) {
+        QVector<DLMS::Variant> values;
+        for (quint32 value : latest)
+            values << DLMS::Variant(quint32(value - quint32(age) * step));
+        return values;
+    };
+}
+
+DLMS::CaptureObject registerColumn(const char* name)
+{
+    return DLMS::CaptureObject{3, DLMS::Obis(QString::fromLatin1(name)), 2};
+}
+
 } // namespace
 
 void addObjects(SimDlmsServer& server, const QDateTime& now)
@@ -274,6 +317,38 @@ void addObjects(SimDlmsServer& server, const QDateTime& now)
                                        DLMS::Variant(quint32(EnergyNow - quint32(i) * 250))};
     }
     server.addProfile(loadProfile, {{8, clock, 2}, {3, energy, 2}}, rows, Period);
+
+    const QDateTime midnight(now.date(), QTime(0, 0));
+    constexpr qint64 Day = 86400;
+    addHistory(server, dailyProfile, {registerColumn("1.0.1.8.0.255"), registerColumn("1.0.2.8.0.255")}, midnight, 7,
+               Day, counters({EnergyNow, 2400}, 12000));
+    {
+        // Billing periods close at the start of a month: no fixed capture period.
+        QVector<QVector<DLMS::Variant>> months;
+        const QDate first(now.date().year(), now.date().month(), 1);
+        for (int age = 11; age >= 0; --age) {
+            const QDateTime time(first.addMonths(-age), QTime(0, 0));
+            months << (QVector<DLMS::Variant>{DLMS::Variant(time, deviation(time), 0)}
+                       + counters({550000, 370000, 140000, 80000}, 9000)(age));
+        }
+        server.addProfile(billingProfile,
+                          {{8, clock, 2}, registerColumn("1.0.1.8.1.255"), registerColumn("1.0.1.8.2.255"),
+                           registerColumn("1.0.1.8.3.255"), registerColumn("1.0.1.8.4.255")},
+                          months, 0);
+    }
+    addHistory(server, dailyBillingProfile, {registerColumn("1.0.1.8.0.255"), registerColumn("1.0.3.8.0.255")},
+               midnight, 10, Day, counters({EnergyNow, 420000}, 11000));
+    addHistory(server, qualityLog,
+               {registerColumn("1.0.32.7.0.255"), registerColumn("1.0.52.7.0.255"), registerColumn("1.0.72.7.0.255")},
+               last, 5, 600, counters({2305, 2298, 2311}, 3));
+    // Each journal's entries carry the event code of its group.
+    for (const DLMS::Obis& journal : journals) {
+        const quint8 group = quint8(journal.toByteArray().at(4));
+        const DLMS::Obis code(QStringLiteral("0.0.96.11.%1.255").arg(group));
+        server.addData(code, DLMS::Variant(quint8(group + 1)));
+        addHistory(server, journal, {DLMS::CaptureObject{1, code, 2}}, last.addSecs(-Day), 3, Day / 3,
+                   [group](int age) { return QVector<DLMS::Variant>{DLMS::Variant(quint8(group + 1 + age))}; });
+    }
 
     SimObjects::addDisconnectControl(server, relay);
     SimObjects::addActivityCalendar(server, activityCalendar);

@@ -39,6 +39,16 @@ extern const DLMS::Obis discreteIO;          // 0.0.96.3.0.255, class 1, long-un
 extern const DLMS::Obis limitersState;       // 0.0.180.181.0.255, class 1, 8-bit string, read-write
 extern const DLMS::Obis relayLock;           // 0.0.180.185.0.255, class 1, boolean, read-write
 extern const DLMS::Obis instantaneousProfile; // 1.0.94.7.0.255, class 7, the instantaneous values on capture
+// The measurement profiles beside the load profile, each with clock and
+// values in its entries, selective access by range and by entry.
+extern const DLMS::Obis dailyProfile;        // 1.0.99.2.0.255, energy import and export, the last 7 days
+extern const DLMS::Obis billingProfile;      // 1.0.98.1.0.255, energy by tariff, the last 12 months
+extern const DLMS::Obis dailyBillingProfile; // 1.0.98.2.0.255, active and reactive energy, the last 10 days
+extern const DLMS::Obis qualityLog;          // 0.0.99.98.14.255, the three phase voltages, 5 entries
+// The event journals 0.0.99.98.e.255 for e = 0 (voltage), 1 (current),
+// 8 (calibration), 2 (power) and 20 (relay): each clock and its event code
+// 0.0.96.11.e.255 (class 1, unsigned), a few entries.
+extern const QVector<DLMS::Obis> journals;
 // The communication module pages' objects.
 extern const DLMS::Obis moduleModemSetup;    // 0.4.25.128.0.255, class 8195, forwarding word 0x34 (GSM and RF bits)
 extern const DLMS::Obis moduleGprsSetup;     // 0.4.25.4.0.255, class 45, APN "apn","user","pass"
