@@ -5020,6 +5020,10 @@ Don&apos;t turn off the device power!</source>
         <source>No</source>
         <translation>Нет</translation>
     </message>
+    <message>
+        <source>Read the active mask</source>
+        <translation>Прочитать активную маску</translation>
+    </message>
 </context>
 <context>
     <name>EditorScriptTable</name>

@@ -6,6 +6,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsProfileGeneric.h"
 #include "ProfileGenericModel.h"
+#include "RefreshButton.h"
 #include "ReportExport.h"
 #include "SelectiveAccess.h"
 #include "ui_EditorProfileGeneric.h"
@@ -13,7 +14,6 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -61,11 +61,8 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
         {m_ui->pushButtonProfileEntries, tr("Read the profile entries")},
         {m_ui->pushButtonEntriesInUse, tr("Read the entries in use")},
     };
-    for (const auto& button : refreshButtons) {
-        button.first->setText(QString());
-        button.first->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-        button.first->setToolTip(button.second);
-    }
+    for (const auto& button : refreshButtons)
+        showAsRefreshButton(button.first, button.second);
     m_model.reset(new ProfileGenericModel(core, m_profile));
 
     const QDateTime now = QDateTime::currentDateTime();

@@ -7,6 +7,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsRegisterActivation.h"
+#include "RefreshButton.h"
 #include "RegisterActivationModels.h"
 
 #include <QHeaderView>
@@ -44,6 +45,7 @@ EditorRegisterActivation::EditorRegisterActivation(DlmsApp::Core* core, const DL
     ui->tableViewMasks->setModel(m_maskModel);
     layOutActivationTable(ui->tableViewRegister);
     layOutActivationTable(ui->tableViewMasks);
+    showAsRefreshButton(ui->pushButtonReadActiveMask, tr("Read the active mask"));
 
     connect(ui->pushButtonRead, &QPushButton::clicked, this, [this] {
         m_object->readActiveMask();
