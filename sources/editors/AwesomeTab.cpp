@@ -94,8 +94,6 @@ void AwesomeTab::startLife()
     diactivate();
     if (m_core && m_core->isReady())
         activate();
-    else
-        diactivate();
 }
 
 void AwesomeTab::diactivate()

@@ -62,10 +62,7 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     m_ui->spinBoxClockAccurancyFactor->setMaximum(255);
     connectObject(m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 EditorCalibration::~EditorCalibration()

@@ -93,10 +93,7 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     });
     connectObject(m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 EditorDisconnectControl::~EditorDisconnectControl()

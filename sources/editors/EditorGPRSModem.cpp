@@ -42,10 +42,7 @@ EditorGPRSModem::EditorGPRSModem(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_ui->writeButton, &QPushButton::clicked, this, &EditorGPRSModem::write);
     connectObject(m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 EditorGPRSModem::~EditorGPRSModem()

@@ -89,10 +89,7 @@ EditorGSMDiagnostic::EditorGSMDiagnostic(DlmsApp::Core* core, const DLMS::Obis& 
     connectObject(m_object);
     m_ui->lineEditSignalQuality->setValidator(signalQualityValidator());
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 EditorGSMDiagnostic::~EditorGSMDiagnostic()

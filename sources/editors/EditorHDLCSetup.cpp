@@ -67,10 +67,7 @@ EditorHDLCSetup::EditorHDLCSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     followReadiness(m_object);
     connectObject(m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 EditorHDLCSetup::~EditorHDLCSetup()

@@ -40,10 +40,7 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     });
     connectObject(m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 EditorLcd::~EditorLcd()

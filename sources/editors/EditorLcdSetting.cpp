@@ -73,10 +73,7 @@ EditorLcdSetting::EditorLcdSetting(DlmsApp::Core* core, const DLMS::Obis& logica
         });
     }
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 EditorLcdSetting::~EditorLcdSetting()

@@ -94,10 +94,7 @@ EditorLocalPortSetup::EditorLocalPortSetup(DlmsApp::Core* core, const DLMS::Obis
     followReadiness(m_object);
     connectObject(m_object);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 EditorLocalPortSetup::~EditorLocalPortSetup()

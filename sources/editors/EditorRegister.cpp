@@ -46,10 +46,7 @@ EditorRegister::EditorRegister(DlmsApp::Core* core, const DLMS::Obis& logicalNam
     m_ui->spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_ui->spinBox->setRange(-128, 127);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 EditorRegister::~EditorRegister()

@@ -199,12 +199,7 @@ EditorSingleActionSchedule::EditorSingleActionSchedule(DlmsApp::Core* core, cons
     ui->tableViewExecutionTime->setModel(m_model);
     connectObject(m_schedule);
 
-    clearContent();
-    diactivate();
-    if (core->isReady())
-        activate();
-    else
-        diactivate();
+    startLife();
 }
 
 EditorSingleActionSchedule::~EditorSingleActionSchedule()

@@ -84,10 +84,7 @@ WidgetDiagrams::WidgetDiagrams(DlmsApp::Core* core, QWidget* parent)
     for (auto failure : {&IDlmsBaseObject::readException, &IDlmsBaseObject::executeException})
         connect(profile, failure, this, &WidgetDiagrams::stopContinuous);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 WidgetDiagrams::~WidgetDiagrams()

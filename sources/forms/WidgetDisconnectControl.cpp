@@ -60,10 +60,7 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
     connectObject(relayLock);
     connectObject(hardRelayLock);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 WidgetDisconnectControl::~WidgetDisconnectControl()

@@ -67,10 +67,7 @@ WidgetLimiters::WidgetLimiters(DlmsApp::Core* core, QWidget* parent)
     followReadiness(limitersState);
     connectObject(limitersState);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 WidgetLimiters::~WidgetLimiters()

@@ -43,10 +43,7 @@ WidgetAccessSetting::WidgetAccessSetting(DlmsApp::Core* core, QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->verticalLayout_2->setAlignment(Qt::AlignTop | Qt::AlignRight);
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 WidgetAccessSetting::~WidgetAccessSetting()

@@ -65,10 +65,7 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
     m_ui->verticalLayout_4->addWidget(m_editor);
     m_editor->setMainButtonsVisible(false);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 WidgetCalibration::~WidgetCalibration()

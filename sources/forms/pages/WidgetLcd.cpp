@@ -56,10 +56,7 @@ WidgetLcd::WidgetLcd(DlmsApp::Core* core, QWidget* parent)
     followReadiness(m_mode);
     connectObject(m_mode);
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 WidgetLcd::~WidgetLcd()

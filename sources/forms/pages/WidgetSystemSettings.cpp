@@ -165,10 +165,7 @@ WidgetSystemSettings::WidgetSystemSettings(DlmsApp::Core* core, QWidget* parent)
     connectObject(m_billingSchedule.data());
     connectObject(m_accountingFlags.data());
 
-    clearContent();
-    diactivate();
-    if (core && core->isReady())
-        activate();
+    startLife();
 }
 
 WidgetSystemSettings::~WidgetSystemSettings()
