@@ -143,18 +143,16 @@ QVector<ProfileGenericModel::Column> ProfileGenericModel::describeColumns(
     const Dictionary::DictionaryCollection* collection = m_core->dictionaryHelper()->collection();
     for (int c = 0; c < captureObjects.size(); ++c) {
         const DLMS::CaptureObject& captured = captureObjects.at(c);
-        Column& column = columns[c];
         const Dictionary::Object* object = collection->object(captured.logicalName);
-        const auto attribute = object ? object->attributes.constFind(captured.attributeIndex)
-                                      : QMap<quint16, Dictionary::Attribute>::const_iterator();
-        const quint8 type = object && attribute != object->attributes.constEnd() ? attribute->type
-                                                                                   : quint8(DLMS::DontCare);
-        column.dateTime = Utils::valueKind(object ? object->classId : captured.classId, captured.attributeIndex, type)
-                          == Utils::ValueKind::DateTime;
         if (!object)
             continue;
+        Column& column = columns[c];
         column.known = true;
         column.object = *object;
+        const auto attribute = object->attributes.constFind(captured.attributeIndex);
+        if (attribute != object->attributes.constEnd()
+            && Utils::valueKind(object->classId, captured.attributeIndex, attribute->type) == Utils::ValueKind::DateTime)
+            column.dateTime = true;
         if (object->classId == profileDataClass) {
             const auto it = object->attributes.constFind(profileDataValue);
             if (it != object->attributes.constEnd()) {
