@@ -63,22 +63,6 @@ QStringList RoundTripMeter::sets() const
     return result;
 }
 
-QStringList RoundTripMeter::notWritten() const
-{
-    const QStringList written = sets();
-    QStringList result;
-    const auto& objects = m_meter->collection().objects();
-    for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
-        for (const Dictionary::Attribute& attribute : object->attributes) {
-            const QString attributeKey = key(object.key(), attribute.number);
-            if (object->hasAttributeAccess(quint8(attribute.number), Dictionary::WriteAccess)
-                && !written.contains(attributeKey))
-                result << attributeKey;
-        }
-    }
-    return result;
-}
-
 bool RoundTripMeter::settle(AwesomeTab& page)
 {
     // A request the page sends makes its proxy busy at once; the page hears

@@ -69,9 +69,6 @@ public:
     QStringList changedSince(const Snapshot& before);
     // "logical name/attribute" of each SET since the log was cleared.
     QStringList sets() const;
-    // The writable attributes of the meter's list that no SET reached since
-    // the log was cleared.
-    QStringList notWritten() const;
 
     // The page's requests have ended and the meter heard nothing new.
     bool settle(AwesomeTab& page);
