@@ -164,6 +164,23 @@ bool nameValue(const QString& t, Variant* out)
     return ok;
 }
 
+// A number in the type of the one read in its place; one of the same width
+// and the other signedness is taken bit for bit (a SAP read as 255 is -1).
+Variant inTypeOf(const Variant& value, const Variant& read)
+{
+    if (!(read.isNumber() || read.isEnum()) || read.type() == value.type())
+        return value;
+    const int width = Variant::numericWidth(read);
+    if (width == Variant::numericWidth(value) && width > 0 && width < 8) {
+        const quint64 bits = value.toUInt64() & ((quint64(1) << (8 * width)) - 1);
+        const Variant same = Variant::convert(Variant(bits), read.type());
+        if (same.type() == read.type())
+            return same;
+    }
+    const Variant converted = Variant::convert(value, read.type());
+    return converted.type() == read.type() ? converted : value;
+}
+
 } // namespace PushSetupParse
 
 using namespace PushSetupParse;
@@ -195,8 +212,14 @@ DlmsPushSetup& DlmsPushSetup::operator=(const DlmsPushSetup& other)
         m_pushOperationMethod = other.m_pushOperationMethod;
         m_confirmationParameters = other.m_confirmationParameters;
         m_lastConfirmationDateTime = other.m_lastConfirmationDateTime;
+        m_numbersRead = other.m_numbersRead;
     }
     return *this;
+}
+
+DLMS::Variant DlmsPushSetup::asRead(ushort attr, const DLMS::Variant& value) const
+{
+    return inTypeOf(value, m_numbersRead.value(attr));
 }
 
 bool DlmsPushSetup::isVersion0() const { return object()->version() == 0; }
@@ -385,6 +408,7 @@ bool DlmsPushSetup::store(ushort attr, const DLMS::Variant& data, bool sync)
             warning = tr("expected number type");
             break;
         }
+        m_numbersRead.insert(attr, data);
         emit updateRandomisationStartInterval();
         return true;
     case 6:
@@ -392,6 +416,7 @@ bool DlmsPushSetup::store(ushort attr, const DLMS::Variant& data, bool sync)
             warning = tr("expected number type");
             break;
         }
+        m_numbersRead.insert(attr, data);
         emit updateNumberOfRetries();
         return true;
     case 7: {
@@ -410,6 +435,7 @@ bool DlmsPushSetup::store(ushort attr, const DLMS::Variant& data, bool sync)
             break;
         }
         m_repetitionDelay = value;
+        m_numbersRead.insert(attr, data);
         emit updateRepetitionDelay();
         return true;
     }
@@ -425,6 +451,7 @@ bool DlmsPushSetup::store(ushort attr, const DLMS::Variant& data, bool sync)
             warning = tr("expected number type");
             break;
         }
+        m_numbersRead.insert(attr, data);
         emit updatePushClientSap();
         return true;
     case 10: {
@@ -523,21 +550,28 @@ bool DlmsPushSetup::writeCommunicationWindow(const QList<WindowElement>& list, b
 
 bool DlmsPushSetup::writeRandomisationStartInterval(quint16 value, bool sync)
 {
-    return writeEither(5, Variant(value), sync);
+    return writeEither(5, asRead(5, Variant(value)), sync);
 }
 
-bool DlmsPushSetup::writeNumberOfRetries(quint8 value, bool sync) { return writeEither(6, Variant(value), sync); }
+bool DlmsPushSetup::writeNumberOfRetries(quint8 value, bool sync)
+{
+    return writeEither(6, asRead(6, Variant(value)), sync);
+}
 
 bool DlmsPushSetup::writeRepetitionDelay(quint16 minimum, bool sync)
 {
-    return writeEither(7, Variant(minimum), sync);
+    return writeEither(7, asRead(7, Variant(minimum)), sync);
 }
 
 bool DlmsPushSetup::writeRepetitionDelay(const RepetitionDelay& value, bool sync)
 {
-    return writeEither(
-        7, Variant(QVector<Variant>{Variant(value.minimum), Variant(value.exponent), Variant(value.maximum)}, true),
-        sync);
+    const Variant read = m_numbersRead.value(7);
+    QVector<Variant> elements{Variant(value.minimum), Variant(value.exponent), Variant(value.maximum)};
+    if (read.count() == elements.size()) {
+        for (int i = 0; i < elements.size(); ++i)
+            elements[i] = inTypeOf(elements[i], read.at(i));
+    }
+    return writeEither(7, Variant(elements, true), sync);
 }
 
 bool DlmsPushSetup::writePortReference(const QString& logicalName, bool sync)
@@ -546,7 +580,10 @@ bool DlmsPushSetup::writePortReference(const QString& logicalName, bool sync)
     return nameValue(logicalName, &value) && writeEither(8, value, sync);
 }
 
-bool DlmsPushSetup::writePushClientSap(qint8 value, bool sync) { return writeEither(9, Variant(value), sync); }
+bool DlmsPushSetup::writePushClientSap(qint8 value, bool sync)
+{
+    return writeEither(9, asRead(9, Variant(value)), sync);
+}
 
 bool DlmsPushSetup::writePushProtectionParameters(const QList<ProtectionParametersElement>& list, bool sync)
 {

@@ -3,6 +3,7 @@
 #include "CosemDateTime.h"
 #include "IDlmsBaseObject.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -210,4 +211,8 @@ private:
     quint8 m_pushOperationMethod = 0;
     ConfirmationParameters m_confirmationParameters;
     DLMS::DateTime m_lastConfirmationDateTime;
+    // The numbers as read (attributes 5, 6, 7 and 9): an edit goes back in
+    // their types, the elements of the repetition delay each in its own.
+    QHash<ushort, DLMS::Variant> m_numbersRead;
+    DLMS::Variant asRead(ushort attr, const DLMS::Variant& value) const;
 };

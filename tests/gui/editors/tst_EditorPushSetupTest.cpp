@@ -188,6 +188,46 @@ private slots:
         QCOMPARE(write(editor, 3), (QStringList{"SET 3 " + EditorMeter::text(expected), "SET 6 11 07", "SET 9 0F FE"}));
     }
 
+    // An edited number goes back in the type the meter sent it in; in the
+    // repetition delay the elements not edited keep theirs too.
+    void editedNumbersKeepTheirType_data()
+    {
+        QTest::addColumn<quint8>("attribute");
+        QTest::addColumn<DLMS::Variant>("held");
+        QTest::addColumn<QString>("spinBox");
+        QTest::addColumn<int>("edited");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("randomisation interval, double-long-unsigned")
+            << quint8(5) << DLMS::Variant(quint32(300)) << "spinBoxRandomisationStartInterval" << 301
+            << "SET 5 06 00 00 01 2D";
+        QTest::newRow("retries, long-unsigned") << quint8(6) << DLMS::Variant(quint16(3)) << "spinBoxNumberOfRetries" << 4
+                                                << "SET 6 12 00 04";
+        QTest::newRow("push client SAP, unsigned") << quint8(9) << DLMS::Variant(quint8(1)) << "spinBoxPushClientSap" << 2
+                                                   << "SET 9 11 02";
+        QTest::newRow("push client SAP, unsigned 255") << quint8(9) << DLMS::Variant(quint8(255))
+                                                       << "spinBoxPushClientSap" << -2 << "SET 9 11 FE";
+        QTest::newRow("repetition delay, mixed")
+            << quint8(7)
+            << structure({DLMS::Variant(quint32(60)), DLMS::Variant(quint8(2)), DLMS::Variant(quint16(3600))})
+            << "spinBoxRepetitionDelayMin" << 61 << "SET 7 02 03 06 00 00 00 3D 11 02 12 0E 10";
+    }
+    void editedNumbersKeepTheirType()
+    {
+        QFETCH(quint8, attribute);
+        QFETCH(DLMS::Variant, held);
+        QFETCH(QString, spinBox);
+        QFETCH(int, edited);
+        QFETCH(QString, sent);
+        SimObjects::addPushSetup(m().server(), pushName, 1);
+        m().server().setValue(pushName, attribute, held);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(readAll(editor, 9));
+        widget<QSpinBox>(editor, qPrintable(spinBox))->setValue(edited);
+        QCOMPARE(write(editor, 1), QStringList{sent});
+        QCOMPARE(EditorMeter::text(m().server().value(pushName, attribute)), sent.section(QLatin1Char(' '), 2));
+    }
+
     // Amendment rules: a bad port reference stops the Write before anything
     // is queued; send destination and method needs both services known.
     void badInputSendsNothing()

@@ -1,0 +1,186 @@
+#include "RoundTripMeter.h"
+
+#include "AXDRConverter.h"
+#include "AwesomeTab.h"
+#include "EditorAttribute.h"
+#include "SimDefaultMeter.h"
+#include "SimValueObjects.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+
+QString RoundTripMeter::key(const DLMS::Obis& name, int attribute)
+{
+    return QStringLiteral("%1/%2").arg(name.toString()).arg(attribute);
+}
+
+RoundTripMeter::RoundTripMeter(const QString& firmware, const QString& model)
+    : m_meter(std::make_unique<EditorMeter>(QString::fromLatin1(EditorMeter::maker), firmware))
+{
+    if (!model.isEmpty())
+        SimObjects::setModel(server(), model);
+}
+
+RoundTripMeter::Snapshot RoundTripMeter::snapshot()
+{
+    Snapshot values;
+    const auto& objects = m().collection().objects();
+    for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
+        for (const Dictionary::Attribute& attribute : object->attributes) {
+            const QSharedPointer<QByteArray> bytes =
+                DLMS::AXDRConverter::encode(server().value(object.key(), quint8(attribute.number)));
+            values.insert(key(object.key(), attribute.number), bytes ? *bytes : QByteArray("?"));
+        }
+    }
+    return values;
+}
+
+QStringList RoundTripMeter::changedSince(const Snapshot& before)
+{
+    const QString clockTime = key(SimDefaultMeter::clock, 2);
+    const Snapshot after = snapshot();
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() != clockTime && after.value(it.key()) != it.value())
+            changed << QStringLiteral("%1: %2 -> %3")
+                           .arg(it.key(), QString::fromLatin1(it.value().toHex(' ')),
+                                QString::fromLatin1(after.value(it.key()).toHex(' ')));
+    }
+    return changed;
+}
+
+QStringList RoundTripMeter::sets() const
+{
+    QStringList result;
+    for (const SimDlmsServer::Request& request : m_meter->server().requests()) {
+        if (request.service == SimDlmsServer::Service::Set) {
+            const QString set = key(request.logicalName, request.index);
+            if (!result.contains(set))
+                result << set;
+        }
+    }
+    return result;
+}
+
+bool RoundTripMeter::settle(AwesomeTab& page)
+{
+    // A request the page sends makes its proxy busy at once; the page hears
+    // of it queued. Idle twice in a row, with no new request between, is the
+    // end of what the click started, answers that start more included.
+    int seen = -1;
+    int idle = 0;
+    return editorWait([&] {
+        QCoreApplication::processEvents();
+        const int now = server().requests().size();
+        idle = now == seen && !page.isBusy() ? idle + 1 : 0;
+        seen = now;
+        return idle >= 2;
+    });
+}
+
+bool RoundTripMeter::press(AwesomeTab& page, const QString& name)
+{
+    auto* button = page.findChild<QPushButton*>(name);
+    if (!button || !button->isEnabled()) {
+        qWarning() << "no enabled button" << name << "on" << page.title();
+        return false;
+    }
+    button->click();
+    return settle(page);
+}
+
+bool RoundTripMeter::pressAll(AwesomeTab& page, const QString& text)
+{
+    const QList<QPushButton*> buttons = page.findChildren<QPushButton*>();
+    bool any = false;
+    for (QPushButton* button : buttons) {
+        if (button->text() != text || !button->isVisibleTo(&page) || !button->isEnabled())
+            continue;
+        any = true;
+        button->click();
+        if (!settle(page))
+            return false;
+    }
+    if (!any)
+        qWarning() << "no enabled button" << text << "on" << page.title();
+    return any;
+}
+
+bool RoundTripMeter::readThenWrite(AwesomeTab& page, const QStringList& reads, const QStringList& writes, bool strict)
+{
+    page.show();
+    if (!editorWait([&] { return page.isEnabled(); }, 5000)) {
+        qWarning() << page.title() << "stays disabled";
+        return false;
+    }
+    for (const QString& name : reads) {
+        if (!press(page, name))
+            return false;
+    }
+    for (const QString& name : writes) {
+        auto* button = page.findChild<QPushButton*>(name);
+        if (!strict && button && !button->isEnabled())
+            continue;
+        if (!(button ? press(page, name) : pressAll(page, name)))
+            return false;
+    }
+    return true;
+}
+
+bool RoundTripMeter::attributeRoundTrip(const DLMS::Obis& name, quint16 attribute)
+{
+    EditorAttribute editor(core(), name, attribute);
+    if (!editor.read() || !settle(editor) || !editor.hasValue())
+        return false;
+    editor.write();
+    return settle(editor);
+}
+
+bool RoundTripMeter::run(const Pass& pass, QString* problem, bool strict)
+{
+    server().clearLog();
+    const int unexpected = m().boxes.unexpected();
+    const int pending = m().boxes.pending();
+    const int seen = m().boxes.seen().size();
+    std::unique_ptr<AwesomeTab> page(pass.make(core()));
+    if (pass.prepare)
+        pass.prepare(*this, *page);
+    if (!readThenWrite(*page, pass.reads, pass.writes, strict)) {
+        *problem = QStringLiteral("the page did not read and write");
+        return false;
+    }
+    page.reset();
+    if (qEnvironmentVariableIsSet("KALVIO_ROUNDTRIP_SETS"))
+        qInfo().noquote() << "written:" << sets().join(QLatin1String(", "));
+    QStringList missing;
+    const QStringList done = sets();
+    for (const QString& attribute : strict ? pass.written : QStringList()) {
+        if (!done.contains(attribute))
+            missing << attribute;
+    }
+    if (!missing.isEmpty()) {
+        *problem = QStringLiteral("not written: %1 (written: %2)").arg(missing.join(QLatin1String(", ")),
+                                                                      done.join(QLatin1String(", ")));
+        return false;
+    }
+    if (m().boxes.pending() != pending) {
+        *problem = QStringLiteral("a box the pass answers did not come");
+        return false;
+    }
+    if (m().boxes.unexpected() != unexpected) {
+        QStringList texts;
+        for (int i = seen; i < m().boxes.seen().size(); ++i)
+            texts << m().boxes.seen().at(i).text;
+        *problem = QStringLiteral("unexpected boxes: %1").arg(texts.join(QLatin1Char('\n')));
+        return false;
+    }
+    return true;
+}
+
+void RoundTripMeter::addRows(const QStringList& passes)
+{
+    QTest::addColumn<QString>("pass");
+    for (const QString& pass : passes)
+        QTest::newRow(qPrintable(pass)) << pass;
+}

@@ -1,0 +1,46 @@
+#include "RoundTripPasses.h"
+#include "SimDlmsServer.h"
+#include "SimAwkwardValues.h"
+#include "TestMain.h"
+
+#include <QtTest>
+
+// The editors' round trip against a meter whose values have the awkward forms:
+// zero-padded strings, tagged date-times, long lists, bits and types the
+// editors do not expect.
+class RoundTripAwkwardEditorsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RoundTripMeter> m_meter;
+
+private slots:
+    void initTestCase()
+    {
+        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
+        RoundTripPasses::addEditorObjects(m_meter->server());
+        SimObjects::setAwkwardValues(m_meter->server());
+        QVERIFY(m_meter->connect());
+    }
+    void cleanupTestCase() { m_meter.reset(); }
+
+    void unchangedAfterReadAndWrite_data() { RoundTripMeter::addRows(RoundTripPasses::editors().keys()); }
+    void unchangedAfterReadAndWrite()
+    {
+        QFETCH(QString, pass);
+        const RoundTripMeter::Snapshot before = m_meter->snapshot();
+        QString problem;
+        const bool ran = m_meter->run(RoundTripPasses::editors().value(pass), &problem, false);
+        // Faults being mended elsewhere (issue 42); the marks go with the mends.
+        QVERIFY2(ran, qPrintable(problem));
+        const QStringList changed = m_meter->changedSince(before);
+        // What a marked row changes stays visible in the log.
+        for (const QString& change : changed)
+            qInfo().noquote() << "changed" << change;
+        QEXPECT_FAIL("display list", "display period above 2^31 written as 0x7FFFFFFF (item 10)", Continue);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+    }
+};
+
+KALVIO_TEST(RoundTripAwkwardEditorsTest)
+#include "tst_RoundTripAwkwardEditorsTest.moc"

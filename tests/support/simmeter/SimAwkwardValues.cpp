@@ -1,0 +1,86 @@
+#include "SimAwkwardValues.h"
+
+#include "AXDRConverter.h"
+
+#include "SimDefaultMeter.h"
+#include "SimDlmsServer.h"
+#include "SimServiceObjects.h"
+#include "SimValueObjects.h"
+
+namespace SimObjects {
+
+namespace {
+
+using DLMS::Variant;
+
+// Text and zero bytes up to `size`, as a visible-string.
+Variant paddedText(const QByteArray& text, int size)
+{
+    const QByteArray bytes = text.leftJustified(size, '\0');
+    // The QByteArray overload would stop at the first zero.
+    return Variant(QString::fromLatin1(bytes.constData(), bytes.size()));
+}
+
+// A value from its A-XDR bytes: tagged dates and times as the codec keeps
+// them (an octet-string of the same bytes where it cannot).
+Variant fromBytes(const char* hex)
+{
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    bool ok = false;
+    const QSharedPointer<Variant> value = DLMS::AXDRConverter::decode(bytes, &ok, nullptr);
+    return ok && value ? *value : Variant(bytes.mid(1));
+}
+
+// Sets the value where the object exists, keeping the access.
+void change(SimDlmsServer& server, const DLMS::Obis& name, quint8 attribute, const Variant& value)
+{
+    if (server.hasObject(name))
+        server.setValue(name, attribute, value);
+}
+
+} // namespace
+
+void setAwkwardValues(SimDlmsServer& server)
+{
+    using namespace SimDefaultMeter;
+    // The access point padded with zeros, as a modem stores it.
+    change(server, moduleGprsSetup, 2, Variant(QByteArray(R"("apn","user","pass")").leftJustified(32, '\0')));
+    change(server, gprsModemSetup, 2, Variant(QByteArray("internet.sim.example").leftJustified(32, '\0')));
+    // Five trusted numbers, the first padded to 16 bytes: a page shows three.
+    const Variant numbers(QVector<Variant>{paddedText("+79001112233", 16), Variant(QStringLiteral("+79002223344")),
+                                           Variant(QStringLiteral("+79003334455")), Variant(QStringLiteral("+79004445566")),
+                                           Variant(QStringLiteral("+79005556677"))});
+    change(server, moduleModemSetup, 20, numbers);
+    change(server, modemSetup, 20, numbers);
+    change(server, modemSetup, 15, paddedText("T-01", 8));
+    change(server, ipv4Setup, 5, paddedText("meter-00012345", 20));
+    change(server, extendedGsmSettings, 2, paddedText("internet", 16));
+    change(server, moduleExtendedGsm, 2, paddedText("internet", 16));
+    // Tagged date-times and times: the capture time, the daylight saving
+    // changes, the end of the billing period's times and dates.
+    change(server, moduleGsmDiagnostic, 8, fromBytes("1907E8021D07173B3AFF000000"));
+    change(server, SimDefaultMeter::clock, 5, fromBytes("19FFFF03FE0703000000800000"));
+    change(server, SimDefaultMeter::clock, 6, fromBytes("19FFFF0AFE0704000000800000"));
+    change(server, endOfBillingPeriod, 4,
+           Variant(QVector<Variant>{Variant(QVector<Variant>{fromBytes("1B173B00FF"), fromBytes("1AFFFFFFFFFF")}, true),
+                                    Variant(QVector<Variant>{fromBytes("1B00000000"), fromBytes("1AFFFFFFFEFF")}, true)}));
+    // Inputs and outputs in 32 bits, a bit above the sixteen the page shows.
+    change(server, discreteIO, 2, Variant(quint32(0x00010004)));
+    // The start-current factor unsigned, above 2^31.
+    if (server.hasObject(calibrationDataName)) {
+        Variant factors = server.value(calibrationDataName, 2);
+        factors.elements().last() = Variant(quint32(3000000000u));
+        server.setValue(calibrationDataName, 2, factors);
+    }
+    // The relay lock, the display mode and the accounting flags as enums,
+    // the SIM type in 16 bits, the limiters' switches as an unsigned.
+    change(server, relayLock, 2, Variant(quint8(1), true));
+    change(server, moduleSimType, 2, Variant(quint16(0x0102)));
+    change(server, displayModeName, 2, Variant(quint8(0x06), true));
+    change(server, accountingFlagsName, 2, Variant(quint8(0x02), true));
+    change(server, limitersState, 2, Variant(quint8(0xC4)));
+    // A display period above 2^31 s.
+    change(server, displayListName(1), 4, Variant(quint32(0x80000010u)));
+}
+
+} // namespace SimObjects
