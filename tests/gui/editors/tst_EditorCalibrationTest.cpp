@@ -151,7 +151,10 @@ private slots:
         QVERIFY(idle(editor));
         QVERIFY(!current(editor, "spinBoxStartCurrentA")->isEnabled());
 
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickYes());
         button(editor, "pushButtonCalibrateVPP")->click();
+        QCOMPARE(answerer.seen().size(), 1);
         QVERIFY(!editor.isEnabled());
         QVERIFY(idle(editor));
         button(editor, "pushButtonReadVPPFactors")->click();
