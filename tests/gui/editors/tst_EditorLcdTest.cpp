@@ -133,6 +133,26 @@ private slots:
         QCOMPARE(f().server().value(lcdTestList, 3), list);
     }
 
+    // An unedited list goes back in the types the meter sent, not the
+    // standard's (an attribute index as unsigned, a data index as unsigned).
+    void displayListKeepsElementTypes()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        DLMS::Variant list = f().server().value(lcdTestList, 3);
+        list.elements()[0].at(2) = DLMS::Variant(quint8(2));
+        list.elements()[1].at(3) = DLMS::Variant(quint8(1));
+        f().server().setValue(lcdTestList, 3, list);
+        f().server().setLenientType(lcdTestList, 3);
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        QCOMPARE(editor.captureObjects().size(), 2);
+        f().clearLog();
+        editor.writeAll();
+        QVERIFY(waitUntil([&] { return editor.object()->isReady() && listServed(SimDlmsServer::Service::Set).size() == 2; }));
+        QCOMPARE(lcdBytes(f().server().value(lcdTestList, 3)), lcdBytes(list));
+    }
+
     // Bits the form does not show go back as the meter sent them.
     void threePhaseMaskKeepsHiddenBits()
     {
