@@ -3017,6 +3017,34 @@ Not written: %1</source>
         <source>The meter reported %0 start currents; only one or two can be written.</source>
         <translation>Счётчик сообщил %0 значений стартового тока; записать можно только одно или два.</translation>
     </message>
+    <message>
+        <source>%0: VPP calibration done.</source>
+        <translation>%0: калибровка VPP выполнена.</translation>
+    </message>
+    <message>
+        <source>%0: VPP calibration failed: %1</source>
+        <translation>%0: калибровка VPP не выполнена: %1</translation>
+    </message>
+    <message>
+        <source>%0: VPP calibration failed: no answer from the meter.</source>
+        <translation>%0: калибровка VPP не выполнена: прибор учета не ответил.</translation>
+    </message>
+    <message>
+        <source>Calibrate VPP? The meter measures its VPP factors anew and replaces the ones it holds, which changes its measuring state.</source>
+        <translation>Выполнить калибровку VPP? Прибор учета заново измерит коэффициенты VPP и заменит хранимые, что изменит его измерительное состояние.</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>%0: VPP calibration was not sent: the meter is not ready.</source>
+        <translation>%0: калибровка VPP не отправлена: прибор учета не готов.</translation>
+    </message>
 </context>
 <context>
     <name>EditorClock</name>
@@ -3929,6 +3957,10 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>Maximum allowed number of objects: %0</source>
         <translation>Максимально допустимое число объектов: %0</translation>
+    </message>
+    <message>
+        <source>The display time %0 does not fit the type the meter holds it in: it was not written.</source>
+        <translation>Время отображения %0 не помещается в тип, в котором его хранит прибор учета: оно не записано.</translation>
     </message>
 </context>
 <context>
@@ -5914,6 +5946,14 @@ Error: %1</source>
         <source>The meter sent a secret that is not a string: it is not shown.</source>
         <translation>Прибор учета прислал секрет, который не является строкой: он не показан.</translation>
     </message>
+    <message>
+        <source>%0: the secret was not read: the meter is not ready.</source>
+        <translation>%0: секрет не прочитан: прибор учета не готов.</translation>
+    </message>
+    <message>
+        <source>This client may not read the secret (attribute 7) of this association.</source>
+        <translation>Этому клиенту не разрешено читать секрет (атрибут 7) этой ассоциации.</translation>
+    </message>
 </context>
 <context>
     <name>WidgetCalibration</name>
@@ -7371,8 +7411,16 @@ Are you sure you want to continue?</source>
         <translation>2 направления</translation>
     </message>
     <message>
-        <source>The accounting flags the meter sent are not a byte: nothing can be written.</source>
-        <translation>Признаки учета, присланные прибором учета, не являются байтом: записать ничего нельзя.</translation>
+        <source>Every day</source>
+        <translation>Каждый день</translation>
+    </message>
+    <message>
+        <source>Day %0</source>
+        <translation>День %0</translation>
+    </message>
+    <message>
+        <source>The accounting flags the meter sent are not a number: nothing can be written.</source>
+        <translation>Признаки учета, присланные прибором учета, не являются числом: записать ничего нельзя.</translation>
     </message>
 </context>
 <context>
@@ -7452,6 +7500,14 @@ Are you sure you want to continue?</source>
     <message>
         <source>Failed to load json file</source>
         <translation>Не удалось загрузить файл json</translation>
+    </message>
+    <message>
+        <source>The table holds at most %0 rows.</source>
+        <translation>Таблица вмещает не более %0 строк.</translation>
+    </message>
+    <message>
+        <source>The file holds %0 rows; the table holds at most %1.</source>
+        <translation>В файле %0 строк; таблица вмещает не более %1.</translation>
     </message>
 </context>
 </TS>

@@ -6,11 +6,15 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
+#include "ValueForm.h"
 #include "ui_EditorCalibration.h"
 
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+#include <utility>
 
 #include <limits>
 
@@ -42,10 +46,29 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     connect(m_ui->pushButtonSaveCalibrationFactors, &QPushButton::clicked, this,
             [this] { calibrationFactorsModel->write(); });
     connect(m_ui->pushButtonSaveStartCurrent, &QPushButton::clicked, this, &EditorCalibration::writeStartCurrent);
-    connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, this, [this] { m_object->calibrateVPP(); });
+    connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, this, &EditorCalibration::calibrateVPP);
+    connect(m_object, &IDlmsBaseObject::executeSuccess, this, [this](ushort method) {
+        if (method == 1 && std::exchange(m_vppRunning, false))
+            emit statusMessage(tr("%0: VPP calibration done.").arg(title()));
+    });
+    connect(m_object, &IDlmsBaseObject::executeFail, this, [this](ushort method, uchar result) {
+        if (method == 1 && std::exchange(m_vppRunning, false))
+            emit statusMessage(tr("%0: VPP calibration failed: %1")
+                                   .arg(title(), refusalText(this->core(), Request::Execute, result)));
+    });
+    connect(m_object, &IDlmsBaseObject::executeException, this, [this](ushort method, DLMS::Error) {
+        if (method == 1 && std::exchange(m_vppRunning, false))
+            emit statusMessage(tr("%0: VPP calibration failed: no answer from the meter.").arg(title()));
+    });
     connect(m_ui->spinBoxClockAccurancyFactor, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
         if (!m_filling)
             m_clockKnown = true;
+    });
+    // The start currents and the clock factor as the meter sent them: what
+    // the engineer leaves goes back so, an edit in the type read.
+    connect(m_object->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& data) {
+        if (attr == 3 || attr == 4)
+            m_raw.insert(attr, data);
     });
 
     for (QTableView* view : {m_ui->tableViewCalibrationFactors, m_ui->tableView}) {
@@ -126,6 +149,7 @@ void EditorCalibration::clearContent()
     m_ui->spinBoxClockAccurancyFactor->setValue(0);
     m_filling = false;
     m_clockKnown = false;
+    m_raw.clear();
 }
 
 void EditorCalibration::readAll()
@@ -182,12 +206,54 @@ void EditorCalibration::writeStartCurrent()
     values[0] = quint32(m_ui->spinBoxStartCurrentA->unsignedValue());
     if (values.size() == 2)
         values[1] = quint32(m_ui->spinBoxStartCurrentB->unsignedValue());
-    m_object->writeStartCurrent(values);
+    const DLMS::Variant raw = m_raw.value(3);
+    if (!raw.isArray() || raw.count() != values.size()) {
+        m_object->writeStartCurrent(values);
+        return;
+    }
+    DLMS::Variant value = raw;
+    const QVector<quint32>& read = m_object->startCurrent();
+    for (int i = 0; i < values.size(); ++i) {
+        if (values.at(i) != read.at(i))
+            ValueForm::integerOfType(raw.at(i).type(), DLMS::Variant(values.at(i)), &value.elements()[i]);
+    }
+    m_object->write(3, value);
+}
+
+void EditorCalibration::calibrateVPP()
+{
+    QPointer<EditorCalibration> self(this);
+    // On the heap: the editor, its parent, may go while the box is open.
+    QPointer<QMessageBox> box = new QMessageBox(
+        QMessageBox::Question, Utils::applicationTitle(),
+        tr("Calibrate VPP? The meter measures its VPP factors anew and replaces the ones it holds, which changes "
+           "its measuring state."),
+        QMessageBox::NoButton, this);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->button(QMessageBox::Yes)->setText(tr("Yes"));
+    box->button(QMessageBox::No)->setText(tr("No"));
+    box->setDefaultButton(QMessageBox::No);
+    const int answer = box->exec();
+    delete box;
+    if (!self || answer != QMessageBox::Yes)
+        return;
+    m_vppRunning = m_object->calibrateVPP();
+    if (!m_vppRunning)
+        emit statusMessage(tr("%0: VPP calibration was not sent: the meter is not ready.").arg(title()));
 }
 
 void EditorCalibration::writeClockAccuracyFactor()
 {
     if (!m_clockKnown)
         return;
-    m_object->writeClockAccuracyFactor(quint8(m_ui->spinBoxClockAccurancyFactor->value()));
+    const quint8 factor = quint8(m_ui->spinBoxClockAccurancyFactor->value());
+    const DLMS::Variant raw = m_raw.value(4);
+    DLMS::Variant value(factor);
+    if (ValueForm::isInteger(raw.type())) {
+        if (factor == m_object->clockAccuracyFactor())
+            value = raw;
+        else
+            ValueForm::integerOfType(raw.type(), DLMS::Variant(factor), &value);
+    }
+    m_object->write(4, value);
 }

@@ -2,6 +2,9 @@
 
 #include "AwesomeTab.h"
 #include "Obis.h"
+#include "Variant.h"
+
+#include <QMap>
 
 class CalibrationFactorsModel;
 class DlmsCalibration;
@@ -22,6 +25,8 @@ public:
     void readAll();
     void writeStartCurrent();
     void writeClockAccuracyFactor();
+    // Asks first (No by default); the outcome is one status line.
+    void calibrateVPP();
     void setMainButtonsVisible(bool visible);
     DlmsCalibration* object() const { return m_object; }
 
@@ -46,4 +51,8 @@ private:
     // activation: before that there is nothing to send.
     bool m_clockKnown = false;
     bool m_filling = false;
+    // A VPP calibration this editor sent and whose end it has to tell.
+    bool m_vppRunning = false;
+    // Attributes 3 and 4 as read.
+    QMap<quint16, DLMS::Variant> m_raw;
 };

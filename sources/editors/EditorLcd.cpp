@@ -5,6 +5,8 @@
 #include "DlmsAppCore.h"
 #include "DlmsProfileGeneric.h"
 #include "ModelDictionaryCaptureObjects.h"
+#include "ValueForm.h"
+#include "WideSpinBox.h"
 #include "ui_EditorLcd.h"
 
 #include <QItemSelectionModel>
@@ -34,9 +36,17 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     connect(m_object, &DlmsProfileGeneric::updateCapturePeriod, this, &EditorLcd::onUpdateCapturePeriod);
     connect(m_object, &DlmsProfileGeneric::updateCaptureObject, m_ui->tableView, &QTableView::resizeColumnsToContents);
     connect(m_model, &QAbstractItemModel::rowsInserted, m_ui->tableView, &QTableView::resizeColumnsToContents);
-    connect(m_ui->spinBoxCapturePeriod, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
+    connect(m_ui->spinBoxCapturePeriod, &WideSpinBox::valueChanged, this, [this] {
         if (!m_filling)
             m_periodKnown = true;
+    });
+    // The values as the meter sent them, in their own types: what the
+    // engineer leaves goes back so.
+    connect(m_object->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& data) {
+        if (attr == 4 && ValueForm::isInteger(data.type()))
+            m_periodRead = data;
+        else if (attr == 3)
+            m_listRead = data;
     });
     connectObject(m_object);
 
@@ -94,7 +104,9 @@ void EditorLcd::clearContent()
     m_ui->spinBoxCapturePeriod->clear();
     m_filling = false;
     m_model->clear();
-    m_periodKnown = m_listKnown = false;
+    m_periodKnown = m_listKnown = m_listEdited = false;
+    m_periodRead = m_listRead = DLMS::Variant();
+    m_periodShown.clear();
 }
 
 void EditorLcd::readAll()
@@ -109,6 +121,10 @@ void EditorLcd::writeAll()
         onWritePeriodClicked();
     if (!m_listKnown || !m_object->isWritable(3))
         return;
+    if (!m_listEdited && m_listRead.isArray()) {
+        m_object->writeCaptureObjects(m_listRead);
+        return;
+    }
     QVector<DLMS::Variant> elements;
     // The proxy keeps the data index read in the high byte of the
     // attribute index; a new entry has 0 there.
@@ -127,9 +143,10 @@ void EditorLcd::onUpdateCapturePeriod()
     // A period past the form's range is shown and written back as read.
     const quint32 period = m_object->capturePeriod();
     m_filling = true;
-    m_ui->spinBoxCapturePeriod->setMaximum(int(std::min<quint32>(std::max<quint32>(period, 255), 0x7FFFFFFF)));
-    m_ui->spinBoxCapturePeriod->setValue(int(std::min<quint32>(period, 0x7FFFFFFF)));
+    m_ui->spinBoxCapturePeriod->setRange(0, std::max<quint32>(period, 255));
+    m_ui->spinBoxCapturePeriod->setUnsignedValue(period);
     m_filling = false;
+    m_periodShown = m_ui->spinBoxCapturePeriod->valueText();
     m_ui->pushButtonWriteAll->setEnabled(true);
 }
 
@@ -147,7 +164,20 @@ void EditorLcd::onUpdateCaptureObject()
 
 void EditorLcd::onWritePeriodClicked()
 {
-    m_object->writeCapturePeriod(quint32(m_ui->spinBoxCapturePeriod->value()));
+    const quint64 period = m_ui->spinBoxCapturePeriod->unsignedValue();
+    // Unedited, the value read; edited, in the type read.
+    if (m_periodRead.isNull()) {
+        m_object->writeCapturePeriod(quint32(period));
+    } else if (m_ui->spinBoxCapturePeriod->valueText() == m_periodShown) {
+        m_object->write(4, m_periodRead);
+    } else {
+        DLMS::Variant value;
+        if (ValueForm::integerOfType(m_periodRead.type(), DLMS::Variant(period), &value))
+            m_object->write(4, value);
+        else
+            QMessageBox::warning(this, title(), tr("The display time %0 does not fit the type the meter holds it in: "
+                                                   "it was not written.").arg(period), QMessageBox::Ok);
+    }
 }
 
 void EditorLcd::onAddRowClicked()
@@ -161,7 +191,7 @@ void EditorLcd::onAddRowClicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (m_model->addCaptureObject(dialog.captureObject()))
-        m_listKnown = true;
+        m_listKnown = m_listEdited = true;
 }
 
 void EditorLcd::onDeleteRowClicked()
@@ -170,5 +200,5 @@ void EditorLcd::onDeleteRowClicked()
     if (rows.isEmpty())
         return;
     m_model->removeRows(rows);
-    m_listKnown = true;
+    m_listKnown = m_listEdited = true;
 }

@@ -2,6 +2,7 @@
 
 #include "AwesomeTab.h"
 #include "Obis.h"
+#include "Variant.h"
 
 #include <QVector>
 
@@ -49,4 +50,10 @@ private:
     bool m_periodKnown = false;
     bool m_listKnown = false;
     bool m_filling = false;
+    // As read: the period in its type and as shown, the list as sent; an
+    // unedited one goes back so.
+    DLMS::Variant m_periodRead;
+    QString m_periodShown;
+    DLMS::Variant m_listRead;
+    bool m_listEdited = false;
 };

@@ -4,6 +4,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLcdSetting.h"
+#include "ValueForm.h"
 #include "ui_EditorLcdSetting.h"
 
 #include <QCheckBox>
@@ -56,20 +57,34 @@ EditorLcdSetting::EditorLcdSetting(DlmsApp::Core* core, const DLMS::Obis& logica
     followReadiness(m_object);
     connectObject(m_object);
 
+    // The numbers as the meter sent them: unedited they go back so, edited
+    // in their type with the bits no box shows.
+    connect(m_object->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& data) {
+        if ((attr == 2 || attr == 3 || attr == 5) && ValueForm::isInteger(data.type())) {
+            m_raw.insert(attr, data);
+            m_edited.remove(attr);
+        }
+    });
     // An edit by the engineer makes the attribute one to write.
     connect(m_ui->spinBoxDisplayTime, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
-        if (!m_filling)
+        if (!m_filling) {
             m_known.insert(2);
+            m_edited.insert(2);
+        }
     });
     connect(m_ui->spinBoxReturnTime, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
-        if (!m_filling)
+        if (!m_filling) {
             m_known.insert(3);
+            m_edited.insert(3);
+        }
     });
     connect(m_ui->comboBoxBacklightMode, QOverload<int>::of(&QComboBox::activated), this, [this] { m_known.insert(4); });
     for (QCheckBox* box : m_ui->scrollAreaWidgetContents->findChildren<QCheckBox*>()) {
         connect(box, &QCheckBox::toggled, this, [this] {
-            if (!m_filling)
+            if (!m_filling) {
                 m_known.insert(5);
+                m_edited.insert(5);
+            }
         });
     }
 
@@ -126,6 +141,8 @@ void EditorLcdSetting::diactivate()
 void EditorLcdSetting::clearContent()
 {
     m_known.clear();
+    m_edited.clear();
+    m_raw.clear();
     m_filling = true;
     m_ui->spinBoxDisplayTime->setValue(0);
     m_ui->spinBoxReturnTime->setValue(0);
@@ -191,22 +208,41 @@ void EditorLcdSetting::onUpdateDisplayedValues()
 
 void EditorLcdSetting::writeAll()
 {
-    if (m_known.contains(2))
-        m_object->writeDisplayTime(uchar(m_ui->spinBoxDisplayTime->value()));
-    if (m_known.contains(3))
-        m_object->writeReturnTime(uchar(m_ui->spinBoxReturnTime->value()));
+    const QList<QPair<quint16, QSpinBox*>> times{{2, m_ui->spinBoxDisplayTime}, {3, m_ui->spinBoxReturnTime}};
+    for (const auto& time : times) {
+        const quint16 attr = time.first;
+        if (!m_known.contains(attr))
+            continue;
+        const DLMS::Variant raw = m_raw.value(attr);
+        DLMS::Variant value(quint8(time.second->value()));
+        if (!raw.isNull() && !m_edited.contains(attr))
+            value = raw;
+        else if (!raw.isNull())
+            ValueForm::integerOfType(raw.type(), DLMS::Variant(quint64(time.second->value())), &value);
+        m_object->write(attr, value);
+    }
     if (m_known.contains(4) && m_ui->comboBoxBacklightMode->currentIndex() >= 0)
         m_object->writeBacklightMode(
             DlmsLcdSetting::BackLightMode(quint8(m_ui->comboBoxBacklightMode->currentData().toUInt())));
     if (m_known.contains(5)) {
-        // Bits the form does not show go back as the meter sent them.
-        quint16 shown = 0;
-        quint16 mask = 0;
-        for (int i = 0; i < m_displayedValueBoxes.size(); ++i) {
-            shown |= quint16(1u << i);
-            if (m_displayedValueBoxes.at(i)->isChecked())
-                mask |= quint16(1u << i);
+        const DLMS::Variant raw = m_raw.value(5);
+        QBitArray bits;
+        if (!raw.isNull() && !m_edited.contains(5)) {
+            m_object->write(5, raw);
+        } else if (!raw.isNull() && ValueForm::bitsOf(raw, &bits)) {
+            // Bits the form does not show go back as the meter sent them.
+            for (int i = 0; i < m_displayedValueBoxes.size(); ++i)
+                ValueForm::setNumberBit(bits, i, m_displayedValueBoxes.at(i)->isChecked());
+            m_object->write(5, ValueForm::withBits(raw, bits));
+        } else {
+            quint16 shown = 0;
+            quint16 mask = 0;
+            for (int i = 0; i < m_displayedValueBoxes.size(); ++i) {
+                shown |= quint16(1u << i);
+                if (m_displayedValueBoxes.at(i)->isChecked())
+                    mask |= quint16(1u << i);
+            }
+            m_object->writeDisplayedValues(ushort((m_object->displayedValues() & ~shown) | mask));
         }
-        m_object->writeDisplayedValues(ushort((m_object->displayedValues() & ~shown) | mask));
     }
 }

@@ -2,6 +2,9 @@
 
 #include "AwesomeTab.h"
 #include "Obis.h"
+#include "Variant.h"
+
+#include <QMap>
 
 #include <QSet>
 #include <QVector>
@@ -42,5 +45,9 @@ private:
     // Attributes read since the last activation or changed by the engineer:
     // only these are written.
     QSet<quint16> m_known;
+    // Of those, the ones the engineer changed since the last read, and the
+    // values as read.
+    QSet<quint16> m_edited;
+    QMap<quint16, DLMS::Variant> m_raw;
     bool m_filling = false;
 };

@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLimiter.h"
+#include "ValueForm.h"
 #include "ui_EditorLimiter.h"
 
 #include <QMessageBox>
@@ -98,6 +99,12 @@ EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName,
                 onUpdateEmergencyProfileActive();
         });
     }
+    // The durations and the flag as the meter sent them: unedited they go
+    // back so, edited in their type.
+    connect(m_object->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& data) {
+        if (attr == 6 || attr == 7 || attr == 10)
+            m_raw.insert(attr, data);
+    });
     // An edit by the engineer makes the attribute one to write.
     const QList<QPair<quint16, QDoubleSpinBox*>> boxes{{3, m_ui->activeThreshold}, {4, m_ui->normalThreshold},
                                                       {5, m_ui->emergencyThreshold}, {6, m_ui->minOver},
@@ -175,6 +182,7 @@ void EditorLimiter::clearContent()
     m_known.clear();
     m_read.clear();
     m_shown.clear();
+    m_raw.clear();
     m_filling = true;
     for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
              m_ui->minUnder, m_ui->minOver, m_ui->activeThreshold, m_ui->normalThreshold, m_ui->emergencyThreshold,
@@ -251,10 +259,14 @@ void EditorLimiter::onUpdateThresholds()
 void EditorLimiter::onUpdateDurations()
 {
     m_filling = true;
-    if (m_read.contains(6))
+    if (m_read.contains(6)) {
         m_ui->minOver->setValue(double(m_object->thresholdDurationMinOver()));
-    if (m_read.contains(7))
+        m_shown.insert(6, m_ui->minOver->value());
+    }
+    if (m_read.contains(7)) {
         m_ui->minUnder->setValue(double(m_object->thresholdDurationMinUnder()));
+        m_shown.insert(7, m_ui->minUnder->value());
+    }
     m_filling = false;
 }
 
@@ -262,6 +274,7 @@ void EditorLimiter::onUpdateEmergencyProfileActive()
 {
     m_filling = true;
     m_ui->emergancyProfileActive->setChecked(m_object->emergencyProfileActive());
+    m_shown.insert(10, m_object->emergencyProfileActive() ? 1 : 0);
     m_filling = false;
 }
 
@@ -354,16 +367,28 @@ void EditorLimiter::writeLimiter()
             (m_object->*writes.at(i))(std::llround(shown * power));
         written << attr;
     }
-    if (m_known.contains(6)) {
-        m_object->writeThresholdDurationMinOver(quint32(std::trunc(m_ui->minOver->value())));
-        written << 6;
-    }
-    if (m_known.contains(7)) {
-        m_object->writeThresholdDurationMinUnder(quint32(std::trunc(m_ui->minUnder->value())));
-        written << 7;
+    const QList<QPair<quint16, QDoubleSpinBox*>> durations{{6, m_ui->minOver}, {7, m_ui->minUnder}};
+    for (const auto& duration : durations) {
+        const quint16 attr = duration.first;
+        if (!m_known.contains(attr))
+            continue;
+        const double shown = duration.second->value();
+        const DLMS::Variant raw = m_read.contains(attr) ? m_raw.value(attr) : DLMS::Variant();
+        DLMS::Variant value(quint32(std::trunc(shown)));
+        if (!raw.isNull() && m_shown.value(attr) == shown)
+            value = raw;
+        else if (!raw.isNull() && !ValueForm::integerOfType(raw.type(), DLMS::Variant(quint64(std::trunc(shown))), &value))
+            continue;
+        m_object->write(attr, value);
+        written << attr;
     }
     if (m_known.contains(10)) {
-        m_object->writeEmergencyProfileActive(m_ui->emergancyProfileActive->isChecked());
+        const bool on = m_ui->emergancyProfileActive->isChecked();
+        const DLMS::Variant raw = m_read.contains(10) ? m_raw.value(10) : DLMS::Variant();
+        if (!raw.isNull() && (m_shown.value(10) != 0) == on)
+            m_object->write(10, raw);
+        else
+            m_object->writeEmergencyProfileActive(on);
         written << 10;
     }
     const QMap<quint16, bool (DlmsLimiter::*)()> reads{{3, &DlmsLimiter::readActiveThreshold},

@@ -2,6 +2,7 @@
 
 #include "AwesomeTab.h"
 #include "Obis.h"
+#include "Variant.h"
 
 #include <QMap>
 #include <QPair>
@@ -51,5 +52,7 @@ private:
     QSet<quint16> m_read;
     // What the threshold boxes showed for the values read.
     QMap<quint16, double> m_shown;
+    // The durations and the flag as read.
+    QMap<quint16, DLMS::Variant> m_raw;
     bool m_filling = false;
 };

@@ -7,6 +7,7 @@
 #include "DlmsDisconnectControl.h"
 #include "DlmsObject.h"
 #include "EditorDisconnectControl.h"
+#include "ValueForm.h"
 #include "ui_WidgetDisconnectControl.h"
 
 #include <QMap>
@@ -77,6 +78,8 @@ void WidgetDisconnectControl::clearContent()
     ui->checkBoxRelayLock->setChecked(false);
     ui->editorFrameDisconnectControl->setEnabled(true);
     relayLockKnown = false;
+    relayLockRead = DLMS::Variant();
+    relayLockShown = false;
 }
 
 void WidgetDisconnectControl::activate()
@@ -127,8 +130,12 @@ void WidgetDisconnectControl::diactivate()
 
 bool WidgetDisconnectControl::relayLocked() const
 {
+    // A boolean, or a number that is not 0: some firmware holds the lock as
+    // unsigned or enum.
     const DLMS::Variant value = relayLock->value();
-    return value.type() == DLMS::Boolean && value.toBool();
+    if (value.type() == DLMS::Boolean)
+        return value.toBool();
+    return ValueForm::isInteger(value.type()) && value.toUInt64() != 0;
 }
 
 void WidgetDisconnectControl::onReadHardRelayLock()
@@ -141,9 +148,15 @@ void WidgetDisconnectControl::onReadHardRelayLock()
 
 void WidgetDisconnectControl::onReadRelayLock()
 {
+    const DLMS::Variant value = relayLock->value();
+    const bool known = value.type() == DLMS::Boolean || ValueForm::isInteger(value.type());
     const bool on = relayLocked();
-    relayLockKnown = true;
+    // A lock of another type is no state the page can show or write.
+    relayLockKnown = known;
+    relayLockRead = known ? value : DLMS::Variant();
+    relayLockShown = on;
     ui->checkBoxRelayLock->setChecked(on);
+    ui->checkBoxRelayLock->setEnabled(known && relayLock->isWritable(2));
     // Only the editor's own widgets: the page's buttons follow their own rules.
     ui->editorFrameDisconnectControl->setEnabled(!on);
 }
@@ -154,7 +167,16 @@ void WidgetDisconnectControl::writeRelayLock()
     // not unlock the relay.
     if (!relayLockKnown || relayLock->object()->logicalName().isNull())
         return;
-    relayLock->writeValue(DLMS::Variant(ui->checkBoxRelayLock->isChecked()));
+    const bool on = ui->checkBoxRelayLock->isChecked();
+    // Unedited it goes back as read; switched, in the type read.
+    DLMS::Variant value = relayLockRead;
+    if (relayLockRead.isNull() || on != relayLockShown) {
+        if (relayLockRead.type() == DLMS::Boolean || relayLockRead.isNull())
+            value = DLMS::Variant(on);
+        else if (!ValueForm::integerOfType(relayLockRead.type(), DLMS::Variant(quint8(on ? 1 : 0)), &value))
+            return;
+    }
+    relayLock->writeValue(value);
     relayLock->readValue();
 }
 

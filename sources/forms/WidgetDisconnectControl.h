@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "Variant.h"
 
 class DlmsData;
 class EditorDisconnectControl;
@@ -39,4 +40,7 @@ private:
     // The lock was read since activation or set by the engineer: only then
     // is there a state to write.
     bool relayLockKnown = false;
+    // The lock as read and as it was shown: unedited it goes back as read.
+    DLMS::Variant relayLockRead;
+    bool relayLockShown = false;
 };

@@ -7,6 +7,7 @@
 #include "DlmsLimiter.h"
 #include "DlmsObject.h"
 #include "EditorLimiter.h"
+#include "ValueForm.h"
 #include "WideSpinBox.h"
 #include "ui_WidgetLimiters.h"
 
@@ -34,6 +35,7 @@ const char* const headerLabels[] = {
 };
 const char* const defaultValue = "defaultValue";
 const char* const limiterIndex = "limiterIndex";
+const char* const durationType = "durationType";
 const QRegularExpression hiddenModels(QStringLiteral("(Z\\d{2}M|Z\\d{2}).(11|12)(.+)"));
 constexpr int sealBit = 2;
 constexpr int stateBitCount = 8;
@@ -102,6 +104,7 @@ void WidgetLimiters::clearContent()
     electricSealSwitch = nullptr;
     limiters.clear();
     stateBits.clear();
+    stateRead = DLMS::Variant();
     exchanged = false;
 }
 
@@ -200,6 +203,15 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter)
     connect(limiter, &DlmsLimiter::updateActiveThreshold, this, [this, limiter] { onThreshold(limiter); });
     connect(limiter, &DlmsLimiter::updateThresholdDurationMinOver, this, [this, limiter] { onDuration(limiter); });
     connect(limiter, &IDlmsBaseObject::readinessChange, this, &WidgetLimiters::readinessChange);
+    // The duration's own type: an edit goes back in it, in its range.
+    connect(limiter->object(), &DlmsObject::attributeReadSuccess, duration,
+            [duration](ushort attr, const DLMS::Variant& data) {
+                if (attr != 6 || !ValueForm::isInteger(data.type()) || !DLMS::Variant::isUnsignedType(data.type()))
+                    return;
+                duration->setProperty(durationType, int(data.type()));
+                duration->setRange(0, std::min<quint64>(ValueForm::integerRange(data.type()).second,
+                                                        std::numeric_limits<quint32>::max()));
+            });
     connect(limiter, &IDlmsBaseObject::writeSuccess, this,
             [this, limiter](quint16 attribute) { onWriteSuccess(limiter, attribute); });
 }
@@ -253,11 +265,12 @@ void WidgetLimiters::readData()
 
 void WidgetLimiters::onReadLimitersState()
 {
-    const QBitArray bits = limitersState->value().toBitArray();
+    QBitArray bits;
     // A value of another shape or too short to hold the bits is not the state.
-    if (bits.size() < stateBitCount)
+    if (!ValueForm::bitsOf(limitersState->value(), &bits) || bits.size() < stateBitCount)
         return;
     stateBits = bits;
+    stateRead = limitersState->value();
     const QMap<DLMS::Obis, int> table = limiterBitTable();
     for (const auto& limiter : limiters) {
         auto* state = rowWidget<QCheckBox>(switchPrefix, limiter.get());
@@ -287,8 +300,14 @@ void WidgetLimiters::writeData()
                 reportFailure(limiter.get(), Request::Write, 3, DLMS::TypeUnmatched);
         }
         const QVariant durationBase = duration ? duration->property(defaultValue) : QVariant();
-        if (duration && durationBase.isValid() && duration->unsignedValue() != durationBase.toULongLong())
-            limiter->writeThresholdDurationMinOver(quint32(duration->unsignedValue()));
+        if (duration && durationBase.isValid() && duration->unsignedValue() != durationBase.toULongLong()) {
+            const QVariant type = duration->property(durationType);
+            DLMS::Variant value(quint32(duration->unsignedValue()));
+            if (type.isValid())
+                ValueForm::integerOfType(quint8(type.toInt()), DLMS::Variant(duration->unsignedValue()), &value);
+            if (!limiter->write(6, value))
+                reportFailure(limiter.get(), Request::Write, 6, DLMS::ConnectionNotOpen);
+        }
         auto* state = rowWidget<QCheckBox>(switchPrefix, limiter.get());
         if (state && table.contains(name) && table.value(name) < bits.size())
             bits.setBit(table.value(name), state->isChecked());
@@ -299,7 +318,9 @@ void WidgetLimiters::writeData()
         if (electricSealSwitch)
             bits.setBit(sealBit, electricSealSwitch->isChecked());
         stateBits = bits;
-        limitersState->writeValue(DLMS::Variant(bits));
+        // In the type, size and byte order read.
+        stateRead = ValueForm::withBits(stateRead, bits);
+        limitersState->writeValue(stateRead);
     }
 }
 

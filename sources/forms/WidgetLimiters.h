@@ -2,6 +2,7 @@
 
 #include "AwesomeTab.h"
 #include "Obis.h"
+#include "Variant.h"
 
 #include <QBitArray>
 #include <QMap>
@@ -54,6 +55,7 @@ private:
     DlmsData* limitersState;
     // The state last read; empty until a read since activation.
     QBitArray stateBits;
+    DLMS::Variant stateRead;
     QCheckBox* electricSealSwitch = nullptr;
     bool writable = false;
     // The grid is usable once an exchange of the page has ended.

@@ -382,7 +382,7 @@ Qt::ItemFlags CalibrationZ28Model::flags(const QModelIndex& index) const
     return result;
 }
 
-bool CalibrationZ28Model::write(int trailingValue)
+bool CalibrationZ28Model::write(const DLMS::Variant& trailingValue)
 {
     if (!m_object)
         return false;
@@ -393,8 +393,9 @@ bool CalibrationZ28Model::write(int trailingValue)
         qWarning() << tr("Calibration factors were not read whole: nothing is written");
         return false;
     }
-    elements.append(DLMS::Variant(qint32(trailingValue)));
-    return m_object->writeValue(DLMS::Variant(elements, true));
+    elements.append(trailingValue);
+    // An array read goes back as an array.
+    return m_object->writeValue(DLMS::Variant(elements, !m_object->value().isArray()));
 }
 
 void CalibrationZ28Model::clear()

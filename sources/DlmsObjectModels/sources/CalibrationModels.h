@@ -82,8 +82,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Sends nothing (a warning instead) unless all 33 values were read, and
-    // false after the proxy is gone.
-    bool write(int trailingValue);
+    // false after the proxy is gone. The trailing value goes as given.
+    bool write(const DLMS::Variant& trailingValue);
     void clear();
     void onUpdateValue();
 

@@ -218,7 +218,10 @@ void WidgetAccessSetting::addAssociationRow(const Dictionary::Object& descriptio
         Row<DlmsAssociationLN>& shown = m_associationRows[index];
         showSecret(shown, shown.object->secret(), DLMS::OctetString);
     });
-    connect(row.readButton, &QPushButton::clicked, object, &DlmsAssociationLN::readSecret);
+    connect(row.readButton, &QPushButton::clicked, this, [this, object] {
+        if (!object->readSecret())
+            emit statusMessage(tr("%0: the secret was not read: the meter is not ready.").arg(title()));
+    });
     connect(row.writeButton, &QPushButton::clicked, this, [this, index] {
         Row<DlmsAssociationLN>& written = m_associationRows[index];
         QByteArray bytes;
@@ -229,7 +232,11 @@ void WidgetAccessSetting::addAssociationRow(const Dictionary::Object& descriptio
         else
             reportFailure(written.object.data(), Request::Execute, 2, DLMS::ConnectionNotOpen);
     });
-    row.readButton->setEnabled(object->isReadable(2));
+    // The secret is attribute 7: its own right decides, and says why not.
+    const bool secretReadable = object->isReadable(7);
+    row.readButton->setEnabled(secretReadable);
+    if (!secretReadable)
+        row.readButton->setToolTip(tr("This client may not read the secret (attribute 7) of this association."));
     row.writeButton->setVisible(object->isExecutable(2));
     m_associationRows.append(row);
 }

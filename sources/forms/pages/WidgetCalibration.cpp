@@ -9,6 +9,8 @@
 #include "DlmsData.h"
 #include "EditorAttribute.h"
 #include "EditorCalibration.h"
+#include "ValueForm.h"
+#include "WideSpinBox.h"
 #include "ui_WidgetCalibration.h"
 
 #include <QHeaderView>
@@ -47,13 +49,15 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->spinBoxStartupPower->setRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    // The editor asks before it calibrates and tells how it ended.
+    connect(m_editor, &AwesomeTab::statusMessage, this, &AwesomeTab::statusMessage);
     // Greyed while any of them waits for the meter.
     for (IDlmsBaseObject* object : {static_cast<IDlmsBaseObject*>(m_parameters),
                                     static_cast<IDlmsBaseObject*>(m_editor->object()), m_temperature->object()})
         followReadiness(object);
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &WidgetCalibration::readAll);
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetCalibration::writeAll);
-    connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, m_editor->object(), &DlmsCalibration::calibrateVPP);
+    connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, m_editor, &EditorCalibration::calibrateVPP);
     connect(m_parameters, &DlmsData::updateValue, this, &WidgetCalibration::onParametersValue);
     m_ui->tableViewCalibrationFactors->setModel(m_model);
     m_ui->tableViewCalibrationFactors->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
@@ -120,7 +124,9 @@ void WidgetCalibration::clearContent()
     m_tableRead = false;
     m_ui->pushButtonWrite->setEnabled(false);
     m_ui->pushButtonCalibrateVPP->hide();
-    m_ui->spinBoxStartupPower->setValue(0);
+    m_ui->spinBoxStartupPower->setRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    m_ui->spinBoxStartupPower->setSignedValue(0);
+    m_factorRead = DLMS::Variant();
     setTabHidden(true);
 }
 
@@ -144,7 +150,7 @@ void WidgetCalibration::writeAll()
                                  tr("The calibration factors have not been read whole: nothing was written. Read "
                                     "them first."),
                                  QMessageBox::Ok);
-        else if (!m_model->write(m_ui->spinBoxStartupPower->value()))
+        else if (!m_model->write(startFactorToWrite()))
             reportFailure(m_parameters, Request::Write, 2, DLMS::ConnectionNotOpen);
     }
     m_temperature->write();
@@ -155,6 +161,29 @@ void WidgetCalibration::onParametersValue()
     // Only a value of the table's shape says which number is the factor.
     const DLMS::Variant value = m_parameters->value();
     m_tableRead = hasTableShape(value);
-    if (m_tableRead)
-        m_ui->spinBoxStartupPower->setValue(int(value.elements().last().toInt()));
+    if (!m_tableRead)
+        return;
+    // Shown in the whole range of its type, unsigned as unsigned.
+    m_factorRead = value.elements().last();
+    WideSpinBox* box = m_ui->spinBoxStartupPower;
+    const QPair<qint64, quint64> range = ValueForm::integerRange(m_factorRead.type());
+    box->setRange(range.first, range.second);
+    if (box->isUnsigned())
+        box->setUnsignedValue(m_factorRead.toUInt64());
+    else
+        box->setSignedValue(m_factorRead.toInt64());
+    m_factorShown = box->valueText();
+}
+
+DLMS::Variant WidgetCalibration::startFactorToWrite() const
+{
+    // Unedited it goes back as read; edited, in the type read.
+    const WideSpinBox* box = m_ui->spinBoxStartupPower;
+    if (box->valueText() == m_factorShown)
+        return m_factorRead;
+    DLMS::Variant value = m_factorRead;
+    ValueForm::integerOfType(m_factorRead.type(),
+                             box->isUnsigned() ? DLMS::Variant(box->unsignedValue()) : DLMS::Variant(box->signedValue()),
+                             &value);
+    return value;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "Variant.h"
 
 class CalibrationZ28Model;
 class DlmsData;
@@ -32,6 +33,8 @@ protected:
     void clearContent() override;
 
 private:
+    DLMS::Variant startFactorToWrite() const;
+
     Ui_WidgetCalibration* m_ui;
     DlmsData* m_parameters;
     EditorAttribute* m_temperature;
@@ -39,4 +42,7 @@ private:
     EditorCalibration* m_editor;
     // The last value had the table's shape: the model holds every factor.
     bool m_tableRead = false;
+    // The start current factor as read and as first shown.
+    DLMS::Variant m_factorRead;
+    QString m_factorShown;
 };

@@ -4,6 +4,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsData.h"
+#include "ValueForm.h"
 #include "ui_WidgetControls.h"
 
 #include <QRegularExpression>
@@ -85,28 +86,35 @@ void WidgetControls::clearContent()
 {
     for (QCheckBox* box : qAsConst(m_boxes))
         box->setChecked(false);
+    m_bits.clear();
+    m_read = DLMS::Variant();
     m_ui->pushButtonWrite->setEnabled(false);
 }
 
 void WidgetControls::showMask()
 {
-    const DLMS::Variant value = DLMS::Variant::convert(m_data->value(), DLMS::LongUnsigned);
-    // A value that is no 16-bit number leaves the boxes as they were.
-    if (value.type() != DLMS::LongUnsigned || !value.value().isValid())
+    QBitArray bits;
+    // A value that holds no bits leaves the boxes as they were.
+    if (!ValueForm::bitsOf(m_data->value(), &bits))
         return;
-    const quint16 mask = quint16(value.toInt64() & 0xFFFF);
-    for (int bit = 0; bit < m_boxes.size(); ++bit)
-        m_boxes.at(bit)->setChecked(mask & (1u << bit));
+    m_bits = bits;
+    m_read = m_data->value();
+    for (int bit = 0; bit < m_boxes.size(); ++bit) {
+        QCheckBox* box = m_boxes.at(bit);
+        box->setChecked(ValueForm::numberBit(bits, bit));
+        // A bit the value does not have cannot be set.
+        setWidgetReadOnly(box, !m_writable || bit >= bits.size());
+    }
     m_ui->pushButtonWrite->setEnabled(m_writable);
 }
 
 void WidgetControls::writeMask()
 {
-    quint16 mask = 0;
-    for (int bit = 0; bit < m_boxes.size(); ++bit) {
-        if (m_boxes.at(bit)->isChecked())
-            mask |= quint16(1u << bit);
-    }
-    // The meter gets back the type it sent.
-    m_data->writeValue(DLMS::Variant::convert(DLMS::Variant(mask), m_data->value().type()), false);
+    if (m_read.isNull())
+        return;
+    // In the type, size and byte order read; the bits no box shows as read.
+    QBitArray bits = m_bits;
+    for (int bit = 0; bit < m_boxes.size(); ++bit)
+        ValueForm::setNumberBit(bits, bit, m_boxes.at(bit)->isChecked());
+    m_data->writeValue(ValueForm::withBits(m_read, bits), false);
 }

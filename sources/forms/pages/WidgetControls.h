@@ -1,6 +1,9 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "Variant.h"
+
+#include <QBitArray>
 
 #include <QList>
 
@@ -8,8 +11,9 @@ class DlmsData;
 class QCheckBox;
 class Ui_WidgetControls;
 
-// "Controls": the meter's eight discrete inputs and eight outputs as the bits
-// of one 16-bit value, read and, where the collection allows, written back.
+// "Controls": the meter's eight discrete inputs and eight outputs as the low
+// 16 bits of one value, read and, where the collection allows, written back
+// in the form read.
 class WidgetControls : public AwesomeTab
 {
     Q_OBJECT
@@ -36,4 +40,7 @@ private:
     DlmsData* m_data;
     QList<QCheckBox*> m_boxes;
     bool m_writable = false;
+    // The value last shown and its bits: what the boxes do not show goes back as read.
+    DLMS::Variant m_read;
+    QBitArray m_bits;
 };

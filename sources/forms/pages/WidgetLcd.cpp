@@ -7,6 +7,7 @@
 #include "DlmsData.h"
 #include "DlmsProfileGeneric.h"
 #include "EditorLcd.h"
+#include "ValueForm.h"
 #include "ui_WidgetLcd.h"
 
 #include <QMessageBox>
@@ -169,7 +170,7 @@ void WidgetLcd::writeAll()
     if (!m_mode->isWritable(2))
         return;
     if (const std::optional<quint8> value = modeToWrite(tr("The display list was written, the mode was not."))) {
-        if (!m_mode->writeValue(DLMS::Variant(*value)))
+        if (!m_mode->writeValue(modeValue(*value)))
             reportFailure(m_mode, Request::Write, 2, DLMS::ConnectionNotOpen);
     }
 }
@@ -177,7 +178,7 @@ void WidgetLcd::writeAll()
 void WidgetLcd::writeMode()
 {
     if (const std::optional<quint8> value = modeToWrite(tr("Nothing was written."))) {
-        if (!m_mode->writeValue(DLMS::Variant(*value)))
+        if (!m_mode->writeValue(modeValue(*value)))
             reportFailure(m_mode, Request::Write, 2, DLMS::ConnectionNotOpen);
     }
 }
@@ -199,11 +200,18 @@ std::optional<quint8> WidgetLcd::modeToWrite(const QString& consequence)
     return quint8((*m_modeValue & 0xF0) | (backlight << 2) | buttons);
 }
 
+DLMS::Variant WidgetLcd::modeValue(quint8 mode) const
+{
+    // In the type the meter sent: an unsigned, an enum or a wider integer.
+    DLMS::Variant value(mode);
+    ValueForm::integerOfType(m_modeType, DLMS::Variant(mode), &value);
+    return value;
+}
+
 void WidgetLcd::onModeValue()
 {
     const DLMS::Variant value = m_mode->value();
-    const bool integer = value.isNumber() && value.type() != DLMS::FloatingPoint && value.type() != DLMS::Float32
-                      && value.type() != DLMS::Float64;
+    const bool integer = ValueForm::isInteger(value.type());
     if (!integer || value.toInt64() < 0 || value.toInt64() > 0xFF) {
         QMessageBox::warning(this, Utils::applicationTitle(),
                              tr("The display mode the meter sent is not a byte: it is not shown."), QMessageBox::Ok);
@@ -211,6 +219,7 @@ void WidgetLcd::onModeValue()
     }
     const quint8 mode = quint8(value.toInt64());
     m_modeValue = mode;
+    m_modeType = value.type();
     const auto select = [](QComboBox* combo, int index) {
         combo->setCurrentIndex(index < combo->count() ? index : -1);
     };

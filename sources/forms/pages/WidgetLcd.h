@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "Variant.h"
 
 #include <QVector>
 
@@ -38,6 +39,7 @@ private:
     // The byte to write, or none (with the reason told) while a shown list
     // has no selection.
     std::optional<quint8> modeToWrite(const QString& consequence);
+    DLMS::Variant modeValue(quint8 mode) const;
 
     Ui_WidgetLcd* m_ui;
     DlmsData* m_mode;
@@ -45,4 +47,5 @@ private:
     bool m_oldLayout = false;
     // The byte as last read: the bits the lists do not show go back as they were.
     std::optional<quint8> m_modeValue;
+    quint8 m_modeType = DLMS::Unsigned;
 };

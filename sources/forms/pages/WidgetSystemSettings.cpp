@@ -8,6 +8,7 @@
 #include "DlmsCore.h"
 #include "EditorAttribute.h"
 #include "HdlcCore.h"
+#include "ValueForm.h"
 #include "ui_WidgetSystemSettings.h"
 
 #include <QCheckBox>
@@ -89,6 +90,8 @@ const QString ratiosFlagModel = QStringLiteral("^(Z4\\dM).(11|12)");
 
 // The COSEM day of month that means the last day of the month.
 constexpr int lastDayOfMonth = 254;
+// Day of month not specified: the schedule runs every day.
+constexpr int everyDay = 0xFF;
 
 QString translated(const char* text)
 {
@@ -101,9 +104,22 @@ QString caption(const char* text, const DLMS::Obis& name, bool displayObis)
     return displayObis ? QStringLiteral("%1 (%2)").arg(shown, name.toString()) : shown;
 }
 
+// A boolean, or a number some firmware holds the switch as.
 bool isBooleanTrue(const DLMS::Variant& value)
 {
+    if (ValueForm::isInteger(value.type()))
+        return value.toUInt64() != 0;
     return value.isBoolean() && value.toBool();
+}
+
+// The other state in the type read.
+DLMS::Variant switched(const DLMS::Variant& value)
+{
+    const bool on = !isBooleanTrue(value);
+    DLMS::Variant result(on);
+    if (ValueForm::isInteger(value.type()))
+        ValueForm::integerOfType(value.type(), DLMS::Variant(quint8(on ? 1 : 0)), &result);
+    return result;
 }
 
 } // namespace
@@ -365,8 +381,7 @@ void WidgetSystemSettings::switchFirmware()
 {
     if (m_commandRunning)
         return;
-    const bool current = isBooleanTrue(m_firmwareSwitch.value());
-    if (submit(&m_firmwareSwitch, DLMS::Variant(!current), false))
+    if (submit(&m_firmwareSwitch, switched(m_firmwareSwitch.value()), false))
         m_firmwareSwitch.readValue();
 }
 
@@ -563,7 +578,16 @@ void WidgetSystemSettings::showBillingPeriod()
     day->setEnabled(m_billingRow.writable);
     time->setEnabled(m_billingRow.writable);
     const DlmsSingleActionSchedule::ExecutionTime& first = times.first();
-    day->setCurrentIndex(day->findData(int(first.date.day)));
+    // A day the list lacks (every day, 29 to 31, the second last) gets an
+    // item of its own: it goes back as read.
+    const int dayOfMonth = first.date.day;
+    if (day->findData(dayOfMonth) < 0) {
+        const QString text = dayOfMonth == everyDay ? tr("Every day")
+                           : dayOfMonth <= 31       ? QString::number(dayOfMonth)
+                                                    : tr("Day %0").arg(dayOfMonth);
+        day->addItem(text, dayOfMonth);
+    }
+    day->setCurrentIndex(day->findData(dayOfMonth));
     const QTime shown(first.time.hour, first.time.minute);
     time->setTime(shown.isValid() ? shown : QTime(0, 0));
     time->setProperty("shown", time->time());
@@ -641,15 +665,20 @@ void WidgetSystemSettings::addAccountingFlagRows(const QString& sectionTitle)
 
 bool WidgetSystemSettings::acceptFlags()
 {
+    // Any integer: its other bits, its size and its type go back as read.
     const DLMS::Variant value = m_accountingFlags->value();
-    const bool integer = value.isNumber() && value.type() != DLMS::FloatingPoint && value.type() != DLMS::Float32
-                      && value.type() != DLMS::Float64;
-    if (integer && value.toInt64() >= 0 && value.toInt64() <= 0xFF) {
-        m_flags = quint8(value.toInt64());
+    if (ValueForm::isInteger(value.type())) {
+        m_flags = value;
         return true;
     }
     m_flags.reset();
     return false;
+}
+
+bool WidgetSystemSettings::flagBit(int bit) const
+{
+    QBitArray bits;
+    return m_flags && ValueForm::bitsOf(*m_flags, &bits) && ValueForm::numberBit(bits, bit);
 }
 
 void WidgetSystemSettings::showTransformationRatios()
@@ -659,7 +688,7 @@ void WidgetSystemSettings::showTransformationRatios()
     m_ratiosRow.writeButton->setEnabled(valid && m_ratiosRow.writable);
     m_ratiosRow.editors.at(0)->setEnabled(valid && m_ratiosRow.writable);
     if (valid)
-        static_cast<QCheckBox*>(m_ratiosRow.editors.at(0))->setChecked(*m_flags & 0x01);
+        static_cast<QCheckBox*>(m_ratiosRow.editors.at(0))->setChecked(flagBit(0));
 }
 
 void WidgetSystemSettings::showDirections()
@@ -669,23 +698,23 @@ void WidgetSystemSettings::showDirections()
     m_directionsRow.writeButton->setEnabled(valid && m_directionsRow.writable);
     combo->setEnabled(valid && m_directionsRow.writable);
     if (valid) {
-        combo->setCurrentIndex(combo->findData(bool(*m_flags & 0x02)));
+        combo->setCurrentIndex(combo->findData(flagBit(1)));
         return;
     }
     combo->setCurrentIndex(-1);
     QMessageBox::warning(this, Utils::applicationTitle(),
-                         tr("The accounting flags the meter sent are not a byte: nothing can be written."),
+                         tr("The accounting flags the meter sent are not a number: nothing can be written."),
                          QMessageBox::Ok);
 }
 
 void WidgetSystemSettings::writeFlags(int bit, bool set)
 {
-    if (!m_flags)
+    QBitArray bits;
+    if (!m_flags || !ValueForm::bitsOf(*m_flags, &bits))
         return;
-    quint8 value = quint8(*m_flags & ~(1u << bit));
-    if (set)
-        value |= quint8(1u << bit);
-    if (submit(m_accountingFlags.data(), DLMS::Variant(value), false))
+    ValueForm::setNumberBit(bits, bit, set);
+    const DLMS::Variant value = ValueForm::withBits(*m_flags, bits);
+    if (submit(m_accountingFlags.data(), value, false))
         m_flagWrites.append(value);
 }
 
@@ -693,7 +722,7 @@ void WidgetSystemSettings::onFlagsWritten(ushort attr, bool success)
 {
     if (attr != 2 || m_flagWrites.isEmpty())
         return;
-    const quint8 written = m_flagWrites.takeFirst();
+    const DLMS::Variant written = m_flagWrites.takeFirst();
     // The next write builds on what the meter now holds.
     if (success)
         m_flags = written;

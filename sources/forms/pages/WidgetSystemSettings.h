@@ -90,6 +90,7 @@ private:
     void writeFlags(int bit, bool set);
     void onFlagsWritten(ushort attr, bool success);
     bool acceptFlags();
+    bool flagBit(int bit) const;
     // A command that asks first; sync waits for the meter and, when it
     // took the command, closes the link.
     void runCommand(DlmsData* object, const QString& question, bool sync);
@@ -113,9 +114,9 @@ private:
     ValueRow m_ratiosRow;
     ValueRow m_directionsRow;
 
-    // The flags as the meter holds them: read, or written and confirmed.
-    std::optional<quint8> m_flags;
-    QList<quint8> m_flagWrites;
+    // The flags as the meter holds them, in its type: read, or written and confirmed.
+    std::optional<DLMS::Variant> m_flags;
+    QList<DLMS::Variant> m_flagWrites;
     // Proxies with requests outstanding: the sections are greyed meanwhile.
     BusyProxies m_busy;
     // Counts activations and deactivations: a wait that returns into

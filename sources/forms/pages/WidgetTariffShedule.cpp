@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QJsonArray>
 #include <QMap>
 #include <QMessageBox>
 
@@ -23,6 +24,8 @@ const QMap<int, const char*> tariffAreaNames{
     {1, QT_TRANSLATE_NOOP("WidgetTariffShedule", "Passive")},
 };
 const quint16 tariffCalendarClass = 20;
+// Each row is one action of each day profile: the maker's meters hold 16.
+constexpr int tariffMaximumRows = 16;
 const quint16 tariffActivateMethod = 1;
 
 QString tariffTr(const char* text)
@@ -53,8 +56,14 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
     ui->tableView->resizeColumnsToContents();
     ui->tableView->setItemDelegate(&m_delegate);
 
-    connect(ui->pushButtonAdd, &QPushButton::clicked, this, [this] { m_model.insertRows(-1, 1); },
-            Qt::DirectConnection);
+    connect(ui->pushButtonAdd, &QPushButton::clicked, this, [this] {
+            if (m_model.rowCount() >= tariffMaximumRows) {
+                QMessageBox::information(this, Utils::applicationTitle(),
+                                         tr("The table holds at most %0 rows.").arg(tariffMaximumRows), QMessageBox::Ok);
+                return;
+            }
+            m_model.insertRows(-1, 1);
+        }, Qt::DirectConnection);
     // Follows the whole selection: a reset of the rows empties it without
     // a change being reported.
     connect(ui->tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -183,7 +192,18 @@ void WidgetTariffShedule::onImportClicked()
 {
     const std::optional<QJsonDocument> document =
         JsonFileDialogs::open(this, tr("Failed to open file"), tr("Failed to load json file"));
+    if (!document)
+        return;
+    // More rows than the table holds could never be written: refused whole.
+    const QJsonValue rows = document->object().value(QStringLiteral("shedule"));
+    if (rows.isArray() && rows.toArray().size() > tariffMaximumRows) {
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("The file holds %0 rows; the table holds at most %1.")
+                                 .arg(rows.toArray().size())
+                                 .arg(tariffMaximumRows),
+                             QMessageBox::Ok);
+        return;
+    }
     // The model checks type, version and data, and keeps its rows on any fault.
-    if (document)
-        m_model.loadJson(document->object());
+    m_model.loadJson(document->object());
 }

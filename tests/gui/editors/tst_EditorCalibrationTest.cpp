@@ -1,3 +1,4 @@
+#include "AXDRConverter.h"
 #include "CalibrationModels.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
@@ -142,6 +143,51 @@ private slots:
         QCOMPARE(f().server().value(calibrationTestName, 2).count(), 3);
     }
 
+    // Start currents and the clock factor in the types the meter sent:
+    // unedited as read, edited in that type, on a meter that stores
+    // whatever it is sent.
+    void valuesKeepType_data()
+    {
+        QTest::addColumn<quint8>("attr");
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<DLMS::Variant>("expected");
+        const auto currents = [](quint16 a, quint16 b) {
+            return DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(a), DLMS::Variant(b)});
+        };
+        QTest::newRow("currents long-unsigned") << quint8(3) << currents(100, 200) << false << currents(100, 200);
+        QTest::newRow("currents long-unsigned, edited") << quint8(3) << currents(100, 200) << true
+                                                        << currents(101, 200);
+        QTest::newRow("clock long-unsigned") << quint8(4) << DLMS::Variant(quint16(14)) << false
+                                             << DLMS::Variant(quint16(14));
+        QTest::newRow("clock long-unsigned, edited") << quint8(4) << DLMS::Variant(quint16(14)) << true
+                                                     << DLMS::Variant(quint16(15));
+    }
+    void valuesKeepType()
+    {
+        QFETCH(quint8, attr);
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(bool, edited);
+        QFETCH(DLMS::Variant, expected);
+        f().server().setValue(calibrationTestName, attr, stored);
+        f().server().setLenientType(calibrationTestName, attr);
+        QVERIFY(f().connect({calibration()}));
+        EditorCalibration editor(f().core(), calibrationTestName);
+        editor.readAll();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 4; }));
+        QVERIFY(idle(editor));
+        if (edited && attr == 3)
+            current(editor, "spinBoxStartCurrentA")->stepBy(1);
+        if (edited && attr == 4)
+            editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"))->stepBy(1);
+        f().clearLog();
+        button(editor, attr == 3 ? "pushButtonSaveStartCurrent" : "pushButtonSaveClockAccurancyFactor")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).size() == 1; }));
+        QVERIFY(idle(editor));
+        QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(calibrationTestName, attr))->toHex(),
+                 DLMS::AXDRConverter::encode(expected)->toHex());
+    }
+
     void calibrateVppAndReadOnlyCurrents()
     {
         QVERIFY(f().connect({calibration(calibrationTestName, 1)}));
@@ -151,7 +197,10 @@ private slots:
         QVERIFY(idle(editor));
         QVERIFY(!current(editor, "spinBoxStartCurrentA")->isEnabled());
 
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickYes());
         button(editor, "pushButtonCalibrateVPP")->click();
+        QCOMPARE(answerer.seen().size(), 1);
         QVERIFY(!editor.isEnabled());
         QVERIFY(idle(editor));
         button(editor, "pushButtonReadVPPFactors")->click();

@@ -1,3 +1,4 @@
+#include "AXDRConverter.h"
 #include "DlmsAppCore.h"
 #include "DlmsLcdSetting.h"
 #include "EditorLcd.h"
@@ -11,6 +12,7 @@
 #include "SimValueObjects.h"
 #include "TestMain.h"
 #include "ValueEditorFixture.h"
+#include "WideSpinBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +35,12 @@ QVector<DLMS::CaptureObject> lcdTestColumns(int count)
     for (int i = 0; i < count; ++i)
         columns << DLMS::CaptureObject{3, DLMS::Obis(QStringLiteral("1.0.%1.8.0.255").arg(i + 1)), 2};
     return columns;
+}
+
+QString lcdBytes(const DLMS::Variant& value)
+{
+    const QSharedPointer<QByteArray> bytes = DLMS::AXDRConverter::encode(value);
+    return bytes ? QString::fromLatin1(bytes->toHex(' ')) : QStringLiteral("?");
 }
 
 } // namespace
@@ -125,6 +133,26 @@ private slots:
         QCOMPARE(f().server().value(lcdTestList, 3), list);
     }
 
+    // An unedited list goes back in the types the meter sent, not the
+    // standard's (an attribute index as unsigned, a data index as unsigned).
+    void displayListKeepsElementTypes()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        DLMS::Variant list = f().server().value(lcdTestList, 3);
+        list.elements()[0].at(2) = DLMS::Variant(quint8(2));
+        list.elements()[1].at(3) = DLMS::Variant(quint8(1));
+        f().server().setValue(lcdTestList, 3, list);
+        f().server().setLenientType(lcdTestList, 3);
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        QCOMPARE(editor.captureObjects().size(), 2);
+        f().clearLog();
+        editor.writeAll();
+        QVERIFY(waitUntil([&] { return editor.object()->isReady() && listServed(SimDlmsServer::Service::Set).size() == 2; }));
+        QCOMPARE(lcdBytes(f().server().value(lcdTestList, 3)), lcdBytes(list));
+    }
+
     // Bits the form does not show go back as the meter sent them.
     void threePhaseMaskKeepsHiddenBits()
     {
@@ -146,6 +174,42 @@ private slots:
         editor.findChild<QCheckBox*>(QStringLiteral("checkBoxThreePhaseActiveEnergySum"))->setChecked(false);
         QVERIFY(writeAll(editor, 4));
         QCOMPARE(f().server().value(lcdTestName, 5), DLMS::Variant(quint16(0xFFFE)));
+    }
+
+    // The display time and the mask in the type the meter sent: unedited as
+    // read, edited in that type, on a meter that stores whatever it is sent.
+    void settingsKeepType_data()
+    {
+        QTest::addColumn<quint16>("attr");
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QTest::newRow("time long-unsigned") << quint16(2) << DLMS::Variant(quint16(30)) << false
+                                            << DLMS::Variant(quint16(30));
+        QTest::newRow("time long-unsigned, edited") << quint16(2) << DLMS::Variant(quint16(30)) << true
+                                                    << DLMS::Variant(quint16(31));
+        QTest::newRow("mask unsigned") << quint16(5) << DLMS::Variant(quint8(0x81)) << false
+                                       << DLMS::Variant(quint8(0x81));
+        QTest::newRow("mask unsigned, edited") << quint16(5) << DLMS::Variant(quint8(0x81)) << true
+                                               << DLMS::Variant(quint8(0x80));
+    }
+    void settingsKeepType()
+    {
+        QFETCH(quint16, attr);
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(bool, edited);
+        QFETCH(DLMS::Variant, expected);
+        f().server().setValue(lcdTestName, quint8(attr), stored);
+        f().server().setLenientType(lcdTestName, quint8(attr));
+        QVERIFY(f().connect({lcd()}));
+        EditorLcdSetting editor(f().core(), lcdTestName);
+        QVERIFY(readAll(editor));
+        if (edited && attr == 2)
+            editor.findChild<QSpinBox*>(QStringLiteral("spinBoxDisplayTime"))->stepUp();
+        if (edited && attr == 5)
+            editor.findChild<QCheckBox*>(QStringLiteral("checkBoxThreePhaseActiveEnergySum"))->setChecked(false);
+        QVERIFY(writeAll(editor, 4));
+        QCOMPARE(lcdBytes(f().server().value(lcdTestName, quint8(attr))), lcdBytes(expected));
     }
 
     void onePhaseModelShowsTwelveValues()
@@ -254,7 +318,7 @@ private slots:
         QVERIFY(readList(editor));
         QCOMPARE(listServed(SimDlmsServer::Service::Get), (QList<int>{4, 3}));
         QCOMPARE(editor.captureObjects().size(), 3);
-        QCOMPARE(editor.findChild<QSpinBox*>(QStringLiteral("spinBoxCapturePeriod"))->value(), 300);
+        QCOMPARE(editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"))->unsignedValue(), 300u);
 
         const DLMS::Variant before = f().server().value(lcdTestList, 3);
         f().clearLog();
@@ -273,6 +337,47 @@ private slots:
         view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         editor.findChild<QPushButton*>(QStringLiteral("pushButtonDeleteRow"))->click();
         QCOMPARE(editor.captureObjects(), QVector<DLMS::CaptureObject>{columns.at(1)});
+    }
+
+    // The scroll period in its whole range and its own type, shown and
+    // written back as read, or as entered in the type read.
+    void scrollPeriodKeepsForm_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QTest::newRow("0x80000000") << DLMS::Variant(quint32(0x80000000)) << "2147483648" << QString()
+                                    << DLMS::Variant(quint32(0x80000000));
+        QTest::newRow("0xFFFFFFFF") << DLMS::Variant(quint32(0xFFFFFFFF)) << "4294967295" << QString()
+                                    << DLMS::Variant(quint32(0xFFFFFFFF));
+        QTest::newRow("0x90000000, entered 0x80000001") << DLMS::Variant(quint32(0x90000000)) << "2415919104"
+                                                        << "2147483649" << DLMS::Variant(quint32(0x80000001));
+        QTest::newRow("long-unsigned") << DLMS::Variant(quint16(300)) << "300" << QString()
+                                       << DLMS::Variant(quint16(300));
+        QTest::newRow("long-unsigned, entered 20") << DLMS::Variant(quint16(300)) << "300" << "20"
+                                                   << DLMS::Variant(quint16(20));
+    }
+    void scrollPeriodKeepsForm()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, entered);
+        QFETCH(DLMS::Variant, expected);
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        f().server().setValue(lcdTestList, 4, stored);
+        f().server().setLenientType(lcdTestList, 4);
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        auto* period = editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
+        QCOMPARE(period->valueText(), shown);
+        if (!entered.isEmpty())
+            period->setUnsignedValue(entered.toULongLong());
+        f().clearLog();
+        editor.writeAll();
+        QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set).size() == 2 && editor.isEnabled(); }));
+        QCOMPARE(lcdBytes(f().server().value(lcdTestList, 4)), lcdBytes(expected));
     }
 
     // After a new activation nothing read: nothing written, no empty list.

@@ -1,3 +1,4 @@
+#include "AXDRConverter.h"
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -112,6 +113,41 @@ private slots:
         QCOMPARE(served(SimDlmsServer::Service::Get), (QList<int>{3, 4, 5, 6, 7, 10}));
         QCOMPARE(f().server().value(limiterTestName, 6), DLMS::Variant(quint32(91)));
         QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(12000)));
+    }
+
+    // A duration goes back as read, or edited in the type read, on a meter
+    // that stores whatever type it is sent.
+    void durationKeepsType_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<double>("entered");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QTest::newRow("long-unsigned") << DLMS::Variant(quint16(100)) << -1.0 << DLMS::Variant(quint16(100));
+        QTest::newRow("long-unsigned, edited") << DLMS::Variant(quint16(100)) << 200.0 << DLMS::Variant(quint16(200));
+        QTest::newRow("double-long-unsigned, edited") << DLMS::Variant(quint32(100)) << 200.0
+                                                      << DLMS::Variant(quint32(200));
+    }
+    void durationKeepsType()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(double, entered);
+        QFETCH(DLMS::Variant, expected);
+        f().server().setValue(limiterTestName, 6, stored);
+        f().server().setLenientType(limiterTestName, 6);
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        f().clearLog();
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
+        QVERIFY(idle(editor));
+        if (entered >= 0)
+            box(editor, "minOver")->setValue(entered);
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 6; }));
+        QVERIFY(idle(editor));
+        const QSharedPointer<QByteArray> bytes = DLMS::AXDRConverter::encode(f().server().value(limiterTestName, 6));
+        QCOMPARE(bytes->toHex(), DLMS::AXDRConverter::encode(expected)->toHex());
     }
 
     // Only what was read since the activation or edited goes to the meter.

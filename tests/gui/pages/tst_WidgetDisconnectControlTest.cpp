@@ -137,6 +137,45 @@ private slots:
         QVERIFY(editorFrame->isEnabled());
     }
 
+    // The lock as the meter holds it, in any type: shown as it is, and a
+    // Write sends it back in that type, unedited or switched by the engineer.
+    void relayLockKeepsForm_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("switched");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QTest::newRow("unsigned 1") << DLMS::Variant(quint8(1)) << true << false << DLMS::Variant(quint8(1));
+        QTest::newRow("enum 1") << DLMS::Variant(quint8(1), true) << true << false << DLMS::Variant(quint8(1), true);
+        QTest::newRow("boolean true") << DLMS::Variant(true) << true << false << DLMS::Variant(true);
+        QTest::newRow("unsigned 1, unlocked") << DLMS::Variant(quint8(1)) << true << true << DLMS::Variant(quint8(0));
+        QTest::newRow("enum 0, locked") << DLMS::Variant(quint8(0), true) << false << true
+                                        << DLMS::Variant(quint8(1), true);
+    }
+    void relayLockKeepsForm()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(bool, locked);
+        QFETCH(bool, switched);
+        QFETCH(DLMS::Variant, expected);
+        EditorMeter m(QString::fromLatin1(EditorMeter::maker), QStringLiteral("1.18.0"));
+        addRelayObjects(m, 0, 1, false);
+        m.server().setValue(pageRelayLock, 2, stored);
+        m.server().setLenientType(pageRelayLock, 2);
+        QVERIFY(m.connect());
+        WidgetDisconnectControl page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* lock = child<QCheckBox>(page, "checkBoxRelayLock");
+        QCOMPARE(lock->isChecked(), locked);
+        QCOMPARE(child<QFrame>(page, "editorFrameDisconnectControl")->isEnabled(), !locked);
+        if (switched)
+            lock->click();
+        m.server().clearLog();
+        child(page, "pushButtonWrite")->click();
+        QVERIFY(editorWait([&] { return m.log(pageRelayLock, true).size() == 2 && !page.isBusy() && page.isEnabled(); }));
+        QCOMPARE(EditorMeter::text(m.server().value(pageRelayLock, 2)), EditorMeter::text(expected));
+    }
+
     void hiddenWithoutTheRelayOrForExcludedModels()
     {
         {

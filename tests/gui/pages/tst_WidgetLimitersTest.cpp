@@ -162,6 +162,73 @@ private slots:
         QCOMPARE(m.server().value(limitersStateObject, 2), DLMS::Variant(limiterBits({bitOf5, 2})));
     }
 
+    // The state in any form the meter holds it: shown, and written back in
+    // its type, size and byte order, unedited or with limiter 0 (the last
+    // bit of the first byte) switched off.
+    void stateKeepsForm_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<bool>("switched");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QBitArray sixteen(16);
+        sixteen.setBit(2);
+        sixteen.setBit(7);
+        sixteen.setBit(12);
+        QBitArray sixteenOff = sixteen;
+        sixteenOff.clearBit(7);
+        QTest::newRow("unsigned") << DLMS::Variant(quint8(0x21)) << false << DLMS::Variant(quint8(0x21));
+        QTest::newRow("unsigned, switched") << DLMS::Variant(quint8(0x21)) << true << DLMS::Variant(quint8(0x20));
+        QTest::newRow("octet-string, switched")
+            << DLMS::Variant(QByteArray::fromHex("21")) << true << DLMS::Variant(QByteArray::fromHex("20"));
+        QTest::newRow("bit-string of 16, switched") << DLMS::Variant(sixteen) << true << DLMS::Variant(sixteenOff);
+    }
+    void stateKeepsForm()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(bool, switched);
+        QFETCH(DLMS::Variant, expected);
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({}));
+        m.server().setValue(limitersStateObject, 2, stored);
+        m.server().setLenientType(limitersStateObject, 2);
+        QVERIFY(connectMeter(m));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* switch0 = field<QCheckBox>(page, "switchLimiterState", 0);
+        QVERIFY(switch0->isChecked());
+        QVERIFY(page.findChild<QCheckBox*>(QStringLiteral("nameSwitchLimitersElectricSeal"))->isChecked());
+        if (switched)
+            switch0->setChecked(false);
+        QVERIFY(writePage(m, page, 1));
+        QCOMPARE(EditorMeter::text(m.server().value(limitersStateObject, 2)), EditorMeter::text(expected));
+    }
+
+    // An edited duration goes in the type the meter sent it in.
+    void durationKeepsType_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QTest::newRow("long-unsigned") << DLMS::Variant(quint16(100)) << DLMS::Variant(quint16(200));
+        QTest::newRow("double-long-unsigned") << DLMS::Variant(quint32(100)) << DLMS::Variant(quint32(200));
+    }
+    void durationKeepsType()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(DLMS::Variant, expected);
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7}));
+        m.server().setValue(limiterNumber(0), 6, stored);
+        m.server().setLenientType(limiterNumber(0), 6);
+        QVERIFY(connectMeter(m));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* duration = field<WideSpinBox>(page, "spinBoxValueDuration", 0);
+        QCOMPARE(duration->unsignedValue(), quint64(100));
+        duration->setUnsignedValue(200);
+        QVERIFY(writePage(m, page, 2));
+        QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 6)), EditorMeter::text(expected));
+    }
+
     // A bit the engineer never saw is never written.
     void noStateWriteBeforeARead()
     {

@@ -497,6 +497,13 @@ void SimDlmsServer::setStrictType(const DLMS::Obis& name, quint8 index, bool str
         a->strictType = strict;
 }
 
+void SimDlmsServer::setLenientType(const DLMS::Obis& name, quint8 index, bool lenient)
+{
+    QMutexLocker lock(&m_mutex);
+    if (Attribute* a = attribute(name, index, true))
+        a->lenientType = lenient;
+}
+
 void SimDlmsServer::setSelectors(const DLMS::Obis& name, quint8 index, const QList<quint8>& selectors)
 {
     QMutexLocker lock(&m_mutex);
@@ -1256,7 +1263,8 @@ quint8 SimDlmsServer::write(Request& request, const DLMS::Variant& value)
     }
     if (!writable(attribute->access))
         return DLMS::ReadWriteDenied;
-    if (!attribute->reader && !attribute->value.isNull() && attribute->value.type() != value.type())
+    if (!attribute->reader && !attribute->lenientType && !attribute->value.isNull()
+        && attribute->value.type() != value.type())
         return DLMS::TypeUnmatched;
     if (attribute->strictType && !sameElementTypes(attribute->value, value))
         return DLMS::TypeUnmatched;

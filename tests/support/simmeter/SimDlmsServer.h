@@ -145,6 +145,9 @@ public:
     // A strict attribute refuses a SET whose value differs from the stored one
     // in any element's type or in its element counts (type-unmatched, 12).
     void setStrictType(const DLMS::Obis& name, quint8 index, bool strict = true);
+    // A lenient attribute stores a SET of any type, as some meters do: what a
+    // client changes of the type shows in the stored value.
+    void setLenientType(const DLMS::Obis& name, quint8 index, bool lenient = true);
     // Access selectors the attribute accepts (a profile buffer: 1 and 2).
     void setSelectors(const DLMS::Obis& name, quint8 index, const QList<quint8>& selectors);
     void setReader(const DLMS::Obis& name, quint8 index, const Reader& reader);
@@ -234,6 +237,7 @@ private:
         int writeRefusals = 0;
         quint8 writeRefusal = 0;
         bool strictType = false;
+        bool lenientType = false;
     };
     struct Method {
         quint8 access = MethodAllowed;

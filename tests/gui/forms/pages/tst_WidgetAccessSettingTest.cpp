@@ -127,6 +127,32 @@ private slots:
         }
     }
 
+    // An association's "Read" follows the right of its secret, attribute 7,
+    // and says why when it is off.
+    void secretReadFollowsItsRight_data()
+    {
+        QTest::addColumn<quint8>("access");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no access") << quint8(0) << false;
+        QTest::newRow("read") << quint8(1) << true;
+    }
+    void secretReadFollowsItsRight()
+    {
+        QFETCH(quint8, access);
+        QFETCH(bool, enabled);
+        QVERIFY(start(48));
+        m().setReady(false);
+        Dictionary::Object& association = m().collection().objects()[SimObjects::associationOf(32)];
+        association.attributes[2].access = 1;
+        association.attributes[7].access = access;
+        m().setReady(true);
+        WidgetAccessSetting page(m().core());
+        const SecretRow reader = rows(page).at(1);
+        QCOMPARE(reader.box->title(), association.name);
+        QCOMPARE(reader.read->isEnabled(), enabled);
+        QCOMPARE(reader.read->toolTip().isEmpty(), enabled);
+    }
+
     void rowsPerClient_data()
     {
         QTest::addColumn<quint8>("client");

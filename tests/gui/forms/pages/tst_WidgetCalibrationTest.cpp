@@ -6,8 +6,12 @@
 #include "SimTariffObjects.h"
 #include "TestMain.h"
 #include "WidgetCalibration.h"
+#include "WideSpinBox.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -60,9 +64,101 @@ private slots:
         QVERIFY(editorWait([&] { return page.isEnabled(); }));
         QVERIFY(m().log(SimObjects::calibrationDataName, true).isEmpty());
         QCOMPARE(m().log(makerCalibration, true), (QStringList{"GET 2", "GET 3", "GET 4", "GET 5"}));
-        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonCalibrateVPP"), 1));
-        QCOMPARE(m().log(makerCalibration).size(), 1);
-        QVERIFY(m().log(makerCalibration).first().startsWith(QStringLiteral("ACTION 1")));
+    }
+
+    // "Calibrate VPP" asks first, No by default, and says how it ended.
+    void calibrateVppAsks_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<quint8>("result");
+        QTest::addColumn<int>("actions");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no") << false << quint8(0) << 0 << QString();
+        QTest::newRow("yes") << true << quint8(0) << 1 << "Calibration: VPP calibration done.";
+        QTest::newRow("yes, refused") << true << quint8(3) << 1 << "Calibration: VPP calibration failed: ";
+    }
+    void calibrateVppAsks()
+    {
+        QFETCH(bool, yes);
+        QFETCH(quint8, result);
+        QFETCH(int, actions);
+        QFETCH(QString, line);
+        QVERIFY(start(true, false));
+        m().server().setMethod(makerCalibration, 1, result);
+        WidgetCalibration page(m().core());
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        QString question;
+        bool defaultNo = false;
+        m().boxes.expect([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            question = box->text();
+            defaultNo = box->defaultButton() == box->button(QMessageBox::No);
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        if (result != 0)
+            m().boxes.expect(Answer::clickOk());
+        m().server().clearLog();
+        child(&page, "pushButtonCalibrateVPP")->click();
+        QVERIFY(editorWait([&] { return page.isEnabled() && !page.isBusy() && m().boxes.pending() == 0; }));
+        QTest::qWait(100);
+        QVERIFY(question.contains(QStringLiteral("VPP")));
+        QVERIFY(defaultNo);
+        QCOMPARE(m().log(makerCalibration).size(), actions);
+        if (line.isEmpty()) {
+            QCOMPARE(lines.size(), 0);
+        } else {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().first().toString().startsWith(line), qPrintable(lines.first().first().toString()));
+        }
+    }
+
+    // The start current factor in the whole range of its type, and the
+    // table's own form: Read, then Write unedited or with the factor
+    // entered, on a meter that stores whatever type it is sent.
+    void startFactorKeepsForm_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<DLMS::Variant>("expected");
+        const auto table = [](const DLMS::Variant& factor, bool structure = true) {
+            QVector<DLMS::Variant> elements = SimObjects::calibrationData().elements();
+            elements.last() = factor;
+            return DLMS::Variant(elements, structure);
+        };
+        QTest::newRow("double-long-unsigned above 2^31")
+            << table(DLMS::Variant(quint32(0x80000001))) << "2147483649" << QString()
+            << table(DLMS::Variant(quint32(0x80000001)));
+        QTest::newRow("double-long-unsigned, entered") << table(DLMS::Variant(quint32(5))) << "5" << "4000000000"
+                                                       << table(DLMS::Variant(quint32(4000000000u)));
+        QTest::newRow("long-unsigned, entered") << table(DLMS::Variant(quint16(35))) << "35" << "7"
+                                                << table(DLMS::Variant(quint16(7)));
+        QTest::newRow("double-long, entered") << table(DLMS::Variant(qint32(35))) << "35" << "-7"
+                                              << table(DLMS::Variant(qint32(-7)));
+        QTest::newRow("array") << table(DLMS::Variant(qint32(35)), false) << "35" << QString()
+                               << table(DLMS::Variant(qint32(35)), false);
+    }
+    void startFactorKeepsForm()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, entered);
+        QFETCH(DLMS::Variant, expected);
+        QVERIFY(start(false, true));
+        m().server().setValue(SimObjects::calibrationDataName, 2, stored);
+        m().server().setLenientType(SimObjects::calibrationDataName, 2);
+        WidgetCalibration page(m().core());
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
+        QVERIFY(editorWait([&] { return page.isEnabled(); }));
+        auto* factor = child<WideSpinBox>(&page, "spinBoxStartupPower");
+        QCOMPARE(factor->valueText(), shown);
+        if (!entered.isEmpty()) {
+            factor->editor()->setText(entered);
+            QTest::keyClick(factor->editor(), Qt::Key_Return);
+            QCOMPARE(factor->valueText(), entered);
+        }
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWrite"), 2));
+        QCOMPARE(EditorMeter::text(m().server().value(SimObjects::calibrationDataName, 2)), EditorMeter::text(expected));
     }
 
     // The table form: nothing written before a whole read, then all 34
@@ -75,7 +171,7 @@ private slots:
         QVERIFY(!child<QGroupBox>(&page, "groupBoxFactorsEditor")->isVisibleTo(&page));
         QVERIFY(!child(&page, "pushButtonCalibrateVPP")->isVisibleTo(&page));
         auto* write = child(&page, "pushButtonWrite");
-        auto* factor = child<QSpinBox>(&page, "spinBoxStartupPower");
+        auto* factor = child<WideSpinBox>(&page, "spinBoxStartupPower");
         QVERIFY(write->isEnabled());
 
         m().boxes.expect(Answer::clickOk());
@@ -85,10 +181,10 @@ private slots:
 
         QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
         QVERIFY(editorWait([&] { return page.isEnabled(); }));
-        QCOMPARE(factor->value(), 35);
+        QCOMPARE(factor->signedValue(), 35);
         QVERIFY(PageTest::clickAndWait(m(), &page, write, 2));
         QCOMPARE(m().server().value(SimObjects::calibrationDataName, 2), SimObjects::calibrationData(35));
-        factor->setValue(-7);
+        factor->setSignedValue(-7);
         QVERIFY(PageTest::clickAndWait(m(), &page, write, 2));
         const DLMS::Variant written = m().server().value(SimObjects::calibrationDataName, 2);
         QCOMPARE(written.elements().size(), 34);
@@ -103,11 +199,11 @@ private slots:
                               DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(qint32(1)), DLMS::Variant(qint32(99))},
                                             true));
         WidgetCalibration page(m().core());
-        auto* factor = child<QSpinBox>(&page, "spinBoxStartupPower");
-        factor->setValue(12);
+        auto* factor = child<WideSpinBox>(&page, "spinBoxStartupPower");
+        factor->setSignedValue(12);
         QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
         QVERIFY(editorWait([&] { return page.isEnabled(); }));
-        QCOMPARE(factor->value(), 12);
+        QCOMPARE(factor->signedValue(), 12);
         m().server().clearLog();
         m().boxes.expect(Answer::clickOk());
         child(&page, "pushButtonWrite")->click();

@@ -92,6 +92,53 @@ private slots:
         QCOMPARE(m->server().value(SimDefaultMeter::discreteIO, 2), DLMS::Variant(quint32(0x0204)));
     }
 
+    // Read, then Write with no edit or one box changed, on a meter that stores
+    // whatever type it is sent: the value keeps its type, size and byte
+    // order, and the bits no box shows.
+    void writeKeepsForm_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("toggled");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QBitArray eight(8);
+        eight.setBit(5);
+        eight.setBit(7); // 0x05
+        QBitArray eightEdited = eight;
+        eightEdited.setBit(6); // 0x07
+        QTest::newRow("double-long-unsigned, unedited")
+            << DLMS::Variant(quint32(0x00010004)) << QString() << DLMS::Variant(quint32(0x00010004));
+        QTest::newRow("double-long-unsigned, Input 1")
+            << DLMS::Variant(quint32(0x00010004)) << "Input 1" << DLMS::Variant(quint32(0x00010005));
+        QTest::newRow("octet-string, unedited")
+            << DLMS::Variant(QByteArray::fromHex("0102")) << QString() << DLMS::Variant(QByteArray::fromHex("0102"));
+        QTest::newRow("octet-string, Output 1")
+            << DLMS::Variant(QByteArray::fromHex("0102")) << "Output 1" << DLMS::Variant(QByteArray::fromHex("0002"));
+        QTest::newRow("bit-string of 8, unedited") << DLMS::Variant(eight) << QString() << DLMS::Variant(eight);
+        QTest::newRow("bit-string of 8, Input 2") << DLMS::Variant(eight) << "Input 2" << DLMS::Variant(eightEdited);
+        QTest::newRow("long-unsigned, Output 8")
+            << DLMS::Variant(quint16(0x0001)) << "Output 8" << DLMS::Variant(quint16(0x8001));
+    }
+    void writeKeepsForm()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, toggled);
+        QFETCH(DLMS::Variant, expected);
+        auto m = pageMeter();
+        QVERIFY(m);
+        m->server().setValue(SimDefaultMeter::discreteIO, 2, stored);
+        m->server().setLenientType(SimDefaultMeter::discreteIO, 2);
+        QVERIFY(m->connect());
+        WidgetControls page(m->core());
+        QVERIFY(readMask(*m, page));
+        if (!toggled.isEmpty()) {
+            QCheckBox* box = controlBox(page, toggled);
+            box->setChecked(!box->isChecked());
+        }
+        pageChild<QPushButton>(&page, "pushButtonWrite")->click();
+        QVERIFY(editorWait([&] { return !m->log(SimDefaultMeter::discreteIO).isEmpty() && page.isEnabled(); }));
+        QCOMPARE(EditorMeter::text(m->server().value(SimDefaultMeter::discreteIO, 2)), EditorMeter::text(expected));
+    }
+
     void readOnlyBoxesIgnoreClicks()
     {
         auto m = connectedPageMeter();

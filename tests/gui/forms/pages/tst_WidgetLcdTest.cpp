@@ -125,6 +125,33 @@ private slots:
         QCOMPARE(m().log(SimObjects::displayModeName), QStringList{"SET 2 11 09"});
     }
 
+    // The mode byte goes back in the type the meter sent, edited or not.
+    void modeKeepsType_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QTest::newRow("enum") << DLMS::Variant(quint8(0x06), true) << false << DLMS::Variant(quint8(0x06), true);
+        QTest::newRow("long-unsigned") << DLMS::Variant(quint16(0x06)) << false << DLMS::Variant(quint16(0x06));
+        QTest::newRow("long-unsigned, edited") << DLMS::Variant(quint16(0x06)) << true << DLMS::Variant(quint16(0x0A));
+        QTest::newRow("enum, edited") << DLMS::Variant(quint8(0x06), true) << true << DLMS::Variant(quint8(0x0A), true);
+    }
+    void modeKeepsType()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(bool, edited);
+        QFETCH(DLMS::Variant, expected);
+        QVERIFY(start(QStringLiteral("2.2.0"), 0));
+        m().server().setValue(SimObjects::displayModeName, 2, stored);
+        m().server().setLenientType(SimObjects::displayModeName, 2);
+        WidgetLcd page(m().core());
+        QVERIFY(readAll(page));
+        if (edited)
+            child<QComboBox>(&page, "comboBoxBacklightMode")->setCurrentIndex(2);
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWriteMode"), 1));
+        QCOMPARE(EditorMeter::text(m().server().value(SimObjects::displayModeName, 2)), EditorMeter::text(expected));
+    }
+
     // Without a mode in every list, Write sends the display list alone and says so.
     void noModeWithoutSelection()
     {

@@ -107,8 +107,11 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::newRow("DLMS firmware") << DLMS::Variant(false) << "Quarn DLMS" << "SET 2 03 01" << false;
         QTest::newRow("factory firmware") << DLMS::Variant(true) << "Factory" << "SET 2 03 00" << false;
-        // The meter keeps its own type: it refuses the boolean, and says so.
-        QTest::newRow("not a boolean") << DLMS::Variant(quint8(1)) << "Quarn DLMS" << "SET 2 03 01" << true;
+        // A switch held as a number is shown as such and switched in its type.
+        QTest::newRow("unsigned 1") << DLMS::Variant(quint8(1)) << "Factory" << "SET 2 11 00" << false;
+        QTest::newRow("enum 0") << DLMS::Variant(quint8(0), true) << "Quarn DLMS" << "SET 2 16 01" << false;
+        // The meter refuses the write, and the page says so.
+        QTest::newRow("refused") << DLMS::Variant(false) << "Quarn DLMS" << "SET 2 03 01" << true;
     }
     void firmwareSwitch()
     {
@@ -118,6 +121,8 @@ private slots:
         QFETCH(bool, refused);
         QVERIFY(start());
         m().server().setValue(SimObjects::firmwareSwitchName, 2, state);
+        if (refused)
+            m().server().refuseWrite(SimObjects::firmwareSwitchName, 2, 3);
         WidgetSystemSettings page(m().core());
         auto* button = child(&page, "pushButtonSwitchFirmware");
         QVERIFY(!button->isEnabled());
@@ -324,11 +329,6 @@ private slots:
                 write = button;
         }
         QVERIFY(write);
-        // 23:59 of no particular day: no day item, nothing to write.
-        QVERIFY(readAll(page));
-        QCOMPARE(day->currentIndex(), -1);
-        QVERIFY(!write->isEnabled());
-
         m().server().setValue(billingName, 4, executionTimes());
         QVERIFY(readAll(page));
         QCOMPARE(day->currentText(), QStringLiteral("Last day of month"));
@@ -344,6 +344,44 @@ private slots:
         QCOMPARE(EditorMeter::text(m().server().value(billingName, 4)),
                  QStringLiteral("01 02 02 02 09 04 01 1E FF 00 09 05 FF FF FF 05 FF "
                                 "02 02 09 04 17 3B 00 FF 09 05 FF FF FF FF FF"));
+    }
+
+    // 23:59 of every day (day not specified): an item of its own, written
+    // back as read, unedited or with the time changed.
+    void billingPeriodEveryDay_data()
+    {
+        QTest::addColumn<QTime>("entered");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("unedited") << QTime() << "02 02 09 04 17 3B 00 FF 09 05 FF FF FF FF FF";
+        QTest::newRow("22:00") << QTime(22, 0) << "02 02 09 04 16 00 FF 00 09 05 FF FF FF FF FF";
+    }
+    void billingPeriodEveryDay()
+    {
+        QFETCH(QTime, entered);
+        QFETCH(QString, first);
+        QVERIFY(start());
+        WidgetSystemSettings page(m().core());
+        QComboBox* day = nullptr;
+        for (QComboBox* combo : page.findChildren<QComboBox*>()) {
+            if (combo->count() == 29)
+                day = combo;
+        }
+        QVERIFY(day);
+        auto* time = day->parentWidget()->findChild<QTimeEdit*>();
+        QPushButton* write = nullptr;
+        for (QPushButton* button : day->parentWidget()->findChildren<QPushButton*>()) {
+            if (button->text() == QLatin1String("Write"))
+                write = button;
+        }
+        QVERIFY(readAll(page));
+        QCOMPARE(day->currentText(), QStringLiteral("Every day"));
+        QCOMPARE(time->time(), QTime(23, 59));
+        QVERIFY(write->isEnabled());
+        if (entered.isValid())
+            time->setTime(entered);
+        QVERIFY(PageTest::clickAndWait(m(), &page, write, 1));
+        QCOMPARE(EditorMeter::text(m().server().value(billingName, 4)),
+                 QStringLiteral("01 02 ") + first + QStringLiteral(" 02 02 09 04 00 00 00 00 09 05 FF FF FF FE FF"));
     }
 
     void accountingFlags_data()
@@ -395,6 +433,41 @@ private slots:
             QVERIFY(PageTest::clickAndWait(m(), &page, writeOf(directions), 1));
         }
         QCOMPARE(m().log(SimObjects::accountingFlagsName), written);
+    }
+
+    // The flags in the type, size and bits the meter sent, whatever the page shows.
+    void accountingFlagsKeepForm_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QTest::newRow("long-unsigned") << DLMS::Variant(quint16(0x0102)) << DLMS::Variant(quint16(0x0103));
+        QTest::newRow("enum") << DLMS::Variant(quint8(0x02), true) << DLMS::Variant(quint8(0x03), true);
+        QTest::newRow("double-long-unsigned") << DLMS::Variant(quint32(0x80000000)) << DLMS::Variant(quint32(0x80000001));
+    }
+    void accountingFlagsKeepForm()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(DLMS::Variant, expected);
+        QVERIFY(start());
+        m().server().setValue(SimObjects::accountingFlagsName, 2, stored);
+        m().server().setLenientType(SimObjects::accountingFlagsName, 2);
+        WidgetSystemSettings page(m().core());
+        QVERIFY(readAll(page));
+        QCheckBox* check = nullptr;
+        for (QLabel* label : page.findChildren<QLabel*>()) {
+            if (label->text() == QLatin1String("Apply transformation ratios"))
+                check = label->parentWidget()->findChild<QCheckBox*>();
+        }
+        QVERIFY(check);
+        QVERIFY(!check->isChecked());
+        check->setChecked(true);
+        QPushButton* write = nullptr;
+        for (QPushButton* button : check->parentWidget()->findChildren<QPushButton*>()) {
+            if (button->text() == QLatin1String("Write"))
+                write = button;
+        }
+        QVERIFY(PageTest::clickAndWait(m(), &page, write, 1));
+        QCOMPARE(EditorMeter::text(m().server().value(SimObjects::accountingFlagsName, 2)), EditorMeter::text(expected));
     }
 
     // The page of a collection without any of its objects: shown, with

@@ -275,6 +275,54 @@ private slots:
         QCOMPARE(tariffRequests(*m), (QStringList{"GET 9", "GET 8", "GET 7"}));
     }
 
+    // A file of more rows than the table holds is refused whole, naming the
+    // limit; one that fits is taken. "Add" stops at the same limit.
+    void importIsBounded_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("16 rows") << 16 << true;
+        QTest::newRow("17 rows") << 17 << false;
+        QTest::newRow("86400 rows") << 86400 << false;
+        QTest::newRow("17 rows without time") << -17 << false;
+    }
+    void importIsBounded()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, taken);
+        auto m = tariffMeter();
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        child(page, "pushButtonStadart1P")->click();
+        QJsonArray array;
+        for (int i = 0; i < std::abs(count); ++i) {
+            const QString time = count < 0 ? QString() : QTime::fromMSecsSinceStartOfDay(i * 1000).toString("hh:mm:ss");
+            array.append(QJsonObject{{"time", time}, {"dayType1", 1}, {"dayType2", 1}, {"dayType3", 1}, {"dayType4", 1}});
+        }
+        QFile file(QStringLiteral("rows.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(QJsonObject{{"type", "Activity calendar"}, {"version", "1.0"}, {"shedule", array}})
+                       .toJson());
+        file.close();
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(file.fileName()));
+        if (!taken)
+            m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child(page, "pushButtonImport")->click();
+        QCOMPARE(m->boxes.pending(), 0);
+        if (taken) {
+            QCOMPARE(rows(page)->rowCount(), count);
+            m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            child(page, "pushButtonAdd")->click();
+            QCOMPARE(rows(page)->rowCount(), count);
+            QCOMPARE(m->boxes.seen().last().text, QStringLiteral("The table holds at most 16 rows."));
+        } else {
+            QCOMPARE(tariffRows(rows(page)), standardRows);
+            QCOMPARE(m->boxes.seen().last().text,
+                     QStringLiteral("The file holds %1 rows; the table holds at most 16.").arg(std::abs(count)));
+        }
+        QCOMPARE(m->boxes.unexpected(), 0);
+    }
+
     // An empty table is never written; Remove takes exactly the rows selected.
     void emptyWriteAndRemoveOfTheSelectedRows()
     {
