@@ -31,13 +31,10 @@ private slots:
         const RoundTripMeter::Snapshot before = m_meter->snapshot();
         QString problem;
         const bool ran = m_meter->run(RoundTripPasses::editors().value(pass), &problem, false);
-        // Faults being mended elsewhere (issue 42); the marks go with the mends.
         QVERIFY2(ran, qPrintable(problem));
         const QStringList changed = m_meter->changedSince(before);
-        // What a marked row changes stays visible in the log.
         for (const QString& change : changed)
             qInfo().noquote() << "changed" << change;
-        QEXPECT_FAIL("display list", "display period above 2^31 written as 0x7FFFFFFF (item 10)", Continue);
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
     }
 };

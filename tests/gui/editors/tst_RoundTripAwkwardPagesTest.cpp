@@ -33,17 +33,13 @@ private slots:
         const bool ran = m_meter->run(RoundTripPasses::pages().value(pass), &problem, false);
         // Faults being mended elsewhere (issue 42); the marks go with the mends.
         QEXPECT_FAIL("gsm", "SIM type written as enum (item 12): the meter refuses it", Continue);
-        QEXPECT_FAIL("lcd", "display mode byte of another type refused (item 12)", Continue);
-        QEXPECT_FAIL("system settings", "accounting flags of another type refused (item 12)", Continue);
         QVERIFY2(ran, qPrintable(problem));
         const QStringList changed = m_meter->changedSince(before);
         // What a marked row changes stays visible in the log.
         for (const QString& change : changed)
             qInfo().noquote() << "changed" << change;
-        QEXPECT_FAIL("controls", "inputs and outputs forced into 16 bits (item 7)", Continue);
         QEXPECT_FAIL("gsm", "access point and first trusted number lose their padding, numbers beyond three dropped (items 2-4)",
                      Continue);
-        QEXPECT_FAIL("lcd", "display period above 2^31 written as 0x7FFFFFFF (item 10)", Continue);
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
     }
 };

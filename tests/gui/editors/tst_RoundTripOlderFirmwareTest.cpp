@@ -50,9 +50,6 @@ private slots:
         const RoundTripMeter::Snapshot before = m_meter->snapshot();
         QString problem;
         const bool ran = m_meter->run(passes().value(pass), &problem, false);
-        // Faults being mended elsewhere (issue 42); the marks go with the mends.
-        QEXPECT_FAIL("disconnect control", "relay lock held as enum written as boolean (item 9)", Continue);
-        QEXPECT_FAIL("system settings", "accounting flags of another type refused (item 12)", Continue);
         QVERIFY2(ran, qPrintable(problem));
         const QStringList changed = m_meter->changedSince(before);
         for (const QString& change : changed)
