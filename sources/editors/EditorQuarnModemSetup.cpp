@@ -429,7 +429,7 @@ void EditorQuarnModemSetup::writeAll()
     }
     if (ui->listWidgetSmsPhoneWhiteList->isEnabled() && f->shouldWrite(20, changed)) {
         const DLMS::Variant list(numbers);
-        writes.append({20, [o, list] { return o->writeSmsPhoneWhiteList(list, false); }, {}});
+        writes.append({20, [o, list] { return o->writeSmsPhoneWhiteListValue(list, false); }, {}});
     }
     if (o->isWritable(10) && m_routes->shouldWrite()) {
         const quint16 routes = m_routes->value();

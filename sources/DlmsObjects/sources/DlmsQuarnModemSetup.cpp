@@ -280,7 +280,7 @@ bool DlmsQuarnModemSetup::writeSmsPhoneWhiteList(const QStringList& value, bool 
     return writeTyped(20, DlmsModemValues::fromTexts(value), sync);
 }
 
-bool DlmsQuarnModemSetup::writeSmsPhoneWhiteList(const DLMS::Variant& value, bool sync)
+bool DlmsQuarnModemSetup::writeSmsPhoneWhiteListValue(const DLMS::Variant& value, bool sync)
 {
     return writeTyped(20, value, sync);
 }

@@ -94,7 +94,7 @@ public:
     bool writeSmsHandlingEnable(bool value, bool sync);
     bool writeSmsUseWhiteList(bool value, bool sync);
     bool writeSmsPhoneWhiteList(const QStringList& value, bool sync);
-    bool writeSmsPhoneWhiteList(const DLMS::Variant& value, bool sync);
+    bool writeSmsPhoneWhiteListValue(const DLMS::Variant& value, bool sync);
     bool writeSmsPassword(const QString& value, bool sync);
     bool writeModemResetPeriod(quint16 value, bool sync);
 

@@ -798,7 +798,7 @@ QStringList WidgetConfigurationGSM::sendSmsCommands()
                                  tr("The mode of sending SMS from trusted numbers is activated. At least one "
                                     "trusted number must be specified"));
     } else if (modemSetup->isWritable(20)) {
-        sent(this, modemSetup, write, 20, modemSetup->writeSmsPhoneWhiteList(trustedNumberList(), false));
+        sent(this, modemSetup, write, 20, modemSetup->writeSmsPhoneWhiteListValue(trustedNumberList(), false));
     }
     if (modemSetup->isWritable(21)) {
         if (ui->lineEditSmsPassword->hasAcceptableInput())
