@@ -222,7 +222,8 @@ private slots:
     void whiteListEditedInPlace()
     {
         QFETCH(DLMS::Variant, first);
-        if (first.toString().contains(QChar(0)) && !SimObjects::codecKeepsTextBytes())
+        if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("zero-padded"))
+            && !SimObjects::codecKeepsTextBytes())
             QSKIP("the codec cuts a visible-string at its first zero byte");
         const QVector<DLMS::Variant> numbers{first, DLMS::Variant(QStringLiteral("+79004445566")),
                                              DLMS::Variant(QStringLiteral("+79007778899"))};
