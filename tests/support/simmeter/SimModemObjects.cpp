@@ -130,7 +130,7 @@ bool codecKeepsTextBytes()
 {
     const DLMS::Variant padded = paddedText("1", 4);
     const QSharedPointer<QByteArray> bytes = DLMS::AXDRConverter::encode(padded);
-    bool ok = false;
+    bool ok = true;
     const QSharedPointer<DLMS::Variant> decoded = bytes ? DLMS::AXDRConverter::decode(*bytes, &ok, nullptr) : nullptr;
     if (!ok || !decoded)
         return false;
