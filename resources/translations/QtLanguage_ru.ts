@@ -3390,6 +3390,10 @@ Not written: %1</source>
         <source>PinCode: the field is empty. Enter a PIN code from 0 to 65535.</source>
         <translation>PIN-код: поле пусто. Введите PIN-код от 0 до 65535.</translation>
     </message>
+    <message>
+        <source>APN password</source>
+        <translation>Пароль APN</translation>
+    </message>
 </context>
 <context>
     <name>EditorGSMDiagnostic</name>
@@ -6250,10 +6254,6 @@ Error: %1</source>
         <translation>Не удалось записать файл %1: %2</translation>
     </message>
     <message>
-        <source>Failed to load json file: the member &quot;%1&quot; is missing</source>
-        <translation>Не удалось загрузить файл JSON: нет элемента «%1»</translation>
-    </message>
-    <message>
         <source>Failed to load json file: the member &quot;%1&quot; is not valid</source>
         <translation>Не удалось загрузить файл JSON: элемент «%1» недопустим</translation>
     </message>
@@ -6264,6 +6264,14 @@ Error: %1</source>
     <message>
         <source>Failed to load json file</source>
         <translation>Не удалось загрузить файл JSON</translation>
+    </message>
+    <message>
+        <source>SIM type %1</source>
+        <translation>Тип SIM %1</translation>
+    </message>
+    <message>
+        <source>%1: read it from the meter, type it or import a file that holds it before writing the access point.</source>
+        <translation>%1: прочитайте его из счётчика, введите или импортируйте файл, в котором он есть, прежде чем записывать точку доступа.</translation>
     </message>
 </context>
 <context>
@@ -6514,6 +6522,22 @@ Error: %1</source>
     <message>
         <source>The meter&apos;s value of &quot;%1&quot; is outside %2 to %3. Set the field before writing.</source>
         <translation>Значение «%1», прочитанное из счётчика, вне пределов от %2 до %3. Задайте поле перед записью.</translation>
+    </message>
+    <message>
+        <source>it is not an octet-string</source>
+        <translation>это не octet-string</translation>
+    </message>
+    <message>
+        <source>it holds %1 bytes instead of %2</source>
+        <translation>в ней %1 байт вместо %2</translation>
+    </message>
+    <message>
+        <source>its version %1 is not known</source>
+        <translation>её версия %1 неизвестна</translation>
+    </message>
+    <message>
+        <source>The record %1 (%2) cannot be read: %3. Its fields are emptied and it is not written.</source>
+        <translation>Запись %1 (%2) не может быть прочитана: %3. Её поля очищены, и она не записывается.</translation>
     </message>
 </context>
 <context>
@@ -7262,6 +7286,14 @@ Error: %0</source>
     <message>
         <source>General information</source>
         <translation>Общая информация</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Показать</translation>
+    </message>
+    <message>
+        <source>Save the secret data %1 (the access password on older firmware) in the file too? Anyone who can read the file will see it.</source>
+        <translation>Сохранить в файле и секретные данные %1 (пароль доступа в старых прошивках)? Их увидит любой, кто сможет прочитать файл.</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,8 @@
 #include "SecretVisibility.h"
 #include "ui_EditorGPRSModem.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,6 +38,23 @@ EditorGPRSModem::EditorGPRSModem(DlmsApp::Core* core, const DLMS::Obis& logicalN
     m_ui->setupUi(this);
     m_ui->pinCodeLine->setValidator(pinCodeValidator());
     m_pinVisibility = new SecretVisibility(m_ui->pinCodeLine);
+    // The access point's password gets a row of its own, masked, above the
+    // PIN code: the APN line shows the rest of the access point.
+    QGridLayout* grid = m_ui->gridLayout;
+    QWidget* pinLabel = grid->itemAtPosition(1, 0)->widget();
+    QWidget* pinField = grid->itemAtPosition(1, 1)->widget();
+    grid->removeWidget(pinLabel);
+    grid->removeWidget(pinField);
+    m_passwordLabel = new QLabel(tr("APN password"), this);
+    m_passwordLine = new QLineEdit(this);
+    m_passwordLine->setObjectName(QStringLiteral("apnPasswordLine"));
+    grid->addWidget(m_passwordLabel, 1, 0);
+    grid->addWidget(m_passwordLine, 1, 1);
+    grid->addWidget(pinLabel, 2, 0);
+    grid->addWidget(pinField, 2, 1);
+    m_passwordVisibility = new SecretVisibility(m_passwordLine);
+    // The parts travel between double quotes.
+    m_passwordLine->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"]*")), this));
     connect(m_ui->readButton, &QPushButton::clicked, m_object, [this] { read(); });
     connect(m_object, &DlmsGPRSModemSetup::updateAPN, this, &EditorGPRSModem::showAPN);
     connect(m_object, &DlmsGPRSModemSetup::updatePinCode, this, &EditorGPRSModem::showPinCode);
@@ -59,6 +78,9 @@ void EditorGPRSModem::activate()
     if (!description)
         return;
     *m_object = DlmsGPRSModemSetup(DlmsObject(*description, core()));
+    m_passwordVisibility->conceal();
+    m_pinVisibility->conceal();
+    m_passwordLine->setReadOnly(!m_object->isWritable(2));
     m_ui->readButton->setEnabled(m_object->isReadable(2) || m_object->isReadable(3));
     m_ui->writeButton->setEnabled(m_object->isWritable(2) || m_object->isWritable(3));
     setWindowTitle(QStringLiteral("%0 - %1").arg(title(), helper->objectName(m_logicalName)));
@@ -70,9 +92,14 @@ void EditorGPRSModem::clearContent()
 {
     m_ui->APNLine->clear();
     m_ui->pinCodeLine->clear();
+    m_passwordLine->clear();
+    m_apnRead = AccessPointText();
     m_apnShown.clear();
+    m_passwordShown.clear();
     m_pinShown.clear();
     m_pinVisibility->conceal();
+    m_passwordVisibility->conceal();
+    showPasswordRow(true);
 }
 
 void EditorGPRSModem::diactivate()
@@ -91,10 +118,20 @@ void EditorGPRSModem::read()
 
 void EditorGPRSModem::showAPN()
 {
-    const QByteArray& apn = m_object->apn();
-    const int end = apn.indexOf('\0');
-    m_apnShown = QString::fromUtf8(end < 0 ? apn : apn.left(end));
+    // "apn","login" on the APN line, the password in its masked row; an
+    // access point of another form shown whole, without a password row.
+    m_apnRead = AccessPointText(m_object->apn());
+    m_apnShown = m_apnRead.head();
+    m_passwordShown = m_apnRead.hasParts() ? m_apnRead.parts().at(2) : QString();
     m_ui->APNLine->setText(m_apnShown);
+    m_passwordLine->setText(m_passwordShown);
+    showPasswordRow(m_apnRead.hasParts());
+}
+
+void EditorGPRSModem::showPasswordRow(bool shown)
+{
+    m_passwordLabel->setVisible(shown);
+    m_passwordLine->parentWidget()->setVisible(shown);
 }
 
 void EditorGPRSModem::showPinCode()
@@ -106,8 +143,9 @@ void EditorGPRSModem::showPinCode()
 void EditorGPRSModem::write()
 {
     const QString apn = m_ui->APNLine->text();
+    const QString password = m_passwordLine->text();
     const QString pin = m_ui->pinCodeLine->text();
-    const bool writeApn = m_object->isWritable(2) && apn != m_apnShown;
+    const bool writeApn = m_object->isWritable(2) && (apn != m_apnShown || password != m_passwordShown);
     const bool writePin = m_object->isWritable(3) && pin != m_pinShown;
     // An empty field is no PIN code: it is never sent as 0.
     if (writePin && pin.isEmpty()) {
@@ -117,7 +155,7 @@ void EditorGPRSModem::write()
         return;
     }
     if (writeApn)
-        reportUnsent(this, m_object, Request::Write, 2, m_object->writeAPN(apn.toUtf8()));
+        reportUnsent(this, m_object, Request::Write, 2, m_object->writeAPN(m_apnRead.compose(apn, password)));
     if (writePin)
         reportUnsent(this, m_object, Request::Write, 3, m_object->writePinCode(quint16(pin.toUInt())));
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "AccessPointText.h"
 #include "AwesomeTab.h"
 #include "Obis.h"
 
 class DlmsGPRSModemSetup;
+class QLabel;
+class QLineEdit;
 class SecretVisibility;
 class Ui_EditorGPRSModem;
 
-// The editor of a GPRS modem setup (class 45): the access point name and the
-// SIM card's PIN code, masked.
+// The editor of a GPRS modem setup (class 45): the access point name, the
+// password part of an access point "apn","login","password" and the SIM
+// card's PIN code, both masked.
 class EditorGPRSModem : public AwesomeTab
 {
     Q_OBJECT
@@ -34,9 +38,18 @@ private:
     Ui_EditorGPRSModem* m_ui;
     DlmsGPRSModemSetup* m_object;
     DLMS::Obis m_logicalName;
+    void showPasswordRow(bool shown);
+
     SecretVisibility* m_pinVisibility;
+    QLabel* m_passwordLabel;
+    QLineEdit* m_passwordLine;
+    SecretVisibility* m_passwordVisibility;
+    // The access point as read: what the engineer leaves as shown goes back
+    // byte for byte.
+    AccessPointText m_apnRead;
     // The texts shown by the last reads since activation; Write sends only
     // what differs from them (empty until read, as the fields start).
     QString m_apnShown;
+    QString m_passwordShown;
     QString m_pinShown;
 };

@@ -82,6 +82,17 @@ const QRegularExpression& smsPasswordRegExp()
     return expression;
 }
 
+// The element read that a white-list item shows.
+constexpr int readElementRole = Qt::UserRole + 1;
+
+// A number as the list shows it: the text before any padding.
+QString shownNumber(const DLMS::Variant& element)
+{
+    const QString text = element.toString();
+    const int zero = text.indexOf(QChar(0));
+    return zero < 0 ? text : text.left(zero);
+}
+
 // The item whose index is the value, or none for a value without a name.
 template <class Key, class Name>
 void selectByValue(QComboBox* combo, const QMap<Key, Name>& names, quint8 value)
@@ -326,8 +337,10 @@ void EditorQuarnModemSetup::onUpdateSmsPhoneWhiteList()
 {
     QListWidget* list = ui->listWidgetSmsPhoneWhiteList;
     list->clear();
-    for (const QString& number : m_object->smsPhoneWhiteList()) {
-        auto* item = new QListWidgetItem(number, list);
+    // Each item keeps the element it shows, to go back as read when unedited.
+    for (const DLMS::Variant& element : m_object->smsPhoneWhiteListValue().elements()) {
+        auto* item = new QListWidgetItem(shownNumber(element), list);
+        item->setData(readElementRole, QVariant::fromValue(element));
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
 }
@@ -400,11 +413,24 @@ void EditorQuarnModemSetup::writeAll()
          EditedFields::completeCheck(this, ui->lineEditSmsPassword, ui->label_18->text(), tr("six digits")));
     number(22, ui->spinBoxModemResetPeriod, o->modemResetPeriod(),
            [o](int v) { return o->writeModemResetPeriod(quint16(v), false); });
-    QStringList numbers;
-    for (int i = 0; i < ui->listWidgetSmsPhoneWhiteList->count(); ++i)
-        numbers << ui->listWidgetSmsPhoneWhiteList->item(i)->text();
-    if (ui->listWidgetSmsPhoneWhiteList->isEnabled() && f->shouldWrite(20, numbers != o->smsPhoneWhiteList()))
-        writes.append({20, [o, numbers] { return o->writeSmsPhoneWhiteList(numbers, false); }, {}});
+    // Numbers left as shown go back as read; an edited one in its element's type.
+    QVector<DLMS::Variant> numbers;
+    bool changed = ui->listWidgetSmsPhoneWhiteList->count() != o->smsPhoneWhiteListValue().count();
+    for (int i = 0; i < ui->listWidgetSmsPhoneWhiteList->count(); ++i) {
+        const QListWidgetItem* item = ui->listWidgetSmsPhoneWhiteList->item(i);
+        const QVariant held = item->data(readElementRole);
+        const DLMS::Variant read = held.isValid() ? held.value<DLMS::Variant>() : DLMS::Variant(QString());
+        if (held.isValid() && item->text() == shownNumber(read)) {
+            numbers << read;
+        } else {
+            numbers << (read.type() == DLMS::Utf8String ? DLMS::Variant::utf8(item->text()) : DLMS::Variant(item->text()));
+            changed = true;
+        }
+    }
+    if (ui->listWidgetSmsPhoneWhiteList->isEnabled() && f->shouldWrite(20, changed)) {
+        const DLMS::Variant list(numbers);
+        writes.append({20, [o, list] { return o->writeSmsPhoneWhiteListValue(list, false); }, {}});
+    }
     if (o->isWritable(10) && m_routes->shouldWrite()) {
         const quint16 routes = m_routes->value();
         writes.append({10, [o, routes] { return o->writeRedirectSettings(routes, false); }, {}});

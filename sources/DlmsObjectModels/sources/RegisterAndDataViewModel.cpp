@@ -131,6 +131,13 @@ void RegisterAndDataViewModel::onRead()
     endInsertRows();
 }
 
+DLMS::Obis RegisterAndDataViewModel::logicalName(int row) const
+{
+    if (row < 0 || row >= m_rows.size() || !m_rows.at(row).source)
+        return DLMS::Obis();
+    return m_rows.at(row).source->object()->logicalName();
+}
+
 int RegisterAndDataViewModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows.size();

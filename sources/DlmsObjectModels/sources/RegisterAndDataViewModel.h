@@ -32,6 +32,8 @@ public:
     void clear();
     bool isEmpty() const { return m_objects.isEmpty(); }
     const QList<DlmsData*>& objects() const { return m_objects; }
+    // The object whose reply made the row; null once its proxy is gone.
+    DLMS::Obis logicalName(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -21,6 +21,7 @@ DlmsExtendedGSMSettings::DlmsExtendedGSMSettings(const DlmsExtendedGSMSettings& 
     , m_simSwitchingTimeout(other.m_simSwitchingTimeout)
     , m_connectionCheckTimeout(other.m_connectionCheckTimeout)
     , m_connectionBreakTimeout(other.m_connectionBreakTimeout)
+    , m_readTypes(other.m_readTypes)
 {
 }
 
@@ -35,6 +36,7 @@ DlmsExtendedGSMSettings& DlmsExtendedGSMSettings::operator=(const DlmsExtendedGS
         m_simSwitchingTimeout = other.m_simSwitchingTimeout;
         m_connectionCheckTimeout = other.m_connectionCheckTimeout;
         m_connectionBreakTimeout = other.m_connectionBreakTimeout;
+        m_readTypes = other.m_readTypes;
     }
     return *this;
 }
@@ -42,11 +44,12 @@ DlmsExtendedGSMSettings& DlmsExtendedGSMSettings::operator=(const DlmsExtendedGS
 DlmsExtendedGSMSettings::Outcome DlmsExtendedGSMSettings::store(ushort attr, const DLMS::Variant& data)
 {
     using Update = void (DlmsExtendedGSMSettings::*)();
-    const auto taken = [this](bool ok, Update update, const QString& warning) {
+    const auto taken = [this, attr, &data](bool ok, Update update, const QString& warning) {
         if (!ok) {
             qWarning() << warning;
             return Outcome::Refused;
         }
+        m_readTypes.remember(attr, data);
         emit (this->*update)();
         return Outcome::Stored;
     };
@@ -109,35 +112,40 @@ bool DlmsExtendedGSMSettings::readConnectionBreakTimeout(bool sync) { return rea
 
 bool DlmsExtendedGSMSettings::writeLogin(const QString& value, bool sync)
 {
-    return writeEither(2, Variant(value), sync);
+    return writeTyped(2, Variant(value), sync);
 }
 
 bool DlmsExtendedGSMSettings::writePassword(const QString& value, bool sync)
 {
-    return writeEither(3, Variant(value), sync);
+    return writeTyped(3, Variant(value), sync);
 }
 
 bool DlmsExtendedGSMSettings::writePrefferedNetworkType(quint8 value, bool sync)
 {
-    return writeEither(4, Variant(value, true), sync);
+    return writeTyped(4, Variant(value, true), sync);
 }
 
 bool DlmsExtendedGSMSettings::writePrefferedSim(quint8 value, bool sync)
 {
-    return writeEither(5, Variant(value), sync);
+    return writeTyped(5, Variant(value), sync);
 }
 
 bool DlmsExtendedGSMSettings::writeSimSwitchingTimeout(quint16 value, bool sync)
 {
-    return writeEither(6, Variant(value), sync);
+    return writeTyped(6, Variant(value), sync);
 }
 
 bool DlmsExtendedGSMSettings::writeConnectionCheckTimeout(quint16 value, bool sync)
 {
-    return writeEither(7, Variant(value), sync);
+    return writeTyped(7, Variant(value), sync);
 }
 
 bool DlmsExtendedGSMSettings::writeConnectionBreakTimeout(quint16 value, bool sync)
 {
-    return writeEither(8, Variant(value), sync);
+    return writeTyped(8, Variant(value), sync);
+}
+
+bool DlmsExtendedGSMSettings::writeTyped(quint16 attr, const DLMS::Variant& value, bool sync)
+{
+    return writeEither(attr, m_readTypes.as(attr, value), sync);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DlmsReadTypes.h"
 #include "IDlmsBaseObject.h"
 
 #include <QString>
@@ -54,6 +55,9 @@ protected slots:
     void onReadSuccess(ushort attr, DLMS::Variant data) override;
 
 private:
+    // Writes in the type the meter sent the attribute in.
+    bool writeTyped(quint16 attr, const DLMS::Variant& value, bool sync);
+    DlmsReadTypes m_readTypes;
     enum class Outcome { Stored, Refused, NoMember };
     // Stores a reply that passes the attribute's test and emits its update;
     // a refused one logs its warning and changes nothing.

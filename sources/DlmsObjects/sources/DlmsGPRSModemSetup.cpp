@@ -11,6 +11,7 @@ DlmsGPRSModemSetup::DlmsGPRSModemSetup(const DlmsGPRSModemSetup& other)
     : IDlmsBaseObject(*other.object())
     , m_apn(other.m_apn)
     , m_pinCode(other.m_pinCode)
+    , m_readTypes(other.m_readTypes)
 {
 }
 
@@ -20,6 +21,7 @@ DlmsGPRSModemSetup& DlmsGPRSModemSetup::operator=(const DlmsGPRSModemSetup& othe
         *object() = *other.object();
         m_apn = other.m_apn;
         m_pinCode = other.m_pinCode;
+        m_readTypes = other.m_readTypes;
     }
     return *this;
 }
@@ -27,7 +29,12 @@ DlmsGPRSModemSetup& DlmsGPRSModemSetup::operator=(const DlmsGPRSModemSetup& othe
 bool DlmsGPRSModemSetup::readAPN() { return read(2); }
 bool DlmsGPRSModemSetup::readPinCode() { return read(3); }
 bool DlmsGPRSModemSetup::writeAPN(const QByteArray& apn) { return write(2, DLMS::Variant(apn)); }
-bool DlmsGPRSModemSetup::writePinCode(quint16 pinCode) { return write(3, DLMS::Variant(pinCode)); }
+bool DlmsGPRSModemSetup::writePinCode(quint16 pinCode) { return writeTyped(3, DLMS::Variant(pinCode)); }
+
+bool DlmsGPRSModemSetup::writeTyped(quint16 attr, const DLMS::Variant& value)
+{
+    return write(attr, m_readTypes.as(attr, value));
+}
 
 void DlmsGPRSModemSetup::onReadSuccess(ushort attr, DLMS::Variant data)
 {
@@ -46,6 +53,7 @@ void DlmsGPRSModemSetup::onReadSuccess(ushort attr, DLMS::Variant data)
             refuse(attr, tr("expected integer type"));
             return;
         }
+        m_readTypes.remember(attr, data);
         emit updatePinCode();
         break;
     default:

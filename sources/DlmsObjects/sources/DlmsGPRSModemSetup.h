@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DlmsReadTypes.h"
 #include "IDlmsBaseObject.h"
 
 #include <QByteArray>
@@ -30,6 +31,9 @@ private slots:
     void onReadSuccess(ushort attr, DLMS::Variant data) override;
 
 private:
+    // Writes in the type the meter sent the attribute in.
+    bool writeTyped(quint16 attr, const DLMS::Variant& value);
+    DlmsReadTypes m_readTypes;
     QByteArray m_apn;
     quint16 m_pinCode = 0;
 };

@@ -13,7 +13,7 @@ namespace DlmsModemValues {
 
 inline bool toText(const DLMS::Variant& value, QString* out)
 {
-    if (!value.isVisibleString())
+    if (!value.isVisibleString() && value.type() != DLMS::Utf8String)
         return false;
     *out = value.toString();
     return true;

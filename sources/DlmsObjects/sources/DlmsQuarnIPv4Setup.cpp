@@ -25,6 +25,7 @@ DlmsQuarnIPv4Setup::DlmsQuarnIPv4Setup(const DlmsQuarnIPv4Setup& other)
     , m_pingRequestTimeout(other.m_pingRequestTimeout)
     , m_imei(other.m_imei)
     , m_forwardingSetting(other.m_forwardingSetting)
+    , m_readTypes(other.m_readTypes)
 {
 }
 
@@ -43,6 +44,7 @@ DlmsQuarnIPv4Setup& DlmsQuarnIPv4Setup::operator=(const DlmsQuarnIPv4Setup& othe
         m_pingRequestTimeout = other.m_pingRequestTimeout;
         m_imei = other.m_imei;
         m_forwardingSetting = other.m_forwardingSetting;
+        m_readTypes = other.m_readTypes;
     }
     return *this;
 }
@@ -64,11 +66,12 @@ void DlmsQuarnIPv4Setup::onReadSuccess(ushort attr, DLMS::Variant data)
 {
     using Update = void (DlmsQuarnIPv4Setup::*)();
     // False when the reply was refused: warning logged, nothing changed.
-    const auto taken = [this, attr](bool ok, Update update, const QString& warning) {
+    const auto taken = [this, attr, &data](bool ok, Update update, const QString& warning) {
         if (!ok) {
             refuse(attr, warning);
             return false;
         }
+        m_readTypes.remember(attr, data);
         emit (this->*update)();
         return true;
     };
@@ -135,21 +138,26 @@ bool DlmsQuarnIPv4Setup::readPingRequestTimeout() { return read(10); }
 bool DlmsQuarnIPv4Setup::readIMEI() { return read(11); }
 bool DlmsQuarnIPv4Setup::readForwardingSetting() { return read(12); }
 
-bool DlmsQuarnIPv4Setup::writeMode(quint8 value) { return write(2, Variant(value, true)); }
-bool DlmsQuarnIPv4Setup::writeIpAddress(quint32 value) { return write(3, Variant(value)); }
-bool DlmsQuarnIPv4Setup::writePort(quint16 value) { return write(4, Variant(value)); }
-bool DlmsQuarnIPv4Setup::writeTcpLogin(const QString& value) { return write(5, Variant(value)); }
-bool DlmsQuarnIPv4Setup::writeTcpPassword(const QString& value) { return write(6, Variant(value)); }
-bool DlmsQuarnIPv4Setup::writeWelcomeMessageEnable(bool value) { return write(7, Variant(value)); }
-bool DlmsQuarnIPv4Setup::writeWelcomeMessageTimeout(quint8 value) { return write(8, Variant(value)); }
+bool DlmsQuarnIPv4Setup::writeMode(quint8 value) { return writeTyped(2, Variant(value, true)); }
+bool DlmsQuarnIPv4Setup::writeIpAddress(quint32 value) { return writeTyped(3, Variant(value)); }
+bool DlmsQuarnIPv4Setup::writePort(quint16 value) { return writeTyped(4, Variant(value)); }
+bool DlmsQuarnIPv4Setup::writeTcpLogin(const QString& value) { return writeTyped(5, Variant(value)); }
+bool DlmsQuarnIPv4Setup::writeTcpPassword(const QString& value) { return writeTyped(6, Variant(value)); }
+bool DlmsQuarnIPv4Setup::writeWelcomeMessageEnable(bool value) { return writeTyped(7, Variant(value)); }
+bool DlmsQuarnIPv4Setup::writeWelcomeMessageTimeout(quint8 value) { return writeTyped(8, Variant(value)); }
 
 bool DlmsQuarnIPv4Setup::writeMulticonnection(const QList<Multiconnection>& value)
 {
     return write(9, encodeMulticonnection(value));
 }
 
-bool DlmsQuarnIPv4Setup::writePingRequestTimeout(quint8 value) { return write(10, Variant(value)); }
-bool DlmsQuarnIPv4Setup::writeIMEI(const QString& value) { return write(11, Variant(value)); }
-bool DlmsQuarnIPv4Setup::writeForwardingSetting(const quint16& value) { return write(12, Variant(quint16(value))); }
+bool DlmsQuarnIPv4Setup::writePingRequestTimeout(quint8 value) { return writeTyped(10, Variant(value)); }
+bool DlmsQuarnIPv4Setup::writeIMEI(const QString& value) { return writeTyped(11, Variant(value)); }
+bool DlmsQuarnIPv4Setup::writeForwardingSetting(const quint16& value) { return writeTyped(12, Variant(quint16(value))); }
 
 bool DlmsQuarnIPv4Setup::executeUpdateIMEI() { return execute(1, Variant()); }
+
+bool DlmsQuarnIPv4Setup::writeTyped(quint16 attr, const DLMS::Variant& value)
+{
+    return write(attr, m_readTypes.as(attr, value));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DlmsReadTypes.h"
 #include "IDlmsBaseObject.h"
 
 #include <QList>
@@ -87,6 +88,9 @@ protected slots:
     void onReadSuccess(ushort attr, DLMS::Variant data) override;
 
 private:
+    // Writes in the type the meter sent the attribute in.
+    bool writeTyped(quint16 attr, const DLMS::Variant& value);
+    DlmsReadTypes m_readTypes;
     quint8 m_mode = 0;
     quint32 m_ipAddress = 0;
     quint16 m_port = 0;

@@ -33,6 +33,8 @@ DlmsQuarnModemSetup::DlmsQuarnModemSetup(const DlmsQuarnModemSetup& other)
     , m_smsHandlingEnable(other.m_smsHandlingEnable)
     , m_smsUseWhiteList(other.m_smsUseWhiteList)
     , m_smsPhoneWhiteList(other.m_smsPhoneWhiteList)
+    , m_smsPhoneWhiteListValue(other.m_smsPhoneWhiteListValue)
+    , m_readTypes(other.m_readTypes)
     , m_smsPassword(other.m_smsPassword)
     , m_modemResetPeriod(other.m_modemResetPeriod)
     , m_modemVersionSoftware(other.m_modemVersionSoftware)
@@ -62,6 +64,8 @@ DlmsQuarnModemSetup& DlmsQuarnModemSetup::operator=(const DlmsQuarnModemSetup& o
         m_smsHandlingEnable = other.m_smsHandlingEnable;
         m_smsUseWhiteList = other.m_smsUseWhiteList;
         m_smsPhoneWhiteList = other.m_smsPhoneWhiteList;
+        m_smsPhoneWhiteListValue = other.m_smsPhoneWhiteListValue;
+        m_readTypes = other.m_readTypes;
         m_smsPassword = other.m_smsPassword;
         m_modemResetPeriod = other.m_modemResetPeriod;
         m_modemVersionSoftware = other.m_modemVersionSoftware;
@@ -85,11 +89,12 @@ DLMS::Variant DlmsQuarnModemSetup::encodeMulticonnection(const QList<Multiconnec
 DlmsQuarnModemSetup::Outcome DlmsQuarnModemSetup::store(ushort attr, const DLMS::Variant& data)
 {
     using Update = void (DlmsQuarnModemSetup::*)();
-    const auto taken = [this](bool ok, Update update, const QString& warning) {
+    const auto taken = [this, attr, &data](bool ok, Update update, const QString& warning) {
         if (!ok) {
             qWarning() << warning;
             return Outcome::Refused;
         }
+        m_readTypes.remember(attr, data);
         emit (this->*update)();
         return Outcome::Stored;
     };
@@ -155,6 +160,7 @@ DlmsQuarnModemSetup::Outcome DlmsQuarnModemSetup::store(ushort attr, const DLMS:
             list << number;
         }
         m_smsPhoneWhiteList = list;
+        m_smsPhoneWhiteListValue = data;
         return taken(true, &DlmsQuarnModemSetup::updateSmsPhoneWhiteList, QString());
     }
     case 21:
@@ -212,76 +218,86 @@ bool DlmsQuarnModemSetup::readSmsPassword(bool sync) { return readAttribute(21, 
 bool DlmsQuarnModemSetup::readModemResetPeriod(bool sync) { return readAttribute(22, sync); }
 bool DlmsQuarnModemSetup::readModemVersionSoftware(bool sync) { return readAttribute(24, sync); }
 
-bool DlmsQuarnModemSetup::writeMode(quint8 value, bool sync) { return writeEither(2, Variant(value, true), sync); }
-bool DlmsQuarnModemSetup::writeIpAddress(quint32 value, bool sync) { return writeEither(3, Variant(value), sync); }
-bool DlmsQuarnModemSetup::writePort(quint16 value, bool sync) { return writeEither(4, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeMode(quint8 value, bool sync) { return writeTyped(2, Variant(value, true), sync); }
+bool DlmsQuarnModemSetup::writeIpAddress(quint32 value, bool sync) { return writeTyped(3, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writePort(quint16 value, bool sync) { return writeTyped(4, Variant(value), sync); }
 
 bool DlmsQuarnModemSetup::writeWelcomeMessageEnable(bool value, bool sync)
 {
-    return writeEither(5, Variant(value), sync);
+    return writeTyped(5, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeWelcomeMessageTimeout(quint8 value, bool sync)
 {
-    return writeEither(6, Variant(value), sync);
+    return writeTyped(6, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeMulticonnection(const QList<Multiconnection>& value, bool sync)
 {
-    return writeEither(7, encodeMulticonnection(value), sync);
+    return writeTyped(7, encodeMulticonnection(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writePingMessageTimeout(quint8 value, bool sync)
 {
-    return writeEither(8, Variant(value), sync);
+    return writeTyped(8, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeRedirectSettings(quint16 value, bool sync)
 {
-    return writeEither(10, Variant(value), sync);
+    return writeTyped(10, Variant(value), sync);
 }
 
-bool DlmsQuarnModemSetup::writeRSSI(quint8 value, bool sync) { return writeEither(11, Variant(value), sync); }
-bool DlmsQuarnModemSetup::writeStatus(quint8 value, bool sync) { return writeEither(12, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeRSSI(quint8 value, bool sync) { return writeTyped(11, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeStatus(quint8 value, bool sync) { return writeTyped(12, Variant(value), sync); }
 
 bool DlmsQuarnModemSetup::writeActualIpAddress(quint32 value, bool sync)
 {
-    return writeEither(13, Variant(value), sync);
+    return writeTyped(13, Variant(value), sync);
 }
 
-bool DlmsQuarnModemSetup::writeActualPort(quint16 value, bool sync) { return writeEither(14, Variant(value), sync); }
-bool DlmsQuarnModemSetup::writeTemplId(const QString& value, bool sync) { return writeEither(15, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeActualPort(quint16 value, bool sync) { return writeTyped(14, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeTemplId(const QString& value, bool sync) { return writeTyped(15, Variant(value), sync); }
 
 bool DlmsQuarnModemSetup::writeActualNetworkType(quint8 value, bool sync)
 {
-    return writeEither(16, Variant(value, true), sync);
+    return writeTyped(16, Variant(value, true), sync);
 }
 
-bool DlmsQuarnModemSetup::writeICCID(const QString& value, bool sync) { return writeEither(17, Variant(value), sync); }
+bool DlmsQuarnModemSetup::writeICCID(const QString& value, bool sync) { return writeTyped(17, Variant(value), sync); }
 
 bool DlmsQuarnModemSetup::writeSmsHandlingEnable(bool value, bool sync)
 {
-    return writeEither(18, Variant(value), sync);
+    return writeTyped(18, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeSmsUseWhiteList(bool value, bool sync)
 {
-    return writeEither(19, Variant(value), sync);
+    return writeTyped(19, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeSmsPhoneWhiteList(const QStringList& value, bool sync)
 {
-    return writeEither(20, DlmsModemValues::fromTexts(value), sync);
+    return writeTyped(20, DlmsModemValues::fromTexts(value), sync);
+}
+
+bool DlmsQuarnModemSetup::writeSmsPhoneWhiteListValue(const DLMS::Variant& value, bool sync)
+{
+    return writeTyped(20, value, sync);
 }
 
 bool DlmsQuarnModemSetup::writeSmsPassword(const QString& value, bool sync)
 {
-    return writeEither(21, Variant(value), sync);
+    return writeTyped(21, Variant(value), sync);
 }
 
 bool DlmsQuarnModemSetup::writeModemResetPeriod(quint16 value, bool sync)
 {
-    return writeEither(22, Variant(value), sync);
+    return writeTyped(22, Variant(value), sync);
+}
+
+bool DlmsQuarnModemSetup::writeTyped(quint16 attr, const DLMS::Variant& value, bool sync)
+{
+    return writeEither(attr, m_readTypes.as(attr, value), sync);
 }
 
 bool DlmsQuarnModemSetup::executeUpdateIMEI(bool sync) { return execute(1, Variant(), !sync); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DlmsReadTypes.h"
 #include "IDlmsBaseObject.h"
 
 #include <QList>
@@ -46,6 +47,8 @@ public:
     bool smsHandlingEnable() const { return m_smsHandlingEnable; }
     bool smsUseWhiteList() const { return m_smsUseWhiteList; }
     const QStringList& smsPhoneWhiteList() const { return m_smsPhoneWhiteList; }
+    // The list as read: its elements' types and bytes, for what goes back unedited.
+    const DLMS::Variant& smsPhoneWhiteListValue() const { return m_smsPhoneWhiteListValue; }
     const QString& smsPassword() const { return m_smsPassword; }
     quint16 modemResetPeriod() const { return m_modemResetPeriod; }
     const QString& modemVersionSoftware() const { return m_modemVersionSoftware; }
@@ -91,6 +94,7 @@ public:
     bool writeSmsHandlingEnable(bool value, bool sync);
     bool writeSmsUseWhiteList(bool value, bool sync);
     bool writeSmsPhoneWhiteList(const QStringList& value, bool sync);
+    bool writeSmsPhoneWhiteListValue(const DLMS::Variant& value, bool sync);
     bool writeSmsPassword(const QString& value, bool sync);
     bool writeModemResetPeriod(quint16 value, bool sync);
 
@@ -132,6 +136,9 @@ protected slots:
     void onReadSuccess(ushort attr, DLMS::Variant data) override;
 
 private:
+    // Writes in the type the meter sent the attribute in.
+    bool writeTyped(quint16 attr, const DLMS::Variant& value, bool sync);
+    DlmsReadTypes m_readTypes;
     enum class Outcome { Stored, Refused, NoMember };
     // Stores a reply that passes the attribute's test and emits its update;
     // a refused one logs its warning and changes nothing.
@@ -157,6 +164,7 @@ private:
     bool m_smsHandlingEnable = false;
     bool m_smsUseWhiteList = false;
     QStringList m_smsPhoneWhiteList;
+    DLMS::Variant m_smsPhoneWhiteListValue;
     QString m_smsPassword;
     quint16 m_modemResetPeriod = 0;
     QString m_modemVersionSoftware;

@@ -31,8 +31,10 @@
 #include <QSaveFile>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -65,6 +67,20 @@ QString ipOctets(const char* octet)
            + QStringLiteral(")(\\.") + o + QStringLiteral(")$");
 }
 
+// A trusted number as a field shows it: the text before any padding.
+QString shownNumber(const DLMS::Variant& element)
+{
+    const QString text = element.toString();
+    const int zero = text.indexOf(QChar(0));
+    return zero < 0 ? text : text.left(zero);
+}
+
+// A number the engineer entered, in the string type of the one it replaces.
+DLMS::Variant numberLike(const DLMS::Variant& read, const QString& text)
+{
+    return read.type() == DLMS::Utf8String ? DLMS::Variant::utf8(text) : DLMS::Variant(text);
+}
+
 bool isInteger(const QJsonValue& value, double min, double max)
 {
     if (!value.isDouble())
@@ -91,6 +107,8 @@ const QMap<quint8, const char*> WidgetConfigurationGSM::gsmRegistrationStatusNam
 // Filled in before translation, so it stays as it is in every language.
 const char* const WidgetConfigurationGSM::gsmStatusTemplate = "Status %1";
 const char* const WidgetConfigurationGSM::gsmModeTemplate = QT_TRANSLATE_NOOP("WidgetConfigurationGSM", "Mode %1");
+const char* const WidgetConfigurationGSM::gsmSimTypeTemplate =
+    QT_TRANSLATE_NOOP("WidgetConfigurationGSM", "SIM type %1");
 const QMap<quint8, const char*> WidgetConfigurationGSM::gsmIpv4ModeNames{
     {0, QT_TRANSLATE_NOOP("WidgetConfigurationGSM", "Client")},
     {1, QT_TRANSLATE_NOOP("WidgetConfigurationGSM", "Server")}};
@@ -220,9 +238,11 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
                                                    ? QString()
                                                    : QString::fromLatin1(gsmInvalidInputStyle));
     });
-    // A typed access point is the engineer's, whatever the meter held.
+    // A typed access point is the engineer's, whatever the meter held; it
+    // goes out only with a password read, typed or imported.
     for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
         connect(edit, &QLineEdit::textEdited, this, [this] { m_known |= Apn; });
+    connect(ui->lineEditAPNPassword, &QLineEdit::textEdited, this, [this] { m_apnPasswordKnown = true; });
     connect(ui->checkBoxSmsUseWhiteList, &QCheckBox::stateChanged, ui->frameSmsPhoneWhiteList,
             [this](int state) { ui->frameSmsPhoneWhiteList->setEnabled(state != Qt::Unchecked); });
     ui->frameSmsPhoneWhiteList->setEnabled(false);
@@ -451,8 +471,12 @@ void WidgetConfigurationGSM::clearContent()
     ui->labelSignalQualityCalculated->hide();
     ui->lineEditSmsPassword->setStyleSheet(QString());
     m_known = 0;
+    m_apnRead = AccessPointText();
+    m_apnPasswordKnown = false;
     m_forwarding.reset();
+    m_forwardingShown = false;
     m_readNumbers.reset();
+    m_simTypeRead.reset();
 }
 
 void WidgetConfigurationGSM::applyAccess(QPushButton* readButton, QPushButton* writeButton, QWidget* widget,
@@ -642,11 +666,16 @@ QStringList WidgetConfigurationGSM::sendAccessPoint()
     if (gprsModemSetup->isWritable(2)) {
         if (!(m_known & Apn)) {
             reasons << notRead(ui->labelAPN->text());
+        } else if (!m_apnPasswordKnown) {
+            // An empty field would wipe the meter's password.
+            reasons << tr("%1: read it from the meter, type it or import a file that holds it before writing the "
+                          "access point.")
+                           .arg(ui->labelAPNPassword->text());
         } else {
-            const QString apn = QStringLiteral("\"%1\",\"%2\",\"%3\"")
-                                    .arg(ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(),
-                                         ui->lineEditAPNPassword->text());
-            sent(this, gprsModemSetup, write, 2, gprsModemSetup->writeAPN(apn.toUtf8()));
+            // Parts left as shown, and whatever the fields do not show, go back as read.
+            const QByteArray apn = m_apnRead.compose(
+                {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
+            sent(this, gprsModemSetup, write, 2, gprsModemSetup->writeAPN(apn));
         }
     }
     IDlmsBaseObject* setup = isModemSetup ? static_cast<IDlmsBaseObject*>(modemSetup) : ipv4Setup;
@@ -736,9 +765,14 @@ QStringList WidgetConfigurationGSM::sendAdditionalSettings()
             }
         }
     }
-    if (ui->comboBoxSimType->currentIndex() >= 0)
-        sent(this, simTypeData, write, 2,
-             simTypeData->writeValue(DLMS::Variant(quint8(ui->comboBoxSimType->currentData().toInt()), true)));
+    if (ui->comboBoxSimType->currentIndex() >= 0 && m_simTypeRead) {
+        // In the type read; an unchanged value as it came.
+        DLMS::Variant value = *m_simTypeRead;
+        const int chosen = ui->comboBoxSimType->currentData().toInt();
+        if (chosen != int(value.toInt64()))
+            value.setValue(qint64(chosen));
+        sent(this, simTypeData, write, 2, simTypeData->writeValue(value));
+    }
     return reasons;
 }
 
@@ -764,16 +798,7 @@ QStringList WidgetConfigurationGSM::sendSmsCommands()
                                  tr("The mode of sending SMS from trusted numbers is activated. At least one "
                                     "trusted number must be specified"));
     } else if (modemSetup->isWritable(20)) {
-        // Numbers left as read go back in the list's own form.
-        QStringList list = numbers;
-        if (m_readNumbers) {
-            QStringList padded = *m_readNumbers;
-            while (padded.size() < numbers.size())
-                padded << QString();
-            if (padded.mid(0, numbers.size()) == numbers && m_readNumbers->size() <= numbers.size())
-                list = *m_readNumbers;
-        }
-        sent(this, modemSetup, write, 20, modemSetup->writeSmsPhoneWhiteList(list, false));
+        sent(this, modemSetup, write, 20, modemSetup->writeSmsPhoneWhiteListValue(trustedNumberList(), false));
     }
     if (modemSetup->isWritable(21)) {
         if (ui->lineEditSmsPassword->hasAcceptableInput())
@@ -782,6 +807,36 @@ QStringList WidgetConfigurationGSM::sendSmsCommands()
             reasons << tr("%1: the SMS password must be six digits.").arg(ui->label_5->text());
     }
     return reasons;
+}
+
+DLMS::Variant WidgetConfigurationGSM::trustedNumberList() const
+{
+    const QStringList numbers = trustedNumbers();
+    if (!m_readNumbers) {
+        QVector<DLMS::Variant> elements;
+        for (const QString& number : numbers)
+            elements << DLMS::Variant(number);
+        return DLMS::Variant(elements);
+    }
+    // The list read, its elements beyond the fields included; an edited
+    // field replaces its element in that element's type.
+    DLMS::Variant list = *m_readNumbers;
+    QVector<DLMS::Variant>& elements = list.elements();
+    int last = -1;
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (!numbers.at(i).isEmpty())
+            last = i;
+    }
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString& number = numbers.at(i);
+        if (i < elements.size()) {
+            if (number != shownNumber(elements.at(i)))
+                elements[i] = numberLike(elements.at(i), number);
+        } else if (i <= last) {
+            elements << DLMS::Variant(number);
+        }
+    }
+    return list;
 }
 
 void WidgetConfigurationGSM::rebootModule()
@@ -801,19 +856,14 @@ void WidgetConfigurationGSM::rebootModule()
 
 void WidgetConfigurationGSM::onUpdateAPN()
 {
-    QByteArray bytes = gprsModemSetup->apn();
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    static const QRegularExpression pattern(QString::fromLatin1(gsmApnPattern));
-    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(bytes));
-    ui->lineEditAPN->setText(match.captured(1));
-    ui->lineEditAPNLogin->setText(match.captured(2));
-    ui->lineEditAPNPassword->setText(match.captured(3));
-    // An access point of another form was not shown: it is not written back
-    // unless the engineer types one.
-    if (match.hasMatch())
-        m_known |= Apn;
+    // Shown in three fields; unedited, the bytes read go back whatever their form.
+    m_apnRead = AccessPointText(gprsModemSetup->apn());
+    const QStringList parts = m_apnRead.parts();
+    ui->lineEditAPN->setText(parts.at(0));
+    ui->lineEditAPNLogin->setText(parts.at(1));
+    ui->lineEditAPNPassword->setText(parts.at(2));
+    m_known |= Apn;
+    m_apnPasswordKnown = true;
 }
 
 void WidgetConfigurationGSM::onUpdateOperatorName()
@@ -910,6 +960,7 @@ void WidgetConfigurationGSM::onUpdateForwarding()
 {
     const quint16 value = isModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
     m_forwarding = value;
+    m_forwardingShown = true;
     ui->checkBoxGSM_RF->setChecked(value & gsmRfBit);
     ui->checkBoxGSM_RS->setChecked(value & gsmRsBit);
 }
@@ -949,8 +1000,11 @@ void WidgetConfigurationGSM::onUpdateSmsUseWhiteList()
 
 void WidgetConfigurationGSM::onUpdateSmsPhoneWhiteList()
 {
-    m_readNumbers = modemSetup->smsPhoneWhiteList();
-    setTrustedNumbers(*m_readNumbers);
+    m_readNumbers = modemSetup->smsPhoneWhiteListValue();
+    QStringList shown;
+    for (const DLMS::Variant& element : m_readNumbers->elements())
+        shown << shownNumber(element);
+    setTrustedNumbers(shown);
     m_known |= Sms;
 }
 
@@ -962,9 +1016,19 @@ void WidgetConfigurationGSM::onUpdateSmsPassword()
 
 void WidgetConfigurationGSM::onUpdateSimType()
 {
+    // The whole value, named or not; another type is neither shown nor written.
     const DLMS::Variant value = simTypeData->value();
-    const bool number = value.isEnum() || value.isNumber();
-    ui->comboBoxSimType->setCurrentIndex(number ? ui->comboBoxSimType->findData(int(value.toInt() & 0xFF)) : -1);
+    const bool integer = value.isEnum() || (value.isNumber() && value.type() != DLMS::Float32
+                                            && value.type() != DLMS::Float64);
+    const bool number = integer && value.toInt64() >= 0 && value.toInt64() <= std::numeric_limits<int>::max();
+    if (!number) {
+        m_simTypeRead.reset();
+        ui->comboBoxSimType->setCurrentIndex(-1);
+        return;
+    }
+    m_simTypeRead = value;
+    const int shown = int(value.toInt64());
+    selectValueOrAppend(ui->comboBoxSimType, shown, tr(gsmSimTypeTemplate).arg(value.toInt64()));
 }
 
 void WidgetConfigurationGSM::exportSettings()
@@ -981,28 +1045,41 @@ void WidgetConfigurationGSM::exportSettings()
                                  "read the file will see them."),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
+    // Only what the page holds: a value neither read, imported nor entered
+    // is left out, so that importing the file leaves it alone on the meter.
     const QStringList& k = gsmJsonKeys;
     QJsonObject object;
-    object.insert(k.at(KeyApn), ui->lineEditAPN->text());
-    object.insert(k.at(KeyApnLogin), ui->lineEditAPNLogin->text());
-    if (withPasswords) {
-        object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
-        object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());
+    if (m_known & Apn) {
+        object.insert(k.at(KeyApn), ui->lineEditAPN->text());
+        object.insert(k.at(KeyApnLogin), ui->lineEditAPNLogin->text());
     }
-    object.insert(k.at(KeyMode), ui->comboOperatingMode->currentIndex() < 0
-                                     ? 0
-                                     : ui->comboOperatingMode->currentData().toInt());
-    object.insert(k.at(KeyIpAddress), ui->lineAddressIPTCP->text());
-    object.insert(k.at(KeyPort), ui->spinPortTCPIP->value());
-    object.insert(k.at(KeyWelcomeEnable), ui->checkBoxWelcomeMessageEnable->isChecked());
-    object.insert(k.at(KeyWelcomeTimeout), ui->spinBoxWelcomeMessageTimeout->value());
-    object.insert(k.at(KeyPingTimeout), ui->spinBoxPingRequestTimeout->value());
-    object.insert(k.at(KeyGsmRs), ui->checkBoxGSM_RS->isChecked());
-    object.insert(k.at(KeyGsmRf), ui->checkBoxGSM_RF->isChecked());
-    object.insert(k.at(KeyResetPeriod), ui->spinBoxModuleRestartPeriod->value());
-    object.insert(k.at(KeySmsHandling), ui->checkBoxSmsHandlingEnable->isChecked());
-    object.insert(k.at(KeySmsWhiteList), ui->checkBoxSmsUseWhiteList->isChecked());
-    object.insert(k.at(KeySmsNumbers), QJsonArray::fromStringList(trustedNumbers()));
+    if (withPasswords && (m_known & Apn) && m_apnPasswordKnown)
+        object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
+    if (withPasswords && !ui->lineEditSmsPassword->text().isEmpty())
+        object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());
+    if (ui->comboOperatingMode->currentIndex() >= 0)
+        object.insert(k.at(KeyMode), ui->comboOperatingMode->currentData().toInt());
+    if (!ui->lineAddressIPTCP->text().isEmpty())
+        object.insert(k.at(KeyIpAddress), ui->lineAddressIPTCP->text());
+    const QList<QPair<int, QSpinBox*>> spins{{KeyPort, ui->spinPortTCPIP},
+                                             {KeyWelcomeTimeout, ui->spinBoxWelcomeMessageTimeout},
+                                             {KeyPingTimeout, ui->spinBoxPingRequestTimeout},
+                                             {KeyResetPeriod, ui->spinBoxModuleRestartPeriod}};
+    for (const auto& spin : spins) {
+        if (!spin.second->text().isEmpty())
+            object.insert(k.at(spin.first), spin.second->value());
+    }
+    if (m_known & Additional)
+        object.insert(k.at(KeyWelcomeEnable), ui->checkBoxWelcomeMessageEnable->isChecked());
+    if (m_forwardingShown) {
+        object.insert(k.at(KeyGsmRs), ui->checkBoxGSM_RS->isChecked());
+        object.insert(k.at(KeyGsmRf), ui->checkBoxGSM_RF->isChecked());
+    }
+    if (m_known & Sms) {
+        object.insert(k.at(KeySmsHandling), ui->checkBoxSmsHandlingEnable->isChecked());
+        object.insert(k.at(KeySmsWhiteList), ui->checkBoxSmsUseWhiteList->isChecked());
+        object.insert(k.at(KeySmsNumbers), QJsonArray::fromStringList(trustedNumbers()));
+    }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -1051,11 +1128,10 @@ QString WidgetConfigurationGSM::invalidMember(const QJsonObject& object) const
              }
              return true;
          }}};
+    // A member the file leaves out leaves its field alone.
     for (const auto& member : required) {
         const QString& key = k.at(member.first);
-        if (!object.contains(key))
-            return tr("Failed to load json file: the member \"%1\" is missing").arg(key);
-        if (!member.second(object.value(key)))
+        if (object.contains(key) && !member.second(object.value(key)))
             return tr("Failed to load json file: the member \"%1\" is not valid").arg(key);
     }
     for (int key : {KeyApnPassword, KeySmsPassword, KeyGsmRs, KeyGsmRf}) {
@@ -1094,29 +1170,60 @@ void WidgetConfigurationGSM::importSettings()
         return;
     }
     const QStringList& k = gsmJsonKeys;
-    ui->lineEditAPN->setText(object.value(k.at(KeyApn)).toString());
-    ui->lineEditAPNLogin->setText(object.value(k.at(KeyApnLogin)).toString());
-    if (object.contains(k.at(KeyApnPassword)))
-        ui->lineEditAPNPassword->setText(object.value(k.at(KeyApnPassword)).toString());
-    const int mode = object.value(k.at(KeyMode)).toInt();
-    selectValueOrAppend(ui->comboOperatingMode, mode, tr(gsmModeTemplate).arg(mode));
-    ui->lineAddressIPTCP->setText(object.value(k.at(KeyIpAddress)).toString());
-    ui->spinPortTCPIP->setValue(object.value(k.at(KeyPort)).toInt());
-    ui->checkBoxWelcomeMessageEnable->setChecked(object.value(k.at(KeyWelcomeEnable)).toBool());
-    ui->spinBoxWelcomeMessageTimeout->setValue(object.value(k.at(KeyWelcomeTimeout)).toInt());
-    ui->spinBoxPingRequestTimeout->setValue(object.value(k.at(KeyPingTimeout)).toInt());
-    ui->spinBoxModuleRestartPeriod->setValue(object.value(k.at(KeyResetPeriod)).toInt());
-    ui->checkBoxSmsHandlingEnable->setChecked(object.value(k.at(KeySmsHandling)).toBool());
-    ui->checkBoxSmsUseWhiteList->setChecked(object.value(k.at(KeySmsWhiteList)).toBool());
-    if (object.contains(k.at(KeySmsPassword)))
-        ui->lineEditSmsPassword->setText(object.value(k.at(KeySmsPassword)).toString());
-    const bool rs = object.value(k.at(KeyGsmRs)).toBool();
-    const bool rf = object.value(k.at(KeyGsmRf)).toBool();
-    ui->checkBoxGSM_RS->setChecked(rs && !rf);
-    ui->checkBoxGSM_RF->setChecked(rf && !rs);
-    QStringList numbers;
-    for (const QJsonValue& number : object.value(k.at(KeySmsNumbers)).toArray())
-        numbers << number.toString();
-    setTrustedNumbers(numbers);
-    m_known |= Apn | Connection | Additional | Sms;
+    const auto has = [&](int key) { return object.contains(k.at(key)); };
+    const auto value = [&](int key) { return object.value(k.at(key)); };
+    const auto all = [&](std::initializer_list<int> keys) {
+        return std::all_of(keys.begin(), keys.end(), [&](int key) { return has(key); });
+    };
+    if (has(KeyApn))
+        ui->lineEditAPN->setText(value(KeyApn).toString());
+    if (has(KeyApnLogin))
+        ui->lineEditAPNLogin->setText(value(KeyApnLogin).toString());
+    if (has(KeyApnPassword)) {
+        ui->lineEditAPNPassword->setText(value(KeyApnPassword).toString());
+        m_apnPasswordKnown = true;
+    }
+    if (has(KeyMode)) {
+        const int mode = value(KeyMode).toInt();
+        selectValueOrAppend(ui->comboOperatingMode, mode, tr(gsmModeTemplate).arg(mode));
+    }
+    if (has(KeyIpAddress))
+        ui->lineAddressIPTCP->setText(value(KeyIpAddress).toString());
+    const QList<QPair<int, QSpinBox*>> spins{{KeyPort, ui->spinPortTCPIP},
+                                             {KeyWelcomeTimeout, ui->spinBoxWelcomeMessageTimeout},
+                                             {KeyPingTimeout, ui->spinBoxPingRequestTimeout},
+                                             {KeyResetPeriod, ui->spinBoxModuleRestartPeriod}};
+    for (const auto& spin : spins) {
+        if (has(spin.first))
+            spin.second->setValue(value(spin.first).toInt());
+    }
+    const QList<QPair<int, QCheckBox*>> flags{{KeyWelcomeEnable, ui->checkBoxWelcomeMessageEnable},
+                                              {KeySmsHandling, ui->checkBoxSmsHandlingEnable},
+                                              {KeySmsWhiteList, ui->checkBoxSmsUseWhiteList},
+                                              {KeyGsmRs, ui->checkBoxGSM_RS},
+                                              {KeyGsmRf, ui->checkBoxGSM_RF}};
+    // Both forwarding bits come back as exported, both set included.
+    for (const auto& flag : flags) {
+        if (has(flag.first))
+            flag.second->setChecked(value(flag.first).toBool());
+    }
+    if (has(KeyGsmRs) && has(KeyGsmRf))
+        m_forwardingShown = true;
+    if (has(KeySmsPassword))
+        ui->lineEditSmsPassword->setText(value(KeySmsPassword).toString());
+    if (has(KeySmsNumbers)) {
+        QStringList numbers;
+        for (const QJsonValue& number : value(KeySmsNumbers).toArray())
+            numbers << number.toString();
+        setTrustedNumbers(numbers);
+    }
+    // A group goes to the meter once the file holds all of it (or it was read).
+    if (all({KeyApn, KeyApnLogin}))
+        m_known |= Apn;
+    if (all({KeyMode, KeyIpAddress, KeyPort}))
+        m_known |= Connection;
+    if (all({KeyWelcomeEnable, KeyWelcomeTimeout, KeyPingTimeout}) && (!isModemSetup || has(KeyResetPeriod)))
+        m_known |= Additional;
+    if (all({KeySmsHandling, KeySmsWhiteList, KeySmsNumbers}))
+        m_known |= Sms;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "AccessPointText.h"
 #include "AwesomeTab.h"
 #include "Obis.h"
+#include "Variant.h"
 
 #include <QMap>
 #include <QStringList>
@@ -34,6 +36,7 @@ public:
     static const QMap<quint8, const char*> gsmRegistrationStatusNames;
     static const char* const gsmStatusTemplate;
     static const char* const gsmModeTemplate;
+    static const char* const gsmSimTypeTemplate;
     static const QMap<quint8, const char*> gsmIpv4ModeNames;
     static const QMap<quint8, const char*> gsmModemModeNames;
     static const QMap<quint8, QString> gsmSimTypeNames;
@@ -139,9 +142,20 @@ private:
 
     SecretVisibility* m_apnPasswordVisibility;
     SecretVisibility* m_smsPasswordVisibility;
+    // The trusted numbers for the list to write: the elements read where the
+    // fields show them unchanged, and every element the fields do not show.
+    DLMS::Variant trustedNumberList() const;
+
     int m_known = 0;
+    // The access point as read; its password was read, typed or imported.
+    AccessPointText m_apnRead;
+    bool m_apnPasswordKnown = false;
     // The forwarding word last read: the page changes only its GSM bits.
     std::optional<quint16> m_forwarding;
-    // The trusted numbers as read, to go back in the same form when untouched.
-    std::optional<QStringList> m_readNumbers;
+    // The forwarding boxes hold a value read or imported.
+    bool m_forwardingShown = false;
+    // The trusted-number list as read, to go back as it was where untouched.
+    std::optional<DLMS::Variant> m_readNumbers;
+    // The SIM type as read: written back in its type.
+    std::optional<DLMS::Variant> m_simTypeRead;
 };

@@ -94,6 +94,7 @@ WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget*
     // What the engineer enters counts as known as much as what was read.
     for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
         connect(edit, &QLineEdit::textEdited, this, [this] { markKnown(Apn); });
+    connect(ui->lineEditAPNPassword, &QLineEdit::textEdited, this, [this] { m_apnPasswordKnown = true; });
     connect(ui->lineEditAddressIPTCP, &QLineEdit::textEdited, this, [this] { markKnown(Address); });
     connect(ui->spinBoxPortTCPIP, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
         if (!m_filling)
@@ -276,8 +277,8 @@ void WidgetConfigurationNbIoT::clearContent()
     m_filling = false;
     m_known = 0;
     m_groupKnown = false;
-    m_apnRead.clear();
-    m_apnShown.clear();
+    m_apnRead = AccessPointText();
+    m_apnPasswordKnown = false;
 }
 
 void WidgetConfigurationNbIoT::applyAccessRights()
@@ -376,15 +377,12 @@ void WidgetConfigurationNbIoT::readSignalQuality()
 
 void WidgetConfigurationNbIoT::onUpdateAPN()
 {
-    const QByteArray& apn = gprsModemSetup->apn();
-    const int end = apn.indexOf('\0');
-    const QString text = QString::fromUtf8(end < 0 ? apn : apn.left(end));
-    const QRegularExpressionMatch match = nbIotApnPattern.match(text);
-    m_apnShown = QStringList{match.captured(1), match.captured(2), match.captured(3)};
-    m_apnRead = apn;
-    ui->lineEditAPN->setText(m_apnShown.at(0));
-    ui->lineEditAPNLogin->setText(m_apnShown.at(1));
-    ui->lineEditAPNPassword->setText(m_apnShown.at(2));
+    m_apnRead = AccessPointText(gprsModemSetup->apn());
+    const QStringList parts = m_apnRead.parts();
+    ui->lineEditAPN->setText(parts.at(0));
+    ui->lineEditAPNLogin->setText(parts.at(1));
+    ui->lineEditAPNPassword->setText(parts.at(2));
+    m_apnPasswordKnown = true;
     markRead(Apn);
 }
 
@@ -453,6 +451,9 @@ QString WidgetConfigurationNbIoT::writeRefusal() const
         if (field.first && !isKnown(field.second.first))
             return tr("\"%1\" holds no value read, imported or entered.").arg(field.second.second->text());
     }
+    // An empty password field would wipe the meter's password.
+    if (gprsModemSetup->isWritable(2) && !m_apnPasswordKnown)
+        return tr("\"%1\" holds no value read, imported or entered.").arg(ui->labelAPNPassword->text());
     if (modemSetup->isWritable(2) && ui->comboBoxOperatingMode->currentIndex() < 0)
         return tr("\"%1\" has no entry selected.").arg(ui->labelOperatingMode->text());
     if (extendedGSMSettings->isWritable(4) && ui->comboBoxPrefferedNetworkType->currentIndex() < 0)
@@ -477,11 +478,8 @@ void WidgetConfigurationNbIoT::writeSettings()
     }
 
     const QStringList fields{ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()};
-    // Unchanged fields send the meter's bytes back as they came.
-    const QByteArray apn = fields == m_apnShown
-                               ? m_apnRead
-                               : QStringLiteral("\"%1\",\"%2\",\"%3\"").arg(fields.at(0), fields.at(1), fields.at(2)).toUtf8();
-    gprsModemSetup->writeAPN(apn);
+    // Unchanged parts, and what the fields do not show, go back as they came.
+    gprsModemSetup->writeAPN(m_apnRead.compose(fields));
     if (modemSetup->isWritable(3))
         modemSetup->writeIpAddress(address, false);
     if (modemSetup->isWritable(4))
@@ -524,8 +522,8 @@ void WidgetConfigurationNbIoT::rebootModule()
     // The module starts over: what was read of it is no longer its state.
     m_known = 0;
     m_groupKnown = false;
-    m_apnShown.clear();
-    m_apnRead.clear();
+    m_apnRead = AccessPointText();
+    m_apnPasswordKnown = false;
     QMessageBox::information(this, Utils::applicationTitle(), tr("Module reboot started"), QMessageBox::Ok);
 }
 
@@ -648,8 +646,10 @@ void WidgetConfigurationNbIoT::importSettings()
     m_filling = true;
     ui->lineEditAPN->setText(object.value(apnKey).toString());
     ui->lineEditAPNLogin->setText(object.value(loginKey).toString());
-    if (object.contains(passwordKey))
+    if (object.contains(passwordKey)) {
         ui->lineEditAPNPassword->setText(object.value(passwordKey).toString());
+        m_apnPasswordKnown = true;
+    }
     unsigned known = Apn;
     ui->lineEditAddressIPTCP->setText(addressText.isEmpty() ? QString() : Ipv4Text::format(address));
     if (!addressText.isEmpty())

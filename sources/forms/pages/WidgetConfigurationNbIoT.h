@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessPointText.h"
 #include "AwesomeTab.h"
 #include "Obis.h"
 
@@ -102,10 +103,10 @@ private:
     unsigned m_known = 0;
     // A read or import of the group since activation and the last reboot.
     bool m_groupKnown = false;
-    // The access point as read and as the three fields showed it: unchanged
-    // fields send the bytes read back as they were.
-    QByteArray m_apnRead;
-    QStringList m_apnShown;
+    // The access point as read: unchanged fields send its bytes back as they
+    // were. It is written only with a password read, typed or imported.
+    AccessPointText m_apnRead;
+    bool m_apnPasswordKnown = false;
     bool m_signalQualityInFlight = false;
     bool m_filling = false;
     bool m_rebooting = false;

@@ -8,6 +8,7 @@
 #include "DlmsQuarnModemSetup.h"
 #include "ui_WidgetConfigurationRF.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QMessageBox>
@@ -250,23 +251,20 @@ void WidgetConfigurationRF::clearContent()
 namespace {
 
 // The record's bytes when it is an octet-string of the size and version
-// this page knows; otherwise says why in the log.
-bool checkRecord(const DLMS::Variant& value, int size, QByteArray& bytes)
+// this page knows; otherwise why not.
+QString checkRecord(const DLMS::Variant& value, int size, QByteArray& bytes)
 {
-    if (!value.isOctetString()) {
-        qWarning() << "Incorrect type data";
-        return false;
-    }
+    if (!value.isOctetString())
+        return QCoreApplication::translate("WidgetConfigurationRF", "it is not an octet-string");
     bytes = value.toOctetString();
-    if (bytes.size() != size) {
-        qWarning() << "Incorrect package size";
-        return false;
-    }
-    if (quint8(bytes.at(0)) != recordVersion) {
-        qWarning() << "Structure version " << quint8(bytes.at(0)) << " is not supported";
-        return false;
-    }
-    return true;
+    if (bytes.size() != size)
+        return QCoreApplication::translate("WidgetConfigurationRF", "it holds %1 bytes instead of %2")
+            .arg(bytes.size())
+            .arg(size);
+    if (quint8(bytes.at(0)) != recordVersion)
+        return QCoreApplication::translate("WidgetConfigurationRF", "its version %1 is not known")
+            .arg(quint8(bytes.at(0)));
+    return QString();
 }
 
 } // namespace
@@ -274,8 +272,11 @@ bool checkRecord(const DLMS::Variant& value, int size, QByteArray& bytes)
 void WidgetConfigurationRF::onReadSettingRF()
 {
     QByteArray bytes;
-    if (!checkRecord(settingRF->value(), 10, bytes))
+    const QString fault = checkRecord(settingRF->value(), 10, bytes);
+    if (!fault.isEmpty()) {
+        refuseRecord(Base, settingRFName, fault);
         return;
+    }
     const char* cursor = bytes.constData() + 1;
     m_filling = true;
     setPowerValue(ui->spinBoxPower1, DLMS::readU8(cursor, bytes));
@@ -298,8 +299,11 @@ void WidgetConfigurationRF::onReadSettingRF()
 void WidgetConfigurationRF::onReadSettingRFNetwork()
 {
     QByteArray bytes;
-    if (!checkRecord(settingRFNetwork->value(), 5, bytes))
+    const QString fault = checkRecord(settingRFNetwork->value(), 5, bytes);
+    if (!fault.isEmpty()) {
+        refuseRecord(Network, settingRFNetworkName, fault);
         return;
+    }
     const char* cursor = bytes.constData() + 1;
     m_filling = true;
     showBounded(ui->spinBoxretranslationDelay, DLMS::readU16(cursor, bytes));
@@ -323,6 +327,39 @@ void WidgetConfigurationRF::enableWrite(Group group)
                                              : ui->pushButtonWriteRouteDirection;
     button->setEnabled(true);
     ui->pushButtonWriteAll->setEnabled(writeAllShown);
+}
+
+void WidgetConfigurationRF::refuseRecord(Group group, const DLMS::Obis& name, const QString& reason)
+{
+    // What an earlier read showed is not this record's: nothing of it stays
+    // to be written over the record the page could not read.
+    m_filling = true;
+    const QList<QSpinBox*> boxes =
+        group == Base ? QList<QSpinBox*>{ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1,
+                                         ui->spinBoxPower2}
+                      : QList<QSpinBox*>{ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel};
+    for (QSpinBox* box : boxes) {
+        box->setValue(box->minimum());
+        box->clear();
+        box->setStyleSheet(QString());
+        m_outOfRange.remove(box);
+    }
+    if (group == Base)
+        ui->comboBoxActiveChannel->setCurrentIndex(-1);
+    else
+        ui->checkBoxRetranslation->setChecked(false);
+    m_filling = false;
+    QPushButton* write = group == Base ? ui->pushButtonWriteBaseSettings : ui->pushButtonWriteRetranslationSettings;
+    write->setEnabled(false);
+    ui->pushButtonWriteAll->setEnabled(writeAllShown
+                                       && (ui->pushButtonWriteBaseSettings->isEnabledTo(this)
+                                           || ui->pushButtonWriteRetranslationSettings->isEnabledTo(this)
+                                           || ui->pushButtonWriteRouteDirection->isEnabledTo(this)));
+    const QString object = core() && core()->dictionaryHelper() ? core()->dictionaryHelper()->objectName(name)
+                                                                 : name.toString();
+    QMessageBox::warning(this, title(),
+                         tr("The record %1 (%2) cannot be read: %3. Its fields are emptied and it is not written.")
+                             .arg(object, name.toString(), reason));
 }
 
 void WidgetConfigurationRF::setPowerValue(QSpinBox* spinBox, quint8 power)

@@ -55,6 +55,9 @@ private:
     void readAll();
     bool routeWritable() const;
     void enableWrite(Group group);
+    // A record the page cannot read: its fields empty, its Write held, and
+    // the engineer told which record and why.
+    void refuseRecord(Group group, const DLMS::Obis& name, const QString& reason);
 
     Ui_WidgetConfigurationRF* ui;
     DLMS::Obis settingRFName;

@@ -1,11 +1,18 @@
 #include "WidgetServiceInfo.h"
 
+#include "ApplicationInfo.h"
 #include "Designer.h"
 #include "DlmsAppCore.h"
 #include "ValueTablePage.h"
 #include "ui_WidgetServiceInfo.h"
 
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
 
 namespace {
 
@@ -32,7 +39,61 @@ const QVector<DLMS::Obis> onePhaseSkipped = {
 
 const QRegularExpression onePhaseModelPattern(QStringLiteral("^Z2\\d.*"));
 
+// The maker's secret data: on older firmware the access password.
+const DLMS::Obis secretDataName(QStringLiteral("0.0.96.1.128.255"));
+const QString secretMask(8, QLatin1Char('*'));
+
+// The value of a secret row masked, as long as it is not to be shown.
+class MaskedRows : public QIdentityProxyModel
+{
+public:
+    MaskedRows(RegisterAndDataViewModel* rows, QCheckBox* show, QObject* parent)
+        : QIdentityProxyModel(parent), m_rows(rows), m_show(show)
+    {
+        setSourceModel(rows);
+        QObject::connect(show, &QCheckBox::toggled, this, [this] {
+            if (rowCount() > 0)
+                emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
+        });
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (index.isValid() && index.column() == 1 && !m_show->isChecked()
+            && WidgetServiceInfo::isSecret(m_rows->logicalName(index.row())))
+            return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(secretMask) : QVariant();
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    RegisterAndDataViewModel* m_rows;
+    QCheckBox* m_show;
+};
+
+// The rows without the secret ones, for an export the engineer kept them out of.
+class RowsWithoutSecrets : public QSortFilterProxyModel
+{
+public:
+    RowsWithoutSecrets(RegisterAndDataViewModel* rows, QObject* parent) : QSortFilterProxyModel(parent), m_rows(rows)
+    {
+        setSourceModel(rows);
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override
+    {
+        return !WidgetServiceInfo::isSecret(m_rows->logicalName(row));
+    }
+
+private:
+    RegisterAndDataViewModel* m_rows;
+};
+
 } // namespace
+
+bool WidgetServiceInfo::isSecret(const DLMS::Obis& name)
+{
+    return name == secretDataName;
+}
 
 WidgetServiceInfo::WidgetServiceInfo(DlmsApp::Core* core, QWidget* parent)
     : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/folder.png")), tr("General information"), parent)
@@ -41,7 +102,21 @@ WidgetServiceInfo::WidgetServiceInfo(DlmsApp::Core* core, QWidget* parent)
 {
     m_ui->setupUi(this);
     setEnabled(false);
-    bindValueTable(this, &m_model, m_ui->tableView, m_ui->pushButtonReadData, m_ui->pushButtonExcelExport);
+    m_showSecrets = new QCheckBox(tr("Show"), this);
+    m_showSecrets->setObjectName(QStringLiteral("checkBoxShowSecret"));
+    m_ui->horizontalLayout->insertWidget(1, m_showSecrets);
+    m_shown = new MaskedRows(&m_model, m_showSecrets, this);
+    m_withoutSecrets = new RowsWithoutSecrets(&m_model, this);
+    // As the shared wiring of the value tables, but the view shows the
+    // masked rows and the export asks about the secret ones.
+    m_ui->tableView->setModel(m_shown);
+    m_ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    QPushButton* read = m_ui->pushButtonReadData;
+    QPushButton* exportButton = m_ui->pushButtonExcelExport;
+    connect(read, &QPushButton::clicked, &m_model, &RegisterAndDataViewModel::readValues);
+    connect(&m_model, &RegisterAndDataViewModel::readinessChange, read, &QPushButton::setEnabled);
+    connect(&m_model, &RegisterAndDataViewModel::readinessChange, exportButton, &QPushButton::setEnabled);
+    connect(exportButton, &QPushButton::clicked, this, &WidgetServiceInfo::exportRows);
     // The rows of a lost connection can still be saved.
     keepUsableWhileInactive(m_ui->pushButtonExcelExport);
 }
@@ -54,6 +129,24 @@ WidgetServiceInfo::~WidgetServiceInfo()
 void WidgetServiceInfo::clearContent()
 {
     m_model.clear();
+    m_showSecrets->setChecked(false);
+}
+
+void WidgetServiceInfo::exportRows()
+{
+    bool secret = false;
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        secret = secret || isSecret(m_model.logicalName(row));
+    // The secret leaves the page only when the engineer says so.
+    const bool withSecret =
+        secret
+        && QMessageBox::question(this, Utils::applicationTitle(),
+                                 tr("Save the secret data %1 (the access password on older firmware) in the file "
+                                    "too? Anyone who can read the file will see it.")
+                                     .arg(secretDataName.toString()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    exportModel(withSecret ? static_cast<QAbstractItemModel*>(&m_model) : m_withoutSecrets, title());
 }
 
 void WidgetServiceInfo::activate()
@@ -66,6 +159,7 @@ void WidgetServiceInfo::activate()
         m_model.addValue(name);
     }
     connectValueTable(this, &m_model);
+    m_showSecrets->setChecked(false);
     setEnabled(false);
     if (!m_model.isEmpty())
         setActive(true);

@@ -3,10 +3,15 @@
 #include "AwesomeTab.h"
 #include "RegisterAndDataViewModel.h"
 
+class QCheckBox;
+class QIdentityProxyModel;
+class QSortFilterProxyModel;
 class Ui_WidgetServiceInfo;
 
 // "General information": the meter's identity, nominal values and constants
-// as a table read on demand.
+// as a table read on demand. The maker's secret data (the access password of
+// older firmware) is masked unless "Show" is ticked, and goes into the
+// export only when the engineer says so.
 class WidgetServiceInfo : public AwesomeTab
 {
     Q_OBJECT
@@ -15,6 +20,7 @@ public:
     ~WidgetServiceInfo() override;
 
     RegisterAndDataViewModel* model() { return &m_model; }
+    static bool isSecret(const DLMS::Obis& name);
 
 public slots:
     void activate() override;
@@ -23,6 +29,11 @@ protected:
     void clearContent() override;
 
 private:
+    void exportRows();
+
     Ui_WidgetServiceInfo* m_ui;
     RegisterAndDataViewModel m_model;
+    QIdentityProxyModel* m_shown;
+    QSortFilterProxyModel* m_withoutSecrets;
+    QCheckBox* m_showSecrets;
 };

@@ -4,6 +4,7 @@
 #include "DlmsHDLCSetup.h"
 #include "DlmsLocalPortSetup.h"
 #include "EditorGPRSModem.h"
+#include "VisibleTexts.h"
 #include "EditorGSMDiagnostic.h"
 #include "EditorHDLCSetup.h"
 #include "EditorLocalPortSetup.h"
@@ -387,6 +388,43 @@ private slots:
         QVERIFY(editorWait([&] { return m().log(gprsName).size() == 1 && editor.object()->isReady(); }));
         QCOMPARE(m().log(gprsName), QStringList{"SET 3 12 00 2A"});
         QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // The password part of the access point is masked, with a "Show" box
+    // that every activation unticks; unedited, the bytes read go back.
+    void gprsAccessPointPasswordMasked()
+    {
+        const QByteArray secret("S3cr3t-7731");
+        const QByteArray stored = QByteArray("\"apn\",\"user\",\"") + secret + QByteArray("\"\0\0\0\0", 5);
+        m().server().setValue(gprsName, 2, DLMS::Variant(stored));
+        QVERIFY(m().connect());
+        EditorGPRSModem editor(m().core(), gprsName);
+        editor.show();
+        QVERIFY(read(editor, editor.object(), gprsName, 2, "readButton"));
+        QVERIFY2(textsHolding(visibleTexts(&editor), secret).isEmpty(),
+                 qPrintable(textsHolding(visibleTexts(&editor), secret).join(QLatin1Char('|'))));
+        QCOMPARE(child<QLineEdit>(editor, "APNLine")->text(), QStringLiteral("\"apn\",\"user\""));
+        auto* show = child<QCheckBox>(editor, "apnPasswordLineShow");
+        QVERIFY(show);
+        show->setChecked(true);
+        QCOMPARE(textsHolding(visibleTexts(&editor), secret).size(), 1);
+
+        // Unedited, nothing changes on the meter; an edited password
+        // replaces only its part.
+        m().server().clearLog();
+        child<QPushButton>(editor, "writeButton")->click();
+        QTest::qWait(100);
+        QCOMPARE(m().server().value(gprsName, 2), DLMS::Variant(stored));
+        child<QLineEdit>(editor, "apnPasswordLine")->setText(QStringLiteral("new"));
+        child<QPushButton>(editor, "writeButton")->click();
+        QVERIFY(editorWait([&] { return m().log(gprsName).size() == 1 && editor.object()->isReady(); }));
+        QCOMPARE(m().server().value(gprsName, 2),
+                 DLMS::Variant(QByteArray("\"apn\",\"user\",\"new\"\0\0\0\0", 22)));
+
+        QVERIFY(m().reconnect());
+        QVERIFY(editorWait([&] { return editor.isEnabled(); }));
+        QVERIFY(!show->isChecked());
+        QCOMPARE(child<QLineEdit>(editor, "apnPasswordLine")->echoMode(), QLineEdit::Password);
     }
 
     // Attribute 2 read-only: Write sends the PIN code alone. A new

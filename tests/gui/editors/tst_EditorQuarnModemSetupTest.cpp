@@ -210,22 +210,35 @@ private slots:
         }
     }
 
-    // The white list is edited in place and sent whole.
+    // The white list is edited in place and sent whole; the numbers not
+    // edited go back as read, in their type and with their bytes.
+    void whiteListEditedInPlace_data()
+    {
+        QTest::addColumn<DLMS::Variant>("first");
+        QTest::newRow("visible-string") << DLMS::Variant(QStringLiteral("+79001112233"));
+        QTest::newRow("utf8-string") << DLMS::Variant::utf8(QStringLiteral("+79001112233"));
+        QTest::newRow("zero-padded to 16 bytes") << SimObjects::paddedText("+79001112233", 16);
+    }
     void whiteListEditedInPlace()
     {
-        const QVector<DLMS::Variant> numbers{DLMS::Variant(QStringLiteral("+79001112233")),
-                                             DLMS::Variant(QStringLiteral("+79004445566")),
+        QFETCH(DLMS::Variant, first);
+        if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("zero-padded"))
+            && !SimObjects::codecKeepsTextBytes())
+            QSKIP("the codec cuts a visible-string at its first zero byte");
+        const QVector<DLMS::Variant> numbers{first, DLMS::Variant(QStringLiteral("+79004445566")),
                                              DLMS::Variant(QStringLiteral("+79007778899"))};
         QVERIFY(start([&](SimDlmsServer& s) { s.setValue(modemName, 20, DLMS::Variant(numbers)); }));
         EditorQuarnModemSetup editor(m().core(), modemName);
         QVERIFY(read(editor));
         auto* list = field<QListWidget>(&editor, "listWidgetSmsPhoneWhiteList");
         QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("+79001112233"));
         QVERIFY(list->item(1)->flags() & Qt::ItemIsEditable);
         list->item(1)->setText(QStringLiteral("+79000000000"));
         QVector<DLMS::Variant> sent = numbers;
         sent[1] = DLMS::Variant(QStringLiteral("+79000000000"));
         QCOMPARE(write(editor, 1), QStringList{setLine(20, DLMS::Variant(sent))});
+        QCOMPARE(EditorMeter::text(server().value(modemName, 20)), EditorMeter::text(DLMS::Variant(sent)));
     }
 
     // Update IMEI and Reset modem run the methods; a refusal is reported.

@@ -2,6 +2,8 @@
 
 #include "SimDlmsServer.h"
 
+#include "AXDRConverter.h"
+
 namespace SimObjects {
 
 const char* const modemSmsPassword = "sms-7391";
@@ -115,6 +117,25 @@ void addExtendedGsmSettings(SimDlmsServer& server, const DLMS::Obis& name)
     set(server, name, 6, Variant(quint16(300)), rw);
     set(server, name, 7, Variant(quint16(60)), rw);
     set(server, name, 8, Variant(quint16(600)), rw);
+}
+
+DLMS::Variant paddedText(const char* text, int size)
+{
+    QString padded = QString::fromLatin1(text);
+    padded.append(QString(qMax(0, size - padded.size()), QChar(0)));
+    return DLMS::Variant(padded);
+}
+
+bool codecKeepsTextBytes()
+{
+    const DLMS::Variant padded = paddedText("1", 4);
+    const QSharedPointer<QByteArray> bytes = DLMS::AXDRConverter::encode(padded);
+    bool ok = true;
+    const QSharedPointer<DLMS::Variant> decoded = bytes ? DLMS::AXDRConverter::decode(*bytes, &ok, nullptr) : nullptr;
+    if (!ok || !decoded)
+        return false;
+    const QSharedPointer<QByteArray> again = DLMS::AXDRConverter::encode(*decoded);
+    return again && *again == *bytes;
 }
 
 } // namespace SimObjects

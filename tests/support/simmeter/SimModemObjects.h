@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Obis.h"
+#include "Variant.h"
 
 #include <QSharedPointer>
 
@@ -35,5 +36,12 @@ QSharedPointer<ModemState> addIPv4Setup(SimDlmsServer& server, const DLMS::Obis&
 // SIM, three time-outs; all read-write.
 extern const char* const gsmApnPassword; // attribute 3
 void addExtendedGsmSettings(SimDlmsServer& server, const DLMS::Obis& name);
+
+// A visible-string of the text followed by zero bytes up to `size` bytes,
+// as meters keep fixed-size text fields.
+DLMS::Variant paddedText(const char* text, int size);
+// Whether a visible-string with zero bytes comes out of the shared codec
+// with all its bytes (older codecs cut it at the first zero).
+bool codecKeepsTextBytes();
 
 } // namespace SimObjects

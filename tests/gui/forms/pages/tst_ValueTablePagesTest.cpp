@@ -1,10 +1,12 @@
 #include "DlmsAppCore.h"
 #include "PageMeter.h"
 #include "TestMain.h"
+#include "VisibleTexts.h"
 #include "WidgetCurrentValues.h"
 #include "WidgetServiceInfo.h"
 #include "XlsxDump.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -112,11 +114,17 @@ private slots:
         QVERIFY2(names.contains(QStringLiteral("Nominal voltage, V")), qPrintable(names.join(QLatin1Char('|'))));
 
         const QString path = QDir::current().filePath(QStringLiteral("info.xlsx"));
+        // Every row, the secret data's too.
+        m->boxes.expect(TestSupport::ModalAnswerer::clickYes());
         m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
         m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         pageChild<QPushButton>(&info, "pushButtonExcelExport")->click();
         QTRY_COMPARE(m->boxes.pending(), 0);
-        QVERIFY(m->boxes.seen().first().text.startsWith(QStringLiteral("General information Z43M.10-GK_00012345_")));
+        QStringList seen;
+        for (const TestSupport::ModalSeen& box : m->boxes.seen())
+            seen << box.text;
+        QVERIFY2(seen.value(1).startsWith(QStringLiteral("General information Z43M.10-GK_00012345_")),
+                 qPrintable(seen.join(QLatin1Char('|'))));
         TestSupport::XlsxDump book(path);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         QStringList cells;
@@ -125,6 +133,63 @@ private slots:
         for (const QString& text : names + modelColumn(info.model(), 1))
             QVERIFY2(cells.contains(text), qPrintable(text));
         QVERIFY(cells.contains(QStringLiteral("General information")));
+    }
+
+    // The maker's secret data is masked on screen until "Show" is ticked,
+    // and left out of the export unless the engineer says Yes.
+    void secretDataMaskedAndLeftOutOfExport_data()
+    {
+        QTest::addColumn<DLMS::Variant>("value");
+        QTest::addColumn<QByteArray>("secret");
+        QTest::newRow("octet-string") << DLMS::Variant(QByteArray("Pw-88421937")) << QByteArray("Pw-88421937");
+        QTest::newRow("visible-string") << DLMS::Variant(QStringLiteral("4471930266")) << QByteArray("4471930266");
+    }
+    void secretDataMaskedAndLeftOutOfExport()
+    {
+        QFETCH(DLMS::Variant, value);
+        QFETCH(QByteArray, secret);
+        auto m = pageMeter(QStringLiteral("LLC Velmar"), QStringLiteral("1.16.0"));
+        QVERIFY(m);
+        m->server().setValue(DLMS::Obis(QStringLiteral("0.0.96.1.128.255")), 2, value);
+        WidgetServiceInfo info(m->core());
+        info.show();
+        QVERIFY(m->connect());
+        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 23));
+        QVERIFY2(textsHolding(visibleTexts(&info), secret).isEmpty(),
+                 qPrintable(textsHolding(visibleTexts(&info), secret).join(QLatin1Char('|'))));
+        auto* show = pageChild<QCheckBox>(&info, "checkBoxShowSecret");
+        QVERIFY(show);
+        show->setChecked(true);
+        QVERIFY2(!textsHolding(visibleTexts(&info), secret).isEmpty(), qPrintable(visibleTexts(&info).join('|')));
+        show->setChecked(false);
+
+        const auto exported = [&](bool yes) {
+            const QString path = QDir::current().filePath(QStringLiteral("info-%1.xlsx").arg(yes));
+            m->boxes.expect(yes ? TestSupport::ModalAnswerer::clickYes() : TestSupport::ModalAnswerer::cancel());
+            m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+            m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            pageChild<QPushButton>(&info, "pushButtonExcelExport")->click();
+            if (!QTest::qWaitFor([&] { return m->boxes.pending() == 0; }))
+                return QStringList{QStringLiteral("no export")};
+            TestSupport::XlsxDump book(path);
+            QStringList cells;
+            for (const QString& ref : book.cellRefs(0))
+                cells << book.cell(0, ref).toString();
+            return cells;
+        };
+        QStringList cells = exported(false);
+        QVERIFY(cells.contains(QStringLiteral("General information")));
+        QVERIFY2(textsHolding(cells, secret).isEmpty(), qPrintable(textsHolding(cells, secret).join('|')));
+        QVERIFY(m->boxes.seen().at(m->boxes.seen().size() - 3).text.contains(QStringLiteral("0.0.96.1.128.255")));
+        cells = exported(true);
+        QCOMPARE(textsHolding(cells, secret).size(), 1);
+        QCOMPARE(m->boxes.unexpected(), 0);
+
+        // Every activation masks it again.
+        show->setChecked(true);
+        QVERIFY(m->reconnect());
+        QTRY_VERIFY(info.isEnabled());
+        QVERIFY(!show->isChecked());
     }
 
     void lostLinkKeepsRowsReadOnly()

@@ -219,16 +219,30 @@ private slots:
         QTest::newRow("version 2") << DLMS::Variant(QByteArray::fromHex("0210069d5c21069f5000"));
         QTest::newRow("visible-string") << DLMS::Variant(QStringLiteral("0110069d5c"));
     }
+    // A record the page cannot read empties the fields it fed and holds
+    // their Write, with a message that names it.
     void badRecordsChangeNothing()
     {
         QFETCH(DLMS::Variant, value);
         QVERIFY(openRf());
+        QVERIFY(press("pushButtonReadAll"));
+        QVERIFY(button("pushButtonWriteBaseSettings")->isEnabled());
         m_meter->server().setValue(rfSetting, 2, value);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonReadBaseSettings"));
-        QVERIFY(child<QSpinBox>("spinBoxFrequency1")->text().isEmpty());
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY2(m_meter->boxes.seen().last().text.contains(rfSetting.toString()),
+                 qPrintable(m_meter->boxes.seen().last().text));
+        for (const char* name : {"spinBoxFrequency1", "spinBoxFrequency2", "spinBoxPower1", "spinBoxPower2"})
+            QVERIFY2(child<QSpinBox>(name)->text().isEmpty(), name);
         QCOMPARE(child<QComboBox>("comboBoxActiveChannel")->currentIndex(), -1);
         QVERIFY(!button("pushButtonWriteBaseSettings")->isEnabled());
-        QVERIFY(!button("pushButtonWriteAll")->isEnabled());
+        // Write All sends the records that were read, not the emptied one.
+        m_meter->server().clearLog();
+        QVERIFY(press("pushButtonWriteAll"));
+        QTRY_COMPARE(m_meter->log(rfNetworkSetting).size(), 1);
+        QVERIFY(m_meter->log(rfSetting).isEmpty());
+        QCOMPARE(m_meter->server().value(rfSetting, 2), value);
     }
 
     // A value read outside its field holds the Write until the engineer sets it.

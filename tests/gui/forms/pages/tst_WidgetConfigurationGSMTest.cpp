@@ -316,10 +316,22 @@ private slots:
         QTest::addColumn<QByteArray>("written");
         QTest::newRow("three fields") << QByteArray(R"("a.b","u","p")") << QStringList{"a.b", "u", "p"} << QString()
                                       << QByteArray(R"("a.b","u","p")");
+        // Unedited, the bytes read go back: padding, text after the parts,
+        // bytes that are not UTF-8, a form the fields do not show.
         QTest::newRow("after a zero byte") << QByteArray("\"x\",\"y\",\"z\"\0\"q\"", 15)
-                                           << QStringList{"x", "y", "z"} << QString() << QByteArray(R"("x","y","z")");
-        // Not shown, so not written back unless the engineer types one.
-        QTest::newRow("no quotes") << QByteArray("internet") << QStringList{"", "", ""} << QString() << QByteArray();
+                                           << QStringList{"x", "y", "z"} << QString()
+                                           << QByteArray("\"x\",\"y\",\"z\"\0\"q\"", 15);
+        QTest::newRow("zero padded") << QByteArray(R"("a","b","c")").append(8, '\0') << QStringList{"a", "b", "c"}
+                                     << QString() << QByteArray(R"("a","b","c")").append(8, '\0');
+        QTest::newRow("text after the parts") << QByteArray(R"("a","b","c",1)") << QStringList{"a", "b", "c"}
+                                              << QString() << QByteArray(R"("a","b","c",1)");
+        QTest::newRow("not UTF-8") << QByteArray("\"a\xFF\",\"b\",\"c\"") << QStringList{"a\uFFFD", "b", "c"}
+                                   << QString() << QByteArray("\"a\xFF\",\"b\",\"c\"");
+        // An edited part is replaced; the others and the rest stay as read.
+        QTest::newRow("not UTF-8, APN typed") << QByteArray("\"\xFF\",\"b\",\"c\",1") << QStringList{"\uFFFD", "b", "c"}
+                                              << "x" << QByteArray("\"\xEF\xBF\xBDx\",\"b\",\"c\",1");
+        QTest::newRow("no quotes") << QByteArray("internet") << QStringList{"", "", ""} << QString()
+                                   << QByteArray("internet");
         QTest::newRow("no quotes, typed") << QByteArray("internet") << QStringList{"", "", ""} << "inet"
                                           << QByteArray(R"("inet","","")");
     }
@@ -338,13 +350,167 @@ private slots:
         if (!typed.isEmpty())
             QTest::keyClicks(edit("lineEditAPN"), typed);
         m_meter->server().clearLog();
-        if (written.isEmpty())
+        QVERIFY(press("pushButtonWriteAccessPoint"));
+        QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
+        QCOMPARE(sets(moduleGprsSetup), QStringList{gsmSet(2, DLMS::Variant(written))});
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(written));
+    }
+
+    // Numbers the page does not show, and those left as read, go back in
+    // the type and with the bytes read; only an edited one is rebuilt.
+    void trustedNumbersGoBackAsRead_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<DLMS::Variant>("written");
+        const DLMS::Variant n1(QStringLiteral("+79001112233"));
+        const DLMS::Variant n2(QStringLiteral("+79002223344"));
+        const DLMS::Variant n3(QStringLiteral("+79003334455"));
+        const DLMS::Variant n4(QStringLiteral("+79004445566"));
+        const DLMS::Variant n5(QStringLiteral("+79005556677"));
+        const DLMS::Variant edited(QStringLiteral("+79009998877"));
+        const auto list = [](const QVector<DLMS::Variant>& numbers) { return DLMS::Variant(numbers); };
+        QTest::newRow("five, unedited") << list({n1, n2, n3, n4, n5}) << QString() << list({n1, n2, n3, n4, n5});
+        QTest::newRow("five, second edited")
+            << list({n1, n2, n3, n4, n5}) << "+79009998877" << list({n1, edited, n3, n4, n5});
+        const DLMS::Variant utf8 = DLMS::Variant::utf8(QStringLiteral("+79001112233"));
+        QTest::newRow("utf8-string first, second edited")
+            << list({utf8, n2}) << "+79009998877" << list({utf8, edited});
+        const DLMS::Variant padded = SimObjects::paddedText("+79001112233", 16);
+        QTest::newRow("zero-padded first, second edited")
+            << list({padded, n2}) << "+79009998877" << list({padded, edited});
+    }
+    void trustedNumbersGoBackAsRead()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, second);
+        QFETCH(DLMS::Variant, written);
+        if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("zero-padded"))
+            && !SimObjects::codecKeepsTextBytes())
+            QSKIP("the codec cuts a visible-string at its first zero byte");
+        QVERIFY(open());
+        m_meter->server().setValue(moduleModemSetup, 20, stored);
+        m_meter->server().setValue(moduleModemSetup, 21, DLMS::Variant(QStringLiteral("604153")));
+        QVERIFY(press("pushButtonReadSmsCommands"));
+        QCOMPARE(edit("lineEditTrustedNumber1")->text(), QStringLiteral("+79001112233"));
+        if (!second.isEmpty()) {
+            edit("lineEditTrustedNumber2")->clear();
+            QTest::keyClicks(edit("lineEditTrustedNumber2"), second);
+        }
+        m_meter->server().clearLog();
+        QVERIFY(press("pushButtonWriteSmsCommands"));
+        QTRY_COMPARE(sets(moduleModemSetup).size(), 4);
+        QCOMPARE(EditorMeter::text(m_meter->server().value(moduleModemSetup, 20)), EditorMeter::text(written));
+    }
+
+    // An access point without a password that was read, typed or imported
+    // is not written: the meter's password would be wiped.
+    void accessPointNeedsAPassword_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("password not known") << false;
+        QTest::newRow("password typed") << true;
+    }
+    void accessPointNeedsAPassword()
+    {
+        QFETCH(bool, typed);
+        QVERIFY(open());
+        const DLMS::Variant apn = m_meter->server().value(moduleGprsSetup, 2);
+        import(saveFile(R"({"APN":"inet","APN_login":"meter","mode":1,"ip_address":"10.0.0.1","port":4059,)"
+                        R"("welcome_message_enable":true,"welcome_message_timeout":5,"ping_message_timeout":10,)"
+                        R"("module_reset_period":60,"sms_handling_enable":true,"sms_use_white_list":false,)"
+                        R"("sms_phone_white_list":["","",""]})"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        if (typed)
+            QTest::keyClicks(edit("lineEditAPNPassword"), QStringLiteral("pw"));
+        else
             m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWriteAccessPoint"));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
-        QCOMPARE(sets(moduleGprsSetup),
-                 written.isEmpty() ? QStringList() : QStringList{gsmSet(2, DLMS::Variant(written))});
+        if (typed) {
+            QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(QByteArray(R"("inet","meter","pw")")));
+        } else {
+            QVERIFY2(m_meter->boxes.seen().last().text.contains(QStringLiteral("APN password")),
+                     qPrintable(m_meter->boxes.seen().last().text));
+            QVERIFY(sets(moduleGprsSetup).isEmpty());
+            QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
+        }
+    }
+
+    // The page's own export, imported again, writes what was exported; an
+    // export of a page never read holds nothing that its import could write.
+    void ownExportWritesWhatWasExported_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::newRow("read page") << true;
+        QTest::newRow("page never read") << false;
+    }
+    void ownExportWritesWhatWasExported()
+    {
+        QFETCH(bool, read);
+        QVERIFY(open());
+        m_meter->server().setValue(moduleModemSetup, 21, DLMS::Variant(QStringLiteral("604153")));
+        QMap<QString, QString> before;
+        for (const DLMS::Obis& name : {moduleModemSetup, moduleGprsSetup, moduleSimType})
+            for (quint8 attr = 2; attr <= 24; ++attr)
+                before.insert(QStringLiteral("%1/%2").arg(name.toString()).arg(attr),
+                              EditorMeter::text(m_meter->server().value(name, attr)));
+        if (read)
+            QVERIFY(readAll());
+        const QByteArray file = exported(true);
+        if (!read) {
+            const QJsonObject object = QJsonDocument::fromJson(file).object();
+            QVERIFY2(object.isEmpty(), file.constData());
+            QVERIFY(readAll());
+        }
+        import(saveFile(file));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        const int boxes = m_meter->boxes.seen().size();
+        QVERIFY(press("pushButtonWrite"));
+        QTRY_VERIFY(sets(moduleModemSetup).size() >= 10);
+        QCOMPARE(m_meter->boxes.seen().size(), boxes);
+        for (const DLMS::Obis& name : {moduleModemSetup, moduleGprsSetup, moduleSimType})
+            for (quint8 attr = 2; attr <= 24; ++attr)
+                QCOMPARE(EditorMeter::text(m_meter->server().value(name, attr)),
+                         before.value(QStringLiteral("%1/%2").arg(name.toString()).arg(attr)));
+    }
+
+    // The SIM type keeps the type read; a value the list does not name is
+    // shown as it is and goes back as read.
+    void simTypeKeepsItsType_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<DLMS::Variant>("written");
+        QTest::newRow("long-unsigned 0x0102") << DLMS::Variant(quint16(0x0102)) << "SIM type 258" << QString()
+                                              << DLMS::Variant(quint16(0x0102));
+        QTest::newRow("unsigned 2") << DLMS::Variant(quint8(2)) << "SIM-chip" << QString() << DLMS::Variant(quint8(2));
+        QTest::newRow("unsigned 2, e-SIM chosen") << DLMS::Variant(quint8(2)) << "SIM-chip" << "e-SIM"
+                                                  << DLMS::Variant(quint8(3));
+        QTest::newRow("long-unsigned 0x0102, SIM-h chosen") << DLMS::Variant(quint16(0x0102)) << "SIM type 258"
+                                                            << "SIM-h" << DLMS::Variant(quint16(1));
+        QTest::newRow("enum 3") << DLMS::Variant(quint8(3), true) << "e-SIM" << QString()
+                                << DLMS::Variant(quint8(3), true);
+    }
+    void simTypeKeepsItsType()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, chosen);
+        QFETCH(DLMS::Variant, written);
+        QVERIFY(open());
+        m_meter->server().setValue(moduleSimType, 2, stored);
+        QVERIFY(press("pushButtonReadAdditionalSettings"));
+        auto* combo = child<QComboBox>("comboBoxSimType");
+        QCOMPARE(combo->currentText(), shown);
+        if (!chosen.isEmpty())
+            combo->setCurrentIndex(combo->findText(chosen));
+        m_meter->server().clearLog();
+        QVERIFY(press("pushButtonWriteAdditionalSettings"));
+        QTRY_COMPARE(sets(moduleSimType).size(), 1);
+        QCOMPARE(EditorMeter::text(m_meter->server().value(moduleSimType, 2)), EditorMeter::text(written));
     }
 
     void fallbacks_data()
@@ -631,7 +797,6 @@ private slots:
         };
         QTest::newRow("broken JSON") << good.left(40) << QString();
         QTest::newRow("top level array") << QByteArray("[1,2]") << QString();
-        QTest::newRow("port missing") << replace("\"port\":4059,", "") << "port";
         QTest::newRow("port as text") << replace("4059", "\"4059\"") << "port";
         QTest::newRow("port 70000") << replace("4059", "70000") << "port";
         QTest::newRow("timeout 300") << replace(":5,", ":300,") << "welcome_message_timeout";

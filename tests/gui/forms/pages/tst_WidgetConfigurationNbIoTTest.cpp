@@ -421,7 +421,7 @@ private slots:
         // A fresh connection: the import opens the Write with the file's values.
         QVERIFY(m_meter->reconnect());
         QVERIFY(editorWait([this] { return m_page->isEnabled() && text("lineEditAPN").isEmpty(); }));
-        child<QLineEdit>("lineEditAPNPassword")->setText(QStringLiteral("kept"));
+        QTest::keyClicks(child<QLineEdit>("lineEditAPNPassword"), QStringLiteral("kept"));
         m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(path("plain.json")));
         child("pushButtonImport")->click();
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
@@ -433,6 +433,27 @@ private slots:
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2),
                  DLMS::Variant(QByteArray("\"nb.example\",\"meter\",\"kept\"")));
         QCOMPARE(m_meter->server().value(moduleExtendedGsm, 4), DLMS::Variant(quint8(3), true));
+    }
+
+    // A file without the password, imported into a page that has not read
+    // the meter, does not make the access point writable: the meter's
+    // password would be wiped.
+    void importWithoutPasswordKeepsTheMetersPassword()
+    {
+        QVERIFY(open());
+        QFile file(path("nopassword.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"APN":"inet","APN_login":"meter","ip_address":"10.0.0.1","mode":1,"port":4059,)"
+                   R"("preffered_network_type":5})");
+        file.close();
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(path("nopassword.json")));
+        child("pushButtonImport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        const QString refusal = boxFor("pushButtonWrite");
+        QVERIFY2(refusal.contains(QStringLiteral("\"APN password\"")), qPrintable(refusal));
+        QTest::qWait(100);
+        QVERIFY(changes().isEmpty());
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(nbIotApn));
     }
 
     void brokenFilesChangeNothing_data()

@@ -1,0 +1,90 @@
+#include "AccessPointText.h"
+
+namespace {
+
+QString decoded(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
+int textEnd(const QByteArray& bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return zero < 0 ? bytes.size() : zero;
+}
+
+} // namespace
+
+AccessPointText::AccessPointText(const QByteArray& read) : m_read(read), m_isRead(true)
+{
+    const int end = textEnd(read);
+    int at = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (at >= end || read.at(at) != ',')
+                return;
+            ++at;
+        }
+        if (at >= end || read.at(at) != '"')
+            return;
+        const int close = read.indexOf('"', at + 1);
+        if (close < 0 || close >= end)
+            return;
+        m_start[i] = at + 1;
+        m_end[i] = close;
+        at = close + 1;
+    }
+    m_hasParts = true;
+    for (int i = 0; i < 3; ++i)
+        m_parts[i] = decoded(part(i));
+}
+
+QString AccessPointText::text() const
+{
+    return decoded(m_read.left(textEnd(m_read)));
+}
+
+QString AccessPointText::head() const
+{
+    if (!m_hasParts)
+        return text();
+    // Up to the comma before the password's opening quote.
+    return decoded(m_read.left(m_start[2] - 2));
+}
+
+QByteArray AccessPointText::build(const QStringList& fields)
+{
+    return QStringLiteral("\"%1\",\"%2\",\"%3\"")
+        .arg(fields.value(0), fields.value(1), fields.value(2))
+        .toUtf8();
+}
+
+QByteArray AccessPointText::compose(const QStringList& fields) const
+{
+    if (m_isRead && fields == m_parts)
+        return m_read;
+    if (!m_hasParts)
+        return build(fields);
+    QByteArray value = m_read.left(m_start[0]);
+    for (int i = 0; i < 3; ++i) {
+        value += fields.value(i) == m_parts.at(i) ? part(i) : fields.value(i).toUtf8();
+        value += m_read.mid(m_end[i], (i < 2 ? m_start[i + 1] : m_read.size()) - m_end[i]);
+    }
+    return value;
+}
+
+QByteArray AccessPointText::compose(const QString& headText, const QString& password) const
+{
+    if (!m_hasParts) {
+        if (m_isRead && headText == text() && password.isEmpty())
+            return m_read;
+        return password.isEmpty() ? headText.toUtf8()
+                                   : headText.toUtf8() + ",\"" + password.toUtf8() + '"';
+    }
+    const QByteArray readHead = m_read.left(m_start[2] - 2);
+    QByteArray value = headText == head() ? readHead : headText.toUtf8();
+    value += m_read.mid(m_start[2] - 2, 2);
+    value += password == m_parts.at(2) ? part(2) : password.toUtf8();
+    value += m_read.mid(m_end[2]);
+    return value;
+}

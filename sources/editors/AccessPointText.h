@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The access point of a GPRS modem setup as the maker's modules hold it:
+// "apn","login","password", possibly followed by more text and zero bytes.
+// The parts are ranges of the bytes read, so that whatever the engineer
+// leaves as it was shown goes back byte for byte (padding, text after the
+// parts, bytes that are not UTF-8).
+class AccessPointText
+{
+public:
+    AccessPointText() = default;
+    explicit AccessPointText(const QByteArray& read);
+
+    // A value was read (an empty one counts).
+    bool isRead() const { return m_isRead; }
+    const QByteArray& bytes() const { return m_read; }
+    // The three quoted parts were found at the start of the text.
+    bool hasParts() const { return m_hasParts; }
+    // The three parts as shown; empty texts when there are none.
+    QStringList parts() const { return m_parts; }
+    // The text before the first zero byte.
+    QString text() const;
+    // The text before the password part ("apn","login"); the whole text
+    // when there are no parts.
+    QString head() const;
+
+    // The value for the three fields: the bytes read when each is as shown,
+    // otherwise the parts rebuilt, unedited ones and the rest as read.
+    QByteArray compose(const QStringList& fields) const;
+    // The value for a head and a password field, as head() splits it.
+    QByteArray compose(const QString& head, const QString& password) const;
+
+    static QByteArray build(const QStringList& fields);
+
+private:
+    QByteArray part(int index) const { return m_read.mid(m_start[index], m_end[index] - m_start[index]); }
+
+    QByteArray m_read;
+    bool m_isRead = false;
+    bool m_hasParts = false;
+    // The bytes of each part's content, without its quotes.
+    int m_start[3] = {0, 0, 0};
+    int m_end[3] = {0, 0, 0};
+    QStringList m_parts{QString(), QString(), QString()};
+};
