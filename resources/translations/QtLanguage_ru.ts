@@ -1286,6 +1286,22 @@ Do you want to continue?</source>
         <translation>Ошибка чтения:<byte value="xd"/>
     • </translation>
     </message>
+    <message>
+        <source>Others</source>
+        <translation>Прочие</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; may take a long time to read.
+Do you want to continue?</source>
+        <translation>Чтение раздела «%1» может занять много времени.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; and &quot;%2&quot; may take a long time to read.
+Do you want to continue?</source>
+        <translation>Чтение разделов «%1» и «%2» может занять много времени.
+Продолжить?</translation>
+    </message>
 </context>
 <context>
     <name>DialogDictionariesObject</name>
@@ -3918,6 +3934,14 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>, error: %1</source>
         <translation>, ошибка: %1</translation>
+    </message>
+    <message>
+        <source>The identifier has an odd number of hexadecimal digits; each byte takes two.</source>
+        <translation>Нечётное число шестнадцатеричных цифр в идентификаторе: каждый байт записывается двумя.</translation>
+    </message>
+    <message>
+        <source>Initiated: %1 of %2 blocks transferred</source>
+        <translation>Инициирована: передано блоков %1 из %2</translation>
     </message>
 </context>
 <context>

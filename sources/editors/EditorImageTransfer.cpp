@@ -22,6 +22,7 @@
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -38,6 +39,42 @@ QRegularExpressionValidator* hexInputValidator()
 {
     static QRegularExpressionValidator validator(QRegularExpression(QStringLiteral("[\\dA-Fa-f\\s]*")));
     return &validator;
+}
+
+// The ASCII view holds printable characters only: each is one byte.
+QRegularExpressionValidator* asciiInputValidator()
+{
+    static QRegularExpressionValidator validator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")));
+    return &validator;
+}
+
+// Bytes that the ASCII view shows as text and gives back unchanged.
+bool isPrintableAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x20 && uchar(c) <= 0x7E; });
+}
+
+// The bytes of an identifier text in one view; whole is false when the text
+// does not give bytes (an odd count of hexadecimal digits).
+QByteArray identifierBytes(const QString& text, bool hex, bool* whole)
+{
+    *whole = true;
+    if (!hex)
+        return text.toUtf8();
+    QByteArray digits;
+    for (const QChar c : text) {
+        if (isxdigit(c.unicode() < 0x80 ? c.unicode() : 0))
+            digits += char(c.unicode());
+    }
+    *whole = digits.size() % 2 == 0;
+    return QByteArray::fromHex(digits);
+}
+
+// A display shows its beginning (its tool tip holds the whole text).
+void showText(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
 }
 
 const QMap<quint8, const char*> imageTransferStatusNames{
@@ -195,6 +232,15 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
             Qt::QueuedConnection);
     connect(m_ui->comboBoxAsciiHex, &QComboBox::currentTextChanged, this,
             &EditorImageTransfer::switchIdentifierCoding);
+    // Every field's tool tip holds its whole text, typed or shown.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textChanged, edit, &QWidget::setToolTip);
+    // The Verify button's answer: the image loaded when it was pressed is verified.
+    connect(m_imageTransfer, &IDlmsBaseObject::executeSuccess, this, [this](ushort method) {
+        if (method == 3 && !m_verifying.isEmpty() && m_verifying == m_image)
+            m_verifiedImage = m_image;
+        m_verifying.clear();
+    });
 
     // Whether the proxy said why a waiting request failed (see step()).
     for (IDlmsBaseObject* object : {static_cast<IDlmsBaseObject*>(m_imageTransfer),
@@ -294,6 +340,9 @@ void EditorImageTransfer::diactivate()
     ++m_generation;
     m_readAllowed = false;
     m_verifyAllowed = false;
+    m_fileChosen = false;
+    m_verifiedImage.clear();
+    m_verifying.clear();
     m_ui->pushButtonAuthentication->hide();
     hideProgress();
     *m_quarnExtend = DlmsImageTransferQuarnExtend(DlmsObject(nullptr));
@@ -375,6 +424,9 @@ void EditorImageTransfer::openImage()
         return;
     }
     m_image = bytes;
+    // From here the page shows this file: Activate waits for its verification.
+    m_fileChosen = true;
+    // The path keeps its end, the file's name, in view.
     m_ui->lineEditImagePath->setText(path);
 
     if (core() && core()->isMakerDevice()) {
@@ -397,7 +449,7 @@ void EditorImageTransfer::openImage()
             updateButtons(core()->isReady());
             return;
         }
-        m_ui->lineEditIdentifier->setText(firmwareText(record));
+        showText(m_ui->lineEditIdentifier, firmwareText(record));
     }
     m_ui->spinBoxSize->setValue(m_image.size());
     updateButtons(core() && core()->isReady());
@@ -414,14 +466,24 @@ DlmsImageTransferQuarnExtend::FirmwareVersion EditorImageTransfer::parseImageHea
 
 void EditorImageTransfer::switchIdentifierCoding(const QString& coding)
 {
-    const QByteArray bytes = m_ui->lineEditIdentifier->text().toUtf8();
-    if (coding == secretCodingNames.first()) {
-        m_ui->lineEditIdentifier->setText(hexBytes(bytes));
-        m_ui->lineEditIdentifier->setValidator(hexInputValidator());
-    } else {
-        m_ui->lineEditIdentifier->setValidator(nullptr);
-        m_ui->lineEditIdentifier->setText(QString::fromUtf8(QByteArray::fromHex(bytes)));
+    QLineEdit* edit = m_ui->lineEditIdentifier;
+    const bool toHex = coding == secretCodingNames.first();
+    // The text is still in the other view: the bytes are the value.
+    bool whole = true;
+    const QByteArray bytes = identifierBytes(edit->text(), !toHex, &whole);
+    if (!toHex && whole && isPrintableAscii(bytes)) {
+        edit->setValidator(asciiInputValidator());
+        showText(edit, QString::fromLatin1(bytes));
+        return;
     }
+    if (!toHex) {
+        // Bytes that would not come back unchanged stay in HEX, untouched.
+        const QSignalBlocker blocker(m_ui->comboBoxAsciiHex);
+        m_ui->comboBoxAsciiHex->setCurrentIndex(0);
+        return;
+    }
+    edit->setValidator(hexInputValidator());
+    showText(edit, hexBytes(bytes));
 }
 
 bool EditorImageTransfer::stopped(const Run& run) const
@@ -571,6 +633,7 @@ void EditorImageTransfer::sendImage()
             })
             || stopped(run))
             return;
+        showStatusName(1);
     } else {
         run.start = QStringLiteral("resumed");
     }
@@ -582,6 +645,10 @@ void EditorImageTransfer::sendImage()
     const bool verified =
         step(m_imageTransfer, Request::Execute, 3, [&] { return m_imageTransfer->imageVerify(0, false); });
     run.outcome = verified ? QStringLiteral("verified") : QStringLiteral("verification failed");
+    if (verified && run.generation == m_generation) {
+        m_verifiedImage = image;
+        showStatusName(3);
+    }
     if (verified)
         QMessageBox::information(this, Utils::applicationTitle(), tr("Firmware uploaded successefully."),
                                  QMessageBox::Ok);
@@ -627,7 +694,9 @@ bool EditorImageTransfer::transferBlocks(Run& run)
             missing.append({quint32(n), image.mid(int(n * blockSize), int(blockSize))});
     }
     const int count = status.size();
-    showProgress(0, count, count - missing.size());
+    int held = count - missing.size();
+    showProgress(0, count, held);
+    showTransferred(held, count);
     for (const DlmsImageTransfer::ImageBlock& block : qAsConst(missing)) {
         if (!step(m_imageTransfer, Request::Execute, 2,
                   [&] { return m_imageTransfer->imageBlockTransfer(block, false); }))
@@ -635,7 +704,8 @@ bool EditorImageTransfer::transferBlocks(Run& run)
         ++run.blocksSent;
         if (stopped(run))
             return false;
-        m_ui->progressBar->setValue(m_ui->progressBar->value() + 1);
+        m_ui->progressBar->setValue(++held);
+        showTransferred(held, count);
     }
     hideProgress();
     return true;
@@ -656,8 +726,13 @@ void EditorImageTransfer::initiateTransfer()
         record.identifier = QByteArray(reinterpret_cast<const char*>(header.bytes.data()), int(header.bytes.size()));
         record.size = header.size();
     } else {
-        const QByteArray text = m_ui->lineEditIdentifier->text().toLatin1();
-        record.identifier = m_ui->comboBoxAsciiHex->currentIndex() == 0 ? QByteArray::fromHex(text) : text;
+        bool whole = true;
+        record.identifier = identifierBytes(m_ui->lineEditIdentifier->text(),
+                                            m_ui->comboBoxAsciiHex->currentIndex() == 0, &whole);
+        if (!whole) {
+            warn(tr("The identifier has an odd number of hexadecimal digits; each byte takes two."));
+            return;
+        }
         record.size = quint32(m_ui->spinBoxSize->value());
     }
     const bool allowed = m_imageTransfer->isExecutable(1);
@@ -668,7 +743,9 @@ void EditorImageTransfer::initiateTransfer()
 void EditorImageTransfer::verifyImage()
 {
     const bool allowed = m_imageTransfer->isExecutable(3);
-    if (!m_imageTransfer->imageVerify(0, true) && allowed)
+    if (m_imageTransfer->imageVerify(0, true))
+        m_verifying = m_image;
+    else if (allowed)
         reportFailure(m_imageTransfer, Request::Execute, 3, DLMS::ConnectionNotOpen);
 }
 
@@ -821,7 +898,9 @@ void EditorImageTransfer::updateButtons(bool ready)
     m_ui->pushButtonTransfer->setEnabled(enabled && loaded && status == 1);
     m_ui->pushButtonQuarnDownload->setEnabled(loaded);
     m_ui->pushButtonVerify->setEnabled(enabled && m_verifyAllowed);
-    m_ui->pushButtonActivate->setEnabled(enabled && status == 3);
+    // Once a file is chosen, the meter's verified image need not be that file.
+    const bool chosenVerified = !m_fileChosen || (loaded && m_image == m_verifiedImage);
+    m_ui->pushButtonActivate->setEnabled(enabled && status == 3 && chosenVerified);
     m_ui->pushButtonRead->setEnabled(m_readAllowed);
     m_ui->pushButtonAuthentication->setEnabled(!enabled);
     for (QPushButton* button : {m_ui->pushButtonSwitchToDefault, m_ui->pushButtonSwitchToModbus,
@@ -851,27 +930,36 @@ void EditorImageTransfer::hideProgress()
 
 void EditorImageTransfer::showEnabled()
 {
-    m_ui->lineEditTransferEnabled->setText(m_imageTransfer->enabled() ? QStringLiteral("true")
-                                                                      : QStringLiteral("false"));
+    showText(m_ui->lineEditTransferEnabled,
+             m_imageTransfer->enabled() ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void EditorImageTransfer::showBlockSize()
 {
-    m_ui->lineEditBlockSize->setText(QString::number(m_imageTransfer->blockSize()));
+    showText(m_ui->lineEditBlockSize, QString::number(m_imageTransfer->blockSize()));
 }
 
 void EditorImageTransfer::showBlocksStatus()
 {
     const QBitArray& bits = m_imageTransfer->blocksStatus();
-    m_ui->lineEditBlockStatus->setText(DLMS::Variant(bits).toString());
+    showText(m_ui->lineEditBlockStatus, DLMS::Variant(bits).toString());
     m_verifyAllowed = !bits.isEmpty() && bits.count(true) == bits.size();
 }
 
 void EditorImageTransfer::showStatus()
 {
-    const quint8 status = m_imageTransfer->status();
+    showStatusName(m_imageTransfer->status());
+}
+
+void EditorImageTransfer::showStatusName(quint8 status)
+{
     const char* name = imageTransferStatusNames.value(status, nullptr);
-    m_ui->lineEditStatus->setText(name ? tr(name) : tr("Status %0").arg(status));
+    showText(m_ui->lineEditStatus, name ? tr(name) : tr("Status %0").arg(status));
+}
+
+void EditorImageTransfer::showTransferred(int held, int count)
+{
+    showText(m_ui->lineEditStatus, tr("Initiated: %1 of %2 blocks transferred").arg(held).arg(count));
 }
 
 void EditorImageTransfer::showActivateInfo()
@@ -880,8 +968,12 @@ void EditorImageTransfer::showActivateInfo()
     for (const DlmsImageTransfer::ActivateInfo& info : m_imageTransfer->activateInfo()) {
         const int row = m_ui->tableWidget->rowCount();
         m_ui->tableWidget->insertRow(row);
-        m_ui->tableWidget->setItem(row, 0, new QTableWidgetItem(identifierText(info.identification)));
-        m_ui->tableWidget->setItem(row, 1, new QTableWidgetItem(hexBytes(info.signature)));
+        for (const auto& cell : {qMakePair(0, identifierText(info.identification)),
+                                 qMakePair(1, hexBytes(info.signature))}) {
+            auto* item = new QTableWidgetItem(cell.second);
+            item->setToolTip(cell.second);
+            m_ui->tableWidget->setItem(row, cell.first, item);
+        }
         m_ui->tableWidget->setItem(row, 2, new QTableWidgetItem(QString::number(info.size)));
     }
 }
@@ -914,12 +1006,12 @@ QString EditorImageTransfer::firmwareText(const DlmsImageTransferQuarnExtend::Fi
 
 void EditorImageTransfer::showLoadedFirmware()
 {
-    m_ui->lineEditLoadedFirmware->setText(recordText(m_quarnExtend->loadedFirmware(), undefinedName));
+    showText(m_ui->lineEditLoadedFirmware, recordText(m_quarnExtend->loadedFirmware(), undefinedName));
 }
 
 void EditorImageTransfer::showCurrentFirmware()
 {
-    m_ui->lineEditCurrentFirmware->setText(recordText(m_quarnExtend->currentFirmware(), undefinedName));
+    showText(m_ui->lineEditCurrentFirmware, recordText(m_quarnExtend->currentFirmware(), undefinedName));
     const bool maker = core() && core()->isMakerDevice() && m_quarnExtend->isExecutable(4);
     const quint8 type = m_quarnExtend->currentFirmware().type();
     const bool v2 = maker && core()->firmwareAtLeast(QStringLiteral("2.0.0"));
@@ -950,10 +1042,10 @@ void EditorImageTransfer::showLastSwitchStatus()
                             last.time.toString(false));
     if (!success)
         text += tr(", error: %1").arg(translated(error));
-    m_ui->lineEditLastSwitchStatus->setText(text);
+    showText(m_ui->lineEditLastSwitchStatus, text);
 }
 
 void EditorImageTransfer::showBootloaderVersion()
 {
-    m_ui->lineEditBootloaderVersion->setText(m_quarnExtend->bootloaderVersion());
+    showText(m_ui->lineEditBootloaderVersion, m_quarnExtend->bootloaderVersion());
 }

@@ -84,6 +84,9 @@ private:
     void showBlockSize();
     void showBlocksStatus();
     void showStatus();
+    void showStatusName(quint8 status);
+    // The status during a block transfer: the blocks the meter holds of all.
+    void showTransferred(int held, int count);
     void showActivateInfo();
     void showLoadedFirmware();
     void showCurrentFirmware();
@@ -108,6 +111,11 @@ private:
     bool m_readAllowed = false;
     bool m_verifyAllowed = false;
     bool m_cancelRequested = false;
+    // A file was chosen since activation; the image whose verification this
+    // page saw succeed, and the one a pressed Verify is for.
+    bool m_fileChosen = false;
+    QByteArray m_verifiedImage;
+    QByteArray m_verifying;
 
     // One procedure at a time; the editor outlives the run that is on the stack.
     bool m_running = false;

@@ -13,6 +13,7 @@
 #include "ProfileGenericModel.h"
 #include "RegisterAndDataViewModel.h"
 #include "SelectiveAccess.h"
+#include "WidgetProfiles.h"
 
 #include <QDate>
 #include <QMessageBox>
@@ -50,17 +51,26 @@ const QVector<Section>& sections()
           {0, 0, 96, 8, 0, 255}}},
         {DialogDeviceReport::sectionEnergy,
          {{1, 0, 1, 8, any, 255}, {1, 0, 2, 8, any, 255}, {1, 0, 3, 8, any, 255}, {1, 0, 4, 8, any, 255}}},
-        {DialogDeviceReport::sectionPowerSlices, {{1, 0, 98, any, 0, 255}, {1, 0, 99, any, 0, 255}}},
+        // With the power quality log, as the measurement profiles page lists it.
+        {DialogDeviceReport::sectionPowerSlices,
+         {{1, 0, 98, any, 0, 255}, {1, 0, 99, any, 0, 255}, {0, 0, 99, 98, 14, 255}}},
         {DialogDeviceReport::sectionMetrological,
          {{1, 0, 94, 7, 0, 255}, {0, 0, 99, 98, 0, 255}, {0, 0, 99, 98, 1, 255}, {0, 0, 99, 98, 8, 255}}},
         {DialogDeviceReport::sectionOthers,
          {{0, 0, 99, 98, 2, 255}, {0, 0, 99, 98, 3, 255}, {0, 0, 99, 98, 4, 255}, {0, 0, 99, 98, 5, 255},
           {0, 0, 99, 98, 6, 255}, {0, 0, 99, 98, 7, 255}, {0, 0, 99, 98, 9, 255}, {0, 0, 99, 98, 12, 255},
           {0, 0, 99, 98, 13, 255}, {0, 0, 99, 98, 15, 255}, {0, 0, 99, 98, 16, 255}, {0, 0, 99, 98, 17, 255},
-          {0, 0, 99, 98, 18, 255}}},
+          {0, 0, 99, 98, 18, 255}, {0, 0, 99, 98, 20, 255}}},
     };
     return table;
 }
+
+// The names of the profile sections in the long-read question.
+const QVector<QPair<const char*, const char*>> longReadNames{
+    {DialogDeviceReport::sectionPowerSlices, DialogDeviceReport::sectionPowerSlices},
+    {DialogDeviceReport::sectionMetrological, DialogDeviceReport::sectionMetrological},
+    {DialogDeviceReport::sectionOthers, QT_TRANSLATE_NOOP("DialogDeviceReport", "Others")},
+};
 
 const QSize itemSize(18, 18);
 constexpr int logicalNameColumn = 2;
@@ -79,7 +89,13 @@ DialogDeviceReport::DialogDeviceReport(DlmsApp::Core* core, QWidget* parent)
     setIdle(true);
     buildSectionTree();
     connect(form->startReportPushButton, &QPushButton::clicked, this, &DialogDeviceReport::startReading);
-    connect(form->cancelReportPushButton, &QPushButton::clicked, this, &DialogDeviceReport::stopReading);
+    // Cancel ends a run, or closes the dialog when none runs.
+    connect(form->cancelReportPushButton, &QPushButton::clicked, this, [this] {
+        if (m_running)
+            stopReading();
+        else
+            reject();
+    });
     connect(form->radioButtonAllEntries, &QRadioButton::toggled, form->spinBox, &QSpinBox::setDisabled);
     if (core) {
         connect(core, &DlmsApp::Core::updateReady, this, &DialogDeviceReport::onReadyChanged);
@@ -110,7 +126,7 @@ void DialogDeviceReport::setIdle(bool idle)
     form->progressBar->setVisible(!idle);
     form->widget->setEnabled(idle);
     form->startReportPushButton->setEnabled(idle);
-    form->cancelReportPushButton->setEnabled(!idle);
+    form->cancelReportPushButton->setEnabled(true);
 }
 
 void DialogDeviceReport::buildSectionTree()
@@ -118,6 +134,15 @@ void DialogDeviceReport::buildSectionTree()
     for (const Section& section : sections()) {
         for (const QVector<qint16>& pattern : section.patterns)
             addSection(tr(section.title), pattern);
+    }
+    // Every other profile the journal pages list goes with the other journals.
+    if (core && core->dictionaryHelper()) {
+        for (const DLMS::Obis& name : WidgetProfiles::otherJournalNames(core->dictionaryHelper())) {
+            QVector<qint16> pattern;
+            for (const quint8 byte : name.toByteArray())
+                pattern << qint16(byte);
+            addSection(tr(sectionOthers), pattern);
+        }
     }
     const QString general = tr(sectionGeneral);
     for (int i = 0; i < form->treeWidget->topLevelItemCount(); ++i) {
@@ -133,7 +158,13 @@ void DialogDeviceReport::addSection(const QString& title, const QVector<qint16>&
 {
     if (!core || !core->dictionaryHelper())
         return;
-    const QVector<Dictionary::Object> found = core->dictionaryHelper()->findObjects(pattern, 0);
+    QVector<Dictionary::Object> found = core->dictionaryHelper()->findObjects(pattern, 0);
+    // An object is in one section only.
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [this](const Dictionary::Object& object) {
+                                   return m_listed.contains(object.logicalName.toByteArray());
+                               }),
+                found.end());
     if (found.isEmpty())
         return;
     QTreeWidgetItem* section = nullptr;
@@ -158,6 +189,7 @@ void DialogDeviceReport::addObjectItems(QTreeWidgetItem* section, const QVector<
         // A copy of the bytes: the name's own array refers to the object.
         const QByteArray bytes = object.logicalName.toByteArray();
         item->setData(logicalNameColumn, Qt::UserRole, QByteArray(bytes.constData(), bytes.size()));
+        m_listed.insert(QByteArray(bytes.constData(), bytes.size()));
         item->setCheckState(0, section->checkState(0));
         item->setSizeHint(0, itemSize);
     }
@@ -175,6 +207,7 @@ void DialogDeviceReport::startReading()
     QVector<QPair<QString, QList<Dictionary::Object>>> chosen;
     int total = 0;
     bool profiles = false;
+    QStringList longReads;
     for (int i = 0; i < form->treeWidget->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* section = form->treeWidget->topLevelItem(i);
         QList<Dictionary::Object> objects;
@@ -190,13 +223,26 @@ void DialogDeviceReport::startReading()
         }
         total += objects.size();
         chosen.append(qMakePair(section->text(1), objects));
+        const bool sectionProfiles = std::any_of(objects.cbegin(), objects.cend(), [](const Dictionary::Object& o) {
+            return o.classId == profileClass;
+        });
+        for (const auto& name : longReadNames) {
+            if (sectionProfiles && section->text(1) == tr(name.first))
+                longReads << tr(name.second);
+        }
     }
 
     if (profiles) {
-        QMessageBox question(QMessageBox::Question, tr("Warning"),
-                             tr("\"Power slices\", \"Metrological journals\" and \"Others\" may take a long time to "
-                                "read.\nDo you want to continue?"),
-                             QMessageBox::Yes | QMessageBox::No, this);
+        QString text;
+        if (longReads.size() == 1)
+            text = tr("\"%1\" may take a long time to read.\nDo you want to continue?").arg(longReads.first());
+        else if (longReads.size() == 2)
+            text = tr("\"%1\" and \"%2\" may take a long time to read.\nDo you want to continue?")
+                       .arg(longReads.at(0), longReads.at(1));
+        else
+            text = tr("\"Power slices\", \"Metrological journals\" and \"Others\" may take a long time to "
+                      "read.\nDo you want to continue?");
+        QMessageBox question(QMessageBox::Question, tr("Warning"), text, QMessageBox::Yes | QMessageBox::No, this);
         question.button(QMessageBox::Yes)->setText(tr("Yes"));
         question.button(QMessageBox::No)->setText(tr("No"));
         if (question.exec() != QMessageBox::Yes) {

@@ -74,6 +74,8 @@ private:
     bool m_running = false;
     // Proxies whose failed exchange has its line already.
     QSet<const QObject*> m_failed;
+    // The logical names the tree lists, each in one section.
+    QSet<QByteArray> m_listed;
     // Numbers the runs: a run waiting inside a synchronous read must not
     // take a later run for its own.
     quint64 m_run = 0;

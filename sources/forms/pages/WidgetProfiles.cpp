@@ -105,6 +105,12 @@ QVector<DLMS::Obis> WidgetProfiles::journalNames() const
         }
         return names;
     }
+    return otherJournalNames(helper);
+}
+
+QVector<DLMS::Obis> WidgetProfiles::otherJournalNames(const Dictionary::DictionaryHelper* helper)
+{
+    QVector<DLMS::Obis> names;
     QVector<DLMS::Obis> shownElsewhere = WidgetMeasurementProfiles::profileNames;
     for (const Group& group : groups)
         shownElsewhere += group.names;

@@ -6,6 +6,9 @@
 #include <QVector>
 
 class Ui_WidgetProfiles;
+namespace Dictionary {
+class DictionaryHelper;
+}
 
 // The event journals: a heading over one sub-page per journal group, each
 // sub-page a heading over one profile editor per journal of its group that
@@ -31,6 +34,8 @@ public:
     ~WidgetProfiles() override;
 
     bool isSubPage() const { return m_subPage; }
+    // The profiles of the group without names: every profile no other page shows.
+    static QVector<DLMS::Obis> otherJournalNames(const Dictionary::DictionaryHelper* helper);
 
 public slots:
     void activate() override;

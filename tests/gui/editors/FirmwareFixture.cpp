@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "ByteStream.h"
 #include "EditorImageTransfer.h"
+#include "HdlcCore.h"
 
 #include <QDialog>
 #include <QDir>
@@ -99,6 +100,17 @@ bool Meter::start(const QString& maker, const QString& firmware, int startMode)
     const bool makers = maker == QLatin1String(EditorMeter::maker);
     state = SimObjects::addImageTransfer(meter->server(), imageName, blockSize, makers ? key : QByteArray());
     return meter->connect();
+}
+
+void Meter::shortenTimeouts()
+{
+    const QSharedPointer<HDLC::Core> hdlc = meter->core()->hdlc();
+    QMetaObject::invokeMethod(hdlc.data(), [hdlc] {
+        HDLC::Timeouts timeouts;
+        timeouts.responseTimeout = 1000;
+        timeouts.readNotReadyTimeout = 1000;
+        hdlc->setTimeouts(timeouts);
+    }, Qt::BlockingQueuedConnection);
 }
 
 QStringList Meter::log(bool gets) const

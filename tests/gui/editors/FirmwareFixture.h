@@ -47,6 +47,9 @@ struct Meter {
     // "ACTION n <value>" and, with gets, "GET n" of the image transfer object.
     QStringList log(bool gets = false) const;
     QStringList actions(quint8 method) const;
+    // Time-outs short enough for a meter that falls silent, long against
+    // the simulated meter's answers.
+    void shortenTimeouts();
 };
 
 QPushButton* button(QWidget* page, const char* name);

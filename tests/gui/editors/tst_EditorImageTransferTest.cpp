@@ -392,6 +392,124 @@ private slots:
         QTRY_VERIFY(!m().meter().isConnected());
     }
 
+    // The identifier's bytes are its value: the ASCII view takes only bytes
+    // that come back unchanged, and Initiate sends the bytes either view shows.
+    void identifierKeepsItsBytes_data()
+    {
+        QTest::addColumn<QString>("hex");   // typed in the HEX view
+        QTest::addColumn<QString>("ascii"); // after the switch to ASCII; empty: HEX kept
+        QTest::addColumn<QByteArray>("sent"); // by Initiate; empty: refused, nothing sent
+        QTest::newRow("text") << "61 62 63" << "abc" << QByteArray("abc");
+        QTest::newRow("text with a blank") << "41 20 7E" << "A ~" << QByteArray("A ~");
+        QTest::newRow("not UTF-8") << "FF 01 80 C3" << "" << QByteArray("\xFF\x01\x80\xC3", 4);
+        QTest::newRow("zero byte") << "41 00 42" << "" << QByteArray("A\0B", 3);
+        QTest::newRow("Latin-1 letter") << "E9" << "" << QByteArray("\xE9");
+        QTest::newRow("odd count of digits") << "ABC" << "" << QByteArray();
+    }
+    void identifierKeepsItsBytes()
+    {
+        QFETCH(QString, hex);
+        QFETCH(QString, ascii);
+        QFETCH(QByteArray, sent);
+        QVERIFY(m_fw.start(otherMaker, QStringLiteral("2.0.0"), 0));
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(readAll(page));
+        QVERIFY(select(page, m(), writeFile(QStringLiteral("plain.bin"), QByteArray(700, 'q'))));
+        auto* coding = page.findChild<QComboBox*>(QStringLiteral("comboBoxAsciiHex"));
+        QLineEdit* identifier = lineEdit(&page, "lineEditIdentifier");
+        QCOMPARE(coding->currentText(), QStringLiteral("HEX"));
+        identifier->setText(hex);
+
+        coding->setCurrentIndex(1);
+        QCOMPARE(coding->currentText(), ascii.isEmpty() ? QStringLiteral("HEX") : QStringLiteral("ASCII"));
+        QCOMPARE(identifier->text(), ascii.isEmpty() ? hex : ascii);
+        coding->setCurrentIndex(0);
+        QCOMPARE(identifier->text(), hex);
+        // Initiate from the ASCII view where the bytes allow it.
+        coding->setCurrentIndex(1);
+
+        m().server().clearLog();
+        if (sent.isEmpty())
+            m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(&page, "pushButtonInitiate")->click();
+        if (sent.isEmpty()) {
+            QTRY_COMPARE(m().boxes.pending(), 0);
+            QCOMPARE(m().boxes.seen().last().text,
+                     QStringLiteral("The identifier has an odd number of hexadecimal digits; each byte takes two."));
+            QTest::qWait(100);
+            QCOMPARE(m_fw.log(), QStringList());
+            return;
+        }
+        QTRY_COMPARE(m_fw.actions(1).size(), 1);
+        QCOMPARE(m_fw.state->identifier, sent);
+        QCOMPARE(m_fw.state->imageSize, 700u);
+    }
+
+    // Activate is for the file the page shows: after another file is chosen
+    // it waits until that file is verified, and then activates that one.
+    void activateFollowsTheChosenFile_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("enabledAfterChoice");
+        QTest::newRow("another image") << "other" << false;
+        QTest::newRow("a refused file") << "refused" << false;
+        QTest::newRow("the verified image again") << "same" << true;
+    }
+    void activateFollowsTheChosenFile()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, enabledAfterChoice);
+        QVERIFY(m_fw.start(velmar, QStringLiteral("2.0.0")));
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(readAll(page));
+        authenticate(page);
+        const QByteArray first = newLayoutImage(700, 3);
+        QVERIFY(select(page, m(), writeFile(QStringLiteral("first.bin"), first)));
+        QPushButton* activate = button(&page, "pushButtonActivate");
+        QVERIFY(!activate->isEnabled());
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QTRY_VERIFY(activate->isEnabled());
+
+        const QByteArray next = second == QLatin1String("other")   ? newLayoutImage(700, 2, 1)
+                              : second == QLatin1String("refused") ? newLayoutImage(700, 1)
+                                                                   : first;
+        QVERIFY(select(page, m(), writeFile(QStringLiteral("second.bin"), next), second == QLatin1String("refused")));
+        QCOMPARE(activate->isEnabled(), enabledAfterChoice);
+        if (second != QLatin1String("other"))
+            return;
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QTRY_VERIFY(activate->isEnabled());
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        activate->click();
+        QTRY_COMPARE(m_fw.state->activations, 1);
+        QCOMPARE(m_fw.state->identifier, newLayoutIdentifier(next));
+        QTRY_COMPARE(m().boxes.pending(), 0);
+    }
+
+    // Fields too narrow for their text show its beginning, the whole text
+    // in the tool tip.
+    void fieldsShowTheirBeginning()
+    {
+        QVERIFY(m_fw.start(velmar, QStringLiteral("2.0.0")));
+        m().server().setValue(imageName, 3, DLMS::Variant(QBitArray(90, true)));
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        page.resize(300, 700);
+        page.show();
+        QVERIFY(readAll(page));
+        QVERIFY(select(page, m(), writeFile(QStringLiteral("image.bin"), newLayoutImage(700, 3))));
+        QStringList wrong;
+        for (const char* name : {"lineEditCurrentFirmware", "lineEditLastSwitchStatus", "lineEditBootloaderVersion",
+                                 "lineEditLoadedFirmware", "lineEditIdentifier", "lineEditStatus",
+                                 "lineEditBlockStatus"}) {
+            QLineEdit* edit = lineEdit(&page, name);
+            if (edit->text().isEmpty() || edit->cursorPosition() != 0 || edit->toolTip() != edit->text())
+                wrong << QStringLiteral("%1 at %2: %3").arg(QLatin1String(name)).arg(edit->cursorPosition()).arg(edit->text());
+        }
+        QCOMPARE(wrong, QStringList());
+    }
+
     // No class-18 object in the collection: the page stays hidden.
     void withoutImageTransferThePageStaysHidden()
     {

@@ -234,13 +234,19 @@ private slots:
         EditorImageTransfer page(m().core(), DLMS::Obis());
         QLineEdit* identifier = lineEdit(&page, "lineEditIdentifier");
         QCOMPARE(coding(&page)->currentText(), QStringLiteral("HEX"));
-        QVERIFY(identifier->validator());
+        const QValidator* hex = identifier->validator();
+        QVERIFY(hex);
         coding(&page)->setCurrentIndex(1);
-        QVERIFY(!identifier->validator());
+        // The ASCII view takes printable ASCII only, one byte a character.
+        QVERIFY(identifier->validator() && identifier->validator() != hex);
+        for (QString typed : {QString::fromUtf8("\xc3\xa9"), QStringLiteral("a\tb")}) {
+            int at = 0;
+            QCOMPARE(identifier->validator()->validate(typed, at), QValidator::Invalid);
+        }
         identifier->setText(QStringLiteral("abc"));
         coding(&page)->setCurrentIndex(0);
         QCOMPARE(identifier->text(), QStringLiteral("61 62 63"));
-        QVERIFY(identifier->validator());
+        QCOMPARE(identifier->validator(), hex);
         coding(&page)->setCurrentIndex(1);
         QCOMPARE(identifier->text(), QStringLiteral("abc"));
 

@@ -143,7 +143,7 @@ private slots:
         // The final reads refresh the page.
         QTRY_COMPARE(lineEdit(&page, "lineEditStatus")->text(), QStringLiteral("Verification successful"));
         QTRY_COMPARE(lineEdit(&page, "lineEditTransferEnabled")->text(), QStringLiteral("true"));
-        QCOMPARE(m_fw.log(true).mid(log.size()), QStringList({"GET 5", "GET 6"}));
+        QTRY_COMPARE(m_fw.log(true).mid(log.size()), QStringList({"GET 5", "GET 6"}));
     }
 
     // Cancel during the blocks; the next Download resumes without initiate
@@ -238,6 +238,7 @@ private slots:
         EditorImageTransfer page(m().core(), DLMS::Obis());
         QVERIFY(prepare(page));
         SimObjects::silenceAfterBlock(state(), m().meter(), 2);
+        m_fw.shortenTimeouts();
         expectPassword();
         expectOk();
         QElapsedTimer clock;
@@ -427,6 +428,37 @@ private slots:
         m().server().clearLog();
         button(&page, "pushButtonInitiate")->click();
         QTRY_COMPARE(m_fw.actions(1), QStringList{initiateAction(newLayoutIdentifier(m_image), imageSize)});
+    }
+
+    // The status field follows the run: the blocks the meter holds of all
+    // while they are sent, and the verification at the end, also where no
+    // final read refreshes it (before 2.0.0).
+    void statusFollowsTheRun_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("2.0.0") << "2.0.0" << blockCount;
+        QTest::newRow("1.18.0") << "1.18.0" << 66; // the old layout: 4200 bytes
+    }
+    void statusFollowsTheRun()
+    {
+        QFETCH(QString, firmware);
+        QFETCH(int, blocks);
+        QVERIFY(startMaker(firmware));
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        const QByteArray image = firmware == QLatin1String("2.0.0") ? newLayoutImage(imageSize, 3) : oldLayoutImage(4200);
+        QVERIFY(readAll(page));
+        QVERIFY(select(page, m(), writeFile(QStringLiteral("firmware.bin"), image)));
+        QLineEdit* status = lineEdit(&page, "lineEditStatus");
+        QString duringBlocks;
+        state().linkFaultAfterBlock = 8;
+        state().linkFault = [&] { duringBlocks = status->text(); };
+        expectPassword();
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QCOMPARE(duringBlocks, QStringLiteral("Initiated: 8 of %1 blocks transferred").arg(blocks));
+        QVERIFY(state().verified);
+        QTRY_COMPARE(status->text(), QStringLiteral("Verification successful"));
     }
 
     // A password without a Latin-1 form: a message, and nothing is sent,

@@ -153,7 +153,6 @@ private slots:
         QVERIFY(!spin->isEnabled());
         QCOMPARE(spin->value(), 5);
         QVERIFY(!dialog().findChild<QProgressBar*>()->isVisible());
-        QVERIFY(!button("cancelReportPushButton")->isEnabled());
 
         // Only sections the collection has objects for; none of energy or journals here.
         QCOMPARE(sectionTitles(), QStringList({reportGeneral, reportPowerSlices}));
@@ -242,6 +241,83 @@ private slots:
         // The identity, in the order of the answers.
         QCOMPARE(dump.cell(0, QStringLiteral("A4")), QVariant(QStringLiteral("Parameter name")));
         QCOMPARE(dump.cell(0, QStringLiteral("B5")), QVariant(QStringLiteral("Z43M.10-GK")));
+    }
+
+    // Every profile the pages list is in exactly one section; display lists
+    // and the instantaneous values' profiles, which no journal page lists, in none.
+    void everyListedProfileInOneSection_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("sections");
+        const QStringList others{QStringLiteral("Others journals")};
+        QTest::newRow("relay journal") << "0.0.99.98.20.255" << others;
+        QTest::newRow("power quality log") << "0.0.99.98.14.255" << QStringList(reportPowerSlices);
+        QTest::newRow("a listed journal") << "0.0.99.98.2.255" << others;
+        QTest::newRow("a journal no list names") << "0.0.99.98.31.255" << others;
+        QTest::newRow("a load profile no page names") << "1.0.99.3.0.255" << QStringList(reportPowerSlices);
+        QTest::newRow("metrological") << "0.0.99.98.0.255" << QStringList(reportMetrological);
+        QTest::newRow("display list") << "0.0.21.0.1.255" << QStringList();
+        QTest::newRow("instantaneous values") << "1.0.94.7.1.255" << QStringList();
+    }
+    void everyListedProfileInOneSection()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, sections);
+        const DLMS::Obis profile(name);
+        addReportProfile(m().server(), profile, 3);
+        QVERIFY(m().connect());
+        auto* tree = dialog().findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+        QStringList found;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            for (int c = 0; c < tree->topLevelItem(i)->childCount(); ++c) {
+                if (tree->topLevelItem(i)->child(c)->data(2, Qt::UserRole).toByteArray() == profile.toByteArray())
+                    found << tree->topLevelItem(i)->text(1);
+            }
+        }
+        QCOMPARE(found, sections);
+    }
+
+    // Cancel closes the dialog while no run goes on; nothing is read.
+    void cancelClosesAnIdleDialog()
+    {
+        QVERIFY(m().connect());
+        QPushButton* cancel = button("cancelReportPushButton");
+        QVERIFY(cancel->isEnabled());
+        cancel->click();
+        QVERIFY(!dialog().isVisible());
+        QCOMPARE(dialog().result(), int(QDialog::Rejected));
+        QCOMPARE(m().server().count(SimDlmsServer::Service::Get), 0);
+    }
+
+    // The long-read question names the ticked sections that hold profiles.
+    void longReadQuestionNamesWhatIsTicked_data()
+    {
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QString>("question");
+        const QString end = QStringLiteral(" may take a long time to read.\nDo you want to continue?");
+        QTest::newRow("power slices") << QStringList(reportPowerSlices) << QStringLiteral("\"Power slices\"") + end;
+        QTest::newRow("journals") << QStringList{reportMetrological, QStringLiteral("Others journals")}
+                                  << QStringLiteral("\"Metrological journals\" and \"Others\"") + end;
+        QTest::newRow("all three")
+            << QStringList{reportPowerSlices, reportMetrological, QStringLiteral("Others journals")}
+            << QStringLiteral("\"Power slices\", \"Metrological journals\" and \"Others\"") + end;
+    }
+    void longReadQuestionNamesWhatIsTicked()
+    {
+        QFETCH(QStringList, ticked);
+        QFETCH(QString, question);
+        addReportProfile(m().server(), reportProfile, 3);
+        addReportProfile(m().server(), reportJournal, 3);
+        addReportProfile(m().server(), DLMS::Obis(QStringLiteral("0.0.99.98.20.255")), 3);
+        QVERIFY(m().connect());
+        for (const QString& title : ticked)
+            section(title)->setCheckState(0, Qt::Checked);
+        m().boxes.expect(TestSupport::ModalAnswerer::cancel());
+        button("startReportPushButton")->click();
+        QVERIFY(idle());
+        QCOMPARE(m().boxes.seen().size(), 1);
+        QCOMPARE(m().boxes.seen().first().text, question);
+        QCOMPARE(m().server().count(SimDlmsServer::Service::Get), 0);
     }
 
     // No to the question reads nothing and returns to idle.

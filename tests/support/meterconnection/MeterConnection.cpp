@@ -122,9 +122,27 @@ bool MeterConnection::identify()
 bool MeterConnection::close()
 {
     const int before = statuses.count(DlmsApp::Core::ReadyForConnect);
-    core->hdlc()->close();
-    return waitFor([&] { return statuses.count(DlmsApp::Core::ReadyForConnect) > before; })
-        && waitFor([this] { return !meter.isConnected(); });
+    // A link in the middle of an exchange refuses to close: it is asked again
+    // when that exchange has ended, rather than waited for until the time-out.
+    int exchanges = 0;
+    int refusedAt = -1;
+    HDLC::Core* hdlc = core->hdlc().data();
+    const auto exchanged = connect(hdlc, &HDLC::Core::onDataExchange, this, [&exchanges] { ++exchanges; });
+    const auto refused = connect(hdlc, &HDLC::Core::onCloseConnection, this, [&](DLMS::Error error) {
+        if (error != DLMS::NoError)
+            refusedAt = exchanges;
+    });
+    hdlc->close();
+    const bool closed = waitFor([&] {
+        if (refusedAt >= 0 && exchanges > refusedAt) {
+            refusedAt = -1;
+            hdlc->close();
+        }
+        return statuses.count(DlmsApp::Core::ReadyForConnect) > before;
+    });
+    disconnect(exchanged);
+    disconnect(refused);
+    return closed && waitFor([this] { return !meter.isConnected(); });
 }
 
 void MeterConnection::clearRecords()
