@@ -31,8 +31,6 @@ private slots:
         const RoundTripMeter::Snapshot before = m_meter->snapshot();
         QString problem;
         const bool ran = m_meter->run(RoundTripPasses::pages().value(pass), &problem, false);
-        // Faults being mended elsewhere (issue 42); the marks go with the mends.
-        QEXPECT_FAIL("gsm", "SIM type written as enum (item 12): the meter refuses it", Continue);
         QVERIFY2(ran, qPrintable(problem));
         const QStringList changed = m_meter->changedSince(before);
         // What a marked row changes stays visible in the log.
