@@ -51,8 +51,11 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
     connect(ui->pushButtonRead, &QPushButton::clicked, relayLock, &DlmsData::readValue);
     connect(ui->pushButtonRead, &QPushButton::clicked, hardRelayLock, &DlmsData::readValue);
     connect(ui->pushButtonRead, &QPushButton::clicked, editor, &EditorDisconnectControl::readDisconnectControl);
-    connect(ui->pushButtonWrite, &QPushButton::clicked, editor, &EditorDisconnectControl::writeMode);
-    connect(ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetDisconnectControl::writeRelayLock);
+    connect(ui->pushButtonWrite, &QPushButton::clicked, this, [this] {
+        const bool mode = editor->writeMode();
+        if (!writeRelayLock() && !mode)
+            reportNotWritten(NotWritten::NothingRead);
+    });
     connect(ui->pushButtonReconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::reconnect);
     connect(ui->pushButtonDisconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::disconnect);
     connect(relay, &DlmsDisconnectControl::updateControlMode, this, &WidgetDisconnectControl::updateRelayButtons);
@@ -148,14 +151,15 @@ void WidgetDisconnectControl::onReadRelayLock()
     ui->editorFrameDisconnectControl->setEnabled(!on);
 }
 
-void WidgetDisconnectControl::writeRelayLock()
+bool WidgetDisconnectControl::writeRelayLock()
 {
     // Never a state the engineer did not see: a Write before any Read must
     // not unlock the relay.
     if (!relayLockKnown || relayLock->object()->logicalName().isNull())
-        return;
+        return false;
     relayLock->writeValue(DLMS::Variant(ui->checkBoxRelayLock->isChecked()));
     relayLock->readValue();
+    return true;
 }
 
 void WidgetDisconnectControl::updateRelayButtons()

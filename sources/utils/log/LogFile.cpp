@@ -22,16 +22,62 @@ LogFile* LogFile::instance()
 
 LogFile::LogFile() = default;
 
-LogFile::~LogFile() = default;
+LogFile::~LogFile()
+{
+    QStringList counts;
+    if (m_framesLeftOut > 0)
+        counts << QCoreApplication::translate("Utils::LogFile", "%n frame(s)", nullptr, int(m_framesLeftOut));
+    if (m_messagesLeftOut > 0)
+        counts << QCoreApplication::translate("Utils::LogFile", "%n message(s)", nullptr, int(m_messagesLeftOut));
+    if (!counts.isEmpty() && m_file.isOpen()) {
+        QMutexLocker lock(&m_mutex);
+        m_file.write(QCoreApplication::translate("Utils::LogFile", "Left out of this log: %1.")
+                         .arg(counts.join(QStringLiteral(", ")))
+                         .toUtf8()
+                     + '\n');
+        m_file.flush();
+    }
+}
 
 void LogFile::open()
 {
     QDir().mkpath(QStringLiteral("logs"));
     m_file.setFileName(QDir::current().absoluteFilePath(startPath));
-    m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        m_size = m_file.size();
+}
+
+QString LogFile::fileName() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_file.fileName();
+}
+
+void LogFile::setFrameLimit(qint64 bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_frameLimit = bytes;
 }
 
 void LogFile::write(const QString& text)
+{
+    append(Kind::Message, text);
+}
+
+void LogFile::writeFrame(const QString& text)
+{
+    append(Kind::Frame, text);
+}
+
+bool LogFile::writeLocked(const QByteArray& entry)
+{
+    const bool written = m_file.isOpen() && m_file.write(entry) == entry.size() && m_file.flush();
+    if (written)
+        m_size += entry.size();
+    return written;
+}
+
+void LogFile::append(Kind kind, const QString& text)
 {
     // A message raised by this very write (Qt's own warnings about the file)
     // comes back here through the message handler: it is not logged.
@@ -47,9 +93,27 @@ void LogFile::write(const QString& text)
             m_opened = true;
             open();
         }
-        QByteArray entry = text.toUtf8();
-        entry.append('\n');
-        const bool written = m_file.isOpen() && m_file.write(entry) == entry.size() && m_file.flush();
+        const qint64 limit = kind == Kind::Frame ? m_frameLimit : 2 * m_frameLimit;
+        qint64& leftOut = kind == Kind::Frame ? m_framesLeftOut : m_messagesLeftOut;
+        bool written = true;
+        if (m_size >= limit) {
+            // The first one left out says so; the count comes at the end.
+            if (leftOut++ == 0 && m_file.isOpen()) {
+                const char* note =
+                    kind == Kind::Frame ? QT_TRANSLATE_NOOP("Utils::LogFile",
+                                                            "The log has reached its size limit: frames are left out "
+                                                            "of it from here on. The serial monitor still shows "
+                                                            "every frame.")
+                                        : QT_TRANSLATE_NOOP("Utils::LogFile",
+                                                            "The log has reached its size limit: messages are left out "
+                                                            "of it from here on. The history pane still shows them.");
+                written = writeLocked(QCoreApplication::translate("Utils::LogFile", note).toUtf8() + '\n');
+            }
+        } else {
+            QByteArray entry = text.toUtf8();
+            entry.append('\n');
+            written = writeLocked(entry);
+        }
         if (!written && !m_failureReported) {
             m_failureReported = true;
             failure = m_file.errorString();
