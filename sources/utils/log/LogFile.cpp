@@ -1,7 +1,10 @@
 #include "LogFile.h"
 
+#include "TimeFormats.h"
+
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QMutexLocker>
 
@@ -31,10 +34,10 @@ LogFile::~LogFile()
         counts << QCoreApplication::translate("Utils::LogFile", "%n message(s)", nullptr, int(m_messagesLeftOut));
     if (!counts.isEmpty() && m_file.isOpen()) {
         QMutexLocker lock(&m_mutex);
-        m_file.write(QCoreApplication::translate("Utils::LogFile", "Left out of this log: %1.")
-                         .arg(counts.join(QStringLiteral(", ")))
-                         .toUtf8()
-                     + '\n');
+        const QString line = QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ')
+                           + QCoreApplication::translate("Utils::LogFile", "Left out of this log: %1.")
+                                 .arg(counts.join(QStringLiteral(", ")));
+        m_file.write(line.toUtf8() + '\n');
         m_file.flush();
     }
 }
@@ -107,7 +110,9 @@ void LogFile::append(Kind kind, const QString& text)
                                         : QT_TRANSLATE_NOOP("Utils::LogFile",
                                                             "The log has reached its size limit: messages are left out "
                                                             "of it from here on. The history pane still shows them.");
-                written = writeLocked(QCoreApplication::translate("Utils::LogFile", note).toUtf8() + '\n');
+                const QString line = QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ')
+                                   + QCoreApplication::translate("Utils::LogFile", note);
+                written = writeLocked(line.toUtf8() + '\n');
             }
         } else {
             QByteArray entry = text.toUtf8();
