@@ -5825,26 +5825,6 @@ Error: %1</source>
         <source>Cannot write the log file %1: %2</source>
         <translation>Не удаётся записать файл журнала %1: %2</translation>
     </message>
-    <message numerus="yes">
-        <source>%n frame(s)</source>
-        <translation>
-            <numerusform>%n кадр</numerusform>
-            <numerusform>%n кадра</numerusform>
-            <numerusform>%n кадров</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n message(s)</source>
-        <translation>
-            <numerusform>%n сообщение</numerusform>
-            <numerusform>%n сообщения</numerusform>
-            <numerusform>%n сообщений</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Left out of this log: %1.</source>
-        <translation>Не записано в этот журнал: %1.</translation>
-    </message>
     <message>
         <source>The log has reached its size limit: frames are left out of it from here on. The serial monitor still shows every frame.</source>
         <translation>Журнал достиг предельного размера: далее кадры в него не записываются. Панель «Мониторинг» по-прежнему показывает каждый кадр.</translation>
@@ -5852,6 +5832,14 @@ Error: %1</source>
     <message>
         <source>The log has reached its size limit: messages are left out of it from here on. The history pane still shows them.</source>
         <translation>Журнал достиг предельного размера: далее сообщения в него не записываются. Панель «История» по-прежнему их показывает.</translation>
+    </message>
+    <message>
+        <source>Frames left out of this log: %1.</source>
+        <translation>Кадров не записано в этот журнал: %1.</translation>
+    </message>
+    <message>
+        <source>Messages left out of this log: %1.</source>
+        <translation>Сообщений не записано в этот журнал: %1.</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,8 @@ namespace {
 const QString startPath = QStringLiteral("logs/log %1.%2")
                               .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
                                    QStringLiteral("log"));
+// What messages may add once frames stopped: a storm of warnings is bounded too.
+constexpr qint64 messageRoom = 16 * 1024 * 1024;
 } // namespace
 
 LogFile* LogFile::instance()
@@ -27,19 +29,21 @@ LogFile::LogFile() = default;
 
 LogFile::~LogFile()
 {
-    QStringList counts;
+    QMutexLocker lock(&m_mutex);
+    if (!m_file.isOpen())
+        return;
+    const QString time = QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ');
     if (m_framesLeftOut > 0)
-        counts << QCoreApplication::translate("Utils::LogFile", "%n frame(s)", nullptr, int(m_framesLeftOut));
+        m_file.write((time + QCoreApplication::translate("Utils::LogFile", "Frames left out of this log: %1.")
+                                 .arg(m_framesLeftOut))
+                         .toUtf8()
+                     + '\n');
     if (m_messagesLeftOut > 0)
-        counts << QCoreApplication::translate("Utils::LogFile", "%n message(s)", nullptr, int(m_messagesLeftOut));
-    if (!counts.isEmpty() && m_file.isOpen()) {
-        QMutexLocker lock(&m_mutex);
-        const QString line = QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ')
-                           + QCoreApplication::translate("Utils::LogFile", "Left out of this log: %1.")
-                                 .arg(counts.join(QStringLiteral(", ")));
-        m_file.write(line.toUtf8() + '\n');
-        m_file.flush();
-    }
+        m_file.write((time + QCoreApplication::translate("Utils::LogFile", "Messages left out of this log: %1.")
+                                 .arg(m_messagesLeftOut))
+                         .toUtf8()
+                     + '\n');
+    m_file.flush();
 }
 
 void LogFile::open()
@@ -96,7 +100,7 @@ void LogFile::append(Kind kind, const QString& text)
             m_opened = true;
             open();
         }
-        const qint64 limit = kind == Kind::Frame ? m_frameLimit : 2 * m_frameLimit;
+        const qint64 limit = kind == Kind::Frame ? m_frameLimit : m_frameLimit + messageRoom;
         qint64& leftOut = kind == Kind::Frame ? m_framesLeftOut : m_messagesLeftOut;
         bool written = true;
         if (m_size >= limit) {

@@ -11,8 +11,8 @@ namespace Utils {
 //
 // The file stays bounded: continuous reading sends hundreds of frames a
 // second. Frames are written while the file is below the frame limit, other
-// entries while it is below twice that; one line says where either stopped,
-// and the count of what was left out follows when the program ends.
+// entries up to 16 MB beyond it; one line says where either stopped, and the
+// count of what was left out follows when the program ends.
 class LogFile : public QObject
 {
 public:
