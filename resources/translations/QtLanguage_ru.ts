@@ -354,6 +354,14 @@
         <source>%0: the meter did not take the write: %1</source>
         <translation>%0: счётчик не принял запись: %1</translation>
     </message>
+    <message>
+        <source>%0: nothing was written: read the values from the meter first.</source>
+        <translation>%0: ничего не записано: сначала прочитайте значения из счётчика.</translation>
+    </message>
+    <message>
+        <source>%0: nothing to write: no value was changed.</source>
+        <translation>%0: записывать нечего: ни одно значение не изменено.</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationFactorsModel</name>
@@ -5876,6 +5884,22 @@ Error: %1</source>
     <message>
         <source>Cannot write the log file %1: %2</source>
         <translation>Не удаётся записать файл журнала %1: %2</translation>
+    </message>
+    <message>
+        <source>The log has reached its size limit: frames are left out of it from here on. The serial monitor still shows every frame.</source>
+        <translation>Журнал достиг предельного размера: далее кадры в него не записываются. Панель «Мониторинг» по-прежнему показывает каждый кадр.</translation>
+    </message>
+    <message>
+        <source>The log has reached its size limit: messages are left out of it from here on. The history pane still shows them.</source>
+        <translation>Журнал достиг предельного размера: далее сообщения в него не записываются. Панель «История» по-прежнему их показывает.</translation>
+    </message>
+    <message>
+        <source>Frames left out of this log: %1.</source>
+        <translation>Кадров не записано в этот журнал: %1.</translation>
+    </message>
+    <message>
+        <source>Messages left out of this log: %1.</source>
+        <translation>Сообщений не записано в этот журнал: %1.</translation>
     </message>
 </context>
 <context>

@@ -6,13 +6,90 @@
 #include "IDlmsBaseObject.h"
 #include "ReportExport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Qt carries a parent's disabled state into its child windows. A page is
+// disabled when the link drops: a box or file dialog it opened would stay
+// on screen, modal and deaf to the engineer, and the program blocked. A
+// window disabled only through its parent is enabled again, when the
+// parent is disabled under it and when it is shown.
+class AnswerableWindows : public QObject
+{
+public:
+    static void install()
+    {
+        static AnswerableWindows* filter = nullptr;
+        if (filter || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        filter = new AnswerableWindows(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::EnabledChange || type == QEvent::Show) && watched->isWidgetType())
+            enableIfInherited(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    static void enableIfInherited(QWidget* widget)
+    {
+        if (!widget->isWindow() || widget->isEnabled() || widget->testAttribute(Qt::WA_ForceDisabled)
+            || !widget->parentWidget())
+            return;
+        const Qt::WindowType type = widget->windowType();
+        if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet)
+            return;
+        widget->setEnabled(true);
+        // Disabling took the focus from the window's field or button.
+        if (widget->focusWidget() || !widget->isVisible())
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->defaultButton()) {
+            box->defaultButton()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        for (QWidget* next = widget->nextInFocusChain(); next && next != widget; next = next->nextInFocusChain()) {
+            if (next->isVisibleTo(widget) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+                next->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        widget->setFocus(Qt::OtherFocusReason);
+    }
+};
+
+} // namespace
+
+PageStatus* PageStatus::instance()
+{
+    static PageStatus* status = new PageStatus;
+    return status;
+}
+
+AwesomeTab* PageStatus::pageOf(AwesomeTab* tab)
+{
+    AwesomeTab* page = tab;
+    for (QWidget* parent = tab ? tab->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (auto* outer = qobject_cast<AwesomeTab*>(parent))
+            page = outer;
+    }
+    return page;
+}
 
 AwesomeTab::AwesomeTab(DlmsApp::Core* core, const QPixmap& icon, const QString& title, QWidget* parent)
     : QWidget(parent)
@@ -20,9 +97,16 @@ AwesomeTab::AwesomeTab(DlmsApp::Core* core, const QPixmap& icon, const QString& 
     , m_icon(icon)
     , m_title(title)
 {
+    AnswerableWindows::install();
     if (m_core) {
         connect(m_core, &DlmsApp::Core::updateReady, this, &AwesomeTab::followCore, Qt::QueuedConnection);
     }
+    // Which page speaks is known only when the line comes: an editor may be
+    // put into a page after it was made.
+    connect(this, &AwesomeTab::statusMessage, PageStatus::instance(),
+            [this](const QString& text) { emit PageStatus::instance()->message(PageStatus::pageOf(this), text); });
+    connect(this, &AwesomeTab::workStarted, PageStatus::instance(),
+            [this] { emit PageStatus::instance()->workStarted(PageStatus::pageOf(this)); });
 }
 
 AwesomeTab::~AwesomeTab()
@@ -303,7 +387,10 @@ void AwesomeTab::onReadinessChange(bool ready)
     if (!source || !m_connected.contains(source))
         return;
     if (!ready) {
+        const bool idle = m_busy.isEmpty();
         m_busy.insert(source);
+        if (idle)
+            emit workStarted();
         return;
     }
     if (!m_busy.remove(source))
@@ -341,6 +428,15 @@ void AwesomeTab::reportIfIdle()
             return;
         m_reporting = false;
     }
+}
+
+void AwesomeTab::reportNotWritten(NotWritten why)
+{
+    const QString text = why == NotWritten::NothingRead
+                             ? tr("%0: nothing was written: read the values from the meter first.").arg(m_title)
+                             : tr("%0: nothing to write: no value was changed.").arg(m_title);
+    qInfo().noquote() << text;
+    emit statusMessage(text);
 }
 
 void AwesomeTab::announceWrites(const QStringList& refusals)

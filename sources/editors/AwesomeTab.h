@@ -10,8 +10,24 @@
 #include <QVector>
 #include <QWidget>
 
+class AwesomeTab;
 class IDlmsBaseObject;
 class QAbstractItemModel;
+
+// The status lines of every page and editor, for the main window's status
+// bar. A page is the outermost page holding the editor that speaks.
+class PageStatus : public QObject
+{
+    Q_OBJECT
+public:
+    static PageStatus* instance();
+    static AwesomeTab* pageOf(AwesomeTab* tab);
+
+signals:
+    void message(AwesomeTab* page, const QString& text);
+    // The page sent a request while it had none outstanding.
+    void workStarted(AwesomeTab* page);
+};
 
 namespace DlmsApp {
 class Core;
@@ -73,6 +89,10 @@ public:
     // connected meter's own terms.
     static QString refusalText(const DlmsApp::Core* core, Request request, uchar result);
 
+    // The end of a Write that sent nothing: its one status line says why.
+    enum class NotWritten { NothingChanged, NothingRead };
+    void reportNotWritten(NotWritten why);
+
 protected:
     // Called by activate() once the page's objects are bound for this
     // connection; deactivation clears it.
@@ -81,6 +101,19 @@ protected:
     void followReadiness(IDlmsBaseObject* object);
     // Stays usable while the page is inactive and shows a meter's values.
     void keepUsableWhileInactive(QWidget* widget);
+    // The page's own widgets of a type: none of a box or file dialog the
+    // page opened, which what the page does to its fields must not reach.
+    template <class T>
+    QList<T*> ownWidgets() const
+    {
+        QList<T*> own;
+        const QWidget* top = window();
+        for (T* widget : findChildren<T*>()) {
+            if (widget->window() == top)
+                own << widget;
+        }
+        return own;
+    }
     // Forgets what the page shows of the previous meter.
     virtual void clearContent() {}
     // Empties the sub-tab list; the sub-tabs go once the event loop is back.
@@ -98,6 +131,8 @@ signals:
     void changeSubTab();
     // One line for the status bar: how the page's last Write ended.
     void statusMessage(const QString& text);
+    // The first request after the page was idle.
+    void workStarted();
 
 private:
     void updateEnabled();

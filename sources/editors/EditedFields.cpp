@@ -69,8 +69,14 @@ bool EditedFields::anyWritable(const IDlmsBaseObject* object, quint16 first, qui
     return false;
 }
 
-void EditedFields::writeAll(AwesomeTab* page, IDlmsBaseObject* object, const QVector<PendingWrite>& writes)
+void EditedFields::writeAll(AwesomeTab* page, IDlmsBaseObject* object, const QVector<PendingWrite>& writes,
+                            const EditedFields* fields)
 {
+    if (writes.isEmpty()) {
+        const bool read = !fields || !fields->m_read.isEmpty();
+        page->reportNotWritten(read ? AwesomeTab::NotWritten::NothingChanged : AwesomeTab::NotWritten::NothingRead);
+        return;
+    }
     for (const PendingWrite& write : writes) {
         if (write.check && !write.check())
             return;

@@ -87,7 +87,10 @@ public:
     // Runs every check first: one that fails (and warns) stops the Write
     // before anything is queued. Then queues each SET in order; one the
     // proxy did not take although writable is reported by the page.
-    static void writeAll(AwesomeTab* page, IDlmsBaseObject* object, const QVector<PendingWrite>& writes);
+    // With nothing to queue, the page's status line says why (given the
+    // fields, whether anything was read).
+    static void writeAll(AwesomeTab* page, IDlmsBaseObject* object, const QVector<PendingWrite>& writes,
+                         const EditedFields* fields = nullptr);
 
     // The check of a field whose validator must take its text as complete;
     // otherwise a warning names the field and says what it must hold.

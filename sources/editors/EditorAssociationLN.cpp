@@ -155,7 +155,7 @@ void EditorAssociationLN::diactivate()
 // A new connection may be another meter: nothing of the last one stays.
 void EditorAssociationLN::clearContent()
 {
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
+    for (QLineEdit* edit : ownWidgets<QLineEdit>())
         edit->clear();
     m_secretVisibility->conceal();
     m_objectsModel->clear();

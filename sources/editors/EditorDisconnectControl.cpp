@@ -75,7 +75,10 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     table->setSpan(0, 3, 1, m_modeModel->columnCount() - 3);
 
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorDisconnectControl::readDisconnectControl);
-    connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &EditorDisconnectControl::writeMode);
+    connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, [this] {
+        if (!writeMode())
+            reportNotWritten(NotWritten::NothingRead);
+    });
     connect(m_ui->pushButtonDisconnect, &QPushButton::clicked, this, &EditorDisconnectControl::disconnect);
     connect(m_ui->pushButtonReconnect, &QPushButton::clicked, this, &EditorDisconnectControl::reconnect);
     followReadiness(m_object);
@@ -166,14 +169,15 @@ void EditorDisconnectControl::readDisconnectControl()
     m_object->readControlMode();
 }
 
-void EditorDisconnectControl::writeMode()
+bool EditorDisconnectControl::writeMode()
 {
     // Nothing read and nothing chosen: there is no mode to send.
     if (!m_modeKnown || m_ui->comboBoxControlMode->currentIndex() < 0)
-        return;
+        return false;
     const int mode = m_ui->comboBoxControlMode->currentData(Qt::UserRole).toInt();
     m_object->writeControlMode(uchar(mode & 0xFF));
     m_object->readControlMode();
+    return true;
 }
 
 bool EditorDisconnectControl::ask(const QString& text)

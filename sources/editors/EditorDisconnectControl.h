@@ -21,7 +21,8 @@ public:
 
 public slots:
     void readDisconnectControl();
-    void writeMode();
+    // False when nothing was sent: no mode read or chosen.
+    bool writeMode();
     // Hides QObject::disconnect for calls through this class: qualify those.
     void disconnect();
     void reconnect();

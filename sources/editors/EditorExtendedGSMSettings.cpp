@@ -195,5 +195,5 @@ void EditorExtendedGSMSettings::writeAll()
         else
             writes.append({attr, [o, value] { return o->writePrefferedSim(quint8(value), false); }, {}});
     }
-    EditedFields::writeAll(this, o, writes);
+    EditedFields::writeAll(this, o, writes, m_fields);
 }

@@ -154,6 +154,11 @@ void EditorGPRSModem::write()
         box.exec();
         return;
     }
+    if (!writeApn && !writePin) {
+        const bool read = !m_apnShown.isEmpty() || !m_pinShown.isEmpty();
+        reportNotWritten(read ? NotWritten::NothingChanged : NotWritten::NothingRead);
+        return;
+    }
     if (writeApn)
         reportUnsent(this, m_object, Request::Write, 2, m_object->writeAPN(m_apnRead.compose(apn, password)));
     if (writePin)

@@ -115,14 +115,14 @@ void EditorGSMDiagnostic::diactivate()
 {
     // What the lost link showed stays, read-only, until the next connection.
     AwesomeTab::diactivate();
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
+    for (QLineEdit* edit : ownWidgets<QLineEdit>())
         edit->setReadOnly(true);
 }
 
 // A new connection may be another meter: nothing of the last one stays.
 void EditorGSMDiagnostic::clearContent()
 {
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
+    for (QLineEdit* edit : ownWidgets<QLineEdit>())
         edit->clear();
     m_ui->labelSignalQualityCalculated->hide();
     m_ui->labelSignalQualityCalculated->clear();

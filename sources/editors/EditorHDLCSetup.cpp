@@ -103,7 +103,7 @@ void EditorHDLCSetup::clearContent()
 {
     m_speedKnown = false;
     m_ui->comboBox->setCurrentIndex(-1);
-    for (QSpinBox* box : findChildren<QSpinBox*>())
+    for (QSpinBox* box : ownWidgets<QSpinBox>())
         box->setValue(0);
     m_ui->lineEditDeviceAddress->clear();
 }

@@ -362,7 +362,7 @@ void EditorImageTransfer::diactivate()
                                 m_ui->pushButtonSaveAsDefault, m_ui->pushButtonRestart})
         button->setEnabled(false);
     m_ui->tableWidget->clearContents();
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
+    for (QLineEdit* edit : ownWidgets<QLineEdit>())
         edit->clear();
     m_image.clear();
     setTabHidden(true);

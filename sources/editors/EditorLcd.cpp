@@ -28,7 +28,10 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     connect(m_ui->pushButtonAddRow, &QPushButton::clicked, this, &EditorLcd::onAddRowClicked);
     connect(m_ui->pushButtonDeleteRow, &QPushButton::clicked, this, &EditorLcd::onDeleteRowClicked);
     connect(m_ui->pushButtonReadAll, &QPushButton::clicked, this, &EditorLcd::readAll);
-    connect(m_ui->pushButtonWriteAll, &QPushButton::clicked, this, &EditorLcd::writeAll);
+    connect(m_ui->pushButtonWriteAll, &QPushButton::clicked, this, [this] {
+        if (!writeAll())
+            reportNotWritten(NotWritten::NothingRead);
+    });
     connect(m_ui->pushButtonReadPeriod, &QPushButton::clicked, this, [this] { m_object->readCapturePeriod(); });
     connect(m_ui->pushButtonWritePeriod, &QPushButton::clicked, this, &EditorLcd::onWritePeriodClicked);
     followReadiness(m_object);
@@ -115,15 +118,15 @@ void EditorLcd::readAll()
     m_object->readCaptureObjects();
 }
 
-void EditorLcd::writeAll()
+bool EditorLcd::writeAll()
 {
     if (m_periodKnown)
         onWritePeriodClicked();
     if (!m_listKnown || !m_object->isWritable(3))
-        return;
+        return m_periodKnown;
     if (!m_listEdited && m_listRead.isArray()) {
         m_object->writeCaptureObjects(m_listRead);
-        return;
+        return true;
     }
     QVector<DLMS::Variant> elements;
     // The proxy keeps the data index read in the high byte of the
@@ -135,6 +138,7 @@ void EditorLcd::writeAll()
                                                          DLMS::Variant(quint16(capture.attributeIndex >> 8))},
                                   true);
     m_object->writeCaptureObjects(DLMS::Variant(elements));
+    return true;
 }
 
 void EditorLcd::onUpdateCapturePeriod()

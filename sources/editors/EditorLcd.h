@@ -22,7 +22,8 @@ public:
     ~EditorLcd() override;
 
     void readAll();
-    void writeAll();
+    // False when nothing was sent: nothing read.
+    bool writeAll();
     DlmsProfileGeneric* object() const { return m_object; }
     void setControlsVisible(bool visible);
     QVector<DLMS::CaptureObject> captureObjects() const;

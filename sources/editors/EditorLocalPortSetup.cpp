@@ -122,9 +122,9 @@ void EditorLocalPortSetup::diactivate()
 // A new connection may be another meter: nothing of the last one stays.
 void EditorLocalPortSetup::clearContent()
 {
-    for (QComboBox* box : findChildren<QComboBox*>())
+    for (QComboBox* box : ownWidgets<QComboBox>())
         box->setCurrentIndex(-1);
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
+    for (QLineEdit* edit : ownWidgets<QLineEdit>())
         edit->clear();
     for (SecretVisibility* secret : m_secrets)
         secret->conceal();

@@ -226,10 +226,23 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     // Shown over the core's status until the page says otherwise.
     connect(m_connection, &WidgetConnection::statusText, this, [this](const QString& text) {
+        m_statusPage = nullptr;
         if (text.isEmpty())
             ui->statusbar->clearMessage();
         else
             ui->statusbar->showMessage(text);
+    });
+    // How a page's Write ended, from every page and editor; the line goes
+    // when another page starts its work, so it never speaks for that work.
+    connect(PageStatus::instance(), &PageStatus::message, this, [this](AwesomeTab* page, const QString& text) {
+        m_statusPage = page;
+        ui->statusbar->showMessage(text);
+    });
+    connect(PageStatus::instance(), &PageStatus::workStarted, this, [this](AwesomeTab* page) {
+        if (!m_statusPage || m_statusPage == page)
+            return;
+        m_statusPage = nullptr;
+        ui->statusbar->clearMessage();
     });
 
     connect(m_core, &DlmsApp::Core::getDeviceInformationSuccess, this, &MainWindow::onDeviceInformationSuccess);
@@ -271,7 +284,6 @@ void MainWindow::addPage(AwesomeTab* page, QTreeWidgetItem* parent)
         connect(page, &AwesomeTab::changeSubTab, this, [this, page, item] { rebuildSubPages(page, item); }),
         connect(page, &AwesomeTab::changeHidden, this, [this, page, item] { followHidden(page, item); }),
         connect(page, &QObject::destroyed, this, [this, item] { m_pages.remove(item); }),
-        connect(page, &AwesomeTab::statusMessage, this, [this](const QString& text) { ui->statusbar->showMessage(text); }),
     };
 }
 
@@ -491,6 +503,7 @@ void MainWindow::buildCollection(quint8 client, const QString& developer, const 
         // The link stays open with every page disabled: say why and what next.
         const QString text = tr("No dictionary collection matches the connected meter, so its pages stay disabled. "
                                 "Close the connection, or open it again to build a collection.");
+        m_statusPage = nullptr;
         ui->statusbar->showMessage(text);
         qWarning().noquote() << text;
         return;

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSharedPointer>
 
 class AwesomeTab;
@@ -89,6 +90,8 @@ private:
     QString m_commandText;
     QElapsedTimer m_sinceAnswer;
     QTimer* m_waitTicker;
+    // The page whose line the status bar shows, if a page's.
+    QPointer<AwesomeTab> m_statusPage;
     Dictionary::DictionaryCollection* m_installedCollection;
     QMap<QTreeWidgetItem*, AwesomeTab*> m_pages;
     // The scroll area each page lives in, in the page stack.

@@ -52,8 +52,11 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
     connect(ui->pushButtonRead, &QPushButton::clicked, relayLock, &DlmsData::readValue);
     connect(ui->pushButtonRead, &QPushButton::clicked, hardRelayLock, &DlmsData::readValue);
     connect(ui->pushButtonRead, &QPushButton::clicked, editor, &EditorDisconnectControl::readDisconnectControl);
-    connect(ui->pushButtonWrite, &QPushButton::clicked, editor, &EditorDisconnectControl::writeMode);
-    connect(ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetDisconnectControl::writeRelayLock);
+    connect(ui->pushButtonWrite, &QPushButton::clicked, this, [this] {
+        const bool mode = editor->writeMode();
+        if (!writeRelayLock() && !mode)
+            reportNotWritten(NotWritten::NothingRead);
+    });
     connect(ui->pushButtonReconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::reconnect);
     connect(ui->pushButtonDisconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::disconnect);
     connect(relay, &DlmsDisconnectControl::updateControlMode, this, &WidgetDisconnectControl::updateRelayButtons);
@@ -161,12 +164,12 @@ void WidgetDisconnectControl::onReadRelayLock()
     ui->editorFrameDisconnectControl->setEnabled(!on);
 }
 
-void WidgetDisconnectControl::writeRelayLock()
+bool WidgetDisconnectControl::writeRelayLock()
 {
     // Never a state the engineer did not see: a Write before any Read must
     // not unlock the relay.
     if (!relayLockKnown || relayLock->object()->logicalName().isNull())
-        return;
+        return false;
     const bool on = ui->checkBoxRelayLock->isChecked();
     // Unedited it goes back as read; switched, in the type read.
     DLMS::Variant value = relayLockRead;
@@ -174,10 +177,11 @@ void WidgetDisconnectControl::writeRelayLock()
         if (relayLockRead.type() == DLMS::Boolean || relayLockRead.isNull())
             value = DLMS::Variant(on);
         else if (!ValueForm::integerOfType(relayLockRead.type(), DLMS::Variant(quint8(on ? 1 : 0)), &value))
-            return;
+            return false;
     }
     relayLock->writeValue(value);
     relayLock->readValue();
+    return true;
 }
 
 void WidgetDisconnectControl::updateRelayButtons()

@@ -27,7 +27,8 @@ private:
     void onReadRelayLock();
     void onReadHardRelayLock();
     void readinessChange(bool ready);
-    void writeRelayLock();
+    // False when nothing was sent.
+    bool writeRelayLock();
     void updateRelayButtons();
     bool relayLocked() const;
 

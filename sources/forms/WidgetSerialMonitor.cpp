@@ -121,7 +121,7 @@ void WidgetSerialMonitor::appendLine(const QString& line, bool richText)
         ui->textEditMonitor->appendHtml(line);
     else
         ui->textEditMonitor->appendPlainText(line);
-    Utils::LogFile::instance()->write(line);
+    Utils::LogFile::instance()->writeFrame(line);
 }
 
 void WidgetSerialMonitor::onTransmit()

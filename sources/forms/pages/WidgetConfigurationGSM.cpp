@@ -435,30 +435,30 @@ void WidgetConfigurationGSM::lockAll()
 {
     setControlsEnabled(false);
     ui->pushButtonReset->hide();
-    for (QPushButton* button : findChildren<QPushButton*>())
+    for (QPushButton* button : ownWidgets<QPushButton>())
         button->setEnabled(false);
-    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    for (QLineEdit* edit : ownWidgets<QLineEdit>()) {
         if (edit->objectName() == QLatin1String("qt_spinbox_lineedit"))
             continue;
         edit->setReadOnly(true);
         edit->setEnabled(false);
     }
-    for (QSpinBox* spin : findChildren<QSpinBox*>()) {
+    for (QSpinBox* spin : ownWidgets<QSpinBox>()) {
         spin->setReadOnly(true);
         spin->setEnabled(false);
     }
-    for (QComboBox* combo : findChildren<QComboBox*>())
+    for (QComboBox* combo : ownWidgets<QComboBox>())
         combo->setEnabled(false);
 }
 
 void WidgetConfigurationGSM::clearContent()
 {
     // A new meter: nothing of the previous one is shown or written.
-    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    for (QLineEdit* edit : ownWidgets<QLineEdit>()) {
         if (edit->objectName() != QLatin1String("qt_spinbox_lineedit"))
             edit->clear();
     }
-    for (QSpinBox* spin : findChildren<QSpinBox*>()) {
+    for (QSpinBox* spin : ownWidgets<QSpinBox>()) {
         spin->setValue(spin->minimum());
         spin->clear();
     }

@@ -165,8 +165,12 @@ void WidgetLcd::readAll()
 void WidgetLcd::writeAll()
 {
     const int index = m_ui->comboBox->currentIndex();
-    if (index >= 0 && index < m_displayLists.size())
-        m_displayLists.at(index)->writeAll();
+    const bool list = index >= 0 && index < m_displayLists.size() && m_displayLists.at(index)->writeAll();
+    // Before any Read nothing of the meter's is known to send.
+    if (!list && (!m_modeValue || !m_mode->isWritable(2))) {
+        reportNotWritten(NotWritten::NothingRead);
+        return;
+    }
     if (!m_mode->isWritable(2))
         return;
     if (const std::optional<quint8> value = modeToWrite(tr("The display list was written, the mode was not."))) {

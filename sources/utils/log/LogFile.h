@@ -8,6 +8,11 @@ namespace Utils {
 
 // The daily log "logs/log dd.MM.yyyy.log" of the working directory, named after
 // the day the program started. Written from the GUI and the worker thread.
+//
+// The file stays bounded: continuous reading sends hundreds of frames a
+// second. Frames are written while the file is below the frame limit, other
+// entries up to 16 MB beyond it; one line says where either stopped, and the
+// count of what was left out follows when the program ends.
 class LogFile : public QObject
 {
 public:
@@ -15,18 +20,36 @@ public:
 
     // Appends the text and a line feed as one entry and flushes it.
     void write(const QString& text);
+    // The same for a line of the serial monitor (a frame or an event).
+    void writeFrame(const QString& text);
+
+    // The file's path once the first entry opened it.
+    QString fileName() const;
+    // Bytes of the file up to which frames are written; the default fits
+    // a day of ordinary work.
+    static constexpr qint64 defaultFrameLimit = 32 * 1024 * 1024;
+    void setFrameLimit(qint64 bytes);
 
     ~LogFile() override;
 
 private:
+    enum class Kind { Message, Frame };
+
     LogFile();
     // At the first entry, so that nothing it reports can reach a half-built instance.
     void open();
+    void append(Kind kind, const QString& text);
+    // Under the mutex.
+    bool writeLocked(const QByteArray& entry);
 
     QFile m_file;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     bool m_opened = false;
     bool m_failureReported = false;
+    qint64 m_size = 0;
+    qint64 m_frameLimit = defaultFrameLimit;
+    qint64 m_framesLeftOut = 0;
+    qint64 m_messagesLeftOut = 0;
 };
 
 } // namespace Utils

@@ -1,6 +1,8 @@
 // Writes entries to the daily log of the working directory, as one run of the
 // program would: "logwriter TEXT..." writes each text as one entry;
-// "logwriter --threads N COUNT" has N threads write COUNT long entries each.
+// "logwriter --threads N COUNT" has N threads write COUNT long entries each;
+// "logwriter --frames LIMIT COUNT" writes COUNT frame lines with the frame
+// limit at LIMIT bytes, then one message.
 #include "LogFile.h"
 
 #include <QCoreApplication>
@@ -30,6 +32,15 @@ int main(int argc, char* argv[])
             worker->wait();
             delete worker;
         }
+        return 0;
+    }
+    if (args.size() == 3 && args.at(0) == QLatin1String("--frames")) {
+        Utils::LogFile* log = Utils::LogFile::instance();
+        log->setFrameLimit(args.at(1).toLongLong());
+        const int count = args.at(2).toInt();
+        for (int i = 0; i < count; ++i)
+            log->writeFrame(QStringLiteral("frame %1 TX:\t7E A0 07 03 21 93 0F 01 7E").arg(i));
+        log->write(QStringLiteral("after the frames"));
         return 0;
     }
     for (const QString& text : args)

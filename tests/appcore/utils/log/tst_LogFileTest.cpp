@@ -103,6 +103,43 @@ private slots:
         }
     }
 
+    // Frames stop at the limit with one line saying so; messages still go
+    // in; the count of what was left out closes the run.
+    void framesStopAtTheLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("written");
+        QTest::newRow("under the limit") << 100000 << 50 << 50;
+        // Frame lines of 39 bytes (40 from the tenth): the eleventh passes 400.
+        QTest::newRow("over the limit") << 400 << 5000 << 11;
+        QTest::newRow("room for one") << 1 << 3 << 1;
+    }
+    void framesStopAtTheLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, frames);
+        QFETCH(int, written);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(run(dir.path(), {QStringLiteral("--frames"), QString::number(limit), QString::number(frames)})
+                     .exitCode,
+                 0);
+        const QByteArray log = readLog(dir.path(), today);
+        QCOMPARE(log.count("TX:"), written);
+        QVERIFY(log.contains("after the frames\n"));
+        const int leftOut = frames - written;
+        QCOMPARE(log.count("frames are left out"), leftOut > 0 ? 1 : 0);
+        if (leftOut > 0) {
+            QVERIFY2(log.endsWith(QStringLiteral(" Frames left out of this log: %1.\n").arg(leftOut).toUtf8()),
+                     log.right(80).constData());
+            QVERIFY(log.size() < limit + 300);
+        } else {
+            QVERIFY(log.endsWith("after the frames\n"));
+        }
+    }
+
     void failureIsReportedOnce()
     {
         QTemporaryDir dir;
