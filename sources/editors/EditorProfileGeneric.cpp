@@ -120,14 +120,15 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, [this] {
         Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this);
     });
-    // Fitting looks at the new rows only, so a long read stays linear.
     connect(m_model.data(), &ProfileGenericModel::bufferMismatch, this, &EditorProfileGeneric::onBufferMismatch);
     connect(m_model.data(), &QAbstractItemModel::dataChanged, m_ui->tableView, &QTableView::resizeColumnsToContents);
     connect(m_model.data(), &QAbstractItemModel::modelReset, m_ui->tableView, &QTableView::resizeColumnsToContents);
-    connect(m_model.data(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { fitRows(first, last); });
 
     m_ui->tableView->setModel(m_model.data());
+    // Fitting looks at the new rows only, so a long read stays linear; after
+    // the view's own slot, as the header has the new rows' sections only then.
+    connect(m_model.data(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { fitRows(first, last); });
     m_ui->tableView->resizeColumnsToContents();
     m_ui->tabWidget->setEnabled(true);
     m_ui->tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
