@@ -6,9 +6,13 @@
 // save, the client's CPU time, the frames each way, the longest stall of the
 // window's event loop and the peak memory.
 //
-//   bench_device_report [--entries N] [--block N]
+//   bench_device_report [--mode report|bare] [--entries N] [--block N]
+//
+// --mode bare reads the same entries, in the same blocks, with the protocol
+// stack alone (the figure the report is measured against).
 #include "AppSettings.h"
 #include "BenchAppCore.h"
+#include "BenchBareRead.h"
 #include "BenchChildMeter.h"
 #include "DialogDeviceReport.h"
 #include "DlmsAppCore.h"
@@ -80,13 +84,16 @@ int main(int argc, char* argv[])
                                            QStringLiteral("N"), QStringLiteral("10000"));
     const QCommandLineOption blockOption(QStringLiteral("block"), QStringLiteral("Entries per request."),
                                          QStringLiteral("N"), QStringLiteral("100"));
+    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("report or bare."),
+                                        QStringLiteral("mode"), QStringLiteral("report"));
     const QCommandLineOption serveOption(QStringLiteral("serve"), QStringLiteral("Be the meter (internal)."));
-    parser.addOptions({entriesOption, blockOption, serveOption});
+    parser.addOptions({entriesOption, blockOption, modeOption, serveOption});
     parser.addHelpOption();
     parser.process(app);
     const int entries = parser.value(entriesOption).toInt();
     const int block = parser.value(blockOption).toInt();
-    if (entries <= 0 || block < 0)
+    const QString mode = parser.value(modeOption);
+    if (entries <= 0 || block < 0 || (mode != QLatin1String("report") && mode != QLatin1String("bare")))
         return fail("bad option");
     if (parser.isSet(serveOption))
         return serve(app, entries);
@@ -101,6 +108,22 @@ int main(int argc, char* argv[])
                                                            QString::number(entries)});
     if (port == 0)
         return fail("the meter did not start");
+
+    if (mode == QLatin1String("bare")) {
+        Bench::ReadFigures figures;
+        const char* error = Bench::readBare(port, JournalName, entries, block, figures);
+        const QByteArray meterReport = Bench::stopChildMeter(meterProcess);
+        if (error)
+            return fail(error);
+        if (figures.rows != entries)
+            return fail("the entries did not come back whole");
+        std::printf("bare read: journal of %d entries, blocks of %d\n", entries, block);
+        std::printf("reading            %.3f s wall\n", figures.wall);
+        std::printf("client CPU time    %.3f s (user + system)\n", figures.cpu);
+        std::printf("frames client->meter %lld, meter->client %lld\n", figures.framesSent, figures.framesReceived);
+        std::printf("%s\n", meterReport.constData());
+        return 0;
+    }
 
     Bench::ConnectedCore connected;
     DlmsApp::Core* core = connected.core();

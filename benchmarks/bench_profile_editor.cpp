@@ -11,16 +11,11 @@
 //
 // --block is the entries per request, 0 for the whole buffer in one.
 #include "AppSettings.h"
-#include "AssociationSettings.h"
 #include "BenchAppCore.h"
+#include "BenchBareRead.h"
 #include "BenchChildMeter.h"
-#include "DlmsCommand.h"
-#include "DlmsCore.h"
 #include "EditorProfileGeneric.h"
-#include "HdlcCore.h"
-#include "IOTcpIp.h"
 #include "ProfileGenericModel.h"
-#include "SelectiveAccess.h"
 #include "SimDlmsLink.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
@@ -90,68 +85,8 @@ int serve(QCoreApplication& app, int entries)
     return Bench::serveUntilInputCloses(app, meter);
 }
 
-struct Figures
-{
-    double wall = 0;
-    double cpu = 0;
-    double windowCpu = 0; // of the thread that runs the window (all of it when bare)
-    qint64 framesSent = 0;
-    qint64 framesReceived = 0;
-    int rows = 0;
-};
-
-// The protocol stack alone, in this thread, with the link's defaults.
-const char* readBare(int port, int entries, int block, Figures& figures)
-{
-    auto io = QSharedPointer<IO::IOTcpIp>::create();
-    if (!io->open(QStringLiteral("127.0.0.1"), port, false))
-        return "no connection";
-    QObject::connect(io.data(), &IO::IIO::DataTransmit, [&] { ++figures.framesSent; });
-    QObject::connect(io.data(), &IO::IIO::DataReceive, [&] { ++figures.framesReceived; });
-    auto hdlc = QSharedPointer<HDLC::Core>::create(io);
-    DLMS::Core core(hdlc);
-    int linkResult = -1;
-    QObject::connect(hdlc.data(), &HDLC::Core::onOpenConnection, [&](DLMS::Error error) { linkResult = error; });
-    hdlc->open(HDLC::Parameters(), 17, 1, DLMS::publicClientSettings.clientAddress);
-    if (!Bench::waitFor([&] { return linkResult >= 0; }, 30000) || linkResult != 0)
-        return "the link does not open";
-    DLMS::AssociationSettings settings = DLMS::publicClientSettings;
-    settings.keepAliveEnabled = false;
-    int associationResult = -1;
-    QObject::connect(&core, &DLMS::Core::onOpenConnection, [&](DLMS::Error error) { associationResult = error; });
-    core.open(settings);
-    if (!Bench::waitFor([&] { return associationResult >= 0; }, 30000) || associationResult != 0)
-        return "the association does not open";
-
-    figures.framesSent = figures.framesReceived = 0;
-    const double cpuBefore = Bench::cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    const int size = block > 0 ? block : entries;
-    for (int first = 1; first <= entries; first += size) {
-        const int last = std::min(first + size - 1, entries);
-        auto command = block > 0 ? QSharedPointer<DlmsCommand>::create(DlmsCommand::Get, ProfileName, 2, 7,
-                                                                       DLMS::entryDescriptor(quint32(first),
-                                                                                             quint32(last), 1, 0),
-                                                                       2)
-                                 : QSharedPointer<DlmsCommand>::create(DlmsCommand::Get, ProfileName, 2, 7);
-        bool finished = false;
-        QObject::connect(command.data(), &DlmsCommand::executeComplete, [&] { finished = true; });
-        core.execute(command);
-        if (!Bench::waitFor([&] { return finished; }, 600 * 1000) || command->status() != DlmsCommand::Success)
-            return "a block did not come back";
-        figures.rows += command->result().count();
-    }
-    figures.wall = double(wall.nsecsElapsed()) / 1e9;
-    figures.cpu = Bench::cpuSeconds() - cpuBefore;
-    figures.windowCpu = figures.cpu;
-    hdlc->close();
-    Bench::waitFor([&] { return !hdlc->isConnected(); }, 10000);
-    return nullptr;
-}
-
 // The editor as the engineer uses it: "All", then "Read".
-const char* readEditor(int port, int block, int entries, Figures& figures)
+const char* readEditor(int port, int block, int entries, Bench::ReadFigures& figures)
 {
     Bench::ConnectedCore connected;
     if (const char* error = connected.connect(port))
@@ -230,8 +165,8 @@ int main(int argc, char* argv[])
     if (port == 0)
         return fail("the meter did not start");
 
-    Figures figures;
-    const char* error = mode == QLatin1String("bare") ? readBare(port, entries, block, figures)
+    Bench::ReadFigures figures;
+    const char* error = mode == QLatin1String("bare") ? Bench::readBare(port, ProfileName, entries, block, figures)
                                                       : readEditor(port, block, entries, figures);
     const QByteArray meterReport = Bench::stopChildMeter(meterProcess);
     if (error)
