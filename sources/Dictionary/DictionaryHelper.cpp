@@ -4,7 +4,7 @@
 #include "DictionaryClasses.h"
 #include "DictionaryDlmsTypes.h"
 #include "DictionaryUnit.h"
-#include "NumberText.h"
+#include "ValueText.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -67,78 +67,9 @@ bool isFloat(const DLMS::Variant& value)
     return value.type() == DLMS::Float32 || value.type() == DLMS::Float64;
 }
 
-// The shortest decimal that reads back as the same float: a float32 0.1
-// shows as 0.1, not as the double nearest to it.
-QString floatText(const DLMS::Variant& value)
-{
-    if (value.type() == DLMS::Float32) {
-        const float f = value.value().toFloat();
-        if (!std::isfinite(f))
-            return QString::number(double(f));
-        for (int precision = 6; precision < 9; ++precision) {
-            const QString text = QString::number(double(f), 'g', precision);
-            if (text.toFloat() == f)
-                return text;
-        }
-        return QString::number(double(f), 'g', 9);
-    }
-    return QString::number(value.value().toDouble(), 'g', QLocale::FloatingPointShortest);
-}
-
 QString valueText(const DLMS::Variant& value)
 {
-    return isFloat(value) ? floatText(value) : value.toString();
-}
-
-bool isIntegerValue(const DLMS::Variant& value)
-{
-    return DLMS::Variant::numericWidth(value) > 0 && value.type() != DLMS::Enum;
-}
-
-// An integer shifted by a power of ten in its decimal text: exact for every
-// 64-bit value, where a double keeps only 53 bits.
-QString shiftedIntegerText(const DLMS::Variant& value, int scaler)
-{
-    const bool unsignedTag = value.type() == DLMS::Long64Unsigned || value.type() == DLMS::DoubleLongUnsigned
-                          || value.type() == DLMS::LongUnsigned || value.type() == DLMS::Unsigned;
-    QString digits;
-    bool negative = false;
-    if (unsignedTag) {
-        digits = QString::number(value.toUInt64());
-    } else {
-        const qint64 n = value.toInt64();
-        negative = n < 0;
-        digits = QString::number(n < 0 ? quint64(0) - quint64(n) : quint64(n));
-    }
-    if (scaler >= 0) {
-        if (digits != QLatin1String("0"))
-            digits += QString(scaler, QLatin1Char('0'));
-    } else {
-        const int decimals = -scaler;
-        if (digits.size() <= decimals)
-            digits.prepend(QString(decimals - digits.size() + 1, QLatin1Char('0')));
-        QString whole = digits.left(digits.size() - decimals);
-        QString fraction = digits.mid(digits.size() - decimals);
-        while (fraction.endsWith(QLatin1Char('0')))
-            fraction.chop(1);
-        digits = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
-    }
-    if (negative && digits != QLatin1String("0"))
-        digits.prepend(QLatin1Char('-'));
-    return digits;
-}
-
-// A register's value times 10^scaler. Integers are shifted exactly while the
-// result stays within the ten decimals of doubleToString.
-QString scaledText(const DLMS::Variant& value, int scaler)
-{
-    if (isFloat(value)) {
-        const double reading = floatText(value).toDouble();
-        return Utils::doubleToString(scaler == 0 ? reading : scaled(reading, scaler));
-    }
-    if (isIntegerValue(value) && scaler >= -10 && scaler <= 20)
-        return shiftedIntegerText(value, scaler);
-    return Utils::doubleToString(scaled(numericReading(value), scaler));
+    return isFloat(value) ? Utils::floatText(value) : value.toString();
 }
 
 bool displayObis()
@@ -364,14 +295,21 @@ QString DictionaryHelper::castValue(const DLMS::Obis& logicalName, quint8 attrib
 
 QString DictionaryHelper::castValue(const Object* object, quint8 attribute, const DLMS::Variant& value)
 {
-    if (!object)
-        return valueText(value);
-    const auto it = object->attributes.constFind(attribute);
-    if (it == object->attributes.constEnd())
+    QMap<quint16, Attribute>::const_iterator it;
+    const bool described = object && (it = object->attributes.constFind(attribute)) != object->attributes.constEnd();
+    // A clock's time or a date-time typed by the collection, and any tagged
+    // date or time, as the program writes moments.
+    const bool dateTime = object
+        && Utils::valueKind(object->classId, attribute, described ? it->type : quint8(DLMS::DontCare))
+               == Utils::ValueKind::DateTime;
+    const QString moment = Utils::dateTimeText(value, dateTime);
+    if (!moment.isNull())
+        return moment;
+    if (!described)
         return valueText(value);
 
     if (object->classId == RegisterClass && attribute == RegisterValue)
-        return scaledText(value, object->scalar);
+        return Utils::scaledNumberText(value, object->scalar);
     if (it->type == DLMS::DontCare || isFloat(value))
         return valueText(value);
     return DLMS::Variant::convert(value, it->type).toString();

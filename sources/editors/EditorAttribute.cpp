@@ -3,6 +3,7 @@
 #include "ApplicationInfo.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "ValueText.h"
 #include "ui_EditorAttribute.h"
 
 #include <QPushButton>
@@ -175,6 +176,8 @@ bool EditorAttribute::confirmWrite(QMessageBox::Icon icon, const QString& text)
 
 DLMS::Variant EditorAttribute::value() const
 {
+    if (m_shownAsText)
+        return m_received;
     const bool decimal = m_multiplier < 1.0;
     qint64 n = 0;
     quint64 u = 0;
@@ -296,6 +299,11 @@ void EditorAttribute::setValidator(QValidator* validator)
     m_customValidator = validator;
 }
 
+void EditorAttribute::setHoldsDateTime(bool holds)
+{
+    m_holdsDateTime = holds;
+}
+
 void EditorAttribute::activate()
 {
     if (!core())
@@ -314,6 +322,8 @@ void EditorAttribute::activate()
     m_ui->labelAttributeName->setText(core()->dictionaryHelper()->objectName(m_object.object()->logicalName()));
 
     m_dictionaryType = description->attributes.value(m_attributeIndex).type;
+    m_dateTimeKind = Utils::valueKind(description->classId, m_attributeIndex, m_dictionaryType)
+                     == Utils::ValueKind::DateTime;
     if (description->classId == 3)
         m_multiplier = std::pow(10.0, description->scalar);
 
@@ -348,6 +358,7 @@ void EditorAttribute::clearContent()
 
     m_object = IDlmsBaseObject(DlmsObject(core()));
     m_hasValue = false;
+    m_shownAsText = false;
 
     m_ui->lineEdit->show();
     m_ui->lineEdit->clear();
@@ -359,6 +370,7 @@ void EditorAttribute::clearContent()
 
 void EditorAttribute::setupWidgets(quint8 type, double multiplier)
 {
+    m_shownAsText = false;
     m_ui->lineEdit->hide();
     m_ui->lineEdit->setValidator(nullptr);
     switch (type) {
@@ -447,6 +459,8 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     // A late answer of the lost connection changes nothing.
     if (attributeIndex != m_attributeIndex || !isActive())
         return;
+    if (showDateTimeText(received))
+        return;
     m_receivedType = received.type();
     DLMS::Variant value = received;
     if (m_dictionaryType == DLMS::DontCare)
@@ -517,4 +531,26 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     m_received = received;
     m_shownValue = this->value();
     m_ui->pushButtonWrite->setEnabled(editable);
+}
+
+bool EditorAttribute::showDateTimeText(const DLMS::Variant& received)
+{
+    // An editable date-time keeps its edit; what cannot be written is read
+    // as every other page reads a moment.
+    if (isEditable())
+        return false;
+    const QString moment = Utils::dateTimeText(received, m_dateTimeKind || m_holdsDateTime);
+    if (moment.isNull())
+        return false;
+    setupWidgets(DLMS::DontCare, m_multiplier);
+    m_ui->lineEdit->setText(moment);
+    m_ui->lineEdit->setReadOnly(true);
+    m_ui->lineEdit->setCursorPosition(0);
+    m_shownAsText = true;
+    m_receivedType = received.type();
+    m_received = received;
+    m_shownValue = received;
+    m_hasValue = true;
+    m_ui->pushButtonWrite->setEnabled(false);
+    return true;
 }

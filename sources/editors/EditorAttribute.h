@@ -49,6 +49,9 @@ public:
     void setWriteInformation(const QString& text);
     void setMultiplier(double multiplier);
     void setValidator(QValidator* validator);
+    // The page knows the attribute holds a date-time, also as a 12-byte
+    // octet-string: shown read-only, it reads as the program's date-time text.
+    void setHoldsDateTime(bool holds);
 
     // The input range of each integer type: minimum signed, maximum unsigned.
     static QPair<qint64, quint64> numberRange(quint8 type);
@@ -65,6 +68,7 @@ private:
     void onAttributeReadSuccess(quint16 attributeIndex, const DLMS::Variant& value);
     void showNumber(const DLMS::Variant& value);
     bool isEditable() const;
+    bool showDateTimeText(const DLMS::Variant& received);
 
     Ui_EditorAttribute* m_ui;
     DLMS::Obis m_logicalName;
@@ -79,6 +83,11 @@ private:
     QMessageBox::Icon m_confirmationIcon = QMessageBox::NoIcon;
     QString m_confirmationText;
     bool m_hasValue = false;
+    bool m_holdsDateTime = false;
+    // A date-time by the dictionary: a clock's time, a date-time type.
+    bool m_dateTimeKind = false;
+    // The value is shown as date-time text; it goes back as received.
+    bool m_shownAsText = false;
     // The value as the meter sent it, and what the widgets gave for it then.
     DLMS::Variant m_received;
     DLMS::Variant m_shownValue;

@@ -478,10 +478,13 @@ void EditorProfileGeneric::onUpdateSortObject()
 {
     m_sortObjectKnown = true;
     const DLMS::CaptureObject& sort = m_profile->sortObject();
-    const QString text = tr("%0, attribute: %1, class: %2")
-                             .arg(core()->dictionaryHelper()->objectName(sort.logicalName))
-                             .arg(sort.attributeIndex)
-                             .arg(core()->dictionaryHelper()->classDescription(sort.classId));
+    // Class 0 or the empty name: the buffer has no sort object.
+    const bool none = sort.classId == 0 || sort.logicalName.isNull();
+    const QString text = none ? QStringLiteral("-")
+                              : tr("%0, attribute: %1, class: %2")
+                                    .arg(core()->dictionaryHelper()->objectName(sort.logicalName))
+                                    .arg(sort.attributeIndex)
+                                    .arg(core()->dictionaryHelper()->classDescription(sort.classId));
     m_ui->lineEditSortObject->setText(text);
     m_ui->lineEditSortObject->setCursorPosition(0);
     m_ui->lineEditSortObject->setToolTip(text);

@@ -301,11 +301,38 @@ private slots:
             << DLMS::Variant(QByteArray::fromHex("0100")).toString();
         QTest::newRow("attribute not listed")
             << "0.0.1.0.0.255" << 4 << DLMS::Variant(quint32(12345)) << "12345";
+        // Moments as the program writes them, "*" for a field not specified.
+        const QByteArray moment = QByteArray::fromHex("07EA0B0201" "0A0F0000" "800000");
+        const QByteArray unset = QByteArray::fromHex("FFFF0B02FF" "0AFFFFFF" "800000");
+        QTest::newRow("clock's time, 12 bytes") << "0.0.1.0.0.255" << 2 << DLMS::Variant(moment)
+                                                << "02.11.2026 10:15:00";
+        QTest::newRow("clock's time, fields not specified") << "0.0.1.0.0.255" << 2 << DLMS::Variant(unset)
+                                                            << "02.11.* 10:*:*";
+        QTest::newRow("typed as date-time, 12 bytes") << "0.0.96.2.1.255" << 2 << DLMS::Variant(moment)
+                                                      << "02.11.2026 10:15:00";
+        QTest::newRow("typed as date-time, fields not specified") << "0.0.96.2.1.255" << 2 << DLMS::Variant(unset)
+                                                                  << "02.11.* 10:*:*";
+        QTest::newRow("tagged date-time of an unknown object")
+            << "0.0.96.1.0.255" << 2
+            << DLMS::Variant(QDateTime(QDate(2026, 11, 2), QTime(10, 15)), DLMS::DateTime::DeviationNotSpecified,
+                             0xFF, false)
+            << "02.11.2026 10:15:00";
+        QTest::newRow("tagged date-time held as a moment")
+            << "0.0.1.0.0.255" << 2 << DLMS::Variant::convert(DLMS::Variant(moment), DLMS::DateTimeType)
+            << "02.11.2026 10:15:00";
+        QTest::newRow("tagged date") << "0.0.96.1.0.255" << 2 << DLMS::Variant(QDate(2026, 11, 2), false)
+                                     << "02.11.2026";
+        QTest::newRow("tagged time") << "0.0.96.1.0.255" << 2 << DLMS::Variant(QTime(10, 15), false) << "10:15:00";
+        QTest::newRow("12 bytes of another attribute stay bytes")
+            << "0.0.1.0.0.255" << 3 << DLMS::Variant(moment) << "07 EA 0B 02 01 0A 0F 00 00 80 00 00";
         QTest::newRow("object not listed")
             << "0.0.96.1.0.255" << 2 << DLMS::Variant(quint32(12345)) << "12345";
     }
     void castValues()
     {
+        Dictionary::Object changed = object("0.0.96.2.1.255", 1, QStringLiteral("Last change"));
+        changed.attributes.insert(2, attribute(2, 1, DLMS::DateTimeType));
+        m_installed.insertObject(changed);
         QFETCH(QString, logicalName);
         QFETCH(int, attribute);
         QFETCH(DLMS::Variant, value);

@@ -78,12 +78,17 @@ private slots:
         QTest::addColumn<DLMS::Variant>("value");
         QTest::addColumn<QString>("display");
         QTest::addColumn<QVariant>("user");
+        // Every digit, never an exponent: the table shows what the export writes.
+        QTest::newRow("1234567 Wh") << 0 << DLMS::Variant(quint32(1234567)) << "1234567" << QVariant(1234567.0);
+        QTest::newRow("1140000 Wh") << 0 << DLMS::Variant(quint32(1140000)) << "1140000" << QVariant(1140000.0);
         QTest::newRow("double-long-unsigned max, scaler -3")
-            << -3 << DLMS::Variant(quint32(4294967295U)) << "4.29497e+06" << QVariant(4294967.295);
+            << -3 << DLMS::Variant(quint32(4294967295U)) << "4294967.295" << QVariant(4294967.295);
+        QTest::newRow("scaler -2, last digit 0") << -2 << DLMS::Variant(quint32(123450)) << "1234.5" << QVariant(1234.5);
         QTest::newRow("negative with scaler 2") << 2 << DLMS::Variant(qint32(-5)) << "-500" << QVariant(-500.0);
-        QTest::newRow("long64-unsigned above 2^32 kept whole")
-            << 0 << DLMS::Variant(quint64(5000000001ULL)) << "5e+09" << QVariant(5000000001.0);
-        QTest::newRow("long64 negative") << -1 << DLMS::Variant(qint64(-50000000010LL)) << "-5e+09"
+        QTest::newRow("long64-unsigned above 2^53 kept whole")
+            << 0 << DLMS::Variant(quint64(18446744073709551615ULL)) << "18446744073709551615"
+            << QVariant(18446744073709551615.0);
+        QTest::newRow("long64 negative") << -1 << DLMS::Variant(qint64(-50000000010LL)) << "-5000000001"
                                          << QVariant(-5000000001.0);
         QTest::newRow("float32") << 0 << DLMS::Variant(12.5f) << "12.5" << QVariant(12.5);
         QTest::newRow("null-data leaves -") << 0 << DLMS::Variant() << "-" << QVariant("-");

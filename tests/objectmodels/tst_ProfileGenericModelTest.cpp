@@ -57,6 +57,12 @@ DLMS::Variant entry(quint32 energy, const DLMS::Variant& status = DLMS::Variant(
                          true);
 }
 
+DLMS::Variant withClock(DLMS::Variant row, const DLMS::Variant& clock)
+{
+    row.elements()[0] = clock;
+    return row;
+}
+
 DLMS::Variant entries(const QVector<DLMS::Variant>& list)
 {
     return DLMS::Variant(list);
@@ -149,6 +155,22 @@ private slots:
         QTest::newRow("long64-unsigned whole")
             << 3 << entry(0, DLMS::Variant(QBitArray(16)), 0, DLMS::Variant(quint64(18446744073709551557ULL)))
             << QVariant(quint64(18446744073709551557ULL)) << QVariant(quint64(18446744073709551557ULL));
+        // The clock's column reads as the program writes moments; a workbook
+        // gets a real moment as a date.
+        QTest::newRow("clock's time") << 1 << entry(0) << QVariant("01.12.2026 00:00:00")
+                                      << QVariant(QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        QTest::newRow("clock's time, fields not specified")
+            << 1 << withClock(entry(0), DLMS::Variant(QByteArray::fromHex("07EA0CFFFF" "0AFFFFFF" "800000")))
+            << QVariant("*.12.2026 10:*:*") << QVariant();
+        QTest::newRow("clock's time, tagged")
+            << 1
+            << withClock(entry(0), DLMS::Variant(QDateTime(QDate(2026, 12, 1), QTime(10, 20, 30)), 0, 0, false))
+            << QVariant("01.12.2026 10:20:30") << QVariant(QDateTime(QDate(2026, 12, 1), QTime(10, 20, 30)));
+        QTest::newRow("tagged date-time in a register's column")
+            << 3
+            << entry(0, DLMS::Variant(QBitArray(16)), 0,
+                     DLMS::Variant(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)), 0, 0, false))
+            << QVariant("02.01.2027 03:04:05") << QVariant(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
         QTest::newRow("float32 shows its number")
             << 3 << entry(0, DLMS::Variant(QBitArray(16)), 0, DLMS::Variant(12.25f)) << QVariant("12.25")
             << QVariant(12.25);

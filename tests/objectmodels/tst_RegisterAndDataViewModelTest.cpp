@@ -21,7 +21,8 @@ QVector<Dictionary::Object> viewDictionary()
             ModelTest::object(1, "0.0.96.1.2.255"),
             voltage,
             ModelTest::object(8, "0.0.96.1.4.255"),
-            ModelTest::object(1, "0.0.96.2.0.255", DLMS::VisibleString)};
+            ModelTest::object(1, "0.0.96.2.0.255", DLMS::VisibleString),
+            ModelTest::object(1, "0.0.96.2.1.255", DLMS::DateTimeType)};
 }
 
 } // namespace
@@ -72,6 +73,13 @@ private slots:
                                               << "4294967295" << QVariant(4294967295.0);
         QTest::newRow("float32 data") << "0.0.96.1.2.255" << DLMS::Variant(0.1f) << "0.1" << QVariant(0.1);
         QTest::newRow("empty text") << "0.0.96.2.0.255" << DLMS::Variant(QString()) << "-" << QVariant("-");
+        // A moment as the program writes it; a real one is a date for a workbook.
+        QTest::newRow("typed as date-time")
+            << "0.0.96.2.1.255" << DLMS::Variant(QByteArray::fromHex("07EA0B0201" "0A0F0000" "800000"))
+            << "02.11.2026 10:15:00" << QVariant(QDateTime(QDate(2026, 11, 2), QTime(10, 15)));
+        QTest::newRow("typed as date-time, fields not specified")
+            << "0.0.96.2.1.255" << DLMS::Variant(QByteArray::fromHex("07EA0B02FF" "0AFFFFFF" "800000"))
+            << "02.11.2026 10:*:*" << QVariant("02.11.2026 10:*:*");
         QTest::newRow("text is not a number") << "0.0.96.2.0.255" << DLMS::Variant(QStringLiteral("12"))
                                               << "12" << QVariant("12");
     }

@@ -2,6 +2,7 @@
 
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "ValueText.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -99,6 +100,7 @@ void CurrentEnergyModel::loadRegisters()
 {
     beginResetModel();
     m_cells.clear();
+    m_texts.clear();
     endResetModel();
 
     dropRegisters();
@@ -131,12 +133,15 @@ void CurrentEnergyModel::loadRegisters()
         return;
     beginInsertRows(QModelIndex(), 0, rows - 1);
     m_cells.fill(QVector<QVariant>(energyColumns, energyMissing), rows);
+    m_texts.fill(QVector<QString>(energyColumns, energyMissing), rows);
     endInsertRows();
 }
 
 void CurrentEnergyModel::readEnergy()
 {
     for (QVector<QVariant>& row : m_cells)
+        row.fill(energyMissing, energyColumns);
+    for (QVector<QString>& row : m_texts)
         row.fill(energyMissing, energyColumns);
     if (!m_cells.isEmpty())
         emit dataChanged(index(0, 0), index(m_cells.size() - 1, energyColumns - 1));
@@ -184,7 +189,10 @@ void CurrentEnergyModel::onReadEnergy(ushort attr)
     double value = 0;
     if (!energyReading(reg->value(), &value))
         return;
-    m_cells[row][column] = energyScaled(value, qint8(reg->scaler()));
+    const int scaler = qint8(reg->scaler());
+    m_cells[row][column] = energyScaled(value, scaler);
+    // Every digit, as many decimals as the scaler gives: never an exponent.
+    m_texts[row][column] = Utils::scaledNumberText(reg->value(), scaler);
     const QModelIndex cell = index(row, column);
     emit dataChanged(cell, cell);
 }
@@ -220,9 +228,7 @@ QVariant CurrentEnergyModel::data(const QModelIndex& index, int role) const
         return cell;
     if (role != Qt::DisplayRole)
         return QVariant();
-    if (cell.type() == QVariant::Double)
-        return QString::number(cell.toDouble(), 'g', 6);
-    return cell;
+    return m_texts.at(index.row()).at(index.column());
 }
 
 QVariant CurrentEnergyModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -52,6 +52,8 @@ private:
     void dropRegisters();
 
     QVector<QVector<QVariant>> m_cells;
+    // What each read cell shows, made once when its reply came.
+    QVector<QVector<QString>> m_texts;
     QPointer<DlmsApp::Core> m_core;
     QVector<DlmsRegister*> m_registers[4];
     int m_balance = 0;

@@ -4,7 +4,7 @@
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
-#include "NumberText.h"
+#include "ValueText.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -161,16 +161,26 @@ QVector<ProfileGenericModel::Column> ProfileGenericModel::describeColumns(
     const QVector<DLMS::CaptureObject>& captureObjects) const
 {
     QVector<Column> columns(captureObjects.size());
+    // The capture objects alone tell a clock's time.
+    for (int c = 0; c < captureObjects.size(); ++c)
+        columns[c].dateTime = Utils::valueKind(captureObjects.at(c).classId, captureObjects.at(c).attributeIndex,
+                                               DLMS::DontCare)
+                              == Utils::ValueKind::DateTime;
     if (!m_core || !m_core->dictionaryHelper() || !m_core->dictionaryHelper()->collection())
         return columns;
     const Dictionary::DictionaryCollection* collection = m_core->dictionaryHelper()->collection();
     for (int c = 0; c < captureObjects.size(); ++c) {
-        const Dictionary::Object* object = collection->object(captureObjects.at(c).logicalName);
+        const DLMS::CaptureObject& captured = captureObjects.at(c);
+        const Dictionary::Object* object = collection->object(captured.logicalName);
         if (!object)
             continue;
         Column& column = columns[c];
         column.known = true;
         column.object = *object;
+        const auto attribute = object->attributes.constFind(captured.attributeIndex);
+        if (attribute != object->attributes.constEnd()
+            && Utils::valueKind(object->classId, captured.attributeIndex, attribute->type) == Utils::ValueKind::DateTime)
+            column.dateTime = true;
         if (object->classId == profileDataClass) {
             const auto it = object->attributes.constFind(profileDataValue);
             if (it != object->attributes.constEnd()) {
@@ -184,6 +194,11 @@ QVector<ProfileGenericModel::Column> ProfileGenericModel::describeColumns(
 
 QVariant ProfileGenericModel::cellValue(const Column& column, quint8 attribute, const DLMS::Variant& value) const
 {
+    if (column.dateTime) {
+        const QString moment = Utils::dateTimeText(value, true);
+        if (!moment.isNull())
+            return moment;
+    }
     if (column.status) {
         const QString bits = profileStatusBits(value);
         if (!bits.isEmpty())
@@ -217,6 +232,15 @@ void ProfileGenericModel::onUpdateBuffer()
     const QVector<DLMS::Variant> buffer = m_profile->buffer();
     const QVector<DLMS::CaptureObject> captureObjects = m_profile->captureObjects();
     m_columns = describeColumns(captureObjects);
+    // The meter's own tag makes a date-time column too, decided by the first entry.
+    if (!buffer.isEmpty() && buffer.first().count() == m_columns.size()) {
+        const QVector<DLMS::Variant>& first = buffer.first().elements();
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const quint8 type = first.at(c).type();
+            if (type == DLMS::DateTimeType || type == DLMS::DateType || type == DLMS::TimeType)
+                m_columns[c].dateTime = true;
+        }
+    }
 
     // Checked before the insertion is announced, so that the announcement
     // names exactly the rows appended.
@@ -310,6 +334,9 @@ QVariant ProfileGenericModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::DisplayRole && cell.type() == QVariant::Double)
         return Utils::doubleToString(cell.toDouble());
+    // A workbook gets a real moment as a date cell.
+    if (role == Qt::UserRole && c < m_columns.size() && m_columns.at(c).dateTime)
+        return Utils::dateTimeCell(cell.toString());
     return cell;
 }
 

@@ -64,6 +64,9 @@ private:
         bool known = false;
         bool status = false; // a data object's value described as bit-string
         bool enumerated = false;
+        // A clock's time, an attribute typed as date-time, or tagged date-times
+        // in the buffer: cells hold the date-time text.
+        bool dateTime = false;
         Dictionary::Object object;
     };
 

@@ -1,7 +1,9 @@
 #include "RegisterAndDataViewModel.h"
 
 #include "DictionaryHelper.h"
+#include "DictionaryCollection.h"
 #include "DlmsAppCore.h"
+#include "ValueText.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -115,6 +117,11 @@ void RegisterAndDataViewModel::onRead()
     if (m_core && m_core->dictionaryHelper()) {
         row.name = m_core->dictionaryHelper()->objectName(name);
         row.value = m_core->dictionaryHelper()->castValue(name, 2, row.received);
+        const Dictionary::DictionaryCollection* collection = m_core->dictionaryHelper()->collection();
+        const Dictionary::Object* object = collection ? collection->object(name) : nullptr;
+        const bool dateTime = object
+            && Utils::valueKind(object->classId, 2, object->attributes.value(2).type) == Utils::ValueKind::DateTime;
+        row.moment = !Utils::dateTimeText(row.received, dateTime).isNull();
     } else {
         row.name = name.toString();
         row.value = row.received.toString();
@@ -148,6 +155,8 @@ QVariant RegisterAndDataViewModel::data(const QModelIndex& index, int role) cons
         return QVariant();
     const Row& row = m_rows.at(index.row());
     const QString text = index.column() == 0 ? row.name : row.value;
+    if (index.column() == 1 && role == Qt::UserRole && row.moment)
+        return Utils::dateTimeCell(text);
     if (index.column() == 1 && role == Qt::UserRole && row.received.isNumber()) {
         bool converted = false;
         const double number = text.toDouble(&converted);

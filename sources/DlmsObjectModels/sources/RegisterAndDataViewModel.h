@@ -53,6 +53,8 @@ private:
         // The proxy whose reply made the row, and that reply.
         QPointer<DlmsData> source;
         DLMS::Variant received;
+        // The value is a moment: a workbook gets a real one as a date.
+        bool moment = false;
     };
 
     void addMatching(const QVector<qint16>& pattern);

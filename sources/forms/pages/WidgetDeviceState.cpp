@@ -9,6 +9,7 @@
 #include "EditorAttribute.h"
 #include "ExcelBook.h"
 #include "ReportExport.h"
+#include "ValueText.h"
 #include "ui_WidgetDeviceState.h"
 
 #include <QDate>
@@ -63,6 +64,13 @@ const QString reportExtension = QStringLiteral("xlsx");
 const QString reportFilter = QStringLiteral("Excel (*.xlsx)");
 // A date-time the meter keeps while the event never happened.
 const QDateTime noDate(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
+bool isUnset(const DLMS::DateTime& moment)
+{
+    const DLMS::DateTime unset;
+    return moment.date.year == unset.date.year && moment.date.month == unset.date.month
+        && moment.date.day == unset.date.day && moment.time.hour == unset.time.hour
+        && moment.time.minute == unset.time.minute && moment.time.second == unset.time.second;
+}
 // The maker's meters of this family have no relay.
 const QRegularExpression noRelayModelPattern(QStringLiteral("Z41M.(11|12)(.+)"));
 
@@ -128,6 +136,8 @@ void WidgetDeviceState::addEditor(const QString& title, EditorAttribute* editor)
     }
     editor->setReadButtonVisible(false);
     editor->setWriteButtonVisible(false);
+    // The page's 12-byte values are the times of its events, as its report reads them.
+    editor->setHoldsDateTime(true);
     group->box->layout()->addWidget(editor);
     connect(editor->object(), &IDlmsBaseObject::readinessChange, this, &WidgetDeviceState::onObjectReadinessChange);
     connect(m_ui->pushButtonRead, &QPushButton::clicked, editor, &EditorAttribute::read);
@@ -271,11 +281,12 @@ QVariant WidgetDeviceState::reportValue(EditorAttribute* editor) const
     if (!editor->hasValue())
         return QString();
     const DLMS::Variant value = editor->value();
-    if (value.isDateTime()) {
-        const QDateTime time = value.toDateTime();
-        if (!time.isValid() || time == noDate)
+    DLMS::DateTime moment;
+    if (Utils::cosemDateTime(value, true, &moment)) {
+        // Never set: the meter's stand-in date, or not one field given.
+        if (moment.toQDateTime() == noDate || isUnset(moment))
             return QStringLiteral("-");
-        return value.toCosemDateTime().toString(false);
+        return Utils::dateTimeCell(moment);
     }
     if (value.isNumber()) {
         const Dictionary::Object* description = core()->dictionaryHelper()->findObject(editor->logicalName());

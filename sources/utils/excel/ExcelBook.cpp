@@ -17,6 +17,9 @@ constexpr int MaxSheetNameLength = 31;
 // Characters a cell can hold; a longer text is cut and ends with the mark.
 constexpr int MaxCellLength = 32767;
 const QString cutMark = QStringLiteral("\u2026");
+// The program's date-time text, as a spreadsheet spells it.
+const char* const dateTimeNumberFormat = "dd.mm.yyyy hh:mm:ss";
+const QString dateTimeShown = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
 // Beyond these the library refuses the cell; a column number would also wrap
 // in its 16-bit type.
@@ -111,6 +114,7 @@ int ExcelBook::save()
     m_workbook = nullptr;
     m_sheet = nullptr;
     m_headerFormat = m_cellFormat = m_titleFormat = nullptr;
+    m_dateFormats.clear();
 
     if (!m_temporary) {
         lxw_workbook_free(workbook);
@@ -318,6 +322,15 @@ void ExcelBook::writeCell(const QVariant& value, int row, int column, lxw_format
 {
     if (!inSheet(row, column))
         return;
+    if (value.userType() == QMetaType::QDateTime && value.toDateTime().isValid()) {
+        const QDateTime moment = value.toDateTime();
+        lxw_datetime cell{moment.date().year(), moment.date().month(), moment.date().day(),
+                          moment.time().hour(), moment.time().minute(),
+                          moment.time().second() + moment.time().msec() / 1000.0};
+        updateColumnWidth(column, dateTimeShown.size());
+        keep(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &cell, dateFormat(format)));
+        return;
+    }
     const QString text = value.toString();
     int longest = 0;
     for (const QStringRef& line : text.splitRef(QLatin1Char('\n')))
@@ -351,6 +364,24 @@ void ExcelBook::updateColumnWidth(int column, int width)
         return;
     known = width;
     keep(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, m_cellFormat));
+}
+
+lxw_format* ExcelBook::dateFormat(lxw_format* format)
+{
+    const auto known = m_dateFormats.constFind(format);
+    if (known != m_dateFormats.constEnd())
+        return known.value();
+    lxw_format* date = workbook_add_format(m_workbook);
+    // The look of the three formats of the book; any other format gives only its date.
+    if (format && (format == m_cellFormat || format == m_headerFormat)) {
+        format_set_border(date, LXW_BORDER_THIN);
+        format_set_align(date, format == m_cellFormat ? LXW_ALIGN_LEFT : LXW_ALIGN_CENTER);
+    }
+    if (format && (format == m_headerFormat || format == m_titleFormat))
+        format_set_bold(date);
+    format_set_num_format(date, dateTimeNumberFormat);
+    m_dateFormats.insert(format, date);
+    return date;
 }
 
 void ExcelBook::createFormats()

@@ -55,6 +55,7 @@ public:
                     lxw_format* format);
     // Header row, row titles and cells from the current row; the current row
     // ends below the model. Qt::UserRole data is preferred to the display text.
+    // A valid QDateTime, here and in every write, becomes a date cell.
     bool writeModel(QAbstractItemModel* model);
     bool writeHorizontalHeader(QAbstractItemModel* model);
     bool writeVerticalHeader(QAbstractItemModel* model);
@@ -64,6 +65,8 @@ private:
     void updateColumnWidth(int column, int width);
     void keep(int error);
     void createFormats();
+    // The format with the date-time number format added; made once per format.
+    lxw_format* dateFormat(lxw_format* format);
     bool writeMerged(const QVariant& value, int firstRow, int firstColumn, int lastRow, int lastColumn,
                      lxw_format* format);
 
@@ -77,6 +80,7 @@ private:
     lxw_format* m_headerFormat = nullptr;
     lxw_format* m_cellFormat = nullptr;
     lxw_format* m_titleFormat = nullptr;
+    QMap<lxw_format*, lxw_format*> m_dateFormats;
     QMap<int, int> m_columnWidths;
 };
 

@@ -392,6 +392,39 @@ private slots:
         QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
     }
 
+    // A moment that cannot be written reads as the program writes moments;
+    // an editable one keeps its edit.
+    void readOnlyMomentsShownAsText_data()
+    {
+        QTest::addColumn<DLMS::Variant>("meterValue");
+        QTest::addColumn<int>("dictionaryType");
+        QTest::addColumn<bool>("holdsDateTime");
+        QTest::addColumn<QString>("shown");
+        const QByteArray moment = QByteArray::fromHex("07EA0B0201" "0A0F0000" "800000");
+        QTest::newRow("typed as date-time") << DLMS::Variant(moment) << int(DLMS::DateTimeType) << false
+                                            << "02.11.2026 10:15:00";
+        QTest::newRow("typed as date-time, fields not specified")
+            << DLMS::Variant(QByteArray::fromHex("FFFF0B02FF" "0AFFFFFF" "800000")) << int(DLMS::DateTimeType) << false
+            << "02.11.* 10:*:*";
+        QTest::newRow("12 bytes the page knows") << DLMS::Variant(moment) << int(DLMS::OctetString) << true
+                                                 << "02.11.2026 10:15:00";
+        QTest::newRow("12 bytes nobody knows") << DLMS::Variant(moment) << int(DLMS::OctetString) << false
+                                               << "07 EA 0B 02 01 0A 0F 00 00 80 00 00";
+    }
+    void readOnlyMomentsShownAsText()
+    {
+        QFETCH(DLMS::Variant, meterValue);
+        QFETCH(int, dictionaryType);
+        QFETCH(bool, holdsDateTime);
+        QFETCH(QString, shown);
+        QVERIFY(serve(meterValue, quint8(dictionaryType), 1));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        editor.setHoldsDateTime(holdsDateTime);
+        QVERIFY(readInto(editor));
+        QCOMPARE(attributeTestShown(editor), shown);
+        QCOMPARE(editor.value(), meterValue);
+    }
+
     void buttonsFollowFlagsAndAccess()
     {
         QVERIFY(serve(DLMS::Variant(quint16(10)), DLMS::LongUnsigned, 1));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 // The accumulated energy page against the default simulated meter.
@@ -48,6 +49,12 @@ private slots:
         QCOMPARE(pageGets(*m).size(), 80); // scaler and value of each register
         QCOMPARE(page.currentModel()->index(0, 0).data(Qt::UserRole).toDouble(), 1234567.0);
         QCOMPARE(page.billingModel()->index(4, 3).data().toString(), QStringLiteral("400"));
+        // Every digit, as the export writes it.
+        const auto* current = pageChild<QTableView>(&page, "tableViewCurrentValue");
+        const auto* billing = pageChild<QTableView>(&page, "tableViewEndPeriod");
+        QCOMPARE(current->model()->index(0, 0).data().toString(), QStringLiteral("1234567"));
+        QCOMPARE(current->model()->index(0, 2).data().toString(), QStringLiteral("420000"));
+        QCOMPARE(billing->model()->index(0, 0).data().toString(), QStringLiteral("1140000"));
 
         const QString path = QDir::current().filePath(QStringLiteral("energy.xlsx"));
         m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
@@ -63,6 +70,7 @@ private slots:
         QVERIFY(cells.contains(QStringLiteral("Values at the end of the last programmable billing period")));
         QVERIFY(!cells.contains(QStringLiteral("Current value")));
         QVERIFY(cells.contains(QStringLiteral("1234567")) || cells.contains(QStringLiteral("1234567.0")));
+        QVERIFY(cells.contains(QStringLiteral("1140000")) || cells.contains(QStringLiteral("1140000.0")));
     }
 
     void unreadableTableHoldsNothing()

@@ -246,7 +246,8 @@ private slots:
         QCOMPARE(at("B10").toDouble(), 23.5);
         QCOMPARE(at("B13").toString(), QStringLiteral("01 05"));
         QCOMPARE(at("B20").toString(), QStringLiteral("-"));
-        QVERIFY(at("B18").toString().startsWith(QStringLiteral("02.11.2026 10:15:00")));
+        QCOMPARE(book.cellType(0, "B18"), QStringLiteral("d"));
+        QCOMPARE(at("B18").toString(), QStringLiteral("2026-11-02 10:15:00"));
         QCOMPARE(at("B26").toString(), QStringLiteral("FALSE"));
 
         QCOMPARE(row, 49);
@@ -257,6 +258,70 @@ private slots:
         QCOMPARE(at("A52").toString(), helper->objectName(stateLock));
         QCOMPARE(at("B54").toString(), QStringLiteral("7"));
         QVERIFY(!at("A55").isValid());
+    }
+
+    // Every moment the page shows reads as its report writes it: the
+    // program's date-time text, "*" for a field not specified, and a date
+    // cell in the workbook where it is a real date.
+    void momentsShownAsReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<DLMS::Variant>("served"); // null: the meter's own
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("cellType");
+        QTest::addColumn<QString>("cell");
+        const QByteArray moment = QByteArray::fromHex("07EA0B0201" "0A0F0000" "800000");
+        QTest::newRow("clock's time") << "0.0.1.0.0.255" << DLMS::Variant(moment) << "02.11.2026 10:15:00" << "d"
+                                      << "2026-11-02 10:15:00";
+        QTest::newRow("last configuration change") << "0.0.96.2.1.255" << DLMS::Variant() << "02.11.2026 10:15:00"
+                                                   << "d" << "2026-11-02 10:15:00";
+        QTest::newRow("case opened, fields not specified")
+            << "0.0.96.20.1.255" << DLMS::Variant(QByteArray::fromHex("FFFF0504FF" "080CFFFF" "800000"))
+            << "04.05.* 08:12:*" << "s" << "04.05.* 08:12:*";
+        // The meter keeps 01.01.2000 while the event never happened.
+        QTest::newRow("never activated") << "0.0.96.2.7.255" << DLMS::Variant() << "01.01.2000 00:00:00" << "s"
+                                         << "-";
+        QTest::newRow("2 bytes stay bytes") << "0.0.96.6.4.255" << DLMS::Variant() << "01 05" << "s" << "01 05";
+    }
+    void momentsShownAsReported()
+    {
+        QFETCH(QString, name);
+        QFETCH(DLMS::Variant, served);
+        QFETCH(QString, shown);
+        QFETCH(QString, cellType);
+        QFETCH(QString, cell);
+        auto m = connectedPageMeter();
+        QVERIFY(m);
+        if (!served.isNull())
+            m->server().setValue(DLMS::Obis(name), 2, served);
+        WidgetDeviceState page(m->core());
+        QVERIFY(readAll(*m, page));
+        EditorAttribute* editor = nullptr;
+        for (const WidgetDeviceState::Group& group : page.groups()) {
+            for (EditorAttribute* e : group.editors) {
+                if (e->logicalName() == DLMS::Obis(name))
+                    editor = e;
+            }
+        }
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), shown);
+
+        const QString path = QDir::current().filePath(QStringLiteral("moments.xlsx"));
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        stateButton(page, "pushButtonExcelExport")->click();
+        QTRY_COMPARE(m->boxes.pending(), 0);
+        TestSupport::XlsxDump book(path);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        const QString label = m->core()->dictionaryHelper()->objectName(DLMS::Obis(name));
+        QString ref;
+        for (const QString& r : book.cellRefs(0)) {
+            if (r.startsWith(QLatin1Char('A')) && book.cell(0, r).toString() == label)
+                ref = QStringLiteral("B") + r.mid(1);
+        }
+        QVERIFY2(!ref.isEmpty(), qPrintable(label));
+        QCOMPARE(book.cellType(0, ref), cellType);
+        QCOMPARE(book.cell(0, ref).toString(), cell);
     }
 
     void cleanFileName()

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CosemDateTime.h"
+#include "NumberText.h"
+#include "Variant.h"
+
+#include <QString>
+#include <QVariant>
+
+// How the program shows what a meter holds, the same on pages, in table
+// models and in workbooks: numbers with every digit, date-times as the text
+// of DLMS::DateTime::toString ("02.11.2026 10:15:00", "*" for a field not
+// specified), and in a workbook a real moment as a date cell.
+namespace Utils {
+
+// What a column or a field holds, decided once from what is known of it;
+// a value's own date-time tag is honoured whatever the kind.
+enum class ValueKind { Plain, DateTime };
+
+// The time of a clock (class 8, attribute 2) or an attribute the collection
+// types as date-time.
+ValueKind valueKind(quint16 classId, quint16 attribute, quint8 dictionaryType);
+
+// The date-time a value holds: a tagged date-time (type 25), or a 12-byte
+// octet-string where the caller knows the field holds one.
+bool cosemDateTime(const DLMS::Variant& value, bool octetStringIsDateTime, DLMS::DateTime* out);
+
+// The program's text of a date-time, without hundredths.
+QString dateTimeText(const DLMS::DateTime& value);
+
+// The text of a tagged date, time or date-time (types 25, 26, 27), or of a
+// 12-byte octet-string where the caller knows it is a date-time; a null
+// string for any other value.
+QString dateTimeText(const DLMS::Variant& value, bool octetStringIsDateTime);
+
+// A workbook cell: the moment as a QDateTime when every field to the second
+// is given (a real date), else the text.
+QVariant dateTimeCell(const DLMS::DateTime& value);
+// The same from the program's text, as a model keeps it.
+QVariant dateTimeCell(const QString& text);
+
+// The shortest decimal that reads back as the same floating-point value: a
+// float32 0.1 shows as 0.1, not as the double nearest to it.
+QString floatText(const DLMS::Variant& value);
+
+// A number times 10^scaler with every digit: integers shifted exactly (every
+// 64-bit value, no exponent, no trailing zeros in the fraction), floating
+// point values in fixed notation; the value's own text for anything else.
+QString scaledNumberText(const DLMS::Variant& value, int scaler);
+
+} // namespace Utils
