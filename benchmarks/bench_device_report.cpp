@@ -6,20 +6,16 @@
 // save, the client's CPU time, the frames each way, the longest stall of the
 // window's event loop and the peak memory.
 //
-//   bench_device_report [--entries N] [--block N]
+//   bench_device_report [--mode report|bare] [--entries N] [--block N]
+//
+// --mode bare reads the same entries, in the same blocks, with the protocol
+// stack alone (the figure the report is measured against).
 #include "AppSettings.h"
-#include "AssociationSettings.h"
+#include "BenchAppCore.h"
+#include "BenchBareRead.h"
 #include "BenchChildMeter.h"
-#include "CoreThread.h"
 #include "DialogDeviceReport.h"
-#include "DictionaryCollection.h"
-#include "DictionaryControl.h"
-#include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
-#include "DlmsAssociationLN.h"
-#include "DlmsCore.h"
-#include "HdlcCore.h"
-#include "IOTcpIpFactory.h"
 #include "ModalAnswerer.h"
 #include "SimDlmsLink.h"
 #include "SimDlmsServer.h"
@@ -34,7 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -89,13 +84,16 @@ int main(int argc, char* argv[])
                                            QStringLiteral("N"), QStringLiteral("10000"));
     const QCommandLineOption blockOption(QStringLiteral("block"), QStringLiteral("Entries per request."),
                                          QStringLiteral("N"), QStringLiteral("100"));
+    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("report or bare."),
+                                        QStringLiteral("mode"), QStringLiteral("report"));
     const QCommandLineOption serveOption(QStringLiteral("serve"), QStringLiteral("Be the meter (internal)."));
-    parser.addOptions({entriesOption, blockOption, serveOption});
+    parser.addOptions({entriesOption, blockOption, modeOption, serveOption});
     parser.addHelpOption();
     parser.process(app);
     const int entries = parser.value(entriesOption).toInt();
     const int block = parser.value(blockOption).toInt();
-    if (entries <= 0 || block < 0)
+    const QString mode = parser.value(modeOption);
+    if (entries <= 0 || block < 0 || (mode != QLatin1String("report") && mode != QLatin1String("bare")))
         return fail("bad option");
     if (parser.isSet(serveOption))
         return serve(app, entries);
@@ -111,47 +109,28 @@ int main(int argc, char* argv[])
     if (port == 0)
         return fail("the meter did not start");
 
-    // The core in its worker thread, as the program starts it.
-    Dictionary::DictionaryControl control;
-    auto* core = new DlmsApp::Core(&control);
-    QThread* worker = CoreThread::start(core);
-    int framesSent = 0;
-    int framesReceived = 0;
-    QObject::connect(core, &DlmsApp::Core::dataTransmit, &app, [&] { ++framesSent; });
-    QObject::connect(core, &DlmsApp::Core::dataRecieved, &app, [&] { ++framesReceived; });
-    bool identified = false;
-    QObject::connect(core, &DlmsApp::Core::getDeviceInformationSuccess, &app, [&] { identified = true; });
-
-    IO::IOSettings ioSettings;
-    ioSettings.host = QStringLiteral("127.0.0.1");
-    ioSettings.port = port;
-    const QSharedPointer<IO::IIO> io = IO::IOTcpIpFactory().create(ioSettings);
-    if (!io || !io->isOpen())
-        return fail("no connection");
-    core->setIO(io);
-    bool linkOpen = false;
-    QObject::connect(core->hdlc().data(), &HDLC::Core::onOpenConnection, &app,
-                     [&](DLMS::Error error) { linkOpen = error == DLMS::NoError; });
-    if (core->hdlc()->open(HDLC::Parameters(), 17, 1, DLMS::publicClientSettings.clientAddress) != DLMS::NoError
-        || !Bench::waitFor([&] { return linkOpen; }, 30000))
-        return fail("the link does not open");
-    DLMS::AssociationSettings association = DLMS::publicClientSettings;
-    association.keepAliveEnabled = false;
-    if (core->dlms()->open(association) != DLMS::NoError || !Bench::waitFor([&] { return identified; }, 30000))
-        return fail("the meter is not identified");
-
-    // The collection the program would install: the meter's object list.
-    Dictionary::DictionaryCollection collection;
-    {
-        DlmsAssociationLN list(DlmsObject(Dictionary::Object(DlmsAssociationLN::currentAssociation), core));
-        if (!list.readObjectList() || !Bench::waitFor([&] { return list.isReady(); }, 30000))
-            return fail("no object list");
-        for (const DlmsAssociationLN::ObjectListElement& element : list.objectList())
-            collection.insertObject(Dictionary::Object(element));
+    if (mode == QLatin1String("bare")) {
+        Bench::ReadFigures figures;
+        const char* error = Bench::readBare(port, JournalName, entries, block, figures);
+        const QByteArray meterReport = Bench::stopChildMeter(meterProcess);
+        if (error)
+            return fail(error);
+        if (figures.rows != entries)
+            return fail("the entries did not come back whole");
+        std::printf("bare read: journal of %d entries, blocks of %d\n", entries, block);
+        std::printf("reading            %.3f s wall\n", figures.wall);
+        std::printf("client CPU time    %.3f s (user + system)\n", figures.cpu);
+        std::printf("frames client->meter %lld, meter->client %lld\n", figures.framesSent, figures.framesReceived);
+        std::printf("%s\n", meterReport.constData());
+        return 0;
     }
-    core->dictionaryHelper()->setCollection(&collection);
-    core->setReady(true);
-    QCoreApplication::processEvents();
+
+    Bench::ConnectedCore connected;
+    DlmsApp::Core* core = connected.core();
+    std::atomic<int>& framesSent = connected.framesSent;
+    std::atomic<int>& framesReceived = connected.framesReceived;
+    if (const char* error = connected.connect(port))
+        return fail(error);
     AppSettings::instance()->profileGenericSettings()->blockSize = block;
 
     QElapsedTimer wall;
@@ -204,18 +183,15 @@ int main(int argc, char* argv[])
         return fail("the report was not saved");
     const qint64 workbookBytes = QFileInfo(target).size();
 
-    core->hdlc()->close();
-    Bench::waitFor([&] { return !core->hdlc()->isConnected(); }, 10000);
+    connected.disconnect();
     const QByteArray meterReport = Bench::stopChildMeter(meterProcess);
-    core->dictionaryHelper()->setCollection(nullptr);
-    CoreThread::stop(worker, core);
 
     const double readSeconds = double(readNs) / 1e9;
     std::printf("device report: journal of %d entries, blocks of %d\n", entries, block);
     std::printf("reading            %.3f s wall (%.1f entries/s)\n", readSeconds, entries / readSeconds);
     std::printf("saving             %.3f s wall (%lld bytes)\n", seconds - readSeconds, workbookBytes);
     std::printf("client CPU time    %.3f s (user + system, reading and saving)\n", cpu);
-    std::printf("frames client->meter %d, meter->client %d\n", framesSent, framesReceived);
+    std::printf("frames client->meter %d, meter->client %d\n", framesSent.load(), framesReceived.load());
     std::printf("longest window stall while reading %lld ms\n", longestStallMs);
     std::printf("peak memory        %ld KiB\n", Bench::peakKiB());
     std::printf("%s\n", meterReport.constData());

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""CPU time the program spends until its window is idle, offscreen.
+"""CPU and wall time the program spends until its window is idle, offscreen.
 
 Starts the program in a fresh working directory (with a dictionaries folder
 copied from --folder, or an empty one), samples its user + system CPU time
 from /proc/<pid>/stat every 20 ms, and takes the window as idle once that
-time has not grown for one second; the figure is the CPU time at the start of
-that quiet second. The program is then stopped. Prints each run and the median.
+time has not grown for one second; the figures are the CPU time and the time
+since the start at the beginning of that quiet second. The program is then
+stopped. Prints each run and the median.
 
-    benchmarks/startup_cpu.py build/kalvio                      # empty folder
+With --against, a second program (such as build/benchmarks/bench_bare_window,
+a bare Qt window with the same menus) runs before each run of the first, and
+the ratios of the two are printed as well (minimum, median, maximum).
+
+    benchmarks/startup_cpu.py build/sources/kalvio                      # empty folder
+    benchmarks/startup_cpu.py build/sources/kalvio --against build/benchmarks/bench_bare_window
     build/benchmarks/bench_dictionary_load --write-folder /tmp/f
-    benchmarks/startup_cpu.py build/kalvio --folder /tmp/f/dictionaries --runs 7
+    benchmarks/startup_cpu.py build/sources/kalvio --folder /tmp/f/dictionaries --runs 7
 """
 import argparse
 import os
@@ -43,7 +49,7 @@ def one_run(program, folder, quiet=1.0, limit=60.0):
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             start = time.monotonic()
-            last, since = cpu_seconds(process.pid), time.monotonic()
+            last, since = cpu_seconds(process.pid), start
             while time.monotonic() - start < limit:
                 time.sleep(0.02)
                 if process.poll() is not None:
@@ -52,11 +58,15 @@ def one_run(program, folder, quiet=1.0, limit=60.0):
                 if now != last:
                     last, since = now, time.monotonic()
                 elif time.monotonic() - since >= quiet:
-                    return last
+                    return last, since - start
             raise RuntimeError("the program did not go idle")
         finally:
             process.send_signal(signal.SIGKILL)
             process.wait()
+
+
+def spread(values):
+    return f"min {min(values):.2f}  median {statistics.median(values):.2f}  max {max(values):.2f}"
 
 
 def main():
@@ -64,14 +74,26 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("program")
     parser.add_argument("--folder", help="dictionaries folder to start with (default: empty)")
+    parser.add_argument("--against", help="a second program to compare with, run in turn with the first")
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
-    times = []
+    cpus, walls, cpu_ratios, wall_ratios = [], [], [], []
     for run in range(args.runs):
-        seconds = one_run(args.program, args.folder)
-        times.append(seconds)
-        print(f"run {run + 1}: {seconds:.2f} s CPU to idle")
-    print(f"median: {statistics.median(times):.2f} s CPU to idle")
+        if args.against:
+            other_cpu, other_wall = one_run(args.against, args.folder)
+        cpu, wall = one_run(args.program, args.folder)
+        cpus.append(cpu)
+        walls.append(wall)
+        line = f"run {run + 1}: {cpu:.2f} s CPU, {wall:.2f} s wall to idle"
+        if args.against:
+            cpu_ratios.append(cpu / max(other_cpu, 0.01))
+            wall_ratios.append(wall / max(other_wall, 0.01))
+            line += f" (against {other_cpu:.2f} s CPU, {other_wall:.2f} s wall)"
+        print(line, flush=True)
+    print(f"median: {statistics.median(cpus):.2f} s CPU, {statistics.median(walls):.2f} s wall to idle")
+    if args.against:
+        print(f"CPU ratio  {spread(cpu_ratios)}")
+        print(f"wall ratio {spread(wall_ratios)}")
 
 
 if __name__ == "__main__":

@@ -34,6 +34,9 @@ const QVector<DLMS::Obis> profileFirmwareJournals{
     DLMS::Obis(QStringLiteral("0.0.99.98.7.255")), DLMS::Obis(QStringLiteral("0.0.99.98.13.255"))};
 const DLMS::Obis profileSliceAlways(QStringLiteral("1.0.94.7.0.255"));
 
+// How long received rows may wait to be shown together.
+constexpr int rowBatchMs = 100;
+
 } // namespace
 
 QSize ExpandingItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -117,18 +120,22 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, [this] {
         Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this);
     });
-    // Fitting looks at the new rows only, so a long read stays linear.
     connect(m_model.data(), &ProfileGenericModel::bufferMismatch, this, &EditorProfileGeneric::onBufferMismatch);
     connect(m_model.data(), &QAbstractItemModel::dataChanged, m_ui->tableView, &QTableView::resizeColumnsToContents);
     connect(m_model.data(), &QAbstractItemModel::modelReset, m_ui->tableView, &QTableView::resizeColumnsToContents);
-    connect(m_model.data(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { fitRows(first, last); });
 
     m_ui->tableView->setModel(m_model.data());
+    // Fitting looks at the new rows only, so a long read stays linear; after
+    // the view's own slot, as the header has the new rows' sections only then.
+    connect(m_model.data(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { fitRows(first, last); });
     m_ui->tableView->resizeColumnsToContents();
     m_ui->tabWidget->setEnabled(true);
     m_ui->tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_ui->tableView->setItemDelegate(new ExpandingItemDelegate(m_ui->tableView));
+    // Blocks come faster than anyone reads them: the table takes them a few
+    // times a second.
+    m_model->setAppendInterval(rowBatchMs);
 
     diactivate();
     if (core && core->isReady())
@@ -146,21 +153,72 @@ void EditorProfileGeneric::fitRows(int first, int last)
 {
     QTableView* view = m_ui->tableView;
     const int columns = m_model->columnCount();
+    if (columns == 0 || last < first)
+        return;
     QStyleOptionViewItem option;
     option.initFrom(view);
     option.font = view->font();
     option.fontMetrics = QFontMetrics(view->font());
     QAbstractItemDelegate* delegate = view->itemDelegate();
+
+    // Text is measured once per column, at the longest line of a sample of
+    // the new rows, and once per row only where a cell has several lines:
+    // shaping (and formatting) every cell made a long read cost more than the
+    // reading itself. Numbers are never taller than a line.
+    QVector<int> widest(columns, first);
+    QVector<int> widestLength(columns, -1);
+    QVector<int> tallRows;
+    const auto lineLengths = [](const QString& text, int& longest) {
+        bool several = false;
+        int lineStart = 0;
+        for (int end = text.indexOf(QLatin1Char('\n')); end >= 0; end = text.indexOf(QLatin1Char('\n'), lineStart)) {
+            longest = std::max(longest, end - lineStart);
+            lineStart = end + 1;
+            several = true;
+        }
+        longest = std::max(longest, int(text.size()) - lineStart);
+        return several;
+    };
+    constexpr int sampleRows = 64;
+    const int count = last - first + 1;
+    const int stride = std::max(1, count / sampleRows);
+    for (int row = first; row <= last; ++row) {
+        const bool sampled = (row - first) % stride == 0 || row == last;
+        bool tall = false;
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex index = m_model->index(row, column);
+            if (!sampled) {
+                const QVariant value = index.data(Qt::UserRole);
+                if (value.type() != QVariant::String)
+                    continue;
+                int ignored = 0;
+                tall = lineLengths(value.toString(), ignored) || tall;
+                continue;
+            }
+            int longest = 0;
+            tall = lineLengths(index.data(Qt::DisplayRole).toString(), longest) || tall;
+            if (longest > widestLength.at(column)) {
+                widestLength[column] = longest;
+                widest[column] = row;
+            }
+        }
+        if (tall)
+            tallRows << row;
+    }
     for (int column = 0; column < columns; ++column) {
-        int width = view->columnWidth(column);
-        const int header = view->horizontalHeader()->sectionSizeHint(column);
-        width = std::max(width, header);
-        for (int row = first; row <= last; ++row)
-            width = std::max(width, delegate->sizeHint(option, m_model->index(row, column)).width());
+        int width = std::max(view->columnWidth(column), view->horizontalHeader()->sectionSizeHint(column));
+        width = std::max(width, delegate->sizeHint(option, m_model->index(widest.at(column), column)).width());
         if (width != view->columnWidth(column))
             view->setColumnWidth(column, width);
     }
-    for (int row = first; row <= last; ++row) {
+
+    // A row of single lines is as tall as its number cell; the header gives
+    // that height to every new row, so only taller rows are sized one by one.
+    QHeaderView* rows = view->verticalHeader();
+    const int single = delegate->sizeHint(option, m_model->index(first, 0)).height();
+    if (single > 0 && rows->defaultSectionSize() != single)
+        rows->setDefaultSectionSize(single);
+    for (int row : qAsConst(tallRows)) {
         int height = 0;
         for (int column = 0; column < columns; ++column)
             height = std::max(height, delegate->sizeHint(option, m_model->index(row, column)).height());
@@ -227,21 +285,37 @@ void EditorProfileGeneric::onReadinessChange(bool ready)
     // Every request has ended, and blocks still owed were cancelled.
     if (ready && m_blocksPending > 0) {
         m_blocksPending = 0;
+        m_model->flushRows();
         m_ui->labelReadState->setText(
             tr("Reading was cancelled: %1 of %2 entries read.").arg(m_model->rowCount()).arg(m_blockTotal));
     }
 }
 
+void EditorProfileGeneric::showProgress(bool last)
+{
+    if (!last && m_sinceProgress.isValid() && m_sinceProgress.elapsed() < rowBatchMs)
+        return;
+    m_sinceProgress.start();
+    m_ui->progressBar->setValue(
+        int(std::min<quint64>(quint64(m_model->receivedRows()), quint64(m_ui->progressBar->maximum()))));
+}
+
 void EditorProfileGeneric::onBlockEnded()
 {
-    if (m_blocksPending <= 0)
+    if (m_blocksPending <= 0) {
+        // A read in one request, or the end of a block read: nothing more
+        // is coming to show together with what came.
+        m_model->flushRows();
         return;
+    }
     --m_blocksPending;
-    m_ui->progressBar->setValue(int(std::min<quint64>(quint64(m_model->rowCount()), quint64(m_ui->progressBar->maximum()))));
-    if (m_blocksPending == 0)
+    showProgress(m_blocksPending == 0);
+    if (m_blocksPending == 0) {
+        m_model->flushRows();
         m_ui->progressBar->hide();
-    else
+    } else {
         requestNextBlock();
+    }
 }
 
 void EditorProfileGeneric::requestNextBlock()
@@ -258,6 +332,7 @@ void EditorProfileGeneric::requestNextBlock()
 
 void EditorProfileGeneric::onBufferMismatch()
 {
+    m_model->flushRows();
     // The rest of this read would not match either.
     m_blocksLeft.clear();
     m_blocksPending = 0;
@@ -362,6 +437,7 @@ void EditorProfileGeneric::readBufferInBlocks(int blockSize)
     m_blockTotal = total;
     m_ui->progressBar->setRange(0, int(std::min<quint64>(total, quint64(std::numeric_limits<int>::max()))));
     m_ui->progressBar->setValue(0);
+    m_sinceProgress.invalidate();
     m_ui->progressBar->setVisible(queued > 1);
 }
 

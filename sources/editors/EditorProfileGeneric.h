@@ -3,6 +3,7 @@
 #include "AwesomeTab.h"
 #include "Obis.h"
 
+#include <QElapsedTimer>
 #include <QSharedPointer>
 #include <QStyledItemDelegate>
 
@@ -55,6 +56,7 @@ private:
     void onBufferMismatch();
     void onReadinessChange(bool ready);
     void fitRows(int first, int last);
+    void showProgress(bool last);
 
     Ui_EditorProfileGeneric* m_ui;
     DLMS::Obis m_logicalName;
@@ -76,4 +78,7 @@ private:
     QVector<QPair<quint32, quint32>> m_blocksLeft;
     // The entries did not match the capture objects: said once per read.
     bool m_mismatchShown = false;
+    // The progress bar paints itself at once on every change: it follows
+    // the blocks at most a few times a second.
+    QElapsedTimer m_sinceProgress;
 };

@@ -9,6 +9,8 @@
 #include <QDebug>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 const quint16 profileDataClass = 1;
@@ -68,12 +70,36 @@ ProfileGenericModel::ProfileGenericModel(DlmsApp::Core* core, QSharedPointer<Dlm
     : QAbstractTableModel(nullptr)
     , m_core(core)
 {
+    m_appendTimer.setSingleShot(true);
+    connect(&m_appendTimer, &QTimer::timeout, this, &ProfileGenericModel::flushRows);
     setProfile(profile);
+}
+
+void ProfileGenericModel::setAppendInterval(int ms)
+{
+    m_appendInterval = std::max(ms, 0);
+    if (m_appendInterval == 0)
+        flushRows();
+}
+
+void ProfileGenericModel::flushRows()
+{
+    m_appendTimer.stop();
+    if (m_waitingRows.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + m_waitingRows.size() - 1);
+    m_rows += m_waitingRows;
+    m_waitingRows.clear();
+    endInsertRows();
+    m_sinceAppend.start();
 }
 
 void ProfileGenericModel::setProfile(QSharedPointer<DlmsProfileGeneric> profile)
 {
     beginResetModel();
+    m_appendTimer.stop();
+    m_rows += m_waitingRows;
+    m_waitingRows.clear();
     if (m_profile)
         m_profile->disconnect(this);
     m_profile = profile;
@@ -91,7 +117,9 @@ void ProfileGenericModel::setProfile(QSharedPointer<DlmsProfileGeneric> profile)
 void ProfileGenericModel::clear()
 {
     beginResetModel();
+    m_appendTimer.stop();
     m_rows.clear();
+    m_waitingRows.clear();
     endResetModel();
 }
 
@@ -221,17 +249,20 @@ void ProfileGenericModel::onUpdateBuffer()
         ++accepted;
 
     if (accepted > 0) {
-        beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + accepted - 1);
-        m_rows.reserve(m_rows.size() + accepted);
+        m_waitingRows.reserve(m_waitingRows.size() + accepted);
         for (int r = 0; r < accepted; ++r) {
             const QVector<DLMS::Variant>& entry = buffer.at(r).elements();
             QVector<QVariant> row;
             row.reserve(entry.size());
             for (int c = 0; c < entry.size(); ++c)
                 row.append(cellValue(m_columns.at(c), quint8(captureObjects.at(c).attributeIndex), entry.at(c)));
-            m_rows.append(row);
+            m_waitingRows.append(row);
         }
-        endInsertRows();
+        const qint64 since = m_sinceAppend.isValid() ? m_sinceAppend.elapsed() : m_appendInterval;
+        if (since >= m_appendInterval)
+            flushRows();
+        else if (!m_appendTimer.isActive())
+            m_appendTimer.start(int(m_appendInterval - since));
     }
     // The page says it once per read: a read in blocks would say it per block.
     if (accepted < buffer.size())
@@ -241,6 +272,9 @@ void ProfileGenericModel::onUpdateBuffer()
 void ProfileGenericModel::onUpdateCaptureObject()
 {
     beginResetModel();
+    m_appendTimer.stop();
+    m_rows += m_waitingRows;
+    m_waitingRows.clear();
     if (m_profile) {
         Dictionary::Object* installed = findInstalled(m_profile->object()->logicalName());
         if (installed && installed->captureObjects != m_profile->captureObjects()) {

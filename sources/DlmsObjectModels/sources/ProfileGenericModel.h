@@ -5,7 +5,9 @@
 #include "ProfileEntries.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QSharedPointer>
 #include <QVector>
 
@@ -27,6 +29,16 @@ public:
     QSharedPointer<DlmsProfileGeneric> profile() const { return m_profile; }
     void clear();
     quint32 entriesInUse() const override { return m_profile ? m_profile->entriesInUse() : 0; }
+
+    // Buffers that come sooner than this after the last rows were appended
+    // wait and are appended together, so that a view lays itself out and
+    // paints once per batch rather than once per block. 0 (the default)
+    // appends every buffer at once.
+    void setAppendInterval(int ms);
+    // Appends the rows that wait.
+    void flushRows();
+    // The rows shown and those that wait.
+    int receivedRows() const { return m_rows.size() + m_waitingRows.size(); }
 
     bool readBuffer();
     bool readCaptureObjects();
@@ -64,6 +76,10 @@ private:
     QVariant statusText(const Column& column, const QString& bits) const;
 
     QVector<QVector<QVariant>> m_rows;
+    QVector<QVector<QVariant>> m_waitingRows;
+    int m_appendInterval = 0;
+    QElapsedTimer m_sinceAppend;
+    QTimer m_appendTimer;
     QSharedPointer<DlmsProfileGeneric> m_profile;
     QPointer<DlmsApp::Core> m_core;
     QVector<Column> m_columns;

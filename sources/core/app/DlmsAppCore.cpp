@@ -83,7 +83,9 @@ Core::Core(Dictionary::DictionaryControl* control, QObject* parent)
     DLMS::Core* dlms = m_dlms.data();
     connect(dlms, &DLMS::Core::onOpenConnection, this, &Core::onConnectionOpened, Qt::QueuedConnection);
     connect(dlms, &DLMS::Core::disconnected, this, &Core::onDisconnected);
-    connect(dlms, &DLMS::Core::executeCommandChange, this, &Core::onExecuteCommandChange, Qt::QueuedConnection);
+    // At once: the command's own result is already on its way, and a message
+    // to itself per command cost the protocol thread a wake-up.
+    connect(dlms, &DLMS::Core::executeCommandChange, this, &Core::onExecuteCommandChange);
     // Queued although both ends live in the worker thread, as every report reaches the GUI.
     connect(dlms, &DLMS::Core::eventNotification, this, &Core::eventNotification, Qt::QueuedConnection);
     // Set before the link closes and its commands fail, so their reports can
@@ -105,10 +107,12 @@ void Core::setIO(QSharedPointer<IO::IIO> io)
     if (io) {
         if (io->thread() == QThread::currentThread())
             io->moveToThread(thread());
+        // Passed on as they come: a message to itself per frame cost the
+        // protocol thread a wake-up each, and the receivers queue anyway.
         connect(io.data(), &IO::IIO::DataReceive, this, &Core::dataRecieved,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+                Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
         connect(io.data(), &IO::IIO::DataTransmit, this, &Core::dataTransmit,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+                Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     }
     // The link belongs to its thread; handed over there, in order with what
     // is queued after it (openLink).

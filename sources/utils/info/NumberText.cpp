@@ -1,16 +1,21 @@
 #include "NumberText.h"
 
-#include <QRegularExpression>
 
 namespace Utils {
 
 QString doubleToString(double value)
 {
-    static const QRegularExpression trailingZeros(QStringLiteral("[\\.,]?0+$"));
     QString text = QString::number(value, 'f', 10);
-    const QRegularExpressionMatch match = trailingZeros.match(text);
-    if (match.hasMatch())
-        text.truncate(match.capturedStart());
+    // The fraction without its trailing zeros, the point without a fraction.
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        int end = text.size();
+        while (end > point + 1 && text.at(end - 1) == QLatin1Char('0'))
+            --end;
+        if (end == point + 1)
+            end = point;
+        text.truncate(end);
+    }
     // A negative value that rounds to zero is still zero.
     if (text == QLatin1String("-0"))
         return QStringLiteral("0");

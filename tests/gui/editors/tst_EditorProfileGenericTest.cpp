@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
+#include <QHeaderView>
 #include <QtTest>
 
 using namespace ValueEditorTest;
@@ -144,6 +146,43 @@ private slots:
                      DLMS::entryDescriptor(quint32(bounds.at(2 * i)), quint32(bounds.at(2 * i + 1)), 1, 0));
         }
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditCount"))->text(), QString::number(entries));
+    }
+
+    // Rows come in batches and text is measured on a sample: still every
+    // cell fits its column, a row with a cell of several lines is as tall as
+    // that cell, and a row of single lines keeps the common height.
+    void rowsAndColumnsFitTheirCells()
+    {
+        settings().blockSize = 5;
+        f().server().addData(profileTestCounter, DLMS::Variant(quint16(0)), SimDlmsServer::ReadWrite);
+        SimObjects::addRegister(f().server(), profileTestEnergy, DLMS::Variant(quint32(0)), 0, 30);
+        // Status words: none set in the first entry, more bits further on.
+        QVector<QVector<DLMS::Variant>> rows;
+        for (int i = 0; i < 23; ++i)
+            rows << QVector<DLMS::Variant>{DLMS::Variant(quint32(i == 17 ? 4000000000u : i)),
+                                           DLMS::Variant(quint16(i == 0 ? 0 : (1u << (i % 16)) | 1u))};
+        m_live = SimObjects::addLiveProfile(f().server(), profileTestName,
+                                            {{3, profileTestEnergy, 2}, {1, profileTestCounter, 2}}, rows);
+        QVERIFY(f().connect({profile(), object(1, profileTestCounter, {{2, attribute(2, 1, DLMS::BitString)}})}));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        editor.show();
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), 23);
+        auto* view = editor.findChild<QTableView*>(QStringLiteral("tableView"));
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        option.fontMetrics = QFontMetrics(view->font());
+        for (int row = 0; row < 23; ++row) {
+            for (int column = 0; column < editor.model()->columnCount(); ++column) {
+                const QSize hint = view->itemDelegate()->sizeHint(option, editor.model()->index(row, column));
+                QVERIFY2(view->columnWidth(column) >= hint.width(), qPrintable(QStringLiteral("%1,%2").arg(row).arg(column)));
+                QVERIFY2(view->rowHeight(row) >= hint.height(), qPrintable(QStringLiteral("%1,%2").arg(row).arg(column)));
+            }
+        }
+        QVERIFY(view->rowHeight(1) > view->rowHeight(0));
+        QCOMPARE(view->rowHeight(0), view->verticalHeader()->defaultSectionSize());
     }
 
     // Entries that do not match the capture objects: one message for the
