@@ -393,9 +393,14 @@ QString Variant::toString() const
     }
     case OctetString:
         return QString::fromLatin1(m_value.toByteArray().toHex(' ').toUpper());
-    case DateTimeType:
-        return toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    // Field by field: a date or time read from a meter may leave fields unspecified.
+    // Field by field where a date-time, date or time read from a meter leaves
+    // fields unspecified.
+    case DateTimeType: {
+        const QDateTime moment = toDateTime();
+        if (moment.isValid() || !isDateTime())
+            return moment.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return toCosemDateTime().toString();
+    }
     case DateType:
         return isDate() ? toCosemDate().toString() : QString();
     case TimeType:

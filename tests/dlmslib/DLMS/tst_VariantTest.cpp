@@ -412,6 +412,8 @@ private slots:
         // Field by field, as a meter's own date or time may leave some unspecified.
         QTest::newRow("date tag 26") << Variant(QDate(2024, 3, 5), false) << "05.03.2024";
         QTest::newRow("time tag 27") << Variant(QTime(8, 5), false) << "08:05:00";
+        QTest::newRow("date-time tag 25, fields not specified")
+            << Variant::convert(Variant(hex("FFFF0C01FF 0AFFFFFF 8000 FF")), 25) << "01.12.* 10:*:*";
         QTest::newRow("date tag 26, fields not specified")
             << Variant::convert(Variant(hex("FFFF0CFEFF")), 26) << "254.12.*";
         QTest::newRow("structure")
