@@ -6,7 +6,32 @@
 
 #include <QJsonDocument>
 
+// The leak checker comes with the address sanitizer; a build with the
+// undefined-behaviour sanitizer alone has none to pause.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define KALVIO_FUZZ_LEAK_CHECK 1
 #include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
+namespace {
+
+void pauseLeakCheck()
+{
+#ifdef KALVIO_FUZZ_LEAK_CHECK
+    __lsan_disable();
+#endif
+}
+
+void resumeLeakCheck()
+{
+#ifdef KALVIO_FUZZ_LEAK_CHECK
+    __lsan_enable();
+#endif
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -18,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Qt's own parser leaks the value of a key that comes twice; only what
     // it allocates is left out of the leak check, the converter's is not.
-    __lsan_disable();
+    pauseLeakCheck();
     const QJsonDocument document = QJsonDocument::fromJson(Fuzz::rawBytes(data, size));
-    __lsan_enable();
+    resumeLeakCheck();
     if (!document.isObject())
         return 0;
 

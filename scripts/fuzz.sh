@@ -19,6 +19,8 @@
 # build without the address sanitizer, beside the usual one:
 #   KALVIO_FUZZ_SANITIZERS=undefined KALVIO_FUZZ_BUILD_DIR=build-fuzz-ubsan \
 #       scripts/fuzz.sh --time 3600 dictionary_readers
+# Long runs try inputs up to their full length from the start (-len_control=0).
+# KALVIO_FUZZ_JOBS caps the compile jobs (default: every core).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -33,7 +35,7 @@ while (($#)); do
         --runs) runs=$2; shift 2 ;;
         --time) time=$2; shift 2 ;;
         --build-only) build_only=true; shift ;;
-        -h|--help) sed -n '2,21p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,23p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "unknown option $1" >&2; exit 2 ;;
         *) targets+=("$1"); shift ;;
     esac
@@ -54,14 +56,16 @@ fi
 # ran three times slower.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 # Only the targets that run.
-cmake --build "$BUILD" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$BUILD" -j"${KALVIO_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}"
 $build_only && exit 0
 
 failed=()
 for target in "${targets[@]}"; do
     if [ -n "$time" ]; then
         # Long runs build on what earlier long runs found.
-        limit=(-max_total_time="$time")
+        # Without it libFuzzer grows inputs a few bytes at a time and a run
+        # of minutes never reaches the lengths a target allows.
+        limit=(-max_total_time="$time" -len_control=0)
         if [ -f "$ROOT/fuzz/$target.max_len" ]; then
             limit+=(-max_len="$(tr -dc '0-9' <"$ROOT/fuzz/$target.max_len")")
         fi

@@ -110,6 +110,9 @@ EditorAssociationLN::EditorAssociationLN(DlmsApp::Core* core, const DLMS::Obis& 
     m_ui->tableViewMethods->setModel(m_methodModel);
     connect(m_ui->treeView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &EditorAssociationLN::showObjectAccess);
+    // A new list leaves no row current, and the reset says nothing of it.
+    connect(m_objectsModel, &QAbstractItemModel::modelReset, this,
+            [this] { showObjectAccess(m_ui->treeView->currentIndex()); });
     connectObject(m_object);
 
     startLife();

@@ -85,9 +85,12 @@ void AXDRConverter::encodeInto(QByteArray& out, const Variant& value, bool* ok)
             encodeInto(out, element, ok);
         break;
     }
-    case Boolean:
-        writeU8(out, value.toBool() ? 1 : 0);
+    case Boolean: {
+        // A meter's own byte for true goes back as it came.
+        const QVariant held = value.value();
+        writeU8(out, held.userType() == QMetaType::Int ? quint8(held.toInt()) : value.toBool() ? 1 : 0);
         break;
+    }
     case BitString: {
         const QBitArray bits = value.toBitArray();
         if (writeCount(out, bits.size(), ok))
@@ -106,13 +109,20 @@ void AXDRConverter::encodeInto(QByteArray& out, const Variant& value, bool* ok)
     }
     case Utf8String:
     case VisibleString: {
-        // The constructor keeps UTF-8 bytes, assignment a QString.
-        const QVariant held = value.value();
-        const QByteArray bytes = held.userType() == QMetaType::QByteArray
-            ? held.toByteArray()
-            : held.toString().toUtf8();
+        const QByteArray bytes = value.toByteArray();
         if (writeCount(out, bytes.size(), ok))
             writeBytes(out, bytes);
+        break;
+    }
+    // Fixed sizes, no length: the form held, as read or built.
+    case DateTimeType:
+    case DateType:
+    case TimeType: {
+        const QByteArray form = value.toByteArray();
+        if (form.size() == (tag == DateTimeType ? 12 : tag == DateType ? 5 : 4))
+            writeBytes(out, form);
+        else
+            setLastError(notSupported(QString::number(tag)), ok);
         break;
     }
     case Integer:
@@ -185,9 +195,11 @@ Variant AXDRConverter::decodeValue(const char*& cursor, const QByteArray& data, 
             result = Variant(elements, tag == Structure);
             break;
         }
-        case Boolean:
-            result = Variant(readU8(cursor, data) != 0);
+        case Boolean: {
+            const quint8 byte = readU8(cursor, data);
+            result = byte <= 1 ? Variant(byte != 0) : Variant::raw(Boolean, int(byte));
             break;
+        }
         case BitString: {
             const int count = readLength(cursor, data);
             const QByteArray bytes = readBytes(cursor, (count + 7) / 8, data);
@@ -210,19 +222,11 @@ Variant AXDRConverter::decodeValue(const char*& cursor, const QByteArray& data, 
             result = Variant(readBytes(cursor, count, data));
             break;
         }
-        case VisibleString: {
-            const int count = readLength(cursor, data);
-            QByteArray bytes = readBytes(cursor, count, data);
-            const int zero = bytes.indexOf('\0');
-            if (zero >= 0)
-                bytes.truncate(zero);
-            result = Variant(QString::fromUtf8(bytes));
-            break;
-        }
+        // Whole, padding and bytes that are no text included: they go back as read.
+        case VisibleString:
         case Utf8String: {
             const int count = readLength(cursor, data);
-            const QByteArray bytes = readBytes(cursor, count, data);
-            result = Variant::utf8(QString::fromUtf8(bytes.constData(), bytes.size()));
+            result = Variant::raw(tag, readBytes(cursor, count, data));
             break;
         }
         case Integer:
@@ -262,13 +266,13 @@ Variant AXDRConverter::decodeValue(const char*& cursor, const QByteArray& data, 
         }
         // Fixed sizes in A-XDR: no length byte follows the tag.
         case DateTimeType:
-            result = Variant(readDateTime(cursor, data));
+            result = Variant::raw(tag, readBytes(cursor, 12, data));
             break;
         case DateType:
-            result = Variant(readDate(cursor, data));
+            result = Variant::raw(tag, readBytes(cursor, 5, data));
             break;
         case TimeType:
-            result = Variant(readTime(cursor, data));
+            result = Variant::raw(tag, readBytes(cursor, 4, data));
             break;
         default: {
             const auto name = typeNames.constFind(tag);

@@ -145,33 +145,22 @@ Variant::Variant(const QDateTime& dateTime, qint16 deviation, quint8 clockStatus
 {
 }
 
+// Tags 25 to 27 hold their form too: it goes back to the meter as read.
 Variant::Variant(const QDate& date, bool asOctetString)
-    : m_type(asOctetString ? OctetString : DateType)
+    : m_type(asOctetString ? OctetString : DateType), m_value(dateForm(date))
 {
-    if (asOctetString)
-        m_value = dateForm(date);
-    else
-        m_value = date;
 }
 
 Variant::Variant(const QTime& time, bool asOctetString)
-    : m_type(asOctetString ? OctetString : TimeType)
+    : m_type(asOctetString ? OctetString : TimeType), m_value(timeForm(time))
 {
-    if (asOctetString)
-        m_value = timeForm(time);
-    else
-        m_value = time;
 }
 
 Variant::Variant(quint16 year, quint8 month, quint8 day, bool asOctetString)
     : m_type(asOctetString ? OctetString : DateType)
 {
-    if (asOctetString) {
-        QByteArray out;
-        m_value = writeDate(out, Date(year, month, day));
-    } else {
-        m_value = QDate(year, month, day);
-    }
+    QByteArray out;
+    m_value = writeDate(out, Date(year, month, day));
 }
 
 Variant::Variant(quint16 year, quint8 month, quint8 day, quint8 hour, quint8 minute,
@@ -179,18 +168,19 @@ Variant::Variant(quint16 year, quint8 month, quint8 day, quint8 hour, quint8 min
                  bool asOctetString)
     : m_type(asOctetString ? OctetString : DateTimeType)
 {
-    if (asOctetString) {
-        DateTime value(Date(year, month, day), Time(hour, minute, second, hundredths));
-        value.deviation = deviation;
-        value.clockStatus = clockStatus;
-        QByteArray out;
-        m_value = writeDateTime(out, value);
-    } else {
-        // 0xFF means "not specified", not 2.55 seconds.
-        const int msec = hundredths == 0xFF ? 0 : hundredths * 10;
-        m_value = QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec),
-                            Qt::LocalTime);
-    }
+    DateTime value(Date(year, month, day), Time(hour, minute, second, hundredths));
+    value.deviation = deviation;
+    value.clockStatus = clockStatus;
+    QByteArray out;
+    m_value = writeDateTime(out, value);
+}
+
+Variant Variant::raw(quint8 type, const QVariant& value)
+{
+    Variant result;
+    result.m_type = type;
+    result.m_value = value;
+    return result;
 }
 
 // An assignment leaves nothing of the old value, its elements included.
@@ -209,14 +199,7 @@ Variant& Variant::operator=(const Obis& obis) { return *this = Variant(obis); }
 // The temporary copies elements first, which may be this value's own vector.
 Variant& Variant::operator=(const QVector<Variant>& elements) { return *this = Variant(elements); }
 
-// Keeps the text itself; the constructor keeps its UTF-8 bytes.
-Variant& Variant::operator=(const QString& text)
-{
-    clear();
-    m_type = VisibleString;
-    m_value = text;
-    return *this;
-}
+Variant& Variant::operator=(const QString& text) { return *this = Variant(text); }
 
 void Variant::clear()
 {
@@ -251,17 +234,17 @@ bool Variant::isObis() const
 
 bool Variant::isDate() const
 {
-    return m_type == OctetString && m_value.toByteArray().size() == 5;
+    return (m_type == OctetString || m_type == DateType) && m_value.toByteArray().size() == 5;
 }
 
 bool Variant::isTime() const
 {
-    return m_type == OctetString && m_value.toByteArray().size() == 4;
+    return (m_type == OctetString || m_type == TimeType) && m_value.toByteArray().size() == 4;
 }
 
 bool Variant::isDateTime() const
 {
-    return (m_type == OctetString && m_value.toByteArray().size() == 12) || m_type == DateTimeType;
+    return (m_type == OctetString || m_type == DateTimeType) && m_value.toByteArray().size() == 12;
 }
 
 qint64 Variant::toInt() const
@@ -285,6 +268,7 @@ quint64 Variant::toUInt64() const
     return quint64(m_value.toLongLong());
 }
 
+// A boolean read as another byte than 0 or 1 holds that byte.
 bool Variant::toBool() const
 {
     return m_type == Boolean && m_value.toBool();
@@ -303,19 +287,11 @@ QDateTime Variant::toDateTime() const
 {
     if (!isDateTime())
         return QDateTime();
-    // The constructors keep tag 25 in its 12-byte form too.
-    if (m_type == DateTimeType && m_value.type() != QVariant::ByteArray)
-        return m_value.toDateTime();
-    const QByteArray bytes = m_value.toByteArray();
-    if (bytes.size() != 12)
-        return QDateTime();
-    return fromDateTimeForm(bytes, true);
+    return fromDateTimeForm(m_value.toByteArray(), true);
 }
 
 QDate Variant::toDate() const
 {
-    if (m_type == DateType)
-        return m_value.toDate();
     if (!isDate())
         return QDate(1994, 7, 24);
     return toCosemDate().toQDate();
@@ -323,8 +299,6 @@ QDate Variant::toDate() const
 
 QTime Variant::toTime() const
 {
-    if (m_type == TimeType)
-        return m_value.toTime();
     if (!isTime())
         return QTime(23, 45, 0, 0);
     Time time = toCosemTime();
@@ -389,15 +363,15 @@ QString Variant::toString() const
         return text + QLatin1String("\n}");
     }
     case Utf8String:
-    case VisibleString:
-        // Decoded whole: QVariant's own conversion, and fromUtf8 of a whole
-        // QByteArray, stop at the first zero byte.
-        if (m_value.type() == QVariant::ByteArray) {
-            const QByteArray bytes = m_value.toByteArray();
-            return QString::fromUtf8(bytes.constData(), bytes.size());
-        }
-        return m_value.toString();
+    case VisibleString: {
+        // The bytes are the value; the text is theirs, decoded whole:
+        // QVariant's own conversion, and fromUtf8 of a whole QByteArray, stop
+        // at the first zero byte.
+        const QByteArray bytes = m_value.toByteArray();
+        return QString::fromUtf8(bytes.constData(), bytes.size());
+    }
     case Boolean:
+        return toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case DoubleLong:
     case DoubleLongUnsigned:
     case Integer:
@@ -419,8 +393,18 @@ QString Variant::toString() const
     }
     case OctetString:
         return QString::fromLatin1(m_value.toByteArray().toHex(' ').toUpper());
-    case DateTimeType:
-        return toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    // Field by field where a date-time, date or time read from a meter leaves
+    // fields unspecified.
+    case DateTimeType: {
+        const QDateTime moment = toDateTime();
+        if (moment.isValid() || !isDateTime())
+            return moment.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return toCosemDateTime().toString();
+    }
+    case DateType:
+        return isDate() ? toCosemDate().toString() : QString();
+    case TimeType:
+        return isTime() ? toCosemTime().toString() : QString();
     default:
         return QStringLiteral("Undefined");
     }
@@ -431,6 +415,17 @@ Variant Variant::convert(const Variant& source, quint8 type)
     Variant candidate;
     candidate.m_type = type;
     bool ok = true;
+
+    // Strings and tagged moments hold bytes: between their own kinds and to
+    // an octet-string those bytes go as they are, not through a text or a
+    // QDateTime that cannot hold every form.
+    const bool stringSource = source.m_type == VisibleString || source.m_type == Utf8String;
+    const bool momentSource = source.m_type == DateTimeType || source.m_type == DateType || source.m_type == TimeType;
+    if ((stringSource && (type == VisibleString || type == Utf8String || type == OctetString))
+        || (momentSource && (type == source.m_type || type == OctetString))) {
+        candidate.setValue(source.toByteArray(), &ok);
+        return ok ? candidate : source;
+    }
 
     switch (source.m_type) {
     case Boolean:
@@ -474,10 +469,7 @@ Variant Variant::convert(const Variant& source, quint8 type)
 
 Variant Variant::utf8(const QString& text)
 {
-    Variant value;
-    value.m_type = Utf8String;
-    value.m_value = text;
-    return value;
+    return raw(Utf8String, text.toUtf8());
 }
 
 bool Variant::isUnsignedType(quint8 type)
@@ -531,7 +523,13 @@ bool setMoment(quint8 type, QVariant& value, const QByteArray& form, bool valid,
     } else if (type == OctetString) {
         value = form;
     } else if (type == VisibleString) {
-        value = text;
+        value = text.toLatin1();
+    } else if (type == DateTimeType || type == DateType || type == TimeType) {
+        // The same moment in the tag: only a form of that tag's size fits.
+        const int size = type == DateTimeType ? 12 : type == DateType ? 5 : 4;
+        if (form.size() != size)
+            return false;
+        value = form;
     } else {
         return false;
     }
@@ -555,10 +553,8 @@ void Variant::setValue(const QString& text, bool* ok)
         const qulonglong number = text.toULongLong(&parsed);
         if (parsed)
             m_value = number;
-    } else if (m_type == OctetString) {
+    } else if (m_type == OctetString || m_type == VisibleString || m_type == Utf8String) {
         m_value = text.toUtf8();
-    } else if (m_type == VisibleString || m_type == Utf8String) {
-        m_value = text;
     } else {
         parsed = false;
     }
@@ -583,11 +579,14 @@ void Variant::setValue(const QByteArray& bytes, bool* ok)
             m_value = number;
     } else if (m_type == OctetString) {
         m_value = bytes;
-    } else if (m_type == VisibleString) {
-        const int end = bytes.indexOf('\0');
-        m_value = QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
-    } else if (m_type == DateTimeType) {
-        m_value = bytes.size() == 12 ? fromDateTimeForm(bytes, false) : QDateTime();
+    } else if (m_type == VisibleString || m_type == Utf8String) {
+        // Whole: the bytes read go back as they came.
+        m_value = bytes;
+    } else if (m_type == DateTimeType || m_type == DateType || m_type == TimeType) {
+        // Only the form of the tag's own size is that tag's value.
+        parsed = bytes.size() == (m_type == DateTimeType ? 12 : m_type == DateType ? 5 : 4);
+        if (parsed)
+            m_value = bytes;
     } else {
         parsed = false;
     }
@@ -643,7 +642,7 @@ void Variant::setValue(const Variant& number, bool* ok)
             bytes.append(char(bits >> (8 * i)));
         m_value = bytes;
     } else if (m_type == VisibleString) {
-        m_value = unsignedSource ? QString::number(bits) : QString::number(n);
+        m_value = (unsignedSource ? QString::number(bits) : QString::number(n)).toLatin1();
     } else {
         done = false;
     }
@@ -684,7 +683,7 @@ void Variant::setValue(bool value, bool* ok)
     } else if (m_type == OctetString) {
         m_value = text.toLatin1();
     } else if (m_type == VisibleString) {
-        m_value = text;
+        m_value = text.toLatin1();
     } else {
         done = false;
     }
@@ -698,6 +697,8 @@ void Variant::setValue(qint64 value, bool* ok)
 
 bool Variant::operator==(const Variant& other) const
 {
+    if (m_type == Boolean && other.m_type == Boolean)
+        return toBool() == other.toBool() && m_elements == other.m_elements;
     return m_type == other.m_type && m_value == other.m_value && m_elements == other.m_elements;
 }
 

@@ -44,7 +44,10 @@ enum DataType : quint8 {
 };
 
 // One DLMS data value: tag, scalar value, and the elements of an array or
-// structure. Dates, times and logical names travel as octet-strings.
+// structure. Dates, times and logical names travel as octet-strings; a date,
+// time or date-time a meter sent under its own tag (25 to 27) keeps the tag
+// and holds the same byte form. Strings hold the bytes read, their text is
+// derived from them.
 class Variant
 {
 public:
@@ -146,6 +149,9 @@ public:
     static Variant convert(const Variant& source, quint8 type);
     // A utf8-string (tag 12) of the text.
     static Variant utf8(const QString& text);
+    // A value as the decoder reads it: the tag and what it holds, unchecked
+    // (the bytes of a string or of a tagged date-time, a boolean's byte).
+    static Variant raw(quint8 type, const QVariant& value);
     static int numericWidth(const Variant& value);
     // The unsigned integer types and enum: values read as an unsigned number.
     static bool isUnsignedType(quint8 type);

@@ -54,8 +54,13 @@ bool parseElement(const DLMS::Variant& value, Element& element)
         if (!item.isStructure(2))
             return false;
         DlmsAssociationLNTypes::MethodAccessItem access;
-        if (!DlmsNumbers::toNumber(item.elements().at(0), &access.methodId)
-            || !DlmsNumbers::toEnum(item.elements().at(1), &access.accessMode))
+        if (!DlmsNumbers::toNumber(item.elements().at(0), &access.methodId))
+            return false;
+        // Version 0 of the association lists a method's access as a boolean.
+        const DLMS::Variant& mode = item.elements().at(1);
+        if (mode.isBoolean())
+            access.accessMode = mode.toBool() ? 1 : 0;
+        else if (!DlmsNumbers::toEnum(mode, &access.accessMode))
             return false;
         element.methodAccessItems << access;
     }

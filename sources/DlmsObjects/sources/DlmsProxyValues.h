@@ -28,11 +28,11 @@ inline bool toDateTime(const DLMS::Variant& value, DLMS::DateTime* out)
 }
 
 // A time of at least 4 bytes and a date of at least 5: a longer one is read
-// from its first bytes.
+// from its first bytes. A meter's own tags 27 and 26 hold the same forms.
 inline bool toTime(const DLMS::Variant& value, DLMS::Time* out)
 {
     const QByteArray bytes = value.value().toByteArray();
-    if (!value.isOctetString() || bytes.size() < 4)
+    if (!(value.isOctetString() || value.type() == DLMS::TimeType) || bytes.size() < 4)
         return false;
     const char* cursor = bytes.constData();
     *out = DLMS::readTime(cursor, bytes);
@@ -42,7 +42,7 @@ inline bool toTime(const DLMS::Variant& value, DLMS::Time* out)
 inline bool toDate(const DLMS::Variant& value, DLMS::Date* out)
 {
     const QByteArray bytes = value.value().toByteArray();
-    if (!value.isOctetString() || bytes.size() < 5)
+    if (!(value.isOctetString() || value.type() == DLMS::DateType) || bytes.size() < 5)
         return false;
     const char* cursor = bytes.constData();
     *out = DLMS::readDate(cursor, bytes);

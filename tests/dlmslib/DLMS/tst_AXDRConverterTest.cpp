@@ -35,6 +35,12 @@ Variant structure(const QVector<Variant>& elements)
     return Variant(elements, true);
 }
 
+// A date-time, date or time under its own tag, holding the form given.
+Variant tagged(quint8 tag, const char* form)
+{
+    return Variant::convert(Variant(hex(form)), tag);
+}
+
 // count arrays, each holding the next, around a null-data value.
 QByteArray nestedArrays(int count)
 {
@@ -97,6 +103,12 @@ private slots:
         QTest::newRow("float32 -0") << Variant(-0.0f) << hex("17 80000000");
         QTest::newRow("float64") << Variant(230.5) << hex("18 406CD00000000000");
         QTest::newRow("float64 0.1") << Variant(0.1) << hex("18 3FB999999999999A");
+        // Tags 25 to 27: the fixed form, no length.
+        QTest::newRow("date-time, tag 25")
+            << Variant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), qint16(-32768), quint8(0xFF), false)
+            << hex("19 07E80102020304050080 00FF");
+        QTest::newRow("date, tag 26") << Variant(QDate(2024, 1, 2), false) << hex("1A 07E8010202");
+        QTest::newRow("time, tag 27") << Variant(QTime(3, 4, 5), false) << hex("1B 03040500");
     }
     void encode()
     {
@@ -130,18 +142,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("date-time")
-            << Variant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), qint16(-32768), quint8(0xFF),
-                       false)
-            << hex("19") << "type \"25\" not supported";
-        QTest::newRow("date") << Variant(QDate(2024, 1, 2), false) << hex("1A")
-                              << "type \"26\" not supported";
         QTest::newRow("unassigned tag") << Variant::convert(Variant(), 7) << hex("07")
                                         << "type \"7\" not supported";
         // The failing element leaves its tag byte and the next element follows.
         QTest::newRow("element of a structure")
-            << structure({Variant(QDate(2024, 1, 2), false), Variant(quint8(5))}) << hex("02 02 1A 11 05")
-            << "type \"26\" not supported";
+            << structure({Variant::convert(Variant(), 7), Variant(quint8(5))}) << hex("02 02 07 11 05")
+            << "type \"7\" not supported";
         QTest::newRow("65536 bytes") << Variant(bytesOf(65536)) << hex("09")
                                      << "length 65536 exceeds 65535";
         QTest::newRow("65536 bits") << Variant(QBitArray(65536)) << hex("04")
@@ -201,8 +207,8 @@ private slots:
 
         QTest::newRow("null-data") << hex("00") << Variant();
         QTest::newRow("any non-zero boolean is true") << hex("03 07") << Variant(true);
-        QTest::newRow("visible-string up to its zero byte")
-            << hex("0A 03 41 00 42") << Variant(QString("A"));
+        QTest::newRow("visible-string whole, its zero byte included")
+            << hex("0A 03 41 00 42") << Variant(QString::fromLatin1("A\0B", 3));
         QTest::newRow("visible-string UTF-8")
             << hex("0A 02 C3A9") << Variant(QString::fromUtf8("\xC3\xA9"));
         QTest::newRow("trailing byte is left") << hex("05 00000001 FF") << Variant(qint32(1));
@@ -220,13 +226,13 @@ private slots:
             << hex("09 83") + bytesOf(131) << Variant(bytesOf(131));
         // Tags 25 to 27 have fixed sizes and no length byte.
         QTest::newRow("date-time") << hex("19 07EA0C01070A141EFF 0000 00")
-                                   << Variant(hex("07EA0C01070A141EFF 0000 00"));
+                                   << tagged(25, "07EA0C01070A141EFF 0000 00");
         QTest::newRow("date-time, not specified fields") << hex("19 FFFF0319070200000080 00FF")
-                                                         << Variant(hex("FFFF0319070200000080 00FF"));
-        QTest::newRow("date") << hex("1A 07E8 01 02 FF") << Variant(hex("07E8 01 02 FF"));
-        QTest::newRow("time") << hex("1B 0C 1E 00 00") << Variant(hex("0C 1E 00 00"));
+                                                         << tagged(25, "FFFF0319070200000080 00FF");
+        QTest::newRow("date") << hex("1A 07E8 01 02 FF") << tagged(26, "07E8 01 02 FF");
+        QTest::newRow("time") << hex("1B 0C 1E 00 00") << tagged(27, "0C 1E 00 00");
         QTest::newRow("date-time in a structure")
-            << hex("02 02 1B 0C1E0000 11 05") << structure({Variant(hex("0C1E0000")), Variant(quint8(5))});
+            << hex("02 02 1B 0C1E0000 11 05") << structure({tagged(27, "0C1E0000"), Variant(quint8(5))});
         QTest::newRow("structure of array")
             << hex("02 02 01 01 11 05 03 01")
             << structure({Variant(QVector<Variant>{Variant(quint8(5))}), Variant(true)});
@@ -242,6 +248,71 @@ private slots:
         QCOMPARE(decoded->type(), value.type());
         QCOMPARE(decoded->toString(), value.toString());
         QVERIFY(*decoded == value);
+    }
+
+    // Read, then written unedited: the meter gets the bytes it sent. Only a
+    // length in a longer form than needed comes back in the shortest.
+    void readValuesGoBackAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("written");
+
+        const auto same = [](const char* text) { return hex(text); };
+        QTest::newRow("date-time, tag 25") << hex("19 07E8021D07173B3AFF000000") << same("19 07E8021D07173B3AFF000000");
+        QTest::newRow("date, tag 26") << hex("1A 07E8021D04") << same("1A 07E8021D04");
+        QTest::newRow("time, tag 27") << hex("1B 173B3AFF") << same("1B 173B3AFF");
+        QTest::newRow("structure of the three")
+            << hex("02 03 19 07E8021D07173B3AFF000000 1A FFFF0CFEFF 1B FF00FFFF")
+            << same("02 03 19 07E8021D07173B3AFF000000 1A FFFF0CFEFF 1B FF00FFFF");
+        QTest::newRow("visible-string, zero padded")
+            << hex("0A 10 2B3739303031313132323333 00000000") << same("0A 10 2B3739303031313132323333 00000000");
+        QTest::newRow("visible-string, bytes that are no UTF-8") << hex("0A 04 41 FF 80 C3") << same("0A 04 41 FF 80 C3");
+        QTest::newRow("utf8-string, a zero byte and a cut character")
+            << hex("0C 05 D0A9 00 41 D0") << same("0C 05 D0A9 00 41 D0");
+        QTest::newRow("array of padded strings")
+            << hex("01 02 0A 04 31320000 0A 04 33343536") << same("01 02 0A 04 31320000 0A 04 33343536");
+        QTest::newRow("boolean true as FF") << hex("03 FF") << same("03 FF");
+        QTest::newRow("length 2 as 81 02") << hex("09 81 02 AABB") << hex("09 02 AABB");
+        QTest::newRow("length 3 as 82 0003") << hex("0A 82 0003 414243") << hex("0A 03 414243");
+    }
+    void readValuesGoBackAsRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, written);
+
+        bool ok = true;
+        AXDRConverter converter;
+        const QSharedPointer<Variant> value = AXDRConverter::decode(bytes, &ok, &converter);
+        QVERIFY(ok);
+        QCOMPARE(AXDRConverter::encode(*value, &ok, &converter)->toHex(' '), written.toHex(' '));
+        QVERIFY(ok);
+        // A copy alike; a string or a date-time also through a conversion to its own tag.
+        const Variant copy = *value;
+        QCOMPARE(AXDRConverter::encode(copy)->toHex(' '), written.toHex(' '));
+        if (copy.count() == 0 && !copy.isBoolean())
+            QCOMPARE(AXDRConverter::encode(Variant::convert(copy, copy.type()))->toHex(' '), written.toHex(' '));
+    }
+
+    // A tagged date-time, date or time keeps its tag and reads as the moment
+    // it holds, like its octet-string form.
+    void taggedMomentsReadAsMoments()
+    {
+        bool ok = true;
+        const Variant dateTime = *AXDRConverter::decode(hex("19 07E8021D04173B3AFF000000"), &ok, nullptr);
+        const Variant date = *AXDRConverter::decode(hex("1A 07E8021D04"), &ok, nullptr);
+        const Variant time = *AXDRConverter::decode(hex("1B 173B3A00"), &ok, nullptr);
+        QVERIFY(ok);
+        QCOMPARE(int(dateTime.type()), int(DLMS::DateTimeType));
+        QCOMPARE(int(date.type()), int(DLMS::DateType));
+        QCOMPARE(int(time.type()), int(DLMS::TimeType));
+        QVERIFY(dateTime.isDateTime() && date.isDate() && time.isTime());
+        QCOMPARE(dateTime.toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+        QCOMPARE(int(dateTime.toCosemDateTime().deviation), 0);
+        QCOMPARE(date.toDate(), QDate(2024, 2, 29));
+        QCOMPARE(int(date.toCosemDate().dayOfWeek), 4);
+        QCOMPARE(time.toTime(), QTime(23, 59, 58));
+        QCOMPARE(QStringList({dateTime.toString(), date.toString(), time.toString()}),
+                 QStringList({"29.02.2024 23:59:58", "29.02.2024", "23:59:58"}));
     }
 
     void cursorStopsBehindTheValue()

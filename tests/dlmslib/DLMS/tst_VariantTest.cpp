@@ -86,21 +86,23 @@ private slots:
         QTest::newRow("QDate year low 16 bits")
             << Variant(QDate(70000, 1, 1)) << 9
             << QVariant(QByteArray(hex("1170 0101")) + char(QDate(70000, 1, 1).dayOfWeek()));
+        // Tags 25 to 27 hold their form, as one read from a meter does.
         QTest::newRow("QDate tag 26") << Variant(QDate(2024, 3, 5), false) << 26
-                                      << QVariant(QDate(2024, 3, 5));
+                                      << QVariant(hex("07E8030502"));
         QTest::newRow("QTime octets drop hundredths")
             << Variant(QTime(8, 5, 7, 250)) << 9 << QVariant(hex("08050700"));
         QTest::newRow("QTime tag 27") << Variant(QTime(8, 5, 7), false) << 27
-                                      << QVariant(QTime(8, 5, 7));
+                                      << QVariant(hex("08050700"));
         QTest::newRow("fields date") << Variant(quint16(2024), quint8(3), quint8(5)) << 9
                                      << QVariant(hex("07E80305FF"));
         QTest::newRow("fields date tag 26")
-            << Variant(quint16(2024), quint8(3), quint8(5), false) << 26 << QVariant(QDate(2024, 3, 5));
+            << Variant(quint16(2024), quint8(3), quint8(5), false) << 26 << QVariant(hex("07E80305FF"));
         QTest::newRow("fields date-time")
             << Variant(2024, 3, 5, 8, 5, 7, 25, -60, 0) << 9
             << QVariant(hex("07E80305FF 08050719 FFC4 00"));
         QTest::newRow("fields date-time tag 25")
-            << Variant(2024, 3, 5, 8, 5, 7, 25, -60, 0, false) << 25 << QVariant(morning);
+            << Variant(2024, 3, 5, 8, 5, 7, 25, -60, 0, false) << 25
+            << QVariant(hex("07E80305FF 08050719 FFC4 00"));
     }
     void constructors()
     {
@@ -148,7 +150,8 @@ private slots:
         QTest::newRow("qint16") << assigned(qint16(-2)) << 16 << QVariant(-2);
         QTest::newRow("qint32") << assigned(qint32(-2)) << 5 << QVariant(-2);
         QTest::newRow("qint64") << assigned(qint64(-2)) << 20 << QVariant(qlonglong(-2));
-        QTest::newRow("QString") << assigned(QStringLiteral("abc")) << 10 << QVariant("abc");
+        QTest::newRow("QString, its UTF-8 bytes") << assigned(QString::fromUtf8("\xC3\xA9")) << 10
+                                                  << QVariant(hex("C3A9"));
         QTest::newRow("bytes") << assigned(hex("FF")) << 9 << QVariant(hex("FF"));
         QTest::newRow("QDate") << assigned(QDate(2024, 3, 5)) << 9 << QVariant(hex("07E8030502"));
         QTest::newRow("obis") << assigned(DLMS::Obis(QStringLiteral("1.0.1.8.0.255"))) << 9
@@ -225,8 +228,8 @@ private slots:
                                   << QStringList{"octetString", "dateTime"};
         QTest::newRow("tag 25") << Variant(QDateTime::currentDateTime(), 0, 0, false)
                                 << QStringList{"dateTime"};
-        QTest::newRow("tag 26 is no date") << Variant(QDate(2024, 3, 5), false) << QStringList{};
-        QTest::newRow("tag 27 is no time") << Variant(QTime(8, 0), false) << QStringList{};
+        QTest::newRow("tag 26 is a date") << Variant(QDate(2024, 3, 5), false) << QStringList{"date"};
+        QTest::newRow("tag 27 is a time") << Variant(QTime(8, 0), false) << QStringList{"time"};
     }
     void typeTests()
     {
@@ -406,8 +409,13 @@ private slots:
         QTest::newRow("date-time from its form")
             << Variant(QDateTime(QDate(2024, 3, 5), QTime(8, 5, 7)), 0, 0, false)
             << "05.03.2024 08:05:07";
-        QTest::newRow("date tag 26") << Variant(QDate(2024, 3, 5), false) << "Undefined";
-        QTest::newRow("time tag 27") << Variant(QTime(8, 5), false) << "Undefined";
+        // Field by field, as a meter's own date or time may leave some unspecified.
+        QTest::newRow("date tag 26") << Variant(QDate(2024, 3, 5), false) << "05.03.2024";
+        QTest::newRow("time tag 27") << Variant(QTime(8, 5), false) << "08:05:00";
+        QTest::newRow("date-time tag 25, fields not specified")
+            << Variant::convert(Variant(hex("FFFF0C01FF 0AFFFFFF 8000 FF")), 25) << "01.12.* 10:*:*";
+        QTest::newRow("date tag 26, fields not specified")
+            << Variant::convert(Variant(hex("FFFF0CFEFF")), 26) << "254.12.*";
         QTest::newRow("structure")
             << Variant(QVector<Variant>{Variant(quint8(5)), Variant(hex("0A"))}, true)
             << "size: 2\n{\n\t5\n\t0A\n}";
@@ -458,8 +466,14 @@ private slots:
         QTest::newRow("octets false") << Variant(QByteArray("false")) << 3 << Variant(false);
         QTest::newRow("octets zero is true") << Variant(hex("00")) << 3 << Variant(true);
         QTest::newRow("octets to bits") << Variant(hex("A0")) << 4 << Variant(bits("10100000"));
-        QTest::newRow("octets to text stop at zero")
-            << Variant(QByteArray("ab\0cd", 5)) << 10 << Variant("ab");
+        QTest::newRow("octets to text whole")
+            << Variant(QByteArray("ab\0cd", 5)) << 10 << Variant(QString::fromLatin1("ab\0cd", 5));
+        QTest::newRow("octets that are no UTF-8 to text, as they are")
+            << Variant(hex("41FF")) << 10 << Variant::raw(10, hex("41FF"));
+        QTest::newRow("text that is no UTF-8 to octets, as it is")
+            << Variant::raw(10, hex("41FF00")) << 9 << Variant(hex("41FF00"));
+        QTest::newRow("utf8-string to text, as it is")
+            << Variant::raw(12, hex("D000")) << 10 << Variant::raw(10, hex("D000"));
         QTest::newRow("octets to float64") << Variant(hex("01")) << 24 << Variant(hex("01"));
         QTest::newRow("bit-string padded to bytes")
             << Variant(bits("1011000011")) << 4 << Variant(bits("1011000011000000"));
@@ -501,15 +515,20 @@ private slots:
         // From a date-time, a date or a time.
         const Variant dateTime(2024, 3, 5, 8, 5, 7, 25, -60, 0, false);
         const QDateTime local(QDate(2024, 3, 5), QTime(8, 5, 7, 250), Qt::LocalTime);
-        QTest::newRow("date-time to octets")
-            << dateTime << 9 << Variant(hex("07E8030502 08050719 8000 FF"));
+        QTest::newRow("date-time to octets, its form")
+            << dateTime << 9 << Variant(hex("07E80305FF 08050719 FFC4 00"));
+        QTest::newRow("date-time to itself, its form")
+            << Variant::convert(Variant(hex("FFFF0CFEFF 08FFFFFF 8000 FF")), 25) << 25
+            << Variant::raw(25, hex("FFFF0CFEFF 08FFFFFF 8000 FF"));
         QTest::newRow("date-time to text") << dateTime << 10 << Variant(local.toString(Qt::ISODate));
         QTest::newRow("date-time to long64")
             << dateTime << 20 << Variant(qint64(local.toSecsSinceEpoch()));
         QTest::newRow("date-time to boolean") << dateTime << 3 << Variant(true);
-        QTest::newRow("12 octets to date-time drop hundredths")
+        QTest::newRow("12 octets to date-time, the form kept")
             << Variant(hex("07E8030502 08050719 FFC4 00")) << 25
-            << Variant(2024, 3, 5, 8, 5, 7, 0, 0, 0, false);
+            << Variant::raw(25, hex("07E8030502 08050719 FFC4 00"));
+        QTest::newRow("5 octets to date-time") << Variant(hex("07E8030502")) << 25 << Variant(hex("07E8030502"));
+        QTest::newRow("5 octets to date") << Variant(hex("07E8030502")) << 26 << Variant::raw(26, hex("07E8030502"));
 
         const Variant date(QDate(2024, 3, 5), false);
         QTest::newRow("date to octets") << date << 9 << Variant(hex("07E8030502"));
@@ -580,7 +599,7 @@ private slots:
         QTest::newRow("bit-string") << Variant(bits("00")) << true << QVariant(QBitArray(1, true));
         QTest::newRow("unsigned") << Variant(quint8(9)) << true << QVariant(1);
         QTest::newRow("octet-string") << Variant(hex("01")) << true << QVariant(QByteArray("true"));
-        QTest::newRow("visible-string") << Variant("x") << true << QVariant("true");
+        QTest::newRow("visible-string") << Variant("x") << true << QVariant(QByteArray("true"));
         QTest::newRow("date-time fails")
             << Variant(QDateTime(QDate(2024, 3, 5), QTime(8, 0)), 0, 0, false) << false << QVariant();
         QTest::newRow("float32 fails") << Variant(1.5f) << false << QVariant();

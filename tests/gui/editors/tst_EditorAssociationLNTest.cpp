@@ -113,9 +113,18 @@ private slots:
     void cleanup() { m_meter.reset(); }
 
     // One class row per class id in ascending order; an object row fills the
-    // access tables, a class row empties them.
+    // access tables, a class row empties them, and so does a new object list
+    // (no row is current then). Version 0 lists method access as booleans.
+    void objectTreeAndAccessTables_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 1, enum") << 1;
+        QTest::newRow("version 0, boolean") << 0;
+    }
     void objectTreeAndAccessTables()
     {
+        QFETCH(int, version);
+        m().server().setAssociationVersion(quint8(version));
         QVERIFY(m().connect());
         EditorAssociationLN editor(m().core(), DLMS::Obis()); // the first class-15 object
         QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Association LN - ")));
@@ -140,10 +149,41 @@ private slots:
         }
         QVERIFY(hdlcRow.isValid());
         tree->setCurrentIndex(hdlcRow);
-        QCOMPARE(part<QTableView>(editor, "tableViewAttributes")->model()->rowCount(), 9);
-        QCOMPARE(part<QTableView>(editor, "tableViewMethods")->model()->rowCount(), 0);
+        QAbstractItemModel* attributes = part<QTableView>(editor, "tableViewAttributes")->model();
+        QAbstractItemModel* methods = part<QTableView>(editor, "tableViewMethods")->model();
+        QCOMPARE(attributes->rowCount(), 9);
+        QCOMPARE(methods->rowCount(), 0);
         tree->setCurrentIndex(tree->model()->index(0, 0));
-        QCOMPARE(part<QTableView>(editor, "tableViewAttributes")->model()->rowCount(), 0);
+        QCOMPARE(attributes->rowCount(), 0);
+
+        // The association itself: method 1 allowed, method 2 (change the secret) not.
+        SimObjects::addAssociationSecret(m().server(), QByteArray("x"));
+        m().server().setMethod(associationName, 3, 0, std::nullopt, SimDlmsServer::NoMethodAccess);
+        part<QPushButton>(editor, "pushButtonReadObjectList")->click();
+        QVERIFY(editorWait([&] { return m().log(associationName, true).size() >= 2; }) && idle(editor));
+        QModelIndex associationRow;
+        for (int row = 0; row < tree->model()->rowCount(); ++row) {
+            const QModelIndex classRow = tree->model()->index(row, 0);
+            for (int child = 0; child < tree->model()->rowCount(classRow); ++child) {
+                if (tree->model()->index(child, 0, classRow).data().toString() == associationName.toString())
+                    associationRow = tree->model()->index(child, 0, classRow);
+            }
+        }
+        QVERIFY(associationRow.isValid());
+        tree->setCurrentIndex(associationRow);
+        QStringList rights;
+        for (int row = 0; row < methods->rowCount(); ++row)
+            rights << methods->index(row, 0).data().toString() + ' ' + methods->index(row, 1).data().toString();
+        QCOMPARE(rights, (QStringList{"1 Have access", "2 Have access", "3 No access"}));
+        QVERIFY(attributes->rowCount() > 0);
+
+        // Read again: no row is current, so no rights of the last list are shown.
+        part<QPushButton>(editor, "pushButtonReadObjectList")->click();
+        QVERIFY(editorWait([&] { return m().log(associationName, true).size() >= 3; }) && idle(editor));
+        QVERIFY(tree->model()->rowCount() > 0);
+        QVERIFY(!tree->currentIndex().isValid());
+        QCOMPARE(attributes->rowCount(), 0);
+        QCOMPARE(methods->rowCount(), 0);
     }
 
     // Partners, context info, both name forms and the switch back, status

@@ -128,7 +128,7 @@ private slots:
         QVERIFY(serve(DLMS::Variant(moment, 0, 0, false), DLMS::DateTimeType));
         EditorAttribute editor(f().core(), attributeTestValue, 2);
         QVERIFY(readInto(editor));
-        QCOMPARE(editor.receivedType(), quint8(DLMS::OctetString));
+        QCOMPARE(editor.receivedType(), quint8(DLMS::DateTimeType));
         QCOMPARE(editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->dateTime(), moment);
     }
 
@@ -153,6 +153,17 @@ private slots:
         QTest::newRow("weekday, hundredths, deviation and status not specified")
             << form("07EA0C01FF0A141EFF8000FF") << dt << 0 << QString();
         QTest::newRow("deviation and status given") << form("07EA0C01020A141E00FF4C80") << dt << 0 << QString();
+        // A standard meter's own tags: tag, fixed size, no length.
+        QTest::newRow("date-time, tag 25")
+            << DLMS::Variant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)), 0, 0, false) << dt << 0 << QString();
+        const int text = DLMS::VisibleString;
+        QTest::newRow("visible-string, zero padded")
+            << DLMS::Variant(QString::fromLatin1("+79001112233\0\0\0\0", 16)) << text << 0 << QString();
+        QTest::newRow("visible-string, bytes that are no UTF-8")
+            << DLMS::Variant::raw(DLMS::VisibleString, QByteArray::fromHex("41FF80C3")) << text << 0 << QString();
+        QTest::newRow("utf8-string, zero padded")
+            << DLMS::Variant::raw(DLMS::Utf8String, QByteArray::fromHex("D0A90000")) << int(DLMS::Utf8String) << 0
+            << QString();
         const int dlu = DLMS::DoubleLongUnsigned;
         QTest::newRow("scaler -1") << DLMS::Variant(quint32(123456789)) << dlu << -1 << "12345678.9";
         QTest::newRow("scaler -3") << DLMS::Variant(quint32(123456789)) << dlu << -3 << "123456.789";
@@ -170,7 +181,7 @@ private slots:
         QFETCH(int, scaler);
         QFETCH(QString, shown);
 
-        const bool scaled = dictionaryType != DLMS::DateTimeType;
+        const bool scaled = scaler != 0;
         f().server().addObject(scaled ? 3 : 1, attributeTestValue);
         f().server().setAttribute(attributeTestValue, 2, meterValue, SimDlmsServer::ReadWrite);
         QVERIFY(f().connect({object(scaled ? 3 : 1, attributeTestValue,
@@ -182,9 +193,14 @@ private slots:
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return f().requests(attributeTestValue, SimDlmsServer::Service::Set).size() == 1
                                     && editor.object()->isReady(); }));
+        // Taken, in the type read: the meter refuses another type.
+        const SimDlmsServer::Request set = f().requests(attributeTestValue, SimDlmsServer::Service::Set).first();
+        QCOMPARE(int(set.result), 0);
+        QCOMPARE(int(set.parameter.type()), int(meterValue.type()));
         bool ok = true;
         QCOMPARE(QString::fromLatin1(DLMS::AXDRConverter::encode(f().server().value(attributeTestValue, 2), &ok)->toHex()),
                  QString::fromLatin1(DLMS::AXDRConverter::encode(meterValue, &ok)->toHex()));
+        QVERIFY(ok);
     }
 
     void eachTypeReadShownAndWrittenBack_data()

@@ -110,12 +110,6 @@ QByteArray exceptionApdu(quint8 stateError, quint8 serviceError)
 
 QByteArray encode(const DLMS::Variant& value, bool* ok)
 {
-    // A standard meter may answer with the tagged date-time forms, which
-    // carry no length; the client's codec only reads them.
-    const QMap<quint8, int> taggedSizes{{DLMS::DateTimeType, 12}, {DLMS::DateType, 5}, {DLMS::TimeType, 4}};
-    const QByteArray form = value.value().toByteArray();
-    if (taggedSizes.contains(value.type()) && form.size() == taggedSizes.value(value.type()))
-        return QByteArray(1, char(value.type())) + form;
     return *DLMS::AXDRConverter::encode(value, ok);
 }
 
@@ -1349,6 +1343,13 @@ quint8 SimDlmsServer::highLevelCheck(const DLMS::Variant& argument, std::optiona
     }
     *returnData = DLMS::Variant(reply);
     return 0;
+}
+
+void SimDlmsServer::setAssociationVersion(quint8 version)
+{
+    QMutexLocker lock(&m_mutex);
+    if (Object* association = find(associationName))
+        association->version = version;
 }
 
 DLMS::Variant SimDlmsServer::objectList() const

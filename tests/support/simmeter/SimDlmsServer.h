@@ -130,6 +130,9 @@ public:
     QList<DLMS::Obis> objectNames() const;
     // The object list of the table as it stands (attribute 2 of the association).
     DLMS::Variant objectList() const;
+    // The association's version: 0 lists method access as booleans, as the
+    // first version of the object list did; 1 (the default) as enums.
+    void setAssociationVersion(quint8 version);
     // A data object (class 1) with its value in attribute 2.
     void addData(const DLMS::Obis& name, const DLMS::Variant& value, quint8 access = ReadOnly);
     // A profile (class 7, version 1): buffer, capture objects, entries.
