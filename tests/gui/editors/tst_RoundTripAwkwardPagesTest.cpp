@@ -33,11 +33,8 @@ private slots:
         const bool ran = m_meter->run(RoundTripPasses::pages().value(pass), &problem, false);
         QVERIFY2(ran, qPrintable(problem));
         const QStringList changed = m_meter->changedSince(before);
-        // What a marked row changes stays visible in the log.
         for (const QString& change : changed)
             qInfo().noquote() << "changed" << change;
-        QEXPECT_FAIL("gsm", "access point and first trusted number lose their padding, numbers beyond three dropped (items 2-4)",
-                     Continue);
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
     }
 };
