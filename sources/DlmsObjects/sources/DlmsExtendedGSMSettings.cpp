@@ -14,6 +14,7 @@ DlmsExtendedGSMSettings::DlmsExtendedGSMSettings(const DlmsObject& object)
 
 DlmsExtendedGSMSettings::DlmsExtendedGSMSettings(const DlmsExtendedGSMSettings& other)
     : IDlmsBaseObject(*other.object())
+    , m_readTypes(other.m_readTypes)
     , m_login(other.m_login)
     , m_password(other.m_password)
     , m_prefferedNetworkType(other.m_prefferedNetworkType)
@@ -21,7 +22,6 @@ DlmsExtendedGSMSettings::DlmsExtendedGSMSettings(const DlmsExtendedGSMSettings& 
     , m_simSwitchingTimeout(other.m_simSwitchingTimeout)
     , m_connectionCheckTimeout(other.m_connectionCheckTimeout)
     , m_connectionBreakTimeout(other.m_connectionBreakTimeout)
-    , m_readTypes(other.m_readTypes)
 {
 }
 

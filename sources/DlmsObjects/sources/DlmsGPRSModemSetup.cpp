@@ -9,9 +9,9 @@ DlmsGPRSModemSetup::DlmsGPRSModemSetup(const DlmsObject& object)
 
 DlmsGPRSModemSetup::DlmsGPRSModemSetup(const DlmsGPRSModemSetup& other)
     : IDlmsBaseObject(*other.object())
+    , m_readTypes(other.m_readTypes)
     , m_apn(other.m_apn)
     , m_pinCode(other.m_pinCode)
-    , m_readTypes(other.m_readTypes)
 {
 }
 

@@ -14,6 +14,7 @@ DlmsQuarnIPv4Setup::DlmsQuarnIPv4Setup(const DlmsObject& object)
 
 DlmsQuarnIPv4Setup::DlmsQuarnIPv4Setup(const DlmsQuarnIPv4Setup& other)
     : IDlmsBaseObject(*other.object())
+    , m_readTypes(other.m_readTypes)
     , m_mode(other.m_mode)
     , m_ipAddress(other.m_ipAddress)
     , m_port(other.m_port)
@@ -25,7 +26,6 @@ DlmsQuarnIPv4Setup::DlmsQuarnIPv4Setup(const DlmsQuarnIPv4Setup& other)
     , m_pingRequestTimeout(other.m_pingRequestTimeout)
     , m_imei(other.m_imei)
     , m_forwardingSetting(other.m_forwardingSetting)
-    , m_readTypes(other.m_readTypes)
 {
 }
 
