@@ -851,8 +851,7 @@ void EditorImageTransfer::hideProgress()
 
 void EditorImageTransfer::showEnabled()
 {
-    m_ui->lineEditTransferEnabled->setText(m_imageTransfer->enabled() ? QStringLiteral("true")
-                                                                      : QStringLiteral("false"));
+    m_ui->lineEditTransferEnabled->setText(m_imageTransfer->enabled() ? tr("true") : tr("false"));
 }
 
 void EditorImageTransfer::showBlockSize()
