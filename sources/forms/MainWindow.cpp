@@ -579,6 +579,10 @@ void MainWindow::restoreWindowSettings()
     // A full-screen window comes back maximised.
     if (s->fullscreen)
         setWindowState(Qt::WindowMaximized);
+    // A smaller window takes its width from the pages, never from the
+    // connection page beside them.
+    ui->splitter_2->setStretchFactor(0, 0);
+    ui->splitter_2->setStretchFactor(1, 1);
     ui->splitter->setSizes(splitterSizes(s->splitter1));
     ui->splitter_2->setSizes(widenedLeftPane(splitterSizes(s->splitter2)));
     ui->splitter_3->setSizes(splitterSizes(s->splitter3));

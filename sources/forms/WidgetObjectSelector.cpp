@@ -120,8 +120,10 @@ void placeEditor(QWidget* editor, QWidget* tab)
     const QSize size = contentSize(editor).boundedTo(room);
     const QPoint beside = panel->mapToGlobal(QPoint(panel->width(), 0));
     editor->resize(size);
-    editor->move(qBound(available.left(), beside.x(), available.left() + room.width() - size.width()),
-                 qBound(available.top(), beside.y(), available.top() + room.height() - size.height()));
+    // Kept clear of the far edges by the frame once more: some platforms put
+    // the frame outside the point moved to.
+    editor->move(qBound(available.left(), beside.x(), available.left() + room.width() - size.width() - frame.width()),
+                 qBound(available.top(), beside.y(), available.top() + room.height() - size.height() - frame.height()));
 }
 
 } // namespace
@@ -176,6 +178,8 @@ void WidgetObjectSelector::openEditor(const QModelIndex& index)
     editor->setAttribute(Qt::WA_QuitOnClose, false);
     placeEditor(editor, this);
     editor->show();
+    // Shown, its texts and style sheet have their final sizes.
+    placeEditor(editor, this);
     connect(editor, &QObject::destroyed, this, [this, logicalName] { m_editors.remove(logicalName); });
 }
 

@@ -292,6 +292,18 @@ bool inView(QWidget* widget)
     return true;
 }
 
+bool inViewAcross(QWidget* widget)
+{
+    for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(parent);
+        if (!area)
+            continue;
+        const int left = widget->mapTo(area->viewport(), QPoint(0, 0)).x();
+        return left >= 0 && left + widget->width() <= area->viewport()->width();
+    }
+    return true;
+}
+
 void addLanguageRows()
 {
     QTest::addColumn<QString>("language");

@@ -21,6 +21,8 @@ QStringList missingGlyphs(QWidget* top);
 // The whole of `widget` lies inside the viewport of the scroll area around
 // it, as it is scrolled now.
 bool inView(QWidget* widget);
+// The same across only: reached without sideways scrolling.
+bool inViewAcross(QWidget* widget);
 
 // Every visible text of the window (labels, buttons, group titles, tabs,
 // combo boxes, table headers) that the program's catalogue translates but
