@@ -179,7 +179,8 @@ void PhasorDiagram::build(QGraphicsScene* scene, QGraphicsView* view, QGridLayou
     view->setEnabled(false);
     // The whole diagram in whatever room the page leaves it: scaled, never cut.
     m_view = view;
-    view->installEventFilter(this);
+    // The viewport's own resize: the view's comes before the viewport has its new size.
+    view->viewport()->installEventFilter(this);
     fitView();
 }
 
@@ -191,7 +192,7 @@ void PhasorDiagram::fitView()
 
 bool PhasorDiagram::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (m_view && watched == m_view->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         fitView();
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,9 @@
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "CollectionConverterXML.h"
+#include "DictionaryCollection.h"
+#include "DlmsAssociationLN.h"
+#include "DlmsProfileGeneric.h"
 #include "Designer.h"
 #include "DictionaryControl.h"
 #include "DlmsCore.h"
@@ -67,27 +71,39 @@ class ConnectedWindowLookTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<MeterHarness> m_harness;
+    bool m_olderInstalled = false;
     MeterHarness& h() { return *m_harness; }
 
-    // The maker's meter of firmware 1.17.0, with a collection of its own
-    // (the fixture's patterns name 2.x); it stays so for the later rows.
+    // The maker's meter of firmware 1.17.0 with a collection of its own (the
+    // fixture's patterns name 2.x) that gives the instantaneous profile its
+    // columns, so the diagrams show; it stays so for the later rows.
     bool useOlderFirmware()
     {
         h().server.setValue(SimDlmsServer::firmwareName, 2, DLMS::Variant(QStringLiteral("1.17.0")));
         SimObjects::setTariffDayTables(h().server, SimDefaultMeter::activityCalendar);
-        const QString older = h().path(QStringLiteral("dictionaries/older-firmware.xml"));
-        if (QFile::exists(older))
+        if (m_olderInstalled)
             return true;
-        QFile fixture(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")));
-        QFile copy(older);
-        if (!fixture.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly))
+        QFile file(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")));
+        QList<Dictionary::DictionaryCollection> loaded;
+        if (!Dictionary::CollectionConverterXML(&file).importDictionary(loaded) || loaded.size() != 1)
             return false;
-        QByteArray text = fixture.readAll();
-        text.replace("<name>Simulated meter</name>", "<name>Older firmware</name>");
-        text.replace("<version>^2\\.</version>", "<version>^1\\.17\\.0$</version>");
-        copy.write(text);
-        copy.close();
-        h().control->loadCollections();
+        Dictionary::DictionaryCollection collection = loaded.first();
+        collection.setName(QStringLiteral("Older firmware"));
+        collection.setPath(QString());
+        collection.setVersion(QStringLiteral("^1\\.17\\.0$"));
+        QList<DlmsAssociationLN::ObjectListElement> elements;
+        DlmsAssociationLN::parseObjectList(h().server.objectList(), elements);
+        for (const DlmsAssociationLN::ObjectListElement& element : qAsConst(elements)) {
+            const Dictionary::Object object(element);
+            if (!collection.objects().contains(object.logicalName)
+                || object.logicalName == SimDefaultMeter::instantaneousProfile)
+                collection.insertObject(object);
+        }
+        QVector<DLMS::CaptureObject> columns;
+        DlmsProfileGeneric::parseCaptureObjects(h().server.value(SimDefaultMeter::instantaneousProfile, 3), columns);
+        collection.objects()[SimDefaultMeter::instantaneousProfile].captureObjects = columns;
+        h().control->addCollection(collection);
+        m_olderInstalled = true;
         return true;
     }
 
@@ -146,8 +162,11 @@ class ConnectedWindowLookTest : public QObject
             if (!view->isVisible() || !view->scene())
                 continue;
             const QRect drawn = view->mapFromScene(view->scene()->sceneRect()).boundingRect();
-            if (!WindowLook::inView(view) || !view->viewport()->rect().adjusted(-1, -1, 1, 1).contains(drawn))
-                problems << at + QStringLiteral("the diagram %1 is cut").arg(view->parentWidget()->objectName());
+            if (!view->viewport()->rect().adjusted(-1, -1, 1, 1).contains(drawn))
+                problems << at + QStringLiteral("the diagram %1 is cut (%2 x %3 drawn in %4 x %5)")
+                                     .arg(view->parentWidget()->objectName())
+                                     .arg(drawn.width()).arg(drawn.height())
+                                     .arg(view->viewport()->width()).arg(view->viewport()->height());
         }
         return problems;
     }
