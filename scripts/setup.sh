@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing, then configures and builds.
+# Installs the Debian packages that are missing, then configures and builds
+# the given targets (everything when none is given: the program, the tests,
+# the simulated meter and the benchmarks).
 # Safe to run again: it installs and rebuilds only what changed.
+# Usage: scripts/setup.sh [target...]
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,4 +27,6 @@ fi
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release
 fi
-cmake --build "$BUILD" -j"$(nproc)"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"

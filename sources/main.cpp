@@ -6,6 +6,7 @@
 #include "DlmsError.h"
 #include "MainWindow.h"
 #include "MessageHandler.h"
+#include "QtTranslation.h"
 #include "ResourcePaths.h"
 
 #include <QApplication>
@@ -36,12 +37,17 @@ int main(int argc, char* argv[])
     InterfaceSettings* interfaceSettings = settings->interfaceSettings();
 
     QTranslator translator;
+    QTranslator qtTranslator;
     QString language = interfaceSettings->language;
     if (language == QLatin1String("system"))
         language = QLocale::system().name();
     // Without a translation the interface keeps its English texts.
     static_cast<void>(translator.load(languages.value(language)));
     app.installTranslator(&translator);
+    // Qt's own texts (the buttons of a question, the file dialog) in the same
+    // language, from Qt's catalogue; missing, they stay English.
+    if (!languages.value(language).isEmpty() && Utils::loadQtTranslation(qtTranslator, language))
+        app.installTranslator(&qtTranslator);
 
     if (!themes.contains(interfaceSettings->theme)) {
         interfaceSettings->theme = AppSettings::defaultInterfaceSettings().theme;

@@ -2994,6 +2994,14 @@ Not written: %1</source>
         <source>Unsupported type</source>
         <translation>Неподдерживаемый тип</translation>
     </message>
+    <message>
+        <source>TRUE</source>
+        <translation>ИСТИНА</translation>
+    </message>
+    <message>
+        <source>FALSE</source>
+        <translation>ЛОЖЬ</translation>
+    </message>
 </context>
 <context>
     <name>EditorCalibration</name>
@@ -3383,6 +3391,10 @@ Not written: %1</source>
         <source>Preffered network type %1</source>
         <translation>Предпочтительный тип сети %1</translation>
     </message>
+    <message>
+        <source> s</source>
+        <translation> с</translation>
+    </message>
 </context>
 <context>
     <name>EditorGPRSModem</name>
@@ -3623,6 +3635,14 @@ Not written: %1</source>
     <message>
         <source>115 200 baud</source>
         <translation>115 200 бод</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> мс</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> с</translation>
     </message>
 </context>
 <context>
@@ -3950,6 +3970,14 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>Initiated: %1 of %2 blocks transferred</source>
         <translation>Инициирована: передано блоков %1 из %2</translation>
+    </message>
+    <message>
+        <source>true</source>
+        <translation>да</translation>
+    </message>
+    <message>
+        <source>false</source>
+        <translation>нет</translation>
     </message>
 </context>
 <context>
@@ -5877,6 +5905,10 @@ Error: %1</source>
     <message>
         <source>Firmware version:</source>
         <translation>Версия прошивки:</translation>
+    </message>
+    <message>
+        <source>Quarn DLMS meter configurator</source>
+        <translation>Конфигуратор счетчиков Кварн DLMS</translation>
     </message>
 </context>
 <context>

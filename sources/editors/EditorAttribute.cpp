@@ -93,7 +93,7 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, [this] { read(); });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, [this] { write(); });
     connect(m_ui->checkBox, &QCheckBox::stateChanged, this, [this](int state) {
-        m_ui->lineEditBoolean->setText(state != Qt::Unchecked ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        m_ui->lineEditBoolean->setText(state != Qt::Unchecked ? tr("TRUE") : tr("FALSE"));
     });
     followReadiness(&m_object);
 
@@ -490,7 +490,7 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
         break;
     case DLMS::Boolean:
         m_ui->checkBox->setChecked(value.toBool());
-        m_ui->lineEditBoolean->setText(value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        m_ui->lineEditBoolean->setText(value.toBool() ? tr("TRUE") : tr("FALSE"));
         m_ui->checkBox->setEnabled(editable);
         break;
     case DLMS::Enum: {

@@ -930,8 +930,7 @@ void EditorImageTransfer::hideProgress()
 
 void EditorImageTransfer::showEnabled()
 {
-    showText(m_ui->lineEditTransferEnabled,
-             m_imageTransfer->enabled() ? QStringLiteral("true") : QStringLiteral("false"));
+    showText(m_ui->lineEditTransferEnabled, m_imageTransfer->enabled() ? tr("true") : tr("false"));
 }
 
 void EditorImageTransfer::showBlockSize()

@@ -45,11 +45,13 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMap>
 #include <QMessageBox>
 #include <QLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
@@ -89,6 +91,25 @@ QList<int> splitterSizes(const QSize& size)
 QSize splitterSize(const QList<int>& sizes)
 {
     return sizes.isEmpty() ? QSize() : QSize(sizes.first(), sizes.last());
+}
+
+// The stored place where it still fits the screen it is on (the first
+// start's too): a window never opens beyond the edges of a smaller screen.
+// `frame` is what the window manager's frame may add around the window; a
+// window that cannot be made small enough starts at the screen's top left.
+QRect placedOnScreen(const QRect& stored, const QSize& frame, const QSize& least)
+{
+    QScreen* screen = QGuiApplication::screenAt(stored.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return stored;
+    const QRect available = screen->availableGeometry();
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    QRect placed(stored.topLeft(), stored.size().boundedTo(room).expandedTo(least));
+    placed.moveLeft(qBound(available.left(), placed.left(), available.left() + room.width() - placed.width()));
+    placed.moveTop(qBound(available.top(), placed.top(), available.top() + room.height() - placed.height()));
+    return placed;
 }
 
 // A table never gets narrower than its column titles: the page scrolls
@@ -561,10 +582,20 @@ void MainWindow::openDeviceReport()
 void MainWindow::restoreWindowSettings()
 {
     const MainWindowSettings* s = AppSettings::instance()->mainWindowSettings();
-    setGeometry(s->x, s->y, s->width, s->height);
+    // move() places the frame, resize() the window inside it.
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QSize frame(2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+    const QRect placed = placedOnScreen(QRect(s->x, s->y, s->width, s->height), frame,
+                                        minimumSizeHint().expandedTo(minimumSize()));
+    resize(placed.size());
+    move(placed.topLeft());
     // A full-screen window comes back maximised.
     if (s->fullscreen)
         setWindowState(Qt::WindowMaximized);
+    // A smaller window takes its width from the pages, never from the
+    // connection page beside them.
+    ui->splitter_2->setStretchFactor(0, 0);
+    ui->splitter_2->setStretchFactor(1, 1);
     ui->splitter->setSizes(splitterSizes(s->splitter1));
     ui->splitter_2->setSizes(widenedLeftPane(splitterSizes(s->splitter2)));
     ui->splitter_3->setSizes(splitterSizes(s->splitter3));

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QLabel>
@@ -176,6 +177,24 @@ void PhasorDiagram::build(QGraphicsScene* scene, QGraphicsView* view, QGridLayou
     m_all = all;
     view->setScene(scene);
     view->setEnabled(false);
+    // The whole diagram in whatever room the page leaves it: scaled, never cut.
+    m_view = view;
+    // The viewport's own resize: the view's comes before the viewport has its new size.
+    view->viewport()->installEventFilter(this);
+    fitView();
+}
+
+void PhasorDiagram::fitView()
+{
+    if (m_view && m_scene)
+        m_view->fitInView(m_scene->sceneRect(), Qt::KeepAspectRatio);
+}
+
+bool PhasorDiagram::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_view && watched == m_view->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitView();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PhasorDiagram::addRow(const DLMS::Obis& name, int row, const QSharedPointer<Line>& line, qreal z)

@@ -98,13 +98,17 @@ protected:
     // Shows the angle and draws the arrow, or blanks and hides both.
     void show(const DLMS::Obis& name, bool drawn, double shown, double angle);
     bool onePhase() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     DlmsApp::Core* m_core;
     QSharedPointer<DlmsProfileGeneric> m_profile;
     QMap<DLMS::Obis, ParameterRow> m_rows;
 
 private:
+    void fitView();
+
     QGraphicsScene* m_scene = nullptr;
+    QGraphicsView* m_view = nullptr;
     QGridLayout* m_grid = nullptr;
     QCheckBox* m_all = nullptr;
 };

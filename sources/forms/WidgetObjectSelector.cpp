@@ -29,7 +29,12 @@
 #include "EditorSingleActionSchedule.h"
 #include "ModelDictionaryObject.h"
 
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStyle>
 
 namespace {
 
@@ -74,6 +79,52 @@ const QMap<quint16, EditorFactory> editorsByClass = {
     {8194, editorWindow<EditorQuarnIPv4Setup>},
     {8195, editorWindow<EditorQuarnModemSetup>},
 };
+
+// What the editor's content asks for: its form's size, and the whole of what
+// a scroll area inside it holds (a scroll area asks for a part only).
+QSize contentSize(QWidget* editor)
+{
+    // Sizes as shown: the style sheet's paddings and the translated texts.
+    editor->ensurePolished();
+    if (editor->layout())
+        editor->layout()->activate();
+    QSize wanted = editor->sizeHint().expandedTo(editor->minimumSizeHint());
+    for (QScrollArea* area : editor->findChildren<QScrollArea*>()) {
+        if (!area->widget() || !area->isVisibleTo(editor))
+            continue;
+        const int frame = 2 * area->frameWidth();
+        const QSize whole = area->widget()->sizeHint().expandedTo(area->widget()->minimumSizeHint()) + QSize(frame, frame);
+        wanted += (whole - area->sizeHint()).expandedTo(QSize(0, 0));
+    }
+    return wanted;
+}
+
+// The editor at the size of its content, within the screen, beside the main
+// window's left panel (the pane this tab stands in), so that it covers
+// neither the connection page nor the object list.
+void placeEditor(QWidget* editor, QWidget* tab)
+{
+    QWidget* panel = tab;
+    while (panel->parentWidget() && !qobject_cast<QSplitter*>(panel->parentWidget()))
+        panel = panel->parentWidget();
+    if (!panel->parentWidget())
+        panel = tab;
+    QScreen* screen = tab->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // move() places the window manager's frame, resize() what lies inside it.
+    const int border = editor->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QSize frame(2 * border, editor->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    const QSize size = contentSize(editor).boundedTo(room);
+    const QPoint beside = panel->mapToGlobal(QPoint(panel->width(), 0));
+    editor->resize(size);
+    // Kept clear of the far edges by the frame once more: some platforms put
+    // the frame outside the point moved to.
+    editor->move(qBound(available.left(), beside.x(), available.left() + room.width() - size.width() - frame.width()),
+                 qBound(available.top(), beside.y(), available.top() + room.height() - size.height() - frame.height()));
+}
 
 } // namespace
 
@@ -125,7 +176,10 @@ void WidgetObjectSelector::openEditor(const QModelIndex& index)
     m_editors.insert(logicalName, editor);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->setAttribute(Qt::WA_QuitOnClose, false);
+    placeEditor(editor, this);
     editor->show();
+    // Shown, its texts and style sheet have their final sizes.
+    placeEditor(editor, this);
     connect(editor, &QObject::destroyed, this, [this, logicalName] { m_editors.remove(logicalName); });
 }
 

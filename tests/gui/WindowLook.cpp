@@ -2,9 +2,13 @@
 
 #include "AppSettings.h"
 #include "Designer.h"
+#include "QtTranslation.h"
 #include "ResourcePaths.h"
+#include "TestPaths.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QSet>
 #include <QApplication>
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
@@ -12,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QStyle>
@@ -19,6 +24,7 @@
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace WindowLook {
@@ -202,6 +208,78 @@ QStringList missingGlyphs(QWidget* top)
     return problems;
 }
 
+namespace {
+
+// The source texts that the catalogue gives another text, whatever their context.
+const QSet<QString>& translatedSources()
+{
+    static const QSet<QString> sources = [] {
+        QSet<QString> found;
+        QFile file(TestSupport::sourceDir() + QStringLiteral("/resources/translations/QtLanguage_ru.ts"));
+        if (!file.open(QIODevice::ReadOnly))
+            return found;
+        QXmlStreamReader xml(&file);
+        QString source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+                const QString translation = xml.readElementText();
+                if (!unfinished && !translation.isEmpty() && translation != source)
+                    found.insert(source);
+            }
+        }
+        return found;
+    }();
+    return sources;
+}
+
+} // namespace
+
+QStringList untranslatedTexts(QWidget* top)
+{
+    QStringList problems;
+    if (QCoreApplication::translate("MainWindow", "File") == QLatin1String("File"))
+        return problems;
+    const QSet<QString>& sources = translatedSources();
+    const auto check = [&](QWidget* widget, const QString& shown) {
+        QString text = shown;
+        text.remove(QLatin1Char('&'));
+        if (!text.isEmpty() && (sources.contains(shown) || sources.contains(text)))
+            problems << QStringLiteral("%1 \"%2\" is not translated").arg(widget->objectName(), text);
+    };
+    for (QWidget* widget : top->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(top))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            check(label, label->text());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            check(button, button->text());
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            check(group, group->title());
+        } else if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+            for (int i = 0; i < bar->count(); ++i)
+                check(bar, bar->tabText(i));
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < combo->count(); ++i)
+                check(combo, combo->itemText(i));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            check(edit, edit->text());
+        } else if (auto* header = qobject_cast<QHeaderView*>(widget); header && header->model()) {
+            const int count = header->orientation() == Qt::Horizontal ? header->model()->columnCount()
+                                                                      : header->model()->rowCount();
+            for (int section = 0; section < count; ++section) {
+                if (!header->isSectionHidden(section))
+                    check(header, header->model()->headerData(section, header->orientation()).toString());
+            }
+        }
+    }
+    return problems;
+}
+
 bool inView(QWidget* widget)
 {
     for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
@@ -210,6 +288,18 @@ bool inView(QWidget* widget)
             continue;
         const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
         return area->viewport()->rect().contains(shown);
+    }
+    return true;
+}
+
+bool inViewAcross(QWidget* widget)
+{
+    for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(parent);
+        if (!area)
+            continue;
+        const int left = widget->mapTo(area->viewport(), QPoint(0, 0)).x();
+        return left >= 0 && left + widget->width() <= area->viewport()->width();
     }
     return true;
 }
@@ -226,6 +316,9 @@ FirstStart::FirstStart(const QString& language)
     if (!language.isEmpty()) {
         m_valid = m_translator.load(language);
         m_installed = m_valid && QApplication::installTranslator(&m_translator);
+        // As the program starts in Russian: Qt's own texts from Qt's catalogue.
+        m_valid = m_valid && Utils::loadQtTranslation(m_qtTranslator, QStringLiteral("ru_RU"));
+        m_qtInstalled = m_valid && QApplication::installTranslator(&m_qtTranslator);
     }
     Designer::loadTheme(ResourcePaths::skinLight);
     Designer::loadStyleSheet();
@@ -234,6 +327,8 @@ FirstStart::FirstStart(const QString& language)
 
 FirstStart::~FirstStart()
 {
+    if (m_qtInstalled)
+        QApplication::removeTranslator(&m_qtTranslator);
     if (m_installed)
         QApplication::removeTranslator(&m_translator);
 }

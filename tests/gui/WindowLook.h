@@ -21,12 +21,21 @@ QStringList missingGlyphs(QWidget* top);
 // The whole of `widget` lies inside the viewport of the scroll area around
 // it, as it is scrolled now.
 bool inView(QWidget* widget);
+// The same across only: reached without sideways scrolling.
+bool inViewAcross(QWidget* widget);
+
+// Every visible text of the window (labels, buttons, group titles, tabs,
+// combo boxes, table headers) that the program's catalogue translates but
+// that shows untranslated, as "object name "text"". Empty while no
+// translation is installed.
+QStringList untranslatedTexts(QWidget* top);
 
 // The "language" column: English, and Russian by its translation file.
 void addLanguageRows();
 
-// The window as a first start shows it: the language of the row installed
-// (removed again on destruction), the light skin, not full screen.
+// The window as a first start shows it: the language of the row installed,
+// with Qt's own catalogue beside it (removed again on destruction), the light
+// skin, not full screen.
 class FirstStart
 {
 public:
@@ -38,7 +47,9 @@ public:
 
 private:
     QTranslator m_translator;
+    QTranslator m_qtTranslator;
     bool m_installed = false;
+    bool m_qtInstalled = false;
     bool m_valid = true;
 };
 

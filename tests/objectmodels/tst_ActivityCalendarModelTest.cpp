@@ -254,18 +254,17 @@ private slots:
         QVERIFY(!model().setData(model().index(0, 1), QTime(1, 0), Qt::DisplayRole));
     }
 
-    void headersStayEnglish()
+    void headersInTheInterfaceLanguage()
     {
         ModelTest::RussianTranslation russian;
         QVERIFY(russian.isLoaded());
         QStringList titles;
         for (int s = 0; s < 7; ++s)
             titles << model().headerData(s, Qt::Horizontal).toString();
-        QCOMPARE(titles, (QStringList{QString(QChar(0x2116)), "Time", "Working day", "Holiday", "Saturday", "Sunday",
-                                      QString::fromUtf8("Столбец 6")}));
+        QCOMPARE(titles, (QStringList{QString(QChar(0x2116)), QString::fromUtf8("Время"), QString::fromUtf8("Рабочий"),
+                                      QString::fromUtf8("Праздничный"), QString::fromUtf8("Суббота"),
+                                      QString::fromUtf8("Воскресенье"), QString::fromUtf8("Столбец 6")}));
         QVERIFY(!model().headerData(1, Qt::Vertical).isValid());
-        // The Russian titles are there for translators, unused.
-        QCOMPARE(QCoreApplication::translate("ActivityCalendarModel", "Working day"), QString::fromUtf8("Рабочий"));
     }
 
     void editableWhileTheDayTableIsWritable()

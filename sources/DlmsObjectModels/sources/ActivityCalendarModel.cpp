@@ -67,7 +67,7 @@ const DlmsActivityCalendar::SeasonProfile ActivityCalendarModel::DEFAULT_SEASON_
 const QString ActivityCalendarModel::FILE_VERSION = QStringLiteral("1.0");
 const QString ActivityCalendarModel::FILE_TYPE = QStringLiteral("Activity calendar");
 
-// The Russian titles exist in the translation file; the header keeps English.
+// Shown translated, in the interface language.
 const QMap<uchar, QString> ActivityCalendarModel::HEADERS = {
     {0, QString::fromUtf8("\u2116")},
     {1, QStringLiteral(QT_TRANSLATE_NOOP("ActivityCalendarModel", "Time"))},
@@ -321,7 +321,7 @@ QVariant ActivityCalendarModel::headerData(int section, Qt::Orientation orientat
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QVariant();
     if (section >= 0 && HEADERS.contains(uchar(section)))
-        return HEADERS.value(uchar(section));
+        return tr(HEADERS.value(uchar(section)).toUtf8().constData());
     return tr("Column %1").arg(section);
 }
 

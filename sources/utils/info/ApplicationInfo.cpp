@@ -2,6 +2,8 @@
 
 #include "BuildInfo.h"
 
+#include <QCoreApplication>
+
 namespace Utils {
 
 namespace {
@@ -68,8 +70,10 @@ QString userName()
 
 QString windowTitle()
 {
+    // In the interface language: the Russian catalogue gives applicationTitle().
+    const QString title = QCoreApplication::translate("Utils", "Quarn DLMS meter configurator");
     // One arg() call, so a '%' in the user name is never taken for a marker.
-    return QStringLiteral("%1 - %2 [%3]").arg(applicationTitle(), version(), userName());
+    return QStringLiteral("%1 - %2 [%3]").arg(title, version(), userName());
 }
 
 } // namespace Utils

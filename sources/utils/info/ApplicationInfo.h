@@ -18,7 +18,7 @@ const QString& userManualPath();
 
 // USER, or USERNAME when USER is unset or empty.
 QString userName();
-// "<title> - <version> [<user>]"
+// "<title> - <version> [<user>]", the title in the interface language.
 QString windowTitle();
 
 } // namespace Utils

@@ -1,5 +1,9 @@
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "CollectionConverterXML.h"
+#include "DictionaryCollection.h"
+#include "DlmsAssociationLN.h"
+#include "DlmsProfileGeneric.h"
 #include "Designer.h"
 #include "DictionaryControl.h"
 #include "DlmsCore.h"
@@ -8,20 +12,30 @@
 #include "ModalAnswerer.h"
 #include "ResourcePaths.h"
 #include "SimDefaultMeter.h"
+#include "SimTariffObjects.h"
 #include "TestMain.h"
 #include "TestPaths.h"
 #include "WidgetConnection.h"
+#include "WidgetObjectSelector.h"
 #include "WindowLook.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTranslator>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -57,14 +71,56 @@ class ConnectedWindowLookTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<MeterHarness> m_harness;
+    bool m_olderInstalled = false;
     MeterHarness& h() { return *m_harness; }
+
+    // The maker's meter of firmware 1.17.0 with a collection of its own (the
+    // fixture's patterns name 2.x) that gives the instantaneous profile its
+    // columns, so the diagrams show; it stays so for the later rows.
+    bool useOlderFirmware()
+    {
+        h().server.setValue(SimDlmsServer::firmwareName, 2, DLMS::Variant(QStringLiteral("1.17.0")));
+        SimObjects::setTariffDayTables(h().server, SimDefaultMeter::activityCalendar);
+        if (m_olderInstalled)
+            return true;
+        QFile file(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")));
+        QList<Dictionary::DictionaryCollection> loaded;
+        if (!Dictionary::CollectionConverterXML(&file).importDictionary(loaded) || loaded.size() != 1)
+            return false;
+        Dictionary::DictionaryCollection collection = loaded.first();
+        collection.setName(QStringLiteral("Older firmware"));
+        collection.setPath(QString());
+        collection.setVersion(QStringLiteral("^1\\.17\\.0$"));
+        QList<DlmsAssociationLN::ObjectListElement> elements;
+        DlmsAssociationLN::parseObjectList(h().server.objectList(), elements);
+        for (const DlmsAssociationLN::ObjectListElement& element : qAsConst(elements)) {
+            const Dictionary::Object object(element);
+            if (!collection.objects().contains(object.logicalName)
+                || object.logicalName == SimDefaultMeter::instantaneousProfile)
+                collection.insertObject(object);
+        }
+        QVector<DLMS::CaptureObject> columns;
+        DlmsProfileGeneric::parseCaptureObjects(h().server.value(SimDefaultMeter::instantaneousProfile, 3), columns);
+        collection.objects()[SimDefaultMeter::instantaneousProfile].captureObjects = columns;
+        h().control->addCollection(collection);
+        m_olderInstalled = true;
+        return true;
+    }
 
     // What the user sees at this moment, each problem tagged with `where`.
     static QStringList look(MainWindow& window, const QString& where)
     {
         QStringList problems;
-        for (const QString& problem : WindowLook::cutTexts(&window) + WindowLook::missingGlyphs(&window))
+        for (const QString& problem : WindowLook::cutTexts(&window) + WindowLook::missingGlyphs(&window)
+                                          + WindowLook::untranslatedTexts(&window))
             problems << where + QStringLiteral(": ") + problem;
+        // The request composer shows the whole logical name.
+        auto* composer = window.findChild<QWidget*>(QStringLiteral("WidgetSerialMonitor"))
+                             ->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"));
+        const int name = composer->fontMetrics().horizontalAdvance(composer->text()) + 8;
+        if (composer->isVisible() && name > composer->contentsRect().width())
+            problems << where + QStringLiteral(": the composer shows a part of \"%1\" (%2 > %3)")
+                                    .arg(composer->text()).arg(name).arg(composer->contentsRect().width());
         // All four digits of a physical address show.
         auto* address = window.findChild<WidgetConnection*>()->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"));
         const int digits = address->fontMetrics().horizontalAdvance(QStringLiteral("8888")) + 12;
@@ -87,6 +143,45 @@ class ConnectedWindowLookTest : public QObject
         return problems;
     }
 
+    // The page on the small screen: its texts whole, its diagrams whole.
+    static QStringList lookSmall(MainWindow& window, const QString& where)
+    {
+        QStringList problems;
+        const QString at = where + QStringLiteral(" at 1280 x 720: ");
+        for (const QString& problem : WindowLook::cutTexts(&window))
+            problems << at + problem;
+        AwesomeTab* page = window.currentPage();
+        // Not failed yet: most pages still need sideways scrolling here.
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && qobject_cast<QPushButton*>(button) && !WindowLook::inViewAcross(button)) {
+                qInfo("%s", qPrintable(at + QStringLiteral("%1 \"%2\" needs sideways scrolling")
+                                                .arg(button->objectName(), button->text())));
+            }
+        }
+        for (QGraphicsView* view : page->findChildren<QGraphicsView*>()) {
+            if (!view->isVisible() || !view->scene())
+                continue;
+            const QRect drawn = view->mapFromScene(view->scene()->sceneRect()).boundingRect();
+            if (!view->viewport()->rect().adjusted(-1, -1, 1, 1).contains(drawn))
+                problems << at + QStringLiteral("the diagram %1 is cut (%2 x %3 drawn in %4 x %5)")
+                                     .arg(view->parentWidget()->objectName())
+                                     .arg(drawn.width()).arg(drawn.height())
+                                     .arg(view->viewport()->width()).arg(view->viewport()->height());
+        }
+        return problems;
+    }
+
+    // Each tab of a page with tabs (the diagrams), in turn.
+    static QList<QTabWidget*> pageTabs(AwesomeTab* page)
+    {
+        QList<QTabWidget*> tabs;
+        for (QTabWidget* tab : page->findChildren<QTabWidget*>()) {
+            if (tab->isVisible())
+                tabs << tab;
+        }
+        return tabs;
+    }
+
     static void settle() { QTest::qWait(150); }
 
 private slots:
@@ -106,13 +201,31 @@ private slots:
 
     void cleanupTestCase() { m_harness.reset(); }
 
-    void everyPageFits_data() { WindowLook::addLanguageRows(); }
+    // The default meter; the same in update mode (the firmware page); the
+    // maker's older firmware (the older tariff schedule page).
+    void everyPageFits_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("variant");
+        for (const char* variant : {"default", "update mode", "older firmware"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, English").arg(QLatin1String(variant))))
+                << QString() << QString::fromLatin1(variant);
+            QTest::newRow(qPrintable(QStringLiteral("%1, Russian").arg(QLatin1String(variant))))
+                << QStringLiteral(":translator/QtLanguage_ru") << QString::fromLatin1(variant);
+        }
+    }
 
     void everyPageFits()
     {
         QFETCH(QString, language);
+        QFETCH(QString, variant);
         WindowLook::FirstStart start(language);
         QVERIFY(start.isValid());
+        AppSettings::instance()->setStartModeForTests(variant == QLatin1String("update mode") ? AppSettings::Update
+                                                                                             : AppSettings::Normal);
+        const auto normalStart = qScopeGuard([] { AppSettings::instance()->setStartModeForTests(AppSettings::Normal); });
+        if (variant == QLatin1String("older firmware"))
+            QVERIFY(useOlderFirmware());
         const MainWindowSettings defaults = AppSettings::defaultMainWindowSettings();
         QStringList problems;
         int pagesSeen = 0;
@@ -143,6 +256,15 @@ private slots:
                 // On the small screen the page is still there to scroll to.
                 window.resize(lookSmallScreen);
                 settle();
+                problems << lookSmall(window, item->text(0));
+                for (QTabWidget* tabs : pageTabs(window.currentPage())) {
+                    for (int tab = 1; tab < tabs->count(); ++tab) {
+                        tabs->setCurrentIndex(tab);
+                        settle();
+                        problems << lookSmall(window, item->text(0) + QLatin1Char('/') + tabs->tabText(tab));
+                    }
+                    tabs->setCurrentIndex(0);
+                }
                 auto* holder = qobject_cast<QScrollArea*>(window.currentPage()->parentWidget()->parentWidget());
                 QVERIFY(holder);
                 if (holder->viewport()->width() < 100 || holder->viewport()->height() < 100)
@@ -162,6 +284,106 @@ private slots:
         // The clock, the special days, the tariff schedule and the display settings at least.
         QVERIFY(pagesSeen >= 4);
         problems.removeDuplicates();
+        // Each on a line of its own: the failure message is cut short.
+        for (const QString& problem : qAsConst(problems))
+            qWarning("%s", qPrintable(problem));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void editorWindowsFit_data() { WindowLook::addLanguageRows(); }
+
+    // The editor windows of "Device objects": at the size their content
+    // needs, within the screen, beside the left panel; their fields that only
+    // show a value look so, and time-outs name their unit.
+    void editorWindowsFit()
+    {
+        QFETCH(QString, language);
+        WindowLook::FirstStart start(language);
+        QVERIFY(start.isValid());
+        const QStringList names = {QStringLiteral("0.0.128.10.2.255"), QStringLiteral("0.0.22.0.0.255"),
+                                   QStringLiteral("0.0.20.0.0.255")};
+        QStringList problems;
+        {
+            TestSupport::ModalAnswerer answerer;
+            MainWindow window(h().core);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto* connection = window.findChild<WidgetConnection*>();
+            connection->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(0);
+            connection->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
+            connection->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+            QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), LookConnectTimeoutMs);
+            auto* selector = window.findChild<WidgetObjectSelector*>();
+            window.findChild<QTabWidget*>(QStringLiteral("tabWidget_3"))->setCurrentWidget(selector);
+            auto* view = selector->findChild<QTreeView*>();
+            QTRY_VERIFY(view->model() && view->model()->rowCount() > 0);
+            settle();
+            QWidget* panel = window.findChild<QSplitter*>(QStringLiteral("splitter_2"))->widget(0);
+            const int panelRight = panel->mapToGlobal(QPoint(panel->width(), 0)).x();
+            const QRect available = window.screen()->availableGeometry();
+            for (const QString& name : names) {
+                const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                                                   Qt::MatchExactly | Qt::MatchRecursive);
+                QVERIFY2(!found.isEmpty(), qPrintable(name));
+                const QWidgetList before = QApplication::topLevelWidgets();
+                selector->openEditor(found.first());
+                QWidget* editor = nullptr;
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (!before.contains(widget) && widget->isVisible())
+                        editor = widget;
+                }
+                QVERIFY2(editor, qPrintable(name));
+                QVERIFY(QTest::qWaitForWindowExposed(editor));
+                settle();
+                const QString where = name + QStringLiteral(": ");
+                const QRect frame = editor->frameGeometry();
+                // An editor wider or taller than the screen can be at all starts at its edge.
+                const QSize least = editor->minimumSizeHint().expandedTo(editor->minimumSize());
+                const bool across = least.width() > available.width()
+                                        ? frame.left() == available.left()
+                                        : frame.left() >= available.left() && frame.right() <= available.right();
+                const bool down = least.height() > available.height()
+                                      ? frame.top() == available.top()
+                                      : frame.top() >= available.top() && frame.bottom() <= available.bottom();
+                if (!across || !down)
+                    problems << where + QStringLiteral("beyond the screen (%1,%2 %3 x %4)")
+                                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+                const bool roomBeside = available.right() - panelRight >= frame.width();
+                if (roomBeside && frame.left() < panelRight)
+                    problems << where + QStringLiteral("over the left panel");
+                for (QScrollArea* area : editor->findChildren<QScrollArea*>()) {
+                    if (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible())
+                        problems << where + QStringLiteral("its content is behind a scroll bar");
+                }
+                for (const QString& problem : WindowLook::cutTexts(editor) + WindowLook::untranslatedTexts(editor))
+                    problems << where + problem;
+                // Shown only: no arrows, and not the background of a field to type in.
+                const QColor typing = editor->palette().color(QPalette::Base);
+                for (QWidget* field : editor->findChildren<QWidget*>()) {
+                    auto* spin = qobject_cast<QAbstractSpinBox*>(field);
+                    auto* line = qobject_cast<QLineEdit*>(field);
+                    if (!field->isVisible() || !((spin && spin->isReadOnly()) || (line && line->isReadOnly()))
+                        || qobject_cast<QAbstractSpinBox*>(field->parentWidget()))
+                        continue;
+                    if (spin && spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
+                        problems << where + field->objectName() + QStringLiteral(" offers arrows");
+                    const QImage look = field->grab().toImage();
+                    if (look.pixelColor(look.width() - 6, look.height() / 2) == typing)
+                        problems << where + field->objectName() + QStringLiteral(" looks like a field to type in");
+                }
+                for (QSpinBox* spin : editor->findChildren<QSpinBox*>()) {
+                    if (spin->objectName().contains(QLatin1String("Timeout")) && spin->suffix().trimmed().isEmpty())
+                        problems << where + spin->objectName() + QStringLiteral(" has no unit");
+                }
+                editor->close();
+                settle();
+            }
+            QVERIFY(answerer.seen().isEmpty());
+            auto* close = connection->findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
+            QTRY_VERIFY(close->isEnabled());
+            close->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!h().meter.isConnected() && !h().core->io(), LookConnectTimeoutMs);
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 };

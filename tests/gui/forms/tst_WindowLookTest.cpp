@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "ApplicationInfo.h"
 #include "Designer.h"
 #include "DialogAbout.h"
 #include "DialogSettings.h"
@@ -16,12 +17,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -153,7 +157,7 @@ private slots:
             if (digits + 12 > address->contentsRect().width())
                 problems << QStringLiteral("lineEditAddress shows fewer than four digits (%1 > %2)")
                                 .arg(digits + 12).arg(address->contentsRect().width());
-            problems << WindowLook::cutTexts(&window);
+            problems << WindowLook::cutTexts(&window) << WindowLook::untranslatedTexts(&window);
 
             DialogSettings dialog(&window);
             dialog.show();
@@ -163,7 +167,7 @@ private slots:
             for (int row = 0; row < pages->count(); ++row) {
                 pages->setCurrentRow(row);
                 QTest::qWait(50);
-                for (const QString& problem : WindowLook::cutTexts(&dialog)) {
+                for (const QString& problem : WindowLook::cutTexts(&dialog) + WindowLook::untranslatedTexts(&dialog)) {
                     if (!problems.contains(problem))
                         problems << problem;
                 }
@@ -239,6 +243,72 @@ private slots:
                                 .arg(ratio, 0, 'f', 2);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // Qt's own texts follow the interface language: the buttons of a
+    // question, the labels of the file dialog, and the window title.
+    void qtTextsInTheInterfaceLanguage()
+    {
+        WindowLook::FirstStart start(QStringLiteral(":translator/QtLanguage_ru"));
+        QVERIFY(start.isValid());
+        QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QString::fromUtf8("Да"));
+        QCOMPARE(question.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QString::fromUtf8("Нет"));
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        auto* lookIn = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        QVERIFY(lookIn);
+        QVERIFY2(!lookIn->text().contains(QLatin1String("Look in")), qPrintable(lookIn->text()));
+        QVERIFY(Utils::windowTitle().startsWith(QString::fromUtf8("Конфигуратор счетчиков Кварн DLMS - ")));
+    }
+
+    // The window opens within the screen: at the first start and from a
+    // place stored on a larger screen. Where the screen is smaller than the
+    // window can be (the offscreen one), it starts at the screen's edge.
+    void opensWithinTheScreen_data()
+    {
+        const MainWindowSettings defaults = AppSettings::defaultMainWindowSettings();
+        QTest::addColumn<QRect>("stored");
+        QTest::newRow("first start") << QRect(defaults.x, defaults.y, defaults.width, defaults.height);
+        QTest::newRow("beyond the right edge") << QRect(2200, 300, 700, 400);
+        QTest::newRow("above the top") << QRect(10, -500, 600, 400);
+        QTest::newRow("larger than the screen") << QRect(0, 0, 3000, 2000);
+    }
+    void opensWithinTheScreen()
+    {
+        QFETCH(QRect, stored);
+        MainWindowSettings* settings = AppSettings::instance()->mainWindowSettings();
+        const MainWindowSettings before = *settings;
+        settings->x = stored.x();
+        settings->y = stored.y();
+        settings->width = stored.width();
+        settings->height = stored.height();
+        settings->fullscreen = false;
+        Dictionary::DictionaryControl dictionaries;
+        DlmsApp::Core core(&dictionaries);
+        QRect shown;
+        QRect available;
+        QSize least;
+        {
+            MainWindow window(&core);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            available = window.screen()->availableGeometry();
+            shown = window.frameGeometry();
+            least = window.minimumSizeHint();
+        }
+        *settings = before;
+        const QString where = QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                  .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                  .arg(available.width()).arg(available.height());
+        if (least.width() <= available.width())
+            QVERIFY2(shown.left() >= available.left() && shown.right() <= available.right(), qPrintable(where));
+        else
+            QVERIFY2(shown.left() == available.left(), qPrintable(where));
+        if (least.height() <= available.height())
+            QVERIFY2(shown.top() >= available.top() && shown.bottom() <= available.bottom(), qPrintable(where));
+        else
+            QVERIFY2(shown.top() == available.top(), qPrintable(where));
     }
 
     // The about box's link stands on its picture: it must read there in every skin.

@@ -15,6 +15,7 @@
 #include "DictionaryControl.h"
 #include "DlmsAppCore.h"
 #include "MainWindow.h"
+#include "QtTranslation.h"
 #include "ResourcePaths.h"
 #include "SimDlmsLink.h"
 #include "SimDlmsServer.h"
@@ -150,6 +151,42 @@ bool saveProfilePage(MainWindow& window, const QDir& output, const QString& pref
     return save(&window, output, prefix + QStringLiteral("page-measurement-profile"));
 }
 
+// The editor windows of the extended GSM settings, HDLC and local port
+// objects, read, at the size and place the program gives them.
+bool saveEditorWindows(WidgetObjectSelector* tab, QTreeView* view, const QDir& output, const QString& prefix)
+{
+    const QList<QPair<QString, QString>> objects = {
+        {QStringLiteral("0.0.128.10.2.255"), QStringLiteral("extended-gsm")},
+        {QStringLiteral("0.0.22.0.0.255"), QStringLiteral("hdlc")},
+        {QStringLiteral("0.0.20.0.0.255"), QStringLiteral("local-port")},
+    };
+    bool ok = true;
+    for (const auto& object : objects) {
+        const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, object.first,
+                                                           1, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty()) {
+            std::fprintf(stderr, "%s is not in the device objects\n", qPrintable(object.first));
+            ok = false;
+            continue;
+        }
+        const QWidgetList before = qApp->topLevelWidgets();
+        tab->openEditor(found.first());
+        QWidget* editor = nullptr;
+        for (QWidget* widget : qApp->topLevelWidgets()) {
+            if (!before.contains(widget) && widget->isVisible())
+                editor = widget;
+        }
+        if (!editor)
+            return false;
+        if (auto* read = editor->findChild<QPushButton*>(QStringLiteral("pushButtonRead")))
+            read->click();
+        waitFor([] { return false; }, 1000);
+        ok &= save(editor, output, prefix + QStringLiteral("connected-editor-") + object.second);
+        delete editor;
+    }
+    return ok;
+}
+
 // The "Device objects" tab with the script tables shown, and the editor a
 // double click opens, after its "Read".
 bool saveDeviceObjects(MainWindow& window, const QDir& output, const QString& prefix)
@@ -194,6 +231,7 @@ bool saveDeviceObjects(MainWindow& window, const QDir& output, const QString& pr
         tree->expandAll();
     ok &= save(editor, output, prefix + QStringLiteral("connected-device-objects-editor"));
     delete editor;
+    ok &= saveEditorWindows(tab, view, output, prefix);
     tabs->setCurrentIndex(0);
     return ok;
 }
@@ -241,7 +279,7 @@ bool shootConnected(Dictionary::DictionaryControl& dictionaries, quint16 port, i
     bool ok = false;
     {
         MainWindow window(core);
-        window.resize(1280, 900);
+        window.resize(1280, 720);
         window.show();
         auto* page = window.findChild<WidgetConnection*>();
         if (openThroughPage(page, port, client, password, core))
@@ -281,9 +319,8 @@ bool saveConnected(Dictionary::DictionaryControl& dictionaries, const QDir& outp
     bool ok = false;
     {
         MainWindow window(core);
-        // The size a first start opens with.
-        const MainWindowSettings defaults = AppSettings::defaultMainWindowSettings();
-        window.resize(defaults.width, defaults.height);
+        // A common small screen: every page must fit it.
+        window.resize(1280, 720);
         window.show();
         auto* page = window.findChild<WidgetConnection*>();
         if (openThroughPage(page, meter.port(), 0, QString(), core)) {
@@ -474,12 +511,16 @@ bool saveMeterPages(Dictionary::DictionaryControl& dictionaries, const QDir& out
     }
     dictionaries.addCollection(collection);
 
+    // Started with "update": the firmware page shows on the maker's meter too.
+    AppSettings::instance()->setStartModeForTests(AppSettings::Update);
     return shootConnected(
         dictionaries, meter.port(), 0, QString(), "the simulated meter of firmware 1.17.0 did not become ready",
         [&](MainWindow& window) {
             bool ok = true;
             auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-            QList<QPair<QString, QString>> pages = {{QStringLiteral("WidgetDiagrams"), QStringLiteral("pushButtonRead")}};
+            QList<QPair<QString, QString>> pages = {{QStringLiteral("WidgetDiagrams"), QStringLiteral("pushButtonRead")},
+                                                    {QStringLiteral("WidgetCurrentEnergy"), QStringLiteral("pushButton")},
+                                                    {QStringLiteral("EditorImageTransfer"), QStringLiteral("pushButtonRead")}};
             if (!onePhase)
                 pages << qMakePair(QStringLiteral("WidgetLimiters"), QStringLiteral("pushButtonRead"))
                       << qMakePair(QStringLiteral("WidgetDisconnectControl"), QStringLiteral("pushButtonRead"))
@@ -497,7 +538,10 @@ bool saveMeterPages(Dictionary::DictionaryControl& dictionaries, const QDir& out
                     continue;
                 }
                 AwesomeTab* page = *found;
-                tree->setCurrentItem(tree->topLevelItem(int(found - all.cbegin())));
+                for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                    if ((*it)->text(0) == page->title() && !(*it)->isHidden())
+                        tree->setCurrentItem(*it);
+                }
                 waitFor([&window, page] { return window.currentPage() == page; }, 5000);
                 if (auto* read = page->findChild<QPushButton*>(wanted.second)) {
                     waitFor([read] { return read->isEnabled(); }, 5000);
@@ -551,6 +595,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     app.installTranslator(&translator);
+    QTranslator qtTranslator;
+    if (language == QLatin1String("ru_RU") && Utils::loadQtTranslation(qtTranslator, language))
+        app.installTranslator(&qtTranslator);
     QApplication::setStyle(QStringLiteral("fusion"));
 
     const QList<QPair<QString, QString>> skins = {

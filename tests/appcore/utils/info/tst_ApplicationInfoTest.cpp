@@ -77,8 +77,8 @@ private slots:
         ScopedEnv userNameEnv("USERNAME", userName);
 
         QCOMPARE(Utils::userName(), shown);
-        QCOMPARE(Utils::windowTitle(),
-                 "Конфигуратор счетчиков Кварн DLMS - " + Utils::version() + " [" + shown + "]");
+        // English here: no translation is installed.
+        QCOMPARE(Utils::windowTitle(), "Quarn DLMS meter configurator - " + Utils::version() + " [" + shown + "]");
     }
 };
 
