@@ -9,6 +9,7 @@
 // link's default), --pdu the client's APDU size (default 1024, the presets').
 #include "AssociationSettings.h"
 #include "BenchChildMeter.h"
+#include "BenchLoadProfile.h"
 #include "DlmsCommand.h"
 #include "DlmsCore.h"
 #include "HdlcCore.h"
@@ -30,36 +31,15 @@
 
 namespace {
 
-const DLMS::Obis ProfileName(QStringLiteral("1.0.99.1.0.255"));
-constexpr int Columns = 8;
-
-// Each entry: the capture time, six energy registers and a status byte.
-void addProfile(SimDlmsServer& server, int entries)
-{
-    QVector<DLMS::CaptureObject> columns{{8, DLMS::Obis(QStringLiteral("0.0.1.0.0.255")), 2}};
-    for (int c = 1; c <= 6; ++c)
-        columns.append({3, DLMS::Obis(QStringLiteral("1.0.%1.8.0.255").arg(c)), 2});
-    columns.append({1, DLMS::Obis(QStringLiteral("0.0.96.10.1.255")), 2});
-
-    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
-    QVector<QVector<DLMS::Variant>> rows;
-    rows.reserve(entries);
-    for (int i = 0; i < entries; ++i) {
-        QVector<DLMS::Variant> row{DLMS::Variant(start.addSecs(qint64(i) * 900), 0, 0)};
-        for (int c = 0; c < 6; ++c)
-            row << DLMS::Variant(quint32(i * 7 + c * 100000));
-        row << DLMS::Variant(quint8(i % 256));
-        rows << row;
-    }
-    server.addProfile(ProfileName, columns, rows, 900);
-}
+using Bench::ProfileName;
+using Bench::Columns;
 
 // The meter's side: serves until its standard input closes, then prints its
 // own CPU time.
 int serve(QCoreApplication& app, int entries, int info)
 {
     SimDlmsServer server;
-    addProfile(server, entries);
+    Bench::addLoadProfile(server, entries);
     SimMeter meter;
     SimMeter::Settings settings;
     settings.maxInfoTransmit = quint16(info);

@@ -3066,14 +3066,6 @@ Not written: %1</source>
         <translation>Выполнить калибровку VPP? Прибор учета заново измерит коэффициенты VPP и заменит хранимые, что изменит его измерительное состояние.</translation>
     </message>
     <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
-    </message>
-    <message>
         <source>%0: VPP calibration was not sent: the meter is not ready.</source>
         <translation>%0: калибровка VPP не отправлена: прибор учета не готов.</translation>
     </message>
@@ -5559,6 +5551,17 @@ Don&apos;t turn off the device power!</source>
     </message>
 </context>
 <context>
+    <name>QuestionBox</name>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+</context>
+<context>
     <name>RegisterActivationAssignmentModel</name>
     <message>
         <source>Class</source>
@@ -7489,14 +7492,6 @@ Are you sure you want to continue?</source>
     <message>
         <source>Are you sure you want to reset event counters?</source>
         <translation>Вы уверены, что хотите сбросить счетчики событий?</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
     </message>
     <message>
         <source>Write</source>

@@ -32,23 +32,6 @@ bool isFloatingPoint(const DLMS::Variant& value)
     return value.type() == DLMS::Float32 || value.type() == DLMS::Float64;
 }
 
-// The full integer of a 64-bit tag and the fraction of a floating-point one;
-// the other tags keep their usual reading.
-double numericReading(const DLMS::Variant& value)
-{
-    switch (value.type()) {
-    case DLMS::Long64Unsigned:
-        return double(value.toUInt64());
-    case DLMS::Long64:
-        return double(value.toInt64());
-    case DLMS::Float32:
-    case DLMS::Float64:
-        return value.value().toDouble();
-    default:
-        return double(value.toInt());
-    }
-}
-
 // Truncated toward zero, then the low 32 bits of that integer; exact for any
 // finite double, where a cast beyond the 64-bit range would be undefined.
 quint32 low32Bits(double value)
@@ -332,7 +315,7 @@ double DictionaryHelper::applyScalar(const DLMS::CaptureObject& captureObject, q
 double DictionaryHelper::applyScalar(const DLMS::CaptureObject& captureObject,
                                      const DLMS::Variant& raw) const
 {
-    const double value = isFloatingPoint(raw) ? numericReading(raw)
+    const double value = isFloatingPoint(raw) ? raw.value().toDouble()
         : raw.type() == DLMS::Long64Unsigned  ? double(raw.toUInt64())
                                               : double(raw.toInt64());
     const int scaler = scalerOf(captureObject);

@@ -6,6 +6,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
+#include "QuestionBox.h"
 #include "ValueForm.h"
 #include "ui_EditorCalibration.h"
 
@@ -222,20 +223,8 @@ void EditorCalibration::writeStartCurrent()
 
 void EditorCalibration::calibrateVPP()
 {
-    QPointer<EditorCalibration> self(this);
-    // On the heap: the editor, its parent, may go while the box is open.
-    QPointer<QMessageBox> box = new QMessageBox(
-        QMessageBox::Question, Utils::applicationTitle(),
-        tr("Calibrate VPP? The meter measures its VPP factors anew and replaces the ones it holds, which changes "
-           "its measuring state."),
-        QMessageBox::NoButton, this);
-    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box->button(QMessageBox::Yes)->setText(tr("Yes"));
-    box->button(QMessageBox::No)->setText(tr("No"));
-    box->setDefaultButton(QMessageBox::No);
-    const int answer = box->exec();
-    delete box;
-    if (!self || answer != QMessageBox::Yes)
+    if (!askYesNo(this, tr("Calibrate VPP? The meter measures its VPP factors anew and replaces the ones it holds, "
+                           "which changes its measuring state.")))
         return;
     m_vppRunning = m_object->calibrateVPP();
     if (!m_vppRunning)

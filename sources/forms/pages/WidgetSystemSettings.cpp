@@ -8,6 +8,7 @@
 #include "DlmsCore.h"
 #include "EditorAttribute.h"
 #include "HdlcCore.h"
+#include "QuestionBox.h"
 #include "ValueForm.h"
 #include "ui_WidgetSystemSettings.h"
 
@@ -418,19 +419,8 @@ void WidgetSystemSettings::runCommand(DlmsData* object, const QString& question,
     if (m_commandRunning)
         return;
     QPointer<WidgetSystemSettings> self(this);
-    if (!question.isEmpty()) {
-        // On the heap: the page, its parent, may go while the box is open.
-        QPointer<QMessageBox> box =
-            new QMessageBox(QMessageBox::Question, Utils::applicationTitle(), question, QMessageBox::NoButton, this);
-        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box->button(QMessageBox::Yes)->setText(tr("Yes"));
-        box->button(QMessageBox::No)->setText(tr("No"));
-        box->setDefaultButton(QMessageBox::No);
-        const int answer = box->exec();
-        delete box;
-        if (!self || answer != QMessageBox::Yes)
-            return;
-    }
+    if (!question.isEmpty() && !askYesNo(this, question))
+        return;
     if (!sync) {
         submit(object, DLMS::Variant(true), false);
         return;
