@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 
 #include <cstdio>
@@ -154,6 +155,11 @@ int main(int argc, char* argv[])
     journals.first()->setCheckState(0, Qt::Checked);
     dialog.findChild<QRadioButton*>(QStringLiteral("radioButtonAllEntries"))->setChecked(true);
     auto* start = dialog.findChild<QPushButton*>(QStringLiteral("startReportPushButton"));
+    // The engineer clicks a dialog already on the screen: painting it the
+    // first time is not the run's work.
+    if (!Bench::waitFor([&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }, 30000))
+        return fail("the dialog was not shown");
+    Bench::waitFor([] { return false; }, 200);
 
     // The window's responsiveness: the longest gap between ticks of a 10 ms timer.
     QElapsedTimer sinceTick;

@@ -9,11 +9,43 @@ namespace {
 constexpr quint16 YearNotSpecified = 0xFFFF;
 constexpr quint8 NotSpecified = 0xFF;
 
-QString field(quint8 value)
+// Two digits at least, "*" when not specified. Appended in place: a long
+// profile shows one text per entry.
+void appendField(QString& out, quint8 value)
 {
-    if (value == NotSpecified)
-        return QStringLiteral("*");
-    return QString::asprintf("%.2d", int(value));
+    if (value == NotSpecified) {
+        out += QLatin1Char('*');
+        return;
+    }
+    if (value >= 100)
+        out += QLatin1Char(char('0' + value / 100));
+    out += QLatin1Char(char('0' + value / 10 % 10));
+    out += QLatin1Char(char('0' + value % 10));
+}
+
+void appendDate(QString& out, const Date& date)
+{
+    appendField(out, date.day);
+    out += QLatin1Char('.');
+    appendField(out, date.month);
+    out += QLatin1Char('.');
+    if (date.year == YearNotSpecified)
+        out += QLatin1Char('*');
+    else
+        out += QLatin1String(QByteArray::number(date.year));
+}
+
+void appendTime(QString& out, const Time& time, bool withHundredths)
+{
+    appendField(out, time.hour);
+    out += QLatin1Char(':');
+    appendField(out, time.minute);
+    out += QLatin1Char(':');
+    appendField(out, time.second);
+    if (withHundredths) {
+        out += QLatin1Char(':');
+        appendField(out, time.hundredths);
+    }
 }
 
 bool below(quint8 value, quint8 limit)
@@ -90,8 +122,10 @@ QDate Date::toQDate() const
 
 QString Date::toString() const
 {
-    const QString yearText = year == YearNotSpecified ? QStringLiteral("*") : QString::number(year);
-    return QStringLiteral("%0.%1.%2").arg(field(day), field(month), yearText);
+    QString text;
+    text.reserve(11);
+    appendDate(text, *this);
+    return text;
 }
 
 Time::Time()
@@ -157,11 +191,10 @@ QTime Time::toQTime() const
 
 QString Time::toString(bool withHundredths) const
 {
-    if (withHundredths) {
-        return QStringLiteral("%0:%1:%2:%3")
-            .arg(field(hour), field(minute), field(second), field(hundredths));
-    }
-    return QStringLiteral("%0:%1:%2").arg(field(hour), field(minute), field(second));
+    QString text;
+    text.reserve(15);
+    appendTime(text, *this, withHundredths);
+    return text;
 }
 
 DateTime::DateTime()
@@ -207,7 +240,12 @@ bool DateTime::isShownAs(const QDateTime& field) const
 
 QString DateTime::toString(bool withHundredths) const
 {
-    return QStringLiteral("%0 %1").arg(date.toString(), time.toString(withHundredths));
+    QString text;
+    text.reserve(27);
+    appendDate(text, date);
+    text += QLatin1Char(' ');
+    appendTime(text, time, withHundredths);
+    return text;
 }
 
 QByteArray& writeDate(QByteArray& out, const Date& date)

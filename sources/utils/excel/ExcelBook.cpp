@@ -62,6 +62,33 @@ bool isNumber(const QVariant& value)
     }
 }
 
+// The length of the number's text, without making the text for whole numbers:
+// a long table has one per cell.
+int numberWidth(const QVariant& value)
+{
+    qulonglong magnitude = 0;
+    int width = 1;
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const qlonglong signedValue = value.toLongLong();
+        if (signedValue < 0)
+            ++width;
+        magnitude = signedValue < 0 ? 0 - qulonglong(signedValue) : qulonglong(signedValue);
+        break;
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        magnitude = value.toULongLong();
+        break;
+    default:
+        return value.toString().size();
+    }
+    for (; magnitude >= 10; magnitude /= 10)
+        ++width;
+    return width;
+}
+
 // A target the engineer marked read-only is kept, also for an administrator,
 // whom the file system would let replace it.
 bool isReplaceable(const QFileInfo& target)
@@ -331,18 +358,24 @@ void ExcelBook::writeCell(const QVariant& value, int row, int column, lxw_format
         keep(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &cell, dateFormat(format)));
         return;
     }
+    // The file format has no NaN or infinity: such a number goes in as its text.
+    if (isNumber(value) && std::isfinite(value.toDouble())) {
+        updateColumnWidth(column, numberWidth(value));
+        keep(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value.toDouble(), format));
+        return;
+    }
     const QString text = value.toString();
     int longest = 0;
-    for (const QStringRef& line : text.splitRef(QLatin1Char('\n')))
-        longest = qMax(longest, line.size());
+    for (int from = 0; from <= text.size();) {
+        int end = text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = text.size();
+        longest = qMax(longest, end - from);
+        from = end + 1;
+    }
     updateColumnWidth(column, longest);
-
-    // The file format has no NaN or infinity: such a number goes in as its text.
-    if (isNumber(value) && std::isfinite(value.toDouble()))
-        keep(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value.toDouble(), format));
-    else
-        keep(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), fitCell(text).toUtf8().constData(),
-                                    format));
+    keep(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), fitCell(text).toUtf8().constData(),
+                                format));
 }
 
 void ExcelBook::keep(int error)

@@ -176,10 +176,30 @@ QVariant dateTimeCell(const DLMS::DateTime& value)
 
 QVariant dateTimeCell(const QString& text)
 {
-    // Only the program's own text of a real moment parses; any "*" does not.
+    // Only the program's own text of a real moment is a date; any "*" is not.
+    // Read by position: the general format parser cost most of a report's save.
     if (text.size() != dateTimeFormat.size())
         return text;
-    const QDateTime moment = QDateTime::fromString(text, dateTimeFormat);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar expected = dateTimeFormat.at(i);
+        const bool digit = expected.isLetter();
+        const ushort c = text.at(i).unicode();
+        if (digit ? (c < '0' || c > '9') : c != expected.unicode())
+            return text;
+    }
+    const auto number = [&text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i)
+            value = value * 10 + (text.at(i).unicode() - '0');
+        return value;
+    };
+    // A moment local time skips is not valid either.
+    const QDate date(number(6, 4), number(3, 2), number(0, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    // A whole date-time takes an invalid time for midnight.
+    if (!date.isValid() || !time.isValid())
+        return text;
+    const QDateTime moment(date, time, Qt::LocalTime);
     if (moment.isValid())
         return moment;
     return text;
