@@ -316,15 +316,10 @@ QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* par
         QWidget* viewport = page->parentWidget();
         auto* holder = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
         if (!holder || holder->objectName() != QLatin1String("pageScrollArea") || holder->viewport() != viewport
-            || holder->widget() || m_holders.key(holder, nullptr)) {
+            || holder->widget())
             holder = newHolder();
-            holder->setWidget(page);
-            keepHeaderTextsWhole(page);
-        } else {
-            // The holder takes its page when first shown: placed before, it
-            // would size and so polish every page at the start.
-            holder->installEventFilter(this);
-        }
+        holder->setWidget(page);
+        keepHeaderTextsWhole(page);
         m_holders.insert(page, holder);
         ui->tabWidget->addTab(holder, page->title());
         m_holderConnections << connect(page, &QObject::destroyed, holder, [this, page, holder] {
@@ -415,16 +410,16 @@ void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 
 AwesomeTab* MainWindow::currentPage() const
 {
-    auto* holder = qobject_cast<QScrollArea*>(ui->tabWidget->currentWidget());
-    return holder ? m_holders.key(holder, nullptr) : nullptr;
+    const auto* holder = qobject_cast<QScrollArea*>(ui->tabWidget->currentWidget());
+    return holder ? qobject_cast<AwesomeTab*>(holder->widget()) : nullptr;
 }
 
 QList<AwesomeTab*> MainWindow::pages() const
 {
     QList<AwesomeTab*> list;
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
-        if (auto* holder = qobject_cast<QScrollArea*>(ui->tabWidget->widget(i))) {
-            if (AwesomeTab* page = m_holders.key(holder, nullptr))
+        if (const auto* holder = qobject_cast<QScrollArea*>(ui->tabWidget->widget(i))) {
+            if (auto* page = qobject_cast<AwesomeTab*>(holder->widget()))
                 list << page;
         }
     }
@@ -437,14 +432,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     // the texts shown: the pane follows every new layout of its contents.
     if (watched == ui->widget_2 && event->type() == QEvent::LayoutRequest)
         fitLeftPane();
-    if (event->type() == QEvent::Show) {
-        auto* holder = qobject_cast<QScrollArea*>(watched);
-        AwesomeTab* page = holder && !holder->widget() ? m_holders.key(holder, nullptr) : nullptr;
-        if (page) {
-            holder->setWidget(page);
-            keepHeaderTextsWhole(page);
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
