@@ -80,8 +80,8 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
     for (QPushButton* button : {m_ui->pushButtonRead, m_ui->pushButtonWrite})
         button->setMaximumWidth(qMax(button->maximumWidth(), button->sizeHint().width()));
     for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->spinBox, m_ui->lineEdit, m_ui->comboBox,
-                                                          m_ui->dateEdit, m_ui->timeEdit, m_ui->dateTimeEdit,
-                                                          m_ui->doubleSpinBox, m_ui->widgetBoolType})
+                                                          m_ui->dateTimeEdit, m_ui->doubleSpinBox,
+                                                          m_ui->widgetBoolType})
         widget->hide();
     m_ui->dateTimeEdit->setMinimumDateTime(unspecifiedDateTime());
     m_ui->dateTimeEdit->setSpecialValueText(QStringLiteral("_._._  _:_:_"));
@@ -248,7 +248,7 @@ QString EditorAttribute::text() const
     if (m_ui->comboBox->isVisibleTo(this))
         return m_ui->comboBox->currentText();
     for (const QAbstractSpinBox* box : std::initializer_list<const QAbstractSpinBox*>{
-             m_ui->spinBox, m_ui->doubleSpinBox, m_ui->dateTimeEdit, m_ui->dateEdit, m_ui->timeEdit}) {
+             m_ui->spinBox, m_ui->doubleSpinBox, m_ui->dateTimeEdit}) {
         if (box->isVisibleTo(this))
             return box->text();
     }
@@ -348,7 +348,7 @@ void EditorAttribute::diactivate()
 void EditorAttribute::clearContent()
 {
     for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
-             m_ui->spinBox, m_ui->dateEdit, m_ui->timeEdit, m_ui->dateTimeEdit, m_ui->doubleSpinBox}) {
+             m_ui->spinBox, m_ui->dateTimeEdit, m_ui->doubleSpinBox}) {
         box->hide();
         box->setReadOnly(true);
     }

@@ -224,19 +224,9 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     ui->setupUi(this);
     m_timer->setInterval(1000);
 
-    // Display text to minutes east of UTC now; the map orders the texts by code.
-    QMap<QString, int> zones;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
-    for (const QByteArray& id : ids) {
-        const QTimeZone zone(id);
-        if (!zone.isValid())
-            continue;
-        zones.insert(zone.displayName(QTimeZone::GenericTime, QTimeZone::OffsetName), zone.offsetFromUtc(now) / 60);
-    }
-    ui->comboBoxTimeZone->addItem(tr("Undefined"));
-    for (auto it = zones.cbegin(); it != zones.cend(); ++it)
-        ui->comboBoxTimeZone->addItem(it.key(), it.value());
+    // The zones' names cost most of the page's start: the box is filled when
+    // it is first shown or the page is first activated.
+    ui->comboBoxTimeZone->installEventFilter(this);
 
     ui->dateDeviceTime->setMinimumDateTime(QDateTime::fromSecsSinceEpoch(0));
     ui->dateDeviceTime->setSpecialValueText(QString::fromLatin1(clockPlaceholder));
@@ -315,6 +305,41 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     startLife();
 }
 
+void EditorClock::fillTimeZones()
+{
+    QComboBox* box = ui->comboBoxTimeZone;
+    if (box->count() > 0)
+        return;
+    // Display text to minutes east of UTC now; the map orders the texts by code.
+    QMap<QString, int> zones;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
+    for (const QByteArray& id : ids) {
+        const QTimeZone zone(id);
+        if (!zone.isValid())
+            continue;
+        zones.insert(zone.displayName(QTimeZone::GenericTime, QTimeZone::OffsetName), zone.offsetFromUtc(now) / 60);
+    }
+    const QSignalBlocker quiet(box);
+    box->addItem(tr("Undefined"));
+    for (auto it = zones.cbegin(); it != zones.cend(); ++it)
+        box->addItem(it.key(), it.value());
+    // Until the meter's zone is read the box shows none, as after clearContent().
+    box->setCurrentIndex(-1);
+    // The width the box took while empty goes: it sizes itself by the zones.
+    const QComboBox::SizeAdjustPolicy policy = box->sizeAdjustPolicy();
+    box->setSizeAdjustPolicy(policy == QComboBox::AdjustToContents ? QComboBox::AdjustToContentsOnFirstShow
+                                                                   : QComboBox::AdjustToContents);
+    box->setSizeAdjustPolicy(policy);
+}
+
+bool EditorClock::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->comboBoxTimeZone && event->type() == QEvent::Show)
+        fillTimeZones();
+    return AwesomeTab::eventFilter(watched, event);
+}
+
 EditorClock::~EditorClock()
 {
     delete ui;
@@ -323,6 +348,7 @@ EditorClock::~EditorClock()
 
 void EditorClock::activate()
 {
+    fillTimeZones();
     Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
     setWindowTitle(QStringLiteral("%1 - %2").arg(tr("Clock"), helper->objectName(m_logicalName)));
     const Dictionary::Object* description =
@@ -491,6 +517,7 @@ void EditorClock::onUpdateTime()
 
 void EditorClock::onUpdateTimeZone()
 {
+    fillTimeZones();
     const int minutes = -int(m_clock->timeZone());
     int current = 0;
     for (int i = 1; i < ui->comboBoxTimeZone->count(); ++i) {

@@ -21,6 +21,7 @@ public:
     ~EditorClock() override;
 
     void activate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void diactivate() override;
 
     static const QMap<quint8, const char*> clockBaseNames;
@@ -35,6 +36,7 @@ private:
     void updateSystemTime();
     void updateTimeDiscrepancy();
     void tick();
+    void fillTimeZones();
     void followSystemCheck(bool system);
 
     void onUpdateTime();

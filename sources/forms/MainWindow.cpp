@@ -53,6 +53,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -174,28 +175,28 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     // The meter pages, in the tree's order. The tariff schedule page, not
     // built yet, keeps its place before the activity calendar
     // (activityCalendarName).
-    addPage(new WidgetServiceInfo(m_core, this), nullptr);
-    addPage(new WidgetDeviceState(m_core, this), nullptr);
-    addPage(new WidgetCurrentValues(m_core, this), nullptr);
-    addPage(new WidgetCurrentEnergy(m_core, this), nullptr);
-    addPage(new EditorClock(m_core, DLMS::Obis(), this), nullptr);
-    addPage(new WidgetMeasurementProfiles(m_core, this), nullptr);
-    addPage(new WidgetProfiles(m_core, this), nullptr);
-    addPage(new EditorSpecialDays(m_core, DLMS::Obis(), this), nullptr);
-    addPage(new WidgetTariffShedule(m_core, this), nullptr);
-    addPage(new EditorActivityCalendar(m_core, activityCalendarName, this), nullptr);
-    addPage(new WidgetDisconnectControl(m_core, this), nullptr);
-    addPage(new WidgetLimiters(m_core, this), nullptr);
-    addPage(new WidgetConfigModules(m_core, this), nullptr);
-    addPage(new WidgetCalibration(m_core, this), nullptr);
-    addPage(new EditorLcdSetting(m_core, DLMS::Obis(), this), nullptr);
-    addPage(new WidgetLcd(m_core, this), nullptr);
-    addPage(new WidgetDiagrams(m_core, this), nullptr);
-    addPage(new WidgetControls(m_core, this), nullptr);
-    addPage(new WidgetSystemSettings(m_core, this), nullptr);
-    addPage(new WidgetAccessSetting(m_core, this), nullptr);
+    addPage(new WidgetServiceInfo(m_core, holderViewport()), nullptr);
+    addPage(new WidgetDeviceState(m_core, holderViewport()), nullptr);
+    addPage(new WidgetCurrentValues(m_core, holderViewport()), nullptr);
+    addPage(new WidgetCurrentEnergy(m_core, holderViewport()), nullptr);
+    addPage(new EditorClock(m_core, DLMS::Obis(), holderViewport()), nullptr);
+    addPage(new WidgetMeasurementProfiles(m_core, holderViewport()), nullptr);
+    addPage(new WidgetProfiles(m_core, holderViewport()), nullptr);
+    addPage(new EditorSpecialDays(m_core, DLMS::Obis(), holderViewport()), nullptr);
+    addPage(new WidgetTariffShedule(m_core, holderViewport()), nullptr);
+    addPage(new EditorActivityCalendar(m_core, activityCalendarName, holderViewport()), nullptr);
+    addPage(new WidgetDisconnectControl(m_core, holderViewport()), nullptr);
+    addPage(new WidgetLimiters(m_core, holderViewport()), nullptr);
+    addPage(new WidgetConfigModules(m_core, holderViewport()), nullptr);
+    addPage(new WidgetCalibration(m_core, holderViewport()), nullptr);
+    addPage(new EditorLcdSetting(m_core, DLMS::Obis(), holderViewport()), nullptr);
+    addPage(new WidgetLcd(m_core, holderViewport()), nullptr);
+    addPage(new WidgetDiagrams(m_core, holderViewport()), nullptr);
+    addPage(new WidgetControls(m_core, holderViewport()), nullptr);
+    addPage(new WidgetSystemSettings(m_core, holderViewport()), nullptr);
+    addPage(new WidgetAccessSetting(m_core, holderViewport()), nullptr);
     // The firmware page is always the last.
-    addPage(new EditorImageTransfer(m_core, DLMS::Obis(), this), nullptr);
+    addPage(new EditorImageTransfer(m_core, DLMS::Obis(), holderViewport()), nullptr);
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     if (ui->treeWidget->topLevelItemCount() > 0)
@@ -308,15 +309,36 @@ void MainWindow::addPage(AwesomeTab* page, QTreeWidgetItem* parent)
     };
 }
 
+QScrollArea* MainWindow::newHolder()
+{
+    // A page wider or taller than the room it gets scrolls, so that no page
+    // takes the left pane's room or widens the window. Built in the tab
+    // widget's stack, as a page is built in its viewport: under the style
+    // sheet each move of a built widget to another parent polishes it again,
+    // with all its children.
+    auto* stack = ui->tabWidget->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* holder = new QScrollArea(stack ? static_cast<QWidget*>(stack) : ui->tabWidget);
+    holder->setObjectName(QStringLiteral("pageScrollArea"));
+    holder->setFrameShape(QFrame::NoFrame);
+    holder->setWidgetResizable(true);
+    return holder;
+}
+
+QWidget* MainWindow::holderViewport()
+{
+    return newHolder()->viewport();
+}
+
 QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* parent)
 {
     if (!m_holders.contains(page)) {
-        // A page wider or taller than the room it gets scrolls, so that no
-        // page takes the left pane's room or widens the window.
-        auto* holder = new QScrollArea(ui->tabWidget);
-        holder->setObjectName(QStringLiteral("pageScrollArea"));
-        holder->setFrameShape(QFrame::NoFrame);
-        holder->setWidgetResizable(true);
+        // A page built in a fresh holder's viewport stays there; any other
+        // (a sub-page its page built) moves into a new one.
+        QWidget* viewport = page->parentWidget();
+        auto* holder = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+        if (!holder || holder->objectName() != QLatin1String("pageScrollArea") || holder->viewport() != viewport
+            || holder->widget())
+            holder = newHolder();
         holder->setWidget(page);
         keepHeaderTextsWhole(page);
         m_holders.insert(page, holder);

@@ -15,6 +15,7 @@
 
 class AwesomeTab;
 class QLabel;
+class QScrollArea;
 class QTimer;
 class QTreeWidgetItem;
 class WidgetConnection;
@@ -69,6 +70,9 @@ private:
     void fitLeftPane();
     QList<int> widenedLeftPane(QList<int> sizes);
     void restoreWindowSettings();
+    QScrollArea* newHolder();
+    // The parent a page is built in: the viewport of a new holder.
+    QWidget* holderViewport();
     QTreeWidgetItem* registerPage(AwesomeTab* page, QTreeWidgetItem* parent);
     void forgetItems(QTreeWidgetItem* item);
     void rebuildSubPages(AwesomeTab* page, QTreeWidgetItem* item);

@@ -88,8 +88,10 @@ WidgetDeviceState::WidgetDeviceState(DlmsApp::Core* core, QWidget* parent)
     m_ui->setupUi(this);
     m_groups.reserve(stateGroups.size());
     for (const StateGroup& group : stateGroups) {
+        // Each row is built in its box: moved there later, it would be styled twice.
+        const QString title = tr(group.title);
         for (const DLMS::Obis& name : group.names)
-            addEditor(tr(group.title), new EditorAttribute(core, name, 2, this, true, true));
+            addEditor(title, new EditorAttribute(core, name, 2, groupBox(title), true, true));
     }
     createRelayGroup(tr(relayTitle));
 
@@ -122,18 +124,26 @@ WidgetDeviceState::~WidgetDeviceState()
     delete m_secondLock;
 }
 
+QGroupBox* WidgetDeviceState::groupBox(const QString& title)
+{
+    auto group = std::find_if(m_groups.begin(), m_groups.end(), [&title](const Group& g) { return g.title == title; });
+    if (group != m_groups.end())
+        return group->box;
+    auto* box = new QGroupBox(title, m_ui->verticalLayout_3->parentWidget());
+    box->setLayout(new QVBoxLayout);
+    m_ui->verticalLayout_3->addWidget(box);
+    m_groups.append(Group{title, box, {}});
+    return box;
+}
+
 void WidgetDeviceState::addEditor(const QString& title, EditorAttribute* editor)
 {
     auto group = std::find_if(m_groups.begin(), m_groups.end(), [&title](const Group& g) { return g.title == title; });
     if (group == m_groups.end()) {
-        auto* box = new QGroupBox(title, this);
-        box->setLayout(new QVBoxLayout);
-        m_ui->verticalLayout_3->addWidget(box);
-        m_groups.append(Group{title, box, {editor}});
+        groupBox(title);
         group = m_groups.end() - 1;
-    } else {
-        group->editors.append(editor);
     }
+    group->editors.append(editor);
     editor->setReadButtonVisible(false);
     editor->setWriteButtonVisible(false);
     // The page's 12-byte values are the times of its events, as its report reads them.

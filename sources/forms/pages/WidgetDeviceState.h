@@ -47,6 +47,8 @@ public:
 private:
     enum RelayRow { Status, Mode, FirstLock, SecondLock, Number, RelayRowCount };
 
+    // The box of the group with this title, new at the end if there is none.
+    QGroupBox* groupBox(const QString& title);
     void addEditor(const QString& title, EditorAttribute* editor);
     void createRelayGroup(const QString& title);
     void onObjectReadinessChange(bool ready);

@@ -152,10 +152,11 @@ WidgetSystemSettings::WidgetSystemSettings(DlmsApp::Core* core, QWidget* parent)
 
     for (const RowSpec& spec : rowSpecs) {
         const DLMS::Obis name(QString::fromLatin1(spec.logicalName));
-        auto* row = new EditorAttribute(core, name, 2, this, true, true);
+        const QString title = tr(sectionTitles[spec.section]);
+        // Built in its box: moved there later, the row would be styled twice.
+        auto* row = new EditorAttribute(core, name, 2, sectionBox(title), true, true);
         if (name == integrationPeriodName)
             row->setWriteConfirmation(QMessageBox::Question, tr(integrationPeriodWarning));
-        const QString title = tr(sectionTitles[spec.section]);
         addRow(title, row);
         if (name == integrationPeriodName)
             addBillingPeriodRow(title);
@@ -340,7 +341,7 @@ QGroupBox* WidgetSystemSettings::sectionBox(const QString& title)
 {
     Section& section = m_sections[title];
     if (!section.box) {
-        section.box = new QGroupBox(title, this);
+        section.box = new QGroupBox(title, m_ui->verticalLayoutContent->parentWidget());
         new QVBoxLayout(section.box);
         m_ui->verticalLayoutContent->addWidget(section.box);
     }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <memory>
@@ -187,6 +188,43 @@ private slots:
         m_meter->server().setValue(clockUnderTest, 3, DLMS::Variant(qint16(-32768)));
         QVERIFY(readAll(editor));
         QCOMPARE(clockWidget<QComboBox>(&editor, "comboBoxTimeZone")->currentIndex(), 0);
+    }
+
+    // The zone box is filled when first shown or on activation, whichever
+    // comes first: "Undefined", then every zone's offset name by text with
+    // its minutes east of UTC; none selected until the meter's zone is read.
+    void timeZoneItems()
+    {
+        QMap<QString, int> zones;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QByteArray& id : QTimeZone::availableTimeZoneIds()) {
+            const QTimeZone zone(id);
+            if (zone.isValid())
+                zones.insert(zone.displayName(QTimeZone::GenericTime, QTimeZone::OffsetName), zone.offsetFromUtc(now) / 60);
+        }
+        QStringList expected{QStringLiteral("Undefined|")};
+        for (auto it = zones.cbegin(); it != zones.cend(); ++it)
+            expected << it.key() + QLatin1Char('|') + QString::number(it.value());
+        QVERIFY(expected.size() > 10);
+        const auto items = [](EditorClock& editor) {
+            auto* box = clockWidget<QComboBox>(&editor, "comboBoxTimeZone");
+            QStringList list;
+            for (int i = 0; i < box->count(); ++i)
+                list << box->itemText(i) + QLatin1Char('|') + box->itemData(i).toString();
+            return list;
+        };
+
+        EditorClock shown(nullptr, DLMS::Obis());
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QCOMPARE(items(shown), expected);
+        QCOMPARE(clockWidget<QComboBox>(&shown, "comboBoxTimeZone")->currentIndex(), -1);
+
+        QVERIFY(start());
+        EditorClock activated(m_meter->core(), clockUnderTest);
+        QVERIFY(editorWait([&] { return activated.isEnabled(); }));
+        QCOMPARE(items(activated), expected);
+        QCOMPARE(clockWidget<QComboBox>(&activated, "comboBoxTimeZone")->currentIndex(), -1);
     }
 
     // "Set" writes the time the field holds and the zone, then reads both
