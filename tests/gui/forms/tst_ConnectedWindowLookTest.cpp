@@ -151,11 +151,25 @@ class ConnectedWindowLookTest : public QObject
         for (const QString& problem : WindowLook::cutTexts(&window))
             problems << at + problem;
         AwesomeTab* page = window.currentPage();
-        // Not failed yet: most pages still need sideways scrolling here.
+        // A page that fits fails when it scrolls sideways again; these still
+        // scroll in at least one language and are only logged until they fit.
+        static const QStringList pagesThatStillScroll = {
+            QStringLiteral("EditorActivityCalendar"),  QStringLiteral("EditorClock"),
+            QStringLiteral("EditorImageTransfer"),     QStringLiteral("EditorProfileGeneric"),
+            QStringLiteral("WidgetConfigurationGSM"),  QStringLiteral("WidgetConfigurationNbIoT"),
+            QStringLiteral("WidgetConfigurationRF"),   QStringLiteral("WidgetCurrentEnergy"),
+            QStringLiteral("WidgetDiagrams"),          QStringLiteral("WidgetDisconnectControl"),
+            QStringLiteral("WidgetSystemSettings"),    QStringLiteral("WidgetTariffShedule"),
+        };
+        const bool mustFit = !pagesThatStillScroll.contains(QLatin1String(page->metaObject()->className()));
         for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
             if (button->isVisible() && qobject_cast<QPushButton*>(button) && !WindowLook::inViewAcross(button)) {
-                qInfo("%s", qPrintable(at + QStringLiteral("%1 \"%2\" needs sideways scrolling")
-                                                .arg(button->objectName(), button->text())));
+                const QString problem = at + QStringLiteral("%1 \"%2\" needs sideways scrolling")
+                                                 .arg(button->objectName(), button->text());
+                if (mustFit)
+                    problems << problem;
+                else
+                    qInfo("%s [%s]", qPrintable(problem), page->metaObject()->className());
             }
         }
         for (QGraphicsView* view : page->findChildren<QGraphicsView*>()) {
