@@ -196,7 +196,15 @@ class ConnectedWindowLookTest : public QObject
         return tabs;
     }
 
-    static void settle() { QTest::qWait(150); }
+    // Layouts, polish and paints are posted events: the window has settled
+    // when a few rounds of them leave nothing behind.
+    static void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QTest::qWait(10);
+        }
+    }
 
 private slots:
     void initTestCase()
