@@ -8,9 +8,11 @@
 #include "SimMeter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -51,6 +53,15 @@ inline int startChildMeter(QProcess& process, const QStringList& arguments)
     const QRegularExpressionMatch port =
         QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromLatin1(banner));
     return port.hasMatch() ? port.captured(1).toInt() : 0;
+}
+
+// Moves into a fresh working folder (the run's settings, log and files) and
+// starts the meter child with --serve --entries N; the port, or 0.
+inline int startChildMeterInFolder(QTemporaryDir& folder, QProcess& process, int entries)
+{
+    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
+        return 0;
+    return startChildMeter(process, {QStringLiteral("--serve"), QStringLiteral("--entries"), QString::number(entries)});
 }
 
 // Closes the child's input and returns what it printed last (its CPU time).

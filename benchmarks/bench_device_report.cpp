@@ -99,16 +99,12 @@ int main(int argc, char* argv[])
     if (parser.isSet(serveOption))
         return serve(app, entries);
 
-    // A working folder of its own: settings, log and the workbook.
+    // A working folder of its own: settings, the daily log and any workbook.
     QTemporaryDir folder;
-    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
-        return fail("no working folder");
-
     QProcess meterProcess;
-    const int port = Bench::startChildMeter(meterProcess, {QStringLiteral("--serve"), QStringLiteral("--entries"),
-                                                           QString::number(entries)});
+    const int port = Bench::startChildMeterInFolder(folder, meterProcess, entries);
     if (port == 0)
-        return fail("the meter did not start");
+        return fail("no working folder, or the meter did not start");
 
     if (mode == QLatin1String("bare")) {
         Bench::ReadFigures figures;
