@@ -164,7 +164,7 @@ void EditorProfileGeneric::fitRows(int first, int last)
     // Text is measured once per column, at the longest line of a sample of
     // the new rows, and once per row only where a cell has several lines:
     // shaping (and formatting) every cell made a long read cost more than the
-    // reading itself. Numbers are never taller than a line.
+    // reading itself.
     QVector<int> widest(columns, first);
     QVector<int> widestLength(columns, -1);
     QVector<int> tallRows;
@@ -188,11 +188,7 @@ void EditorProfileGeneric::fitRows(int first, int last)
         for (int column = 0; column < columns; ++column) {
             const QModelIndex index = m_model->index(row, column);
             if (!sampled) {
-                const QVariant value = index.data(Qt::UserRole);
-                if (value.type() != QVariant::String)
-                    continue;
-                int ignored = 0;
-                tall = lineLengths(value.toString(), ignored) || tall;
+                tall = tall || m_model->isMultiLine(index);
                 continue;
             }
             int longest = 0;

@@ -306,6 +306,28 @@ QVariant ProfileGenericModel::statusText(const Column& column, const QString& bi
     return lines.join(QLatin1Char('\n'));
 }
 
+bool ProfileGenericModel::isMultiLine(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() == 0 || index.row() < 0 || index.row() >= m_rows.size())
+        return false;
+    const QVector<QVariant>& row = m_rows.at(index.row());
+    const int c = index.column() - 1;
+    if (c >= row.size() || row.at(c).type() != QVariant::String)
+        return false;
+    const QString text = row.at(c).toString();
+    if (c < m_columns.size()) {
+        const Column& column = m_columns.at(c);
+        // The status text has a line for each bit set under its first.
+        if (column.status && isBinaryText(text))
+            return text.contains(QLatin1Char('1'));
+        if (column.enumerated)
+            return data(index).toString().contains(QLatin1Char('\n'));
+        if (column.dateTime)
+            return false;
+    }
+    return text.contains(QLatin1Char('\n'));
+}
+
 QVariant ProfileGenericModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.column() < 0 || index.row() >= m_rows.size())

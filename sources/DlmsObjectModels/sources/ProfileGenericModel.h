@@ -39,6 +39,8 @@ public:
     void flushRows();
     // The rows shown and those that wait.
     int receivedRows() const { return m_rows.size() + m_waitingRows.size(); }
+    // Whether a cell's text has several lines, without building the text.
+    bool isMultiLine(const QModelIndex& index) const;
 
     bool readBuffer();
     bool readCaptureObjects();
