@@ -20,7 +20,8 @@
 #   KALVIO_FUZZ_SANITIZERS=undefined KALVIO_FUZZ_BUILD_DIR=build-fuzz-ubsan \
 #       scripts/fuzz.sh --time 3600 dictionary_readers
 # Long runs try inputs up to their full length from the start (-len_control=0).
-# KALVIO_FUZZ_JOBS caps the compile jobs (default: every core).
+# KALVIO_FUZZ_JOBS caps the compile jobs, KALVIO_FUZZ_RUNNERS the targets run
+# side by side (default: every core for both).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -59,12 +60,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 cmake --build "$BUILD" -j"${KALVIO_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}"
 $build_only && exit 0
 
-failed=()
-for target in "${targets[@]}"; do
+# One target's runs; its log goes to $BUILD/<target>.log, its figures to
+# $BUILD/<target>.result.
+run_target() {
+    local target=$1 limit found corpora start status=0
     if [ -n "$time" ]; then
-        # Long runs build on what earlier long runs found.
-        # Without it libFuzzer grows inputs a few bytes at a time and a run
-        # of minutes never reaches the lengths a target allows.
         limit=(-max_total_time="$time" -len_control=0)
         if [ -f "$ROOT/fuzz/$target.max_len" ]; then
             limit+=(-max_len="$(tr -dc '0-9' <"$ROOT/fuzz/$target.max_len")")
@@ -72,8 +72,7 @@ for target in "${targets[@]}"; do
         found="$BUILD/corpus/$target"
         corpora=("$found" "$ROOT/fuzz/corpus/$target")
     else
-        # The seeds alone and a fixed seed: a failing run repeats with the same command.
-        target_runs=$runs
+        local target_runs=$runs
         if [ -f "$ROOT/fuzz/$target.runs" ]; then
             target_runs=$(tr -dc '0-9' <"$ROOT/fuzz/$target.runs")
             ((runs < target_runs)) && target_runs=$runs
@@ -84,13 +83,39 @@ for target in "${targets[@]}"; do
         corpora=("$found" "$ROOT/fuzz/corpus/$target")
     fi
     mkdir -p "$found" "$BUILD/artifacts"
-    echo "== $target"
     start=$SECONDS
-    if "$BUILD/$target" "${limit[@]}" -timeout=25 -print_final_stats=1 \
+    "$BUILD/$target" "${limit[@]}" -timeout=25 -print_final_stats=1 \
         -artifact_prefix="$BUILD/artifacts/$target-" \
-        "${corpora[@]}" >"$BUILD/$target.log" 2>&1; then
+        "${corpora[@]}" >"$BUILD/$target.log" 2>&1 || status=$?
+    echo "$((SECONDS - start))" >"$BUILD/$target.result"
+    return $status
+}
+
+# Each target runs in one process: as many side by side as there are cores
+# (KALVIO_FUZZ_RUNNERS), reported in the targets' order.
+runners=${KALVIO_FUZZ_RUNNERS:-$(nproc)}
+declare -A pids=()
+running=()
+for target in "${targets[@]}"; do
+    while ((${#running[@]} >= runners)); do
+        wait -n || true
+        still=()
+        for pid in "${running[@]}"; do
+            kill -0 "$pid" 2>/dev/null && still+=("$pid")
+        done
+        running=("${still[@]}")
+    done
+    run_target "$target" &
+    pids[$target]=$!
+    running+=("$!")
+done
+
+failed=()
+for target in "${targets[@]}"; do
+    echo "== $target"
+    if wait "${pids[$target]}"; then
         grep -E '^Done|stat::number_of_executed_units' "$BUILD/$target.log" | tail -1
-        echo "   $((SECONDS - start)) s"
+        echo "   $(cat "$BUILD/$target.result") s"
     else
         failed+=("$target")
         tail -n 60 "$BUILD/$target.log"
