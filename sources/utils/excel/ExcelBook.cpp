@@ -1,5 +1,7 @@
 #include "ExcelBook.h"
 
+#include "ValueText.h"
+
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFileInfo>
@@ -327,6 +329,8 @@ bool ExcelBook::writeModel(QAbstractItemModel* model)
 {
     if (!m_sheet || !model)
         return false;
+    // A date cell per row asks the local zone once per year, not per cell.
+    const LocalZoneSnapshot zone;
     writeHorizontalHeader(model);
     writeVerticalHeader(model);
     const int rows = model->rowCount();
@@ -349,14 +353,17 @@ void ExcelBook::writeCell(const QVariant& value, int row, int column, lxw_format
 {
     if (!inSheet(row, column))
         return;
-    if (value.userType() == QMetaType::QDateTime && value.toDateTime().isValid()) {
-        const QDateTime moment = value.toDateTime();
-        lxw_datetime cell{moment.date().year(), moment.date().month(), moment.date().day(),
-                          moment.time().hour(), moment.time().minute(),
-                          moment.time().second() + moment.time().msec() / 1000.0};
-        updateColumnWidth(column, dateTimeShown.size());
-        keep(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &cell, dateFormat(format)));
-        return;
+    if (value.userType() == QMetaType::QDateTime) {
+        const QDateTime& moment = *static_cast<const QDateTime*>(value.constData());
+        if (moment.isValid()) {
+            const QDate date = moment.date();
+            const QTime time = moment.time();
+            lxw_datetime cell{date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                              time.second() + time.msec() / 1000.0};
+            updateColumnWidth(column, dateTimeShown.size());
+            keep(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &cell, dateFormat(format)));
+            return;
+        }
     }
     // The file format has no NaN or infinity: such a number goes in as its text.
     if (isNumber(value) && std::isfinite(value.toDouble())) {
