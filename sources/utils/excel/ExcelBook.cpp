@@ -83,6 +83,17 @@ int numberWidth(const QVariant& value)
     case QMetaType::ULongLong:
         magnitude = value.toULongLong();
         break;
+    case QMetaType::Double: {
+        // Below a million Qt writes a whole number without an exponent.
+        const double number = value.toDouble();
+        if (number == std::trunc(number) && std::fabs(number) < 1e6) {
+            if (number < 0)
+                ++width;
+            magnitude = qulonglong(std::fabs(number));
+            break;
+        }
+        return value.toString().size();
+    }
     default:
         return value.toString().size();
     }
@@ -399,6 +410,8 @@ int ExcelBook::firstError() const
 void ExcelBook::updateColumnWidth(int column, int width)
 {
     width = qMin(width, MaxColumnWidth);
+    if (column >= m_columnWidths.size())
+        m_columnWidths.resize(column + 1);
     int& known = m_columnWidths[column];
     if (width <= known)
         return;

@@ -221,6 +221,34 @@ private slots:
         QCOMPARE(dump.columnWidth(1, 0), 4);
     }
 
+    // A number's column is as wide as the number's text.
+    void numberColumnWidths_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("width");
+        QTest::newRow("negative int") << QVariant(-42) << 3;
+        QTest::newRow("64-bit") << QVariant(qlonglong(-1234567890123)) << 14;
+        QTest::newRow("whole double") << QVariant(999999.0) << 6;
+        QTest::newRow("negative whole double") << QVariant(-999999.0) << 7;
+        QTest::newRow("a million has an exponent") << QVariant(1e6) << 5; // 1e+06
+        QTest::newRow("more digits than zeros") << QVariant(1234567.0) << 7;
+        QTest::newRow("fraction") << QVariant(-0.125) << 6;
+        QTest::newRow("negative zero") << QVariant(-0.0) << 1;
+    }
+    void numberColumnWidths()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, width);
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        Utils::ExcelBook book(QStringLiteral("numbers.xlsx"), QStringLiteral("Numbers"));
+        QVERIFY(book.write(value, 0, 0, nullptr));
+        QCOMPARE(book.save(), 0);
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("numbers.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.columnWidth(0, 0), width);
+    }
+
     void sheetNamesAreNeverRefused()
     {
         WorkingFolder folder;
