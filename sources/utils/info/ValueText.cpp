@@ -108,7 +108,9 @@ constexpr int lastSampledYear = 2036;
 constexpr int marginDays = 2;
 constexpr int unsettledDay = std::numeric_limits<int>::min();
 
-// The offset of each day of the year, or unsettledDay near a change.
+// The offset of each day of the year, or unsettledDay near a change. The
+// samples are an hour apart: a change undone within the hour would go unseen,
+// and no zone has one.
 QVector<int> yearOffsets(int year)
 {
     tm start{};
@@ -118,7 +120,7 @@ QVector<int> yearOffsets(int year)
     const int days = QDate::isLeapYear(year) ? 366 : 365;
     const int firstHour = -(marginDays + 1) * 24;
     const int lastHour = (days + marginDays + 1) * 24;
-    // changes[h]: how many changes before hour h (from firstHour); offsets per hour.
+    // By hour from firstHour: the changes up to it, and its offset.
     QVector<int> changesBefore(lastHour - firstHour + 1, 0);
     QVector<int> offsets(lastHour - firstHour + 1, 0);
     long previousOffset = 0;
