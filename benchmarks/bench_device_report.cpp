@@ -6,8 +6,9 @@
 // save, the client's CPU time, the frames each way, the longest stall of the
 // window's event loop and the peak memory.
 //
-//   bench_device_report [--mode report|bare] [--entries N] [--block N]
+//   bench_device_report [--mode report|bare] [--entries N] [--block N] [--workbook PATH]
 //
+// --workbook keeps the saved workbook under PATH (to compare its content).
 // --mode bare reads the same entries, in the same blocks, with the protocol
 // stack alone (the figure the report is measured against).
 #include "AppSettings.h"
@@ -36,10 +37,19 @@
 
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 const DLMS::Obis JournalName(QStringLiteral("0.0.99.98.0.255"));
+
+// CPU seconds of the calling thread: the window's share of the client's.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 int fail(const char* what)
 {
@@ -88,7 +98,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("report or bare."),
                                         QStringLiteral("mode"), QStringLiteral("report"));
     const QCommandLineOption serveOption(QStringLiteral("serve"), QStringLiteral("Be the meter (internal)."));
-    parser.addOptions({entriesOption, blockOption, modeOption, serveOption});
+    const QCommandLineOption workbookOption(QStringLiteral("workbook"), QStringLiteral("Keep the workbook here."),
+                                            QStringLiteral("path"));
+    parser.addOptions({entriesOption, blockOption, modeOption, serveOption, workbookOption});
     parser.addHelpOption();
     parser.process(app);
     const int entries = parser.value(entriesOption).toInt();
@@ -132,12 +144,16 @@ int main(int argc, char* argv[])
 
     QElapsedTimer wall;
     qint64 readNs = -1;
+    double readCpu = 0;
+    double windowReadCpu = 0;
     TestSupport::ModalAnswerer answerer;
     answerer.expect(TestSupport::ModalAnswerer::clickYes());
     const QString target = folder.filePath(QStringLiteral("report.xlsx"));
     const TestSupport::ModalAnswerer::Answer save = TestSupport::ModalAnswerer::saveAs(target);
     answerer.expect([&](QWidget* modal) {
         readNs = wall.nsecsElapsed();
+        readCpu = Bench::cpuSeconds();
+        windowReadCpu = threadCpuSeconds();
         save(modal);
     });
     answerer.expect(TestSupport::ModalAnswerer::clickOk());
@@ -171,6 +187,7 @@ int main(int argc, char* argv[])
 
     framesSent = framesReceived = 0;
     const double cpuBefore = Bench::cpuSeconds();
+    const double windowBefore = threadCpuSeconds();
     wall.start();
     sinceTick.start();
     ticker.start();
@@ -181,9 +198,15 @@ int main(int argc, char* argv[])
     ticker.stop();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     const double cpu = Bench::cpuSeconds() - cpuBefore;
+    const double windowSaveCpu = threadCpuSeconds() - windowReadCpu;
     if (answerer.unexpected() != 0 || readNs < 0 || !QFile::exists(target))
         return fail("the report was not saved");
     const qint64 workbookBytes = QFileInfo(target).size();
+    if (parser.isSet(workbookOption)) {
+        QFile::remove(parser.value(workbookOption));
+        if (!QFile::copy(target, parser.value(workbookOption)))
+            return fail("the workbook could not be kept");
+    }
 
     connected.disconnect();
     const QByteArray meterReport = Bench::stopChildMeter(meterProcess);
@@ -193,6 +216,8 @@ int main(int argc, char* argv[])
     std::printf("reading            %.3f s wall (%.1f entries/s)\n", readSeconds, entries / readSeconds);
     std::printf("saving             %.3f s wall (%lld bytes)\n", seconds - readSeconds, workbookBytes);
     std::printf("client CPU time    %.3f s (user + system, reading and saving)\n", cpu);
+    std::printf("  of it reading    %.3f s (the window's thread %.3f s), saving %.3f s (the window's thread %.3f s)\n",
+                readCpu - cpuBefore, windowReadCpu - windowBefore, cpu - (readCpu - cpuBefore), windowSaveCpu);
     std::printf("frames client->meter %d, meter->client %d\n", framesSent.load(), framesReceived.load());
     std::printf("longest window stall while reading %lld ms\n", longestStallMs);
     std::printf("peak memory        %ld KiB\n", Bench::peakKiB());

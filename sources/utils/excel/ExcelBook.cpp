@@ -1,5 +1,7 @@
 #include "ExcelBook.h"
 
+#include "ValueText.h"
+
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFileInfo>
@@ -81,6 +83,17 @@ int numberWidth(const QVariant& value)
     case QMetaType::ULongLong:
         magnitude = value.toULongLong();
         break;
+    case QMetaType::Double: {
+        // Below a million Qt writes a whole number without an exponent.
+        const double number = value.toDouble();
+        if (number == std::trunc(number) && std::fabs(number) < 1e6) {
+            if (number < 0)
+                ++width;
+            magnitude = qulonglong(std::fabs(number));
+            break;
+        }
+        return value.toString().size();
+    }
     default:
         return value.toString().size();
     }
@@ -327,6 +340,8 @@ bool ExcelBook::writeModel(QAbstractItemModel* model)
 {
     if (!m_sheet || !model)
         return false;
+    // A date cell per row asks the local zone once per year, not per cell.
+    const LocalZoneSnapshot zone;
     writeHorizontalHeader(model);
     writeVerticalHeader(model);
     const int rows = model->rowCount();
@@ -349,14 +364,17 @@ void ExcelBook::writeCell(const QVariant& value, int row, int column, lxw_format
 {
     if (!inSheet(row, column))
         return;
-    if (value.userType() == QMetaType::QDateTime && value.toDateTime().isValid()) {
-        const QDateTime moment = value.toDateTime();
-        lxw_datetime cell{moment.date().year(), moment.date().month(), moment.date().day(),
-                          moment.time().hour(), moment.time().minute(),
-                          moment.time().second() + moment.time().msec() / 1000.0};
-        updateColumnWidth(column, dateTimeShown.size());
-        keep(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &cell, dateFormat(format)));
-        return;
+    if (value.userType() == QMetaType::QDateTime) {
+        const QDateTime& moment = *static_cast<const QDateTime*>(value.constData());
+        if (moment.isValid()) {
+            const QDate date = moment.date();
+            const QTime time = moment.time();
+            lxw_datetime cell{date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                              time.second() + time.msec() / 1000.0};
+            updateColumnWidth(column, dateTimeShown.size());
+            keep(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &cell, dateFormat(format)));
+            return;
+        }
     }
     // The file format has no NaN or infinity: such a number goes in as its text.
     if (isNumber(value) && std::isfinite(value.toDouble())) {
@@ -392,6 +410,8 @@ int ExcelBook::firstError() const
 void ExcelBook::updateColumnWidth(int column, int width)
 {
     width = qMin(width, MaxColumnWidth);
+    if (column >= m_columnWidths.size())
+        m_columnWidths.resize(column + 1);
     int& known = m_columnWidths[column];
     if (width <= known)
         return;

@@ -5,6 +5,7 @@
 #include <QScopedPointer>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <xlsxwriter.h>
 
@@ -81,7 +82,8 @@ private:
     lxw_format* m_cellFormat = nullptr;
     lxw_format* m_titleFormat = nullptr;
     QMap<lxw_format*, lxw_format*> m_dateFormats;
-    QMap<int, int> m_columnWidths;
+    // By column; 0 while a column has no width of its own.
+    QVector<int> m_columnWidths;
 };
 
 } // namespace Utils

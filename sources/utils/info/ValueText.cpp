@@ -4,6 +4,8 @@
 #include <QLocale>
 
 #include <cmath>
+#include <ctime>
+#include <limits>
 
 namespace Utils {
 
@@ -95,7 +97,101 @@ QByteArray taggedBytes(const DLMS::Variant& value, int size)
     return bytes.size() == size ? bytes : QByteArray();
 }
 
+thread_local LocalZoneSnapshot* currentSnapshot = nullptr;
+
+// Years whose moments Qt converts with the C library alone, and whose samples
+// time_t holds.
+constexpr int firstSampledYear = 1971;
+constexpr int lastSampledYear = 2036;
+// No zone's offset from UTC reaches a day; the offset of a local day is thus
+// decided within two days of it in UTC.
+constexpr int marginDays = 2;
+constexpr int unsettledDay = std::numeric_limits<int>::min();
+
+// The offset of each day of the year, or unsettledDay near a change. The
+// samples are an hour apart: a change undone within the hour would go unseen,
+// and no zone has one.
+QVector<int> yearOffsets(int year)
+{
+    tm start{};
+    start.tm_year = year - 1900;
+    start.tm_mday = 1;
+    const qint64 yearStart = qint64(timegm(&start));
+    const int days = QDate::isLeapYear(year) ? 366 : 365;
+    const int firstHour = -(marginDays + 1) * 24;
+    const int lastHour = (days + marginDays + 1) * 24;
+    // By hour from firstHour: the changes up to it, and its offset.
+    QVector<int> changesBefore(lastHour - firstHour + 1, 0);
+    QVector<int> offsets(lastHour - firstHour + 1, 0);
+    long previousOffset = 0;
+    int previousDst = 0;
+    for (int hour = firstHour; hour <= lastHour; ++hour) {
+        const time_t moment = time_t(yearStart + qint64(hour) * 3600);
+        tm local{};
+        localtime_r(&moment, &local);
+        const int i = hour - firstHour;
+        offsets[i] = int(local.tm_gmtoff);
+        const bool changed = i > 0 && (local.tm_gmtoff != previousOffset || local.tm_isdst != previousDst);
+        changesBefore[i] = (i > 0 ? changesBefore[i - 1] : 0) + (changed ? 1 : 0);
+        previousOffset = local.tm_gmtoff;
+        previousDst = local.tm_isdst;
+    }
+    QVector<int> result(days, unsettledDay);
+    for (int day = 0; day < days; ++day) {
+        const int from = (day - marginDays) * 24 - firstHour;
+        const int to = (day + 1 + marginDays) * 24 - firstHour;
+        if (changesBefore.at(to) == changesBefore.at(from))
+            result[day] = offsets.at(from);
+    }
+    return result;
+}
+
+// The moment the local clock shows at these fields; invalid in an hour the
+// clock skips.
+QDateTime localMoment(const QDate& date, const QTime& time)
+{
+    int offset = 0;
+    LocalZoneSnapshot* snapshot = LocalZoneSnapshot::current();
+    // The same moment as the local time's, without its conversion.
+    if (snapshot && snapshot->dayOffset(date, &offset))
+        return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
 } // namespace
+
+LocalZoneSnapshot::LocalZoneSnapshot()
+    : m_outer(currentSnapshot)
+{
+    // What each conversion would do first: the zone may have changed.
+    tzset();
+    currentSnapshot = this;
+}
+
+LocalZoneSnapshot::~LocalZoneSnapshot()
+{
+    currentSnapshot = m_outer;
+}
+
+LocalZoneSnapshot* LocalZoneSnapshot::current()
+{
+    return currentSnapshot;
+}
+
+bool LocalZoneSnapshot::dayOffset(const QDate& date, int* seconds)
+{
+    const int year = date.year();
+    if (year < firstSampledYear || year > lastSampledYear)
+        return false;
+    auto known = m_years.constFind(year);
+    if (known == m_years.constEnd())
+        known = m_years.insert(year, yearOffsets(year));
+    const int offset = known->at(date.dayOfYear() - 1);
+    if (offset == unsettledDay)
+        return false;
+    *seconds = offset;
+    return true;
+}
 
 ValueKind valueKind(quint16 classId, quint16 attribute, quint8 dictionaryType)
 {
@@ -166,8 +262,8 @@ QVariant dateTimeCell(const DLMS::DateTime& value)
     const DLMS::Time& time = value.time;
     const bool whole = date.year != YearNotSpecified && date.month != NotSpecified && date.day != NotSpecified
                     && time.hour != NotSpecified && time.minute != NotSpecified && time.second != NotSpecified;
-    const QDateTime moment = whole ? QDateTime(QDate(date.year, date.month, date.day),
-                                               QTime(time.hour, time.minute, time.second), Qt::LocalTime)
+    const QDateTime moment = whole ? localMoment(QDate(date.year, date.month, date.day),
+                                                 QTime(time.hour, time.minute, time.second))
                                    : QDateTime();
     if (moment.isValid())
         return moment;
@@ -199,7 +295,7 @@ QVariant dateTimeCell(const QString& text)
     // A whole date-time takes an invalid time for midnight.
     if (!date.isValid() || !time.isValid())
         return text;
-    const QDateTime moment(date, time, Qt::LocalTime);
+    const QDateTime moment = localMoment(date, time);
     if (moment.isValid())
         return moment;
     return text;

@@ -4,8 +4,10 @@
 #include "NumberText.h"
 #include "Variant.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 // How the program shows what a meter holds, the same on pages, in table
 // models and in workbooks: numbers with every digit, date-times as the text
@@ -34,10 +36,33 @@ QString dateTimeText(const DLMS::DateTime& value);
 QString dateTimeText(const DLMS::Variant& value, bool octetStringIsDateTime);
 
 // A workbook cell: the moment as a QDateTime when every field to the second
-// is given (a real date), else the text.
+// is given (a real date) and the local clock shows it, else the text.
 QVariant dateTimeCell(const DLMS::DateTime& value);
 // The same from the program's text, as a model keeps it.
 QVariant dateTimeCell(const QString& text);
+
+// While one lives, dateTimeCell on this thread takes the local zone's offset
+// of a day from hourly samples taken once per year, instead of a conversion
+// per moment that rereads the zone (a long table has one per row). Only a
+// day near a change of the offset is still converted moment by moment.
+class LocalZoneSnapshot
+{
+public:
+    LocalZoneSnapshot();
+    ~LocalZoneSnapshot();
+    LocalZoneSnapshot(const LocalZoneSnapshot&) = delete;
+    LocalZoneSnapshot& operator=(const LocalZoneSnapshot&) = delete;
+
+    // The snapshot of this thread, or null.
+    static LocalZoneSnapshot* current();
+    // The offset from UTC in seconds of every moment of the day, when the
+    // offset stays the same from two days before to two days after it.
+    bool dayOffset(const QDate& date, int* seconds);
+
+private:
+    QHash<int, QVector<int>> m_years;
+    LocalZoneSnapshot* m_outer;
+};
 
 // The shortest decimal that reads back as the same floating-point value: a
 // float32 0.1 shows as 0.1, not as the double nearest to it.

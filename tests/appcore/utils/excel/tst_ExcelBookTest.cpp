@@ -1,5 +1,6 @@
 #include "ExcelBook.h"
 #include "TestMain.h"
+#include "ValueText.h"
 #include "WorkingFolder.h"
 #include "XlsxDump.h"
 
@@ -8,6 +9,7 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -34,6 +36,53 @@ public:
     int rowCount(const QModelIndex& = {}) const override { return 0; }
     int columnCount(const QModelIndex& = {}) const override { return 3; }
     QVariant data(const QModelIndex&, int) const override { return {}; }
+};
+
+// The program's texts of moments; a workbook asks for each as a date cell.
+class MomentModel : public QAbstractTableModel
+{
+public:
+    explicit MomentModel(const QStringList& texts)
+        : m_texts(texts)
+    {
+    }
+    int rowCount(const QModelIndex& = {}) const override { return m_texts.size(); }
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::UserRole)
+            return Utils::dateTimeCell(m_texts.at(index.row()));
+        return role == Qt::DisplayRole ? QVariant(m_texts.at(index.row())) : QVariant();
+    }
+    QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
+
+private:
+    QStringList m_texts;
+};
+
+// The local zone for the life of the object.
+class LocalZone
+{
+public:
+    explicit LocalZone(const QByteArray& zone)
+        : m_before(qgetenv("TZ"))
+        , m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_before;
+    bool m_had;
 };
 
 QByteArray contents(const QString& path)
@@ -170,6 +219,34 @@ private slots:
         QCOMPARE(dump.columnWidth(0, 44), 16);
         QCOMPARE(dump.columnWidth(0, 3), -1);
         QCOMPARE(dump.columnWidth(1, 0), 4);
+    }
+
+    // A number's column is as wide as the number's text.
+    void numberColumnWidths_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("width");
+        QTest::newRow("negative int") << QVariant(-42) << 3;
+        QTest::newRow("64-bit") << QVariant(qlonglong(-1234567890123)) << 14;
+        QTest::newRow("whole double") << QVariant(999999.0) << 6;
+        QTest::newRow("negative whole double") << QVariant(-999999.0) << 7;
+        QTest::newRow("a million has an exponent") << QVariant(1e6) << 5; // 1e+06
+        QTest::newRow("more digits than zeros") << QVariant(1234567.0) << 7;
+        QTest::newRow("fraction") << QVariant(-0.125) << 6;
+        QTest::newRow("negative zero") << QVariant(-0.0) << 1;
+    }
+    void numberColumnWidths()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, width);
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        Utils::ExcelBook book(QStringLiteral("numbers.xlsx"), QStringLiteral("Numbers"));
+        QVERIFY(book.write(value, 0, 0, nullptr));
+        QCOMPARE(book.save(), 0);
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("numbers.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.columnWidth(0, 0), width);
     }
 
     void sheetNamesAreNeverRefused()
@@ -335,6 +412,37 @@ private slots:
         QCOMPARE(refs, expectedRefs);
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             QCOMPARE(dump.cell(0, it.key()), it.value());
+    }
+
+    // A model's moments become date cells, by the clock of the local zone: an
+    // hour it skips stays text, also in a long table.
+    void modelMomentsByTheLocalClock()
+    {
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        const LocalZone central("CET-1CEST,M3.5.0,M10.5.0/3");
+        MomentModel moments({QStringLiteral("31.03.2024 01:59:59"), QStringLiteral("31.03.2024 02:30:00"),
+                              QStringLiteral("31.03.2024 03:00:00"), QStringLiteral("27.10.2024 02:30:00"),
+                              QStringLiteral("15.07.2024 12:00:00")});
+        Utils::ExcelBook book(QStringLiteral("moments.xlsx"), QStringLiteral("Moments"));
+        QVERIFY(book.writeModel(&moments));
+        QCOMPARE(book.save(), 0);
+
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("moments.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        // Type and value as the reader gives them: a date cell as its moment.
+        const QVector<QPair<QString, QString>> expected = {
+            {QStringLiteral("d"), QStringLiteral("2024-03-31 01:59:59")},
+            {QStringLiteral("s"), QStringLiteral("31.03.2024 02:30:00")},
+            {QStringLiteral("d"), QStringLiteral("2024-03-31 03:00:00")},
+            {QStringLiteral("d"), QStringLiteral("2024-10-27 02:30:00")},
+            {QStringLiteral("d"), QStringLiteral("2024-07-15 12:00:00")},
+        };
+        for (int row = 0; row < expected.size(); ++row) {
+            const QString ref = QStringLiteral("A%1").arg(row + 1);
+            QCOMPARE(dump.cellType(0, ref), expected.at(row).first);
+            QCOMPARE(dump.cell(0, ref).toString(), expected.at(row).second);
+        }
     }
 
     void saveReplacesTheTargetUnderItsOwnName()

@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Runs bench_device_report bare and as the device report, pair by pair, and
+prints the report's CPU time as a ratio of the bare read's (minimum, median
+and maximum over the rounds).
+
+    bench_device_report_ab.py [--rounds N] [--entries N] [--block N] [--bench PATH]
+
+Interleaved so that a machine that slows down in between touches both sides
+alike.
+"""
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+
+
+def run(bench, mode, block, entries):
+    out = subprocess.run([bench, "--mode", mode, "--block", str(block), "--entries", str(entries)],
+                         capture_output=True, text=True, check=True).stdout
+    return float(re.search(r"client CPU time\s+([\d.]+)", out).group(1))
+
+
+def spread(values):
+    return "min %.2f  median %.2f  max %.2f" % (min(values), statistics.median(values), max(values))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--entries", type=int, default=10000)
+    parser.add_argument("--block", type=int, default=100)
+    parser.add_argument("--bench", default=os.path.join(here, "..", "build", "benchmarks", "bench_device_report"))
+    args = parser.parse_args()
+    ratios = []
+    for _ in range(args.rounds):
+        bare = run(args.bench, "bare", args.block, args.entries)
+        report = run(args.bench, "report", args.block, args.entries)
+        ratios.append(report / bare)
+        print("  bare %.3f s CPU | report %.3f s CPU | %.2fx" % (bare, report, ratios[-1]), flush=True)
+    print("%d entries, blocks of %d, %d rounds: CPU ratio report/bare %s"
+          % (args.entries, args.block, args.rounds, spread(ratios)), flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
