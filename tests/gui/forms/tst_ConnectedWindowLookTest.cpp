@@ -157,7 +157,7 @@ class ConnectedWindowLookTest : public QObject
             QStringLiteral("EditorActivityCalendar"),  QStringLiteral("EditorClock"),
             QStringLiteral("EditorImageTransfer"),     QStringLiteral("EditorProfileGeneric"),
             QStringLiteral("WidgetConfigurationGSM"),  QStringLiteral("WidgetConfigurationNbIoT"),
-            QStringLiteral("WidgetConfigurationRF"),   QStringLiteral("WidgetCurrentEnergy"),
+            QStringLiteral("WidgetConfigurationRF"),
             QStringLiteral("WidgetDiagrams"),          QStringLiteral("WidgetDisconnectControl"),
             QStringLiteral("WidgetSystemSettings"),    QStringLiteral("WidgetTariffShedule"),
         };
