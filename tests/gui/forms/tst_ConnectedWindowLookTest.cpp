@@ -154,12 +154,9 @@ class ConnectedWindowLookTest : public QObject
         // A page that fits fails when it scrolls sideways again; these still
         // scroll in at least one language and are only logged until they fit.
         static const QStringList pagesThatStillScroll = {
-            QStringLiteral("EditorActivityCalendar"),  QStringLiteral("EditorClock"),
-            QStringLiteral("EditorImageTransfer"),     QStringLiteral("EditorProfileGeneric"),
-            QStringLiteral("WidgetConfigurationGSM"),  QStringLiteral("WidgetConfigurationNbIoT"),
-            QStringLiteral("WidgetConfigurationRF"),
-            QStringLiteral("WidgetDiagrams"),          QStringLiteral("WidgetDisconnectControl"),
-            QStringLiteral("WidgetSystemSettings"),    QStringLiteral("WidgetTariffShedule"),
+            QStringLiteral("EditorImageTransfer"),     QStringLiteral("WidgetConfigurationGSM"),
+            QStringLiteral("WidgetConfigurationNbIoT"), QStringLiteral("WidgetConfigurationRF"),
+            QStringLiteral("WidgetDisconnectControl"),
         };
         const bool mustFit = !pagesThatStillScroll.contains(QLatin1String(page->metaObject()->className()));
         for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
