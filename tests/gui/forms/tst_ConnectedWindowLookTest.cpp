@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGraphicsView>
+#include <QHeaderView>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +169,11 @@ class ConnectedWindowLookTest : public QObject
                 else
                     qInfo("%s [%s]", qPrintable(problem), page->metaObject()->className());
             }
+        }
+        // A table scrolls its own columns: it never widens the page.
+        for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+            if (mustFit && view->isVisible() && !qobject_cast<QHeaderView*>(view) && !WindowLook::inViewAcross(view))
+                problems << at + QStringLiteral("the table %1 needs sideways scrolling").arg(view->objectName());
         }
         for (QGraphicsView* view : page->findChildren<QGraphicsView*>()) {
             if (!view->isVisible() || !view->scene())
