@@ -164,6 +164,10 @@ void EditorProfileGeneric::fitRows(int first, int last)
     option.initFrom(view);
     option.font = view->font();
     option.fontMetrics = QFontMetrics(view->font());
+    option.widget = view;
+    // A cell paints inside the grid line, as the view's own measure knows:
+    // without that pixel a date's last digits were elided.
+    const int grid = view->showGrid() ? 1 : 0;
     QAbstractItemDelegate* delegate = view->itemDelegate();
 
     // Text is measured once per column, at the longest line of a sample of
@@ -208,7 +212,7 @@ void EditorProfileGeneric::fitRows(int first, int last)
     }
     for (int column = 0; column < columns; ++column) {
         int width = std::max(view->columnWidth(column), view->horizontalHeader()->sectionSizeHint(column));
-        width = std::max(width, delegate->sizeHint(option, m_model->index(widest.at(column), column)).width());
+        width = std::max(width, delegate->sizeHint(option, m_model->index(widest.at(column), column)).width() + grid);
         if (width != view->columnWidth(column))
             view->setColumnWidth(column, width);
     }

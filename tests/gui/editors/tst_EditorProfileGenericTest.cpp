@@ -1,4 +1,6 @@
 #include "AppSettings.h"
+#include "Designer.h"
+#include "ResourcePaths.h"
 #include "CommandModel.h"
 #include "DlmsAppCore.h"
 #include "DlmsCore.h"
@@ -183,6 +185,39 @@ private slots:
         }
         QVERIFY(view->rowHeight(1) > view->rowHeight(0));
         QCOMPARE(view->rowHeight(0), view->verticalHeader()->defaultSectionSize());
+    }
+
+    // Under the program's skin, as the engineer sees it: no cell of the
+    // clock's column is cut.
+    void clockColumnFitsUnderTheSkin()
+    {
+        const QString sheet = qApp->styleSheet();
+        QVERIFY(Designer::loadTheme(ResourcePaths::skinLight));
+        const auto restore = qScopeGuard([sheet] { qApp->setStyleSheet(sheet); });
+        settings().blockSize = 5;
+        const DLMS::Obis clock(QStringLiteral("0.0.1.0.0.255"));
+        SimObjects::addClock(f().server(), clock);
+        SimObjects::addRegister(f().server(), profileTestEnergy, DLMS::Variant(quint32(0)), 0, 30);
+        QVector<QVector<DLMS::Variant>> rows;
+        for (int i = 0; i < 12; ++i)
+            rows << QVector<DLMS::Variant>{
+                DLMS::Variant(QByteArray::fromHex("07EA0C0D0712") + QByteArray(1, char(i)) + QByteArray::fromHex("00FF800000")),
+                DLMS::Variant(quint32(1222817 + i))};
+        m_live = SimObjects::addLiveProfile(f().server(), profileTestName, {{8, clock, 2}, {3, profileTestEnergy, 2}}, rows);
+        QVERIFY(f().connect({profile()}));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        editor.resize(900, 600);
+        editor.show();
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), 12);
+        auto* view = editor.findChild<QTableView*>(QStringLiteral("tableView"));
+        for (int column = 0; column < editor.model()->columnCount(); ++column)
+        {
+            const int needed = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+            QVERIFY2(view->columnWidth(column) >= needed,
+                     qPrintable(QStringLiteral("column %1: %2 < %3").arg(column).arg(view->columnWidth(column)).arg(needed)));
+        }
     }
 
     // Entries that do not match the capture objects: one message for the
