@@ -10,20 +10,9 @@ alike.
 """
 import argparse
 import os
-import re
-import statistics
-import subprocess
 import sys
 
-
-def run(bench, mode, block, entries):
-    out = subprocess.run([bench, "--mode", mode, "--block", str(block), "--entries", str(entries)],
-                         capture_output=True, text=True, check=True).stdout
-    return float(re.search(r"client CPU time\s+([\d.]+)", out).group(1))
-
-
-def spread(values):
-    return "min %.2f  median %.2f  max %.2f" % (min(values), statistics.median(values), max(values))
+from benchpairs import run, spread
 
 
 def main():
@@ -36,8 +25,8 @@ def main():
     args = parser.parse_args()
     ratios = []
     for _ in range(args.rounds):
-        bare = run(args.bench, "bare", args.block, args.entries)
-        report = run(args.bench, "report", args.block, args.entries)
+        bare = run(args.bench, "bare", args.block, args.entries)[1]
+        report = run(args.bench, "report", args.block, args.entries)[1]
         ratios.append(report / bare)
         print("  bare %.3f s CPU | report %.3f s CPU | %.2fx" % (bare, report, ratios[-1]), flush=True)
     print("%d entries, blocks of %d, %d rounds: CPU ratio report/bare %s"

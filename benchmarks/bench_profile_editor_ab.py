@@ -11,22 +11,9 @@ alike.
 """
 import argparse
 import os
-import re
-import statistics
-import subprocess
 import sys
 
-
-def run(bench, mode, block, entries):
-    out = subprocess.run([bench, "--mode", mode, "--block", str(block), "--entries", str(entries)],
-                         capture_output=True, text=True, check=True).stdout
-    wall = float(re.search(r"wall time\s+([\d.]+)", out).group(1))
-    cpu = float(re.search(r"client CPU time\s+([\d.]+)", out).group(1))
-    return wall, cpu
-
-
-def spread(values):
-    return "min %.2f  median %.2f  max %.2f" % (min(values), statistics.median(values), max(values))
+from benchpairs import run, spread
 
 
 def main():
