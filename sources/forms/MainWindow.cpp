@@ -12,6 +12,7 @@
 #include "DictionaryCollection.h"
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
+#include "Designer.h"
 #include "EditorActivityCalendar.h"
 #include "EditorClock.h"
 #include "EditorHolidays.h"
@@ -60,6 +61,8 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
+
+#include <vector>
 
 namespace {
 
@@ -147,6 +150,92 @@ void keepHeaderTextsWhole(QWidget* page)
     }
 }
 
+// What the tree shows of a page before it is built: the title, icon and
+// flags its constructor leaves while no meter is ready. MainWindowLazyPagesTest
+// builds every page and compares.
+struct PageSketch {
+    const char* context;
+    const char* title;
+    const char* icon; // nullptr: none
+    bool hidden;
+    bool available;
+};
+
+struct MeterPage {
+    PageSketch sketch;
+    QVector<PageSketch> subPages;
+    AwesomeTab* (*build)(DlmsApp::Core* core, QWidget* parent);
+};
+
+template <class Page>
+AwesomeTab* buildPage(DlmsApp::Core* core, QWidget* parent)
+{
+    return new Page(core, parent);
+}
+
+template <class Editor>
+AwesomeTab* buildEditor(DlmsApp::Core* core, QWidget* parent)
+{
+    return new Editor(core, DLMS::Obis(), parent);
+}
+
+// The tariff schedule page, not built yet, keeps its place before the
+// activity calendar (activityCalendarName); the firmware page is always the
+// last.
+const std::vector<MeterPage> meterPages = {
+    {{"WidgetServiceInfo", "General information", ":icons/folder.png", false, true}, {},
+     buildPage<WidgetServiceInfo>},
+    {{"WidgetDeviceState", "Status of the metering device", ":icons/sensor.png", true, true}, {},
+     buildPage<WidgetDeviceState>},
+    {{"WidgetCurrentValues", "Current values", ":icons/computing.png", false, true}, {},
+     buildPage<WidgetCurrentValues>},
+    {{"WidgetCurrentEnergy", "Accumulated energy", ":icons/energy.png", false, true}, {},
+     buildPage<WidgetCurrentEnergy>},
+    {{"EditorClock", "Clock", ":icons/clock.png", false, true}, {}, buildEditor<EditorClock>},
+    {{"WidgetMeasurementProfiles", WidgetMeasurementProfiles::pageTitle, ":icons/powerSlice.png", true, false},
+     {},
+     buildPage<WidgetMeasurementProfiles>},
+    {{"WidgetProfiles", WidgetProfiles::pageTitle, ":icons/book.png", true, false},
+     {{"WidgetProfiles", "Metrological journals", nullptr, true, false},
+      {"WidgetProfiles", "Others", nullptr, true, false}},
+     buildPage<WidgetProfiles>},
+    {{"EditorSpecialDays", "Special days table", ":icons/holiday.png", false, true}, {},
+     buildEditor<EditorSpecialDays>},
+    {{"WidgetTariffShedule", "Tariff schedule", ":icons/calendar.png", true, true}, {},
+     buildPage<WidgetTariffShedule>},
+    {{"EditorActivityCalendar", "Tariff schedule", ":icons/calendar.png", true, true}, {},
+     [](DlmsApp::Core* core, QWidget* parent) -> AwesomeTab* {
+         return new EditorActivityCalendar(core, MainWindow::activityCalendarName, parent);
+     }},
+    {{"WidgetDisconnectControl", "Disconnect control", ":icons/switches.png", true, true}, {},
+     buildPage<WidgetDisconnectControl>},
+    {{"WidgetLimiters", "Limiters", ":icons/fence.png", false, true}, {}, buildPage<WidgetLimiters>},
+    {{"WidgetConfigModules", WidgetConfigModules::modulesTitle, ":icons/modules.png", true, false}, {},
+     buildPage<WidgetConfigModules>},
+    {{"WidgetCalibration", "Calibration", ":icons/maintenance.png", true, true}, {}, buildPage<WidgetCalibration>},
+    {{"EditorLcdSetting", "LCD settings", ":icons/lcd.png", true, true}, {}, buildEditor<EditorLcdSetting>},
+    {{"WidgetLcd", "Settings Lcd", ":icons/lcd.png", true, true}, {}, buildPage<WidgetLcd>},
+    {{"WidgetDiagrams", "Diagrams", ":icons/diagram.png", true, true}, {}, buildPage<WidgetDiagrams>},
+    {{"WidgetControls", "Controls", ":icons/controls.png", true, true}, {}, buildPage<WidgetControls>},
+    {{"WidgetSystemSettings", "Service settings", ":icons/setting.png", true, true}, {},
+     buildPage<WidgetSystemSettings>},
+    {{"WidgetAccessSetting", "Access settings", ":icons/access.png", true, true}, {},
+     buildPage<WidgetAccessSetting>},
+    {{"EditorImageTransfer", "Image transfer", ":icons/software.png", true, true}, {},
+     buildEditor<EditorImageTransfer>},
+};
+
+void showSketch(QTreeWidgetItem* item, const PageSketch& sketch)
+{
+    const QString title = QCoreApplication::translate(sketch.context, sketch.title);
+    item->setText(0, title);
+    item->setToolTip(0, title);
+    item->setIcon(0, QIcon(sketch.icon ? Designer::themedPixmap(QString::fromLatin1(sketch.icon)) : QPixmap()));
+    item->setSizeHint(0, QSize(40, 40));
+    item->setHidden(sketch.hidden);
+    item->setFlags(sketch.available ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsEnabled);
+}
+
 } // namespace
 
 MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
@@ -172,31 +261,16 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     // Before the pages: their rows ask it for names as they are built.
     m_core->dictionaryHelper()->setCollection(m_installedCollection);
 
-    // The meter pages, in the tree's order. The tariff schedule page, not
-    // built yet, keeps its place before the activity calendar
-    // (activityCalendarName).
-    addPage(new WidgetServiceInfo(m_core, holderViewport()), nullptr);
-    addPage(new WidgetDeviceState(m_core, holderViewport()), nullptr);
-    addPage(new WidgetCurrentValues(m_core, holderViewport()), nullptr);
-    addPage(new WidgetCurrentEnergy(m_core, holderViewport()), nullptr);
-    addPage(new EditorClock(m_core, DLMS::Obis(), holderViewport()), nullptr);
-    addPage(new WidgetMeasurementProfiles(m_core, holderViewport()), nullptr);
-    addPage(new WidgetProfiles(m_core, holderViewport()), nullptr);
-    addPage(new EditorSpecialDays(m_core, DLMS::Obis(), holderViewport()), nullptr);
-    addPage(new WidgetTariffShedule(m_core, holderViewport()), nullptr);
-    addPage(new EditorActivityCalendar(m_core, activityCalendarName, holderViewport()), nullptr);
-    addPage(new WidgetDisconnectControl(m_core, holderViewport()), nullptr);
-    addPage(new WidgetLimiters(m_core, holderViewport()), nullptr);
-    addPage(new WidgetConfigModules(m_core, holderViewport()), nullptr);
-    addPage(new WidgetCalibration(m_core, holderViewport()), nullptr);
-    addPage(new EditorLcdSetting(m_core, DLMS::Obis(), holderViewport()), nullptr);
-    addPage(new WidgetLcd(m_core, holderViewport()), nullptr);
-    addPage(new WidgetDiagrams(m_core, holderViewport()), nullptr);
-    addPage(new WidgetControls(m_core, holderViewport()), nullptr);
-    addPage(new WidgetSystemSettings(m_core, holderViewport()), nullptr);
-    addPage(new WidgetAccessSetting(m_core, holderViewport()), nullptr);
-    // The firmware page is always the last.
-    addPage(new EditorImageTransfer(m_core, DLMS::Obis(), holderViewport()), nullptr);
+    // The meter pages, in the tree's order, built when first needed. The
+    // first is shown from the start.
+    for (int entry = 0; entry < int(meterPages.size()); ++entry)
+        addUnbuiltPage(entry);
+    if (ui->treeWidget->topLevelItemCount() > 0)
+        pageOf(ui->treeWidget->topLevelItem(0));
+    // A page's gates follow the meter it speaks to: with a meter ready
+    // every page is built (see makeReady).
+    if (m_core->isReady())
+        buildAllPages();
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     if (ui->treeWidget->topLevelItemCount() > 0)
@@ -301,12 +375,56 @@ const DLMS::Obis MainWindow::activityCalendarName(QStringLiteral("0.0.13.0.0.255
 
 void MainWindow::addPage(AwesomeTab* page, QTreeWidgetItem* parent)
 {
-    QTreeWidgetItem* item = registerPage(page, parent);
+    addPage(page, parent, nullptr);
+}
+
+void MainWindow::addPage(AwesomeTab* page, QTreeWidgetItem* parent, QTreeWidgetItem* item)
+{
+    item = registerPage(page, parent, item);
     m_pageConnections[item] = {
         connect(page, &AwesomeTab::changeSubTab, this, [this, page, item] { rebuildSubPages(page, item); }),
         connect(page, &AwesomeTab::changeHidden, this, [this, page, item] { followHidden(page, item); }),
         connect(page, &QObject::destroyed, this, [this, item] { m_pages.remove(item); }),
     };
+}
+
+void MainWindow::addUnbuiltPage(int entry)
+{
+    const MeterPage& meterPage = meterPages.at(entry);
+    const auto add = [this](QTreeWidgetItem* item, const PageSketch& sketch) {
+        showSketch(item, sketch);
+        QScrollArea* holder = newHolder();
+        ui->tabWidget->addTab(holder, item->text(0));
+        m_waiting.insert(item, holder);
+    };
+    auto* item = new QTreeWidgetItem(ui->treeWidget);
+    add(item, meterPage.sketch);
+    for (const PageSketch& sub : meterPage.subPages)
+        add(new QTreeWidgetItem(item), sub);
+    m_unbuilt.insert(item, entry);
+}
+
+AwesomeTab* MainWindow::pageOf(QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* top = item;
+    while (top && !m_unbuilt.contains(top))
+        top = top->parent();
+    if (top) {
+        const int entry = m_unbuilt.take(top);
+        AwesomeTab* page = meterPages.at(entry).build(m_core, m_waiting.value(top)->viewport());
+        addPage(page, nullptr, top);
+    }
+    return m_pages.value(item);
+}
+
+void MainWindow::buildAllPages()
+{
+    // In the tree's order, as they were built at the start.
+    for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ui->treeWidget->topLevelItem(i);
+        if (m_unbuilt.contains(item))
+            pageOf(item);
+    }
 }
 
 QScrollArea* MainWindow::newHolder()
@@ -329,26 +447,36 @@ QWidget* MainWindow::holderViewport()
     return newHolder()->viewport();
 }
 
-QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* parent)
+QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* parent, QTreeWidgetItem* item)
 {
+    QScrollArea* waiting = m_waiting.take(item);
     if (!m_holders.contains(page)) {
-        // A page built in a fresh holder's viewport stays there; any other
-        // (a sub-page its page built) moves into a new one.
+        // A page whose place in the stack was kept goes there; one built in
+        // a fresh holder's viewport stays there; any other (a sub-page its
+        // page built) moves into a new one.
         QWidget* viewport = page->parentWidget();
         auto* holder = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
-        if (!holder || holder->objectName() != QLatin1String("pageScrollArea") || holder->viewport() != viewport
-            || holder->widget())
+        if (waiting)
+            holder = waiting;
+        else if (!holder || holder->objectName() != QLatin1String("pageScrollArea") || holder->viewport() != viewport
+                 || holder->widget())
             holder = newHolder();
         holder->setWidget(page);
         keepHeaderTextsWhole(page);
         m_holders.insert(page, holder);
-        ui->tabWidget->addTab(holder, page->title());
+        if (waiting)
+            ui->tabWidget->setTabText(ui->tabWidget->indexOf(holder), page->title());
+        else
+            ui->tabWidget->addTab(holder, page->title());
         m_holderConnections << connect(page, &QObject::destroyed, holder, [this, page, holder] {
             m_holders.remove(page);
             holder->deleteLater();
         });
+    } else {
+        delete waiting;
     }
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->treeWidget);
+    if (!item)
+        item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->treeWidget);
     item->setText(0, page->title());
     item->setToolTip(0, page->title());
     item->setIcon(0, QIcon(page->icon()));
@@ -356,10 +484,22 @@ QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* par
     item->setHidden(page->isTabHidden());
     item->setFlags(page->isTabAvailable() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsEnabled);
     m_pages.insert(item, page);
+    // Items the page's sketch showed for its sub-pages stay theirs, so that
+    // a chosen one stays chosen; any others go.
+    QVector<AwesomeTab*> subPages;
     for (AwesomeTab* sub : page->subTabs()) {
         if (sub)
-            addPage(sub, item);
+            subPages << sub;
     }
+    if (item->childCount() != subPages.size()) {
+        for (QTreeWidgetItem* child : item->takeChildren()) {
+            delete m_waiting.take(child);
+            delete child;
+        }
+    }
+    const bool shownBefore = item->childCount() > 0;
+    for (int i = 0; i < subPages.size(); ++i)
+        addPage(subPages.at(i), item, shownBefore ? item->child(i) : nullptr);
     return item;
 }
 
@@ -401,7 +541,16 @@ void MainWindow::followHidden(AwesomeTab* page, QTreeWidgetItem* item)
 void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
     // Items may have gone between the signal and this queued call.
-    const auto known = [this](QTreeWidgetItem* item) { return item && m_pages.contains(item); };
+    const auto known = [this](QTreeWidgetItem* item) {
+        if (!item)
+            return false;
+        if (m_pages.contains(item))
+            return true;
+        QTreeWidgetItem* top = item;
+        while (top->parent())
+            top = top->parent();
+        return m_unbuilt.contains(top);
+    };
     const auto selectable = [&known](QTreeWidgetItem* item) {
         return known(item) && (item->flags() & Qt::ItemIsSelectable);
     };
@@ -416,7 +565,7 @@ void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
         return;
     if (ui->treeWidget->currentItem() != target)
         ui->treeWidget->setCurrentItem(target);
-    if (AwesomeTab* page = m_pages.value(target)) {
+    if (AwesomeTab* page = pageOf(target)) {
         auto* holder = qobject_cast<QScrollArea*>(m_holders.value(page));
         ui->tabWidget->setCurrentWidget(holder);
         // A page that grew while hidden told no one: its holder sizes it anew.
@@ -437,6 +586,8 @@ AwesomeTab* MainWindow::currentPage() const
 
 QList<AwesomeTab*> MainWindow::pages() const
 {
+    // Asked for every page, the window builds the ones it has not yet.
+    const_cast<MainWindow*>(this)->buildAllPages();
     QList<AwesomeTab*> list;
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         if (const auto* holder = qobject_cast<QScrollArea*>(ui->tabWidget->widget(i))) {
@@ -529,7 +680,7 @@ void MainWindow::onDeviceInformationSuccess()
         return;
     }
     *m_installedCollection = *match;
-    m_core->setReady(true);
+    makeReady();
 }
 
 void MainWindow::buildCollection(quint8 client, const QString& developer, const QString& model,
@@ -562,6 +713,15 @@ void MainWindow::buildCollection(quint8 client, const QString& developer, const 
         return;
     }
     *m_installedCollection = *match;
+    makeReady();
+}
+
+void MainWindow::makeReady()
+{
+    // Every page is built before the meter is ready, as at the start: each
+    // then hears of the readiness and shows or hides itself for this meter
+    // as it always did.
+    buildAllPages();
     m_core->setReady(true);
 }
 

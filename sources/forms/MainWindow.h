@@ -46,7 +46,9 @@ public:
     // the page's hidden flag and sub-page list.
     void addPage(AwesomeTab* page, QTreeWidgetItem* parent);
 
-    // The page shown, and every page in the stack's order.
+    // The page shown, and every page in the stack's order. The meter pages
+    // are built when first needed (chosen in the tree, the core ready, or
+    // asked for here): pages() builds every one.
     AwesomeTab* currentPage() const;
     QList<AwesomeTab*> pages() const;
 
@@ -67,13 +69,22 @@ private:
     void openDictionaryCollections();
     // No stored collection fits the identified meter: build, edit and store one.
     void buildCollection(quint8 client, const QString& developer, const QString& model, const QString& version);
+    void makeReady();
     void fitLeftPane();
     QList<int> widenedLeftPane(QList<int> sizes);
     void restoreWindowSettings();
     QScrollArea* newHolder();
     // The parent a page is built in: the viewport of a new holder.
     QWidget* holderViewport();
-    QTreeWidgetItem* registerPage(AwesomeTab* page, QTreeWidgetItem* parent);
+    // `item`: the page's item when it stands in the tree already (a page
+    // built late).
+    void addPage(AwesomeTab* page, QTreeWidgetItem* parent, QTreeWidgetItem* item);
+    QTreeWidgetItem* registerPage(AwesomeTab* page, QTreeWidgetItem* parent, QTreeWidgetItem* item);
+    // The item of a page not built yet, shown as the page will be.
+    void addUnbuiltPage(int entry);
+    // The page of the item, built first if it is not yet.
+    AwesomeTab* pageOf(QTreeWidgetItem* item);
+    void buildAllPages();
     void forgetItems(QTreeWidgetItem* item);
     void rebuildSubPages(AwesomeTab* page, QTreeWidgetItem* item);
     void followHidden(AwesomeTab* page, QTreeWidgetItem* item);
@@ -98,6 +109,12 @@ private:
     QPointer<AwesomeTab> m_statusPage;
     Dictionary::DictionaryCollection* m_installedCollection;
     QMap<QTreeWidgetItem*, AwesomeTab*> m_pages;
+    // Top-level items of the pages not built yet, with their entry in the
+    // list of meter pages.
+    QMap<QTreeWidgetItem*, int> m_unbuilt;
+    // The empty holder in the stack of each item whose page is not built
+    // yet (its sub-pages' too): the stack keeps its order from the start.
+    QMap<QTreeWidgetItem*, QScrollArea*> m_waiting;
     // The scroll area each page lives in, in the page stack.
     QMap<AwesomeTab*, QWidget*> m_holders;
     QVector<QMetaObject::Connection> m_holderConnections;
