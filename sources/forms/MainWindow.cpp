@@ -230,7 +230,10 @@ void showSketch(QTreeWidgetItem* item, const PageSketch& sketch)
     const QString title = QCoreApplication::translate(sketch.context, sketch.title);
     item->setText(0, title);
     item->setToolTip(0, title);
-    item->setIcon(0, QIcon(sketch.icon ? Designer::themedPixmap(QString::fromLatin1(sketch.icon)) : QPixmap()));
+    // A hidden item's icon is never seen: the page, built before any meter
+    // can show it, brings its own.
+    if (sketch.icon && !sketch.hidden)
+        item->setIcon(0, QIcon(Designer::themedPixmap(QString::fromLatin1(sketch.icon))));
     item->setSizeHint(0, QSize(40, 40));
     item->setHidden(sketch.hidden);
     item->setFlags(sketch.available ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsEnabled);
@@ -255,6 +258,9 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->statusbar->addWidget(m_statusLabel, 0);
 
     ui->tabWidget->clear();
+    // The tree chooses the page: no tab bar (hidden before the pages come,
+    // so that adding them measures no tabs).
+    ui->tabWidget->tabBar()->hide();
     ui->tabWidget_2->clear();
     ui->verticalLayout->insertWidget(0, m_connection);
 
@@ -283,7 +289,6 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->actionDeviceReport->setEnabled(false);
 
     m_serialMonitor = new WidgetSerialMonitor(core, this);
-    ui->tabWidget->tabBar()->hide();
     ui->tabWidget_2->addTab(m_serialMonitor, tr("Monitoring"));
     ui->tabWidget_2->addTab(m_errorHistory, tr("History"));
 
@@ -393,9 +398,10 @@ void MainWindow::addUnbuiltPage(int entry)
     const MeterPage& meterPage = meterPages.at(entry);
     const auto add = [this](QTreeWidgetItem* item, const PageSketch& sketch) {
         showSketch(item, sketch);
-        QScrollArea* holder = newHolder();
-        ui->tabWidget->addTab(holder, item->text(0));
-        m_waiting.insert(item, holder);
+        // A plain widget keeps the page's place: a holder is made with the page.
+        auto* place = new QWidget;
+        ui->tabWidget->addTab(place, item->text(0));
+        m_waiting.insert(item, place);
     };
     auto* item = new QTreeWidgetItem(ui->treeWidget);
     add(item, meterPage.sketch);
@@ -411,7 +417,7 @@ AwesomeTab* MainWindow::pageOf(QTreeWidgetItem* item)
         top = top->parent();
     if (top) {
         const int entry = m_unbuilt.take(top);
-        AwesomeTab* page = meterPages.at(entry).build(m_core, m_waiting.value(top)->viewport());
+        AwesomeTab* page = meterPages.at(entry).build(m_core, holderViewport());
         addPage(page, nullptr, top);
     }
     return m_pages.value(item);
@@ -449,32 +455,35 @@ QWidget* MainWindow::holderViewport()
 
 QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* parent, QTreeWidgetItem* item)
 {
-    QScrollArea* waiting = m_waiting.take(item);
+    QWidget* waiting = m_waiting.take(item);
     if (!m_holders.contains(page)) {
-        // A page whose place in the stack was kept goes there; one built in
-        // a fresh holder's viewport stays there; any other (a sub-page its
-        // page built) moves into a new one.
+        // A page built in a fresh holder's viewport stays there; any other
+        // (a sub-page its page built) moves into a new one.
         QWidget* viewport = page->parentWidget();
         auto* holder = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
-        if (waiting)
-            holder = waiting;
-        else if (!holder || holder->objectName() != QLatin1String("pageScrollArea") || holder->viewport() != viewport
-                 || holder->widget())
+        if (!holder || holder->objectName() != QLatin1String("pageScrollArea") || holder->viewport() != viewport
+            || holder->widget())
             holder = newHolder();
         holder->setWidget(page);
         keepHeaderTextsWhole(page);
         m_holders.insert(page, holder);
-        if (waiting)
-            ui->tabWidget->setTabText(ui->tabWidget->indexOf(holder), page->title());
-        else
+        if (waiting) {
+            // It takes the place kept for it in the stack.
+            const bool current = ui->tabWidget->currentWidget() == waiting;
+            const int index = ui->tabWidget->indexOf(waiting);
+            ui->tabWidget->removeTab(index);
+            ui->tabWidget->insertTab(index, holder, page->title());
+            if (current)
+                ui->tabWidget->setCurrentWidget(holder);
+        } else {
             ui->tabWidget->addTab(holder, page->title());
+        }
         m_holderConnections << connect(page, &QObject::destroyed, holder, [this, page, holder] {
             m_holders.remove(page);
             holder->deleteLater();
         });
-    } else {
-        delete waiting;
     }
+    delete waiting;
     if (!item)
         item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->treeWidget);
     item->setText(0, page->title());

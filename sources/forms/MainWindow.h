@@ -112,9 +112,9 @@ private:
     // Top-level items of the pages not built yet, with their entry in the
     // list of meter pages.
     QMap<QTreeWidgetItem*, int> m_unbuilt;
-    // The empty holder in the stack of each item whose page is not built
-    // yet (its sub-pages' too): the stack keeps its order from the start.
-    QMap<QTreeWidgetItem*, QScrollArea*> m_waiting;
+    // The place in the stack of each item whose page is not built yet (its
+    // sub-pages' too): the stack keeps its order from the start.
+    QMap<QTreeWidgetItem*, QWidget*> m_waiting;
     // The scroll area each page lives in, in the page stack.
     QMap<AwesomeTab*, QWidget*> m_holders;
     QVector<QMetaObject::Connection> m_holderConnections;

@@ -42,14 +42,14 @@ QString lazyIconKey(const QIcon& icon)
         .arg(qHashBits(image.constBits(), size_t(image.sizeInBytes())));
 }
 
-// Everything the tree shows of each item.
+// Everything the tree shows of each item (a hidden one's icon is not seen).
 QStringList lazyTreeLook(QTreeWidgetItem* parent, const QString& indent = QString())
 {
     QStringList look;
     for (int i = 0; i < parent->childCount(); ++i) {
         QTreeWidgetItem* item = parent->child(i);
         QString line = indent + item->text(0) + QStringLiteral(" | ") + item->toolTip(0) + QStringLiteral(" | ")
-            + lazyIconKey(item->icon(0)) + QStringLiteral(" | %1x%2").arg(item->sizeHint(0).width()).arg(item->sizeHint(0).height());
+            + (item->isHidden() ? QStringLiteral("not seen") : lazyIconKey(item->icon(0))) + QStringLiteral(" | %1x%2").arg(item->sizeHint(0).width()).arg(item->sizeHint(0).height());
         if (item->isHidden())
             line += QStringLiteral(" | hidden");
         if (!(item->flags() & Qt::ItemIsSelectable))
