@@ -150,6 +150,12 @@ void keepHeaderTextsWhole(QWidget* page)
     }
 }
 
+QWidget* tabStack(QTabWidget* tabs)
+{
+    QWidget* stack = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return stack ? stack : tabs;
+}
+
 // What the tree shows of a page before it is built: the title, icon and
 // flags its constructor leaves while no meter is ready. MainWindowLazyPagesTest
 // builds every page and compares.
@@ -245,15 +251,18 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
     , m_core(core)
-    , m_errorHistory(new WidgetErrorLogging(this))
-    , m_connection(new WidgetConnection(core, this))
-    , m_commandQueue(new WidgetQueComands(core, this))
-    , m_deviceObjects(new WidgetObjectSelector(core, this))
     , m_statusLabel(new QLabel(this))
     , m_waitTicker(new QTimer(this))
     , m_installedCollection(new Dictionary::DictionaryCollection)
 {
     ui->setupUi(this);
+    // Each built where it stays (in its tab widget's stack, before it becomes
+    // a tab): under the style sheet each move of a built widget to another
+    // parent styles it again, with all its children.
+    m_errorHistory = new WidgetErrorLogging(tabStack(ui->tabWidget_2));
+    m_connection = new WidgetConnection(core, ui->widget_2);
+    m_commandQueue = new WidgetQueComands(core, tabStack(ui->tabWidget_3));
+    m_deviceObjects = new WidgetObjectSelector(core, tabStack(ui->tabWidget_3));
     setWindowTitle(Utils::windowTitle());
     ui->statusbar->addWidget(m_statusLabel, 0);
 
@@ -288,7 +297,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     ui->actionDeviceReport->setEnabled(false);
 
-    m_serialMonitor = new WidgetSerialMonitor(core, this);
+    m_serialMonitor = new WidgetSerialMonitor(core, tabStack(ui->tabWidget_2));
     ui->tabWidget_2->addTab(m_serialMonitor, tr("Monitoring"));
     ui->tabWidget_2->addTab(m_errorHistory, tr("History"));
 

@@ -94,11 +94,11 @@ private:
 
     Ui::MainWindow* ui;
     DlmsApp::Core* m_core;
-    WidgetErrorLogging* m_errorHistory;
+    WidgetErrorLogging* m_errorHistory = nullptr;
     WidgetSerialMonitor* m_serialMonitor = nullptr;
-    WidgetConnection* m_connection;
-    WidgetQueComands* m_commandQueue;
-    WidgetObjectSelector* m_deviceObjects;
+    WidgetConnection* m_connection = nullptr;
+    WidgetQueComands* m_commandQueue = nullptr;
+    WidgetObjectSelector* m_deviceObjects = nullptr;
     QLabel* m_statusLabel;
     // The running command's text, and how long since the meter last sent
     // anything while it runs.
