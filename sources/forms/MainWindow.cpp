@@ -421,6 +421,8 @@ void MainWindow::addUnbuiltPage(int entry)
 
 AwesomeTab* MainWindow::pageOf(QTreeWidgetItem* item)
 {
+    if (!m_waiting.contains(item))
+        return m_pages.value(item);
     QTreeWidgetItem* top = item;
     while (top && !m_unbuilt.contains(top))
         top = top->parent();
@@ -559,15 +561,9 @@ void MainWindow::followHidden(AwesomeTab* page, QTreeWidgetItem* item)
 void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
     // Items may have gone between the signal and this queued call.
+    // Looked up, never followed: a gone item is in neither map.
     const auto known = [this](QTreeWidgetItem* item) {
-        if (!item)
-            return false;
-        if (m_pages.contains(item))
-            return true;
-        QTreeWidgetItem* top = item;
-        while (top->parent())
-            top = top->parent();
-        return m_unbuilt.contains(top);
+        return item && (m_pages.contains(item) || m_waiting.contains(item));
     };
     const auto selectable = [&known](QTreeWidgetItem* item) {
         return known(item) && (item->flags() & Qt::ItemIsSelectable);
