@@ -16,6 +16,9 @@ the ratios of the two are printed as well (minimum, median, maximum).
     benchmarks/startup_cpu.py build/sources/kalvio --against build/benchmarks/bench_bare_window
     build/benchmarks/bench_dictionary_load --write-folder /tmp/f
     benchmarks/startup_cpu.py build/sources/kalvio --folder /tmp/f/dictionaries --runs 7
+    # what the dictionaries add: the same program with an empty folder in turn
+    benchmarks/startup_cpu.py build/sources/kalvio --folder /tmp/f/dictionaries \
+        --against build/sources/kalvio --against-folder empty
 """
 import argparse
 import os
@@ -75,12 +78,18 @@ def main():
     parser.add_argument("program")
     parser.add_argument("--folder", help="dictionaries folder to start with (default: empty)")
     parser.add_argument("--against", help="a second program to compare with, run in turn with the first")
+    parser.add_argument("--against-folder",
+                        help="dictionaries folder of the --against program ('empty' for an empty one; "
+                             "default: the same as --folder)")
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
+    against_folder = args.folder if args.against_folder is None else args.against_folder
+    if against_folder == "empty":
+        against_folder = None
     cpus, walls, cpu_ratios, wall_ratios = [], [], [], []
     for run in range(args.runs):
         if args.against:
-            other_cpu, other_wall = one_run(args.against, args.folder)
+            other_cpu, other_wall = one_run(args.against, against_folder)
         cpu, wall = one_run(args.program, args.folder)
         cpus.append(cpu)
         walls.append(wall)

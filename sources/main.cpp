@@ -62,7 +62,9 @@ int main(int argc, char* argv[])
     // The control, the core and its thread are never destroyed: the control
     // would write every dictionary back at exit.
     auto* dictionaries = new Dictionary::DictionaryControl;
-    dictionaries->loadCollections();
+    // The files are read when first needed (a meter identified, the
+    // collections opened), not before the window shows.
+    dictionaries->loadCollectionsWhenNeeded();
     auto* core = new DlmsApp::Core(dictionaries);
     QThread* coreThread = CoreThread::start(core);
 

@@ -90,8 +90,30 @@ bool DictionaryControl::checkPath(QString path)
     return true;
 }
 
+QList<DictionaryCollection>& DictionaryControl::collections()
+{
+    ensureLoaded();
+    return m_collections;
+}
+
+void DictionaryControl::loadCollectionsWhenNeeded()
+{
+    m_loadPending = checkPath(Folder);
+}
+
+void DictionaryControl::ensureLoaded() const
+{
+    if (!m_loadPending)
+        return;
+    // Reading the files changes nothing a caller can see: const calls read too.
+    auto* control = const_cast<DictionaryControl*>(this);
+    control->m_loadPending = false;
+    control->loadCollections();
+}
+
 void DictionaryControl::loadCollections()
 {
+    m_loadPending = false;
     if (!checkPath(Folder))
         return;
     const QStringList names = QDir(Folder).entryList({QStringLiteral("*.xml")}, QDir::Files,
@@ -104,6 +126,7 @@ void DictionaryControl::loadCollections()
 
 void DictionaryControl::loadFile(const QString& fileName)
 {
+    ensureLoaded();
     const QString path = Folder + QLatin1Char('/') + fileName;
     QFile file(path);
     CollectionConverterXML converter(&file);
@@ -130,6 +153,7 @@ bool DictionaryControl::mayRewrite(const QString& path) const
 
 bool DictionaryControl::saveFile(const QString& path)
 {
+    ensureLoaded();
     if (!mayRewrite(path))
         return false;
 
@@ -155,6 +179,9 @@ bool DictionaryControl::saveFile(const QString& path)
 
 void DictionaryControl::saveAll()
 {
+    // Files never read have nothing changed to write.
+    if (m_loadPending)
+        return;
     QStringList saved;
     for (const DictionaryCollection& collection : qAsConst(m_collections)) {
         const QString path = collection.path();
@@ -194,6 +221,7 @@ QString DictionaryControl::safeFileName(const QString& developer)
 
 QString DictionaryControl::pathForDeveloper(const QString& developer) const
 {
+    ensureLoaded();
     const QString path = Folder + QLatin1Char('/') + safeFileName(developer);
     // A listed file whose name differs only in case is the same file on some
     // systems: join it rather than write a second spelling beside it.
@@ -215,6 +243,7 @@ int DictionaryControl::indexOfCollection(int id) const
 
 bool DictionaryControl::addCollection(DictionaryCollection& collection)
 {
+    ensureLoaded();
     const QString oldPath = collection.path();
     if (oldPath.isEmpty())
         collection.setPath(pathForDeveloper(collection.developer()));
@@ -239,6 +268,7 @@ bool DictionaryControl::addCollection(DictionaryCollection& collection)
 
 bool DictionaryControl::removeCollection(const QString& name)
 {
+    ensureLoaded();
     QStringList paths;
     for (const DictionaryCollection& collection : qAsConst(m_collections)) {
         if (collection.name() == name && !paths.contains(collection.path()))
@@ -269,6 +299,7 @@ bool DictionaryControl::removeCollection(const QString& name)
 
 bool DictionaryControl::removeCollectionById(int id)
 {
+    ensureLoaded();
     const int index = indexOfCollection(id);
     if (index < 0)
         return false;
@@ -287,6 +318,7 @@ DictionaryCollection* DictionaryControl::findCollection(quint8 clientAddress,
                                                         const QString& model,
                                                         const QString& firmwareVersion)
 {
+    ensureLoaded();
     for (DictionaryCollection& collection : m_collections) {
         if (patternMatches(collection.developer(), manufacturer)
             && patternMatches(collection.product(), model)
@@ -299,6 +331,7 @@ DictionaryCollection* DictionaryControl::findCollection(quint8 clientAddress,
 
 bool DictionaryControl::containsCollection(const DictionaryCollection* collection) const
 {
+    ensureLoaded();
     for (const DictionaryCollection& stored : m_collections) {
         if (&stored == collection)
             return true;

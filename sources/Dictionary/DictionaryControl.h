@@ -26,11 +26,15 @@ public:
     DictionaryUnit* unitDictionary() const { return m_units; }
     DictionaryDlmsTypes* typeDictionary() const { return m_types; }
     DictionaryClasses* classDictionary() const { return m_classes; }
-    QList<DictionaryCollection>& collections() { return m_collections; }
+    QList<DictionaryCollection>& collections();
 
     static bool checkPath(QString path);
 
     void loadCollections();
+    // Makes sure the folder is there but reads its files only when the
+    // collections are first asked for (any call below): a start that needs
+    // none parses none.
+    void loadCollectionsWhenNeeded();
     void loadFile(const QString& fileName);
     bool saveFile(const QString& path);
     void saveAll();
@@ -59,6 +63,8 @@ private:
     int indexOfCollection(int id) const;
     // Logs why when it refuses.
     bool mayRewrite(const QString& path) const;
+    // Reads the folder if loadCollectionsWhenNeeded() left it unread.
+    void ensureLoaded() const;
 
     DictionaryUnit* m_units;
     DictionaryDlmsTypes* m_types;
@@ -66,6 +72,7 @@ private:
     QList<DictionaryCollection> m_collections;
     // Files that did not load whole: rewriting them would drop what failed.
     QSet<QString> m_incompleteFiles;
+    bool m_loadPending = false;
 };
 
 } // namespace Dictionary

@@ -12,6 +12,7 @@
 #include "DictionaryCollection.h"
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
+#include "Designer.h"
 #include "EditorActivityCalendar.h"
 #include "EditorClock.h"
 #include "EditorHolidays.h"
@@ -62,6 +63,8 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
+
+#include <vector>
 
 namespace {
 
@@ -242,56 +245,142 @@ void keepHeaderTextsWhole(QWidget* page)
     }
 }
 
+QWidget* tabStack(QTabWidget* tabs)
+{
+    QWidget* stack = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return stack ? stack : tabs;
+}
+
+// What the tree shows of a page before it is built: the title, icon and
+// flags its constructor leaves while no meter is ready. MainWindowLazyPagesTest
+// builds every page and compares.
+struct PageSketch {
+    const char* context;
+    const char* title;
+    const char* icon; // nullptr: none
+    bool hidden;
+    bool available;
+};
+
+struct MeterPage {
+    PageSketch sketch;
+    QVector<PageSketch> subPages;
+    AwesomeTab* (*build)(DlmsApp::Core* core, QWidget* parent);
+};
+
+template <class Page>
+AwesomeTab* buildPage(DlmsApp::Core* core, QWidget* parent)
+{
+    return new Page(core, parent);
+}
+
+template <class Editor>
+AwesomeTab* buildEditor(DlmsApp::Core* core, QWidget* parent)
+{
+    return new Editor(core, DLMS::Obis(), parent);
+}
+
+// The tariff schedule page, not built yet, keeps its place before the
+// activity calendar (activityCalendarName); the firmware page is always the
+// last.
+const std::vector<MeterPage> meterPages = {
+    {{"WidgetServiceInfo", "General information", ":icons/folder.png", false, true}, {},
+     buildPage<WidgetServiceInfo>},
+    {{"WidgetDeviceState", "Status of the metering device", ":icons/sensor.png", true, true}, {},
+     buildPage<WidgetDeviceState>},
+    {{"WidgetCurrentValues", "Current values", ":icons/computing.png", false, true}, {},
+     buildPage<WidgetCurrentValues>},
+    {{"WidgetCurrentEnergy", "Accumulated energy", ":icons/energy.png", false, true}, {},
+     buildPage<WidgetCurrentEnergy>},
+    {{"EditorClock", "Clock", ":icons/clock.png", false, true}, {}, buildEditor<EditorClock>},
+    {{"WidgetMeasurementProfiles", WidgetMeasurementProfiles::pageTitle, ":icons/powerSlice.png", true, false},
+     {},
+     buildPage<WidgetMeasurementProfiles>},
+    {{"WidgetProfiles", WidgetProfiles::pageTitle, ":icons/book.png", true, false},
+     {{"WidgetProfiles", "Metrological journals", nullptr, true, false},
+      {"WidgetProfiles", "Others", nullptr, true, false}},
+     buildPage<WidgetProfiles>},
+    {{"EditorSpecialDays", "Special days table", ":icons/holiday.png", false, true}, {},
+     buildEditor<EditorSpecialDays>},
+    {{"WidgetTariffShedule", "Tariff schedule", ":icons/calendar.png", true, true}, {},
+     buildPage<WidgetTariffShedule>},
+    {{"EditorActivityCalendar", "Tariff schedule", ":icons/calendar.png", true, true}, {},
+     [](DlmsApp::Core* core, QWidget* parent) -> AwesomeTab* {
+         return new EditorActivityCalendar(core, MainWindow::activityCalendarName, parent);
+     }},
+    {{"WidgetDisconnectControl", "Disconnect control", ":icons/switches.png", true, true}, {},
+     buildPage<WidgetDisconnectControl>},
+    {{"WidgetLimiters", "Limiters", ":icons/fence.png", false, true}, {}, buildPage<WidgetLimiters>},
+    {{"WidgetConfigModules", WidgetConfigModules::modulesTitle, ":icons/modules.png", true, false}, {},
+     buildPage<WidgetConfigModules>},
+    {{"WidgetCalibration", "Calibration", ":icons/maintenance.png", true, true}, {}, buildPage<WidgetCalibration>},
+    {{"EditorLcdSetting", "LCD settings", ":icons/lcd.png", true, true}, {}, buildEditor<EditorLcdSetting>},
+    {{"WidgetLcd", "Settings Lcd", ":icons/lcd.png", true, true}, {}, buildPage<WidgetLcd>},
+    {{"WidgetDiagrams", "Diagrams", ":icons/diagram.png", true, true}, {}, buildPage<WidgetDiagrams>},
+    {{"WidgetControls", "Controls", ":icons/controls.png", true, true}, {}, buildPage<WidgetControls>},
+    {{"WidgetSystemSettings", "Service settings", ":icons/setting.png", true, true}, {},
+     buildPage<WidgetSystemSettings>},
+    {{"WidgetAccessSetting", "Access settings", ":icons/access.png", true, true}, {},
+     buildPage<WidgetAccessSetting>},
+    {{"EditorImageTransfer", "Image transfer", ":icons/software.png", true, true}, {},
+     buildEditor<EditorImageTransfer>},
+};
+
+void showSketch(QTreeWidgetItem* item, const PageSketch& sketch)
+{
+    const QString title = QCoreApplication::translate(sketch.context, sketch.title);
+    item->setText(0, title);
+    item->setToolTip(0, title);
+    // A hidden item's icon is never seen: the page, built before any meter
+    // can show it, brings its own.
+    if (sketch.icon && !sketch.hidden)
+        item->setIcon(0, QIcon(Designer::themedPixmap(QString::fromLatin1(sketch.icon))));
+    item->setSizeHint(0, QSize(40, 40));
+    item->setHidden(sketch.hidden);
+    item->setFlags(sketch.available ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsEnabled);
+}
+
 } // namespace
 
 MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
     , m_core(core)
-    , m_errorHistory(new WidgetErrorLogging(this))
-    , m_connection(new WidgetConnection(core, this))
-    , m_commandQueue(new WidgetQueComands(core, this))
-    , m_deviceObjects(new WidgetObjectSelector(core, this))
     , m_statusLabel(new QLabel(this))
     , m_waitTicker(new QTimer(this))
     , m_installedCollection(new Dictionary::DictionaryCollection)
 {
     ui->setupUi(this);
+    // Each built where it stays (in its tab widget's stack, before it becomes
+    // a tab): under the style sheet each move of a built widget to another
+    // parent styles it again, with all its children.
+    m_errorHistory = new WidgetErrorLogging(tabStack(ui->tabWidget_2));
+    m_connection = new WidgetConnection(core, ui->widget_2);
+    m_commandQueue = new WidgetQueComands(core, tabStack(ui->tabWidget_3));
+    m_deviceObjects = new WidgetObjectSelector(core, tabStack(ui->tabWidget_3));
     setWindowTitle(Utils::windowTitle());
     ui->statusbar->addWidget(m_statusLabel, 0);
 
     ui->tabWidget->clear();
+    // The tree chooses the page: no tab bar (hidden before the pages come,
+    // so that adding them measures no tabs).
+    ui->tabWidget->tabBar()->hide();
     ui->tabWidget_2->clear();
     ui->verticalLayout->insertWidget(0, m_connection);
 
     // Before the pages: their rows ask it for names as they are built.
     m_core->dictionaryHelper()->setCollection(m_installedCollection);
 
-    // The meter pages, in the tree's order. The tariff schedule page, not
-    // built yet, keeps its place before the activity calendar
-    // (activityCalendarName).
-    addPage(new WidgetServiceInfo(m_core, holderViewport()), nullptr);
-    addPage(new WidgetDeviceState(m_core, holderViewport()), nullptr);
-    addPage(new WidgetCurrentValues(m_core, holderViewport()), nullptr);
-    addPage(new WidgetCurrentEnergy(m_core, holderViewport()), nullptr);
-    addPage(new EditorClock(m_core, DLMS::Obis(), holderViewport()), nullptr);
-    addPage(new WidgetMeasurementProfiles(m_core, holderViewport()), nullptr);
-    addPage(new WidgetProfiles(m_core, holderViewport()), nullptr);
-    addPage(new EditorSpecialDays(m_core, DLMS::Obis(), holderViewport()), nullptr);
-    addPage(new WidgetTariffShedule(m_core, holderViewport()), nullptr);
-    addPage(new EditorActivityCalendar(m_core, activityCalendarName, holderViewport()), nullptr);
-    addPage(new WidgetDisconnectControl(m_core, holderViewport()), nullptr);
-    addPage(new WidgetLimiters(m_core, holderViewport()), nullptr);
-    addPage(new WidgetConfigModules(m_core, holderViewport()), nullptr);
-    addPage(new WidgetCalibration(m_core, holderViewport()), nullptr);
-    addPage(new EditorLcdSetting(m_core, DLMS::Obis(), holderViewport()), nullptr);
-    addPage(new WidgetLcd(m_core, holderViewport()), nullptr);
-    addPage(new WidgetDiagrams(m_core, holderViewport()), nullptr);
-    addPage(new WidgetControls(m_core, holderViewport()), nullptr);
-    addPage(new WidgetSystemSettings(m_core, holderViewport()), nullptr);
-    addPage(new WidgetAccessSetting(m_core, holderViewport()), nullptr);
-    // The firmware page is always the last.
-    addPage(new EditorImageTransfer(m_core, DLMS::Obis(), holderViewport()), nullptr);
+    // The meter pages, in the tree's order, built when first needed. The
+    // first is shown from the start.
+    for (int entry = 0; entry < int(meterPages.size()); ++entry)
+        addUnbuiltPage(entry);
+    if (ui->treeWidget->topLevelItemCount() > 0)
+        pageOf(ui->treeWidget->topLevelItem(0));
+    // A page's gates follow the meter it speaks to: with a meter ready
+    // every page is built (see makeReady).
+    if (m_core->isReady())
+        buildAllPages();
 
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     if (ui->treeWidget->topLevelItemCount() > 0)
@@ -303,8 +392,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
 
     ui->actionDeviceReport->setEnabled(false);
 
-    m_serialMonitor = new WidgetSerialMonitor(core, this);
-    ui->tabWidget->tabBar()->hide();
+    m_serialMonitor = new WidgetSerialMonitor(core, tabStack(ui->tabWidget_2));
     ui->tabWidget_2->addTab(m_serialMonitor, tr("Monitoring"));
     ui->tabWidget_2->addTab(m_errorHistory, tr("History"));
 
@@ -396,12 +484,59 @@ const DLMS::Obis MainWindow::activityCalendarName(QStringLiteral("0.0.13.0.0.255
 
 void MainWindow::addPage(AwesomeTab* page, QTreeWidgetItem* parent)
 {
-    QTreeWidgetItem* item = registerPage(page, parent);
+    addPage(page, parent, nullptr);
+}
+
+void MainWindow::addPage(AwesomeTab* page, QTreeWidgetItem* parent, QTreeWidgetItem* item)
+{
+    item = registerPage(page, parent, item);
     m_pageConnections[item] = {
         connect(page, &AwesomeTab::changeSubTab, this, [this, page, item] { rebuildSubPages(page, item); }),
         connect(page, &AwesomeTab::changeHidden, this, [this, page, item] { followHidden(page, item); }),
         connect(page, &QObject::destroyed, this, [this, item] { m_pages.remove(item); }),
     };
+}
+
+void MainWindow::addUnbuiltPage(int entry)
+{
+    const MeterPage& meterPage = meterPages.at(entry);
+    const auto add = [this](QTreeWidgetItem* item, const PageSketch& sketch) {
+        showSketch(item, sketch);
+        // A plain widget keeps the page's place: a holder is made with the page.
+        auto* place = new QWidget;
+        ui->tabWidget->addTab(place, item->text(0));
+        m_waiting.insert(item, place);
+    };
+    auto* item = new QTreeWidgetItem(ui->treeWidget);
+    add(item, meterPage.sketch);
+    for (const PageSketch& sub : meterPage.subPages)
+        add(new QTreeWidgetItem(item), sub);
+    m_unbuilt.insert(item, entry);
+}
+
+AwesomeTab* MainWindow::pageOf(QTreeWidgetItem* item)
+{
+    if (!m_waiting.contains(item))
+        return m_pages.value(item);
+    QTreeWidgetItem* top = item;
+    while (top && !m_unbuilt.contains(top))
+        top = top->parent();
+    if (top) {
+        const int entry = m_unbuilt.take(top);
+        AwesomeTab* page = meterPages.at(entry).build(m_core, holderViewport());
+        addPage(page, nullptr, top);
+    }
+    return m_pages.value(item);
+}
+
+void MainWindow::buildAllPages()
+{
+    // In the tree's order, as they were built at the start.
+    for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ui->treeWidget->topLevelItem(i);
+        if (m_unbuilt.contains(item))
+            pageOf(item);
+    }
 }
 
 QScrollArea* MainWindow::newHolder()
@@ -424,8 +559,9 @@ QWidget* MainWindow::holderViewport()
     return newHolder()->viewport();
 }
 
-QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* parent)
+QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* parent, QTreeWidgetItem* item)
 {
+    QWidget* waiting = m_waiting.take(item);
     if (!m_holders.contains(page)) {
         // A page built in a fresh holder's viewport stays there; any other
         // (a sub-page its page built) moves into a new one.
@@ -437,13 +573,25 @@ QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* par
         holder->setWidget(page);
         keepHeaderTextsWhole(page);
         m_holders.insert(page, holder);
-        ui->tabWidget->addTab(holder, page->title());
+        if (waiting) {
+            // It takes the place kept for it in the stack.
+            const bool current = ui->tabWidget->currentWidget() == waiting;
+            const int index = ui->tabWidget->indexOf(waiting);
+            ui->tabWidget->removeTab(index);
+            ui->tabWidget->insertTab(index, holder, page->title());
+            if (current)
+                ui->tabWidget->setCurrentWidget(holder);
+        } else {
+            ui->tabWidget->addTab(holder, page->title());
+        }
         m_holderConnections << connect(page, &QObject::destroyed, holder, [this, page, holder] {
             m_holders.remove(page);
             holder->deleteLater();
         });
     }
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->treeWidget);
+    delete waiting;
+    if (!item)
+        item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->treeWidget);
     item->setText(0, page->title());
     item->setToolTip(0, page->title());
     item->setIcon(0, QIcon(page->icon()));
@@ -451,10 +599,22 @@ QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* par
     item->setHidden(page->isTabHidden());
     item->setFlags(page->isTabAvailable() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsEnabled);
     m_pages.insert(item, page);
+    // Items the page's sketch showed for its sub-pages stay theirs, so that
+    // a chosen one stays chosen; any others go.
+    QVector<AwesomeTab*> subPages;
     for (AwesomeTab* sub : page->subTabs()) {
         if (sub)
-            addPage(sub, item);
+            subPages << sub;
     }
+    if (item->childCount() != subPages.size()) {
+        for (QTreeWidgetItem* child : item->takeChildren()) {
+            delete m_waiting.take(child);
+            delete child;
+        }
+    }
+    const bool shownBefore = item->childCount() > 0;
+    for (int i = 0; i < subPages.size(); ++i)
+        addPage(subPages.at(i), item, shownBefore ? item->child(i) : nullptr);
     return item;
 }
 
@@ -496,7 +656,10 @@ void MainWindow::followHidden(AwesomeTab* page, QTreeWidgetItem* item)
 void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
     // Items may have gone between the signal and this queued call.
-    const auto known = [this](QTreeWidgetItem* item) { return item && m_pages.contains(item); };
+    // Looked up, never followed: a gone item is in neither map.
+    const auto known = [this](QTreeWidgetItem* item) {
+        return item && (m_pages.contains(item) || m_waiting.contains(item));
+    };
     const auto selectable = [&known](QTreeWidgetItem* item) {
         return known(item) && (item->flags() & Qt::ItemIsSelectable);
     };
@@ -511,7 +674,7 @@ void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
         return;
     if (ui->treeWidget->currentItem() != target)
         ui->treeWidget->setCurrentItem(target);
-    if (AwesomeTab* page = m_pages.value(target)) {
+    if (AwesomeTab* page = pageOf(target)) {
         auto* holder = qobject_cast<QScrollArea*>(m_holders.value(page));
         ui->tabWidget->setCurrentWidget(holder);
         // A page that grew while hidden told no one: its holder sizes it anew.
@@ -532,6 +695,8 @@ AwesomeTab* MainWindow::currentPage() const
 
 QList<AwesomeTab*> MainWindow::pages() const
 {
+    // Asked for every page, the window builds the ones it has not yet.
+    const_cast<MainWindow*>(this)->buildAllPages();
     QList<AwesomeTab*> list;
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         if (const auto* holder = qobject_cast<QScrollArea*>(ui->tabWidget->widget(i))) {
@@ -624,7 +789,7 @@ void MainWindow::onDeviceInformationSuccess()
         return;
     }
     *m_installedCollection = *match;
-    m_core->setReady(true);
+    makeReady();
 }
 
 void MainWindow::buildCollection(quint8 client, const QString& developer, const QString& model,
@@ -657,6 +822,15 @@ void MainWindow::buildCollection(quint8 client, const QString& developer, const 
         return;
     }
     *m_installedCollection = *match;
+    makeReady();
+}
+
+void MainWindow::makeReady()
+{
+    // Every page is built before the meter is ready, as at the start: each
+    // then hears of the readiness and shows or hides itself for this meter
+    // as it always did.
+    buildAllPages();
     m_core->setReady(true);
 }
 

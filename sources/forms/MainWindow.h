@@ -46,7 +46,9 @@ public:
     // the page's hidden flag and sub-page list.
     void addPage(AwesomeTab* page, QTreeWidgetItem* parent);
 
-    // The page shown, and every page in the stack's order.
+    // The page shown, and every page in the stack's order. The meter pages
+    // are built when first needed (chosen in the tree, the core ready, or
+    // asked for here): pages() builds every one.
     AwesomeTab* currentPage() const;
     QList<AwesomeTab*> pages() const;
 
@@ -67,13 +69,22 @@ private:
     void openDictionaryCollections();
     // No stored collection fits the identified meter: build, edit and store one.
     void buildCollection(quint8 client, const QString& developer, const QString& model, const QString& version);
+    void makeReady();
     void fitLeftPane();
     QList<int> widenedLeftPane(QList<int> sizes);
     void restoreWindowSettings();
     QScrollArea* newHolder();
     // The parent a page is built in: the viewport of a new holder.
     QWidget* holderViewport();
-    QTreeWidgetItem* registerPage(AwesomeTab* page, QTreeWidgetItem* parent);
+    // `item`: the page's item when it stands in the tree already (a page
+    // built late).
+    void addPage(AwesomeTab* page, QTreeWidgetItem* parent, QTreeWidgetItem* item);
+    QTreeWidgetItem* registerPage(AwesomeTab* page, QTreeWidgetItem* parent, QTreeWidgetItem* item);
+    // The item of a page not built yet, shown as the page will be.
+    void addUnbuiltPage(int entry);
+    // The page of the item, built first if it is not yet.
+    AwesomeTab* pageOf(QTreeWidgetItem* item);
+    void buildAllPages();
     void forgetItems(QTreeWidgetItem* item);
     void rebuildSubPages(AwesomeTab* page, QTreeWidgetItem* item);
     void followHidden(AwesomeTab* page, QTreeWidgetItem* item);
@@ -83,11 +94,11 @@ private:
 
     Ui::MainWindow* ui;
     DlmsApp::Core* m_core;
-    WidgetErrorLogging* m_errorHistory;
+    WidgetErrorLogging* m_errorHistory = nullptr;
     WidgetSerialMonitor* m_serialMonitor = nullptr;
-    WidgetConnection* m_connection;
-    WidgetQueComands* m_commandQueue;
-    WidgetObjectSelector* m_deviceObjects;
+    WidgetConnection* m_connection = nullptr;
+    WidgetQueComands* m_commandQueue = nullptr;
+    WidgetObjectSelector* m_deviceObjects = nullptr;
     QLabel* m_statusLabel;
     // The running command's text, and how long since the meter last sent
     // anything while it runs.
@@ -98,6 +109,12 @@ private:
     QPointer<AwesomeTab> m_statusPage;
     Dictionary::DictionaryCollection* m_installedCollection;
     QMap<QTreeWidgetItem*, AwesomeTab*> m_pages;
+    // Top-level items of the pages not built yet, with their entry in the
+    // list of meter pages.
+    QMap<QTreeWidgetItem*, int> m_unbuilt;
+    // The place in the stack of each item whose page is not built yet (its
+    // sub-pages' too): the stack keeps its order from the start.
+    QMap<QTreeWidgetItem*, QWidget*> m_waiting;
     // The scroll area each page lives in, in the page stack.
     QMap<AwesomeTab*, QWidget*> m_holders;
     QVector<QMetaObject::Connection> m_holderConnections;

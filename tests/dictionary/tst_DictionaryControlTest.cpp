@@ -439,6 +439,64 @@ private slots:
         QCOMPARE(readAll(QStringLiteral("dictionaries/meters.xml")), meters);
         QCOMPARE(readAll(QStringLiteral("dictionaries/cut.xml")), cut);
     }
+
+    void readWhenFirstNeeded_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("onDisk");
+        const QStringList all{"first", "second", "late"};
+        QTest::newRow("collections") << "collections" << all << QStringList{"first", "second"};
+        QTest::newRow("find") << "find" << all << QStringList{"first", "second"};
+        QTest::newRow("add") << "add" << QStringList{"first", "second", "late", "third"}
+                             << QStringList{"first", "second"};
+        QTest::newRow("remove") << "remove" << QStringList{"first", "late"} << QStringList{"first"};
+        QTest::newRow("path for a developer") << "path" << all << QStringList{"first", "second"};
+        QTest::newRow("never needed") << "none" << QStringList() << QStringList{"first", "second"};
+    }
+
+    // The folder is made at once, its files read at the first call that
+    // needs them: each call sees (and writes back) every collection, as after
+    // loadCollections().
+    void readWhenFirstNeeded()
+    {
+        QFETCH(QString, call);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, onDisk);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        const QString meters = QStringLiteral("dictionaries/meters.xml");
+        QStringList seen;
+        {
+            Dictionary::DictionaryControl control;
+            QTest::ignoreMessage(QtWarningMsg, "directory \"dictionaries\" doesn't exist");
+            control.loadCollectionsWhenNeeded();
+            QVERIFY(QFileInfo(QStringLiteral("dictionaries")).isDir());
+            QVERIFY(writeDictionaries(meters, dictionaryXml(QStringLiteral("first"), QStringLiteral("Velmar"))
+                                                  + dictionaryXml(QStringLiteral("second"), QStringLiteral("Velmar"))));
+            // Written after the start: still read, as the first call comes later.
+            QVERIFY(writeDictionaries(QStringLiteral("dictionaries/Quarn.xml"),
+                                      dictionaryXml(QStringLiteral("late"), QStringLiteral("Quarn"))));
+            if (call == QLatin1String("find")) {
+                const Dictionary::DictionaryCollection* found =
+                    control.findCollection(16, QStringLiteral("Velmar"), QString(), QString());
+                QVERIFY(found);
+                QCOMPARE(found->name(), QStringLiteral("first"));
+                QVERIFY(control.containsCollection(found));
+            } else if (call == QLatin1String("add")) {
+                Dictionary::DictionaryCollection third = collection(QStringLiteral("third"), QStringLiteral("Other"));
+                QVERIFY(control.addCollection(third));
+            } else if (call == QLatin1String("remove")) {
+                QVERIFY(control.removeCollection(QStringLiteral("second")));
+            } else if (call == QLatin1String("path")) {
+                QCOMPARE(control.pathForDeveloper(QStringLiteral("quarn")), QStringLiteral("dictionaries/Quarn.xml"));
+            }
+            if (call != QLatin1String("none"))
+                seen = names(control.collections());
+        }
+        QCOMPARE(seen, listed);
+        QCOMPARE(namesOnDisk(meters), onDisk);
+    }
 };
 
 KALVIO_TEST(DictionaryControlTest)
