@@ -155,10 +155,9 @@ class ConnectedWindowLookTest : public QObject
         // scroll in at least one language and are only logged until they fit.
         static const QStringList pagesThatStillScroll = {
             QStringLiteral("EditorActivityCalendar"),  QStringLiteral("EditorClock"),
-            QStringLiteral("EditorImageTransfer"),     QStringLiteral("EditorProfileGeneric"),
-            QStringLiteral("WidgetConfigurationGSM"),  QStringLiteral("WidgetConfigurationNbIoT"),
-            QStringLiteral("WidgetConfigurationRF"),   QStringLiteral("WidgetCurrentEnergy"),
-            QStringLiteral("WidgetDiagrams"),          QStringLiteral("WidgetDisconnectControl"),
+            QStringLiteral("EditorProfileGeneric"),
+            QStringLiteral("WidgetCurrentEnergy"),
+            QStringLiteral("WidgetDiagrams"),
             QStringLiteral("WidgetSystemSettings"),    QStringLiteral("WidgetTariffShedule"),
         };
         const bool mustFit = !pagesThatStillScroll.contains(QLatin1String(page->metaObject()->className()));
