@@ -52,7 +52,9 @@
 #include <QMessageBox>
 #include <QLayout>
 #include <QScreen>
+#include <QSet>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QSplitter>
 #include <QStyle>
@@ -113,37 +115,130 @@ QRect placedOnScreen(const QRect& stored, const QSize& frame, const QSize& least
     return placed;
 }
 
-// A table never gets narrower than its column titles: the page scrolls
-// instead, and no title is cut in any language.
+// A table scrolls its own columns and never widens its page: the page's
+// buttons stay in view on a small screen. No column title is cut in any
+// language: columns the engineer sizes start wide enough for their title,
+// and columns that share out the table's width take their title's width at
+// least, scrolling with the rest where the table is too narrow for them.
+class HeaderTextsWhole : public QObject
+{
+public:
+    static inline const QString name = QStringLiteral("headerTextsWhole");
+
+    HeaderTextsWhole(QHeaderView* header, QAbstractItemView* view)
+        : QObject(header)
+        , m_header(header)
+        , m_view(view)
+    {
+        setObjectName(name);
+        connect(header, &QHeaderView::sectionCountChanged, this, &HeaderTextsWhole::fit);
+        connect(header, &QHeaderView::geometriesChanged, this, &HeaderTextsWhole::fit);
+        header->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Polish:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            // The titles' widths follow the style and font the header gets.
+            fit();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int titleWidth(int section) const
+    {
+        return qMax(m_header->sectionSizeHint(section), m_header->minimumSectionSize());
+    }
+
+    void fit()
+    {
+        if (m_fitting)
+            return;
+        const QScopedValueRollback<bool> fitting(m_fitting, true);
+        int last = -1;
+        for (int visual = m_header->count() - 1; visual >= 0 && last < 0; --visual) {
+            if (!m_header->isSectionHidden(m_header->logicalIndex(visual)))
+                last = m_header->logicalIndex(visual);
+        }
+        // Sections gone with a new model are no longer ours to give back.
+        for (auto it = m_taken.begin(); it != m_taken.end();)
+            it = *it >= m_header->count() ? m_taken.erase(it) : std::next(it);
+        const bool lastShares = m_header->stretchLastSection() || m_lastTaken;
+        QList<int> sharing;
+        int widestTitle = 0;
+        int titles = 0;
+        int others = 0;
+        for (int section = 0; section < m_header->count(); ++section) {
+            if (m_header->isSectionHidden(section))
+                continue;
+            const QHeaderView::ResizeMode mode = m_header->sectionResizeMode(section);
+            if (mode == QHeaderView::Stretch || m_taken.contains(section) || (section == last && lastShares)) {
+                sharing << section;
+                widestTitle = qMax(widestTitle, titleWidth(section));
+                titles += titleWidth(section);
+                continue;
+            }
+            if (mode == QHeaderView::Interactive && m_header->sectionSize(section) < titleWidth(section))
+                m_header->resizeSection(section, titleWidth(section));
+            others += m_header->sectionSize(section);
+        }
+        if (sharing.isEmpty())
+            return;
+        // The header shares the room out evenly; where an even share cuts a
+        // title, the sections are sized here instead: each its title and an
+        // even share of what is left.
+        const int room = m_view->viewport()->width() - others;
+        const bool even = room / sharing.size() >= widestTitle;
+        const int extra = qMax(0, room - titles) / sharing.size();
+        for (int section : qAsConst(sharing)) {
+            if (even) {
+                if (m_taken.remove(section)) {
+                    m_header->setSectionResizeMode(section, QHeaderView::Stretch);
+                } else if (section == last && m_lastTaken) {
+                    m_lastTaken = false;
+                    m_header->setStretchLastSection(true);
+                }
+                continue;
+            }
+            if (m_header->sectionResizeMode(section) == QHeaderView::Stretch) {
+                m_header->setSectionResizeMode(section, QHeaderView::Interactive);
+                m_taken.insert(section);
+            } else if (section == last && m_header->stretchLastSection()) {
+                m_header->setStretchLastSection(false);
+                m_lastTaken = true;
+            }
+            m_header->resizeSection(section, titleWidth(section) + extra);
+        }
+    }
+
+    QHeaderView* m_header;
+    QAbstractItemView* m_view;
+    // The sections, and the last one, that were shared out before the header
+    // got too narrow for them.
+    QSet<int> m_taken;
+    bool m_lastTaken = false;
+    bool m_fitting = false;
+};
+
 void keepHeaderTextsWhole(QWidget* page)
 {
     for (QHeaderView* header : page->findChildren<QHeaderView*>()) {
         auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget());
-        if (header->orientation() != Qt::Horizontal || !view)
-            continue;
-        const auto fit = [header, view] {
-            int needed = 2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);
-            for (int section = 0; section < header->count(); ++section) {
-                if (header->isSectionHidden(section))
-                    continue;
-                // Columns the engineer sizes start wide enough for their title.
-                if (header->sectionResizeMode(section) == QHeaderView::Interactive
-                    && header->sectionSize(section) < header->sectionSizeHint(section))
-                    header->resizeSection(section, header->sectionSizeHint(section));
-                needed += header->sectionResizeMode(section) == QHeaderView::Fixed
-                    ? header->sectionSize(section)
-                    : qMax(header->sectionSizeHint(section), header->minimumSectionSize());
-            }
-            if (const auto* table = qobject_cast<QTableView*>(view); table && table->verticalHeader()->isVisible())
-                needed += table->verticalHeader()->sizeHint().width();
-            if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-                needed += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-            if (view->minimumWidth() != needed)
-                view->setMinimumWidth(needed);
-        };
-        QObject::connect(header, &QHeaderView::sectionCountChanged, view, fit);
-        QObject::connect(header, &QHeaderView::geometriesChanged, view, fit);
-        fit();
+        if (header->orientation() == Qt::Horizontal && view
+            && !header->findChild<QObject*>(HeaderTextsWhole::name, Qt::FindDirectChildrenOnly))
+            new HeaderTextsWhole(header, view);
     }
 }
 

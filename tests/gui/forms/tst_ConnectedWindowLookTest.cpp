@@ -156,7 +156,6 @@ class ConnectedWindowLookTest : public QObject
         static const QStringList pagesThatStillScroll = {
             QStringLiteral("EditorActivityCalendar"),  QStringLiteral("EditorClock"),
             QStringLiteral("EditorProfileGeneric"),
-            QStringLiteral("WidgetCurrentEnergy"),
             QStringLiteral("WidgetDiagrams"),
             QStringLiteral("WidgetSystemSettings"),    QStringLiteral("WidgetTariffShedule"),
         };
