@@ -3,14 +3,19 @@
 #include "SimObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
+#include "WindowLook.h"
 #include "WidgetDisconnectControl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -79,6 +84,49 @@ private slots:
         QCOMPARE(status->styleSheet(), blocking ? QStringLiteral("color: red") : QString());
         QCOMPARE(child(page, "pushButtonDisconnect")->isEnabled(), offered);
         QCOMPARE(child(page, "pushButtonReconnect")->isEnabled(), offered);
+    }
+
+    void modeTableWordsWhole_data() { WindowLook::addLanguageRows(); }
+
+    // In the room the page has on a 1280 x 720 screen, the headings and
+    // flags of the mode table show every word whole: where the columns cannot
+    // hold their longest word, the table scrolls them instead of cutting it.
+    void modeTableWordsWhole()
+    {
+        QFETCH(QString, language);
+        const QString style = QApplication::style()->objectName();
+        QApplication::setStyle(QStringLiteral("fusion"));
+        const auto restore = qScopeGuard([style] { QApplication::setStyle(style); });
+        WindowLook::FirstStart start(language);
+        QVERIFY(start.isValid());
+        EditorMeter m;
+        addRelayObjects(m, 0, 1, false);
+        QVERIFY(m.connect());
+        WidgetDisconnectControl page(m.core());
+        const int room = 457;
+        page.resize(room, 650);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(readPage(m, page));
+        auto* table = page.findChild<QTableView*>(QStringLiteral("tableViewDisconnectControl"));
+        QTRY_VERIFY(table->isVisible());
+        QTest::qWait(20);
+        QCOMPARE(page.width(), room);
+        const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        QStringList cut;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            for (int column = 0; column < table->model()->columnCount(); ++column) {
+                const QModelIndex index = table->model()->index(row, column);
+                int width = 0;
+                for (int spanned = column; spanned < column + table->columnSpan(row, column); ++spanned)
+                    width += table->columnWidth(spanned);
+                for (const QString& word : index.data().toString().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    if (table->fontMetrics().horizontalAdvance(word) + margins > width)
+                        cut << QStringLiteral("%1,%2 \"%3\" (%4 px)").arg(row).arg(column).arg(word).arg(width);
+                }
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void disconnectAsksAndTheRelayReadsOpen()
