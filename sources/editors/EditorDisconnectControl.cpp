@@ -9,12 +9,14 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QtMath>
 
 namespace {
 
@@ -105,14 +107,23 @@ private:
                     texts << model->index(row, column).data().toString();
             }
         }
-        int widest = 0;
+        // The style lays the text out in fractions of a pixel.
+        const QFontMetricsF metrics(m_table->font());
+        qreal widest = 0;
         for (const QString& text : qAsConst(texts)) {
             for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                widest = qMax(widest, m_table->fontMetrics().horizontalAdvance(word));
+                widest = qMax(widest, metrics.horizontalAdvance(word));
         }
         // The text margins of an item on either side, and a pixel of grid.
         const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 1;
-        m_table->horizontalHeader()->setMinimumSectionSize(widest + margins);
+        QHeaderView* header = m_table->horizontalHeader();
+        header->setMinimumSectionSize(qCeil(widest) + margins);
+        // Sections sized before the font was known keep their size otherwise.
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->sectionResizeMode(section) != QHeaderView::Stretch
+                && header->sectionSize(section) < header->minimumSectionSize())
+                header->resizeSection(section, header->minimumSectionSize());
+        }
         holdRows();
     }
 

@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -32,6 +34,37 @@ void addRelayObjects(EditorMeter& m, quint8 blocking, quint8 mode, bool locked)
     m.server().setAttribute(pageHardLock, 2, DLMS::Variant(blocking, true));
     m.server().addObject(1, pageRelayLock);
     m.server().setAttribute(pageRelayLock, 2, DLMS::Variant(locked), SimDlmsServer::ReadWrite);
+}
+
+// The room of an item's text and its lines as the view's style lays them out.
+struct ItemOptions : QStyledItemDelegate
+{
+    using QStyledItemDelegate::initStyleOption;
+};
+
+std::pair<qreal, QList<std::pair<QString, qreal>>> drawnLines(QTableView* table, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.font = table->font();
+    option.rect = table->visualRect(index);
+    option.features |= QStyleOptionViewItem::WrapText;
+    ItemOptions().initStyleOption(&option, index);
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const QRect room = table->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, table)
+                           .adjusted(margin, 0, -margin, 0);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    QTextLayout layout(option.text, option.font);
+    layout.setTextOption(wrap);
+    QList<std::pair<QString, qreal>> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        lines << std::pair{option.text.mid(line.textStart(), line.textLength()).trimmed(), line.naturalTextWidth()};
+    }
+    layout.endLayout();
+    return {qreal(room.width()), lines};
 }
 
 } // namespace
@@ -86,12 +119,13 @@ private slots:
         QCOMPARE(child(page, "pushButtonReconnect")->isEnabled(), offered);
     }
 
-    void modeTableWordsWhole_data() { WindowLook::addLanguageRows(); }
+    void textsWholeOnASmallScreen_data() { WindowLook::addLanguageRows(); }
 
-    // In the room the page has on a 1280 x 720 screen, the headings and
-    // flags of the mode table show every word whole: where the columns cannot
-    // hold their longest word, the table scrolls them instead of cutting it.
-    void modeTableWordsWhole()
+    // In the room the page has on a 1280 x 720 screen, the states show whole
+    // and the headings and flags of the mode table show every word whole:
+    // where the columns cannot hold their longest word, the table scrolls
+    // them instead of cutting it.
+    void textsWholeOnASmallScreen()
     {
         QFETCH(QString, language);
         const QString style = QApplication::style()->objectName();
@@ -112,19 +146,25 @@ private slots:
         QTRY_VERIFY(table->isVisible());
         QTest::qWait(20);
         QCOMPARE(page.width(), room);
-        const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
         QStringList cut;
         for (int row = 0; row < table->model()->rowCount(); ++row) {
             for (int column = 0; column < table->model()->columnCount(); ++column) {
                 const QModelIndex index = table->model()->index(row, column);
-                int width = 0;
-                for (int spanned = column; spanned < column + table->columnSpan(row, column); ++spanned)
-                    width += table->columnWidth(spanned);
-                for (const QString& word : index.data().toString().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                    if (table->fontMetrics().horizontalAdvance(word) + margins > width)
-                        cut << QStringLiteral("%1,%2 \"%3\" (%4 px)").arg(row).arg(column).arg(word).arg(width);
+                if (index.data().toString().isEmpty())
+                    continue;
+                // As the style draws the text: a line wider than its room is elided.
+                const auto [textRoom, lines] = drawnLines(table, index);
+                for (const auto& [line, width] : lines) {
+                    if (width > textRoom)
+                        cut << QStringLiteral("%1,%2 \"%3\" (%4 > %5)").arg(row).arg(column).arg(line).arg(width).arg(textRoom);
                 }
             }
+        }
+        for (const char* name : {"lineEditHardRelayLock", "lineEditControlState"}) {
+            auto* field = child<QLineEdit>(page, name);
+            // The frame and the text margins of a line edit.
+            if (field->text().isEmpty() || field->fontMetrics().horizontalAdvance(field->text()) + 8 > field->contentsRect().width())
+                cut << QStringLiteral("%1 \"%2\" (%3 px)").arg(QLatin1String(name), field->text()).arg(field->width());
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
