@@ -8,6 +8,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsActivityCalendar.h"
 #include "DlmsAppCore.h"
+#include "FitLayouts.h"
 #include "ItemDelegates.h"
 #include "JsonFileDialogs.h"
 
@@ -70,6 +71,10 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     , seasonModel(new ActivityCalendarSeasonProfileModel(core, calendar, this))
 {
     ui->setupUi(this);
+    // Where the page is narrow the buttons take more lines.
+    for (QBoxLayout* row : {static_cast<QBoxLayout*>(ui->layoutButtonsFiles), static_cast<QBoxLayout*>(ui->layoutButtonsMeter),
+                            static_cast<QBoxLayout*>(ui->layout_widgetDayControl)})
+        FlowLayout::replace(row);
 
     connect(calendar, &DlmsActivityCalendar::updateCalendarName, this, &EditorActivityCalendar::onUpdateCalendarName);
     connect(calendar, &DlmsActivityCalendar::updateActivationDate, this,

@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsClock.h"
+#include "FitLayouts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,7 +76,6 @@ public:
         auto* layout = new QVBoxLayout(form);
         scrollArea = new QScrollArea(form);
         scrollArea->setObjectName(QStringLiteral("scrollArea"));
-        scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scrollArea->setWidgetResizable(true);
         auto* contents = new QWidget(scrollArea);
         auto* column = new QVBoxLayout(contents);
@@ -83,7 +83,8 @@ public:
         layout->addWidget(scrollArea);
         layout->addWidget(clockLine(form));
 
-        auto* buttons = new QHBoxLayout;
+        // The methods take more lines where the page is narrow.
+        auto* buttons = new FlowLayout;
         buttons->addStretch();
         const auto button = [form, buttons](const char* name, const QString& text) {
             auto* b = new QPushButton(text, form);
@@ -102,6 +103,19 @@ public:
         const auto named = [](QWidget* widget, const char* name) {
             widget->setObjectName(QString::fromLatin1(name));
             return widget;
+        };
+        // Names wrap, and a field with its switch stands below it, so that
+        // the groups fit a narrow page.
+        const auto label = [](const QString& text, QWidget* parent) {
+            auto* name = new QLabel(text, parent);
+            name->setWordWrap(true);
+            return name;
+        };
+        const auto stacked = [](QWidget* top, QWidget* bottom) {
+            auto* box = new QVBoxLayout;
+            box->addWidget(top);
+            box->addWidget(bottom);
+            return box;
         };
 
         groupBox = new QGroupBox(EditorClock::tr("Time"), contents);
@@ -137,22 +151,23 @@ public:
         named(spinBoxSoftCorrection, "spinBoxSoftCorrection");
         pushButtonShiftTime = new QPushButton(EditorClock::tr("Apply"), groupBox);
         named(pushButtonShiftTime, "pushButtonShiftTime");
-        time->addWidget(new QLabel(EditorClock::tr("Device time"), groupBox), 0, 0);
-        time->addWidget(dateDeviceTime, 0, 1);
-        time->addWidget(pushButtonUpdateTime, 0, 2);
-        time->addWidget(new QLabel(EditorClock::tr("Time discrepancy"), groupBox), 1, 0);
-        time->addWidget(lineEditTimeDeviation, 1, 1, 1, 2);
-        time->addWidget(new QLabel(EditorClock::tr("Set time"), groupBox), 2, 0);
-        time->addWidget(checkBoxSystemTime, 2, 1);
-        time->addWidget(dateTimeEdit, 2, 2);
-        time->addWidget(new QLabel(EditorClock::tr("Time zone"), groupBox), 3, 0);
-        time->addWidget(checkBoxTimeWithTimeZone, 3, 1);
-        time->addWidget(comboBoxTimeZone, 3, 2);
-        time->addWidget(pushButtonSaveDateTime, 4, 2);
-        time->addWidget(clockLine(groupBox), 5, 0, 1, 3);
-        time->addWidget(new QLabel(EditorClock::tr("Time correction, sec"), groupBox), 6, 0);
-        time->addWidget(spinBoxSoftCorrection, 6, 1, 1, 2);
-        time->addWidget(pushButtonShiftTime, 7, 2);
+        auto* deviceTime = new QHBoxLayout;
+        deviceTime->addWidget(dateDeviceTime, 1);
+        deviceTime->addWidget(pushButtonUpdateTime);
+        time->addWidget(label(EditorClock::tr("Device time"), groupBox), 0, 0);
+        time->addLayout(deviceTime, 0, 1);
+        time->addWidget(label(EditorClock::tr("Time discrepancy"), groupBox), 1, 0);
+        time->addWidget(lineEditTimeDeviation, 1, 1);
+        time->addWidget(label(EditorClock::tr("Set time"), groupBox), 2, 0, Qt::AlignTop);
+        time->addLayout(stacked(checkBoxSystemTime, dateTimeEdit), 2, 1);
+        time->addWidget(label(EditorClock::tr("Time zone"), groupBox), 3, 0, Qt::AlignTop);
+        time->addLayout(stacked(checkBoxTimeWithTimeZone, comboBoxTimeZone), 3, 1);
+        time->addWidget(pushButtonSaveDateTime, 4, 1, Qt::AlignRight);
+        time->addWidget(clockLine(groupBox), 5, 0, 1, 2);
+        time->addWidget(label(EditorClock::tr("Time correction, sec"), groupBox), 6, 0);
+        time->addWidget(spinBoxSoftCorrection, 6, 1);
+        time->addWidget(pushButtonShiftTime, 7, 1, Qt::AlignRight);
+        time->setColumnStretch(1, 1);
         column->addWidget(groupBox);
 
         groupBox_2 = new QGroupBox(EditorClock::tr("Daylight saving time"), contents);
@@ -168,14 +183,15 @@ public:
         named(spinBoxDaylightDeviation, "spinBoxDaylightDeviation");
         pushButtonSaveDaylight = new QPushButton(EditorClock::tr("Set"), groupBox_2);
         named(pushButtonSaveDaylight, "pushButtonSaveDaylight");
-        daylight->addWidget(checkBoxDaylightEnabled, 0, 1);
-        daylight->addWidget(new QLabel(EditorClock::tr("Date of daylight saving time"), groupBox_2), 1, 0);
+        daylight->addWidget(checkBoxDaylightEnabled, 0, 0, 1, 2);
+        daylight->addWidget(label(EditorClock::tr("Date of daylight saving time"), groupBox_2), 1, 0);
         daylight->addWidget(dateTimeEditDaylightBegin, 1, 1);
-        daylight->addWidget(new QLabel(EditorClock::tr("Date of transition to winter time"), groupBox_2), 2, 0);
+        daylight->addWidget(label(EditorClock::tr("Date of transition to winter time"), groupBox_2), 2, 0);
         daylight->addWidget(dateTimeEditDaylightEnd, 2, 1);
-        daylight->addWidget(new QLabel(EditorClock::tr("Daylight saving time shift, min"), groupBox_2), 3, 0);
+        daylight->addWidget(label(EditorClock::tr("Daylight saving time shift, min"), groupBox_2), 3, 0);
         daylight->addWidget(spinBoxDaylightDeviation, 3, 1);
-        daylight->addWidget(pushButtonSaveDaylight, 4, 1);
+        daylight->addWidget(pushButtonSaveDaylight, 4, 1, Qt::AlignRight);
+        daylight->setColumnStretch(1, 1);
         column->addWidget(groupBox_2);
 
         groupBox_3 = new QGroupBox(EditorClock::tr("Clock property"), contents);
@@ -186,9 +202,9 @@ public:
         lineEditClockBase = new QLineEdit(groupBox_3);
         named(lineEditClockBase, "lineEditClockBase");
         lineEditClockBase->setReadOnly(true);
-        property->addWidget(new QLabel(EditorClock::tr("Clock status"), groupBox_3), 0, 0);
+        property->addWidget(label(EditorClock::tr("Clock status"), groupBox_3), 0, 0);
         property->addWidget(spinBoxStatus, 0, 1);
-        property->addWidget(new QLabel(EditorClock::tr("Clock base"), groupBox_3), 1, 0);
+        property->addWidget(label(EditorClock::tr("Clock base"), groupBox_3), 1, 0);
         property->addWidget(lineEditClockBase, 1, 1);
         column->addWidget(groupBox_3);
         column->addStretch();

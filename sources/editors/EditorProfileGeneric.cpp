@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsProfileGeneric.h"
+#include "FitLayouts.h"
 #include "ProfileGenericModel.h"
 #include "RefreshButton.h"
 #include "ReportExport.h"
@@ -58,6 +59,10 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
       m_profile(new DlmsProfileGeneric(DlmsObject()))
 {
     m_ui->setupUi(this);
+    // On a narrow page the groups stand one above the other and the buttons
+    // take two lines.
+    FlowLayout::replace(m_ui->horizontalLayout_4);
+    FlowLayout::replace(m_ui->horizontalLayout_3);
     // An icon: no font the program can count on has the form's refresh arrow.
     const QList<QPair<QPushButton*, QString>> refreshButtons{
         {m_ui->pushButtonReadCapturePeriod, tr("Read the capture period")},

@@ -1,6 +1,7 @@
 #include "ApparentPowerDiagram.h"
 
 #include "DlmsProfileGeneric.h"
+#include "FitLayouts.h"
 #include "ui_ApparentPowerDiagram.h"
 
 #include <QPainter>
@@ -73,6 +74,8 @@ ApparentPowerDiagram::ApparentPowerDiagram(DlmsApp::Core* core, const QSharedPoi
     : PhasorDiagram(core, profile, parent), ui(new Ui_ApparentPowerDiagram)
 {
     ui->setupUi(this);
+    // The diagram goes below its parameters where the page is narrow.
+    stackWhenNarrow(this);
     build(new ApparentPowerScene, ui->graphicsView, ui->gridLayout, ui->checkBoxAll);
     int row = 1;
     if (!onePhase()) {

@@ -7,6 +7,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsCore.h"
 #include "EditorAttribute.h"
+#include "FitLayouts.h"
 #include "HdlcCore.h"
 #include "QuestionBox.h"
 #include "ValueForm.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -147,6 +149,8 @@ WidgetSystemSettings::WidgetSystemSettings(DlmsApp::Core* core, QWidget* parent)
     , m_accountingFlags(QSharedPointer<DlmsData>::create(DlmsObject()))
 {
     m_ui->setupUi(this);
+    // Where the page is narrow the buttons take more lines.
+    FlowLayout::replace(m_ui->horizontalLayout_2);
     setEnabled(false);
     setTabHidden(true);
 
@@ -155,6 +159,9 @@ WidgetSystemSettings::WidgetSystemSettings(DlmsApp::Core* core, QWidget* parent)
         const QString title = tr(sectionTitles[spec.section]);
         // Built in its box: moved there later, the row would be styled twice.
         auto* row = new EditorAttribute(core, name, 2, sectionBox(title), true, true);
+        // A long name wraps rather than widening the page.
+        if (auto* label = row->findChild<QLabel*>(QStringLiteral("labelAttributeName")))
+            label->setWordWrap(true);
         if (name == integrationPeriodName)
             row->setWriteConfirmation(QMessageBox::Question, tr(integrationPeriodWarning));
         addRow(title, row);
@@ -482,15 +489,25 @@ void WidgetSystemSettings::announceRestart()
 QWidget* WidgetSystemSettings::buildValueRow(ValueRow& row, QLayout* values)
 {
     row.row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row.row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* lines = new QVBoxLayout(row.row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QHBoxLayout;
+    lines->addLayout(layout);
     row.label = new QLabel(row.row);
     row.label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // A long name wraps rather than widening the page.
+    row.label->setWordWrap(true);
     layout->addWidget(row.label, 1);
     auto* inner = new QHBoxLayout;
     layout->addLayout(inner, 2);
-    if (values)
-        inner->addLayout(values);
+    // Several values take a line of their own, below the name.
+    if (values) {
+        inner->addStretch();
+        auto* below = new QHBoxLayout;
+        below->addStretch();
+        below->addLayout(values);
+        lines->addLayout(below);
+    }
     for (QWidget* editor : qAsConst(row.editors)) {
         if (!values)
             inner->addWidget(editor, 1, editor->inherits("QCheckBox") ? Qt::AlignRight : Qt::Alignment());
@@ -530,11 +547,11 @@ void WidgetSystemSettings::addBillingPeriodRow(const QString& sectionTitle)
     auto* time = new QTimeEdit(this);
     time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_billingRow.editors = {day, time};
-    auto* values = new QHBoxLayout;
-    values->addWidget(new QLabel(tr("Day:"), this));
-    values->addWidget(day, 1);
-    values->addWidget(new QLabel(tr("Time:"), this));
-    values->addWidget(time, 1);
+    auto* values = new QGridLayout;
+    values->addWidget(new QLabel(tr("Day:"), this), 0, 0);
+    values->addWidget(day, 0, 1);
+    values->addWidget(new QLabel(tr("Time:"), this), 1, 0);
+    values->addWidget(time, 1, 1);
     placeInSection(sectionTitle, buildValueRow(m_billingRow, values));
 
     connect(m_billingSchedule.data(), &IDlmsBaseObject::readinessChange, this,

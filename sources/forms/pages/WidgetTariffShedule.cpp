@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsObject.h"
+#include "FitLayouts.h"
 #include "JsonFileDialogs.h"
 #include "ui_WidgetTariffShedule.h"
 
@@ -43,6 +44,9 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
     , m_delegate(this)
 {
     ui->setupUi(this);
+    // Where the page is narrow the buttons take more lines.
+    FlowLayout::replace(ui->horizontalLayout_2);
+    FlowLayout::replace(ui->horizontalLayout);
     ui->pushButtonRemove->setEnabled(false);
     ui->pushButtonSatandart3P->hide();
     for (const char* name : tariffAreaNames)

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGraphicsView>
+#include <QHeaderView>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,10 +155,6 @@ class ConnectedWindowLookTest : public QObject
         // A page that fits fails when it scrolls sideways again; these still
         // scroll in at least one language and are only logged until they fit.
         static const QStringList pagesThatStillScroll = {
-            QStringLiteral("EditorActivityCalendar"),  QStringLiteral("EditorClock"),
-            QStringLiteral("EditorProfileGeneric"),
-            QStringLiteral("WidgetDiagrams"),
-            QStringLiteral("WidgetSystemSettings"),    QStringLiteral("WidgetTariffShedule"),
         };
         const bool mustFit = !pagesThatStillScroll.contains(QLatin1String(page->metaObject()->className()));
         for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
@@ -169,6 +166,11 @@ class ConnectedWindowLookTest : public QObject
                 else
                     qInfo("%s [%s]", qPrintable(problem), page->metaObject()->className());
             }
+        }
+        // A table scrolls its own columns: it never widens the page.
+        for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+            if (mustFit && view->isVisible() && !qobject_cast<QHeaderView*>(view) && !WindowLook::inViewAcross(view))
+                problems << at + QStringLiteral("the table %1 needs sideways scrolling").arg(view->objectName());
         }
         for (QGraphicsView* view : page->findChildren<QGraphicsView*>()) {
             if (!view->isVisible() || !view->scene())

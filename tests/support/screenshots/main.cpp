@@ -618,7 +618,7 @@ int main(int argc, char* argv[])
 
         AppSettings::instance()->mainWindowSettings()->fullscreen = false;
         MainWindow window(&core);
-        window.resize(1280, 800);
+        window.resize(1280, 720);
         window.show();
         ok &= save(&window, output, prefix + skin.first + QStringLiteral("-mainwindow"));
 

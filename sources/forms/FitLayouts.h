@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+class QBoxLayout;
+class QWidget;
+
+// A row of widgets that wraps onto further lines where the room is too
+// narrow for all of them, so that a page's buttons stay in view on a small
+// screen instead of widening the page. Widgets before the row's stretch go
+// to the left of each line, those after it to the right, as in a box layout.
+class FlowLayout : public QLayout
+{
+public:
+    explicit FlowLayout(QWidget* parent = nullptr);
+    ~FlowLayout() override;
+
+    // The rest of the row goes to the right.
+    void addStretch();
+    // Takes the widgets and the stretch of `row` in their order and takes
+    // its place in its parent box layout or widget; `row` is deleted. A row
+    // of another kind of layout stays: null.
+    static FlowLayout* replace(QBoxLayout* row);
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int arrange(const QRect& rect, bool place) const;
+    int spacingAcross() const;
+    int spacingDown() const;
+
+    QList<QLayoutItem*> m_items;
+    int m_stretchAt = -1;
+};
+
+// The top-level box layout of `widget` lays its items side by side where the
+// widget is wide enough for them, and one above the other where it is not:
+// the widget asks only for the width of its widest item.
+void stackWhenNarrow(QWidget* widget);
