@@ -6393,7 +6393,7 @@ Error: %1</source>
     </message>
     <message>
         <source>Preferred network type</source>
-        <translation>Предпочтительный тип сети</translation>
+        <translation>Приоритетный тип сети</translation>
     </message>
     <message>
         <source>Write</source>

@@ -7,9 +7,16 @@
 #include "DlmsDisconnectControl.h"
 #include "ui_EditorDisconnectControl.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QtMath>
 
 namespace {
 
@@ -47,6 +54,91 @@ const char* const disconnectStates[] = {
     QT_TRANSLATE_NOOP("EditorDisconnectControl", "Ready for reconnection"),
 };
 
+// The mode table's columns share out its width but never get narrower than
+// the longest word of their texts: where the page is too narrow for that, the
+// table scrolls its columns instead of cutting a word.
+class ModeColumnsFit : public QObject
+{
+public:
+    explicit ModeColumnsFit(QTableView* table)
+        : QObject(table)
+        , m_table(table)
+    {
+        table->installEventFilter(this);
+        // Every row in view: the table never scrolls down, only across.
+        table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        connect(table->verticalHeader(), &QHeaderView::sectionResized, this, &ModeColumnsFit::holdRows);
+        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, &ModeColumnsFit::holdRows);
+        connect(table->horizontalHeader(), &QHeaderView::geometriesChanged, this, &ModeColumnsFit::holdRows);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::Show:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            fit();
+            break;
+        case QEvent::Resize:
+            holdRows();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        QAbstractItemModel* model = m_table->model();
+        if (!model)
+            return;
+        QStringList texts;
+        for (const QString& flag : DisconnectControlModeModel::FLAG_NAMES)
+            texts << QCoreApplication::translate("DisconnectControlModeModel", flag.toUtf8().constData());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (m_table->columnSpan(row, column) == 1)
+                    texts << model->index(row, column).data().toString();
+            }
+        }
+        // The style lays the text out in fractions of a pixel.
+        const QFontMetricsF metrics(m_table->font());
+        qreal widest = 0;
+        for (const QString& text : qAsConst(texts)) {
+            for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widest = qMax(widest, metrics.horizontalAdvance(word));
+        }
+        // The text margins of an item on either side, and a pixel of grid.
+        const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 1;
+        QHeaderView* header = m_table->horizontalHeader();
+        header->setMinimumSectionSize(qCeil(widest) + margins);
+        // Sections sized before the font was known keep their size otherwise.
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->sectionResizeMode(section) != QHeaderView::Stretch
+                && header->sectionSize(section) < header->minimumSectionSize())
+                header->resizeSection(section, header->minimumSectionSize());
+        }
+        holdRows();
+    }
+
+    void holdRows()
+    {
+        int height = m_table->verticalHeader()->length() + 2 * m_table->frameWidth();
+        if (m_table->horizontalHeader()->length() > m_table->viewport()->width())
+            height += m_table->horizontalScrollBar()->sizeHint().height();
+        if (m_table->minimumHeight() != height)
+            m_table->setMinimumHeight(height);
+    }
+
+    QTableView* m_table;
+};
+
 } // namespace
 
 EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
@@ -73,6 +165,7 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setSpan(0, 0, 1, 3);
     table->setSpan(0, 3, 1, m_modeModel->columnCount() - 3);
+    new ModeColumnsFit(table);
 
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorDisconnectControl::readDisconnectControl);
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, [this] {

@@ -910,8 +910,6 @@ void EditorImageTransfer::updateButtons(bool ready)
 
 void EditorImageTransfer::showProgress(int minimum, int maximum, int value)
 {
-    m_ui->horizontalSpacerProgress->changeSize(40, 20, QSizePolicy::Minimum, QSizePolicy::Minimum);
-    m_ui->horizontalLayoutProgress->invalidate();
     m_ui->progressBar->show();
     m_ui->pushButtonCancel->show();
     // A Cancel pressed earlier in the run stays pressed.
@@ -922,8 +920,6 @@ void EditorImageTransfer::showProgress(int minimum, int maximum, int value)
 
 void EditorImageTransfer::hideProgress()
 {
-    m_ui->horizontalSpacerProgress->changeSize(40, 20, QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_ui->horizontalLayoutProgress->invalidate();
     m_ui->progressBar->hide();
     m_ui->pushButtonCancel->hide();
 }

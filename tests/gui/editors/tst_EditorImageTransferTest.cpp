@@ -5,13 +5,17 @@
 #include "FirmwareFixture.h"
 #include "HdlcCore.h"
 #include "TestMain.h"
+#include "WindowLook.h"
 
+#include <QApplication>
 #include <QBitArray>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -232,6 +236,53 @@ private slots:
         QCOMPARE(shown(&page, firmwareButtonNames), QStringList());
         QVERIFY(readAll(page));
         QCOMPARE(shown(&page, firmwareButtonNames), visible);
+    }
+
+    // The room a page has on a 1280 x 720 screen, in either language: every
+    // button the meter's firmware leaves stands in view without sideways
+    // scrolling, its text whole.
+    void fitsASmallScreen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<int>("type");
+        for (const auto& [name, language] : {std::pair{"English", QString()},
+                                             std::pair{"Russian", QStringLiteral(":translator/QtLanguage_ru")}}) {
+            QTest::newRow(qPrintable(QStringLiteral("1.18.0, DLMS, %1").arg(QLatin1String(name))))
+                << language << "1.18.0" << 3;
+            QTest::newRow(qPrintable(QStringLiteral("2.2.0, modbus, %1").arg(QLatin1String(name))))
+                << language << "2.2.0" << 2;
+        }
+    }
+    void fitsASmallScreen()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, firmware);
+        QFETCH(int, type);
+        const int room = 473;
+        const QString style = QApplication::style()->objectName();
+        QApplication::setStyle(QStringLiteral("fusion"));
+        const auto restore = qScopeGuard([style] { QApplication::setStyle(style); });
+        WindowLook::FirstStart start(language);
+        QVERIFY(start.isValid());
+        QVERIFY(m_fw.start(velmar, firmware));
+        m().server().setValue(imageName, 9, DLMS::Variant(firmwareRecord(quint8(type), 4096, 200, 261)));
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        page.resize(room, 650);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(readAll(page));
+        QTRY_VERIFY(!shown(&page, firmwareButtonNames).isEmpty());
+        QTest::qWait(20);
+        QStringList problems;
+        for (QPushButton* button : page.findChildren<QPushButton*>()) {
+            const QRect onPage(button->mapTo(&page, QPoint(0, 0)), button->size());
+            if (button->isVisible() && (onPage.right() >= room || !WindowLook::inViewAcross(button)))
+                problems << QStringLiteral("%1 \"%2\" needs sideways scrolling").arg(button->objectName(), button->text());
+            if (button->isVisible() && button->width() < button->sizeHint().width())
+                problems << QStringLiteral("%1 \"%2\" is cut").arg(button->objectName(), button->text());
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     // The texts of status, firmware records and the last switch.

@@ -155,9 +155,6 @@ class ConnectedWindowLookTest : public QObject
         // A page that fits fails when it scrolls sideways again; these still
         // scroll in at least one language and are only logged until they fit.
         static const QStringList pagesThatStillScroll = {
-            QStringLiteral("EditorImageTransfer"),     QStringLiteral("WidgetConfigurationGSM"),
-            QStringLiteral("WidgetConfigurationNbIoT"), QStringLiteral("WidgetConfigurationRF"),
-            QStringLiteral("WidgetDisconnectControl"),
         };
         const bool mustFit = !pagesThatStillScroll.contains(QLatin1String(page->metaObject()->className()));
         for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {

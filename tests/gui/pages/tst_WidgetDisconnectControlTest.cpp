@@ -3,14 +3,21 @@
 #include "SimObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
+#include "WindowLook.h"
 #include "WidgetDisconnectControl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -27,6 +34,37 @@ void addRelayObjects(EditorMeter& m, quint8 blocking, quint8 mode, bool locked)
     m.server().setAttribute(pageHardLock, 2, DLMS::Variant(blocking, true));
     m.server().addObject(1, pageRelayLock);
     m.server().setAttribute(pageRelayLock, 2, DLMS::Variant(locked), SimDlmsServer::ReadWrite);
+}
+
+// The room of an item's text and its lines as the view's style lays them out.
+struct ItemOptions : QStyledItemDelegate
+{
+    using QStyledItemDelegate::initStyleOption;
+};
+
+std::pair<qreal, QList<std::pair<QString, qreal>>> drawnLines(QTableView* table, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.font = table->font();
+    option.rect = table->visualRect(index);
+    option.features |= QStyleOptionViewItem::WrapText;
+    ItemOptions().initStyleOption(&option, index);
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const QRect room = table->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, table)
+                           .adjusted(margin, 0, -margin, 0);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    QTextLayout layout(option.text, option.font);
+    layout.setTextOption(wrap);
+    QList<std::pair<QString, qreal>> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        lines << std::pair{option.text.mid(line.textStart(), line.textLength()).trimmed(), line.naturalTextWidth()};
+    }
+    layout.endLayout();
+    return {qreal(room.width()), lines};
 }
 
 } // namespace
@@ -79,6 +117,56 @@ private slots:
         QCOMPARE(status->styleSheet(), blocking ? QStringLiteral("color: red") : QString());
         QCOMPARE(child(page, "pushButtonDisconnect")->isEnabled(), offered);
         QCOMPARE(child(page, "pushButtonReconnect")->isEnabled(), offered);
+    }
+
+    void textsWholeOnASmallScreen_data() { WindowLook::addLanguageRows(); }
+
+    // In the room the page has on a 1280 x 720 screen, the states show whole
+    // and the headings and flags of the mode table show every word whole:
+    // where the columns cannot hold their longest word, the table scrolls
+    // them instead of cutting it.
+    void textsWholeOnASmallScreen()
+    {
+        QFETCH(QString, language);
+        const QString style = QApplication::style()->objectName();
+        QApplication::setStyle(QStringLiteral("fusion"));
+        const auto restore = qScopeGuard([style] { QApplication::setStyle(style); });
+        WindowLook::FirstStart start(language);
+        QVERIFY(start.isValid());
+        EditorMeter m;
+        addRelayObjects(m, 0, 1, false);
+        QVERIFY(m.connect());
+        WidgetDisconnectControl page(m.core());
+        const int room = 457;
+        page.resize(room, 650);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(readPage(m, page));
+        auto* table = page.findChild<QTableView*>(QStringLiteral("tableViewDisconnectControl"));
+        QTRY_VERIFY(table->isVisible());
+        QTest::qWait(20);
+        QCOMPARE(page.width(), room);
+        QStringList cut;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            for (int column = 0; column < table->model()->columnCount(); ++column) {
+                const QModelIndex index = table->model()->index(row, column);
+                if (index.data().toString().isEmpty())
+                    continue;
+                // As the style draws the text: a line wider than its room is elided.
+                const auto [textRoom, lines] = drawnLines(table, index);
+                for (const auto& [line, width] : lines) {
+                    if (width > textRoom)
+                        cut << QStringLiteral("%1,%2 \"%3\" (%4 > %5)").arg(row).arg(column).arg(line).arg(width).arg(textRoom);
+                }
+            }
+        }
+        for (const char* name : {"lineEditHardRelayLock", "lineEditControlState"}) {
+            auto* field = child<QLineEdit>(page, name);
+            // The frame and the text margins of a line edit.
+            if (field->text().isEmpty() || field->fontMetrics().horizontalAdvance(field->text()) + 8 > field->contentsRect().width())
+                cut << QStringLiteral("%1 \"%2\" (%3 px)").arg(QLatin1String(name), field->text()).arg(field->width());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void disconnectAsksAndTheRelayReadsOpen()
