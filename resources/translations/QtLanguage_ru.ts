@@ -3349,7 +3349,7 @@ Not written: %1</source>
     </message>
     <message>
         <source>Preffered network type</source>
-        <translation>Предпочтительный тип сети</translation>
+        <translation>Приоритетный тип сети</translation>
     </message>
     <message>
         <source>Preffered SIM</source>
@@ -3381,7 +3381,7 @@ Not written: %1</source>
     </message>
     <message>
         <source>Preffered network type %1</source>
-        <translation>Предпочтительный тип сети %1</translation>
+        <translation>Приоритетный тип сети %1</translation>
     </message>
     <message>
         <source> s</source>

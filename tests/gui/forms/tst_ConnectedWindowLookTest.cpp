@@ -152,24 +152,13 @@ class ConnectedWindowLookTest : public QObject
         for (const QString& problem : WindowLook::cutTexts(&window))
             problems << at + problem;
         AwesomeTab* page = window.currentPage();
-        // A page that fits fails when it scrolls sideways again; these still
-        // scroll in at least one language and are only logged until they fit.
-        static const QStringList pagesThatStillScroll = {
-        };
-        const bool mustFit = !pagesThatStillScroll.contains(QLatin1String(page->metaObject()->className()));
         for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
-            if (button->isVisible() && qobject_cast<QPushButton*>(button) && !WindowLook::inViewAcross(button)) {
-                const QString problem = at + QStringLiteral("%1 \"%2\" needs sideways scrolling")
-                                                 .arg(button->objectName(), button->text());
-                if (mustFit)
-                    problems << problem;
-                else
-                    qInfo("%s [%s]", qPrintable(problem), page->metaObject()->className());
-            }
+            if (button->isVisible() && qobject_cast<QPushButton*>(button) && !WindowLook::inViewAcross(button))
+                problems << at + QStringLiteral("%1 \"%2\" needs sideways scrolling").arg(button->objectName(), button->text());
         }
         // A table scrolls its own columns: it never widens the page.
         for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
-            if (mustFit && view->isVisible() && !qobject_cast<QHeaderView*>(view) && !WindowLook::inViewAcross(view))
+            if (view->isVisible() && !qobject_cast<QHeaderView*>(view) && !WindowLook::inViewAcross(view))
                 problems << at + QStringLiteral("the table %1 needs sideways scrolling").arg(view->objectName());
         }
         for (QGraphicsView* view : page->findChildren<QGraphicsView*>()) {
