@@ -153,9 +153,7 @@ private slots:
         QVERIFY(h.isValid());
         h.pointSettingsAtMeter();
         SimDefaultMeter::addObjects(h.server);
-        QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")),
-                            h.path(QStringLiteral("dictionaries/simulated-meter.xml"))));
-        h.control->loadCollections();
+        QVERIFY(h.installSimulatedMeterCollection());
         MainWindow window(h.core);
         window.show();
         TestSupport::ModalAnswerer boxes;

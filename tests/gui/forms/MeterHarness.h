@@ -40,6 +40,14 @@ public:
     // this client, so that an identified meter becomes ready.
     void addMatchingCollection(quint8 client);
 
+    // Installs and loads the collection the README has a newcomer copy into
+    // "dictionaries": every page of the simulated meter shows.
+    bool installSimulatedMeterCollection();
+    // Makes the meter the maker's of firmware 1.17.0, with a collection of
+    // its own (the fixture's patterns name 2.x) that gives the instantaneous
+    // profile its columns, so the diagrams show; it stays so after.
+    bool useOlderFirmware();
+
     // Writes the TCP history so the connection page starts with the meter's
     // host and port filled in; call before the page is built.
     void pointSettingsAtMeter();
@@ -66,4 +74,5 @@ private:
     QString m_previousDir;
     QThread m_thread;
     bool m_valid = false;
+    bool m_olderInstalled = false;
 };

@@ -1,10 +1,6 @@
 #include "AppSettings.h"
 #include "AwesomeTab.h"
-#include "CollectionConverterXML.h"
-#include "DictionaryCollection.h"
 #include "DictionaryControl.h"
-#include "DlmsAssociationLN.h"
-#include "DlmsProfileGeneric.h"
 #include "MainWindow.h"
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
@@ -88,40 +84,8 @@ class MainWindowLazyPagesTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<MeterHarness> m_harness;
-    bool m_olderInstalled = false;
     MeterHarness& h() { return *m_harness; }
 
-    // The maker's meter of firmware 1.17.0 with a collection of its own, as
-    // the connected look test has it.
-    bool useOlderFirmware()
-    {
-        h().server.setValue(SimDlmsServer::firmwareName, 2, DLMS::Variant(QStringLiteral("1.17.0")));
-        SimObjects::setTariffDayTables(h().server, SimDefaultMeter::activityCalendar);
-        if (m_olderInstalled)
-            return true;
-        QFile file(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")));
-        QList<Dictionary::DictionaryCollection> loaded;
-        if (!Dictionary::CollectionConverterXML(&file).importDictionary(loaded) || loaded.size() != 1)
-            return false;
-        Dictionary::DictionaryCollection collection = loaded.first();
-        collection.setName(QStringLiteral("Older firmware"));
-        collection.setPath(QString());
-        collection.setVersion(QStringLiteral("^1\\.17\\.0$"));
-        QList<DlmsAssociationLN::ObjectListElement> elements;
-        DlmsAssociationLN::parseObjectList(h().server.objectList(), elements);
-        for (const DlmsAssociationLN::ObjectListElement& element : qAsConst(elements)) {
-            const Dictionary::Object object(element);
-            if (!collection.objects().contains(object.logicalName)
-                || object.logicalName == SimDefaultMeter::instantaneousProfile)
-                collection.insertObject(object);
-        }
-        QVector<DLMS::CaptureObject> columns;
-        DlmsProfileGeneric::parseCaptureObjects(h().server.value(SimDefaultMeter::instantaneousProfile, 3), columns);
-        collection.objects()[SimDefaultMeter::instantaneousProfile].captureObjects = columns;
-        h().control->addCollection(collection);
-        m_olderInstalled = true;
-        return true;
-    }
 
 private slots:
     void initTestCase()
@@ -130,10 +94,7 @@ private slots:
         QVERIFY(h().isValid());
         SimDefaultMeter::addObjects(h().server);
         h().pointSettingsAtMeter();
-        QVERIFY(QDir(h().path()).mkpath(QStringLiteral("dictionaries")));
-        QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")),
-                            h().path(QStringLiteral("dictionaries/simulated-meter.xml"))));
-        h().control->loadCollections();
+        QVERIFY(h().installSimulatedMeterCollection());
     }
 
     void cleanupTestCase() { m_harness.reset(); }
@@ -201,7 +162,7 @@ private slots:
                                                                                              : AppSettings::Normal);
         const auto normalStart = qScopeGuard([] { AppSettings::instance()->setStartModeForTests(AppSettings::Normal); });
         if (variant == QLatin1String("older firmware"))
-            QVERIFY(useOlderFirmware());
+            QVERIFY(h().useOlderFirmware());
         QStringList looks[2];
         for (const bool builtFirst : {false, true}) {
             TestSupport::ModalAnswerer answerer;

@@ -180,9 +180,7 @@ void MainWindowTest::matchingCollectionMakesReady()
 {
     h().pointSettingsAtMeter();
     // The collection the README has a newcomer copy into "dictionaries".
-    QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")),
-                        h().path(QStringLiteral("dictionaries/simulated-meter.xml"))));
-    h().control->loadCollections();
+    QVERIFY(h().installSimulatedMeterCollection());
     MainWindow window(h().core);
     window.show();
     auto* report = window.findChild<QAction*>(QStringLiteral("actionDeviceReport"));

@@ -64,10 +64,7 @@ private slots:
         QVERIFY(h().isValid());
         SimDefaultMeter::addObjects(h().server);
         h().pointSettingsAtMeter();
-        QVERIFY(QDir(h().path()).mkpath(QStringLiteral("dictionaries")));
-        QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")),
-                            h().path(QStringLiteral("dictionaries/simulated-meter.xml"))));
-        h().control->loadCollections();
+        QVERIFY(h().installSimulatedMeterCollection());
     }
 
     void cleanupTestCase() { m_harness.reset(); }
