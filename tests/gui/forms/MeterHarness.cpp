@@ -130,6 +130,16 @@ bool MeterHarness::close(MainWindow& window)
     return QTest::qWaitFor([this] { return !meter.isConnected() && !core->io(); }, 30000);
 }
 
+std::unique_ptr<MeterHarness> MeterHarness::withSimulatedMeter()
+{
+    auto harness = std::make_unique<MeterHarness>();
+    if (!harness->isValid())
+        return nullptr;
+    SimDefaultMeter::addObjects(harness->server);
+    harness->pointSettingsAtMeter();
+    return harness->installSimulatedMeterCollection() ? std::move(harness) : nullptr;
+}
+
 bool MeterHarness::installSimulatedMeterCollection()
 {
     if (!QDir(path()).mkpath(QStringLiteral("dictionaries"))

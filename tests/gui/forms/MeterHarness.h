@@ -33,6 +33,11 @@ public:
     explicit MeterHarness(const QString& settingsIni = QString());
     ~MeterHarness();
 
+    // A harness whose meter has every object of the default meter, the
+    // connection page pointed at it and its collection installed; null if
+    // any of it fails.
+    static std::unique_ptr<MeterHarness> withSimulatedMeter();
+
     bool isValid() const { return m_valid; }
     QString path(const QString& relative = QString()) const;
 

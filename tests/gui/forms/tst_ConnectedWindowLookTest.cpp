@@ -70,7 +70,6 @@ class ConnectedWindowLookTest : public QObject
     std::unique_ptr<MeterHarness> m_harness;
     MeterHarness& h() { return *m_harness; }
 
-
     // What the user sees at this moment, each problem tagged with `where`.
     static QStringList look(MainWindow& window, const QString& where)
     {
@@ -161,12 +160,9 @@ class ConnectedWindowLookTest : public QObject
 private slots:
     void initTestCase()
     {
-        m_harness = std::make_unique<MeterHarness>();
-        QVERIFY(h().isValid());
-        SimDefaultMeter::addObjects(h().server);
-        h().pointSettingsAtMeter();
         // The collection the README has a newcomer install: every page shows.
-        QVERIFY(h().installSimulatedMeterCollection());
+        m_harness = MeterHarness::withSimulatedMeter();
+        QVERIFY(m_harness);
         QApplication::setStyle(QStringLiteral("fusion"));
     }
 

@@ -86,15 +86,11 @@ class MainWindowLazyPagesTest : public QObject
     std::unique_ptr<MeterHarness> m_harness;
     MeterHarness& h() { return *m_harness; }
 
-
 private slots:
     void initTestCase()
     {
-        m_harness = std::make_unique<MeterHarness>();
-        QVERIFY(h().isValid());
-        SimDefaultMeter::addObjects(h().server);
-        h().pointSettingsAtMeter();
-        QVERIFY(h().installSimulatedMeterCollection());
+        m_harness = MeterHarness::withSimulatedMeter();
+        QVERIFY(m_harness);
     }
 
     void cleanupTestCase() { m_harness.reset(); }

@@ -60,11 +60,8 @@ class ProfilePagesWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        m_harness = std::make_unique<MeterHarness>();
-        QVERIFY(h().isValid());
-        SimDefaultMeter::addObjects(h().server);
-        h().pointSettingsAtMeter();
-        QVERIFY(h().installSimulatedMeterCollection());
+        m_harness = MeterHarness::withSimulatedMeter();
+        QVERIFY(m_harness);
     }
 
     void cleanupTestCase() { m_harness.reset(); }
