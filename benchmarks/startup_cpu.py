@@ -6,7 +6,9 @@ copied from --folder, or an empty one), samples its user + system CPU time
 from /proc/<pid>/stat every 20 ms, and takes the window as idle once that
 time has not grown for one second; the figures are the CPU time and the time
 since the start at the beginning of that quiet second. The program is then
-stopped. Prints each run and the median.
+stopped; its CPU time is taken from the kernel's account of the stopped
+process (microseconds, every thread, also those that ended), so the quiet
+second's little is counted too. Prints each run and the median.
 
 With --against, a second program (such as build/benchmarks/bench_bare_window,
 a bare Qt window with the same menus) runs before each run of the first, and
@@ -61,11 +63,15 @@ def one_run(program, folder, quiet=1.0, limit=60.0):
                 if now != last:
                     last, since = now, time.monotonic()
                 elif time.monotonic() - since >= quiet:
-                    return last, since - start
-            raise RuntimeError("the program did not go idle")
+                    wall = since - start
+                    break
+            else:
+                raise RuntimeError("the program did not go idle")
         finally:
             process.send_signal(signal.SIGKILL)
-            process.wait()
+            _, _, usage = os.wait4(process.pid, 0)
+            process.returncode = -signal.SIGKILL
+        return usage.ru_utime + usage.ru_stime, wall
 
 
 def spread(values):
@@ -93,13 +99,13 @@ def main():
         cpu, wall = one_run(args.program, args.folder)
         cpus.append(cpu)
         walls.append(wall)
-        line = f"run {run + 1}: {cpu:.2f} s CPU, {wall:.2f} s wall to idle"
+        line = f"run {run + 1}: {cpu:.3f} s CPU, {wall:.2f} s wall to idle"
         if args.against:
             cpu_ratios.append(cpu / max(other_cpu, 0.01))
             wall_ratios.append(wall / max(other_wall, 0.01))
-            line += f" (against {other_cpu:.2f} s CPU, {other_wall:.2f} s wall)"
+            line += f" (against {other_cpu:.3f} s CPU, {other_wall:.2f} s wall)"
         print(line, flush=True)
-    print(f"median: {statistics.median(cpus):.2f} s CPU, {statistics.median(walls):.2f} s wall to idle")
+    print(f"median: {statistics.median(cpus):.3f} s CPU, {statistics.median(walls):.2f} s wall to idle")
     if args.against:
         print(f"CPU ratio  {spread(cpu_ratios)}")
         print(f"wall ratio {spread(wall_ratios)}")

@@ -186,7 +186,13 @@ WidgetConnection::WidgetConnection(DlmsApp::Core* core, QWidget* parent)
         QRegularExpression(QStringLiteral("([^А-Яа-я\\s]{1,16})")), this));
     ui->lineEditLogicalAddress->setValidator(fourHexDigitsValidator());
 
-    updatePortList();
+    // Listing the ports is a scan of the system's devices. It is needed now
+    // only to show the stored port; with none, a fresh list selects nothing,
+    // so it waits until the list is opened or used.
+    const QString storedPort = settings->serialPortSettings()->COMPort;
+    if (settings->lastInterface() == SerialInterface && !storedPort.isEmpty())
+        updatePortList();
+    ui->comboBoxSerial->installEventFilter(this);
 
     for (int i = 0; i < (develop ? 4 : 3); ++i)
         ui->comboBoxSecurityLevel->addItem(tr(clientNames[i]));
@@ -206,7 +212,10 @@ WidgetConnection::WidgetConnection(DlmsApp::Core* core, QWidget* parent)
     m_addressType = settings->interfaceSettings()->displaySerialNumberName ? SerialNumberKind : PhysicalAddressKind;
 
     m_portTimer->start(PortListIntervalMs);
-    connect(m_portTimer, &QTimer::timeout, this, &WidgetConnection::updatePortList);
+    connect(m_portTimer, &QTimer::timeout, this, [this] {
+        if (m_portsListed)
+            updatePortList();
+    });
     connect(ui->pushButtonOpen, &QPushButton::clicked, this, &WidgetConnection::openConnection);
     connect(ui->pushButtonClose, &QPushButton::clicked, this, &WidgetConnection::closeConnection);
     // Cancel and Close both end whatever is under way; neither waits for the meter.
@@ -230,13 +239,12 @@ WidgetConnection::WidgetConnection(DlmsApp::Core* core, QWidget* parent)
             Qt::BlockingQueuedConnection);
     connect(m_core, &DlmsApp::Core::updateReady, this, &WidgetConnection::onReadyChanged, Qt::QueuedConnection);
 
-    ui->comboBoxInterface->setCurrentIndex(settings->accessSettings()->lastInterface);
+    ui->comboBoxInterface->setCurrentIndex(settings->lastInterface());
     ui->comboBoxSecurityLevel->setCurrentIndex(2);
     ui->comboBoxTypeAddress->setCurrentIndex(m_addressType);
 
     ui->pushButtonCancel->setVisible(false);
 
-    const QString storedPort = settings->serialPortSettings()->COMPort;
     if (ui->comboBoxSerial->count() > 0 && !storedPort.isEmpty())
         ui->comboBoxSerial->setCurrentText(storedPort);
 
@@ -265,6 +273,8 @@ WidgetConnection::WidgetConnection(DlmsApp::Core* core, QWidget* parent)
     connect(m_core, &DlmsApp::Core::linkOpenRefused, this, &WidgetConnection::onLinkOpenFailed);
     connect(m_core, &DlmsApp::Core::statusChanged, this,
             [this](DlmsApp::Core::Status status) { m_busy = status == DlmsApp::Core::ExecutingCommand; });
+    connect(ui->lineEditPassword, &QLineEdit::textEdited, this, [this] { m_passwordPending = false; });
+    m_constructing = false;
 }
 
 WidgetConnection::~WidgetConnection()
@@ -283,8 +293,38 @@ void WidgetConnection::showCritical(const QString& text)
     QMessageBox::critical(this, Utils::applicationTitle(), text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
+bool WidgetConnection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->comboBoxSerial && !m_portsListed) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            ensurePortList();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The list as the page would have shown it since it was built: the stored
+// port selected when it is present.
+void WidgetConnection::ensurePortList()
+{
+    if (m_portsListed)
+        return;
+    updatePortList();
+    const QString storedPort = AppSettings::instance()->serialPortSettings()->COMPort;
+    if (ui->comboBoxSerial->count() > 0 && !storedPort.isEmpty())
+        ui->comboBoxSerial->setCurrentText(storedPort);
+}
+
 void WidgetConnection::updatePortList()
 {
+    m_portsListed = true;
     const QString current = ui->comboBoxSerial->currentText();
     QStringList names;
     for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
@@ -299,19 +339,45 @@ void WidgetConnection::onInterfaceChanged(int index)
 {
     ui->frameSerial->setVisible(index == SerialInterface);
     ui->frameTcp->setVisible(index == TcpInterface);
+    // Shown later, the stored port shows as it would have.
+    if (index == SerialInterface && !m_constructing
+        && !AppSettings::instance()->serialPortSettings()->COMPort.isEmpty())
+        ensurePortList();
 }
 
 void WidgetConnection::onSecurityLevelChanged(int index)
 {
+    m_passwordPending = false;
     ui->lineEditPassword->setEnabled(true);
     if (index == PublicClient) {
         ui->lineEditPassword->clear();
         ui->lineEditPassword->setEnabled(false);
         return;
     }
-    const QStringList* history = passwordHistory(AppSettings::instance()->accessSettings(), index);
+    AppSettings* settings = AppSettings::instance();
+    if (m_constructing && !settings->passwordHistoriesRead()) {
+        // The credential store is asked once the window shows, not while it
+        // is built. Nothing changed yet, so the histories need no saving.
+        ui->lineEditPassword->clear();
+        m_passwordPending = true;
+        QTimer::singleShot(0, this, &WidgetConnection::fillPendingPassword);
+        settings->saveTcpSettings();
+        return;
+    }
+    const QStringList* history = passwordHistory(settings->accessSettings(), index);
     ui->lineEditPassword->setText(history && !history->isEmpty() ? history->first() : QString());
     saveHistories(nullptr);
+}
+
+void WidgetConnection::fillPendingPassword()
+{
+    if (!m_passwordPending)
+        return;
+    m_passwordPending = false;
+    const QStringList* history =
+        passwordHistory(AppSettings::instance()->accessSettings(), ui->comboBoxSecurityLevel->currentIndex());
+    if (history && !history->isEmpty())
+        ui->lineEditPassword->setText(history->first());
 }
 
 void WidgetConnection::onAddressTypeChanged(int index)
@@ -395,6 +461,9 @@ void WidgetConnection::openConnection()
     }
     if (m_phase != Phase::Idle || !checkTarget())
         return;
+    // What the page would have shown from the start.
+    fillPendingPassword();
+    ensurePortList();
 
     m_core->setIO({});
     saveHistories(nullptr);
@@ -663,6 +732,7 @@ std::shared_ptr<IO::IOFactory> WidgetConnection::factoryCopy() const
 
 void WidgetConnection::startAddressQuery()
 {
+    ensurePortList();
     setEnabled(false);
     m_addressFuture = QtConcurrent::run(&WidgetConnection::readPhysicalAddress, factoryCopy(), ioSettings());
     m_addressWatcher.setFuture(m_addressFuture);

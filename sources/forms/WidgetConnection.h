@@ -69,6 +69,9 @@ private:
     void onSecurityLevelChanged(int index);
     void onAddressTypeChanged(int index);
     void updatePortList();
+    void ensurePortList();
+    void fillPendingPassword();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void saveHistories(const Attempt* opened);
     void onReadyChanged(bool ready);
     void setOpenVisible(bool visible);
@@ -100,4 +103,11 @@ private:
     bool m_leaving = false;
     // A command is running (as the core last reported).
     bool m_busy = false;
+    // The port list is taken when it can be seen or used, not while the page
+    // is built: until then the combo box shows what a fresh list would.
+    bool m_portsListed = false;
+    // The password field waits for the stored history, read once the window
+    // shows; typing or another client ends the wait.
+    bool m_passwordPending = false;
+    bool m_constructing = true;
 };

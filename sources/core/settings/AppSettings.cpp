@@ -307,7 +307,14 @@ int AppSettings::startMode() const
 
 DlmsSettings* AppSettings::dlmsSettings() { return m_dlms.get(); }
 HdlcSettings* AppSettings::hdlcSettings() { return m_hdlc.get(); }
-AccessSettings* AppSettings::accessSettings() { return m_access.get(); }
+AccessSettings* AppSettings::accessSettings()
+{
+    ensurePasswordHistories();
+    return m_access.get();
+}
+
+quint8 AppSettings::lastInterface() const { return m_access->lastInterface; }
+bool AppSettings::passwordHistoriesRead() const { return m_historiesRead; }
 SerialPortSettings* AppSettings::serialPortSettings() { return m_serialPort.get(); }
 TCPSettings* AppSettings::tcpSettings() { return m_tcp.get(); }
 ProfileGenericSettings* AppSettings::profileGenericSettings() { return m_profileGeneric.get(); }
@@ -469,6 +476,30 @@ void AppSettings::loadPasswordHistories(bool legacyGroup)
         }
     }
 
+    // Nothing to move: the store is asked when the histories are first used.
+    if (!(fromFile[0] || fromFile[1] || fromFile[2]))
+        return;
+    readPasswordHistories(fromFile);
+    if (storePasswordHistories()) {
+        for (const QString& key : passwordHistoryKeys)
+            m_settings->remove(path(accessGroup, key));
+    } else {
+        // Without a store they stay where they are rather than being lost.
+        m_historiesLeftInFile = true;
+    }
+}
+
+void AppSettings::ensurePasswordHistories()
+{
+    if (m_historiesRead)
+        return;
+    const bool fromFile[3] = {};
+    readPasswordHistories(fromFile);
+}
+
+void AppSettings::readPasswordHistories(const bool fromFile[3])
+{
+    m_historiesRead = true;
     QByteArray data;
     QString error;
     switch (m_secrets->read(&data, &error)) {
@@ -490,16 +521,6 @@ void AppSettings::loadPasswordHistories(bool legacyGroup)
     case SecretStore::Outcome::NoAnswer:
         markPasswordStoreUnavailable(error);
         break;
-    }
-
-    if (!(fromFile[0] || fromFile[1] || fromFile[2]))
-        return;
-    if (storePasswordHistories()) {
-        for (const QString& key : passwordHistoryKeys)
-            m_settings->remove(path(accessGroup, key));
-    } else {
-        // Without a store they stay where they are rather than being lost.
-        m_historiesLeftInFile = true;
     }
 }
 
@@ -639,6 +660,8 @@ void AppSettings::saveHdlcSettings()
 
 void AppSettings::saveAccessSettings()
 {
+    // Never store lists that were not read: they would replace the stored ones.
+    ensurePasswordHistories();
     prepareWrite();
     m_settings->setValue(path(accessGroup, lastInterfaceKey), int(m_access->lastInterface));
     sync();
@@ -722,8 +745,9 @@ void AppSettings::savePathSettings()
 
 // Password histories
 
-bool AppSettings::passwordStoreAvailable() const
+bool AppSettings::passwordStoreAvailable()
 {
+    ensurePasswordHistories();
     return m_secretsAvailable;
 }
 

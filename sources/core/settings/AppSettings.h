@@ -118,7 +118,12 @@ public:
 
     DlmsSettings* dlmsSettings();
     HdlcSettings* hdlcSettings();
+    // Reads the password histories from the credential store on first use:
+    // the store is not asked at start-up unless histories move into it.
     AccessSettings* accessSettings();
+    // The stored interface, without asking the credential store.
+    quint8 lastInterface() const;
+    bool passwordHistoriesRead() const;
     SerialPortSettings* serialPortSettings();
     TCPSettings* tcpSettings();
     ProfileGenericSettings* profileGenericSettings();
@@ -152,7 +157,7 @@ public:
 
     // False once the credential store has failed to answer; the password
     // histories then live for this session only.
-    bool passwordStoreAvailable() const;
+    bool passwordStoreAvailable();
     static QString passwordStoreService();
     // The entry is tied to this settings file.
     QString passwordStoreKey() const;
@@ -176,6 +181,8 @@ private:
     void loadPathSettings();
 
     void loadPasswordHistories(bool legacyGroup);
+    void readPasswordHistories(const bool fromFile[3]);
+    void ensurePasswordHistories();
     bool storePasswordHistories();
     void markPasswordStoreUnavailable(const QString& reason);
     void removeLegacyGroups();
@@ -197,6 +204,7 @@ private:
     QString m_secretKey;
     std::unique_ptr<SecretStore> m_secrets;
     bool m_secretsAvailable = true;
+    bool m_historiesRead = false;
     // Histories still in the file because the credential store did not take them.
     bool m_historiesLeftInFile = false;
     bool m_writeWarned = false;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSerialPortInfo>
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -137,6 +138,10 @@ private slots:
     void validators();
     void physicalAddressQuery();
     void physicalAddressQueryFailure();
+    void storedPortAfterDeferral_data();
+    void storedPortAfterDeferral();
+    void passwordWaitsForTheStore_data();
+    void passwordWaitsForTheStore();
 };
 
 void WidgetConnectionTest::initTestCase()
@@ -795,3 +800,87 @@ void WidgetConnectionTest::physicalAddressQueryFailure()
 
 KALVIO_TEST(WidgetConnectionTest)
 #include "tst_WidgetConnectionTest.moc"
+
+// The port list is taken once it is seen or used; the stored port shows and
+// is kept as when the list was taken while the page was built.
+void WidgetConnectionTest::storedPortAfterDeferral_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("startInterface");
+    QTest::addColumn<bool>("chooseSerial");
+    QTest::newRow("present, serial at start") << true << 0 << false;
+    QTest::newRow("present, serial chosen later") << true << 1 << true;
+    QTest::newRow("present, serial never shown") << true << 1 << false;
+    QTest::newRow("absent, serial at start") << false << 0 << false;
+    QTest::newRow("absent, serial chosen later") << false << 1 << true;
+}
+
+void WidgetConnectionTest::storedPortAfterDeferral()
+{
+    QFETCH(bool, present);
+    QFETCH(int, startInterface);
+    QFETCH(bool, chooseSerial);
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    if (present && ports.isEmpty())
+        QSKIP("this machine offers no serial port");
+    const QString stored = present ? ports.last().portName() : QStringLiteral("kalvio-absent-port");
+    AppSettings* settings = AppSettings::instance();
+    settings->serialPortSettings()->COMPort = stored;
+    settings->saveSerialPortSettings();
+    settings->accessSettings()->lastInterface = quint8(startInterface);
+    settings->saveAccessSettings();
+    newPage();
+
+    if (chooseSerial)
+        combo("comboBoxInterface")->setCurrentIndex(0);
+    if (startInterface == 0 || chooseSerial) {
+        QCOMPARE(combo("comboBoxSerial")->currentText(), present ? stored : QString());
+        QCOMPARE(combo("comboBoxSerial")->count(), ports.size());
+    }
+
+    // Open over TCP keeps a present port stored, as it did.
+    combo("comboBoxInterface")->setCurrentIndex(1);
+    setPhysicalAddress(QStringLiteral("0011"));
+    selectClient(0);
+    button("pushButtonOpen")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    QCOMPARE(settings->serialPortSettings()->COMPort, present ? stored : QString());
+    closeIfOpen();
+    m_page.reset();
+    settings->serialPortSettings()->COMPort.clear();
+    settings->saveSerialPortSettings();
+    h().pointSettingsAtMeter();
+}
+
+// The credential store is read once the window shows, not while the page is
+// built; what the engineer typed meanwhile stays.
+void WidgetConnectionTest::passwordWaitsForTheStore_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nothing typed") << QString();
+    QTest::newRow("typed before the read") << QStringLiteral("typed1");
+}
+
+void WidgetConnectionTest::passwordWaitsForTheStore()
+{
+    QFETCH(QString, typed);
+    m_page.reset();
+    // No store here: the histories of this session are gone with the reload.
+    AppSettings::reloadForTests();
+    h().pointSettingsAtMeter();
+    AppSettings::reloadForTests();
+    m_page = std::make_unique<WidgetConnection>(h().core);
+    QVERIFY(!AppSettings::instance()->passwordHistoriesRead());
+    QCOMPARE(edit("lineEditPassword")->text(), QString());
+    if (!typed.isEmpty())
+        type(edit("lineEditPassword"), typed);
+    AppSettings::instance()->accessSettings()->passwordHistoryHL = QStringList{QStringLiteral("stored1")};
+    m_page->show();
+    QTRY_COMPARE(edit("lineEditPassword")->text(), typed.isEmpty() ? QStringLiteral("stored1") : typed);
+    QTest::qWait(50);
+    QCOMPARE(edit("lineEditPassword")->text(), typed.isEmpty() ? QStringLiteral("stored1") : typed);
+
+    AppSettings::instance()->accessSettings()->passwordHistoryHL =
+        QStringList{QString::fromLatin1(MeterHarness::configuratorSecret)};
+    AppSettings::instance()->saveAccessSettings();
+}

@@ -97,6 +97,27 @@ private slots:
         QCOMPARE(int(settings->accessSettings()->lastInterface), 1);
     }
 
+    // The store is asked when the histories are first used, not at start; a
+    // save before that keeps what the store holds.
+    void storeIsReadOnFirstUse()
+    {
+        SettingsFixture fixture;
+        AppSettings* settings = fixture.load();
+        settings->accessSettings()->passwordHistoryHL = QStringList{"kept-1", "kept-2"};
+        settings->saveAccessSettings();
+
+        settings = fixture.load();
+        QVERIFY(!settings->passwordHistoriesRead());
+        QCOMPARE(int(settings->lastInterface()), 0);
+        QVERIFY(!settings->passwordHistoriesRead());
+        settings->saveAccessSettings();
+        QCOMPARE(listOf(storedHistories(settings), "passwordHistoryHL"), QStringList({"kept-1", "kept-2"}));
+
+        settings = fixture.load();
+        QCOMPARE(settings->accessSettings()->passwordHistoryHL, QStringList({"kept-1", "kept-2"}));
+        QVERIFY(settings->passwordHistoriesRead());
+    }
+
     void eachSettingsFileHasItsOwnEntry()
     {
         QString firstKey;
