@@ -4,7 +4,8 @@
 // shown is the client's alone; the application core runs in its worker
 // thread as in the program. Prints the wall time of the reading and of the
 // save, the client's CPU time, the frames each way, the longest stall of the
-// window's event loop and the peak memory.
+// window's event loop while reading (taken from its poll, without a timer of
+// the benchmark's own) and the peak memory.
 //
 //   bench_device_report [--mode report|bare] [--entries N] [--block N] [--workbook PATH]
 //
@@ -22,12 +23,14 @@
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -38,6 +41,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <dlfcn.h>
 
 namespace {
 
@@ -50,6 +54,55 @@ double threadCpuSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
+
+// The window's responsiveness, measured without a timer of our own (a timer
+// would wake the window and count its own work): the event loop's poll is
+// wrapped, and a stall is the time between one poll's return and the next
+// poll, i.e. how long the thread went without looking at its input. Glib's
+// functions are looked up in the process, which Qt's event loop has loaded.
+namespace Stall {
+
+struct PollFd {
+    int fd;
+    unsigned short events;
+    unsigned short revents;
+};
+using PollFunc = int (*)(PollFd*, unsigned, int);
+
+PollFunc innerPoll = nullptr;
+bool measuring = false;
+qint64 lastWakeNs = -1;
+qint64 longestNs = 0;
+QElapsedTimer clock;
+
+int timedPoll(PollFd* fds, unsigned count, int timeout)
+{
+    if (measuring && lastWakeNs >= 0)
+        longestNs = std::max(longestNs, clock.nsecsElapsed() - lastWakeNs);
+    const int result = innerPoll(fds, count, timeout);
+    lastWakeNs = clock.nsecsElapsed();
+    return result;
+}
+
+// False when the event loop is not glib's.
+bool install()
+{
+    using Context = void*;
+    auto contextDefault = reinterpret_cast<Context (*)()>(dlsym(RTLD_DEFAULT, "g_main_context_default"));
+    auto getPoll = reinterpret_cast<PollFunc (*)(Context)>(dlsym(RTLD_DEFAULT, "g_main_context_get_poll_func"));
+    auto setPoll = reinterpret_cast<void (*)(Context, PollFunc)>(dlsym(RTLD_DEFAULT, "g_main_context_set_poll_func"));
+    if (!contextDefault || !getPoll || !setPoll
+        || !QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"))
+        return false;
+    innerPoll = getPoll(contextDefault());
+    if (!innerPoll)
+        return false;
+    clock.start();
+    setPoll(contextDefault(), &timedPoll);
+    return true;
+}
+
+} // namespace Stall
 
 int fail(const char* what)
 {
@@ -173,29 +226,24 @@ int main(int argc, char* argv[])
         return fail("the dialog was not shown");
     Bench::waitFor([] { return false; }, 200);
 
-    // The window's responsiveness: the longest gap between ticks of a 10 ms timer.
-    QElapsedTimer sinceTick;
-    qint64 longestStallMs = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, &app, [&] {
-        const qint64 gap = sinceTick.restart();
-        // The save blocks the window by design; the reading must not.
-        if (readNs < 0)
-            longestStallMs = std::max(longestStallMs, gap);
+    const bool stallMeasured = Stall::install();
+    // The save blocks the window by design (it starts when the bar is full); the reading must not.
+    auto* bar = dialog.findChild<QProgressBar*>();
+    QObject::connect(bar, &QProgressBar::valueChanged, &app, [bar](int value) {
+        if (value > 0 && value == bar->maximum())
+            Stall::measuring = false;
     });
 
     framesSent = framesReceived = 0;
     const double cpuBefore = Bench::cpuSeconds();
     const double windowBefore = threadCpuSeconds();
     wall.start();
-    sinceTick.start();
-    ticker.start();
+    Stall::lastWakeNs = -1;
+    Stall::measuring = true;
     // The run starts from the event loop, as a click would.
     QTimer::singleShot(0, start, &QPushButton::click);
     if (!Bench::waitFor([&] { return answerer.seen().size() >= 3 && start->isEnabled(); }, 3600 * 1000))
         return fail("the report did not end");
-    ticker.stop();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     const double cpu = Bench::cpuSeconds() - cpuBefore;
     const double windowSaveCpu = threadCpuSeconds() - windowReadCpu;
@@ -219,7 +267,10 @@ int main(int argc, char* argv[])
     std::printf("  of it reading    %.3f s (the window's thread %.3f s), saving %.3f s (the window's thread %.3f s)\n",
                 readCpu - cpuBefore, windowReadCpu - windowBefore, cpu - (readCpu - cpuBefore), windowSaveCpu);
     std::printf("frames client->meter %d, meter->client %d\n", framesSent.load(), framesReceived.load());
-    std::printf("longest window stall while reading %lld ms\n", longestStallMs);
+    if (stallMeasured)
+        std::printf("longest window stall while reading %.1f ms\n", double(Stall::longestNs) / 1e6);
+    else
+        std::printf("longest window stall while reading: not measured (the event loop is not glib's)\n");
     std::printf("peak memory        %ld KiB\n", Bench::peakKiB());
     std::printf("%s\n", meterReport.constData());
     return 0;

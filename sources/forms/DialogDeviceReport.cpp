@@ -9,7 +9,6 @@
 #include "DlmsAppCore.h"
 #include "DlmsProfileGeneric.h"
 #include "EditorProfileGeneric.h"
-#include "HdlcCore.h"
 #include "ProfileGenericModel.h"
 #include "RegisterAndDataViewModel.h"
 #include "SelectiveAccess.h"
@@ -99,7 +98,7 @@ DialogDeviceReport::DialogDeviceReport(DlmsApp::Core* core, QWidget* parent)
     connect(form->radioButtonAllEntries, &QRadioButton::toggled, form->spinBox, &QSpinBox::setDisabled);
     if (core) {
         connect(core, &DlmsApp::Core::updateReady, this, &DialogDeviceReport::onReadyChanged);
-        connect(core->hdlc().data(), &HDLC::Core::onDataExchange, this, &DialogDeviceReport::onDataExchange);
+        connect(core, &DlmsApp::Core::linkExchangeFailed, this, &DialogDeviceReport::onDataExchange);
     }
 }
 

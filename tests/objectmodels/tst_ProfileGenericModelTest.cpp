@@ -162,6 +162,10 @@ private slots:
         QTest::newRow("clock's time, fields not specified")
             << 1 << withClock(entry(0), DLMS::Variant(QByteArray::fromHex("07EA0CFFFF" "0AFFFFFF" "800000")))
             << QVariant("*.12.2026 10:*:*") << QVariant();
+        // Every field given, but no moment: its text, not a date at midnight.
+        QTest::newRow("clock's time, minute out of range")
+            << 1 << withClock(entry(0), DLMS::Variant(QByteArray::fromHex("07EA0C01FF" "0A4B00FF" "800000")))
+            << QVariant("01.12.2026 10:75:00") << QVariant();
         QTest::newRow("clock's time, tagged")
             << 1
             << withClock(entry(0), DLMS::Variant(QDateTime(QDate(2026, 12, 1), QTime(10, 20, 30)), 0, 0, false))

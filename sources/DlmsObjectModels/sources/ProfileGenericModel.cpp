@@ -192,7 +192,12 @@ QVector<ProfileGenericModel::Column> ProfileGenericModel::describeColumns(
     return columns;
 }
 
-QVariant ProfileGenericModel::cellValue(const Column& column, quint8 attribute, const DLMS::Variant& value) const
+QVariant ProfileGenericModel::cell(const Row& row, int column)
+{
+    return cellValue(row.shape->columns.at(column), row.shape->attributes.at(column), row.values.at(column));
+}
+
+QVariant ProfileGenericModel::cellValue(const Column& column, quint8 attribute, const DLMS::Variant& value)
 {
     if (column.dateTime) {
         const QString moment = Utils::dateTimeText(value, true);
@@ -249,15 +254,15 @@ void ProfileGenericModel::onUpdateBuffer()
         ++accepted;
 
     if (accepted > 0) {
+        auto shape = QSharedPointer<Shape>::create();
+        shape->columns = m_columns;
+        shape->attributes.reserve(captureObjects.size());
+        for (const DLMS::CaptureObject& captured : captureObjects)
+            shape->attributes.append(quint8(captured.attributeIndex));
+        const QSharedPointer<const Shape> shared = shape;
         m_waitingRows.reserve(m_waitingRows.size() + accepted);
-        for (int r = 0; r < accepted; ++r) {
-            const QVector<DLMS::Variant>& entry = buffer.at(r).elements();
-            QVector<QVariant> row;
-            row.reserve(entry.size());
-            for (int c = 0; c < entry.size(); ++c)
-                row.append(cellValue(m_columns.at(c), quint8(captureObjects.at(c).attributeIndex), entry.at(c)));
-            m_waitingRows.append(row);
-        }
+        for (int r = 0; r < accepted; ++r)
+            m_waitingRows.append(Row{buffer.at(r).elements(), shared});
         const qint64 since = m_sinceAppend.isValid() ? m_sinceAppend.elapsed() : m_appendInterval;
         if (since >= m_appendInterval)
             flushRows();
@@ -310,11 +315,15 @@ bool ProfileGenericModel::isMultiLine(const QModelIndex& index) const
 {
     if (!index.isValid() || index.column() == 0 || index.row() < 0 || index.row() >= m_rows.size())
         return false;
-    const QVector<QVariant>& row = m_rows.at(index.row());
+    const Row& row = m_rows.at(index.row());
     const int c = index.column() - 1;
-    if (c >= row.size() || row.at(c).type() != QVariant::String)
+    // A date-time cell is one line whatever it holds: its text is not made.
+    if (c >= row.values.size() || (c < m_columns.size() && m_columns.at(c).dateTime))
         return false;
-    const QString text = row.at(c).toString();
+    const QVariant value = cell(row, c);
+    if (value.type() != QVariant::String)
+        return false;
+    const QString text = value.toString();
     if (c < m_columns.size()) {
         const Column& column = m_columns.at(c);
         // The status text has a line for each bit set under its first.
@@ -322,8 +331,6 @@ bool ProfileGenericModel::isMultiLine(const QModelIndex& index) const
             return text.contains(QLatin1Char('1'));
         if (column.enumerated)
             return data(index).toString().contains(QLatin1Char('\n'));
-        if (column.dateTime)
-            return false;
     }
     return text.contains(QLatin1Char('\n'));
 }
@@ -336,11 +343,22 @@ QVariant ProfileGenericModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (index.column() == 0)
         return index.row() + 1;
-    const QVector<QVariant>& row = m_rows.at(index.row());
+    const Row& row = m_rows.at(index.row());
     const int c = index.column() - 1;
-    if (c >= row.size())
+    if (c >= row.values.size())
         return QVariant();
-    const QVariant& cell = row.at(c);
+    // A workbook gets a real moment as a date cell, here without its text.
+    if (role == Qt::UserRole && c < m_columns.size() && m_columns.at(c).dateTime && !m_columns.at(c).status
+        && !m_columns.at(c).enumerated && row.shape->columns.at(c).dateTime) {
+        // Only where the text would be a whole moment of four-digit year; any
+        // other goes the way of its text.
+        DLMS::DateTime moment;
+        if (Utils::cosemDateTime(row.values.at(c), true, &moment) && moment.date.year >= 1000
+            && moment.date.year <= 9999 && QDate(moment.date.year, moment.date.month, moment.date.day).isValid()
+            && QTime(moment.time.hour, moment.time.minute, moment.time.second).isValid())
+            return Utils::dateTimeCell(moment);
+    }
+    const QVariant cell = ProfileGenericModel::cell(row, c);
     if (c < m_columns.size()) {
         const Column& column = m_columns.at(c);
         if (column.status && isBinaryText(cell.toString()))

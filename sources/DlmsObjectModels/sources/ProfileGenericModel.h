@@ -72,13 +72,26 @@ private:
         Dictionary::Object object;
     };
 
+    // The columns as a buffer was described when it came, shared by its rows.
+    struct Shape {
+        QVector<Column> columns;
+        QVector<quint8> attributes;
+    };
+    // An entry as it came: its cells are made when asked for, so that a read
+    // costs no text per cell that nothing shows (a report writes them once).
+    struct Row {
+        QVector<DLMS::Variant> values;
+        QSharedPointer<const Shape> shape;
+    };
+
     Dictionary::Object* findInstalled(const DLMS::Obis& logicalName) const;
     QVector<Column> describeColumns(const QVector<DLMS::CaptureObject>& captureObjects) const;
-    QVariant cellValue(const Column& column, quint8 attribute, const DLMS::Variant& value) const;
+    static QVariant cellValue(const Column& column, quint8 attribute, const DLMS::Variant& value);
+    static QVariant cell(const Row& row, int column);
     QVariant statusText(const Column& column, const QString& bits) const;
 
-    QVector<QVector<QVariant>> m_rows;
-    QVector<QVector<QVariant>> m_waitingRows;
+    QVector<Row> m_rows;
+    QVector<Row> m_waitingRows;
     int m_appendInterval = 0;
     QElapsedTimer m_sinceAppend;
     QTimer m_appendTimer;

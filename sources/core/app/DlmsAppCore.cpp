@@ -94,6 +94,8 @@ Core::Core(Dictionary::DictionaryControl* control, QObject* parent)
         LinkEnd open = LinkEnd::None;
         if (error == DLMS::ResponseTimeout || error == DLMS::RetryNumberExceeded)
             m_linkEnd.compare_exchange_strong(open, LinkEnd::NoAnswer);
+        if (error != DLMS::NoError)
+            emit linkExchangeFailed(error);
     }, Qt::DirectConnection);
 }
 

@@ -108,6 +108,9 @@ signals:
     void getDeviceInformationFail(DLMS::Error err);
     // The link did not accept the open at all (no UA will come).
     void linkOpenRefused(DLMS::Error err);
+    // A link exchange failed. Only failures: a window that listened to every
+    // exchange would be woken once per frame.
+    void linkExchangeFailed(DLMS::Error err);
 
 private:
     struct DeviceStrings {
