@@ -1,16 +1,15 @@
 #include "MeterHarness.h"
 
 #include "AppSettings.h"
-#include "CollectionConverterXML.h"
 #include "DictionaryCollection.h"
-#include "DlmsAssociationLN.h"
 #include "DlmsCore.h"
 #include "DlmsProfileGeneric.h"
 #include "HdlcCore.h"
 #include "MainWindow.h"
+#include "OlderFirmwareCollection.h"
 #include "SimDefaultMeter.h"
 #include "SimDlmsLink.h"
-#include "SimObjects.h"
+#include "SimTariffObjects.h"
 #include "TestPaths.h"
 #include "WidgetConnection.h"
 
@@ -156,25 +155,12 @@ bool MeterHarness::useOlderFirmware()
     SimObjects::setTariffDayTables(server, SimDefaultMeter::activityCalendar);
     if (m_olderInstalled)
         return true;
-    QFile file(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")));
-    QList<Dictionary::DictionaryCollection> loaded;
-    if (!Dictionary::CollectionConverterXML(&file).importDictionary(loaded) || loaded.size() != 1)
-        return false;
-    Dictionary::DictionaryCollection collection = loaded.first();
-    collection.setName(QStringLiteral("Older firmware"));
-    collection.setPath(QString());
-    collection.setVersion(QStringLiteral("^1\\.17\\.0$"));
-    QList<DlmsAssociationLN::ObjectListElement> elements;
-    DlmsAssociationLN::parseObjectList(server.objectList(), elements);
-    for (const DlmsAssociationLN::ObjectListElement& element : qAsConst(elements)) {
-        const Dictionary::Object object(element);
-        if (!collection.objects().contains(object.logicalName)
-            || object.logicalName == SimDefaultMeter::instantaneousProfile)
-            collection.insertObject(object);
-    }
     QVector<DLMS::CaptureObject> columns;
     DlmsProfileGeneric::parseCaptureObjects(server.value(SimDefaultMeter::instantaneousProfile, 3), columns);
-    collection.objects()[SimDefaultMeter::instantaneousProfile].captureObjects = columns;
+    Dictionary::DictionaryCollection collection;
+    if (!olderFirmwareCollection(server, columns, &collection))
+        return false;
+    collection.setName(QStringLiteral("Older firmware"));
     control->addCollection(collection);
     m_olderInstalled = true;
     return true;

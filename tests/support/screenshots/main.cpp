@@ -5,7 +5,6 @@
 
 #include "AppSettings.h"
 #include "AwesomeTab.h"
-#include "CollectionConverterXML.h"
 #include "CoreThread.h"
 #include "DialogAbout.h"
 #include "DialogDeviceReport.h"
@@ -15,6 +14,7 @@
 #include "DictionaryControl.h"
 #include "DlmsAppCore.h"
 #include "MainWindow.h"
+#include "OlderFirmwareCollection.h"
 #include "QtTranslation.h"
 #include "ResourcePaths.h"
 #include "SimDlmsLink.h"
@@ -477,30 +477,14 @@ bool saveMeterPages(Dictionary::DictionaryControl& dictionaries, const QDir& out
         DlmsProfileGeneric::parseCaptureObjects(server.value(SimDefaultMeter::instantaneousProfile, 3), columns);
     }
 
-    // The simulated meter's collection with its names, for this firmware,
-    // completed from the meter's object list and with the profile's columns.
-    QFile file(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")));
-    QList<Dictionary::DictionaryCollection> loaded;
-    if (!Dictionary::CollectionConverterXML(&file).importDictionary(loaded) || loaded.size() != 1) {
+    // The simulated meter's collection with its names, for this firmware.
+    Dictionary::DictionaryCollection collection;
+    if (!olderFirmwareCollection(server, columns, &collection)) {
         std::fprintf(stderr, "cannot load the simulated meter's collection\n");
         return false;
     }
-    Dictionary::DictionaryCollection collection = loaded.first();
     collection.setName(onePhase ? QStringLiteral("Older firmware, one phase") : QStringLiteral("Older firmware"));
-    // Saved in the tool's own folder, never over the fixture.
-    collection.setPath(QString());
     collection.setProduct(onePhase ? QStringLiteral("^Z23M") : QStringLiteral("^Z43M"));
-    collection.setVersion(QStringLiteral("^1\\.17\\.0$"));
-    QList<DlmsAssociationLN::ObjectListElement> elements;
-    DlmsAssociationLN::parseObjectList(server.objectList(), elements);
-    for (const DlmsAssociationLN::ObjectListElement& element : qAsConst(elements)) {
-        // The fixture names the profile only: its rights come from the meter.
-        const Dictionary::Object object(element);
-        if (!collection.objects().contains(object.logicalName)
-            || object.logicalName == SimDefaultMeter::instantaneousProfile)
-            collection.insertObject(object);
-    }
-    collection.objects()[SimDefaultMeter::instantaneousProfile].captureObjects = columns;
     for (const OnePhaseValue& e : onePhaseValues) {
         auto found = collection.objects().find(DLMS::Obis(QString::fromLatin1(e.name)));
         if (found == collection.objects().end())
