@@ -184,3 +184,12 @@ void RoundTripMeter::addRows(const QStringList& passes)
     for (const QString& pass : passes)
         QTest::newRow(qPrintable(pass)) << pass;
 }
+
+QString RoundTripMeter::runUnchanged(const Pass& pass, bool strict)
+{
+    const Snapshot before = snapshot();
+    QString problem;
+    if (!run(pass, &problem, strict))
+        return problem.isEmpty() ? QStringLiteral("the pass did not run") : problem;
+    return changedSince(before).join(QLatin1Char('\n'));
+}

@@ -85,6 +85,10 @@ public:
     // missing. Not strict: a Write the page keeps disabled (it refused what
     // it read) is skipped, and `written` is not asked for.
     bool run(const Pass& pass, QString* problem, bool strict = true);
+    // The pass run as above, then every stored byte compared: empty when
+    // the meter holds what it held, else why it could not run or what
+    // changed, a line each.
+    QString runUnchanged(const Pass& pass, bool strict = true);
     // A data column "pass" with a row for each.
     static void addRows(const QStringList& passes);
     // Read, then Write, of one attribute through the attribute editor.

@@ -28,14 +28,8 @@ private slots:
     void unchangedAfterReadAndWrite()
     {
         QFETCH(QString, pass);
-        const RoundTripMeter::Snapshot before = m_meter->snapshot();
-        QString problem;
-        const bool ran = m_meter->run(RoundTripPasses::editors().value(pass), &problem, false);
-        QVERIFY2(ran, qPrintable(problem));
-        const QStringList changed = m_meter->changedSince(before);
-        for (const QString& change : changed)
-            qInfo().noquote() << "changed" << change;
-        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+        const QString problem = m_meter->runUnchanged(RoundTripPasses::editors().value(pass), false);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

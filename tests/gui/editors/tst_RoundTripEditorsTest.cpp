@@ -25,11 +25,8 @@ private slots:
     void unchangedAfterReadAndWrite()
     {
         QFETCH(QString, pass);
-        const RoundTripMeter::Snapshot before = m_meter->snapshot();
-        QString problem;
-        QVERIFY2(m_meter->run(RoundTripPasses::editors().value(pass), &problem), qPrintable(problem));
-        const QStringList changed = m_meter->changedSince(before);
-        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+        const QString problem = m_meter->runUnchanged(RoundTripPasses::editors().value(pass));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

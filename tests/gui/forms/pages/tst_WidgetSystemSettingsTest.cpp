@@ -81,6 +81,29 @@ class WidgetSystemSettingsTest : public QObject
         return editorWait([&] { return PageTest::gets(m().server()).size() == tableOrder.size() && !page.isBusy(); });
     }
 
+    // The billing period's row: its day list (29 items), time and Write.
+    struct BillingRow {
+        QComboBox* day = nullptr;
+        QTimeEdit* time = nullptr;
+        QPushButton* write = nullptr;
+    };
+    static BillingRow billingRow(WidgetSystemSettings& page)
+    {
+        BillingRow row;
+        for (QComboBox* combo : page.findChildren<QComboBox*>()) {
+            if (combo->count() == 29)
+                row.day = combo;
+        }
+        if (!row.day)
+            return row;
+        row.time = row.day->parentWidget()->findChild<QTimeEdit*>();
+        for (QPushButton* button : row.day->parentWidget()->findChildren<QPushButton*>()) {
+            if (button->text() == QLatin1String("Write"))
+                row.write = button;
+        }
+        return row;
+    }
+
 private slots:
     void cleanup() { m_meter.reset(); }
 
@@ -316,19 +339,11 @@ private slots:
     {
         QVERIFY(start());
         WidgetSystemSettings page(m().core());
-        QComboBox* day = nullptr;
-        for (QComboBox* combo : page.findChildren<QComboBox*>()) {
-            if (combo->count() == 29)
-                day = combo;
-        }
-        QVERIFY(day);
-        auto* time = day->parentWidget()->findChild<QTimeEdit*>();
-        QPushButton* write = nullptr;
-        for (QPushButton* button : day->parentWidget()->findChildren<QPushButton*>()) {
-            if (button->text() == QLatin1String("Write"))
-                write = button;
-        }
-        QVERIFY(write);
+        const BillingRow billing = billingRow(page);
+        QVERIFY(billing.write);
+        QComboBox* day = billing.day;
+        QTimeEdit* time = billing.time;
+        QPushButton* write = billing.write;
         m().server().setValue(billingName, 4, executionTimes());
         QVERIFY(readAll(page));
         QCOMPARE(day->currentText(), QStringLiteral("Last day of month"));
@@ -361,18 +376,11 @@ private slots:
         QFETCH(QString, first);
         QVERIFY(start());
         WidgetSystemSettings page(m().core());
-        QComboBox* day = nullptr;
-        for (QComboBox* combo : page.findChildren<QComboBox*>()) {
-            if (combo->count() == 29)
-                day = combo;
-        }
-        QVERIFY(day);
-        auto* time = day->parentWidget()->findChild<QTimeEdit*>();
-        QPushButton* write = nullptr;
-        for (QPushButton* button : day->parentWidget()->findChildren<QPushButton*>()) {
-            if (button->text() == QLatin1String("Write"))
-                write = button;
-        }
+        const BillingRow billing = billingRow(page);
+        QVERIFY(billing.write);
+        QComboBox* day = billing.day;
+        QTimeEdit* time = billing.time;
+        QPushButton* write = billing.write;
         QVERIFY(readAll(page));
         QCOMPARE(day->currentText(), QStringLiteral("Every day"));
         QCOMPARE(time->time(), QTime(23, 59));
