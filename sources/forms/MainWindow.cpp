@@ -326,18 +326,26 @@ const std::vector<MeterPage> meterPages = {
      buildEditor<EditorImageTransfer>},
 };
 
-void showSketch(QTreeWidgetItem* item, const PageSketch& sketch)
+// What the tree shows of a page, built or not.
+void showPageItem(QTreeWidgetItem* item, const QString& title, const QIcon& icon, bool hidden, bool available)
 {
-    const QString title = QCoreApplication::translate(sketch.context, sketch.title);
     item->setText(0, title);
     item->setToolTip(0, title);
+    item->setIcon(0, icon);
+    item->setSizeHint(0, QSize(40, 40));
+    item->setHidden(hidden);
+    item->setFlags(available ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsEnabled);
+}
+
+void showSketch(QTreeWidgetItem* item, const PageSketch& sketch)
+{
     // A hidden item's icon is never seen: the page, built before any meter
     // can show it, brings its own.
-    if (sketch.icon && !sketch.hidden)
-        item->setIcon(0, QIcon(Designer::themedPixmap(QString::fromLatin1(sketch.icon))));
-    item->setSizeHint(0, QSize(40, 40));
-    item->setHidden(sketch.hidden);
-    item->setFlags(sketch.available ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsEnabled);
+    const QIcon icon = sketch.icon && !sketch.hidden
+        ? QIcon(Designer::themedPixmap(QString::fromLatin1(sketch.icon)))
+        : QIcon();
+    showPageItem(item, QCoreApplication::translate(sketch.context, sketch.title), icon, sketch.hidden,
+                 sketch.available);
 }
 
 } // namespace
@@ -546,8 +554,7 @@ QScrollArea* MainWindow::newHolder()
     // widget's stack, as a page is built in its viewport: under the style
     // sheet each move of a built widget to another parent polishes it again,
     // with all its children.
-    auto* stack = ui->tabWidget->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    auto* holder = new QScrollArea(stack ? static_cast<QWidget*>(stack) : ui->tabWidget);
+    auto* holder = new QScrollArea(tabStack(ui->tabWidget));
     holder->setObjectName(QStringLiteral("pageScrollArea"));
     holder->setFrameShape(QFrame::NoFrame);
     holder->setWidgetResizable(true);
@@ -592,12 +599,7 @@ QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* par
     delete waiting;
     if (!item)
         item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->treeWidget);
-    item->setText(0, page->title());
-    item->setToolTip(0, page->title());
-    item->setIcon(0, QIcon(page->icon()));
-    item->setSizeHint(0, QSize(40, 40));
-    item->setHidden(page->isTabHidden());
-    item->setFlags(page->isTabAvailable() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsEnabled);
+    showPageItem(item, page->title(), QIcon(page->icon()), page->isTabHidden(), page->isTabAvailable());
     m_pages.insert(item, page);
     // Items the page's sketch showed for its sub-pages stay theirs, so that
     // a chosen one stays chosen; any others go.
