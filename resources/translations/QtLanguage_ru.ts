@@ -504,11 +504,11 @@
     </message>
     <message>
         <source>Execute</source>
-        <translation>Выполнение</translation>
+        <translation>Выполнение метода</translation>
     </message>
     <message>
         <source>%1 object: &quot;%2&quot; %3: %4 class: %5</source>
-        <translation>%1 объект: &quot;%2&quot; %3: %4 класс: %5</translation>
+        <translation>%1 объекта: &quot;%2&quot; %3: %4 класс: %5</translation>
     </message>
     <message>
         <source>method</source>
@@ -3046,10 +3046,6 @@ Not written: %1</source>
         <translation>Калибровка</translation>
     </message>
     <message>
-        <source>The meter reported %0 start currents; only one or two can be written.</source>
-        <translation>Счётчик сообщил %0 значений стартового тока; записать можно только одно или два.</translation>
-    </message>
-    <message>
         <source>%0: VPP calibration done.</source>
         <translation>%0: калибровка VPP выполнена.</translation>
     </message>
@@ -3068,6 +3064,14 @@ Not written: %1</source>
     <message>
         <source>%0: VPP calibration was not sent: the meter is not ready.</source>
         <translation>%0: калибровка VPP не отправлена: прибор учета не готов.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The meter reported %n start currents; only one or two can be written.</source>
+        <translation>
+            <numerusform>Счётчик сообщил %n значение стартового тока; записать можно только одно или два.</numerusform>
+            <numerusform>Счётчик сообщил %n значения стартового тока; записать можно только одно или два.</numerusform>
+            <numerusform>Счётчик сообщил %n значений стартового тока; записать можно только одно или два.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -4507,7 +4511,7 @@ Don&apos;t turn off the device power!</source>
     </message>
     <message>
         <source>Reading was cancelled: %1 of %2 entries read.</source>
-        <translation>Чтение отменено: прочитано %1 из %2 записей.</translation>
+        <translation>Чтение отменено: прочитано записей: %1 из %2.</translation>
     </message>
     <message>
         <source>Are you sure you want to clear the log?</source>
@@ -5635,6 +5639,26 @@ Don&apos;t turn off the device power!</source>
         <source>COM port settings</source>
         <translation>Настройки COM-порта</translation>
     </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>even</source>
+        <translation>чёт</translation>
+    </message>
+    <message>
+        <source>odd</source>
+        <translation>нечёт</translation>
+    </message>
+    <message>
+        <source>space</source>
+        <translation>пробел</translation>
+    </message>
+    <message>
+        <source>mark</source>
+        <translation>маркер</translation>
+    </message>
 </context>
 <context>
     <name>SettingDlms</name>
@@ -5858,7 +5882,7 @@ Don&apos;t turn off the device power!</source>
     </message>
     <message>
         <source>The file holds %0 entries; the table holds at most %1.</source>
-        <translation>В файле %0 записей; таблица вмещает не более %1.</translation>
+        <translation>Записей в файле: %0; таблица вмещает не более %1.</translation>
     </message>
     <message>
         <source>Entry %0: the day of %1 does not exist.</source>
@@ -6612,7 +6636,7 @@ Error: %1</source>
     </message>
     <message>
         <source>it holds %1 bytes instead of %2</source>
-        <translation>в ней %1 байт вместо %2</translation>
+        <translation>её размер в байтах — %1 вместо %2</translation>
     </message>
     <message>
         <source>its version %1 is not known</source>
@@ -7614,7 +7638,7 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>The file holds %0 rows; the table holds at most %1.</source>
-        <translation>В файле %0 строк; таблица вмещает не более %1.</translation>
+        <translation>Строк в файле: %0; таблица вмещает не более %1.</translation>
     </message>
 </context>
 </TS>

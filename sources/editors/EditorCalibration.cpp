@@ -199,7 +199,8 @@ void EditorCalibration::writeStartCurrent()
     if (values.size() != 1 && values.size() != 2) {
         m_ui->pushButtonSaveStartCurrent->setEnabled(false);
         QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
-                        tr("The meter reported %0 start currents; only one or two can be written.").arg(values.size()),
+                        tr("The meter reported %n start currents; only one or two can be written.", nullptr,
+                           values.size()),
                         QMessageBox::Ok, this);
         box.exec();
         return;

@@ -10,18 +10,18 @@
 
 namespace {
 
-using Name = QPair<int, QString>;
+using Name = QPair<int, const char*>;
 
 const QVector<int> baudRates = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 const QVector<int> dataBits = {5, 6, 7, 8};
 // Codes of QSerialPort::Parity and QSerialPort::StopBits, in ascending order.
+// The parity names are shown translated; the item data keeps the code.
 const QVector<Name> parityNames = {
-    {0, QStringLiteral("none")}, {2, QStringLiteral("even")}, {3, QStringLiteral("odd")},
-    {4, QStringLiteral("space")}, {5, QStringLiteral("mark")},
+    {0, QT_TRANSLATE_NOOP("SettingConnection", "none")}, {2, QT_TRANSLATE_NOOP("SettingConnection", "even")},
+    {3, QT_TRANSLATE_NOOP("SettingConnection", "odd")},   {4, QT_TRANSLATE_NOOP("SettingConnection", "space")},
+    {5, QT_TRANSLATE_NOOP("SettingConnection", "mark")},
 };
-const QVector<Name> stopBitsNames = {
-    {1, QStringLiteral("1")}, {2, QStringLiteral("2")}, {3, QStringLiteral("1.5")},
-};
+const QVector<Name> stopBitsNames = {{1, "1"}, {2, "2"}, {3, "1.5"}};
 
 // A stored number the list lacks is added in order, so that it is shown and
 // saved again as it is.
@@ -63,9 +63,9 @@ SettingConnection::SettingConnection(QWidget* parent) : ISettingTab(parent), ui(
     for (int bits : dataBits)
         ui->comboBoxDataBits->addItem(QString::number(bits));
     for (const Name& name : parityNames)
-        ui->comboBoxParity->addItem(name.second, name.first);
+        ui->comboBoxParity->addItem(tr(name.second), name.first);
     for (const Name& name : stopBitsNames)
-        ui->comboBoxStopBits->addItem(name.second, name.first);
+        ui->comboBoxStopBits->addItem(QString::fromLatin1(name.second), name.first);
 
     ui->comboBoxBaudRate->setEditable(false);
     ui->comboBoxBaudRate->setEnabled(true);
