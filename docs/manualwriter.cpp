@@ -3,11 +3,11 @@
 //
 // Usage: manualwriter <manual.md> <output.pdf>
 
+#include "ManualRender.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -30,12 +30,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot read %s\n", qPrintable(source.fileName()));
         return 1;
     }
-    QTextDocument document;
-    document.setMarkdown(QString::fromUtf8(source.readAll()));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(10);
-    document.setDefaultFont(font);
-
     // Written whole under a temporary name: a failed run leaves no half a manual.
     QSaveFile output(arguments.at(2));
     if (!output.open(QIODevice::WriteOnly)) {
@@ -44,13 +38,17 @@ int main(int argc, char* argv[])
     }
     {
         QPdfWriter writer(&output);
-        writer.setTitle(document.firstBlock().text());
         writer.setCreator(QStringLiteral("Kalvio"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
-                                         QPageLayout::Millimeter));
         writer.setResolution(300);
-        // print() breaks the text into pages and numbers them.
-        document.print(&writer);
+        ManualRender::setUpPage(writer);
+        const std::unique_ptr<QTextDocument> document = ManualRender::layOut(QString::fromUtf8(source.readAll()), writer);
+        writer.setTitle(document->firstBlock().text());
+        QPainter painter(&writer);
+        for (int page = 0; page < ManualRender::pageCount(*document); ++page) {
+            if (page > 0)
+                writer.newPage();
+            ManualRender::paintPage(*document, painter, page);
+        }
     }
     if (!output.commit()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(output.fileName()));

@@ -3,19 +3,26 @@
 #include "DlmsAppCore.h"
 #include "GuiFixture.h"
 #include "MainWindow.h"
+#include "ManualRender.h"
 #include "ModalAnswerer.h"
 #include "TestMain.h"
 #include "TestPaths.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 #include <QtTest>
 
@@ -23,8 +30,9 @@
 
 namespace {
 
-// The text a PDF of Qt's writer draws in each font: the content streams'
-// glyphs decoded through the fonts' ToUnicode maps, whitespace left out.
+// The text a PDF of Qt's writer draws in each font, by the font's name: the
+// content streams' glyphs decoded through the fonts' ToUnicode maps,
+// whitespace left out.
 QHash<QString, QString> textByFont(const QByteArray& pdf)
 {
     QHash<QByteArray, QByteArray> objects;
@@ -50,8 +58,10 @@ QHash<QString, QString> textByFont(const QByteArray& pdf)
             QRegularExpression(QStringLiteral("%1 (\\d+) 0 R").arg(QLatin1String(key))).match(QString::fromLatin1(body));
         return m.captured(1).toLatin1();
     };
-    // Font resource name to glyph map.
+    // Font resource name to glyph map and to the font's name.
     QHash<QString, QHash<uint, QString>> maps;
+    QHash<QString, QString> names;
+    const QRegularExpression baseFont(QStringLiteral("/BaseFont /([^\\s/]+)"));
     const QRegularExpression fontEntry(QStringLiteral("/(F\\d+) (\\d+) 0 R"));
     QString resources;
     for (const QByteArray& body : qAsConst(objects)) {
@@ -71,6 +81,7 @@ QHash<QString, QString> textByFont(const QByteArray& pdf)
                 glyphs.insert(glyph++, QString(QChar(code.mid(1, code.size() - 2).toUShort(nullptr, 16))));
         }
         maps.insert(m.captured(1), glyphs);
+        names.insert(m.captured(1), baseFont.match(QString::fromLatin1(font)).captured(1));
     }
     QHash<QString, QString> text;
     const QRegularExpression token(QStringLiteral("/(F\\d+) [\\d.]+ Tf|<([0-9A-F]+)> Tj"));
@@ -88,7 +99,7 @@ QHash<QString, QString> textByFont(const QByteArray& pdf)
             for (int i = 0; i + 4 <= hex.size(); i += 4) {
                 const QString character = maps.value(font).value(hex.mid(i, 4).toUInt(nullptr, 16));
                 if (!character.trimmed().isEmpty())
-                    text[font] += character;
+                    text[names.value(font)] += character;
             }
         }
     }
@@ -98,6 +109,34 @@ QHash<QString, QString> textByFont(const QByteArray& pdf)
 QString withoutSpaces(QString text)
 {
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+QString manualSource()
+{
+    QFile source(TestSupport::sourceDir() + QStringLiteral("/docs/user-manual.md"));
+    return source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+}
+
+// The code of a Markdown text: the lines of its fenced blocks and its code
+// spans, a span written over two lines joined by a blank.
+QStringList codeOf(const QString& markdown)
+{
+    QStringList code;
+    QString prose;
+    bool fenced = false;
+    for (const QString& line : markdown.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("```")))
+            fenced = !fenced;
+        else if (fenced)
+            code << line.trimmed();
+        else
+            prose += line + QLatin1Char(' ');
+    }
+    const QRegularExpression span(QStringLiteral("`([^`]+)`"));
+    for (auto it = span.globalMatch(prose); it.hasNext();)
+        code << it.next().captured(1).simplified();
+    code.removeAll(QString());
+    return code;
 }
 
 } // namespace
@@ -154,6 +193,74 @@ private slots:
                 missing << heading;
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
+    }
+
+    // Code in the manual's PDF is set in a monospace font, the prose not.
+    void codeInMonospace()
+    {
+        QFile pdf(builtManual());
+        QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdf.fileName()));
+        QString mono;
+        QString proportional;
+        const QHash<QString, QString> byFont = textByFont(pdf.readAll());
+        for (auto it = byFont.cbegin(); it != byFont.cend(); ++it)
+            (it.key().contains(QLatin1String("Mono")) ? mono : proportional) += it.value();
+        const QStringList code = codeOf(manualSource());
+        QVERIFY(code.size() > 20);
+        QStringList elsewhere;
+        for (const QString& piece : code) {
+            if (!mono.contains(withoutSpaces(piece)))
+                elsewhere << piece;
+        }
+        QVERIFY2(elsewhere.isEmpty(), qPrintable(elsewhere.join(QLatin1String(", "))));
+        QVERIFY(proportional.contains(QStringLiteral("Kalviousermanual")));
+        QVERIFY(!mono.contains(QStringLiteral("Kalviousermanual")));
+    }
+
+    // Laid out as the build does it: a text column of A4 less 2 cm a side,
+    // and no command broken across two lines, wherever a line ends.
+    void commandsStayWhole_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("the manual") << manualSource();
+        QString shifted;
+        for (int i = 0; i < 80; ++i) {
+            shifted += QString(i, QLatin1Char('x'))
+                + QStringLiteral(" starts the meter with `--firmware 1.17.0` and then the program with "
+                                 "`./build/tests/simmeter --port 4059 --verbose` (`update`).\n\n");
+        }
+        QTest::newRow("a span at every place of a line") << shifted;
+    }
+    void commandsStayWhole()
+    {
+        QFETCH(QString, markdown);
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        ManualRender::setUpPage(writer);
+        const std::unique_ptr<QTextDocument> document = ManualRender::layOut(markdown, writer);
+        QCOMPARE(qRound(document->pageSize().width() * 25.4 / writer.logicalDpiX()), 170);
+
+        QStringList broken;
+        int seen = 0;
+        for (const QString& piece : codeOf(markdown)) {
+            for (QTextCursor found = document->find(piece); !found.isNull(); found = document->find(piece, found)) {
+                const QTextBlock block = found.block();
+                QTextCursor inside(found);
+                inside.setPosition(found.selectionStart() + 1);
+                if (!inside.charFormat().fontFixedPitch())
+                    continue;
+                ++seen;
+                const QTextLayout* layout = block.layout();
+                const int start = found.selectionStart() - block.position();
+                const int end = found.selectionEnd() - 1 - block.position();
+                if (layout->lineForTextPosition(start).lineNumber() != layout->lineForTextPosition(end).lineNumber())
+                    broken << piece;
+            }
+        }
+        QVERIFY(seen >= codeOf(markdown).size());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1String(", "))));
     }
 
     // The action hands the manual to the desktop and warns of nothing.
