@@ -193,11 +193,6 @@ std::unique_ptr<QTextDocument> layOut(const QString& markdown, QPagedPaintDevice
     return document;
 }
 
-int pageCount(const QTextDocument& document)
-{
-    return document.pageCount();
-}
-
 void paintPage(QTextDocument& document, QPainter& painter, int page)
 {
     const QSizeF size = document.pageSize();

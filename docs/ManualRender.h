@@ -19,8 +19,6 @@ void setUpPage(QPagedPaintDevice& device);
 // The document laid out for the device's pages, ready for paintPage.
 std::unique_ptr<QTextDocument> layOut(const QString& markdown, QPagedPaintDevice& device);
 
-int pageCount(const QTextDocument& document);
-
 // Draws one page, numbered at its foot, with the painter at the top left of
 // the device's page area.
 void paintPage(QTextDocument& document, QPainter& painter, int page);

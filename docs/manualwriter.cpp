@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
         const std::unique_ptr<QTextDocument> document = ManualRender::layOut(QString::fromUtf8(source.readAll()), writer);
         writer.setTitle(document->firstBlock().text());
         QPainter painter(&writer);
-        for (int page = 0; page < ManualRender::pageCount(*document); ++page) {
+        for (int page = 0; page < document->pageCount(); ++page) {
             if (page > 0)
                 writer.newPage();
             ManualRender::paintPage(*document, painter, page);
