@@ -12,6 +12,7 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <cstring>
 #include <limits>
 
 namespace Dictionary {
@@ -201,6 +202,19 @@ QString twoEntries(int key, const QString& where)
                    {QString::number(key), where});
 }
 
+// Every element is asked: the lengths rule out most names without a compare.
+template <typename Name>
+bool isKnown(const Name& name, const QStringList& known)
+{
+    const int size = name.size();
+    for (const QString& candidate : known) {
+        if (candidate.size() == size
+            && std::memcmp(candidate.unicode(), name.unicode(), size_t(size) * sizeof(QChar)) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Of several unknown attributes the first by name: the tree does not keep
 // the order of the file.
 QString firstUnknown(const QDomElement& element, const QStringList& known)
@@ -209,7 +223,7 @@ QString firstUnknown(const QDomElement& element, const QStringList& known)
     QString first;
     for (int i = 0; i < attributes.count(); ++i) {
         const QString name = attributes.item(i).nodeName();
-        if (!known.contains(name) && (first.isNull() || name < first))
+        if (!isKnown(name, known) && (first.isNull() || name < first))
             first = name;
     }
     return first;
@@ -220,7 +234,7 @@ QString firstUnknown(const QXmlStreamAttributes& attributes, const QStringList& 
     QString first;
     for (const QXmlStreamAttribute& attribute : attributes) {
         const QStringRef name = attribute.qualifiedName();
-        if (!known.contains(name) && (first.isNull() || name < first))
+        if (!isKnown(name, known) && (first.isNull() || name < first))
             first = name.toString();
     }
     return first;
@@ -677,9 +691,10 @@ bool StreamReader::readObjects(DictionaryCollection& collection)
         if (!readObject(object))
             return false;
         m_object.clear();
-        if (collection.containsObject(object.logicalName))
-            note(twoObjects(object.logicalName));
+        const int count = collection.objects().size();
         collection.insertObject(object);
+        if (collection.objects().size() == count)
+            note(twoObjects(object.logicalName));
     }
 }
 
@@ -702,9 +717,10 @@ bool StreamReader::readObject(Object& object)
                 if (item == Node::Broken || !readAttribute(item, attribute))
                     return false;
                 const quint16 key = quint16(attribute.number);
-                if (object.attributes.contains(key))
-                    note(twoAttributes(key, m_object));
+                const int count = object.attributes.size();
                 object.attributes.insert(key, attribute);
+                if (object.attributes.size() == count)
+                    note(twoAttributes(key, m_object));
             }
         } else if (name == TagMethods) {
             noteAttributes(KnownNone);
@@ -712,9 +728,10 @@ bool StreamReader::readObject(Object& object)
                 Method method;
                 if (item == Node::Broken || !readMethod(item, method))
                     return false;
-                if (object.methods.contains(method.number))
-                    note(twoMethods(method.number, m_object));
+                const int count = object.methods.size();
                 object.methods.insert(method.number, method);
+                if (object.methods.size() == count)
+                    note(twoMethods(method.number, m_object));
             }
         } else if (name == TagCaptureObjects) {
             noteAttributes(KnownNone);
@@ -1317,9 +1334,10 @@ bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, 
                 if (!importObject(child, object))
                     return false;
                 m_object.clear();
-                if (collection.containsObject(object.logicalName))
-                    note(twoObjects(object.logicalName));
+                const int count = collection.objects().size();
                 collection.insertObject(object);
+                if (collection.objects().size() == count)
+                    note(twoObjects(object.logicalName));
             }
         } else {
             critical(QT_TRANSLATE_NOOP("QObject", "incorrect tag %1"), {tag});
@@ -1370,9 +1388,10 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
                 if (!importAttribute(item, attribute))
                     return false;
                 const quint16 key = quint16(attribute.number);
-                if (object.attributes.contains(key))
-                    note(twoAttributes(key, m_object));
+                const int count = object.attributes.size();
                 object.attributes.insert(key, attribute);
+                if (object.attributes.size() == count)
+                    note(twoAttributes(key, m_object));
             }
         } else if (tag == TagMethods) {
             noteElement(child.toElement(), KnownNone, false);
@@ -1382,9 +1401,10 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
                 Method method;
                 if (!importMethod(item, method))
                     return false;
-                if (object.methods.contains(method.number))
-                    note(twoMethods(method.number, m_object));
+                const int count = object.methods.size();
                 object.methods.insert(method.number, method);
+                if (object.methods.size() == count)
+                    note(twoMethods(method.number, m_object));
             }
         } else if (tag == TagCaptureObjects) {
             noteElement(child.toElement(), KnownNone, false);
