@@ -31,6 +31,7 @@ struct Reading
 {
     bool result = false;
     int failed = 0;
+    QString notReadWhole;
     QVector<QPair<QtMsgType, QString>> messages;
     QList<Dictionary::DictionaryCollection> collections;
 };
@@ -44,10 +45,12 @@ Reading read(const QString& path, bool treeOnly)
         TreeReader reader(&file);
         reading.result = reader.importTree(reading.collections);
         reading.failed = reader.failedDictionaries();
+        reading.notReadWhole = reader.notReadWhole();
     } else {
         Dictionary::CollectionConverterXML reader(&file);
         reading.result = reader.importDictionary(reading.collections);
         reading.failed = reader.failedDictionaries();
+        reading.notReadWhole = reader.notReadWhole();
     }
     messages = nullptr;
     return reading;
@@ -93,11 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const Reading both = read(path, false);
     const Reading tree = read(path, true);
-    if (both.result != tree.result || both.failed != tree.failed || both.messages != tree.messages) {
+    if (both.result != tree.result || both.failed != tree.failed || both.messages != tree.messages
+        || both.notReadWhole != tree.notReadWhole) {
         // What differs, for the one who repeats the input.
         for (const Reading* reading : {&both, &tree}) {
-            fprintf(stderr, "%s: result %d, left out %d, %d collections\n", reading == &both ? "both" : "tree",
-                    reading->result, reading->failed, int(reading->collections.size()));
+            fprintf(stderr, "%s: result %d, left out %d, %d collections, not read whole: %s\n",
+                    reading == &both ? "both" : "tree", reading->result, reading->failed,
+                    int(reading->collections.size()), qPrintable(reading->notReadWhole));
             for (const auto& message : reading->messages)
                 fprintf(stderr, "  %d %s\n", int(message.first), qPrintable(message.second));
         }
@@ -105,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::require(both.result == tree.result, "same result");
     Fuzz::require(both.failed == tree.failed, "same dictionaries left out");
     Fuzz::require(both.messages == tree.messages, "same messages");
+    Fuzz::require(both.notReadWhole == tree.notReadWhole, "same first cause of a file not read whole");
     Fuzz::require(both.collections.size() == tree.collections.size(), "same number of collections");
     for (int i = 0; i < both.collections.size(); ++i)
         Fuzz::require(sameCollection(both.collections[i], tree.collections[i]), "same collection");

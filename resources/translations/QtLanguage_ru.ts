@@ -5553,6 +5553,58 @@ Don&apos;t turn off the device power!</source>
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
+    <message>
+        <source>object %1</source>
+        <translation>объект %1</translation>
+    </message>
+    <message>
+        <source>%1 of object %2</source>
+        <translation>%1 объекта %2</translation>
+    </message>
+    <message>
+        <source>unknown element &lt;%1&gt; in %2</source>
+        <translation>неизвестный элемент &lt;%1&gt; в %2</translation>
+    </message>
+    <message>
+        <source>unknown attribute &quot;%1&quot; in %2</source>
+        <translation>неизвестный атрибут &quot;%1&quot; в %2</translation>
+    </message>
+    <message>
+        <source>unknown text in %1</source>
+        <translation>неизвестный текст в %1</translation>
+    </message>
+    <message>
+        <source>a second &lt;%1&gt; in %2</source>
+        <translation>второй &lt;%1&gt; в %2</translation>
+    </message>
+    <message>
+        <source>two objects with the logical name %1</source>
+        <translation>два объекта с логическим именем %1</translation>
+    </message>
+    <message>
+        <source>two attributes numbered %1 in object %2</source>
+        <translation>два атрибута с номером %1 в объекте %2</translation>
+    </message>
+    <message>
+        <source>two methods numbered %1 in object %2</source>
+        <translation>два метода с номером %1 в объекте %2</translation>
+    </message>
+    <message>
+        <source>two entries for %1 in %2</source>
+        <translation>две записи для %1 в %2</translation>
+    </message>
+    <message>
+        <source>text that is not valid %1</source>
+        <translation>текст, недопустимый в кодировке %1</translation>
+    </message>
+    <message>
+        <source>file &quot;%1&quot; is not read whole and will not be rewritten: %2</source>
+        <translation>файл &quot;%1&quot; прочитан не полностью и не будет перезаписан: %2</translation>
+    </message>
+    <message>
+        <source>file &quot;%1&quot; is not rewritten: it was not read whole (%2) and what was not read would be lost</source>
+        <translation>файл &quot;%1&quot; не перезаписан: он прочитан не полностью (%2), и непрочитанное было бы потеряно</translation>
+    </message>
 </context>
 <context>
     <name>QuestionBox</name>

@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringList>
+#include <QTextCodec>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <cstring>
 #include <limits>
 
 namespace Dictionary {
@@ -129,6 +132,183 @@ void critical(const char* text, const QStringList& arguments = QStringList())
     qCritical().noquote() << message(text, arguments);
 }
 
+// The XML attributes the reader takes, per element; any other is lost when
+// the file is rewritten.
+const QStringList KnownObject = {AttrObis, AttrClass, AttrVersion, AttrName, AttrDescription,
+                                 AttrUnit, AttrScalar, AttrMonitoredObis, AttrMonitoredAttribute,
+                                 AttrMonitoredClass};
+const QStringList KnownAttribute = {AttrNum, AttrAccess, AttrType, AttrDescription};
+const QStringList KnownMethod = {AttrNum, AttrAccess, AttrDescription};
+const QStringList KnownCapture = {AttrClass, AttrObis, AttrAttribute};
+const QStringList KnownSelector = {AttrNum};
+const QStringList KnownValue = {AttrValue, AttrDescription};
+const QStringList KnownNone;
+
+// The causes of a file not read whole, for the log.
+QString objectPlace(const QString& object)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "object %1"), {object});
+}
+
+QString place(const QString& tag, const QString& object)
+{
+    const QString element = QLatin1Char('<') + tag + QLatin1Char('>');
+    return object.isEmpty()
+        ? element
+        : message(QT_TRANSLATE_NOOP("QObject", "%1 of object %2"), {element, object});
+}
+
+QString unknownElement(const QString& child, const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "unknown element <%1> in %2"), {child, where});
+}
+
+QString unknownAttribute(const QString& name, const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "unknown attribute \"%1\" in %2"), {name, where});
+}
+
+QString unknownText(const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "unknown text in %1"), {where});
+}
+
+QString repeatedElement(const QString& tag, const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "a second <%1> in %2"), {tag, where});
+}
+
+QString twoObjects(const DLMS::Obis& logicalName)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "two objects with the logical name %1"),
+                   {logicalName.toString()});
+}
+
+QString twoAttributes(int number, const QString& object)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "two attributes numbered %1 in object %2"),
+                   {QString::number(number), object});
+}
+
+QString twoMethods(int number, const QString& object)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "two methods numbered %1 in object %2"),
+                   {QString::number(number), object});
+}
+
+QString twoEntries(int key, const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "two entries for %1 in %2"),
+                   {QString::number(key), where});
+}
+
+// Every element is asked: the lengths rule out most names without a compare.
+template <typename Name>
+bool isKnown(const Name& name, const QStringList& known)
+{
+    const int size = name.size();
+    for (const QString& candidate : known) {
+        if (candidate.size() == size
+            && std::memcmp(candidate.unicode(), name.unicode(), size_t(size) * sizeof(QChar)) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Of several unknown attributes the first by name: the tree does not keep
+// the order of the file.
+QString firstUnknown(const QDomElement& element, const QStringList& known)
+{
+    const QDomNamedNodeMap attributes = element.attributes();
+    QString first;
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QString name = attributes.item(i).nodeName();
+        if (!isKnown(name, known) && (first.isNull() || name < first))
+            first = name;
+    }
+    return first;
+}
+
+QString firstUnknown(const QXmlStreamAttributes& attributes, const QStringList& known)
+{
+    QString first;
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QStringRef name = attribute.qualifiedName();
+        if (!isKnown(name, known) && (first.isNull() || name < first))
+            first = name.toString();
+    }
+    return first;
+}
+
+bool isUtf8Name(const QString& name)
+{
+    return name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+// The name in the XML declaration at the start of the decoded text, as the
+// tree reader finds it.
+QString declaredEncoding(const QString& text)
+{
+    if (!text.startsWith(QLatin1String("<?xml")))
+        return QString();
+    const int end = text.indexOf(QLatin1Char('>'));
+    int at = text.indexOf(QLatin1String("encoding"));
+    if (end < 0 || at < 0 || at >= end)
+        return QString();
+    while (at < end && text.at(at) != QLatin1Char('\'') && text.at(at) != QLatin1Char('"'))
+        ++at;
+    QString name;
+    for (++at; at < end && text.at(at) != QLatin1Char('\'') && text.at(at) != QLatin1Char('"'); ++at)
+        name += text.at(at);
+    return name;
+}
+
+// Bytes that do not decode in the encoding the file is read in become
+// replacement characters, which a rewrite would keep for good: the cause,
+// naming the encoding, or empty. The encoding is chosen as the tree reader
+// chooses it: byte order, then the declaration, else UTF-8.
+QString undecodedText(const QByteArray& data)
+{
+    int mib = 106; // UTF-8
+    const auto byte = [&](int i) { return i < data.size() ? uchar(data.at(i)) : 0x100; };
+    if ((byte(0) == 0 && byte(1) == 0 && byte(2) == 0xFE && byte(3) == 0xFF)
+        || (byte(0) == 0xFF && byte(1) == 0xFE && byte(2) == 0 && byte(3) == 0))
+        mib = 1017;
+    else if (byte(0) == 0x3C && byte(1) == 0 && byte(2) == 0 && byte(3) == 0)
+        mib = 1019;
+    else if (byte(0) == 0 && byte(1) == 0 && byte(2) == 0 && byte(3) == 0x3C)
+        mib = 1018;
+    else if ((byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE))
+        mib = 1015;
+    else if (byte(0) == 0x3C && byte(1) == 0)
+        mib = 1014;
+    else if (byte(0) == 0 && byte(1) == 0x3C)
+        mib = 1013;
+
+    QTextCodec* codec = QTextCodec::codecForMib(mib);
+    if (!codec)
+        return QString();
+    QTextCodec::ConverterState first;
+    const QString text = codec->toUnicode(data.constData(), data.size(), &first);
+    int invalid = first.invalidChars + first.remainingChars;
+    const QString declared = declaredEncoding(text);
+    if (!declared.isEmpty()) {
+        QTextCodec* named = isUtf8Name(declared) ? QTextCodec::codecForMib(106)
+                                                 : QTextCodec::codecForName(declared.toLatin1());
+        if (named && named->mibEnum() != mib) {
+            codec = named;
+            QTextCodec::ConverterState state;
+            codec->toUnicode(data.constData(), data.size(), &state);
+            invalid = state.invalidChars + state.remainingChars;
+        }
+    }
+    if (invalid == 0)
+        return QString();
+    return message(QT_TRANSLATE_NOOP("QObject", "text that is not valid %1"),
+                   {QString::fromLatin1(codec->name())});
+}
+
 // Keeps the attribute order of written elements, and so the file bytes, the
 // same from one save to the next.
 class FixedHashSeed
@@ -157,6 +337,8 @@ public:
     // Messages are held back, so that a file handed on to the tree reader
     // logs only what the tree reader says.
     Outcome read(QList<DictionaryCollection>& collections, int& failed, Messages& messages);
+    // As CollectionConverterXML::notReadWhole, bytes that do not decode aside.
+    QString notReadWhole() const { return m_cause; }
 
 private:
     // A child node as the tree lists it; a text or CDATA node reads as an
@@ -167,7 +349,8 @@ private:
     bool skipOut(int level);
     bool skipElement() { return skipOut(m_depth); }
     bool readToEnd();
-    QString elementText();
+    // The first child element's name goes to inner.
+    QString elementText(QString& inner);
     bool readDictionary(DictionaryCollection& collection);
     bool readObjects(DictionaryCollection& collection);
     bool readObject(Object& object);
@@ -179,7 +362,7 @@ private:
         bool found = false;
         QString name;
     };
-    bool readTexts(QMap<quint8, QString>& texts, InvalidTag& invalid);
+    bool readTexts(QMap<quint8, QString>& texts, InvalidTag& invalid, const QString& list);
     bool readMethod(Node node, Method& method);
     bool readCapture(Node node, DLMS::CaptureObject& captureObject);
     bool broken() const { return m_broken || m_xml.hasError(); }
@@ -195,6 +378,32 @@ private:
     {
         m_messages->append({type, message(text, arguments)});
     }
+    // In the order the tree reader notes them: see CollectionConverterXML.
+    void note(const QString& cause)
+    {
+        if (m_dictionaryCause.isEmpty())
+            m_dictionaryCause = cause;
+    }
+    void noteFile(const QString& cause)
+    {
+        if (m_cause.isEmpty())
+            m_cause = cause;
+    }
+    // Of the element just started; where it is named only when needed.
+    void noteAttributes(const QStringList& known)
+    {
+        const QString unknown = firstUnknown(m_xml.attributes(), known);
+        if (!unknown.isNull())
+            note(unknownAttribute(unknown, place(m_xml.qualifiedName().toString(), m_object)));
+    }
+    // Reads to the end of the element just started (of that tag), noting its
+    // first child.
+    bool noteChildren(const QString& tag);
+    // The tag of the element just started, without a copy when it is the one expected.
+    QString currentTag(const QString& expected) const
+    {
+        return m_xml.qualifiedName() == expected ? expected : m_xml.qualifiedName().toString();
+    }
 
     QXmlStreamReader m_xml;
     QString m_fileName;
@@ -202,6 +411,9 @@ private:
     bool m_pending = false; // the current token ended a run of text and is still to be taken
     bool m_broken = false;  // something only the tree reader may judge
     int m_depth = 0;        // elements open
+    QString m_cause;
+    QString m_dictionaryCause;
+    QString m_object;
 };
 
 StreamReader::Node StreamReader::nextChild()
@@ -276,7 +488,7 @@ bool StreamReader::readToEnd()
 
 // The tree's text() of the element just started: every text and CDATA node
 // below it, in order.
-QString StreamReader::elementText()
+QString StreamReader::elementText(QString& inner)
 {
     QString text;
     QString run;
@@ -308,6 +520,8 @@ QString StreamReader::elementText()
             break;
         case QXmlStreamReader::StartElement:
             endRun();
+            if (inner.isNull())
+                inner = m_xml.qualifiedName().toString();
             ++m_depth;
             break;
         case QXmlStreamReader::EndElement:
@@ -324,6 +538,26 @@ QString StreamReader::elementText()
         }
     }
     return text;
+}
+
+bool StreamReader::noteChildren(const QString& tag)
+{
+    for (;;) {
+        switch (nextChild()) {
+        case Node::End:
+            return true;
+        case Node::Broken:
+            return false;
+        case Node::Text:
+            note(unknownText(place(tag, m_object)));
+            break;
+        case Node::Element:
+            note(unknownElement(m_xml.qualifiedName().toString(), place(tag, m_object)));
+            if (!skipElement())
+                return false;
+            break;
+        }
+    }
 }
 
 StreamReader::Outcome StreamReader::read(QList<DictionaryCollection>& collections, int& failed,
@@ -351,20 +585,30 @@ StreamReader::Outcome StreamReader::read(QList<DictionaryCollection>& collection
         return skipElement() && readToEnd() ? Outcome::WrongRoot : Outcome::NotParsed;
     }
 
+    const QString rootPlace = place(TagDictionaries, QString());
+    const QString unknownRoot = firstUnknown(m_xml.attributes(), KnownNone);
+    if (!unknownRoot.isNull())
+        noteFile(unknownAttribute(unknownRoot, rootPlace));
     for (;;) {
         const Node node = nextChild();
         if (node == Node::Broken)
             return Outcome::NotParsed;
         if (node == Node::End)
             break;
-        if (node == Node::Text)
+        if (node == Node::Text) {
+            noteFile(unknownText(rootPlace));
             continue;
+        }
         if (m_xml.qualifiedName() != TagDictionary) {
+            noteFile(unknownElement(m_xml.qualifiedName().toString(), rootPlace));
             if (!skipElement())
                 return Outcome::NotParsed;
             continue;
         }
         const int level = m_depth;
+        m_dictionaryCause.clear();
+        m_object.clear();
+        noteAttributes(KnownNone);
         DictionaryCollection collection;
         const bool read = readDictionary(collection);
         if (broken())
@@ -372,6 +616,7 @@ StreamReader::Outcome StreamReader::read(QList<DictionaryCollection>& collection
         if (read) {
             collection.setPath(m_fileName);
             collections.append(collection);
+            noteFile(m_dictionaryCause);
         } else {
             ++failed;
             log(QtWarningMsg, QT_TRANSLATE_NOOP("QObject", "dictionary loading error %1"),
@@ -386,6 +631,8 @@ StreamReader::Outcome StreamReader::read(QList<DictionaryCollection>& collection
 
 bool StreamReader::readDictionary(DictionaryCollection& collection)
 {
+    const QString where = place(TagDictionary, QString());
+    QStringList texts;
     for (;;) {
         const Node node = nextChild();
         if (node == Node::End)
@@ -393,17 +640,29 @@ bool StreamReader::readDictionary(DictionaryCollection& collection)
         if (node == Node::Broken)
             return false;
         const QStringRef name = tag(node);
-        if (name == TagName) {
-            collection.setName(elementText());
-        } else if (name == TagDeveloper) {
-            collection.setDeveloper(elementText());
-        } else if (name == TagProduct) {
-            collection.setProduct(elementText());
-        } else if (name == TagVersion) {
-            collection.setVersion(elementText());
-        } else if (name == TagAccess) {
-            collection.setAccess(quint8(unsignedNumber(elementText())));
+        QString inner;
+        if (name == TagName || name == TagDeveloper || name == TagProduct || name == TagVersion
+            || name == TagAccess) {
+            const QString textTag = name.toString();
+            if (texts.contains(textTag))
+                note(repeatedElement(textTag, where));
+            texts.append(textTag);
+            noteAttributes(KnownNone);
+            const QString text = elementText(inner);
+            if (!inner.isNull())
+                note(unknownElement(inner, place(textTag, QString())));
+            if (textTag == TagName)
+                collection.setName(text);
+            else if (textTag == TagDeveloper)
+                collection.setDeveloper(text);
+            else if (textTag == TagProduct)
+                collection.setProduct(text);
+            else if (textTag == TagVersion)
+                collection.setVersion(text);
+            else
+                collection.setAccess(quint8(unsignedNumber(text)));
         } else if (name == TagObjects) {
+            noteAttributes(KnownNone);
             if (!readObjects(collection))
                 return false;
         } else {
@@ -431,7 +690,11 @@ bool StreamReader::readObjects(DictionaryCollection& collection)
         Object object;
         if (!readObject(object))
             return false;
+        m_object.clear();
+        const int count = collection.objects().size();
         collection.insertObject(object);
+        if (collection.objects().size() == count)
+            note(twoObjects(object.logicalName));
     }
 }
 
@@ -448,20 +711,30 @@ bool StreamReader::readObject(Object& object)
             return false;
         const QStringRef name = tag(node);
         if (name == TagAttributes) {
+            noteAttributes(KnownNone);
             for (Node item = nextChild(); item != Node::End; item = nextChild()) {
                 Attribute attribute;
                 if (item == Node::Broken || !readAttribute(item, attribute))
                     return false;
-                object.attributes.insert(quint16(attribute.number), attribute);
+                const quint16 key = quint16(attribute.number);
+                const int count = object.attributes.size();
+                object.attributes.insert(key, attribute);
+                if (object.attributes.size() == count)
+                    note(twoAttributes(key, m_object));
             }
         } else if (name == TagMethods) {
+            noteAttributes(KnownNone);
             for (Node item = nextChild(); item != Node::End; item = nextChild()) {
                 Method method;
                 if (item == Node::Broken || !readMethod(item, method))
                     return false;
+                const int count = object.methods.size();
                 object.methods.insert(method.number, method);
+                if (object.methods.size() == count)
+                    note(twoMethods(method.number, m_object));
             }
         } else if (name == TagCaptureObjects) {
+            noteAttributes(KnownNone);
             for (Node item = nextChild(); item != Node::End; item = nextChild()) {
                 DLMS::CaptureObject captureObject;
                 if (item == Node::Broken || !readCapture(item, captureObject))
@@ -470,6 +743,8 @@ bool StreamReader::readObject(Object& object)
             }
         } else {
             log(QtWarningMsg, QT_TRANSLATE_NOOP("QObject", "unknown tag %1"), {name.toString()});
+            const QString where = objectPlace(m_object);
+            note(node == Node::Element ? unknownElement(name.toString(), where) : unknownText(where));
             if (node == Node::Element && !skipElement())
                 return false;
         }
@@ -499,6 +774,10 @@ bool StreamReader::readObjectAttributes(Object& object)
         object.monitoredLogicalName = DLMS::Obis(attributes.value(AttrMonitoredObis).toString());
     object.monitoredAttribute = quint16(unsignedNumber(attributes, AttrMonitoredAttribute));
     object.monitoredClassId = quint16(unsignedNumber(attributes, AttrMonitoredClass));
+    m_object = attributes.value(AttrObis).toString();
+    const QString unknown = firstUnknown(attributes, KnownObject);
+    if (!unknown.isNull())
+        note(unknownAttribute(unknown, objectPlace(m_object)));
     return true;
 }
 
@@ -506,6 +785,8 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
 {
     if (!readAttributeAttributes(node, attribute))
         return false; // a text node has no number
+    const QString entryTag = currentTag(TagAttribute);
+    noteAttributes(KnownAttribute);
 
     // Only the first list of each kind counts, and the tree reader checks
     // them in this order whatever their order in the file.
@@ -521,34 +802,48 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
             break;
         if (child == Node::Broken)
             return false;
-        if (child == Node::Text)
+        if (child == Node::Text) {
+            note(unknownText(place(entryTag, m_object)));
             continue;
+        }
         const QStringRef name = m_xml.qualifiedName();
         if (name == TagSelectiveAccess && !seenSelectors) {
             seenSelectors = true;
+            noteAttributes(KnownNone);
             for (Node item = nextChild(); item != Node::End; item = nextChild()) {
                 if (item == Node::Broken)
                     return false;
                 if (!invalidSelector.found) {
-                    if (tag(item) == TagAccess)
+                    if (tag(item) == TagAccess) {
                         attribute.accessSelectors.append(
                             quint8(unsignedNumber(this->attributes(item), AttrNum)));
-                    else
-                        invalidSelector = {true, tag(item).toString()};
+                        noteAttributes(KnownSelector);
+                        if (!noteChildren(TagAccess))
+                            return false;
+                        continue;
+                    }
+                    invalidSelector = {true, tag(item).toString()};
                 }
                 if (item == Node::Element && !skipElement())
                     return false;
             }
         } else if (name == TagEnumValues && !seenEnumeration) {
             seenEnumeration = true;
-            if (!readTexts(attribute.enumeration, invalidEnumeration))
+            noteAttributes(KnownNone);
+            if (!readTexts(attribute.enumeration, invalidEnumeration, TagEnumValues))
                 return false;
         } else if (name == TagBitMask && !seenBitMask) {
             seenBitMask = true;
-            if (!readTexts(attribute.bitMask, invalidBit))
+            noteAttributes(KnownNone);
+            if (!readTexts(attribute.bitMask, invalidBit, TagBitMask))
                 return false;
-        } else if (!skipElement()) {
-            return false;
+        } else {
+            if (name == TagSelectiveAccess || name == TagEnumValues || name == TagBitMask)
+                note(repeatedElement(name.toString(), place(entryTag, m_object)));
+            else
+                note(unknownElement(name.toString(), place(entryTag, m_object)));
+            if (!skipElement())
+                return false;
         }
     }
 
@@ -587,16 +882,28 @@ bool StreamReader::readAttributeAttributes(Node node, Attribute& attribute)
 
 // Entries of an enumeration or a bit mask; what follows an entry of another
 // tag is not read.
-bool StreamReader::readTexts(QMap<quint8, QString>& texts, InvalidTag& invalid)
+bool StreamReader::readTexts(QMap<quint8, QString>& texts, InvalidTag& invalid,
+                             const QString& list)
 {
     for (Node item = nextChild(); item != Node::End; item = nextChild()) {
         if (item == Node::Broken)
             return false;
         if (!invalid.found) {
             if (tag(item) == TagValue) {
-                const QXmlStreamAttributes attributes = this->attributes(item);
-                texts.insert(quint8(unsignedNumber(attributes, AttrValue)),
-                             attributes.value(AttrDescription).toString());
+                quint8 key = 0;
+                bool repeated = false;
+                {
+                    const QXmlStreamAttributes attributes = this->attributes(item);
+                    key = quint8(unsignedNumber(attributes, AttrValue));
+                    repeated = texts.contains(key);
+                    texts.insert(key, attributes.value(AttrDescription).toString());
+                }
+                noteAttributes(KnownValue);
+                if (!noteChildren(TagValue))
+                    return false;
+                if (repeated)
+                    note(twoEntries(key, place(list, m_object)));
+                continue;
             } else {
                 invalid = {true, tag(item).toString()};
             }
@@ -625,7 +932,9 @@ bool StreamReader::readMethod(Node node, Method& method)
         method.access = 0;
     }
     method.description = attributes.value(AttrDescription).toString();
-    return skipElement();
+    const QString entryTag = currentTag(TagMethod);
+    noteAttributes(KnownMethod);
+    return noteChildren(entryTag);
 }
 
 bool StreamReader::readCapture(Node node, DLMS::CaptureObject& captureObject)
@@ -639,7 +948,9 @@ bool StreamReader::readCapture(Node node, DLMS::CaptureObject& captureObject)
     captureObject.classId = quint16(unsignedNumber(attributes, AttrClass));
     captureObject.logicalName = DLMS::Obis(attributes.value(AttrObis).toString());
     captureObject.attributeIndex = quint16(unsignedNumber(attributes, AttrAttribute));
-    return skipElement();
+    const QString entryTag = currentTag(TagObject);
+    noteAttributes(KnownCapture);
+    return noteChildren(entryTag);
 }
 
 // What names and the blanks, signs and slashes between them are made of in
@@ -793,6 +1104,7 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
 {
     using namespace CollectionXml;
     m_failed = 0;
+    m_notReadWhole.clear();
     if (!m_file || !m_file->open(QIODevice::ReadOnly | QIODevice::Text)) {
         warning(QT_TRANSLATE_NOOP("QObject", "failed to open file \"%1\""),
                 {m_file ? m_file->fileName() : QString()});
@@ -820,6 +1132,9 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
                 return false;
             }
             m_failed = failed;
+            m_notReadWhole = undecodedText(data);
+            if (m_notReadWhole.isEmpty())
+                m_notReadWhole = reader.notReadWhole();
             collections.append(read);
             return true;
         }
@@ -840,11 +1155,15 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
 bool CollectionConverterXML::importDocument(QList<DictionaryCollection>& collections)
 {
     using namespace CollectionXml;
+    // As the tree reader reads a device: the bytes as they are.
+    m_file->setTextModeEnabled(false);
+    const QByteArray data = m_file->readAll();
+    m_notReadWhole.clear();
     QDomDocument document;
     QString error;
     int line = 0;
     int column = 0;
-    if (!document.setContent(m_file, false, &error, &line, &column)) {
+    if (!document.setContent(data, false, &error, &line, &column)) {
         warning(QT_TRANSLATE_NOOP("QObject", "failed to open XML file \"%1\""),
                 {m_file->fileName()});
         qWarning().noquote() << QStringLiteral("%1:%2:%3: %4")
@@ -861,13 +1180,29 @@ bool CollectionConverterXML::importDocument(QList<DictionaryCollection>& collect
         return false;
     }
 
+    m_notReadWhole = undecodedText(data);
+    const QString rootPlace = place(TagDictionaries, QString());
+    const QString unknownRoot = firstUnknown(root, KnownNone);
+    if (!unknownRoot.isNull())
+        noteFile(unknownAttribute(unknownRoot, rootPlace));
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement() || node.toElement().tagName() != TagDictionary)
+        if (!node.isElement() || node.toElement().tagName() != TagDictionary) {
+            if (node.isElement())
+                noteFile(unknownElement(node.toElement().tagName(), rootPlace));
+            else if (!isIgnorable(node))
+                noteFile(unknownText(rootPlace));
             continue;
+        }
+        m_dictionaryCause.clear();
+        m_object.clear();
+        const QString unknown = firstUnknown(node.toElement(), KnownNone);
+        if (!unknown.isNull())
+            note(unknownAttribute(unknown, place(TagDictionary, QString())));
         DictionaryCollection collection;
         if (importDictionary(collection, node.firstChild())) {
             collection.setPath(m_file->fileName());
             collections.append(collection);
+            noteFile(m_dictionaryCause);
         } else {
             ++m_failed;
             warning(QT_TRANSLATE_NOOP("QObject", "dictionary loading error %1"),
@@ -877,14 +1212,103 @@ bool CollectionConverterXML::importDocument(QList<DictionaryCollection>& collect
     return true;
 }
 
+void CollectionConverterXML::note(const QString& cause)
+{
+    if (m_dictionaryCause.isEmpty())
+        m_dictionaryCause = cause;
+}
+
+void CollectionConverterXML::noteFile(const QString& cause)
+{
+    if (m_notReadWhole.isEmpty())
+        m_notReadWhole = cause;
+}
+
+void CollectionConverterXML::noteElement(const QDomElement& element, const QStringList& known,
+                                         bool children)
+{
+    using namespace CollectionXml;
+    const QString unknown = firstUnknown(element, known);
+    if (!unknown.isNull())
+        note(unknownAttribute(unknown, place(element.tagName(), m_object)));
+    if (!children)
+        return;
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (isIgnorable(child))
+            continue;
+        const QString where = place(element.tagName(), m_object);
+        note(child.isElement() ? unknownElement(child.toElement().tagName(), where)
+                               : unknownText(where));
+        return;
+    }
+}
+
+// In document order, as the stream reader meets them: the lists the reader
+// takes (the first of each kind) with their entries, and whatever else.
+void CollectionConverterXML::noteAttributeContent(const QDomElement& element)
+{
+    using namespace CollectionXml;
+    const auto where = [&] { return place(element.tagName(), m_object); };
+    QStringList seen;
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (isIgnorable(child))
+            continue;
+        if (!child.isElement()) {
+            note(unknownText(where()));
+            continue;
+        }
+        const QDomElement list = child.toElement();
+        const QString tag = list.tagName();
+        if (tag != TagSelectiveAccess && tag != TagEnumValues && tag != TagBitMask) {
+            note(unknownElement(tag, where()));
+            continue;
+        }
+        if (seen.contains(tag)) {
+            note(repeatedElement(tag, where()));
+            continue;
+        }
+        seen.append(tag);
+        noteElement(list, KnownNone, false);
+        QSet<qint64> keys;
+        for (QDomNode item = list.firstChild(); !item.isNull(); item = item.nextSibling()) {
+            if (isIgnorable(item))
+                continue;
+            const QDomElement entry = item.toElement();
+            if (tag == TagSelectiveAccess) {
+                noteElement(entry, KnownSelector, true);
+                continue;
+            }
+            noteElement(entry, KnownValue, true);
+            const qint64 key = quint8(unsignedNumber(entry, AttrValue));
+            if (keys.contains(key))
+                note(twoEntries(int(key), place(tag, m_object)));
+            keys.insert(key);
+        }
+    }
+}
+
 bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, QDomNode node)
 {
     using namespace CollectionXml;
+    const QString where = place(TagDictionary, QString());
+    QStringList texts;
     for (; !node.isNull(); node = node.nextSibling()) {
         if (isIgnorable(node))
             continue;
         const QDomElement element = node.toElement();
         const QString tag = element.tagName();
+        const bool text = tag == TagName || tag == TagDeveloper || tag == TagProduct
+            || tag == TagVersion || tag == TagAccess;
+        if (text) {
+            if (texts.contains(tag))
+                note(repeatedElement(tag, where));
+            texts.append(tag);
+            // Only the text of the element is read.
+            noteElement(element, KnownNone, false);
+            const QDomElement inner = element.firstChildElement();
+            if (!inner.isNull())
+                note(unknownElement(inner.tagName(), place(tag, QString())));
+        }
         if (tag == TagName) {
             collection.setName(element.text());
         } else if (tag == TagDeveloper) {
@@ -896,6 +1320,7 @@ bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, 
         } else if (tag == TagAccess) {
             collection.setAccess(quint8(unsignedNumber(element.text())));
         } else if (tag == TagObjects) {
+            noteElement(element, KnownNone, false);
             for (QDomNode child = element.firstChild(); !child.isNull();
                  child = child.nextSibling()) {
                 if (isIgnorable(child))
@@ -908,7 +1333,11 @@ bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, 
                 Object object;
                 if (!importObject(child, object))
                     return false;
+                m_object.clear();
+                const int count = collection.objects().size();
                 collection.insertObject(object);
+                if (collection.objects().size() == count)
+                    note(twoObjects(object.logicalName));
             }
         } else {
             critical(QT_TRANSLATE_NOOP("QObject", "incorrect tag %1"), {tag});
@@ -941,29 +1370,44 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
     object.monitoredAttribute = quint16(unsignedNumber(element, AttrMonitoredAttribute));
     object.monitoredClassId = quint16(unsignedNumber(element, AttrMonitoredClass));
 
+    m_object = element.attribute(AttrObis);
+    const QString unknown = firstUnknown(element, KnownObject);
+    if (!unknown.isNull())
+        note(unknownAttribute(unknown, objectPlace(m_object)));
+
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (isIgnorable(child))
             continue;
         const QString tag = child.toElement().tagName();
         if (tag == TagAttributes) {
+            noteElement(child.toElement(), KnownNone, false);
             for (QDomNode item = child.firstChild(); !item.isNull(); item = item.nextSibling()) {
                 if (isIgnorable(item))
                     continue;
                 Attribute attribute;
                 if (!importAttribute(item, attribute))
                     return false;
-                object.attributes.insert(quint16(attribute.number), attribute);
+                const quint16 key = quint16(attribute.number);
+                const int count = object.attributes.size();
+                object.attributes.insert(key, attribute);
+                if (object.attributes.size() == count)
+                    note(twoAttributes(key, m_object));
             }
         } else if (tag == TagMethods) {
+            noteElement(child.toElement(), KnownNone, false);
             for (QDomNode item = child.firstChild(); !item.isNull(); item = item.nextSibling()) {
                 if (isIgnorable(item))
                     continue;
                 Method method;
                 if (!importMethod(item, method))
                     return false;
+                const int count = object.methods.size();
                 object.methods.insert(method.number, method);
+                if (object.methods.size() == count)
+                    note(twoMethods(method.number, m_object));
             }
         } else if (tag == TagCaptureObjects) {
+            noteElement(child.toElement(), KnownNone, false);
             for (QDomNode item = child.firstChild(); !item.isNull(); item = item.nextSibling()) {
                 if (isIgnorable(item))
                     continue;
@@ -974,6 +1418,8 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
             }
         } else {
             warning(QT_TRANSLATE_NOOP("QObject", "unknown tag %1"), {tag});
+            note(child.isElement() ? unknownElement(tag, objectPlace(m_object))
+                                   : unknownText(objectPlace(m_object)));
         }
     }
     return true;
@@ -1028,8 +1474,12 @@ bool CollectionConverterXML::importAttribute(QDomNode node, Attribute& attribute
         }
         return true;
     };
-    return readTexts(element.firstChildElement(TagEnumValues), attribute.enumeration)
-        && readTexts(element.firstChildElement(TagBitMask), attribute.bitMask);
+    if (!readTexts(element.firstChildElement(TagEnumValues), attribute.enumeration)
+        || !readTexts(element.firstChildElement(TagBitMask), attribute.bitMask))
+        return false;
+    noteElement(element, KnownAttribute, false);
+    noteAttributeContent(element);
+    return true;
 }
 
 bool CollectionConverterXML::importMethod(QDomNode node, Method& method)
@@ -1051,6 +1501,7 @@ bool CollectionConverterXML::importMethod(QDomNode node, Method& method)
         method.access = 0;
     }
     method.description = element.attribute(AttrDescription);
+    noteElement(element, KnownMethod, true);
     return true;
 }
 
@@ -1066,6 +1517,7 @@ bool CollectionConverterXML::importCapture(QDomNode node, DLMS::CaptureObject& c
     captureObject.classId = quint16(unsignedNumber(element, AttrClass));
     captureObject.logicalName = DLMS::Obis(element.attribute(AttrObis));
     captureObject.attributeIndex = quint16(unsignedNumber(element, AttrAttribute));
+    noteElement(element, KnownCapture, true);
     return true;
 }
 
@@ -1161,11 +1613,14 @@ QDomElement CollectionConverterXML::exportObject(QDomDocument& document, const O
         element.setAttribute(AttrName, object.name);
     if (!object.description.isEmpty())
         element.setAttribute(AttrDescription, object.description);
-    if (object.classId == 3 && object.unit != 0) {
+    // Whatever the class: the reader takes them for every class, and a
+    // scaler beside unit 0 (or on a register captured in a profile) is used.
+    if (object.unit != 0 || object.scalar != 0) {
         element.setAttribute(AttrUnit, QString::number(object.unit));
         element.setAttribute(AttrScalar, QString::number(object.scalar));
     }
-    if (object.classId == 71 && !object.monitoredLogicalName.isNull()) {
+    if (!object.monitoredLogicalName.isNull() || object.monitoredAttribute != 0
+        || object.monitoredClassId != 0) {
         element.setAttribute(AttrMonitoredObis, object.monitoredLogicalName.toString());
         element.setAttribute(AttrMonitoredAttribute, QString::number(object.monitoredAttribute));
         element.setAttribute(AttrMonitoredClass, QString::number(object.monitoredClassId));
@@ -1174,7 +1629,7 @@ QDomElement CollectionConverterXML::exportObject(QDomDocument& document, const O
         element.appendChild(exportAttributes(document, object));
     if (!object.methods.isEmpty())
         element.appendChild(exportMethods(document, object));
-    if (object.classId == 7 && !object.captureObjects.isEmpty())
+    if (!object.captureObjects.isEmpty())
         element.appendChild(exportCaptureObjects(document, object));
     return element;
 }

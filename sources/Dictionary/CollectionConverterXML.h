@@ -22,6 +22,12 @@ public:
 
     // Dictionaries of the file read last that failed and were left out.
     int failedDictionaries() const { return m_failed; }
+    // The first thing in the dictionaries read (or in the file around them)
+    // that a rewrite would not give back: an element, attribute or text the
+    // reader does not take, bytes that do not decode, or a second record
+    // under one key. Empty when the dictionaries read were read whole, and
+    // when the file was not read at all.
+    QString notReadWhole() const { return m_notReadWhole; }
 
     bool importDictionary(DictionaryCollection& collection, QDomNode node);
     bool importObject(QDomNode node, Object& object);
@@ -41,7 +47,19 @@ protected:
     bool importDocument(QList<DictionaryCollection>& collections);
 
 private:
+    void note(const QString& cause);
+    void noteFile(const QString& cause);
+    // What a rewrite would lose below an element of an object: its unknown
+    // attributes, then its first child; the entries of an attribute's lists.
+    void noteElement(const QDomElement& element, const QStringList& known, bool children);
+    void noteAttributeContent(const QDomElement& element);
+
     int m_failed = 0;
+    QString m_notReadWhole;
+    // Of the dictionary being read: kept only when it loads.
+    QString m_dictionaryCause;
+    // The logical name, as written, of the object being read.
+    QString m_object;
 };
 
 } // namespace Dictionary

@@ -132,21 +132,38 @@ void DictionaryControl::loadFile(const QString& fileName)
     CollectionConverterXML converter(&file);
     const bool read = converter.importDictionary(m_collections);
     // An empty file holds nothing to lose.
-    if ((!read && file.size() > 0) || converter.failedDictionaries() > 0)
-        m_incompleteFiles.insert(path);
+    if ((!read && file.size() > 0) || converter.failedDictionaries() > 0) {
+        m_incompleteFiles.insert(path, QString());
+    } else if (read && !converter.notReadWhole().isEmpty()) {
+        // What was read is used; the file stays as it is.
+        const QString cause = converter.notReadWhole();
+        qWarning().noquote() << QCoreApplication::translate(
+                                    "QObject", "file \"%1\" is not read whole and will not be "
+                                               "rewritten: %2")
+                                    .arg(path, cause);
+        m_incompleteFiles.insert(path, cause);
+    }
 }
 
 bool DictionaryControl::mayRewrite(const QString& path) const
 {
-    for (const QString& incomplete : m_incompleteFiles) {
-        if (incomplete.compare(path, Qt::CaseInsensitive) == 0) {
+    for (auto it = m_incompleteFiles.constBegin(); it != m_incompleteFiles.constEnd(); ++it) {
+        if (it.key().compare(path, Qt::CaseInsensitive) != 0)
+            continue;
+        if (it.value().isEmpty()) {
             qCritical().noquote() << QCoreApplication::translate(
                                          "QObject",
                                          "file \"%1\" is not rewritten: some of its "
                                          "dictionaries failed to load and would be lost")
                                          .arg(path);
-            return false;
+        } else {
+            qCritical().noquote() << QCoreApplication::translate(
+                                         "QObject",
+                                         "file \"%1\" is not rewritten: it was not read whole "
+                                         "(%2) and what was not read would be lost")
+                                         .arg(path, it.value());
         }
+        return false;
     }
     return true;
 }

@@ -3,7 +3,7 @@
 #include "DictionaryCollection.h"
 
 #include <QList>
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 namespace Dictionary {
@@ -70,8 +70,9 @@ private:
     DictionaryDlmsTypes* m_types;
     DictionaryClasses* m_classes;
     QList<DictionaryCollection> m_collections;
-    // Files that did not load whole: rewriting them would drop what failed.
-    QSet<QString> m_incompleteFiles;
+    // Files that were not read whole, with the first cause (empty when some of
+    // their dictionaries failed): rewriting them would drop what was not read.
+    QHash<QString, QString> m_incompleteFiles;
     bool m_loadPending = false;
 };
 

@@ -71,7 +71,7 @@ Dictionary::Object fullRegister()
     return energy;
 }
 
-// Capture objects and a monitored value on classes that do not keep them.
+// Unit, scaler, capture objects and a monitored value on a data object.
 Dictionary::Object dataWithEverything()
 {
     Dictionary::Object data = object("0.0.96.1.0.255", 1);
@@ -186,6 +186,7 @@ QStringList readingResult(const QString& path, bool treeOnly = false)
     Collections collections;
     int failed = -1;
     bool result = false;
+    QString notReadWhole;
     {
         QStringList messages;
         capturedMessages = &messages;
@@ -195,14 +196,21 @@ QStringList readingResult(const QString& path, bool treeOnly = false)
             TreeReader reader(&file);
             result = reader.importTree(collections);
             failed = reader.failedDictionaries();
+            notReadWhole = reader.notReadWhole();
         } else {
-            result = importFile(path, collections, &failed);
+            QFile file(path);
+            Dictionary::CollectionConverterXML converter(&file);
+            result = converter.importDictionary(collections);
+            failed = converter.failedDictionaries();
+            notReadWhole = converter.notReadWhole();
         }
         qInstallMessageHandler(previous);
         capturedMessages = nullptr;
         lines << QStringLiteral("result %1 failed %2").arg(result).arg(failed);
         for (const QString& message : qAsConst(messages))
             lines << escaped(QString(message).replace(path, QStringLiteral("FILE"))).mid(1).chopped(1);
+        if (!notReadWhole.isEmpty())
+            lines << QStringLiteral("not read whole: ") + escaped(notReadWhole).mid(1).chopped(1);
     }
     for (const Dictionary::DictionaryCollection& collection : qAsConst(collections)) {
         if (collection.path() != path)
@@ -357,11 +365,10 @@ private slots:
         Collections written = {meter, empty};
         QVERIFY(exportFile(QStringLiteral("roundtrip.xml"), written));
 
-        // What the writer leaves out comes back at its default.
-        QMap<DLMS::Obis, Dictionary::Object> expected = meter.objects();
-        expected[DLMS::Obis(QStringLiteral("1.0.1.7.0.255"))].scalar = 0;
-        expected[DLMS::Obis(QStringLiteral("0.0.96.1.0.255"))] = object("0.0.96.1.0.255", 1);
-        expected[DLMS::Obis(QStringLiteral("0.0.17.0.1.255"))] = object("0.0.17.0.1.255", 71);
+        // Every field comes back, whatever the class: a scaler beside unit 0,
+        // capture objects and a monitored value on a data object, a monitored
+        // value without a logical name.
+        const QMap<DLMS::Obis, Dictionary::Object> expected = meter.objects();
 
         Collections read;
         int failed = -1;
@@ -386,7 +393,7 @@ private slots:
         const QByteArray text = readAll(QStringLiteral("roundtrip.xml"));
         QVERIFY(!text.contains("type=\"255\""));
         QVERIFY(!text.contains("access=\"0\""));
-        QVERIFY(!text.contains("scalar=\"-2\""));
+        QVERIFY(text.contains("unit=\"0\" scalar=\"-2\"") || text.contains("scalar=\"-2\" unit=\"0\""));
     }
 
     // The writer puts control characters into the file as they are and

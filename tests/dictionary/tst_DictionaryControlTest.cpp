@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace DictionaryTest;
@@ -59,6 +60,62 @@ QStringList namesOnDisk(const QString& path)
     }
     control.collections().clear(); // nothing for the destructor to write
     return result;
+}
+
+// A file of two dictionaries: "kept" with the given objects (and whatever
+// else a row puts around them), and a plain "other" to be saved.
+QByteArray twoDictionaries(const QByteArray& keptObjects, const QByteArray& aroundKept = QByteArray(),
+                           const QByteArray& declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+{
+    return declaration + "<dictionaries>\n" + aroundKept
+        + "<dictionary><name>kept</name><developer>Velmar</developer><access>16</access><objects>"
+        + keptObjects + "</objects></dictionary>\n"
+        + dictionaryXml(QStringLiteral("other"), QStringLiteral("Velmar")) + "\n</dictionaries>\n";
+}
+
+QByteArray energy(const QByteArray& inside = QByteArray(), const QByteArray& extra = QByteArray())
+{
+    return "<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\"" + extra + ">" + inside
+        + "</object>";
+}
+
+// Loads the folder, saves "other" renamed and compares the file on disk: a file
+// not read whole is used, warned about once with its first cause, and left
+// byte for byte; a file read whole is rewritten.
+void saveBesideFile(const QByteArray& content, const QString& cause)
+{
+    TemporaryWorkingDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+    const QString path = QStringLiteral("dictionaries/meters.xml");
+    QVERIFY(writeFile(path, content));
+    {
+        Dictionary::DictionaryControl control;
+        if (!cause.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("file \"%1\" is not read whole and will "
+                                                           "not be rewritten: %2")
+                                                .arg(path, cause)));
+        }
+        control.loadCollections();
+        QCOMPARE(names(control.collections()), QStringList({"kept", "other"}));
+
+        Dictionary::DictionaryCollection changed = control.collections()[1];
+        changed.setName(QStringLiteral("renamed"));
+        if (cause.isEmpty()) {
+            QVERIFY(control.addCollection(changed));
+            control.collections().clear();
+            QCOMPARE(namesOnDisk(path), QStringList({"kept", "renamed"}));
+            return;
+        }
+        const QRegularExpression refused(QStringLiteral("^file \"dictionaries/meters.xml\" is not "
+                                                        "rewritten: it was not read whole"));
+        QTest::ignoreMessage(QtCriticalMsg, refused);
+        QVERIFY(!control.addCollection(changed));
+        QCOMPARE(names(control.collections()), QStringList({"kept", "other"}));
+        QTest::ignoreMessage(QtCriticalMsg, refused); // the closing save
+    }
+    QCOMPARE(readAll(path), content);
 }
 
 } // namespace
@@ -438,6 +495,160 @@ private slots:
         }
         QCOMPARE(readAll(QStringLiteral("dictionaries/meters.xml")), meters);
         QCOMPARE(readAll(QStringLiteral("dictionaries/cut.xml")), cut);
+    }
+
+    void unknownContentsAreKept_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("element in an object")
+            << twoDictionaries(energy("<notes>calibrated 2019</notes>"))
+            << "unknown element <notes> in object 1.0.1.8.0.255";
+        QTest::newRow("element in an attribute")
+            << twoDictionaries(energy("<attributes><attribute num=\"2\"><notes/></attribute></attributes>"))
+            << "unknown element <notes> in <attribute> of object 1.0.1.8.0.255";
+        QTest::newRow("second enumeration of an attribute")
+            << twoDictionaries(energy("<attributes><attribute num=\"2\"><enumValues><value value=\"1\" "
+                                      "description=\"a\"/></enumValues><enumValues/></attribute></attributes>"))
+            << "a second <enumValues> in <attribute> of object 1.0.1.8.0.255";
+        QTest::newRow("attribute of a dictionary")
+            << twoDictionaries(energy()).replace("<dictionary><name>kept", "<dictionary revision=\"3\"><name>kept")
+            << "unknown attribute \"revision\" in <dictionary>";
+        QTest::newRow("attribute of an object")
+            << twoDictionaries(energy(QByteArray(), " colour=\"red\""))
+            << "unknown attribute \"colour\" in object 1.0.1.8.0.255";
+        QTest::newRow("attribute of an attribute")
+            << twoDictionaries(energy("<attributes><attribute num=\"2\" hint=\"kWh\"/></attributes>"))
+            << "unknown attribute \"hint\" in <attribute> of object 1.0.1.8.0.255";
+        QTest::newRow("attribute of a method")
+            << twoDictionaries(energy("<methods><method num=\"1\" access=\"1\" hint=\"reset\"/></methods>"))
+            << "unknown attribute \"hint\" in <method> of object 1.0.1.8.0.255";
+        QTest::newRow("attribute of a capture object")
+            << twoDictionaries("<object obis=\"1.0.99.1.0.255\" class=\"7\" version=\"1\"><captureObjects>"
+                               "<object class=\"3\" obis=\"1.0.1.8.0.255\" attribute=\"2\" dataIndex=\"0\"/>"
+                               "</captureObjects></object>")
+            << "unknown attribute \"dataIndex\" in <object> of object 1.0.99.1.0.255";
+        QTest::newRow("element beside the dictionaries")
+            << twoDictionaries(energy(), "<notes>from the old editor</notes>\n")
+            << "unknown element <notes> in <dictionaries>";
+    }
+    void unknownContentsAreKept()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cause);
+        saveBesideFile(content, cause);
+    }
+
+    // Bytes of the Windows Cyrillic code page, declared UTF-8 or not declared.
+    void undecodableTextsAreKept_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cause");
+        const QByteArray meter = energy(QByteArray(), " name=\"\xd1\xf7\xb8\xf2\xf7\xe8\xea\"");
+        QTest::newRow("declared UTF-8") << twoDictionaries(meter) << "text that is not valid UTF-8";
+        QTest::newRow("not declared") << twoDictionaries(meter, QByteArray(), QByteArray())
+                                      << "text that is not valid UTF-8";
+        QTest::newRow("declared as it is")
+            << twoDictionaries(meter, QByteArray(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n")
+            << QString();
+    }
+    void undecodableTextsAreKept()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cause);
+        saveBesideFile(content, cause);
+    }
+
+    void collidingKeysAreKept_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("two objects") << twoDictionaries(energy() + energy(QByteArray(), " name=\"A+\""))
+                                     << "two objects with the logical name 1.0.1.8.0.255";
+        QTest::newRow("two attributes")
+            << twoDictionaries(energy("<attributes><attribute num=\"2\" access=\"1\"/>"
+                                      "<attribute num=\"2\" access=\"3\"/></attributes>"))
+            << "two attributes numbered 2 in object 1.0.1.8.0.255";
+        QTest::newRow("two methods")
+            << twoDictionaries(energy("<methods><method num=\"1\" access=\"1\"/>"
+                                      "<method num=\"1\" access=\"0\"/></methods>"))
+            << "two methods numbered 1 in object 1.0.1.8.0.255";
+        QTest::newRow("logical names in another notation")
+            << twoDictionaries("<object obis=\"1-0:1.8.0*255\" class=\"3\" version=\"0\"/>"
+                               "<object obis=\"1-0:2.8.0*255\" class=\"3\" version=\"0\"/>")
+            << "two objects with the logical name 0.0.0.0.0.0";
+        QTest::newRow("two texts for one value")
+            << twoDictionaries(energy("<attributes><attribute num=\"2\"><bitMask><value value=\"0\" "
+                                      "description=\"a\"/><value value=\"0\" description=\"b\"/></bitMask>"
+                                      "</attribute></attributes>"))
+            << "two entries for 0 in <bitMask> of object 1.0.1.8.0.255";
+    }
+    void collidingKeysAreKept()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cause);
+        saveBesideFile(content, cause);
+    }
+
+    // What a saved collection holds comes back from the file, whatever the class.
+    void scalersAndMonitoredValuesSurviveASave_data()
+    {
+        QTest::addColumn<int>("classId");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("scalar");
+        QTest::addColumn<int>("monitoredClass");
+        QTest::addColumn<QString>("monitored");
+        QTest::addColumn<int>("monitoredAttribute");
+        QTest::newRow("data") << 1 << 27 << 2 << 0 << "0.0.0.0.0.0" << 0;
+        QTest::newRow("register, unit 0") << 3 << 0 << -2 << 0 << "0.0.0.0.0.0" << 0;
+        QTest::newRow("register") << 3 << 30 << -3 << 0 << "0.0.0.0.0.0" << 0;
+        QTest::newRow("extended register") << 4 << 30 << -3 << 0 << "0.0.0.0.0.0" << 0;
+        QTest::newRow("demand register") << 5 << 27 << 1 << 0 << "0.0.0.0.0.0" << 0;
+        QTest::newRow("profile") << 7 << 0 << 1 << 0 << "0.0.0.0.0.0" << 0;
+        QTest::newRow("register monitor") << 21 << 0 << 0 << 3 << "1.0.1.7.0.255" << 2;
+        QTest::newRow("limiter") << 71 << 0 << 0 << 5 << "1.0.1.4.0.255" << 3;
+        QTest::newRow("limiter, value without a name") << 71 << 0 << 0 << 3 << "0.0.0.0.0.0" << 2;
+    }
+    void scalersAndMonitoredValuesSurviveASave()
+    {
+        QFETCH(int, classId);
+        QFETCH(int, unit);
+        QFETCH(int, scalar);
+        QFETCH(int, monitoredClass);
+        QFETCH(QString, monitored);
+        QFETCH(int, monitoredAttribute);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+
+        Dictionary::Object saved = object("1.0.1.8.0.255", quint16(classId));
+        saved.unit = unit;
+        saved.scalar = scalar;
+        saved.monitoredClassId = quint16(monitoredClass);
+        saved.monitoredLogicalName = DLMS::Obis(monitored);
+        saved.monitoredAttribute = quint16(monitoredAttribute);
+        if (classId == 7)
+            saved.captureObjects = {{4, DLMS::Obis(QStringLiteral("1.0.1.6.0.255")), 2}};
+        Dictionary::DictionaryCollection meter = collection(QStringLiteral("Z4"), QStringLiteral("Velmar"));
+        meter.insertObject(saved);
+        {
+            Dictionary::DictionaryControl control;
+            control.loadCollections();
+            QVERIFY(control.addCollection(meter));
+        }
+
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        QCOMPARE(control.collections().size(), 1);
+        const Dictionary::Object* read = control.collections()[0].object(saved.logicalName);
+        QVERIFY(read);
+        QCOMPARE(read->unit, unit);
+        QCOMPARE(read->scalar, scalar);
+        QCOMPARE(read->monitoredClassId, quint16(monitoredClass));
+        QCOMPARE(read->monitoredLogicalName.toString(), monitored);
+        QCOMPARE(read->monitoredAttribute, quint16(monitoredAttribute));
+        QVERIFY(*read == saved);
+        control.collections().clear();
     }
 
     void readWhenFirstNeeded_data()
