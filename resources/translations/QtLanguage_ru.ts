@@ -362,6 +362,10 @@
         <source>%0: nothing to write: no value was changed.</source>
         <translation>%0: записывать нечего: ни одно значение не изменено.</translation>
     </message>
+    <message>
+        <source>%0: the dictionary collection gives no read access to %1 (attributes: %2); the page cannot read them.</source>
+        <translation>%0: коллекция словарей не даёт доступа на чтение к %1 (атрибуты: %2); страница не может их прочитать.</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationFactorsModel</name>

@@ -203,6 +203,7 @@ void AwesomeTab::followCore(bool ready)
     m_writeErrors.clear();
     m_executeErrors.clear();
     m_shows = false;
+    m_unreadableNote.clear();
     setReadOnly(false);
     clearContent();
     activate();
@@ -453,4 +454,31 @@ void AwesomeTab::announceWrites(const QStringList& refusals)
         qWarning().noquote() << text;
     }
     emit statusMessage(text);
+}
+
+void AwesomeTab::noteUnreadable(const IDlmsBaseObject* object, const QVector<quint16>& needed)
+{
+    QStringList unreadable;
+    for (quint16 attribute : needed) {
+        if (!object->isReadable(attribute))
+            unreadable << QString::number(attribute);
+    }
+    m_unreadableNote.clear();
+    if (unreadable.isEmpty())
+        return;
+    const DLMS::Obis name = object->object()->logicalName();
+    const QString objectName = m_core ? m_core->dictionaryHelper()->objectName(name) : name.toString();
+    // Buttons left disabled by the collection say nothing themselves.
+    m_unreadableNote = tr("%0: the dictionary collection gives no read access to %1 (attributes: %2); "
+                          "the page cannot read them.")
+                           .arg(m_title, objectName, unreadable.join(QStringLiteral(", ")));
+    if (isVisible())
+        emit statusMessage(m_unreadableNote);
+}
+
+void AwesomeTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_unreadableNote.isEmpty())
+        emit statusMessage(m_unreadableNote);
 }

@@ -101,6 +101,11 @@ protected:
     void followReadiness(IDlmsBaseObject* object);
     // Stays usable while the page is inactive and shows a meter's values.
     void keepUsableWhileInactive(QWidget* widget);
+    // Of the attributes the page reads, those the collection gives no read
+    // access to: said in the status line whenever the page is shown, until
+    // the next activation. Nothing when every one is readable.
+    void noteUnreadable(const IDlmsBaseObject* object, const QVector<quint16>& needed);
+    void showEvent(QShowEvent* event) override;
     // The page's own widgets of a type: none of a box or file dialog the
     // page opened, which what the page does to its fields must not reach.
     template <class T>
@@ -169,4 +174,5 @@ private:
     QVector<QPointer<QWidget>> m_kept;
     // What the read-only state disabled, to be enabled again.
     QVector<QPointer<QWidget>> m_readOnly;
+    QString m_unreadableNote;
 };

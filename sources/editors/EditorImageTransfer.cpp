@@ -313,6 +313,7 @@ void EditorImageTransfer::activate()
     m_readAllowed = m_imageTransfer->isReadable(5) || m_imageTransfer->isReadable(2)
                  || m_imageTransfer->isReadable(3) || m_imageTransfer->isReadable(6);
     m_ui->pushButtonRead->setEnabled(m_readAllowed);
+    noteUnreadable(m_imageTransfer, {2, 3, 5, 6});
     const bool maker = core()->isMakerDevice();
     if (maker)
         *m_quarnExtend = DlmsImageTransferQuarnExtend(DlmsObject(*description, core()));

@@ -252,6 +252,8 @@ void EditorProfileGeneric::activate()
     m_ui->pushButtonCaptureObjects->setEnabled(m_profile->isReadable(3));
     m_ui->pushButtonEntriesInUse->setEnabled(m_profile->isReadable(quint16(m_profile->entriesInUseAttribute())));
     m_ui->pushButtonProfileEntries->setEnabled(m_profile->isReadable(quint16(m_profile->profileEntriesAttribute())));
+    noteUnreadable(m_profile.data(),
+                   {2, 3, quint16(m_profile->entriesInUseAttribute()), quint16(m_profile->profileEntriesAttribute())});
     const bool periodWritable = m_profile->isWritable(4);
     m_ui->pushButtonWriteCapturePeriod->setVisible(periodWritable);
     m_ui->spinBoxCapturePeriod->setReadOnly(!periodWritable);

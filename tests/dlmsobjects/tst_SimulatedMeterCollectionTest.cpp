@@ -31,6 +31,33 @@ private slots:
             served.insert(element.elements().at(2).toObis(), quint16(element.elements().at(0).toInt()));
 
         QCOMPARE(described.keys(), served.keys());
+        // Every attribute and method the meter serves (but the logical name),
+        // with the access it grants: a page gates its buttons on them.
+        QStringList missing;
+        const auto readable = [](quint8 access) { return access == 1 || access == 3 || access == 4 || access == 6; };
+        const auto writable = [](quint8 access) { return access == 2 || access == 3 || access == 5 || access == 6; };
+        for (const DLMS::Variant& element : list.elements()) {
+            const DLMS::Obis name = element.elements().at(2).toObis();
+            const Dictionary::Object object = described.value(name);
+            const DLMS::Variant rights = element.elements().at(3);
+            for (const DLMS::Variant& attribute : rights.elements().at(0).elements()) {
+                const quint8 index = quint8(attribute.elements().at(0).toInt());
+                const quint8 access = quint8(attribute.elements().at(1).toInt());
+                const auto it = object.attributes.constFind(index);
+                const quint8 listed = it == object.attributes.cend() ? 0 : it->access;
+                if (index > 1 && (readable(access) != readable(listed) || writable(access) != writable(listed)))
+                    missing << QStringLiteral("%1 attribute %2: access %3, described %4")
+                                   .arg(name.toString()).arg(index).arg(access).arg(listed);
+            }
+            for (const DLMS::Variant& method : rights.elements().at(1).elements()) {
+                const quint8 index = quint8(method.elements().at(0).toInt());
+                if (!object.hasMethodAccess(index, 1))
+                    missing << QStringLiteral("%1 method %2").arg(name.toString()).arg(index);
+            }
+        }
+        for (const QString& line : qAsConst(missing))
+            qWarning("%s", qPrintable(line));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
         for (auto it = described.cbegin(); it != described.cend(); ++it) {
             const DLMS::Obis& name = it.key();
             const Dictionary::Object& object = it.value();

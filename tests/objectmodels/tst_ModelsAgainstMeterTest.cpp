@@ -170,7 +170,7 @@ private slots:
                  description(1, DLMS::Obis(QStringLiteral("0.0.96.1.15.255")))});
 
         RegisterAndDataViewModel model(c().core);
-        QTest::ignoreMessage(QtWarningMsg, "\"object {0.0.96.1.14.255} has an invalid class\"");
+        // The clock under the pattern is skipped without a word.
         model.addValue({0, 0, 96, 1, -1, 255});
         QCOMPARE(model.objects().size(), 5);
         QSignalSpy ready(&model, &RegisterAndDataViewModel::readinessChange);

@@ -178,6 +178,13 @@ private slots:
         QTest::newRow("float32 shows its number")
             << 3 << entry(0, DLMS::Variant(QBitArray(16)), 0, DLMS::Variant(12.25f)) << QVariant("12.25")
             << QVariant(12.25);
+        // A register's digits as the meter sent them, never a double's.
+        QTest::newRow("float32 beyond ten decimals keeps its digits")
+            << 3 << entry(0, DLMS::Variant(QBitArray(16)), 0, DLMS::Variant(1e-12f)) << QVariant("0.000000000001")
+            << QVariant("0.000000000001");
+        QTest::newRow("register bytes show as bytes")
+            << 3 << entry(0, DLMS::Variant(QBitArray(16)), 0, DLMS::Variant(QByteArray::fromHex("0102")))
+            << QVariant("01 02") << QVariant("01 02");
     }
     void cells()
     {

@@ -45,12 +45,15 @@ private slots:
     {
         RegisterAndDataViewModel model(m_dictionary->core);
         QVERIFY(model.isEmpty());
-        QTest::ignoreMessage(QtWarningMsg, "\"object {0.0.96.1.4.255} has an invalid class\"");
+        // The clock under the pattern is not the model's: skipped without a word.
         model.addValue({0, 0, 96, 1, -1, 255});
         QCOMPARE(model.objects().size(), 4);
         QCOMPARE(model.objects().at(3)->object()->logicalName(), DLMS::Obis(QStringLiteral("0.0.96.1.3.255")));
-        QTest::ignoreMessage(QtWarningMsg, "\"object {0.0.96.1.4.255} has an invalid class\"");
         model.addValue({0, 0, 96, 1, -1, 255});
+        QCOMPARE(model.objects().size(), 4);
+        // Named whole, it was expected to hold a value.
+        QTest::ignoreMessage(QtWarningMsg, "\"object {0.0.96.1.4.255} has an invalid class\"");
+        model.addValue(DLMS::Obis(QStringLiteral("0.0.96.1.4.255")));
         QCOMPARE(model.objects().size(), 4);
         model.addValue(DLMS::Obis(QStringLiteral("0.0.96.2.0.255")));
         QCOMPARE(model.objects().size(), 5);

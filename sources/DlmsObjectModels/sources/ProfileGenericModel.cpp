@@ -227,6 +227,11 @@ QVariant ProfileGenericModel::cellValue(const Column& column, quint8 attribute, 
         if (whole)
             return unsignedValue;
     }
+    // A number whose shown text would not be the meter's digits (more than a
+    // double holds, or decimals beyond the ten shown) stays text.
+    const QString shown = Utils::doubleToString(number);
+    if (text.contains(QLatin1Char('e')) ? shown.toDouble() != number : shown != text)
+        return text;
     return number;
 }
 

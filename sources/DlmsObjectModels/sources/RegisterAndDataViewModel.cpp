@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 const quint16 viewDataClass = 1;
@@ -49,10 +51,16 @@ void RegisterAndDataViewModel::addMatching(const QVector<qint16>& pattern)
 {
     if (!m_core || !m_core->dictionaryHelper())
         return;
+    // A pattern with a free group also meets objects of other classes (the
+    // instantaneous profile 1.0.94.7.0.255 under 1.0.x.7.0.255): those are
+    // not this model's and no fault. Only a name given whole expects a value.
+    const bool named = pattern.size() >= 6
+        && std::none_of(pattern.begin(), pattern.begin() + 6, [](qint16 group) { return group < 0; });
     const QVector<Dictionary::Object> found = m_core->dictionaryHelper()->findObjects(pattern, 0);
     for (const Dictionary::Object& object : found) {
         if (object.classId != viewDataClass && object.classId != viewRegisterClass) {
-            qWarning() << tr("object {%0} has an invalid class").arg(object.logicalName.toString());
+            if (named)
+                qWarning() << tr("object {%0} has an invalid class").arg(object.logicalName.toString());
             continue;
         }
         bool held = false;

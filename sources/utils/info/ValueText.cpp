@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -20,60 +21,25 @@ constexpr quint8 NotSpecified = 0xFF;
 // DLMS::DateTime::toString, which the device state report has always printed.
 const QString dateTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
-bool isFloat(const DLMS::Variant& value)
-{
-    return value.type() == DLMS::Float32 || value.type() == DLMS::Float64;
-}
-
 bool isIntegerValue(const DLMS::Variant& value)
 {
     return DLMS::Variant::numericWidth(value) > 0 && value.type() != DLMS::Enum;
 }
 
-// Dividing by an exact power of ten rounds once; multiplying by 10^-n would
-// round twice (0.01 has no exact double).
-double scaled(double value, int scaler)
+// Digits times a power of ten as fixed-point text: exact for any length, no
+// exponent, no trailing zeros in the fraction, never "-0".
+QString shiftedDigitsText(bool negative, QString digits, int exponent)
 {
-    if (scaler >= 0)
-        return value * std::pow(10.0, scaler);
-    return value / std::pow(10.0, -scaler);
-}
-
-// The full integer of a 64-bit tag and the fraction of a floating-point one;
-// the other tags keep their usual reading.
-double numericReading(const DLMS::Variant& value)
-{
-    switch (value.type()) {
-    case DLMS::Long64Unsigned:
-        return double(value.toUInt64());
-    case DLMS::Long64:
-        return double(value.toInt64());
-    case DLMS::Float32:
-    case DLMS::Float64:
-        return value.value().toDouble();
-    default:
-        return double(value.toInt());
-    }
-}
-
-// An integer shifted by a power of ten in its decimal text: exact for every
-// 64-bit value, where a double keeps only 53 bits.
-QString shiftedIntegerText(const DLMS::Variant& value, int scaler)
-{
-    QString digits;
-    bool negative = false;
-    if (DLMS::Variant::isUnsignedType(value.type())) {
-        digits = QString::number(value.toUInt64());
+    int first = 0;
+    while (first < digits.size() - 1 && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    digits.remove(0, first);
+    if (digits == QLatin1String("0"))
+        return digits;
+    if (exponent >= 0) {
+        digits += QString(exponent, QLatin1Char('0'));
     } else {
-        const qint64 n = value.toInt64();
-        negative = n < 0;
-        digits = QString::number(n < 0 ? quint64(0) - quint64(n) : quint64(n));
-    }
-    if (scaler >= 0) {
-        if (digits != QLatin1String("0"))
-            digits += QString(scaler, QLatin1Char('0'));
-    } else {
-        const int decimals = -scaler;
+        const int decimals = -exponent;
         if (digits.size() <= decimals)
             digits.prepend(QString(decimals - digits.size() + 1, QLatin1Char('0')));
         const QString whole = digits.left(digits.size() - decimals);
@@ -82,9 +48,37 @@ QString shiftedIntegerText(const DLMS::Variant& value, int scaler)
             fraction.chop(1);
         digits = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
     }
-    if (negative && digits != QLatin1String("0"))
+    if (negative)
         digits.prepend(QLatin1Char('-'));
     return digits;
+}
+
+// An integer's decimal digits shifted by the scaler: a double keeps only 53
+// bits and no power of ten below 1.
+QString shiftedIntegerText(const DLMS::Variant& value, int scaler)
+{
+    if (DLMS::Variant::isUnsignedType(value.type()))
+        return shiftedDigitsText(false, QString::number(value.toUInt64()), scaler);
+    const qint64 n = value.toInt64();
+    return shiftedDigitsText(n < 0, QString::number(n < 0 ? quint64(0) - quint64(n) : quint64(n)), scaler);
+}
+
+// The shortest digits that read back as the same float (a float32 as a
+// float32), shifted by the scaler in decimal: never a double's digits.
+template <typename Float>
+QString shiftedFloatText(Float f, int scaler)
+{
+    char buffer[64];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::scientific);
+    const QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    // "-d.ddde+XX"
+    const int e = text.indexOf(QLatin1Char('e'));
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    QString digits = text.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.remove(QLatin1Char('.'));
+    const int exponent = text.midRef(e + 1).toInt();
+    return shiftedDigitsText(negative, digits, exponent - (digits.size() - 1) + scaler);
 }
 
 // The bytes of a tagged value: the codec may hold them or the Qt form.
@@ -319,14 +313,21 @@ QString floatText(const DLMS::Variant& value)
 
 QString scaledNumberText(const DLMS::Variant& value, int scaler)
 {
-    if (isFloat(value)) {
-        const double reading = floatText(value).toDouble();
-        return doubleToString(scaler == 0 ? reading : scaled(reading, scaler));
+    // A scaler no meter can send (a broken collection) scales nothing.
+    if (scaler < std::numeric_limits<qint8>::min() || scaler > std::numeric_limits<qint8>::max())
+        scaler = 0;
+    if (value.type() == DLMS::Float32) {
+        const float f = value.value().toFloat();
+        return std::isfinite(f) ? shiftedFloatText(f, scaler) : floatText(value);
     }
-    // Within the ten decimals of doubleToString, and without an exponent.
-    if (isIntegerValue(value) && scaler >= -10 && scaler <= 20)
+    if (value.type() == DLMS::Float64) {
+        const double d = value.value().toDouble();
+        return std::isfinite(d) ? shiftedFloatText(d, scaler) : floatText(value);
+    }
+    if (isIntegerValue(value))
         return shiftedIntegerText(value, scaler);
-    return doubleToString(scaled(numericReading(value), scaler));
+    // No number: the meter's own text, never a number made of it.
+    return value.toString();
 }
 
 } // namespace Utils

@@ -68,9 +68,10 @@ private:
 // float32 0.1 shows as 0.1, not as the double nearest to it.
 QString floatText(const DLMS::Variant& value);
 
-// A number times 10^scaler with every digit: integers shifted exactly (every
-// 64-bit value, no exponent, no trailing zeros in the fraction), floating
-// point values in fixed notation; the value's own text for anything else.
+// A number times 10^scaler in fixed notation, every digit exact: an integer's
+// own digits, a float's shortest digits that read back to it, shifted in
+// decimal. Anything else (a string, an enum, bytes) is no number and shows
+// its own text, unscaled.
 QString scaledNumberText(const DLMS::Variant& value, int scaler);
 
 } // namespace Utils

@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "AwesomeTab.h"
 #include "DlmsAppCore.h"
 #include "DlmsImageTransferQuarnExtend.h"
 #include "EditorImageTransfer.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTableWidget>
 #include <QtTest>
@@ -559,6 +561,37 @@ private slots:
                 wrong << QStringLiteral("%1 at %2: %3").arg(QLatin1String(name)).arg(edit->cursorPosition()).arg(edit->text());
         }
         QCOMPARE(wrong, QStringList());
+    }
+
+    // The collection names the object but gives none of the attributes the
+    // page reads: Read stays off and the status line says why, each time
+    // the page is shown; a whole description says nothing.
+    void collectionWithoutAttributesSaysSo()
+    {
+        QVERIFY(m_fw.start(otherMaker, QStringLiteral("2.0.0"), 0));
+        QSignalSpy said(PageStatus::instance(), &PageStatus::message);
+        {
+            EditorImageTransfer whole(m().core(), DLMS::Obis());
+            whole.show();
+            QVERIFY(button(&whole, "pushButtonRead")->isEnabled());
+        }
+        QCOMPARE(said.count(), 0);
+
+        m().setReady(false);
+        QVERIFY(m().collection().objects().contains(imageName));
+        m().collection().objects()[imageName].attributes.clear();
+        m().setReady(true);
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QTRY_VERIFY(!page.isTabHidden());
+        QVERIFY(!button(&page, "pushButtonRead")->isEnabled());
+        page.show();
+        QCOMPARE(said.count(), 1);
+        const QString text = said.first().at(1).toString();
+        QVERIFY2(text.startsWith(QStringLiteral("Image transfer: ")) && text.contains(QStringLiteral("2, 3, 5, 6")),
+                 qPrintable(text));
+        page.hide();
+        page.show();
+        QCOMPARE(said.count(), 2);
     }
 
     // No class-18 object in the collection: the page stays hidden.

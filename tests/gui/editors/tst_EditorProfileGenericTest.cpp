@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "AwesomeTab.h"
 #include "Designer.h"
 #include "ResourcePaths.h"
 #include "CommandModel.h"
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QHeaderView>
@@ -372,6 +374,23 @@ private slots:
         QCOMPARE(f().requests(profileTestName, SimDlmsServer::Service::Set).size(), 1);
         QCOMPARE(gets(), QList<int>{4});
         QCOMPARE(f().server().value(profileTestName, 4), DLMS::Variant(quint32(900)));
+    }
+
+    // A collection that names the profile without its attributes: the
+    // buttons stay off and the status line says which attributes it lacks.
+    void collectionWithoutAttributesSaysSo()
+    {
+        f().server().addData(profileTestCounter, DLMS::Variant(quint16(77)), SimDlmsServer::ReadWrite);
+        m_live = SimObjects::addLiveProfile(f().server(), profileTestName, {{1, profileTestCounter, 2}}, {});
+        QVERIFY(f().connect({object(7, profileTestName, {}, 0, {})}));
+        QSignalSpy said(PageStatus::instance(), &PageStatus::message);
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        QVERIFY(!button(editor, "pushButtonReadData")->isEnabled());
+        editor.show();
+        QCOMPARE(said.count(), 1);
+        const QString text = said.first().at(1).toString();
+        // Without attribute 8 the counts are attributes 6 and 7.
+        QVERIFY2(text.contains(QStringLiteral("(attributes: 2, 3, 6, 7)")), qPrintable(text));
     }
 
     void makerGates_data()

@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 using Answerer = TestSupport::ModalAnswerer;
@@ -80,6 +81,7 @@ private slots:
     void silentMeter_data();
     void silentMeter();
     void clickBesideHistoryListOpens();
+    void readmeCollectionInUpdateModeReadsEveryPage();
 };
 
 void MainWindowTest::initTestCase()
@@ -410,6 +412,64 @@ void MainWindowTest::clickBesideHistoryListOpens()
     QTRY_VERIFY(!port->completer()->popup()->isVisible());
     QTRY_COMPARE(clicked.count(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    QVERIFY(answerer.seen().isEmpty());
+    close(window);
+}
+
+// The collection the README gives for the simulated meter, in update mode:
+// every page the tree offers can act on the default meter, and none says
+// that the collection leaves out what it needs.
+void MainWindowTest::readmeCollectionInUpdateModeReadsEveryPage()
+{
+    AppSettings::instance()->setStartModeForTests(AppSettings::Update);
+    const auto normalStart = qScopeGuard([] { AppSettings::instance()->setStartModeForTests(AppSettings::Normal); });
+    h().pointSettingsAtMeter();
+    if (!h().server.hasObject(SimDefaultMeter::clock))
+        SimDefaultMeter::addObjects(h().server);
+    // That collection alone: others the tests before added match this meter too.
+    QDir dictionaries(h().path(QStringLiteral("dictionaries")));
+    for (const QString& file : dictionaries.entryList(QDir::Files))
+        QVERIFY(dictionaries.remove(file));
+    QVERIFY(QFile::copy(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")),
+                        dictionaries.filePath(QStringLiteral("simulated-meter.xml"))));
+    h().control->loadCollections();
+    QCOMPARE(h().control->collections().size(), 1);
+    MainWindow window(h().core);
+    window.show();
+    Answerer answerer;
+    open(window, 0, QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    QTRY_COMPARE(statusLabel(window)->text(), QStringLiteral("Ready!"));
+    QTest::qWait(50);
+
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+    QList<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        bool shown = true;
+        for (QTreeWidgetItem* item = *it; item && shown; item = item->parent())
+            shown = !item->isHidden();
+        if (shown && ((*it)->flags() & Qt::ItemIsSelectable))
+            items << *it;
+    }
+    QStringList titles;
+    QStringList mute;
+    for (QTreeWidgetItem* item : qAsConst(items)) {
+        window.statusBar()->clearMessage();
+        tree->setCurrentItem(item);
+        QTRY_VERIFY(window.currentPage() && window.currentPage()->title() == item->text(0));
+        AwesomeTab* page = window.currentPage();
+        titles << page->title();
+        QTest::qWait(10);
+        bool canAct = false;
+        for (const QPushButton* button : page->findChildren<QPushButton*>())
+            canAct = canAct || (button->isVisibleTo(page) && button->isEnabled());
+        const QString said = window.statusBar()->currentMessage();
+        if (!page->isEnabled() || !canAct || said.startsWith(page->title() + QLatin1Char(':')))
+            mute << page->title() + QStringLiteral(" ") + said;
+    }
+    QVERIFY2(titles.contains(QStringLiteral("Image transfer")), qPrintable(titles.join(QLatin1Char('|'))));
+    QVERIFY2(titles.contains(QStringLiteral("Instantaneous values")), qPrintable(titles.join(QLatin1Char('|'))));
+    QVERIFY2(mute.isEmpty(), qPrintable(mute.join(QLatin1Char('|'))));
     QVERIFY(answerer.seen().isEmpty());
     close(window);
 }

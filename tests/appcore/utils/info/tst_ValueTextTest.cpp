@@ -86,6 +86,52 @@ private slots:
             }
         }
     }
+
+    // A register value as the meter holds it: exact decimal digits for any
+    // integer and scaler, a float's own shortest digits, and anything that is
+    // no number as its own text, unscaled.
+    void scaledNumberText_data()
+    {
+        QTest::addColumn<DLMS::Variant>("value");
+        QTest::addColumn<int>("scaler");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("uint32, -2") << DLMS::Variant(quint32(12345)) << -2 << "123.45";
+        QTest::newRow("int16 negative, -2") << DLMS::Variant(qint16(-5)) << -2 << "-0.05";
+        QTest::newRow("int8 zero, -3") << DLMS::Variant(qint8(0)) << -3 << "0";
+        QTest::newRow("uint16, +3") << DLMS::Variant(quint16(65535)) << 3 << "65535000";
+        QTest::newRow("uint8, 0") << DLMS::Variant(quint8(200)) << 0 << "200";
+        QTest::newRow("trailing zeros dropped") << DLMS::Variant(qint32(1200)) << -3 << "1.2";
+        QTest::newRow("5 x 10^-11") << DLMS::Variant(quint32(5)) << -11 << "0.00000000005";
+        QTest::newRow("uint64 maximum x 10^-11")
+            << DLMS::Variant(quint64(18446744073709551615ULL)) << -11 << "184467440.73709551615";
+        QTest::newRow("uint32 maximum x 10^21")
+            << DLMS::Variant(quint32(4294967295U)) << 21 << "4294967295000000000000000000000";
+        QTest::newRow("int64 minimum x 10^-128")
+            << DLMS::Variant(qint64(-9223372036854775807LL - 1)) << -128
+            << "-0." + QString(128 - 19, QLatin1Char('0')) + "9223372036854775808";
+        QTest::newRow("int8 x 10^127") << DLMS::Variant(qint8(-1)) << 127 << "-1" + QString(127, QLatin1Char('0'));
+        QTest::newRow("float32 1e-12") << DLMS::Variant(1e-12f) << 0 << "0.000000000001";
+        QTest::newRow("float32 0.1, its own digits") << DLMS::Variant(0.1f) << 0 << "0.1";
+        QTest::newRow("float32 1234.5, -2") << DLMS::Variant(1234.5f) << -2 << "12.345";
+        QTest::newRow("float32 16777216, +3") << DLMS::Variant(16777216.0f) << 3 << "16777216000";
+        QTest::newRow("float64 0.1, -20") << DLMS::Variant(0.1) << -20 << "0.000000000000000000001";
+        QTest::newRow("float64 negative, +2") << DLMS::Variant(-2.75) << 2 << "-275";
+        QTest::newRow("float64 negative zero") << DLMS::Variant(-0.0) << 0 << "0";
+        QTest::newRow("octet-string") << DLMS::Variant(QByteArray::fromHex("0102")) << -2 << "01 02";
+        QTest::newRow("visible-string ABC") << DLMS::Variant("ABC") << 0 << "ABC";
+        QTest::newRow("visible-string of digits, unscaled")
+            << DLMS::Variant("1234") << -2 << "1234";
+        QTest::newRow("enum, unscaled") << DLMS::Variant(quint8(7), true) << -1 << "7";
+        QTest::newRow("boolean") << DLMS::Variant(true) << 0 << "true";
+        QTest::newRow("scaler beyond int8 scales nothing") << DLMS::Variant(quint32(12)) << 1000000000 << "12";
+    }
+    void scaledNumberText()
+    {
+        QFETCH(DLMS::Variant, value);
+        QFETCH(int, scaler);
+        QFETCH(QString, text);
+        QCOMPARE(Utils::scaledNumberText(value, scaler), text);
+    }
 };
 
 KALVIO_TEST(ValueTextTest)

@@ -1,4 +1,5 @@
 #include "DlmsAppCore.h"
+#include "GuiFixture.h"
 #include "PageMeter.h"
 #include "TestMain.h"
 #include "VisibleTexts.h"
@@ -216,6 +217,21 @@ private slots:
         QVERIFY(m->connect());
         QVERIFY(!modelNames(info.model()).contains(nominalVoltage));
         QCOMPARE(info.model()->objects().size(), 22);
+    }
+
+    // The default meter holds the instantaneous profile 1.0.94.7.0.255, which
+    // the pattern 1.0.x.7.0.255 meets: not a value of the page, no fault to log.
+    void profileUnderAPatternNotLogged()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        WidgetCurrentValues values(m->core());
+        WarningCapture warnings;
+        QVERIFY(m->connect());
+        QVERIFY(!modelNames(values.model()).contains(DLMS::Obis(QStringLiteral("1.0.94.7.0.255"))));
+        QVERIFY(modelNames(values.model()).contains(DLMS::Obis(QStringLiteral("1.0.32.7.0.255"))));
+        const QStringList invalid = warnings.messages().filter(QStringLiteral("invalid class"));
+        QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QLatin1Char('|'))));
     }
 
     void refusalShownOnce()
