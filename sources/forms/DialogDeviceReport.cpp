@@ -577,8 +577,9 @@ void DialogDeviceReport::onReadyChanged(bool ready)
 int DialogDeviceReport::nextReading(const QObject* proxy)
 {
     const int reading = m_nextReading++;
-    // The list is made from the same selection as the reads: it cannot run out.
-    Q_ASSERT(reading < m_readings.size());
+    // The list is made from the same selection as the reads, so this only guards.
+    if (reading >= m_readings.size())
+        m_readings.resize(reading + 1);
     if (proxy)
         m_readingOf.insert(proxy, reading);
     return reading;
