@@ -329,13 +329,15 @@ private slots:
         const QString notRead = QStringLiteral("Journal 1: not read");
         const QString recordsNotRead = QStringLiteral("The records were not read.");
         QTest::newRow("count refused") << "count" << true << incomplete + "\n\nNot read:\n    • " + notRead
-                                       << QString() << QVariant(QStringLiteral("not read")) << recordsNotRead << QStringList();
+                                       << QString() << QVariant(QStringLiteral("not read")) << recordsNotRead
+                                       << QStringList();
         QTest::newRow("middle block refused")
             << "block" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 6 to 10 not read"
             << QString() << QVariant(12.0) << QStringLiteral("Entries 6 to 10 were not read.")
             << QStringList{"1001", "1002", "1003", "1004", "1005", "1011", "1012"};
         QTest::newRow("link lost") << "link" << true << lost + "\n\nNot read:\n    • " + notRead
-                                   << QString() << QVariant(QStringLiteral("not read")) << recordsNotRead << QStringList();
+                                   << QString() << QVariant(QStringLiteral("not read")) << recordsNotRead
+                                   << QStringList();
         QTest::newRow("link lost, not saved") << "link" << false << lost + "\n\nNot read:\n    • " + notRead
                                               << QString() << QVariant() << QString() << QStringList();
         // Lost before the first journal's records were asked for: they are

@@ -283,7 +283,8 @@ private slots:
         }
 
         static const QRegularExpression wrapper(QStringLiteral(
-            "QString\\s+(\\w+)\\s*\\(\\s*const\\s+char\\s*\\*\\s*(\\w+)\\s*\\)\\s*\\{\\s*return\\s+QCoreApplication::translate\\(\\s*\"([^\"]+)\"\\s*,\\s*\\2\\s*\\)"));
+            "QString\\s+(\\w+)\\s*\\(\\s*const\\s+char\\s*\\*\\s*(\\w+)\\s*\\)\\s*\\{\\s*"
+            "return\\s+QCoreApplication::translate\\(\\s*\"([^\"]+)\"\\s*,\\s*\\2\\s*\\)"));
         static const QRegularExpression fixedContext(QStringLiteral("\\btranslate\\(\\s*\"([^\"]+)\"\\s*,"));
         const QString literal = QStringLiteral("((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)");
         QStringList wrong;
