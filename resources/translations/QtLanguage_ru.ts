@@ -1314,6 +1314,42 @@ Do you want to continue?</source>
         <translation>Чтение разделов «%1» и «%2» может занять много времени.
 Продолжить?</translation>
     </message>
+    <message>
+        <source>%1: not read</source>
+        <translation>%1: не прочитано</translation>
+    </message>
+    <message>
+        <source>Not read: %1</source>
+        <translation>Не прочитано: %1</translation>
+    </message>
+    <message>
+        <source>The records were not read.</source>
+        <translation>Записи не прочитаны.</translation>
+    </message>
+    <message>
+        <source>%1: entries %2 to %3 not read</source>
+        <translation>%1: записи с %2 по %3 не прочитаны</translation>
+    </message>
+    <message>
+        <source>Entries %1 to %2 were not read.</source>
+        <translation>Записи с %1 по %2 не прочитаны.</translation>
+    </message>
+    <message>
+        <source>The connection to the meter was lost: the report is incomplete.</source>
+        <translation>Связь с прибором учёта потеряна: отчёт неполный.</translation>
+    </message>
+    <message>
+        <source>The report is incomplete.</source>
+        <translation>Отчёт неполный.</translation>
+    </message>
+    <message>
+        <source>Not read:</source>
+        <translation>Не прочитано:</translation>
+    </message>
+    <message>
+        <source>Save what was read?</source>
+        <translation>Сохранить прочитанное?</translation>
+    </message>
 </context>
 <context>
     <name>DialogDictionariesObject</name>
@@ -5609,6 +5645,48 @@ Don&apos;t turn off the device power!</source>
         <source>file &quot;%1&quot; is not rewritten: it was not read whole (%2) and what was not read would be lost</source>
         <translation>файл &quot;%1&quot; не перезаписан: он прочитан не полностью (%2), и непрочитанное было бы потеряно</translation>
     </message>
+    <message>
+        <source>File saved successfully!</source>
+        <translation>Файл успешно сохранён!</translation>
+    </message>
+    <message>
+        <source>Failed to write file!<byte value="xd"/>
+Error: %1</source>
+        <translation>Не удалось записать файл!<byte value="xd"/>
+Ошибка: %1</translation>
+    </message>
+    <message>
+        <source>Date the report was uploaded:</source>
+        <translation>Дата выгрузки отчёта:</translation>
+    </message>
+    <message>
+        <source>Device developer:</source>
+        <translation>Производитель устройства:</translation>
+    </message>
+    <message>
+        <source>Device model:</source>
+        <translation>Модель устройства:</translation>
+    </message>
+    <message>
+        <source>Serial number:</source>
+        <translation>Серийный номер:</translation>
+    </message>
+    <message>
+        <source>Firmware version:</source>
+        <translation>Версия прошивки:</translation>
+    </message>
+    <message>
+        <source>Entries in use:</source>
+        <translation>Используется записей:</translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation>не прочитано</translation>
+    </message>
+    <message>
+        <source>No records available</source>
+        <translation>Записи отсутствуют</translation>
+    </message>
 </context>
 <context>
     <name>QuestionBox</name>
@@ -5951,44 +6029,6 @@ Don&apos;t turn off the device power!</source>
 </context>
 <context>
     <name>Utils</name>
-    <message>
-        <source>File saved successfully!</source>
-        <translation>Файл успешно сохранён!</translation>
-    </message>
-    <message>
-        <source>Failed to write file!<byte value="xd"/>
-Error: %1</source>
-        <translation>Не удалось записать файл!<byte value="xd"/>
-Ошибка: %1</translation>
-    </message>
-    <message>
-        <source>Date the report was uploaded:</source>
-        <translation>Дата выгрузки отчёта:</translation>
-    </message>
-    <message>
-        <source>Entries in use:</source>
-        <translation>Используется записей:</translation>
-    </message>
-    <message>
-        <source>No records available</source>
-        <translation>Записи отсутствуют</translation>
-    </message>
-    <message>
-        <source>Device developer:</source>
-        <translation>Производитель устройства:</translation>
-    </message>
-    <message>
-        <source>Device model:</source>
-        <translation>Модель устройства:</translation>
-    </message>
-    <message>
-        <source>Serial number:</source>
-        <translation>Серийный номер:</translation>
-    </message>
-    <message>
-        <source>Firmware version:</source>
-        <translation>Версия прошивки:</translation>
-    </message>
     <message>
         <source>Quarn DLMS meter configurator</source>
         <translation>Конфигуратор счетчиков Кварн DLMS</translation>

@@ -10,6 +10,7 @@
 #include "DlmsProfileGeneric.h"
 #include "EditorProfileGeneric.h"
 #include "ProfileGenericModel.h"
+#include "QuestionBox.h"
 #include "RegisterAndDataViewModel.h"
 #include "SelectiveAccess.h"
 #include "WidgetProfiles.h"
@@ -253,6 +254,19 @@ void DialogDeviceReport::startReading()
             return;
     }
 
+    m_readings.clear();
+    m_readingOf.clear();
+    m_nextReading = 0;
+    m_linkLost = false;
+    m_closeWhenFinished = false;
+    for (const auto& section : qAsConst(chosen)) {
+        for (const Dictionary::Object& object : section.second) {
+            Reading reading;
+            reading.name = core->dictionaryHelper()->objectName(object.logicalName);
+            m_readings << reading;
+        }
+    }
+
     form->progressBar->setMaximum(total);
     // Nothing to read: the run is over at once rather than waiting for Cancel.
     if (total == 0) {
@@ -282,6 +296,7 @@ void DialogDeviceReport::readSection(const QString& title, const QList<Dictionar
         for (const Dictionary::Object& object : objects) {
             if (cancelled)
                 return;
+            nextReading();
             skipObject(object, 2, tr("objects of class id %1 are not read").arg(object.classId));
         }
         break;
@@ -300,11 +315,21 @@ void DialogDeviceReport::readValueSection(const QString& title, const QList<Dict
         const int held = model->objects().size();
         if (object.classId == dataClass || object.classId == registerClass)
             model->addValue(object.logicalName);
-        if (model->objects().size() == held)
+        if (model->objects().size() == held) {
+            nextReading();
             skipObject(object, 2, tr("objects of class id %1 are not read").arg(object.classId));
+            continue;
+        }
+        const int reading = nextReading(model->objects().constLast());
+        m_readings[reading].table = tables.size() - 1;
     }
     const QList<DlmsData*> proxies = model->objects();
     for (DlmsData* proxy : proxies) {
+        const int reading = m_readingOf.value(proxy, -1);
+        connect(proxy, &IDlmsBaseObject::readSuccess, this, [this, run, reading](ushort attr) {
+            if (attr == 2 && m_run == run && reading >= 0 && reading < m_readings.size())
+                m_readings[reading].valueRead = true;
+        });
         connect(proxy, &IDlmsBaseObject::readinessChange, this, &DialogDeviceReport::processSucceedPolling);
         connect(proxy, &IDlmsBaseObject::readFail, this, &DialogDeviceReport::onReadFail);
         connect(proxy, &IDlmsBaseObject::readException, this, &DialogDeviceReport::onReadException);
@@ -312,6 +337,9 @@ void DialogDeviceReport::readValueSection(const QString& title, const QList<Dict
     for (DlmsData* proxy : proxies) {
         if (!isRunning(run))
             return;
+        const int reading = m_readingOf.value(proxy, -1);
+        if (reading >= 0)
+            m_readings[reading].started = true;
         if (!proxy->readValue())
             skipObject(proxy->object()->description(), 2, tr("the request was not sent"));
     }
@@ -325,6 +353,7 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
         if (!isRunning(run))
             return;
         if (object.classId != profileClass) {
+            nextReading();
             skipObject(object, 2, tr("objects of class id %1 are not read").arg(object.classId));
             continue;
         }
@@ -332,6 +361,27 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
         const auto profile = QSharedPointer<DlmsProfileGeneric>::create(DlmsObject(object, core));
         tables.append(Utils::ReportTable{core->dictionaryHelper()->objectName(name),
                                          QSharedPointer<ProfileGenericModel>::create(core, profile)});
+        const int reading = nextReading(profile.data());
+        m_readings[reading].table = tables.size() - 1;
+        m_readings[reading].started = true;
+        // Every GET of the buffer ends in one of these, in the order asked.
+        connect(profile.data(), &IDlmsBaseObject::readSuccess, this, [this, run, reading](ushort attr) {
+            if (attr == 2 && m_run == run)
+                onBufferAnswer(reading, true);
+        });
+        connect(profile.data(), &IDlmsBaseObject::readFail, this, [this, run, reading](ushort attr, uchar) {
+            if (attr == 2 && m_run == run)
+                onBufferAnswer(reading, false);
+        });
+        connect(profile.data(), &IDlmsBaseObject::readException, this,
+                [this, run, reading](ushort attr, DLMS::Error) {
+                    if (attr == 2 && m_run == run)
+                        onBufferAnswer(reading, false);
+                });
+        connect(profile.data(), &IDlmsBaseObject::parseError, this, [this, run, reading](ushort attr) {
+            if (attr == 2 && m_run == run)
+                onBufferAnswer(reading, false);
+        });
         connect(profile.data(), &IDlmsBaseObject::readFail, this, &DialogDeviceReport::onReadFail);
         connect(profile.data(), &IDlmsBaseObject::readException, this, &DialogDeviceReport::onReadException);
         connect(profile.data(), &IDlmsBaseObject::parseError, this,
@@ -343,8 +393,13 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
         if (!isRunning(run))
             return;
         const quint32 entries = profile->entriesInUse();
+        m_readings[reading].countRead = counted;
         const bool byNumber = form->radioButtonNumberEntries->isChecked();
         const int wanted = form->spinBox->value();
+        if (counted && entries > 0 && !(byNumber && wanted < 1)) {
+            m_readings[reading].planFirst = byNumber && quint32(wanted) < entries ? entries - quint32(wanted) + 1 : 1;
+            m_readings[reading].planLast = entries;
+        }
         // Without its columns a buffer cannot be shown: a collection that
         // does not describe them has them read first, as the profile editor does.
         if (counted && entries > 0 && profile->captureObjects().isEmpty()) {
@@ -372,13 +427,19 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
                 done = std::min<quint64>(done + quint64(blockSize), entries);
                 if (!profile->readBuffer(DLMS::entryDescriptor(quint32(from), quint32(done), 1, 0), 2, false)) {
                     refused = true;
+                    m_readings[reading].lost << qMakePair(quint32(from), entries);
+                    m_readings[reading].asked = entries;
                     break;
                 }
+                m_readings[reading].waiting << qMakePair(quint32(from), quint32(done));
+                m_readings[reading].asked = quint32(done);
                 queued = true;
             } while (done < entries && isRunning(run));
         } else {
             queued = profile->readBuffer(DLMS::Variant(), 0, false);
             refused = !queued;
+            (queued ? m_readings[reading].waiting : m_readings[reading].lost) << qMakePair(quint32(1), entries);
+            m_readings[reading].asked = entries;
         }
         if (refused)
             addErrorLine(name, 2, tr("the request was not sent"));
@@ -408,8 +469,10 @@ void DialogDeviceReport::processSucceedPolling(bool state)
         return;
     form->progressBar->setValue(form->progressBar->value() + 1);
     if (form->progressBar->value() == form->progressBar->maximum()) {
-        saveReport();
+        finishRun();
         stopReading();
+        if (m_closeWhenFinished)
+            close();
     }
 }
 
@@ -430,6 +493,8 @@ void DialogDeviceReport::onReadException(ushort attr, DLMS::Error err)
     const auto* proxy = qobject_cast<const IDlmsBaseObject*>(sender());
     if (!proxy || m_failed.contains(proxy))
         return;
+    if (m_running)
+        m_linkLost = true;
     m_failed.insert(proxy);
     addErrorLine(proxy->object()->logicalName(), quint8(attr), DLMS::errorString(err));
 }
@@ -487,6 +552,8 @@ void DialogDeviceReport::onDataExchange(DLMS::Error error)
     QString description = DLMS::errorString(error);
     if (description == QString::number(int(error)))
         description.clear();
+    if (m_running)
+        m_linkLost = true;
     errors << tr(linkErrorLine).arg(QString::number(int(error)), description);
 }
 
@@ -494,6 +561,114 @@ void DialogDeviceReport::onReadyChanged(bool ready)
 {
     if (ready)
         return;
+    // The question or the save dialog is open: the dialog closes after them.
+    if (m_finishing) {
+        m_closeWhenFinished = true;
+        return;
+    }
+    if (m_running) {
+        m_linkLost = true;
+        finishRun();
+    }
     stopReading();
     close();
+}
+
+int DialogDeviceReport::nextReading(const QObject* proxy)
+{
+    const int reading = m_nextReading++;
+    // The list is made from the same selection as the reads, so this only guards.
+    if (reading >= m_readings.size())
+        m_readings.resize(reading + 1);
+    if (proxy)
+        m_readingOf.insert(proxy, reading);
+    return reading;
+}
+
+void DialogDeviceReport::onBufferAnswer(int reading, bool received)
+{
+    if (reading < 0 || reading >= m_readings.size() || m_readings[reading].waiting.isEmpty())
+        return;
+    const QPair<quint32, quint32> block = m_readings[reading].waiting.takeFirst();
+    if (!received)
+        m_readings[reading].lost << block;
+}
+
+QStringList DialogDeviceReport::markMissing()
+{
+    QStringList missing;
+    for (const Reading& reading : qAsConst(m_readings)) {
+        Utils::ReportTable* table =
+            reading.table >= 0 && reading.table < tables.size() ? &tables[reading.table] : nullptr;
+        const bool profile = table && qobject_cast<const ProfileGenericModel*>(table->model.data());
+        if (!table || !reading.started) {
+            missing << tr("%1: not read").arg(reading.name);
+        } else if (!profile) {
+            if (reading.valueRead)
+                continue;
+            missing << tr("%1: not read").arg(reading.name);
+            table->missing << tr("Not read: %1").arg(reading.name);
+        } else if (!reading.countRead) {
+            missing << tr("%1: not read").arg(reading.name);
+            table->entriesInUseRead = false;
+            table->missing << tr("The records were not read.");
+        } else {
+            // Blocks not answered or never asked for (a run cut short) are missing as well.
+            QVector<QPair<quint32, quint32>> blocks = reading.lost + reading.waiting;
+            if (reading.asked < reading.planLast)
+                blocks << qMakePair(std::max(reading.asked + 1, reading.planFirst), reading.planLast);
+            std::sort(blocks.begin(), blocks.end());
+            QVector<QPair<quint32, quint32>> ranges;
+            for (const auto& block : qAsConst(blocks)) {
+                if (!ranges.isEmpty() && quint64(ranges.last().second) + 1 >= block.first)
+                    ranges.last().second = std::max(ranges.last().second, block.second);
+                else
+                    ranges << block;
+            }
+            for (const auto& range : qAsConst(ranges)) {
+                missing << tr("%1: entries %2 to %3 not read").arg(reading.name).arg(range.first).arg(range.second);
+                table->missing << tr("Entries %1 to %2 were not read.").arg(range.first).arg(range.second);
+            }
+        }
+    }
+    return missing;
+}
+
+void DialogDeviceReport::finishRun()
+{
+    m_finishing = true;
+    // Answers still on their way must not change the tables the question
+    // describes: what was read so far is what is saved.
+    cancelled = true;
+    cancelOwnRequests();
+    const QVector<Utils::ReportTable> held = tables;
+    for (const Utils::ReportTable& table : held) {
+        if (const auto* values = qobject_cast<const RegisterAndDataViewModel*>(table.model.data())) {
+            for (DlmsData* proxy : values->objects())
+                proxy->blockSignals(true);
+        } else if (const auto* profile = qobject_cast<const ProfileGenericModel*>(table.model.data())) {
+            if (profile->profile())
+                profile->profile()->blockSignals(true);
+        }
+    }
+    const QStringList missing = markMissing();
+    if (missing.isEmpty()) {
+        saveReport();
+    } else {
+        const bool anythingRead = std::any_of(m_readings.cbegin(), m_readings.cend(), [](const Reading& reading) {
+            return reading.valueRead || reading.countRead;
+        });
+        // The reasons first, then what they cost; the file only on the engineer's word.
+        showErrors();
+        if (anythingRead) {
+            const QString text =
+                (m_linkLost ? tr("The connection to the meter was lost: the report is incomplete.")
+                            : tr("The report is incomplete."))
+                + QStringLiteral("\n\n") + tr("Not read:") + QStringLiteral("\n    • ")
+                + missing.join(QStringLiteral("\n    • ")) + QStringLiteral("\n\n") + tr("Save what was read?");
+            if (askYesNo(this, text))
+                saveReport();
+        }
+    }
+    m_finishing = false;
 }

@@ -5,6 +5,7 @@
 #include "ReportExport.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -66,6 +67,31 @@ private:
     void addErrorLine(const DLMS::Obis& name, quint8 attr, const QString& reason);
     void cancelOwnRequests();
 
+    // What a run got of one selected object, for the list of what is missing.
+    struct Reading {
+        QString name;
+        int table = -1;         // its table, -1 while it has none
+        bool started = false;   // its requests were made
+        bool countRead = false; // a profile's entries in use came
+        bool valueRead = false; // a value object's value came
+        // A profile's blocks (first and last entry) asked for, in the order
+        // of their answers, and those that did not come.
+        QVector<QPair<quint32, quint32>> waiting;
+        QVector<QPair<quint32, quint32>> lost;
+        // The entries a profile is to be read from and to, once its count
+        // is known, and the last entry a block was asked for (or lost) so far.
+        quint32 planFirst = 0;
+        quint32 planLast = 0;
+        quint32 asked = 0;
+    };
+    // The next selected object in reading order, and the proxy that reads it.
+    int nextReading(const QObject* proxy = nullptr);
+    void onBufferAnswer(int reading, bool received);
+    // Ends a run that read something: what is missing is marked in the
+    // tables and named in a question, and only a Yes saves then.
+    void finishRun();
+    QStringList markMissing();
+
     Ui_DialogDeviceReport* form;
     DlmsApp::Core* core;
     QVector<Utils::ReportTable> tables;
@@ -79,4 +105,11 @@ private:
     // Numbers the runs: a run waiting inside a synchronous read must not
     // take a later run for its own.
     quint64 m_run = 0;
+    QVector<Reading> m_readings;
+    int m_nextReading = 0;
+    QHash<const QObject*, int> m_readingOf;
+    // A failed exchange or the loss of readiness during the run.
+    bool m_linkLost = false;
+    bool m_finishing = false;
+    bool m_closeWhenFinished = false;
 };

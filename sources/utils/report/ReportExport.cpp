@@ -10,17 +10,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+// Every text is looked up in "QObject" with its literal at the call: only so
+// do the translation tools file it where it is looked up.
 namespace Utils {
 
 namespace {
 
 const QString extension = QStringLiteral("xlsx");
 const QString filter = QStringLiteral("Excel (*.xlsx)");
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
 
 QString today()
 {
@@ -36,9 +33,11 @@ QString chooseTarget(const QString& proposed, QWidget* parent)
 void showOutcome(int result, QWidget* parent)
 {
     if (result == 0)
-        QMessageBox::information(parent, applicationTitle(), tr("File saved successfully!"));
+        QMessageBox::information(parent, applicationTitle(),
+                                 QCoreApplication::translate("QObject", "File saved successfully!"));
     else
-        QMessageBox::critical(parent, applicationTitle(), tr("Failed to write file!\r\nError: %1").arg(result));
+        QMessageBox::critical(parent, applicationTitle(),
+                              QCoreApplication::translate("QObject", "Failed to write file!\r\nError: %1").arg(result));
 }
 
 } // namespace
@@ -57,7 +56,8 @@ QString reportFileNamePart(QString text)
 void writeReportDate(ExcelBook& book)
 {
     book.skipRows(1);
-    book.write(tr("Date the report was uploaded:"), book.currentRow(), 0, nullptr);
+    book.write(QCoreApplication::translate("QObject", "Date the report was uploaded:"), book.currentRow(), 0,
+               nullptr);
     book.write(today(), book.currentRow(), 1, nullptr);
 }
 
@@ -80,11 +80,11 @@ void saveDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables, 
     ExcelBook book(path, sheetName);
     const QString rows[][2] = {
         {sheetName, QString()},
-        {tr("Date the report was uploaded:"), today()},
-        {tr("Device developer:"), developer},
-        {tr("Device model:"), model},
-        {tr("Serial number:"), serial},
-        {tr("Firmware version:"), firmware},
+        {QCoreApplication::translate("QObject", "Date the report was uploaded:"), today()},
+        {QCoreApplication::translate("QObject", "Device developer:"), developer},
+        {QCoreApplication::translate("QObject", "Device model:"), model},
+        {QCoreApplication::translate("QObject", "Serial number:"), serial},
+        {QCoreApplication::translate("QObject", "Firmware version:"), firmware},
     };
     int row = 0;
     for (const auto& label : rows) {
@@ -122,17 +122,25 @@ void saveReportWorkbook(const QVector<ReportTable>& tables, QString name, QWidge
         book.write(table.title, 0, 0, nullptr);
         writeReportDate(book);
         QAbstractTableModel* model = table.model.data();
+        int row = 2;
         if (const auto* profile = dynamic_cast<const ProfileEntries*>(model)) {
-            book.write(tr("Entries in use:"), 2, 0, nullptr);
-            book.write(profile->entriesInUse(), 2, 1, nullptr);
-            book.setCurrentRow(4);
-        } else {
-            book.setCurrentRow(3);
+            book.write(QCoreApplication::translate("QObject", "Entries in use:"), row, 0, nullptr);
+            // A count never read is no count of 0.
+            if (table.entriesInUseRead)
+                book.write(profile->entriesInUse(), row, 1, nullptr);
+            else
+                book.write(QCoreApplication::translate("QObject", "not read"), row, 1, nullptr);
+            ++row;
         }
+        for (const QString& line : table.missing)
+            book.write(line, row++, 0, nullptr);
+        book.setCurrentRow(row + 1);
         book.writeModel(model);
-        if (!model || model->rowCount() == 0) {
+        // A table that lacks what was not read says so above it instead.
+        if ((!model || model->rowCount() == 0) && table.missing.isEmpty()) {
             const int columns = model ? model->columnCount() : 0;
-            book.writeSpan(tr("No records available"), book.currentRow(), 0, columns, nullptr);
+            book.writeSpan(QCoreApplication::translate("QObject", "No records available"), book.currentRow(), 0,
+                           columns, nullptr);
         }
     }
     showOutcome(book.save(), parent);

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QAbstractItemModel;
@@ -20,8 +21,20 @@ class ExcelBook;
 
 // One sheet of a report workbook: the title names the sheet.
 struct ReportTable {
+    ReportTable() = default;
+    ReportTable(const QString& title, const QSharedPointer<QAbstractTableModel>& model)
+        : title(title)
+        , model(model)
+    {
+    }
+
     QString title;
     QSharedPointer<QAbstractTableModel> model;
+    // What the table lacks because it was not read, one line each, written
+    // above it; empty for a table read whole.
+    QStringList missing;
+    // False when a profile table's entries in use were not read.
+    bool entriesInUseRead = true;
 };
 
 // Asks for the target and writes one sheet: sheetName, the upload date and the
@@ -35,8 +48,8 @@ void saveModelReport(QAbstractItemModel* model, const QString& name, const QStri
                      DlmsApp::Core* core, QWidget* parent);
 
 // Asks for the target, writes one sheet per table (title, date, "Entries in
-// use:" for profile tables, the table or "No records available"), saves and
-// shows the outcome. name is the complete base of the proposed file name.
+// use:" for profile tables, what is missing, the table or "No records
+// available"), saves and shows the outcome. name is the complete base of the proposed file name.
 void saveReportWorkbook(const QVector<ReportTable>& tables, QString name, QWidget* parent);
 
 // A part of a proposed file name, cleaned so that it cannot reach another

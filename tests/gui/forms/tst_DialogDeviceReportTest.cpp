@@ -9,6 +9,7 @@
 #include "XlsxDump.h"
 #include "editors/EditorMeter.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +24,7 @@ namespace {
 
 const DLMS::Obis reportProfile(QStringLiteral("1.0.99.1.0.255"));
 const DLMS::Obis reportJournal(QStringLiteral("0.0.99.98.0.255"));
+const DLMS::Obis reportSecondJournal(QStringLiteral("0.0.99.98.1.255"));
 const DLMS::Obis reportCounter(QStringLiteral("0.0.96.128.42.255"));
 const DLMS::Obis reportOperatingTime(QStringLiteral("0.0.96.8.0.255"));
 const QString reportPowerSlices = QStringLiteral("Power slices");
@@ -41,6 +43,30 @@ void addReportProfile(SimDlmsServer& server, const DLMS::Obis& name, int entries
 
 using ReportReads = QList<QPair<int, int>>;
 
+// Every box in turn, whatever comes: the file dialog saves to path, a question
+// is answered Yes or No, any other box OK.
+TestSupport::ModalAnswerer::Answer answerEach(const QString& path, bool yes)
+{
+    return [path, yes](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (qobject_cast<QFileDialog*>(modal))
+            TestSupport::ModalAnswerer::saveAs(path)(modal);
+        else if (box && box->button(QMessageBox::Yes))
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        else
+            TestSupport::ModalAnswerer::clickOk()(modal);
+    };
+}
+
+// The texts of every non-empty cell of one sheet.
+QStringList sheetTexts(const TestSupport::XlsxDump& dump, int sheet)
+{
+    QStringList texts;
+    for (const QString& ref : dump.cellRefs(sheet))
+        texts << dump.cell(sheet, ref).toString();
+    return texts;
+}
+
 // The (from, to) of each buffer read of the object; (0, 0) for a read without selection.
 ReportReads reportBufferReads(SimDlmsServer& server, const DLMS::Obis& name)
 {
@@ -56,6 +82,15 @@ ReportReads reportBufferReads(SimDlmsServer& server, const DLMS::Obis& name)
         reads << qMakePair(int(e.at(0).toInt()), int(e.at(1).toInt()));
     }
     return reads;
+}
+
+// Column B from the Excel row given down to the first empty cell.
+QStringList columnB(const TestSupport::XlsxDump& dump, int sheet, int firstRow)
+{
+    QStringList values;
+    for (int row = firstRow; dump.cell(sheet, QStringLiteral("B%1").arg(row)).isValid(); ++row)
+        values << dump.cell(sheet, QStringLiteral("B%1").arg(row)).toString();
+    return values;
 }
 
 } // namespace
@@ -277,6 +312,150 @@ private slots:
         QCOMPARE(found, sections);
     }
 
+    // What the meter refused or a lost link kept back: before anything is
+    // saved a question names it, and only Yes saves; the workbook marks it,
+    // and nothing not read shows as 0 or as "No records available".
+    void incompleteReportSaysWhatIsMissing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("firstNote");      // A4 of the first journal's sheet; empty: read whole
+        QTest::addColumn<QVariant>("secondCount");   // B3 of the second journal's sheet
+        QTest::addColumn<QString>("secondNote");     // A4 of that sheet
+        QTest::addColumn<QStringList>("secondRows"); // its counter values
+        const QString incomplete = QStringLiteral("The report is incomplete.");
+        const QString lost = QStringLiteral("The connection to the meter was lost: the report is incomplete.");
+        const QString notRead = QStringLiteral("Journal 1: not read");
+        const QString recordsNotRead = QStringLiteral("The records were not read.");
+        QTest::newRow("count refused") << "count" << true << incomplete + "\n\nNot read:\n    • " + notRead
+                                       << QString() << QVariant(QStringLiteral("not read")) << recordsNotRead
+                                       << QStringList();
+        QTest::newRow("middle block refused")
+            << "block" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 6 to 10 not read"
+            << QString() << QVariant(12.0) << QStringLiteral("Entries 6 to 10 were not read.")
+            << QStringList{"1001", "1002", "1003", "1004", "1005", "1011", "1012"};
+        QTest::newRow("link lost") << "link" << true << lost + "\n\nNot read:\n    • " + notRead
+                                   << QString() << QVariant(QStringLiteral("not read")) << recordsNotRead
+                                   << QStringList();
+        QTest::newRow("link lost, not saved") << "link" << false << lost + "\n\nNot read:\n    • " + notRead
+                                              << QString() << QVariant() << QString() << QStringList();
+        // Lost before the first journal's records were asked for: they are
+        // missing, not "No records available".
+        QTest::newRow("link lost within a journal")
+            << "early" << true
+            << lost + "\n\nNot read:\n    • Journal 0: entries 1 to 4 not read\n    • " + notRead
+            << QStringLiteral("Entries 1 to 4 were not read.") << QVariant(QStringLiteral("not read"))
+            << recordsNotRead << QStringList();
+    }
+    void incompleteReportSaysWhatIsMissing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        QFETCH(QString, firstNote);
+        QFETCH(QVariant, secondCount);
+        QFETCH(QString, secondNote);
+        QFETCH(QStringList, secondRows);
+        addReportProfile(m().server(), reportJournal, 4);
+        addReportProfile(m().server(), reportSecondJournal, 12);
+        if (fault == QLatin1String("count")) {
+            m().server().refuseRead(reportSecondJournal, 7, 3);
+        } else if (fault == QLatin1String("block")) {
+            const DLMS::Variant buffer = m().server().value(reportSecondJournal, 2);
+            // The first call counts the entries, the second answers the first block.
+            auto calls = QSharedPointer<int>::create(0);
+            m().server().setReader(reportSecondJournal, 2, [this, buffer, calls] {
+                if (++*calls == 2)
+                    m().server().refuseRead(reportSecondJournal, 2, 3, 1);
+                return buffer;
+            });
+        } else {
+            // The first journal is answered; the second one's count never is,
+            // and the line drops while it waits. The first call counts the
+            // entries: early, what follows the count goes unanswered.
+            const DLMS::Variant buffer = m().server().value(reportJournal, 2);
+            auto calls = QSharedPointer<int>::create(0);
+            m().server().setReader(reportJournal, 2, [this, buffer, calls, fault] {
+                if (++*calls == (fault == QLatin1String("early") ? 1 : 2)) {
+                    m().server().queueSilence();
+                    QTimer::singleShot(300, &m().meter(), [this] { m().meter().closeConnection(); });
+                }
+                return buffer;
+            });
+        }
+        QVERIFY(m().connect());
+        m().setObjectName(reportJournal, QStringLiteral("Journal 0"));
+        m().setObjectName(reportSecondJournal, QStringLiteral("Journal 1"));
+        choose(true, 5);
+        section(reportMetrological)->setCheckState(0, Qt::Checked);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        for (int i = 0; i < 5; ++i)
+            m().boxes.expect(answerEach(QStringLiteral("incomplete.xlsx"), yes));
+        button("startReportPushButton")->click();
+
+        const auto index = [this](const std::function<bool(const TestSupport::ModalSeen&)>& test) {
+            const QVector<TestSupport::ModalSeen>& seen = m().boxes.seen();
+            for (int i = 0; i < seen.size(); ++i) {
+                if (test(seen.at(i)))
+                    return i;
+            }
+            return -1;
+        };
+        const auto asked = [&question](const TestSupport::ModalSeen& seen) {
+            return seen.text == question + QStringLiteral("\n\nSave what was read?");
+        };
+        const auto fileDialog = [](const TestSupport::ModalSeen& seen) {
+            return seen.className == QLatin1String("QFileDialog");
+        };
+        const auto saved = [](const TestSupport::ModalSeen& seen) {
+            return seen.icon == int(QMessageBox::Information);
+        };
+        const auto texts = [this] {
+            QStringList texts;
+            for (const TestSupport::ModalSeen& seen : m().boxes.seen())
+                texts << seen.text;
+            return texts.join(QStringLiteral("\n---\n"));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(index(asked) > 0 && (!yes || index(saved) > 0), qPrintable(texts()), 30000);
+        QTRY_VERIFY(!dialog().isVisible() || button("startReportPushButton")->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(m().boxes.unexpected(), 0);
+        if (!yes) {
+            QCOMPARE(index(fileDialog), -1);
+            QVERIFY(!QFile::exists(QStringLiteral("incomplete.xlsx")));
+            return;
+        }
+        QVERIFY(index(asked) < index(fileDialog));
+        QVERIFY(index(fileDialog) < index(saved));
+
+        TestSupport::XlsxDump dump(QStringLiteral("incomplete.xlsx"));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        // A journal the run did not reach may have no sheet: the question named it.
+        QStringList sheets{reportGeneral, QStringLiteral("Journal 0"), QStringLiteral("Journal 1")};
+        if (fault != QLatin1String("count") && fault != QLatin1String("block") && dump.sheetCount() == 2)
+            sheets.removeLast();
+        QCOMPARE(dump.sheetNames(), sheets);
+        QCOMPARE(dump.cell(1, QStringLiteral("B3")), QVariant(4.0));
+        if (firstNote.isEmpty()) {
+            QCOMPARE(columnB(dump, 1, 6), QStringList({"1001", "1002", "1003", "1004"}));
+        } else {
+            QCOMPARE(dump.cell(1, QStringLiteral("A4")), QVariant(firstNote));
+            QCOMPARE(columnB(dump, 1, 7), QStringList());
+            QVERIFY(!sheetTexts(dump, 1).contains(QStringLiteral("No records available")));
+        }
+        if (sheets.size() == 2)
+            return;
+        // The other one says what it lacks, with its header two rows below.
+        QCOMPARE(dump.cell(2, QStringLiteral("A3")), QVariant(QStringLiteral("Entries in use:")));
+        QCOMPARE(dump.cell(2, QStringLiteral("B3")), secondCount);
+        QCOMPARE(dump.cell(2, QStringLiteral("A4")), QVariant(secondNote));
+        QCOMPARE(dump.cell(2, QStringLiteral("A5")), QVariant());
+        QVERIFY(dump.cell(2, QStringLiteral("A6")).isValid());
+        QCOMPARE(columnB(dump, 2, 7), secondRows);
+        QVERIFY(!sheetTexts(dump, 2).contains(QStringLiteral("No records available")));
+    }
+
     // Cancel closes the dialog while no run goes on; nothing is read.
     void cancelClosesAnIdleDialog()
     {
@@ -336,7 +515,8 @@ private slots:
         QCOMPARE(queued(), 0);
     }
 
-    // Refusals of the meter: one box, at the end, after the save.
+    // Refusals of the meter: one box, at the end, before the question that
+    // names what is missing and the save.
     void errorsListedOnceAtTheEnd()
     {
         addReportProfile(m().server(), reportProfile, 12);
@@ -349,16 +529,19 @@ private slots:
         section(reportPowerSlices)->setCheckState(0, Qt::Checked);
         section(reportMetrological)->setCheckState(0, Qt::Checked);
         m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
-        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(QStringLiteral("errors.xlsx")));
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(QStringLiteral("errors.xlsx")));
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
         button("startReportPushButton")->click();
         QVERIFY(idle());
-        QTRY_COMPARE(m().boxes.seen().size(), 4);
+        QTRY_COMPARE(m().boxes.seen().size(), 5);
         QCOMPARE(m().boxes.unexpected(), 0);
-        QCOMPARE(m().boxes.seen().at(1).className, QStringLiteral("QFileDialog"));
         QCOMPARE(warnings(), 1);
-        QCOMPARE(m().boxes.seen().at(3).icon, int(QMessageBox::Warning));
+        QCOMPARE(m().boxes.seen().at(1).icon, int(QMessageBox::Warning));
+        QCOMPARE(m().boxes.seen().at(2).icon, int(QMessageBox::Question));
+        QCOMPARE(m().boxes.seen().at(3).className, QStringLiteral("QFileDialog"));
+        QCOMPARE(m().boxes.seen().at(4).icon, int(QMessageBox::Information));
         const QString text = warningText();
         QVERIFY2(text.startsWith(QStringLiteral("Errors occurred while exchanging data with the metering device")),
                  qPrintable(text));
@@ -368,7 +551,9 @@ private slots:
 
         TestSupport::XlsxDump dump(QStringLiteral("errors.xlsx"));
         QVERIFY2(dump.isValid(), qPrintable(dump.error()));
-        QCOMPARE(dump.cell(2, QStringLiteral("A6")), QVariant(QStringLiteral("No records available")));
+        QCOMPARE(dump.cell(0, QStringLiteral("A3")), QVariant(QStringLiteral("Not read: Serial")));
+        QCOMPARE(dump.cell(2, QStringLiteral("A4")), QVariant(QStringLiteral("Entries 1 to 4 were not read.")));
+        QVERIFY(!sheetTexts(dump, 2).contains(QStringLiteral("No records available")));
     }
 
     // The line is lost in the middle of a profile: the failed exchange is
@@ -438,8 +623,10 @@ private slots:
         if (how == QLatin1String("cancel"))
             button("cancelReportPushButton")->click();
         else if (how == QLatin1String("ready"))
+            m().boxes.expect(TestSupport::ModalAnswerer::cancel()); // save what was read?
+        if (how == QLatin1String("ready"))
             m().setReady(false);
-        else
+        else if (how == QLatin1String("close"))
             dialog().close();
 
         QTRY_COMPARE(otherRead.count(), 1);
@@ -511,8 +698,9 @@ private slots:
             m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
         }
         if (!line.isEmpty()) {
-            m().boxes.expect(TestSupport::ModalAnswerer::saveAs(QStringLiteral("ends.xlsx")));
             m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+            m().boxes.expect(TestSupport::ModalAnswerer::saveAs(QStringLiteral("ends.xlsx")));
             m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
         }
         button("startReportPushButton")->click();
@@ -526,13 +714,15 @@ private slots:
         }
         QTRY_VERIFY(warnings() == 1);
         QVERIFY2(warningText().count(line) == 1, qPrintable(warningText()));
+        QTRY_COMPARE(m().boxes.pending(), 0);
         QCOMPARE(m().boxes.unexpected(), 0);
         QCOMPARE(queued(), 0);
         if (setup == QLatin1String("entries")) {
-            // The profile keeps its empty sheet.
+            // The profile keeps its sheet, marked as not read.
             TestSupport::XlsxDump dump(QStringLiteral("ends.xlsx"));
             QVERIFY2(dump.isValid(), qPrintable(dump.error()));
-            QCOMPARE(dump.cell(1, QStringLiteral("A6")), QVariant(QStringLiteral("No records available")));
+            QCOMPARE(dump.cell(1, QStringLiteral("B3")), QVariant(QStringLiteral("not read")));
+            QVERIFY(!sheetTexts(dump, 1).contains(QStringLiteral("No records available")));
         }
     }
 };

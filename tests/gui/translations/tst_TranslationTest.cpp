@@ -1,16 +1,22 @@
 #include "AppSettings.h"
 #include "DialogSettings.h"
 #include "GuiFixture.h"
+#include "ModalAnswerer.h"
+#include "ProfileEntries.h"
+#include "ReportExport.h"
 #include "SettingInterface.h"
 #include "TestMain.h"
 #include "TestPaths.h"
+#include "XlsxDump.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -94,6 +100,36 @@ QStringList placeholders(const QString& text)
 }
 
 const QString committedTs = TestSupport::sourceDir() + QStringLiteral("/resources/translations/QtLanguage_ru.ts");
+
+// A C++ string literal (adjacent pieces joined) as the text it stands for.
+QString unquote(const QString& literal)
+{
+    static const QRegularExpression piece(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    QString text;
+    for (auto match = piece.globalMatch(literal); match.hasNext();) {
+        const QString raw = match.next().captured(1);
+        for (int i = 0; i < raw.size(); ++i) {
+            if (raw.at(i) != QLatin1Char('\\') || i + 1 == raw.size()) {
+                text += raw.at(i);
+                continue;
+            }
+            const QChar c = raw.at(++i);
+            text += c == QLatin1Char('n') ? QChar('\n') : c == QLatin1Char('r') ? QChar('\r')
+                  : c == QLatin1Char('t') ? QChar('\t') : c;
+        }
+    }
+    return text;
+}
+
+// An empty profile table whose profile reports 7 entries in use.
+class EmptyProfile : public QAbstractTableModel, public Utils::ProfileEntries
+{
+public:
+    int rowCount(const QModelIndex& = {}) const override { return 0; }
+    int columnCount(const QModelIndex& = {}) const override { return 2; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+    quint32 entriesInUse() const override { return 7; }
+};
 
 } // namespace
 
@@ -227,6 +263,129 @@ private slots:
         for (const Message& message : committed) {
             QVERIFY2(placeholders(message.source) == placeholders(message.translation),
                      qPrintable(message.context + ": " + message.source));
+        }
+    }
+
+    // Every lookup finds its text where the catalogue files it: a helper that
+    // translates in a fixed context must be handed texts of that context. A
+    // helper's literal is filed by the translation tools under the scope of
+    // the call, so a lookup elsewhere stays English.
+    void lookupsMatchTheCatalogue()
+    {
+        QString error;
+        const QList<Message> committed = readTs(committedTs, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QSet<QPair<QString, QString>> filed;
+        QSet<QString> contexts;
+        for (const Message& message : committed) {
+            filed.insert({message.context, message.source});
+            contexts.insert(message.context);
+        }
+
+        static const QRegularExpression wrapper(QStringLiteral(
+            "QString\\s+(\\w+)\\s*\\(\\s*const\\s+char\\s*\\*\\s*(\\w+)\\s*\\)\\s*\\{\\s*"
+            "return\\s+QCoreApplication::translate\\(\\s*\"([^\"]+)\"\\s*,\\s*\\2\\s*\\)"));
+        static const QRegularExpression fixedContext(QStringLiteral("\\btranslate\\(\\s*\"([^\"]+)\"\\s*,"));
+        const QString literal = QStringLiteral("((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)");
+        QStringList wrong;
+        int wrappers = 0;
+        for (const QString& root : {QStringLiteral("sources"), QStringLiteral("dlmslib")}) {
+            QDirIterator files(TestSupport::sourceDir() + QLatin1Char('/') + root, {"*.cpp", "*.h"}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString path = files.next();
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString code = QString::fromUtf8(file.readAll());
+                const QString where = QDir(TestSupport::sourceDir()).relativeFilePath(path) + QStringLiteral(": ");
+                for (auto match = fixedContext.globalMatch(code); match.hasNext();) {
+                    const QString context = match.next().captured(1);
+                    if (!contexts.contains(context))
+                        wrong << where + QStringLiteral("no text of the context ") + context;
+                }
+                for (auto match = wrapper.globalMatch(code); match.hasNext();) {
+                    const QRegularExpressionMatch found = match.next();
+                    const QString name = found.captured(1);
+                    const QString context = found.captured(3);
+                    ++wrappers;
+                    // Literals handed to the helper.
+                    const QRegularExpression literalCall(QStringLiteral("\\b%1\\(\\s*%2").arg(name, literal));
+                    for (auto call = literalCall.globalMatch(code); call.hasNext();) {
+                        const QString text = unquote(call.next().captured(1));
+                        if (!filed.contains({context, text}))
+                            wrong << where + name + QStringLiteral(" looks up \"") + text + QStringLiteral("\" in ")
+                                         + context;
+                    }
+                    // Texts marked for another context, at the call or in a named constant.
+                    const QRegularExpression markedCall(
+                        QStringLiteral("\\b%1\\(\\s*QT_TRANSLATE_NOOP\\(\\s*\"([^\"]+)\"").arg(name));
+                    for (auto call = markedCall.globalMatch(code); call.hasNext();) {
+                        const QString marked = call.next().captured(1);
+                        if (marked != context)
+                            wrong << where + name + QStringLiteral(" looks up a text of ") + marked;
+                    }
+                    const QRegularExpression namedCall(QStringLiteral("\\b%1\\(\\s*(\\w+)\\s*\\)").arg(name));
+                    for (auto call = namedCall.globalMatch(code); call.hasNext();) {
+                        const QString constant = call.next().captured(1);
+                        const QRegularExpression definition(
+                            QStringLiteral("\\b%1\\s*=\\s*QT_TRANSLATE_NOOP\\(\\s*\"([^\"]+)\"").arg(constant));
+                        const QRegularExpressionMatch defined = definition.match(code);
+                        if (defined.hasMatch() && defined.captured(1) != context)
+                            wrong << where + name + QStringLiteral("(") + constant
+                                         + QStringLiteral(") looks up a text of ") + defined.captured(1);
+                    }
+                }
+            }
+        }
+        QVERIFY(wrappers >= 5);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // The exports' own texts, in the Russian program: the identity rows, the
+    // profile rows, what was not read and the outcome.
+    void exportTextsInRussian()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::saveAs(dir.filePath("device.xlsx")));
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        answerer.expect(TestSupport::ModalAnswerer::saveAs(dir.filePath("workbook.xlsx")));
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        QStandardItemModel values(1, 2);
+        Utils::saveDeviceReport({qMakePair(QString(), &values)}, "r", "s", nullptr, nullptr);
+        Utils::ReportTable notRead{"b", QSharedPointer<QAbstractTableModel>(new EmptyProfile)};
+        notRead.entriesInUseRead = false;
+        notRead.missing << "-";
+        Utils::saveReportWorkbook({{"a", QSharedPointer<QAbstractTableModel>(new EmptyProfile)}, notRead}, "w",
+                                  nullptr);
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(answerer.seen().size(), 4);
+        QCOMPARE(answerer.seen().at(1).text, QString("Файл успешно сохранён!"));
+
+        const TestSupport::XlsxDump device(dir.filePath("device.xlsx"));
+        QVERIFY2(device.isValid(), qPrintable(device.error()));
+        const TestSupport::XlsxDump workbook(dir.filePath("workbook.xlsx"));
+        QVERIFY2(workbook.isValid(), qPrintable(workbook.error()));
+        const struct {
+            const TestSupport::XlsxDump& dump;
+            int sheet;
+            const char* cell;
+            const char* russian;
+        } cells[] = {
+            {device, 0, "A2", "Дата выгрузки отчёта:"},
+            {device, 0, "A3", "Производитель устройства:"},
+            {device, 0, "A4", "Модель устройства:"},
+            {device, 0, "A5", "Серийный номер:"},
+            {device, 0, "A6", "Версия прошивки:"},
+            {workbook, 0, "A2", "Дата выгрузки отчёта:"},
+            {workbook, 0, "A3", "Используется записей:"},
+            {workbook, 0, "A6", "Записи отсутствуют"},
+            {workbook, 1, "B3", "не прочитано"},
+        };
+        for (const auto& cell : cells) {
+            QCOMPARE(cell.dump.cell(cell.sheet, QString::fromLatin1(cell.cell)).toString(),
+                     QString::fromUtf8(cell.russian));
         }
     }
 
