@@ -362,6 +362,14 @@
         <source>%0: nothing to write: no value was changed.</source>
         <translation>%0: записывать нечего: ни одно значение не изменено.</translation>
     </message>
+    <message>
+        <source>Read data for export</source>
+        <translation>Прочитайте данные для экспорта</translation>
+    </message>
+    <message>
+        <source>Not read</source>
+        <translation>Не прочитано</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationFactorsModel</name>

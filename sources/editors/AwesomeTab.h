@@ -76,7 +76,14 @@ public:
     virtual void onWriteFail(ushort attr, uchar result);
     virtual void onExecuteFail(ushort method, uchar result);
 
+    // Saves the rows as they stand; with no row (nothing read on this
+    // connection) it saves nothing and says so.
     virtual void exportModel(QAbstractItemModel* model, const QString& name);
+    // An export states only what was read: with nothing read it says so and
+    // answers false.
+    bool mayExport(bool anythingRead);
+    // What an export writes for a value that was not read.
+    static QString notReadText();
 
     // The proxies with outstanding requests.
     bool isBusy() const { return !m_busy.isEmpty(); }
