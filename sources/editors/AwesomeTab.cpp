@@ -346,6 +346,14 @@ QString AwesomeTab::notReadText()
     return tr("Not read");
 }
 
+void AwesomeTab::onReadWithoutValue(IDlmsBaseObject* object, QObject* context,
+                                    const std::function<void(ushort)>& forget)
+{
+    connect(object, &IDlmsBaseObject::readFail, context, [forget](ushort attr) { forget(attr); });
+    connect(object, &IDlmsBaseObject::readException, context, [forget](ushort attr) { forget(attr); });
+    connect(object, &IDlmsBaseObject::parseError, context, [forget](ushort attr) { forget(attr); });
+}
+
 void AwesomeTab::record(const QObject* source, Request request, ushort index, const QString& errorText)
 {
     // Only the objects handed to connectObject say which object failed.

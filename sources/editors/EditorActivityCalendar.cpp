@@ -79,7 +79,7 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     connect(calendar, &DlmsActivityCalendar::updateCalendarName, this, &EditorActivityCalendar::onUpdateCalendarName);
     connect(ui->lineEditCalendarName, &QLineEdit::textEdited, this, [this] { m_nameEntered = true; });
     // A name whose read failed is no longer the meter's.
-    const auto forgetName = [this](ushort attr) {
+    onReadWithoutValue(calendar, this, [this](ushort attr) {
         for (bool active : {true, false}) {
             if (attr == calendarAttribute(NameAttribute, active)) {
                 m_nameRead[active] = false;
@@ -89,10 +89,7 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
                 }
             }
         }
-    };
-    connect(calendar, &IDlmsBaseObject::readFail, this, forgetName);
-    connect(calendar, &IDlmsBaseObject::readException, this, forgetName);
-    connect(calendar, &IDlmsBaseObject::parseError, this, forgetName);
+    });
     connect(calendar, &DlmsActivityCalendar::updateActivationDate, this,
             &EditorActivityCalendar::onUpdateActivationDate);
     connect(ui->pushButtonRead, &QPushButton::clicked, this, &EditorActivityCalendar::readData);

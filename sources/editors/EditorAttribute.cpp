@@ -98,13 +98,10 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
     followReadiness(&m_object);
     // A read that failed leaves no value: the one shown before is no longer
     // what the meter holds, and must not go back to it.
-    const auto forget = [this](ushort attr) {
+    onReadWithoutValue(&m_object, this, [this](ushort attr) {
         if (attr == m_attributeIndex && isActive())
             showNoValue();
-    };
-    connect(&m_object, &IDlmsBaseObject::readFail, this, forget);
-    connect(&m_object, &IDlmsBaseObject::readException, this, forget);
-    connect(&m_object, &IDlmsBaseObject::parseError, this, forget);
+    });
 
     startLife();
 }

@@ -94,9 +94,7 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(proxy, &DlmsProfileGeneric::updateSortObject, this, &EditorProfileGeneric::onUpdateSortObject);
     connect(proxy, &IDlmsBaseObject::readinessChange, this, &EditorProfileGeneric::onReadinessChange);
     connect(proxy, &DlmsProfileGeneric::updateBuffer, this, [this] { m_bufferRead = true; });
-    connect(proxy, &IDlmsBaseObject::readFail, this, [this](ushort attr) { forgetProperty(attr); });
-    connect(proxy, &IDlmsBaseObject::readException, this, [this](ushort attr) { forgetProperty(attr); });
-    connect(proxy, &IDlmsBaseObject::parseError, this, &EditorProfileGeneric::forgetProperty);
+    onReadWithoutValue(proxy, this, [this](ushort attr) { forgetProperty(attr); });
     // Every block ends once, however: rows, a refusal, a failed exchange.
     connect(proxy, &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBlockEnded);
     for (auto failed : {&IDlmsBaseObject::readFail})

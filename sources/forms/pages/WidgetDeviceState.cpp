@@ -202,13 +202,10 @@ void WidgetDeviceState::createRelayGroup(const QString& title)
     for (const auto& source : sources) {
         QLineEdit* edit = m_relayEdits[source.second.second];
         const ushort attribute = source.second.first;
-        const auto forget = [edit, attribute](ushort attr) {
+        onReadWithoutValue(source.first, edit, [edit, attribute](ushort attr) {
             if (attr == attribute)
                 edit->clear();
-        };
-        connect(source.first, &IDlmsBaseObject::readFail, edit, forget);
-        connect(source.first, &IDlmsBaseObject::readException, edit, forget);
-        connect(source.first, &IDlmsBaseObject::parseError, edit, forget);
+        });
     }
 
     auto* form = new QFormLayout;
