@@ -366,6 +366,14 @@
         <source>%0: the dictionary collection gives no read access to %1 (attributes: %2); the page cannot read them.</source>
         <translation>%0: коллекция словарей не даёт доступа на чтение к %1 (атрибуты: %2); страница не может их прочитать.</translation>
     </message>
+    <message>
+        <source>Read data for export</source>
+        <translation>Прочитайте данные для экспорта</translation>
+    </message>
+    <message>
+        <source>Not read</source>
+        <translation>Не прочитано</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationFactorsModel</name>

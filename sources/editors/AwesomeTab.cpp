@@ -330,7 +330,29 @@ QString AwesomeTab::failureText(DLMS::Error error) const
 
 void AwesomeTab::exportModel(QAbstractItemModel* model, const QString& name)
 {
+    if (!mayExport(model && model->rowCount() > 0))
+        return;
     Utils::saveModelReport(model, m_title, name, m_core, this);
+}
+
+bool AwesomeTab::mayExport(bool anythingRead)
+{
+    if (!anythingRead)
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Read data for export"), QMessageBox::Ok);
+    return anythingRead;
+}
+
+QString AwesomeTab::notReadText()
+{
+    return tr("Not read");
+}
+
+void AwesomeTab::onReadWithoutValue(IDlmsBaseObject* object, QObject* context,
+                                    const std::function<void(ushort)>& forget)
+{
+    connect(object, &IDlmsBaseObject::readFail, context, [forget](ushort attr) { forget(attr); });
+    connect(object, &IDlmsBaseObject::readException, context, [forget](ushort attr) { forget(attr); });
+    connect(object, &IDlmsBaseObject::parseError, context, [forget](ushort attr) { forget(attr); });
 }
 
 void AwesomeTab::record(const QObject* source, Request request, ushort index, const QString& errorText)

@@ -10,6 +10,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class AwesomeTab;
 class IDlmsBaseObject;
 class QAbstractItemModel;
@@ -76,7 +78,19 @@ public:
     virtual void onWriteFail(ushort attr, uchar result);
     virtual void onExecuteFail(ushort method, uchar result);
 
+    // Saves the rows as they stand; with no row (nothing read on this
+    // connection) it saves nothing and says so.
     virtual void exportModel(QAbstractItemModel* model, const QString& name);
+    // An export states only what was read: with nothing read it says so and
+    // answers false.
+    bool mayExport(bool anythingRead);
+    // What an export writes for a value that was not read.
+    static QString notReadText();
+    // Calls forget, in the context's thread and life, with the attribute of
+    // every read of the object that ended without a value (refused, failed,
+    // not understood): what was shown of it before is no longer the meter's.
+    static void onReadWithoutValue(IDlmsBaseObject* object, QObject* context,
+                                   const std::function<void(ushort)>& forget);
 
     // The proxies with outstanding requests.
     bool isBusy() const { return !m_busy.isEmpty(); }

@@ -77,6 +77,19 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
         FlowLayout::replace(row);
 
     connect(calendar, &DlmsActivityCalendar::updateCalendarName, this, &EditorActivityCalendar::onUpdateCalendarName);
+    connect(ui->lineEditCalendarName, &QLineEdit::textEdited, this, [this] { m_nameEntered = true; });
+    // A name whose read failed is no longer the meter's.
+    onReadWithoutValue(calendar, this, [this](ushort attr) {
+        for (bool active : {true, false}) {
+            if (attr == calendarAttribute(NameAttribute, active)) {
+                m_nameRead[active] = false;
+                if (active == isActiveChosen()) {
+                    m_nameEntered = false;
+                    ui->lineEditCalendarName->clear();
+                }
+            }
+        }
+    });
     connect(calendar, &DlmsActivityCalendar::updateActivationDate, this,
             &EditorActivityCalendar::onUpdateActivationDate);
     connect(ui->pushButtonRead, &QPushButton::clicked, this, &EditorActivityCalendar::readData);
@@ -255,6 +268,8 @@ void EditorActivityCalendar::clearContent()
 {
     *calendar = DlmsActivityCalendar(DlmsObject(core()));
     m_readActivationDate.reset();
+    m_nameRead[0] = m_nameRead[1] = false;
+    m_nameEntered = false;
     dayModel->clear();
     weekModel->clear();
     seasonModel->clear();
@@ -269,6 +284,7 @@ void EditorActivityCalendar::onCalendarTypeChanged()
     weekModel->setActive(active);
     seasonModel->setActive(active);
     ui->lineEditCalendarName->setText(calendar->calendarName(active));
+    m_nameEntered = false;
     const auto triggers = [this, active](quint16 attribute) {
         return calendar->isWritable(calendarAttribute(attribute, active)) ? QAbstractItemView::DoubleClicked
                                                                           : QAbstractItemView::NoEditTriggers;
@@ -313,6 +329,9 @@ void EditorActivityCalendar::readData()
 
 void EditorActivityCalendar::onUpdateCalendarName(bool active)
 {
+    m_nameRead[active] = true;
+    if (active == isActiveChosen())
+        m_nameEntered = false;
     ui->lineEditCalendarName->setText(calendar->calendarName(active));
 }
 
@@ -496,7 +515,9 @@ void EditorActivityCalendar::onExportClicked()
         return;
     }
     QJsonObject root;
-    root.insert(calendarNameKey, ui->lineEditCalendarName->text());
+    // A name not read (nor entered) is left out: the file claims no name.
+    if (m_nameRead[isActiveChosen()] || m_nameEntered)
+        root.insert(calendarNameKey, ui->lineEditCalendarName->text());
     root.insert(dayProfileKey, days.value(dayProfileKey));
     root.insert(weekProfileKey, weeks.value(weekProfileKey));
     root.insert(seasonProfileKey, seasons.value(seasonProfileKey));
@@ -512,7 +533,8 @@ void EditorActivityCalendar::onImportClicked()
         return;
     const QJsonObject root = document->object();
     bool complete = true;
-    for (const QString& key : {calendarNameKey, dayProfileKey, weekProfileKey, seasonProfileKey})
+    // A file without a name leaves the name field as it is.
+    for (const QString& key : {dayProfileKey, weekProfileKey, seasonProfileKey})
         complete = complete && root.contains(key);
     if (!complete) {
         QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to load json file"), QMessageBox::Ok);
@@ -537,7 +559,10 @@ void EditorActivityCalendar::onImportClicked()
         return;
 
     const bool active = isActiveChosen();
-    ui->lineEditCalendarName->setText(root.value(calendarNameKey).toString());
+    if (root.contains(calendarNameKey)) {
+        ui->lineEditCalendarName->setText(root.value(calendarNameKey).toString());
+        m_nameEntered = true;
+    }
     dayModel->clear();
     weekModel->clear();
     seasonModel->clear();

@@ -58,6 +58,10 @@ private:
     // What the meter last reported for the activation time in this
     // activation; the placeholder writes it back rather than a made-up date.
     std::optional<DLMS::DateTime> m_readActivationDate;
+    // The name field holds a name the meter sent for the chosen calendar, or
+    // one the engineer entered or imported; else an export leaves it out.
+    bool m_nameRead[2] = {false, false};
+    bool m_nameEntered = false;
     // Script tables of the installed collection, dotted.
     QStringList m_scriptList;
 };

@@ -96,6 +96,12 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
         m_ui->lineEditBoolean->setText(state != Qt::Unchecked ? tr("TRUE") : tr("FALSE"));
     });
     followReadiness(&m_object);
+    // A read that failed leaves no value: the one shown before is no longer
+    // what the meter holds, and must not go back to it.
+    onReadWithoutValue(&m_object, this, [this](ushort attr) {
+        if (attr == m_attributeIndex && isActive())
+            showNoValue();
+    });
 
     startLife();
 }
@@ -347,6 +353,13 @@ void EditorAttribute::diactivate()
 
 void EditorAttribute::clearContent()
 {
+    showNoValue();
+    m_object = IDlmsBaseObject(DlmsObject(core()));
+    m_ui->pushButtonRead->setEnabled(false);
+}
+
+void EditorAttribute::showNoValue()
+{
     for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
              m_ui->spinBox, m_ui->dateTimeEdit, m_ui->doubleSpinBox}) {
         box->hide();
@@ -356,15 +369,14 @@ void EditorAttribute::clearContent()
     m_ui->comboBox->setEnabled(false);
     m_ui->widgetBoolType->hide();
 
-    m_object = IDlmsBaseObject(DlmsObject(core()));
     m_hasValue = false;
     m_shownAsText = false;
 
     m_ui->lineEdit->show();
+    m_ui->lineEdit->setValidator(nullptr);
     m_ui->lineEdit->clear();
     m_ui->lineEdit->setReadOnly(true);
     m_ui->dateTimeEdit->setDateTime(m_ui->dateTimeEdit->minimumDateTime());
-    m_ui->pushButtonRead->setEnabled(false);
     m_ui->pushButtonWrite->setEnabled(false);
 }
 

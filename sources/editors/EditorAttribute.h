@@ -64,6 +64,8 @@ public slots:
 
 private:
     void clearContent() override;
+    // Every widget empty and read-only: no value of the meter is shown.
+    void showNoValue();
     void setupWidgets(quint8 type, double multiplier);
     void onAttributeReadSuccess(quint16 attributeIndex, const DLMS::Variant& value);
     void showNumber(const DLMS::Variant& value);

@@ -178,6 +178,18 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     connect(m_object, &DlmsDisconnectControl::updateStateRelay, this, &EditorDisconnectControl::onReadOutputState);
     connect(m_object, &DlmsDisconnectControl::updateControlMode, this, &EditorDisconnectControl::onReadControlMode);
     connect(m_object, &DlmsDisconnectControl::updateControlState, this, &EditorDisconnectControl::onReadControlState);
+    // A value whose re-read failed is shown as not read, not as before.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        if (attr == 2) {
+            m_ui->checkBox->setChecked(false);
+        } else if (attr == 3) {
+            m_ui->lineEditControlState->clear();
+        } else if (attr == 4) {
+            m_modeKnown = false;
+            m_ui->comboBoxControlMode->setCurrentIndex(-1);
+            updateWriteEnabled();
+        }
+    });
     connect(m_ui->comboBoxControlMode, QOverload<int>::of(&QComboBox::currentIndexChanged), m_modeModel,
             [this](int index) {
                 m_modeModel->setMode(index < 0 ? 0 : m_ui->comboBoxControlMode->itemData(index, Qt::UserRole).toInt());

@@ -81,6 +81,7 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     m_ui->spinBoxEntryStart->setEnabled(false);
     m_ui->spinBoxEntryEnd->setEnabled(false);
     m_ui->progressBar->hide();
+    showCapturePeriodUnknown();
 
     DlmsProfileGeneric* proxy = m_profile.data();
     connectObject(proxy);
@@ -92,6 +93,8 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(proxy, &DlmsProfileGeneric::updateSortMethod, this, &EditorProfileGeneric::onUpdateSortMethod);
     connect(proxy, &DlmsProfileGeneric::updateSortObject, this, &EditorProfileGeneric::onUpdateSortObject);
     connect(proxy, &IDlmsBaseObject::readinessChange, this, &EditorProfileGeneric::onReadinessChange);
+    connect(proxy, &DlmsProfileGeneric::updateBuffer, this, [this] { m_bufferRead = true; });
+    onReadWithoutValue(proxy, this, [this](ushort attr) { forgetProperty(attr); });
     // Every block ends once, however: rows, a refusal, a failed exchange.
     connect(proxy, &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBlockEnded);
     for (auto failed : {&IDlmsBaseObject::readFail})
@@ -123,7 +126,8 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(m_ui->radioButtonByDate, &QRadioButton::toggled, m_ui->dateTimeEditStart, &QWidget::setEnabled);
     connect(m_ui->radioButtonByDate, &QRadioButton::toggled, m_ui->dateTimeEditEnd, &QWidget::setEnabled);
     connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, [this] {
-        Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this);
+        if (mayExport(m_bufferRead))
+            Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this);
     });
     connect(m_model.data(), &ProfileGenericModel::bufferMismatch, this, &EditorProfileGeneric::onBufferMismatch);
     connect(m_model.data(), &QAbstractItemModel::dataChanged, m_ui->tableView, &QTableView::resizeColumnsToContents);
@@ -276,6 +280,53 @@ void EditorProfileGeneric::diactivate()
     m_entriesInUseKnown = m_profileEntriesKnown = false;
     m_entriesInUseValid = m_profileEntriesValid = false;
     m_ui->pushButtonWriteCapturePeriod->setEnabled(false);
+}
+
+void EditorProfileGeneric::clearContent()
+{
+    // A window of the device objects outlives connections: nothing of the
+    // previous meter stays in it, nor goes into its export.
+    m_blocksLeft.clear();
+    m_blocksPending = 0;
+    m_bufferRead = false;
+    m_model->clear();
+    m_ui->progressBar->hide();
+    m_ui->labelReadState->clear();
+    for (QLineEdit* edit : {m_ui->lineEditSortMethod, m_ui->lineEditSortObject, m_ui->lineEditDepth, m_ui->lineEditCount})
+        edit->clear();
+    m_ui->lineEditSortObject->setToolTip(QString());
+    showCapturePeriodUnknown();
+}
+
+void EditorProfileGeneric::forgetProperty(ushort attr)
+{
+    // A property whose read failed is shown as not read, not as before.
+    if (attr == 4) {
+        m_capturePeriodKnown = false;
+        m_ui->pushButtonWriteCapturePeriod->setEnabled(false);
+        showCapturePeriodUnknown();
+    } else if (attr == 5) {
+        m_sortMethodKnown = false;
+        m_ui->lineEditSortMethod->clear();
+    } else if (attr == 6) {
+        m_sortObjectKnown = false;
+        m_ui->lineEditSortObject->clear();
+        m_ui->lineEditSortObject->setToolTip(QString());
+    } else if (attr == m_profile->entriesInUseAttribute()) {
+        m_entriesInUseKnown = m_entriesInUseValid = false;
+        m_ui->lineEditCount->clear();
+    } else if (attr == m_profile->profileEntriesAttribute()) {
+        m_profileEntriesKnown = m_profileEntriesValid = false;
+        m_ui->lineEditDepth->clear();
+    }
+}
+
+void EditorProfileGeneric::showCapturePeriodUnknown()
+{
+    // A step below the range shows as empty: 0 is a period the meter may hold.
+    m_ui->spinBoxCapturePeriod->setSpecialValueText(QStringLiteral(" "));
+    m_ui->spinBoxCapturePeriod->setMinimum(-1);
+    m_ui->spinBoxCapturePeriod->setValue(-1);
 }
 
 void EditorProfileGeneric::setControlsEnabled(bool enabled)
@@ -450,6 +501,8 @@ void EditorProfileGeneric::readBufferInBlocks(int blockSize)
 
 void EditorProfileGeneric::applyCapturePeriod()
 {
+    if (m_ui->spinBoxCapturePeriod->value() < 0)
+        return;
     m_profile->writeCapturePeriod(quint32(m_ui->spinBoxCapturePeriod->value()));
     m_profile->readCapturePeriod();
 }
@@ -469,6 +522,8 @@ void EditorProfileGeneric::clearProfile()
 void EditorProfileGeneric::onUpdateCapturePeriod()
 {
     m_capturePeriodKnown = true;
+    m_ui->spinBoxCapturePeriod->setMinimum(0);
+    m_ui->spinBoxCapturePeriod->setSpecialValueText(QString());
     m_ui->spinBoxCapturePeriod->setValue(int(std::min<quint32>(m_profile->capturePeriod(), 16777215u)));
     m_ui->pushButtonWriteCapturePeriod->setEnabled(m_profile->isWritable(4));
 }

@@ -39,8 +39,13 @@ public slots:
     void activate() override;
     void diactivate() override;
 
+protected:
+    void clearContent() override;
+
 private:
     void setControlsEnabled(bool enabled);
+    void showCapturePeriodUnknown();
+    void forgetProperty(ushort attr);
     void readData();
     void readBufferInBlocks(int blockSize);
     void updateMethodButtons();
@@ -71,6 +76,9 @@ private:
     // leaves the field at 0, which is no count to read blocks by).
     bool m_entriesInUseValid = false;
     bool m_profileEntriesValid = false;
+    // Entries came from this meter since the page was cleared: only then is
+    // there a table to export.
+    bool m_bufferRead = false;
     // A block read under way: its requests not ended yet, its size, and the
     // blocks not asked for yet (one is asked for when the one before ends).
     int m_blocksPending = 0;

@@ -194,6 +194,19 @@ void WidgetDeviceState::createRelayGroup(const QString& title)
     });
     for (IDlmsBaseObject* object : std::initializer_list<IDlmsBaseObject*>{m_relay, m_lock, m_secondLock, m_number})
         connect(object, &IDlmsBaseObject::readinessChange, this, &WidgetDeviceState::onObjectReadinessChange);
+    // A re-read that failed leaves no value: the earlier one is no longer
+    // what the meter holds.
+    const std::pair<IDlmsBaseObject*, std::pair<ushort, RelayRow>> sources[] = {
+        {m_relay, {2, Status}}, {m_relay, {4, Mode}}, {m_lock, {2, FirstLock}},
+        {m_secondLock, {2, SecondLock}}, {m_number, {2, Number}}};
+    for (const auto& source : sources) {
+        QLineEdit* edit = m_relayEdits[source.second.second];
+        const ushort attribute = source.second.first;
+        onReadWithoutValue(source.first, edit, [edit, attribute](ushort attr) {
+            if (attr == attribute)
+                edit->clear();
+        });
+    }
 
     auto* form = new QFormLayout;
     for (int row = 0; row < RelayRowCount; ++row)
@@ -287,9 +300,8 @@ void WidgetDeviceState::setIdle(bool idle)
 
 QVariant WidgetDeviceState::reportValue(EditorAttribute* editor) const
 {
-    // Nothing read: no value to report.
     if (!editor->hasValue())
-        return QString();
+        return notReadText();
     const DLMS::Variant value = editor->value();
     DLMS::DateTime moment;
     if (Utils::cosemDateTime(value, true, &moment)) {
@@ -316,6 +328,15 @@ QVariant WidgetDeviceState::reportValue(EditorAttribute* editor) const
 
 void WidgetDeviceState::exportReport()
 {
+    bool anythingRead = false;
+    for (const Group& group : qAsConst(m_groups)) {
+        for (EditorAttribute* editor : group.editors)
+            anythingRead = anythingRead || (!editor->isObjectMissing() && editor->hasValue());
+    }
+    for (QLineEdit* edit : m_relayEdits)
+        anythingRead = anythingRead || !edit->text().isEmpty();
+    if (!mayExport(anythingRead))
+        return;
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     const QString baseName = QStringLiteral("%1 %2_%3_%4")
                                  .arg(Utils::reportFileNamePart(title()),
@@ -360,7 +381,8 @@ void WidgetDeviceState::exportReport()
             continue;
         ++row;
         book.write(m_relayLabels[r]->text(), row, 0, cell);
-        book.write(m_relayEdits[r]->text(), row, 1, cell);
+        const QString text = m_relayEdits[r]->text();
+        book.write(text.isEmpty() ? notReadText() : text, row, 1, cell);
     }
     const int result = book.save();
     QMessageBox::information(this, Utils::applicationTitle(),

@@ -146,7 +146,7 @@ void WidgetServiceInfo::exportRows()
                                      .arg(secretDataName.toString()),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
-    exportModel(withSecret ? static_cast<QAbstractItemModel*>(&m_model) : m_withoutSecrets, title());
+    exportValueTable(this, &m_model, withSecret ? static_cast<QAbstractItemModel*>(&m_model) : m_withoutSecrets);
 }
 
 void WidgetServiceInfo::activate()

@@ -365,6 +365,37 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
+    // A name whose re-read the meter refused is shown as not read and left
+    // out of the file; such a file, imported, leaves the name field alone.
+    void exportLeavesOutANameNotRead()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        QTRY_COMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Tariffs 2026"));
+        m().server().refuseRead(calendarLn(), 6, 3);
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readPassive());
+        QTRY_COMPARE(m().boxes.seen().size(), 1);
+        QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QString());
+
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("unnamed.json"));
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonExport")->click();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(root.keys(), QStringList({"day_profile", "season_profile", "week_profile"}));
+
+        child<QLineEdit>("lineEditCalendarName")->setText(QStringLiteral("Kept"));
+        days()->removeRows(0, 1);
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonImport")->click();
+        QCOMPARE(days()->rowCount(), 7);
+        QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Kept"));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
     // Empty tables are asked about; invalid ones are named and nothing goes.
     void writeChecksTheTablesFirst()
     {

@@ -377,8 +377,9 @@ private slots:
         QCOMPARE(f().requests(attributeTestValue, SimDlmsServer::Service::Set).size(), 1);
     }
 
-    // A broken or hostile meter: refusals change nothing, a reply of another
-    // shape is not shown as a value, a type the editor lacks is named.
+    // A broken or hostile meter: a refused re-read leaves no value (the one
+    // before is no longer the meter's), a reply of another shape is not
+    // shown as a value, a type the editor lacks is named.
     void hostileRepliesShowNoInventedValue()
     {
         QVERIFY(serve(DLMS::Variant(quint16(10)), DLMS::LongUnsigned));
@@ -389,12 +390,14 @@ private slots:
         f().server().refuseRead(attributeTestValue, 2, 3, 1);
         QVERIFY(editor.read());
         QVERIFY(waitUntil([&] { return editor.object()->isReady(); }));
-        QCOMPARE(attributeTestShown(editor), QStringLiteral("10"));
+        QCOMPARE(attributeTestShown(editor), QString());
+        QVERIFY(!editor.hasValue());
+        QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
 
         f().server().setValue(attributeTestValue, 2, DLMS::Variant(QStringLiteral("ten")));
         QVERIFY(editor.read());
-        QVERIFY(waitUntil([&] { return !editor.hasValue(); }));
-        QCOMPARE(attributeTestShown(editor), QStringLiteral("Unsupported type"));
+        QVERIFY(waitUntil([&] { return attributeTestShown(editor) == QStringLiteral("Unsupported type"); }));
+        QVERIFY(!editor.hasValue());
         QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
 
         f().server().setValue(attributeTestValue, 2, DLMS::Variant(2.5f));

@@ -204,20 +204,27 @@ private slots:
         QCOMPARE(answerer.seen().size(), 3);
     }
 
-    // A reply of the wrong type shows nothing new; the other replies still do.
-    void wrongReplyTypeChangesNothing()
+    // A reply of the wrong type, or a refusal, leaves the field as not read
+    // (not the value read before); the other replies still show.
+    void failedReReadShowsNotRead()
     {
         QVERIFY(f().connect({relay()}));
         EditorDisconnectControl editor(f().core(), relayName);
         QVERIFY(readAll(editor));
+        QCOMPARE(modes(editor)->currentData().toInt(), 1);
+        QVERIFY(button(editor, "pushButtonWrite")->isEnabled());
         f().server().setValue(relayName, 3, DLMS::Variant(true));
-        f().server().setValue(relayName, 4, DLMS::Variant(QStringLiteral("five")));
+        f().server().refuseRead(relayName, 4, 3);
         f().server().setValue(relayName, 2, DLMS::Variant(false));
         f().clearLog();
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(readAll(editor));
-        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditControlState"))->text(), QStringLiteral("Connected"));
-        QCOMPARE(modes(editor)->currentData().toInt(), 1);
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditControlState"))->text(), QString());
+        QCOMPARE(modes(editor)->currentIndex(), -1);
         QCOMPARE(modes(editor)->count(), 7);
+        QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
         QVERIFY(!editor.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isChecked());
     }
 

@@ -422,6 +422,55 @@ private slots:
         QCOMPARE(button(editor, "pushButtonCut")->isVisibleTo(&editor), slice);
         QCOMPARE(button(editor, "pushButtonReset")->isVisibleTo(&editor), clear);
     }
+
+    // A window of the device objects outlives the connection: on the next
+    // meter it shows nothing of the previous one and exports nothing until
+    // it has read; a property whose re-read is refused is shown as not read.
+    void nextMeterShowsNothingOfThePrevious()
+    {
+        QVERIFY(serve(3));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        const auto text = [&](const char* name) { return editor.findChild<QLineEdit*>(QString::fromLatin1(name))->text(); };
+        auto* period = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
+        QCOMPARE(period->text().trimmed(), QString());
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        button(editor, "pushButtonExcelExport")->click();
+        QTRY_COMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().text, QStringLiteral("Read data for export"));
+
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), 3);
+        QCOMPARE(text("lineEditCount"), QStringLiteral("3"));
+        QCOMPARE(text("lineEditSortMethod"), QStringLiteral("FIFO"));
+        QVERIFY(period->value() >= 0 && !period->text().trimmed().isEmpty());
+
+        // The entries in use refused on a re-read: no longer the count read before.
+        f().server().refuseRead(profileTestName, 7, 3);
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        button(editor, "pushButtonEntriesInUse")->click();
+        QVERIFY(idle(editor));
+        QTRY_COMPARE(answerer.seen().size(), 2);
+        QCOMPARE(text("lineEditCount"), QString());
+
+        f().setReady(false);
+        QVERIFY(f().connection->close());
+        f().server().setValue(SimDlmsServer::serialNumberName, 2, DLMS::Variant(QStringLiteral("00099999")));
+        QVERIFY(f().connection->identify());
+        QCOMPARE(f().core()->serialNumber(), QStringLiteral("00099999"));
+        f().setReady(true);
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), 0);
+        for (const char* name : {"lineEditCount", "lineEditDepth", "lineEditSortMethod", "lineEditSortObject"})
+            QVERIFY2(text(name).isEmpty(), name);
+        QCOMPARE(period->text().trimmed(), QString());
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        button(editor, "pushButtonExcelExport")->click();
+        QTRY_COMPARE(answerer.seen().size(), 3);
+        QCOMPARE(answerer.seen().last().text, QStringLiteral("Read data for export"));
+        QCOMPARE(answerer.unexpected(), 0);
+    }
 };
 
 KALVIO_TEST(EditorProfileGenericTest)

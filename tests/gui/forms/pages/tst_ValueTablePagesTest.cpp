@@ -1,5 +1,8 @@
+#include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "EditorAttribute.h"
 #include "GuiFixture.h"
+#include "WidgetDeviceState.h"
 #include "PageMeter.h"
 #include "TestMain.h"
 #include "VisibleTexts.h"
@@ -247,6 +250,74 @@ private slots:
         QVERIFY(m->boxes.seen().first().text.contains(QStringLiteral("Reading error")));
         QTest::qWait(50);
         QCOMPARE(m->boxes.seen().size(), 1);
+    }
+
+    // No page exports before it has read: a box says so and no file is asked for.
+    void exportBeforeAnyReadSavesNothing_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("general information") << 0;
+        QTest::newRow("current values") << 1;
+        QTest::newRow("status of the metering device") << 2;
+    }
+    void exportBeforeAnyReadSavesNothing()
+    {
+        QFETCH(int, page);
+        auto m = pageMeter();
+        QVERIFY(m);
+        std::unique_ptr<AwesomeTab> tab;
+        if (page == 0)
+            tab.reset(new WidgetServiceInfo(m->core()));
+        else if (page == 1)
+            tab.reset(new WidgetCurrentValues(m->core()));
+        else
+            tab.reset(new WidgetDeviceState(m->core()));
+        QVERIFY(m->connect());
+        QTRY_VERIFY(tab->isEnabled());
+        QPushButton* exportButton = nullptr;
+        for (QPushButton* button : tab->findChildren<QPushButton*>(QStringLiteral("pushButtonExcelExport"))) {
+            if (!qobject_cast<EditorAttribute*>(button->parentWidget()))
+                exportButton = button;
+        }
+        QVERIFY(exportButton);
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        exportButton->click();
+        QTRY_COMPARE(m->boxes.seen().size(), 1);
+        QCOMPARE(m->boxes.seen().first().text, QStringLiteral("Read data for export"));
+        QTest::qWait(50);
+        QCOMPARE(m->boxes.seen().size(), 1);
+        QCOMPARE(m->boxes.unexpected(), 0);
+        QVERIFY(QDir::current().entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
+    }
+
+    // A value the meter refused is in the export, marked as not read.
+    void exportMarksWhatWasNotRead()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        m->server().refuseRead(nominalVoltage, 2, 3);
+        WidgetServiceInfo info(m->core());
+        QVERIFY(m->connect());
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 22));
+        QTRY_COMPARE(m->boxes.seen().size(), 1);
+
+        const QString path = QDir::current().filePath(QStringLiteral("partial.xlsx"));
+        m->boxes.expect(TestSupport::ModalAnswerer::cancel()); // the secret data stays out
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        pageChild<QPushButton>(&info, "pushButtonExcelExport")->click();
+        QTRY_COMPARE(m->boxes.pending(), 0);
+        TestSupport::XlsxDump book(path);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        const QString name = m->core()->dictionaryHelper()->objectName(nominalVoltage);
+        QString mark;
+        for (const QString& ref : book.cellRefs(0)) {
+            if (ref.startsWith(QLatin1Char('A')) && book.cell(0, ref).toString() == name)
+                mark = book.cell(0, QStringLiteral("B") + ref.mid(1)).toString();
+        }
+        QCOMPARE(mark, QStringLiteral("Not read"));
+        QCOMPARE(m->boxes.unexpected(), 0);
     }
 
     void currentValuesHiddenWithoutObjects()

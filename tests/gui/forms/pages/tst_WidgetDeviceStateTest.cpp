@@ -324,12 +324,63 @@ private slots:
         QCOMPARE(book.cell(0, ref).toString(), cell);
     }
 
+    // A row whose re-read the meter refused is shown as not read, not as the
+    // value read before, and the report marks it so.
+    void refusedReReadShowsNotRead()
+    {
+        auto m = connectedPageMeter();
+        QVERIFY(m);
+        const DLMS::Obis refusedEditor(QStringLiteral("0.0.96.1.1.255"));
+        m->server().setValue(stateLock, 2, DLMS::Variant(true));
+        WidgetDeviceState page(m->core());
+        QVERIFY(readAll(*m, page));
+        QCOMPARE(relayEdit(page, 2)->text(), QStringLiteral("Lock is on"));
+        EditorAttribute* editor = nullptr;
+        for (const WidgetDeviceState::Group& group : page.groups()) {
+            for (EditorAttribute* e : group.editors) {
+                if (e->logicalName() == refusedEditor)
+                    editor = e;
+            }
+        }
+        QVERIFY(editor && !editor->text().isEmpty());
+
+        m->server().refuseRead(stateLock, 2, 3);
+        m->server().refuseRead(refusedEditor, 2, 3);
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll(*m, page));
+        QTRY_COMPARE(m->boxes.seen().size(), 1);
+        QCOMPARE(relayEdit(page, 2)->text(), QString());
+        QVERIFY(!editor->hasValue());
+        QCOMPARE(editor->text(), QString());
+
+        const QString path = QDir::current().filePath(QStringLiteral("refused.xlsx"));
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        stateButton(page, "pushButtonExcelExport")->click();
+        QTRY_COMPARE(m->boxes.pending(), 0);
+        TestSupport::XlsxDump book(path);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        const auto beside = [&](const QString& label) {
+            for (const QString& r : book.cellRefs(0)) {
+                if (r.startsWith(QLatin1Char('A')) && book.cell(0, r).toString() == label)
+                    return book.cell(0, QStringLiteral("B") + r.mid(1)).toString();
+            }
+            return QStringLiteral("no row");
+        };
+        const Dictionary::DictionaryHelper* helper = m->core()->dictionaryHelper();
+        QCOMPARE(beside(helper->objectName(stateLock)), QStringLiteral("Not read"));
+        QCOMPARE(beside(helper->objectName(refusedEditor)), QStringLiteral("Not read"));
+        QCOMPARE(beside(helper->objectName(stateNumber)), QStringLiteral("7"));
+        QCOMPARE(m->boxes.unexpected(), 0);
+    }
+
     void cleanFileName()
     {
         auto m = connectedPageMeter(QString::fromLatin1(EditorMeter::maker), QStringLiteral("2.2.0"),
                                     QStringLiteral("../x"));
         QVERIFY(m);
         WidgetDeviceState page(m->core());
+        QVERIFY(readAll(*m, page));
         m->boxes.expect(TestSupport::ModalAnswerer::cancel());
         stateButton(page, "pushButtonExcelExport")->click();
         QTRY_COMPARE(m->boxes.seen().size(), 1);
