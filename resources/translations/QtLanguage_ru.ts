@@ -374,6 +374,18 @@
         <source>Not read</source>
         <translation>Не прочитано</translation>
     </message>
+    <message>
+        <source>%0: written to the meter, except: %1</source>
+        <translation>%0: записано в счётчик, кроме: %1</translation>
+    </message>
+    <message>
+        <source>%0: nothing was written: %1</source>
+        <translation>%0: ничего не записано: %1</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>Не отправлено: %1</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationFactorsModel</name>
@@ -2843,6 +2855,14 @@ Not written: %1</source>
     <message>
         <source>Read the activation time or enter one before writing it.</source>
         <translation>Перед записью считайте время активации или введите его.</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the name and the tables of this calendar are read-only.</source>
+        <translation>Ничего не записано: имя и таблицы этого календаря доступны только для чтения.</translation>
+    </message>
+    <message>
+        <source>The activation time is written with its own &quot;Write&quot; button.</source>
+        <translation>Время активации записывается своей кнопкой «Записать».</translation>
     </message>
 </context>
 <context>

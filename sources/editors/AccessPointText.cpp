@@ -44,6 +44,22 @@ QString AccessPointText::text() const
     return decoded(m_read.left(textEnd(m_read)));
 }
 
+bool AccessPointText::isWhole() const
+{
+    // An empty access point is three empty parts, not a text of its own.
+    return m_isRead && !m_hasParts && textEnd(m_read) > 0;
+}
+
+QStringList AccessPointText::fields() const
+{
+    return isWhole() ? QStringList{text(), QString(), QString()} : m_parts;
+}
+
+bool AccessPointText::keepsWhole(const QStringList& fields) const
+{
+    return isWhole() && fields.value(1).isEmpty() && fields.value(2).isEmpty();
+}
+
 QString AccessPointText::head() const
 {
     if (!m_hasParts)
@@ -61,8 +77,10 @@ QByteArray AccessPointText::build(const QStringList& fields)
 
 QByteArray AccessPointText::compose(const QStringList& fields) const
 {
-    if (m_isRead && fields == m_parts)
+    if (m_isRead && fields == this->fields())
         return m_read;
+    if (keepsWhole(fields))
+        return fields.value(0).toUtf8();
     if (!m_hasParts)
         return build(fields);
     QByteArray value = m_read.left(m_start[0]);

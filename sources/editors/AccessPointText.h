@@ -22,6 +22,14 @@ public:
     bool hasParts() const { return m_hasParts; }
     // The three parts as shown; empty texts when there are none.
     QStringList parts() const { return m_parts; }
+    // A text was read that the parts do not split (a plain access point
+    // name, as a standard GPRS setup holds it).
+    bool isWhole() const;
+    // The three fields of a page: the parts, or a whole text in the first.
+    QStringList fields() const;
+    // The fields go back as one text in the form read, not as three parts:
+    // a whole text with no login and no password entered.
+    bool keepsWhole(const QStringList& fields) const;
     // The text before the first zero byte.
     QString text() const;
     // The text before the password part ("apn","login"); the whole text
@@ -29,7 +37,8 @@ public:
     QString head() const;
 
     // The value for the three fields: the bytes read when each is as shown,
-    // otherwise the parts rebuilt, unedited ones and the rest as read.
+    // a whole text as typed while it keeps its form, otherwise the parts
+    // rebuilt, unedited ones and the rest as read.
     QByteArray compose(const QStringList& fields) const;
     // The value for a head and a password field, as head() splits it.
     QByteArray compose(const QString& head, const QString& password) const;

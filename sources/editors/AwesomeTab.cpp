@@ -426,7 +426,7 @@ void AwesomeTab::reportIfIdle()
     // One box at a time: what arrives while it is open is shown after it.
     if (m_reporting)
         return;
-    if (m_busy.isEmpty() && (m_written > 0 || !m_writeReasons.isEmpty()))
+    if (m_busy.isEmpty() && (m_written > 0 || !m_writeReasons.isEmpty() || !m_heldBack.isEmpty()))
         announceWrites(std::exchange(m_writeReasons, QStringList()));
     while (m_busy.isEmpty() && !(m_readErrors.isEmpty() && m_writeErrors.isEmpty() && m_executeErrors.isEmpty())) {
         // Taken out first: the box's event loop may deliver new refusals.
@@ -462,17 +462,35 @@ void AwesomeTab::reportNotWritten(NotWritten why)
     emit statusMessage(text);
 }
 
+void AwesomeTab::noteNotWritten(const QStringList& reasons)
+{
+    if (reasons.isEmpty())
+        return;
+    m_heldBack = reasons;
+    // Queued behind the readiness of the requests the Write queued, so that
+    // the line waits for their answers.
+    QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
+}
+
 void AwesomeTab::announceWrites(const QStringList& refusals)
 {
-    m_written = 0;
+    const int written = std::exchange(m_written, 0);
+    const QStringList heldBack = std::exchange(m_heldBack, QStringList());
+    const QString notSent = heldBack.join(QLatin1Char(' '));
     QString text;
-    if (refusals.isEmpty()) {
+    if (refusals.isEmpty() && heldBack.isEmpty()) {
         text = tr("%0: written to the meter.").arg(m_title);
         qInfo().noquote() << text;
+    } else if (refusals.isEmpty()) {
+        text = written > 0 ? tr("%0: written to the meter, except: %1").arg(m_title, notSent)
+                           : tr("%0: nothing was written: %1").arg(m_title, notSent);
+        qWarning().noquote() << text;
     } else {
         QStringList reasons = refusals;
         reasons.removeDuplicates();
         text = tr("%0: the meter did not take the write: %1").arg(m_title, reasons.join(QStringLiteral("; ")));
+        if (!heldBack.isEmpty())
+            text += QLatin1Char(' ') + tr("Not sent: %1").arg(notSent);
         qWarning().noquote() << text;
     }
     emit statusMessage(text);

@@ -106,6 +106,10 @@ public:
     // The end of a Write that sent nothing: its one status line says why.
     enum class NotWritten { NothingChanged, NothingRead };
     void reportNotWritten(NotWritten why);
+    // What a Write held back, and why: the status line that ends the Write
+    // names it beside what the meter took. Called after the Write's requests
+    // were queued.
+    void noteNotWritten(const QStringList& reasons);
 
 protected:
     // Called by activate() once the page's objects are bound for this
@@ -179,6 +183,8 @@ private:
     // the page was last idle.
     int m_written = 0;
     QStringList m_writeReasons;
+    // Parts of the last Write the page did not send.
+    QStringList m_heldBack;
     QSet<const QObject*> m_connected;
     QSet<const QObject*> m_busy;
     bool m_active = false;

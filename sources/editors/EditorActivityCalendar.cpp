@@ -384,6 +384,21 @@ bool EditorActivityCalendar::validate()
 
 void EditorActivityCalendar::writeData()
 {
+    const bool active = isActiveChosen();
+    const quint16 attributes[] = {NameAttribute, DayAttribute, WeekAttribute, SeasonAttribute};
+    // Write stays offered for the passive activation time, which has its own
+    // button: a calendar whose name and tables are all read-only sends nothing.
+    if (std::none_of(std::begin(attributes), std::end(attributes),
+                     [&](quint16 attribute) { return calendar->isWritable(calendarAttribute(attribute, active)); })) {
+        QMessageBox::information(this, Utils::applicationTitle(),
+                                 tr("Nothing was written: the name and the tables of this calendar are read-only.")
+                                     + (!active && calendar->isWritable(ActivationAttribute)
+                                            ? QLatin1Char('\n') + tr("The activation time is written with its own "
+                                                                     "\"Write\" button.")
+                                            : QString()),
+                                 QMessageBox::Ok);
+        return;
+    }
     if (dayModel->rowCount() == 0 || weekModel->rowCount() == 0 || seasonModel->rowCount() == 0) {
         QMessageBox question(QMessageBox::Question, tr("Warning"),
                              tr("You are trying to record an empty calendar\nDo you want to continue?"),
@@ -398,14 +413,12 @@ void EditorActivityCalendar::writeData()
     if (!validate())
         return;
 
-    const bool active = isActiveChosen();
     // Taken before the first write: the page may be deactivated while a
     // synchronous write waits, and the models emptied.
     const QString name = ui->lineEditCalendarName->text();
     const auto days = dayModel->dayProfiles();
     const auto weeks = weekModel->weeks();
     const auto seasons = seasonModel->seasons();
-    const quint16 attributes[] = {NameAttribute, DayAttribute, WeekAttribute, SeasonAttribute};
     const std::function<bool()> writes[] = {
         [&] { return calendar->writeCalendarName(name, active, true); },
         [&] { return calendar->writeDayProfileTable(days, active, true); },

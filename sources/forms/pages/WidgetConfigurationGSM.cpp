@@ -635,6 +635,9 @@ void WidgetConfigurationGSM::tellNotWritten(const QStringList& reasons)
 {
     if (reasons.isEmpty())
         return;
+    // Before the box: the Write's status line, which may come while it is
+    // open, names what was not sent.
+    noteNotWritten(reasons);
     QMessageBox::warning(this, Utils::applicationTitle(),
                          tr("Not written to the meter:\n%1").arg(reasons.join(QLatin1Char('\n'))));
 }
@@ -794,9 +797,10 @@ QStringList WidgetConfigurationGSM::sendSmsCommands()
     sent(this, modemSetup, write, 19, modemSetup->writeSmsUseWhiteList(ui->checkBoxSmsUseWhiteList->isChecked(), false));
     const QStringList numbers = trustedNumbers();
     if (ui->checkBoxSmsUseWhiteList->isChecked() && numbers.join(QString()).isEmpty()) {
-        QMessageBox::information(this, Utils::applicationTitle(),
-                                 tr("The mode of sending SMS from trusted numbers is activated. At least one "
-                                    "trusted number must be specified"));
+        // Told with the rest of what was not written, in one box.
+        if (modemSetup->isWritable(20))
+            reasons << tr("The mode of sending SMS from trusted numbers is activated. At least one "
+                          "trusted number must be specified");
     } else if (modemSetup->isWritable(20)) {
         sent(this, modemSetup, write, 20, modemSetup->writeSmsPhoneWhiteListValue(trustedNumberList(), false));
     }
@@ -856,12 +860,13 @@ void WidgetConfigurationGSM::rebootModule()
 
 void WidgetConfigurationGSM::onUpdateAPN()
 {
-    // Shown in three fields; unedited, the bytes read go back whatever their form.
+    // Shown in three fields, a text they cannot split whole in the first;
+    // unedited, the bytes read go back whatever their form.
     m_apnRead = AccessPointText(gprsModemSetup->apn());
-    const QStringList parts = m_apnRead.parts();
-    ui->lineEditAPN->setText(parts.at(0));
-    ui->lineEditAPNLogin->setText(parts.at(1));
-    ui->lineEditAPNPassword->setText(parts.at(2));
+    const QStringList fields = m_apnRead.fields();
+    ui->lineEditAPN->setText(fields.at(0));
+    ui->lineEditAPNLogin->setText(fields.at(1));
+    ui->lineEditAPNPassword->setText(fields.at(2));
     m_known |= Apn;
     m_apnPasswordKnown = true;
 }
@@ -1049,11 +1054,15 @@ void WidgetConfigurationGSM::exportSettings()
     // is left out, so that importing the file leaves it alone on the meter.
     const QStringList& k = gsmJsonKeys;
     QJsonObject object;
-    if (m_known & Apn) {
+    // An access point the page holds as one text has no parts to carry.
+    const bool apnParts = (m_known & Apn)
+                          && !m_apnRead.keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(),
+                                                    ui->lineEditAPNPassword->text()});
+    if (apnParts) {
         object.insert(k.at(KeyApn), ui->lineEditAPN->text());
         object.insert(k.at(KeyApnLogin), ui->lineEditAPNLogin->text());
     }
-    if (withPasswords && (m_known & Apn) && m_apnPasswordKnown)
+    if (withPasswords && apnParts && m_apnPasswordKnown)
         object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
     if (withPasswords && !ui->lineEditSmsPassword->text().isEmpty())
         object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());

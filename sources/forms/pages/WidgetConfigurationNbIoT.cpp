@@ -377,11 +377,12 @@ void WidgetConfigurationNbIoT::readSignalQuality()
 
 void WidgetConfigurationNbIoT::onUpdateAPN()
 {
+    // A text the fields cannot split is shown whole in the first.
     m_apnRead = AccessPointText(gprsModemSetup->apn());
-    const QStringList parts = m_apnRead.parts();
-    ui->lineEditAPN->setText(parts.at(0));
-    ui->lineEditAPNLogin->setText(parts.at(1));
-    ui->lineEditAPNPassword->setText(parts.at(2));
+    const QStringList fields = m_apnRead.fields();
+    ui->lineEditAPN->setText(fields.at(0));
+    ui->lineEditAPNLogin->setText(fields.at(1));
+    ui->lineEditAPNPassword->setText(fields.at(2));
     m_apnPasswordKnown = true;
     markRead(Apn);
 }
@@ -535,17 +536,25 @@ void WidgetConfigurationNbIoT::exportSettings()
     if (fileName.isEmpty())
         return;
     QJsonObject object;
-    object.insert(nbIotJsonKeys.at(0), ui->lineEditAPN->text());
-    object.insert(nbIotJsonKeys.at(1), ui->lineEditAPNLogin->text());
-    object.insert(nbIotJsonKeys.at(3), ui->lineEditAddressIPTCP->text());
-    // Only values the page holds: an empty field is left out, never written as 0.
+    // Only values the page holds: what was neither read, imported nor
+    // entered is left out, never written as empty or 0, and so is an access
+    // point held as one text, which has no parts to carry.
+    const bool apnParts =
+        isKnown(Apn)
+        && !m_apnRead.keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
+    if (apnParts) {
+        object.insert(nbIotJsonKeys.at(0), ui->lineEditAPN->text());
+        object.insert(nbIotJsonKeys.at(1), ui->lineEditAPNLogin->text());
+    }
+    if (isKnown(Address) && !ui->lineEditAddressIPTCP->text().isEmpty())
+        object.insert(nbIotJsonKeys.at(3), ui->lineEditAddressIPTCP->text());
     if (!ui->spinBoxPortTCPIP->cleanText().isEmpty())
         object.insert(nbIotJsonKeys.at(4), ui->spinBoxPortTCPIP->value());
     if (ui->comboBoxOperatingMode->currentIndex() >= 0)
         object.insert(nbIotJsonKeys.at(5), ui->comboBoxOperatingMode->currentData().toInt());
     if (ui->comboBoxPrefferedNetworkType->currentIndex() >= 0)
         object.insert(nbIotJsonKeys.at(6), ui->comboBoxPrefferedNetworkType->currentData().toInt());
-    if (!ui->lineEditAPNPassword->text().isEmpty()
+    if (apnParts && !ui->lineEditAPNPassword->text().isEmpty()
         && QMessageBox::question(this, Utils::applicationTitle(),
                                  tr("Write the APN password into the file as well? The file holds it in plain text."),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
@@ -613,21 +622,25 @@ void WidgetConfigurationNbIoT::importSettings()
     const QString& modeKey = nbIotJsonKeys.at(5);
     const QString& typeKey = nbIotJsonKeys.at(6);
 
-    // Every member is checked before any field changes. The password and the
-    // values an export leaves out when the page has none may be missing.
+    // Every member is checked before any field changes. A member an export
+    // leaves out when the page holds no value may be missing; the access
+    // point's name and login come together or not at all.
     QString bad;
     quint32 address = 0;
     int port = 0;
     int mode = 0;
     int type = 0;
+    const bool hasApn = object.contains(apnKey) || object.contains(loginKey);
     const QString addressText = object.value(addressKey).toString();
-    if (!nbIotApnPart(object.value(apnKey)))
+    if (hasApn && !nbIotApnPart(object.value(apnKey)))
         bad = apnKey;
-    else if (!nbIotApnPart(object.value(loginKey)))
+    else if (hasApn && !nbIotApnPart(object.value(loginKey)))
         bad = loginKey;
-    else if (object.contains(passwordKey) && !nbIotApnPart(object.value(passwordKey)))
+    else if (object.contains(passwordKey) && (!hasApn || !nbIotApnPart(object.value(passwordKey))))
         bad = passwordKey;
-    else if (!object.value(addressKey).isString() || (!addressText.isEmpty() && !Ipv4Text::parse(addressText, &address)))
+    else if (object.contains(addressKey)
+             && (!object.value(addressKey).isString()
+                 || (!addressText.isEmpty() && !Ipv4Text::parse(addressText, &address))))
         bad = addressKey;
     else if (object.contains(portKey) && !nbIotWholeNumber(object.value(portKey), 0, 65535, &port))
         bad = portKey;
@@ -644,16 +657,21 @@ void WidgetConfigurationNbIoT::importSettings()
     }
 
     m_filling = true;
-    ui->lineEditAPN->setText(object.value(apnKey).toString());
-    ui->lineEditAPNLogin->setText(object.value(loginKey).toString());
+    unsigned known = 0;
+    if (hasApn) {
+        ui->lineEditAPN->setText(object.value(apnKey).toString());
+        ui->lineEditAPNLogin->setText(object.value(loginKey).toString());
+        known |= Apn;
+    }
     if (object.contains(passwordKey)) {
         ui->lineEditAPNPassword->setText(object.value(passwordKey).toString());
         m_apnPasswordKnown = true;
     }
-    unsigned known = Apn;
-    ui->lineEditAddressIPTCP->setText(addressText.isEmpty() ? QString() : Ipv4Text::format(address));
-    if (!addressText.isEmpty())
+    // An empty address (older files wrote one for a value never read) is no value.
+    if (!addressText.isEmpty()) {
+        ui->lineEditAddressIPTCP->setText(Ipv4Text::format(address));
         known |= Address;
+    }
     if (object.contains(portKey)) {
         ui->spinBoxPortTCPIP->setValue(port);
         known |= Port;

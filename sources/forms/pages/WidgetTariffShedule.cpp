@@ -59,6 +59,7 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
         header->setSectionResizeMode(column, QHeaderView::Stretch);
     ui->tableView->resizeColumnsToContents();
     ui->tableView->setItemDelegate(&m_delegate);
+    m_editTriggers = ui->tableView->editTriggers();
 
     connect(ui->pushButtonAdd, &QPushButton::clicked, this, [this] {
             if (m_model.rowCount() >= tariffMaximumRows) {
@@ -146,9 +147,15 @@ void WidgetTariffShedule::diactivate()
 void WidgetTariffShedule::updateButtons()
 {
     ui->pushButtonActivate->setEnabled(m_calendar.isExecutable(tariffActivateMethod));
-    ui->pushButtonWrite->setEnabled(m_calendar.isCalendarWritable(isActiveChosen()));
+    // A calendar that cannot be written cannot be edited either: its rows
+    // are shown and exported as read.
+    const bool writable = m_calendar.isCalendarWritable(isActiveChosen());
+    ui->pushButtonWrite->setEnabled(writable);
+    for (QPushButton* edit : {ui->pushButtonAdd, ui->pushButtonStadart1P, ui->pushButtonImport})
+        edit->setEnabled(writable);
+    ui->tableView->setEditTriggers(writable ? m_editTriggers : QAbstractItemView::NoEditTriggers);
     const QItemSelectionModel* selection = ui->tableView->selectionModel();
-    ui->pushButtonRemove->setEnabled(selection && selection->hasSelection());
+    ui->pushButtonRemove->setEnabled(writable && selection && selection->hasSelection());
 }
 
 void WidgetTariffShedule::readData()

@@ -5,6 +5,8 @@
 #include "AwesomeTab.h"
 #include "DlmsActivityCalendar.h"
 
+#include <QAbstractItemView>
+
 class Ui_WidgetTariffShedule;
 
 // The tariff timetable of the maker's meters before firmware 1.18.0: the
@@ -39,4 +41,6 @@ private:
     DlmsActivityCalendar m_calendar;
     ActivityCalendarModel m_model;
     ActivityCalendarDeligate m_delegate;
+    // The table's own edit triggers, for a calendar that can be written.
+    QAbstractItemView::EditTriggers m_editTriggers;
 };

@@ -228,6 +228,28 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
+    // A passive calendar of which only the activation time may be written:
+    // Write sends nothing and says so.
+    void writeOfNothingWritableSaysSo()
+    {
+        QVERIFY(open());
+        for (int attribute = 6; attribute <= 9; ++attribute)
+            m().collection().objects()[calendarLn()].attributes[attribute].access = 1;
+        m().setReady(false);
+        m().setReady(true);
+        QVERIFY(readPassive());
+        QVERIFY(button("pushButtonWrite")->isEnabled());
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWrite")->click();
+        QTRY_COMPARE(m().boxes.pending(), 0);
+        QVERIFY2(m().boxes.seen().last().text.startsWith(QStringLiteral("Nothing was written")),
+                 qPrintable(m().boxes.seen().last().text));
+        QTest::qWait(100);
+        QCOMPARE(m().log(calendarLn()), QStringList());
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
     // The placeholder never stands for 1 January 2000: it writes back what
     // was read.
     void activationTimePlaceholderWritesWhatWasRead()

@@ -64,6 +64,9 @@ bool dialogTariffPage(DialogRig& rig)
     rig.meter = std::make_unique<EditorMeter>(QString::fromLatin1(EditorMeter::maker), QStringLiteral("1.17.0"));
     SimObjects::addActivityCalendar(rig.meter->server(), dialogsTariffCalendar);
     SimObjects::setTariffDayTables(rig.meter->server(), dialogsTariffCalendar);
+    // Import is offered only for a calendar that can be written.
+    for (quint8 attr = 3; attr <= 5; ++attr)
+        rig.meter->server().setAccess(dialogsTariffCalendar, attr, SimDlmsServer::ReadWrite);
     return rig.meter->connect() && dialogActivePage(rig, new WidgetTariffShedule(rig.meter->core()));
 }
 

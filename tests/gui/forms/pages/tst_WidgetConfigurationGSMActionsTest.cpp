@@ -46,12 +46,19 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QStringList>("attrs");
         QTest::addColumn<QString>("box");
+        // The Write's status line names what was not written.
+        QTest::addColumn<QString>("line");
         QTest::newRow("white list without numbers")
-            << QStringList{"", "", ""} << "604153" << QStringList{"18", "19", "21"} << "At least one trusted number";
+            << QStringList{"", "", ""} << "604153" << QStringList{"18", "19", "21"} << "At least one trusted number"
+            << "GSM: written to the meter, except: The mode of sending SMS from trusted numbers is activated. At "
+               "least one trusted number must be specified";
         QTest::newRow("password of five digits") << QStringList{"+79001112233", "", ""} << "60415"
-                                                 << QStringList{"18", "19", "20"} << "six digits";
+                                                 << QStringList{"18", "19", "20"} << "six digits"
+                                                 << "GSM: written to the meter, except: Password: the SMS password "
+                                                    "must be six digits.";
         QTest::newRow("all written") << QStringList{"+79001112233", "", ""} << "604153"
-                                     << QStringList{"18", "19", "20", "21"} << QString();
+                                     << QStringList{"18", "19", "20", "21"} << QString()
+                                     << "GSM: written to the meter.";
     }
     void smsCommands()
     {
@@ -59,9 +66,11 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QStringList, attrs);
         QFETCH(QString, box);
+        QFETCH(QString, line);
         QVERIFY(open());
         QVERIFY(press("pushButtonReadSmsCommands"));
         m_meter->server().clearLog();
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
         m_page->setTrustedNumbers(numbers);
         edit("lineEditSmsPassword")->setText(password);
         QCOMPARE(edit("lineEditSmsPassword")->styleSheet().isEmpty(), password.size() == 6);
@@ -78,6 +87,8 @@ private slots:
         QCOMPARE(sent, attrs);
         if (attrs.contains(QStringLiteral("21")))
             QCOMPARE(m_meter->server().value(moduleModemSetup, 21), DLMS::Variant(password));
+        QTRY_COMPARE(lines.count(), 1);
+        QCOMPARE(lines.first().first().toString(), line);
     }
 
     // A shorter list from the meter empties the fields beyond it; a refused

@@ -187,10 +187,14 @@ private slots:
         // An edited part is replaced; the others and the rest stay as read.
         QTest::newRow("not UTF-8, APN typed") << QByteArray("\"\xFF\",\"b\",\"c\",1") << QStringList{"\uFFFD", "b", "c"}
                                               << "x" << QByteArray("\"\xEF\xBF\xBDx\",\"b\",\"c\",1");
-        QTest::newRow("no quotes") << QByteArray("internet") << QStringList{"", "", ""} << QString()
+        // A text the fields cannot split is shown whole and keeps its form.
+        QTest::newRow("no quotes") << QByteArray("internet") << QStringList{"internet", "", ""} << QString()
                                    << QByteArray("internet");
-        QTest::newRow("no quotes, typed") << QByteArray("internet") << QStringList{"", "", ""} << "inet"
-                                          << QByteArray(R"("inet","","")");
+        QTest::newRow("no quotes, zero padded") << QByteArray("internet").append(4, '\0')
+                                                << QStringList{"internet", "", ""} << QString()
+                                                << QByteArray("internet").append(4, '\0');
+        QTest::newRow("no quotes, typed") << QByteArray("internet") << QStringList{"internet", "", ""} << ".ru"
+                                          << QByteArray("internet.ru");
     }
     void apnSplitAndJoin()
     {
@@ -293,6 +297,32 @@ private slots:
             QVERIFY(sets(moduleGprsSetup).isEmpty());
             QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
         }
+    }
+
+    // An access point the fields cannot split is not exported as parts: the
+    // file, imported on another meter, leaves its access point byte for byte.
+    void plainAccessPointIsNotExported()
+    {
+        QVERIFY(open());
+        const QByteArray plain = QByteArray("internet").append(6, '\0');
+        m_meter->server().setValue(moduleGprsSetup, 2, DLMS::Variant(plain));
+        QVERIFY(readAll());
+        QCOMPARE(edit("lineEditAPN")->text(), QStringLiteral("internet"));
+        const QByteArray file = exported(true);
+        const QJsonObject object = QJsonDocument::fromJson(file).object();
+        QVERIFY2(!object.isEmpty() && !object.contains("APN") && !object.contains("APN_login")
+                     && !object.contains("APN_password"),
+                 file.constData());
+
+        QCOMPARE(m_meter->boxes.unexpected(), 0);
+        QVERIFY(open());
+        QVERIFY(readAll());
+        const DLMS::Variant apn = m_meter->server().value(moduleGprsSetup, 2);
+        import(saveFile(file));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(press("pushButtonWriteAccessPoint"));
+        QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
     }
 
     // The page's own export, imported again, writes what was exported; an

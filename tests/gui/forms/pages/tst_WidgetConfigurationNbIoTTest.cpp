@@ -154,7 +154,7 @@ private slots:
         QTest::newRow("zero padded, unlisted type") << QByteArray("\"a\",\"\",\"\"").append(3, '\0') << quint8(3)
                                                     << QStringList{"a", "", ""} << "Type 3" << quint8(99)
                                                     << "(not known)";
-        QTest::newRow("not three parts") << QByteArray("internet") << quint8(1) << QStringList{"", "", ""}
+        QTest::newRow("not three parts") << QByteArray("internet") << quint8(1) << QStringList{"internet", "", ""}
                                          << "GSM" << quint8(0) << "(-113 dBm or less)";
     }
     void readThenWriteChangesNothing()
@@ -433,6 +433,70 @@ private slots:
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2),
                  DLMS::Variant(QByteArray("\"nb.example\",\"meter\",\"kept\"")));
         QCOMPARE(m_meter->server().value(moduleExtendedGsm, 4), DLMS::Variant(quint8(3), true));
+    }
+
+    // An export holds only what the page holds: nothing before a read, no
+    // value the meter refused, no parts of an access point held as one
+    // text. Imported on another meter, such a file leaves its access point
+    // byte for byte.
+    void exportLeavesOutWhatThePageDoesNotHold_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QByteArray>("apn");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("keys");
+        const QStringList rest{"mode", "port", "preffered_network_type"};
+        QTest::newRow("three parts") << true << nbIotApn << false
+                                     << QStringList{"APN", "APN_login", "ip_address"} + rest;
+        QTest::newRow("before any read") << false << nbIotApn << false << QStringList();
+        QTest::newRow("access point and address refused") << true << nbIotApn << true << rest;
+        QTest::newRow("access point in plain form") << true << QByteArray("internet\0\0\0", 11) << false
+                                                    << QStringList{"ip_address"} + rest;
+    }
+    void exportLeavesOutWhatThePageDoesNotHold()
+    {
+        QFETCH(bool, read);
+        QFETCH(QByteArray, apn);
+        QFETCH(bool, refused);
+        QFETCH(QStringList, keys);
+        QVERIFY(open([&](SimDlmsServer& server) {
+            server.setValue(moduleGprsSetup, 2, DLMS::Variant(apn));
+            if (refused) {
+                server.refuseRead(moduleGprsSetup, 2, 3);
+                server.refuseRead(moduleModemSetup, 3, 3);
+            }
+        }));
+        if (refused)
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        if (read)
+            QVERIFY(readAll());
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        if (!apn.startsWith('"') || refused)
+            QCOMPARE(text("lineEditAPN"), QString::fromLatin1(refused || !read ? QByteArray() : apn.left(8)));
+        // A name of its own: an existing file would be asked about.
+        const QString held = m_files.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".json");
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(held));
+        if (keys.contains(QStringLiteral("APN")))
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::cancel());
+        child("pushButtonExport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QFile file(held);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QCOMPARE(QJsonDocument::fromJson(saved).object().keys(), keys);
+
+        // Another meter, read: the file's import and a Write keep its access point.
+        QCOMPARE(m_meter->boxes.unexpected(), 0);
+        m_page.reset();
+        QVERIFY(open());
+        QVERIFY(readAll());
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(held));
+        child("pushButtonImport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        m_meter->server().clearLog();
+        QVERIFY(press("pushButtonWrite", 5));
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(nbIotApn));
+        QCOMPARE(m_meter->boxes.unexpected(), 0);
     }
 
     // A file without the password, imported into a page that has not read

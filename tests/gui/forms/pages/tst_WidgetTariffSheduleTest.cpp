@@ -180,6 +180,28 @@ private slots:
         QCOMPARE(m->boxes.seen().size(), 0);
     }
 
+    // What cannot be written cannot be edited: on the read-only active
+    // calendar its rows are shown and exported as read, nothing more.
+    void readOnlyCalendarOffersNoEditing()
+    {
+        auto m = tariffMeter();
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        auto* view = child<QTableView>(page, "tableView");
+        for (bool active : {true, false, true}) {
+            chooseArea(page, active);
+            for (const char* name : {"pushButtonWrite", "pushButtonAdd", "pushButtonStadart1P", "pushButtonImport"})
+                QVERIFY2(child(page, name)->isEnabled() == !active, name);
+            QCOMPARE(view->editTriggers() == QAbstractItemView::NoEditTriggers, active);
+        }
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        view->selectionModel()->select(rows(page)->index(0, 2), QItemSelectionModel::Select);
+        QVERIFY(!child(page, "pushButtonRemove")->isEnabled());
+        QVERIFY(child(page, "pushButtonExport")->isEnabled());
+        chooseArea(page, false);
+        QVERIFY(child(page, "pushButtonRemove")->isEnabled());
+    }
+
     void activatesThePassiveCalendar()
     {
         {
@@ -213,6 +235,7 @@ private slots:
         QCOMPARE(m->boxes.seen().size(), 1);
         QCOMPARE(m->boxes.seen().last().text, QStringLiteral("Fill the table"));
 
+        chooseArea(page, false);
         child(page, "pushButtonStadart1P")->click();
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("tariffs.json"));
         m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
@@ -293,6 +316,7 @@ private slots:
         auto m = tariffMeter();
         QVERIFY(m->connect());
         WidgetTariffShedule page(m->core());
+        chooseArea(page, false);
         child(page, "pushButtonStadart1P")->click();
         QJsonArray array;
         for (int i = 0; i < std::abs(count); ++i) {
