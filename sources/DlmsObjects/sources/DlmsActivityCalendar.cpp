@@ -75,12 +75,15 @@ bool DlmsActivityCalendar::writeDayProfileTable(const DayProfileTable& table, bo
 bool DlmsActivityCalendar::writeActivationDate(const QDateTime& time, bool sync)
 {
     // The fields as given, no zone conversion; deviation and status not specified.
-    return writeEither(10, DLMS::Variant(time, DLMS::DateTime::DeviationNotSpecified, 0xFF), sync);
+    DLMS::DateTime value(time);
+    value.deviation = DLMS::DateTime::DeviationNotSpecified;
+    value.clockStatus = 0xFF;
+    return writeActivationDate(value, sync);
 }
 
 bool DlmsActivityCalendar::writeActivationDate(const DLMS::DateTime& time, bool sync)
 {
-    return writeEither(10, DLMS::Variant(time), sync);
+    return writeEither(10, DlmsProxyValues::momentAsRead(time, m_activationDate), sync);
 }
 
 DLMS::Variant DlmsActivityCalendar::encodeSeasonProfile(const QVector<SeasonProfile>& profile)
