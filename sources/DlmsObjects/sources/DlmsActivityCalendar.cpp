@@ -120,6 +120,7 @@ DLMS::Variant DlmsActivityCalendar::encodeDayProfileTable(const DayProfileTable&
         for (const DayProfile& action : day.value()) {
             DLMS::Time start(action.startTime);
             start.hundredths = 0;
+            start.tagged = action.startTimeTagged;
             actions << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(start),
                                                             DLMS::Variant(action.scriptLogicalName),
                                                             DLMS::Variant(action.scriptSelector)},
@@ -258,6 +259,7 @@ QString DlmsActivityCalendar::parseDayProfile(const DLMS::Variant& data, DayProf
     if (!DlmsNumbers::toNumber(data.at(2), &selector))
         return tr("expected long unsigned type");
     out.startTime = data.at(0).toTime();
+    out.startTimeTagged = data.at(0).type() == DLMS::TimeType;
     out.scriptLogicalName = script;
     out.scriptSelector = selector;
     return QString();

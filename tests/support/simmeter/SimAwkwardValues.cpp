@@ -82,8 +82,8 @@ void setAwkwardValues(SimDlmsServer& server)
            Variant(QVector<Variant>{Variant(QVector<Variant>{fromBytes("1B173B00FF"), fromBytes("1AFFFFFFFFFF")}, true),
                                     Variant(QVector<Variant>{fromBytes("1B00000000"), fromBytes("1AFFFFFFFEFF")}, true)}));
     // Moments under their own tags in the lists the proxies rebuild: the
-    // special days' dates, the calendars' season starts and activation time,
-    // the push setups' communication windows.
+    // special days' dates, the calendars' season starts, passive day start
+    // times and activation time, the push setups' communication windows.
     if (server.hasObject(specialDays))
         server.setValue(specialDays, 2, taggedColumn(server.value(specialDays, 2), 1, DLMS::DateType));
     if (server.hasObject(activityCalendar)) {
@@ -91,6 +91,13 @@ void setAwkwardValues(SimDlmsServer& server)
             server.setValue(activityCalendar, seasons,
                             taggedColumn(server.value(activityCalendar, seasons), 1, DLMS::DateTimeType));
         server.setValue(activityCalendar, 10, tagged(server.value(activityCalendar, 10), DLMS::DateTimeType));
+        // The passive days' start times under the time tag.
+        Variant days = server.value(activityCalendar, 9);
+        for (Variant& day : days.elements()) {
+            if (day.count() == 2)
+                day.at(1) = taggedColumn(day.at(1), 0, DLMS::TimeType);
+        }
+        server.setValue(activityCalendar, 9, days);
     }
     for (const char* push : {"0.0.25.9.0.255", "0.1.25.9.0.255", "0.2.25.9.0.255"}) {
         const DLMS::Obis name(QString::fromLatin1(push));
