@@ -115,6 +115,7 @@ void setAwkwardValues(SimDlmsServer& server)
     }
     change(server, ipv4Setup, 7, trueByte);
     change(server, limiter, 10, trueByte);
+    change(server, DLMS::Obis(QStringLiteral("0.0.165.164.0.255")), 2, trueByte); // retransmission on
     // The retranslation flag of the RF network record, on as 0xFF.
     if (server.hasObject(rfNetworkSetting)) {
         QByteArray record = server.value(rfNetworkSetting, 2).toOctetString();
