@@ -73,6 +73,26 @@ private slots:
                                            "readSuccess(1)"}));
     }
 
+    // A date the meter sent under its own tag (26) goes back under it, also
+    // when edited; one sent as an octet-string, or added, as an octet-string.
+    void datesGoBackInTheFormRead()
+    {
+        DlmsSpecialDaysTable table{DlmsObject(description(), nullptr)};
+        const Variant tagged = Variant::raw(DLMS::DateType, QByteArray::fromHex("FFFF0101FF"));
+        reply(&table, 2, ar({entryValue(Variant(quint16(1)), tagged, Variant(quint8(2))),
+                             entryValue(Variant(quint16(2)), tagged, Variant(quint8(2))),
+                             entryValue(Variant(quint16(3)), hex("07EA0308FF"), Variant(quint8(1)))}));
+        QVector<SpecialDay> entries = table.entries();
+        entries[1].date.month = 5;
+        entries << entry(4, DLMS::Date(0xFFFF, 12, 31), 3);
+        QCOMPARE(DlmsSpecialDaysTable::encodeEntries(entries),
+                 ar({entryValue(Variant(quint16(1)), tagged, Variant(quint8(2))),
+                     entryValue(Variant(quint16(2)), Variant::raw(DLMS::DateType, QByteArray::fromHex("FFFF0501FF")),
+                                Variant(quint8(2))),
+                     entryValue(Variant(quint16(3)), hex("07EA0308FF"), Variant(quint8(1))),
+                     entryValue(Variant(quint16(4)), hex("FFFF0C1FFF"), Variant(quint8(3)))}));
+    }
+
     void refusedRepliesChangeNothing_data()
     {
         QTest::addColumn<Variant>("value");

@@ -241,6 +241,24 @@ private slots:
         QCOMPARE(tariffRows(model), rows);
     }
 
+    // Start times the meter sent under the time tag go back under it.
+    void taggedStartTimesKeepTheirTag()
+    {
+        DLMS::Variant days = c().server.value(tariffCalendarName, 9);
+        for (DLMS::Variant& day : days.elements()) {
+            for (DLMS::Variant& action : day.at(1).elements())
+                action.at(0) = DLMS::Variant::raw(DLMS::TimeType, action.at(0).toOctetString());
+        }
+        c().server.setValue(tariffCalendarName, 9, days);
+        DlmsActivityCalendar proxy(DlmsObject(calendarDescription(), c().core));
+        ActivityCalendarModel model(proxy);
+        readPassive(model);
+        ModalAnswerer boxes;
+        model.toCalendar(false);
+        QVERIFY(MeterConnection::waitFor([&] { return setsSent(tariffCalendarName).size() == 3 && !model.isWriting(); }));
+        QCOMPARE(c().server.value(tariffCalendarName, 9), days);
+    }
+
     void refusedDayTableStopsTheWrite()
     {
         DlmsActivityCalendar proxy(DlmsObject(calendarDescription(), c().core));

@@ -146,7 +146,9 @@ Time::Time(const QTime& time)
 Time& Time::operator=(const QTime& time)
 {
     if (!time.isValid()) {
+        const bool wasTagged = tagged;
         *this = Time();
+        tagged = wasTagged;
         return *this;
     }
     hour = quint8(time.hour());

@@ -26,6 +26,9 @@ struct Date
     quint8 month;
     quint8 day;
     quint8 dayOfWeek;
+    // Came under the meter's own date tag (26), and goes back under it; an
+    // octet-string otherwise. Not part of the value: an edit keeps it.
+    bool tagged = false;
 };
 
 struct Time
@@ -47,6 +50,8 @@ struct Time
     quint8 minute;
     quint8 second;
     quint8 hundredths;
+    // As for Date, with the time tag (27).
+    bool tagged = false;
 };
 
 struct DateTime
@@ -70,6 +75,9 @@ struct DateTime
     Time time;
     qint16 deviation;
     quint8 clockStatus;
+    // As for Date, with the date-time tag (25); the date's and the time's
+    // own flags do not count here.
+    bool tagged = false;
 };
 
 // Days of January..December, February with 28.

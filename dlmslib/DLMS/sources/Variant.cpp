@@ -121,19 +121,19 @@ Variant::Variant(const Obis& obis)
 {
 }
 
-Variant::Variant(const Date& date) : m_type(OctetString)
+Variant::Variant(const Date& date) : m_type(date.tagged ? DateType : OctetString)
 {
     QByteArray out;
     m_value = writeDate(out, date);
 }
 
-Variant::Variant(const Time& time) : m_type(OctetString)
+Variant::Variant(const Time& time) : m_type(time.tagged ? TimeType : OctetString)
 {
     QByteArray out;
     m_value = writeTime(out, time);
 }
 
-Variant::Variant(const DateTime& dateTime) : m_type(OctetString)
+Variant::Variant(const DateTime& dateTime) : m_type(dateTime.tagged ? DateTimeType : OctetString)
 {
     QByteArray out;
     m_value = writeDateTime(out, dateTime);
@@ -310,21 +310,27 @@ DateTime Variant::toCosemDateTime() const
 {
     const QByteArray bytes = m_value.toByteArray();
     const char* cursor = bytes.constData();
-    return readDateTime(cursor, bytes);
+    DateTime value = readDateTime(cursor, bytes);
+    value.tagged = m_type == DateTimeType;
+    return value;
 }
 
 Date Variant::toCosemDate() const
 {
     const QByteArray bytes = m_value.toByteArray();
     const char* cursor = bytes.constData();
-    return readDate(cursor, bytes);
+    Date value = readDate(cursor, bytes);
+    value.tagged = m_type == DateType;
+    return value;
 }
 
 Time Variant::toCosemTime() const
 {
     const QByteArray bytes = m_value.toByteArray();
     const char* cursor = bytes.constData();
-    return readTime(cursor, bytes);
+    Time value = readTime(cursor, bytes);
+    value.tagged = m_type == TimeType;
+    return value;
 }
 
 int Variant::count() const

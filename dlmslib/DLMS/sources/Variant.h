@@ -70,6 +70,8 @@ public:
     Variant(const QBitArray& bits);
     Variant(const QVector<Variant>& elements, bool asStructure = false);
     Variant(const Obis& obis);
+    // An octet-string of the form, or the meter's own tag when the moment
+    // came under it (its `tagged`).
     Variant(const Date& date);
     Variant(const Time& time);
     Variant(const DateTime& dateTime);

@@ -141,11 +141,20 @@ void ActivityCalendarModel::toCalendar(bool active)
         }
     }
 
+    // A start time the meter sent for that day goes back in the form it came in.
+    const DayProfileTable& read = m_calendar.dayProfileTable(active);
+    const auto tagged = [&read](uchar day, const QTime& start) {
+        const QVector<DlmsActivityCalendar::DayProfile> actions = read.value(day);
+        return std::any_of(actions.cbegin(), actions.cend(), [&start](const DlmsActivityCalendar::DayProfile& a) {
+            return a.startTime == start && a.startTimeTagged;
+        });
+    };
     DayProfileTable table;
     for (const QVector<QVariant>& row : qAsConst(m_rows)) {
         for (uchar day = tariffFirstDayType; day <= tariffLastDayType; ++day) {
             const quint16 tariff = quint16(row.at(tariffFirstColumn + day - 1).toInt());
-            table[day].append({row.at(tariffTimeColumn).toTime(), TARIFF_SCRIPT_TABLE, tariff});
+            const QTime start = row.at(tariffTimeColumn).toTime();
+            table[day].append({start, TARIFF_SCRIPT_TABLE, tariff, tagged(day, start)});
         }
     }
     m_writeActive = active;

@@ -342,7 +342,10 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
     SpecialDay entry = m_entries.at(index.row());
     bool indexChanged = false;
     if (!entry.date.isValid()) {
+        // Fields start afresh; the form the meter sent the date in stays.
+        const bool tagged = entry.date.tagged;
         entry.date = DLMS::Date();
+        entry.date.tagged = tagged;
         const quint16 rowIndex = quint16(index.row());
         const bool taken = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const SpecialDay& e) {
             return &e != &m_entries.at(index.row()) && e.index == rowIndex;

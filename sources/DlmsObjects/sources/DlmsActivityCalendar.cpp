@@ -75,12 +75,15 @@ bool DlmsActivityCalendar::writeDayProfileTable(const DayProfileTable& table, bo
 bool DlmsActivityCalendar::writeActivationDate(const QDateTime& time, bool sync)
 {
     // The fields as given, no zone conversion; deviation and status not specified.
-    return writeEither(10, DLMS::Variant(time, DLMS::DateTime::DeviationNotSpecified, 0xFF), sync);
+    DLMS::DateTime value(time);
+    value.deviation = DLMS::DateTime::DeviationNotSpecified;
+    value.clockStatus = 0xFF;
+    return writeActivationDate(value, sync);
 }
 
 bool DlmsActivityCalendar::writeActivationDate(const DLMS::DateTime& time, bool sync)
 {
-    return writeEither(10, DLMS::Variant(time), sync);
+    return writeEither(10, DlmsProxyValues::momentAsRead(time, m_activationDate), sync);
 }
 
 DLMS::Variant DlmsActivityCalendar::encodeSeasonProfile(const QVector<SeasonProfile>& profile)
@@ -117,6 +120,7 @@ DLMS::Variant DlmsActivityCalendar::encodeDayProfileTable(const DayProfileTable&
         for (const DayProfile& action : day.value()) {
             DLMS::Time start(action.startTime);
             start.hundredths = 0;
+            start.tagged = action.startTimeTagged;
             actions << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(start),
                                                             DLMS::Variant(action.scriptLogicalName),
                                                             DLMS::Variant(action.scriptSelector)},
@@ -255,6 +259,7 @@ QString DlmsActivityCalendar::parseDayProfile(const DLMS::Variant& data, DayProf
     if (!DlmsNumbers::toNumber(data.at(2), &selector))
         return tr("expected long unsigned type");
     out.startTime = data.at(0).toTime();
+    out.startTimeTagged = data.at(0).type() == DLMS::TimeType;
     out.scriptLogicalName = script;
     out.scriptSelector = selector;
     return QString();

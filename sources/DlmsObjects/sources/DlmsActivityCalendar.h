@@ -36,6 +36,8 @@ public:
         QTime startTime;
         DLMS::Obis scriptLogicalName;
         quint16 scriptSelector = 0;
+        // The start time came under the meter's time tag (27) and goes back under it.
+        bool startTimeTagged = false;
     };
     using DayProfileTable = QMap<uchar, QVector<DayProfile>>;
 

@@ -1,19 +1,9 @@
 #include "DlmsClock.h"
 
 #include "DlmsNumbers.h"
+#include "DlmsProxyValues.h"
 
 #include <QDebug>
-
-namespace {
-
-DLMS::Variant dateTimeValue(const DLMS::DateTime& dateTime)
-{
-    QByteArray bytes;
-    DLMS::writeDateTime(bytes, dateTime);
-    return DLMS::Variant(bytes);
-}
-
-} // namespace
 
 DlmsClock::DlmsClock(const DlmsObject& object)
     : IDlmsBaseObject(object)
@@ -44,6 +34,7 @@ void DlmsClock::copyMembers(const DlmsClock& other)
     m_daylightSavingsEnd = other.m_daylightSavingsEnd;
     m_daylightSavingsDeviation = other.m_daylightSavingsDeviation;
     m_daylightSavingsEnabled = other.m_daylightSavingsEnabled;
+    m_daylightSavingsEnabledRead = other.m_daylightSavingsEnabledRead;
     m_clockBase = other.m_clockBase;
 }
 
@@ -56,12 +47,29 @@ bool DlmsClock::readDaylightSavingsDeviation() { return read(7); }
 bool DlmsClock::readDaylightSavingsEnabled() { return read(8); }
 bool DlmsClock::readClockBase() { return read(9); }
 
-bool DlmsClock::writeTime(const DLMS::DateTime& time) { return write(2, dateTimeValue(time)); }
+bool DlmsClock::writeTime(const DLMS::DateTime& time)
+{
+    return write(2, DlmsProxyValues::momentAsRead(time, m_time));
+}
+
 bool DlmsClock::writeTimeZone(qint16 minutes) { return write(3, DLMS::Variant(minutes)); }
-bool DlmsClock::writeDaylightSavingsBegin(const DLMS::DateTime& begin) { return write(5, dateTimeValue(begin)); }
-bool DlmsClock::writeDaylightSavingsEnd(const DLMS::DateTime& end) { return write(6, dateTimeValue(end)); }
+
+bool DlmsClock::writeDaylightSavingsBegin(const DLMS::DateTime& begin)
+{
+    return write(5, DlmsProxyValues::momentAsRead(begin, m_daylightSavingsBegin));
+}
+
+bool DlmsClock::writeDaylightSavingsEnd(const DLMS::DateTime& end)
+{
+    return write(6, DlmsProxyValues::momentAsRead(end, m_daylightSavingsEnd));
+}
+
 bool DlmsClock::writeDaylightSavingsDeviation(qint8 minutes) { return write(7, DLMS::Variant(minutes)); }
-bool DlmsClock::writeDaylightSavingsEnabled(bool enabled) { return write(8, DLMS::Variant(enabled)); }
+
+bool DlmsClock::writeDaylightSavingsEnabled(bool enabled)
+{
+    return write(8, DlmsProxyValues::flagAsRead(enabled, m_daylightSavingsEnabledRead));
+}
 
 bool DlmsClock::adjustToQuarter() { return execute(1); }
 bool DlmsClock::adjustToMeasuringPeriod() { return execute(2); }
@@ -119,6 +127,7 @@ void DlmsClock::onReadSuccess(ushort attr, DLMS::Variant data)
             return;
         }
         m_daylightSavingsEnabled = data.toBool();
+        m_daylightSavingsEnabledRead = data;
         emit updateDaylightSavingsEnabled();
         break;
     case 9:

@@ -29,7 +29,8 @@ public:
     bool readDaylightSavingsEnabled();
     bool readClockBase();
 
-    // Date-times go out as 12-byte octet-strings.
+    // Date-times go out in the form the meter sent the attribute in (the
+    // 12-byte octet-string before any read); the flag unchanged in its byte.
     bool writeTime(const DLMS::DateTime& time);
     bool writeTimeZone(qint16 minutes);
     bool writeDaylightSavingsBegin(const DLMS::DateTime& begin);
@@ -66,5 +67,6 @@ private:
     DLMS::DateTime m_daylightSavingsEnd;
     qint8 m_daylightSavingsDeviation = 0;
     bool m_daylightSavingsEnabled = false;
+    DLMS::Variant m_daylightSavingsEnabledRead;
     quint8 m_clockBase = 0;
 };

@@ -24,6 +24,7 @@ inline bool toDateTime(const DLMS::Variant& value, DLMS::DateTime* out)
         return false;
     const char* cursor = bytes.constData();
     *out = DLMS::readDateTime(cursor, bytes);
+    out->tagged = value.type() == DLMS::DateTimeType;
     return true;
 }
 
@@ -36,6 +37,7 @@ inline bool toTime(const DLMS::Variant& value, DLMS::Time* out)
         return false;
     const char* cursor = bytes.constData();
     *out = DLMS::readTime(cursor, bytes);
+    out->tagged = value.type() == DLMS::TimeType;
     return true;
 }
 
@@ -46,7 +48,31 @@ inline bool toDate(const DLMS::Variant& value, DLMS::Date* out)
         return false;
     const char* cursor = bytes.constData();
     *out = DLMS::readDate(cursor, bytes);
+    out->tagged = value.type() == DLMS::DateType;
     return true;
+}
+
+// A date, time or date-time written in place of the one read there goes
+// back in the form read (the meter's own tag or an octet-string), which a
+// meter that checks types asks for; with nothing read, an octet-string.
+template <typename Moment>
+DLMS::Variant momentAsRead(Moment value, const Moment& read)
+{
+    value.tagged = read.tagged;
+    return DLMS::Variant(value);
+}
+
+// A check box's state as it goes back: the value read while it says the
+// same, since a meter's true may be any byte but 0; else a boolean.
+inline DLMS::Variant flagAsRead(bool value, const DLMS::Variant& read)
+{
+    return read.isBoolean() && read.toBool() == value ? read : DLMS::Variant(value);
+}
+
+// The same for a flag kept as a byte of a record: 0 is off, any other on.
+inline quint8 flagAsRead(bool value, quint8 read)
+{
+    return (read != 0) == value ? read : quint8(value ? 1 : 0);
 }
 
 // A logical name is exactly six bytes; anything else is not one (never the

@@ -1,6 +1,7 @@
 #include "DlmsPushSetup.h"
 
 #include "DlmsNumbers.h"
+#include "DlmsProxyValues.h"
 
 #include <QDebug>
 
@@ -137,13 +138,6 @@ bool protection(const Variant& v, QList<DlmsPushSetup::ProtectionParametersEleme
         *out << parameters;
     }
     return true;
-}
-
-Variant dateTimeValue(const DLMS::DateTime& dateTime)
-{
-    QByteArray bytes;
-    DLMS::writeDateTime(bytes, dateTime);
-    return Variant(bytes);
 }
 
 bool octets(const QString& t, Variant* out)
@@ -544,7 +538,7 @@ bool DlmsPushSetup::writeCommunicationWindow(const QList<WindowElement>& list, b
 {
     QVector<Variant> windows;
     for (const WindowElement& w : list)
-        windows << Variant(QVector<Variant>{dateTimeValue(w.startTime), dateTimeValue(w.endTime)}, true);
+        windows << Variant(QVector<Variant>{Variant(w.startTime), Variant(w.endTime)}, true);
     return writeEither(4, Variant(windows), sync);
 }
 
@@ -599,14 +593,17 @@ bool DlmsPushSetup::writePushOperationMethod(quint8 value, bool sync)
 bool DlmsPushSetup::writeConfirmationParameters(const ConfirmationParameters& value, bool sync)
 {
     return writeEither(
-        12, Variant(QVector<Variant>{dateTimeValue(value.confirmationStartDate), Variant(value.confirmationInterval)},
-                    true),
+        12,
+        Variant(QVector<Variant>{DlmsProxyValues::momentAsRead(value.confirmationStartDate,
+                                                               m_confirmationParameters.confirmationStartDate),
+                                 Variant(value.confirmationInterval)},
+                true),
         sync);
 }
 
 bool DlmsPushSetup::writeLastConfirmationDateTime(const DLMS::DateTime& value, bool sync)
 {
-    return writeEither(13, dateTimeValue(value), sync);
+    return writeEither(13, DlmsProxyValues::momentAsRead(value, m_lastConfirmationDateTime), sync);
 }
 
 bool DlmsPushSetup::push(bool sync) { return execute(1, Variant(), !sync); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DlmsProxyValues.h"
 #include "Variant.h"
 
 #include <QHash>
@@ -14,9 +15,17 @@ public:
     {
         if (!value.isArray() && !value.isStructure() && !value.isNull())
             m_types.insert(attr, value.type());
+        if (value.isBoolean())
+            m_flags.insert(attr, value);
+        else
+            m_flags.remove(attr);
     }
+    // A boolean that says what was read goes back in the byte read.
     DLMS::Variant as(quint16 attr, const DLMS::Variant& value) const
     {
+        const auto flag = m_flags.constFind(attr);
+        if (value.isBoolean() && flag != m_flags.constEnd())
+            return DlmsProxyValues::flagAsRead(value.toBool(), *flag);
         const auto it = m_types.constFind(attr);
         if (it == m_types.constEnd() || *it == value.type() || value.isArray() || value.isStructure())
             return value;
@@ -25,4 +34,5 @@ public:
 
 private:
     QHash<quint16, quint8> m_types;
+    QHash<quint16, DLMS::Variant> m_flags;
 };

@@ -1,5 +1,7 @@
 #include "WidgetConfigurationRF.h"
 
+#include "DlmsProxyValues.h"
+
 #include "ByteStream.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -240,6 +242,7 @@ void WidgetConfigurationRF::clearContent()
         ui->comboBoxActiveChannel->addItem(rfChannelNames.at(i), i);
     ui->comboBoxActiveChannel->setCurrentIndex(-1);
     ui->checkBoxRetranslation->setChecked(false);
+    m_retranslationByte = 0;
     ui->checkBoxRS_RF->setChecked(false);
     m_route = 0;
     m_filling = false;
@@ -308,7 +311,8 @@ void WidgetConfigurationRF::onReadSettingRFNetwork()
     m_filling = true;
     showBounded(ui->spinBoxretranslationDelay, DLMS::readU16(cursor, bytes));
     showBounded(ui->spinBoxRetranslationLevel, DLMS::readU8(cursor, bytes));
-    ui->checkBoxRetranslation->setChecked(DLMS::readU8(cursor, bytes) != 0);
+    m_retranslationByte = DLMS::readU8(cursor, bytes);
+    ui->checkBoxRetranslation->setChecked(m_retranslationByte != 0);
     m_filling = false;
     enableWrite(Network);
 }
@@ -346,8 +350,10 @@ void WidgetConfigurationRF::refuseRecord(Group group, const DLMS::Obis& name, co
     }
     if (group == Base)
         ui->comboBoxActiveChannel->setCurrentIndex(-1);
-    else
+    else {
         ui->checkBoxRetranslation->setChecked(false);
+        m_retranslationByte = 0;
+    }
     m_filling = false;
     QPushButton* write = group == Base ? ui->pushButtonWriteBaseSettings : ui->pushButtonWriteRetranslationSettings;
     write->setEnabled(false);
@@ -439,7 +445,7 @@ void WidgetConfigurationRF::writeSettingRFNetwork()
     DLMS::writeU8(bytes, recordVersion);
     DLMS::writeU16(bytes, quint16(ui->spinBoxretranslationDelay->value()));
     DLMS::writeU8(bytes, quint8(ui->spinBoxRetranslationLevel->value()));
-    DLMS::writeU8(bytes, ui->checkBoxRetranslation->isChecked() ? 1 : 0);
+    DLMS::writeU8(bytes, DlmsProxyValues::flagAsRead(ui->checkBoxRetranslation->isChecked(), m_retranslationByte));
     settingRFNetwork->writeValue(DLMS::Variant(bytes), false);
 }
 

@@ -71,6 +71,8 @@ private:
     bool writeAllShown = false;
     // The route word last read: the page changes only its own bit of it.
     quint16 m_route = 0;
+    // The retranslation flag's byte last read, which goes back while the box agrees.
+    quint8 m_retranslationByte = 0;
     QSet<QSpinBox*> m_outOfRange;
     bool m_filling = false;
 };

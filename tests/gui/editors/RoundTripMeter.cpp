@@ -164,6 +164,17 @@ bool RoundTripMeter::run(const Pass& pass, QString* problem, bool strict)
                                                                       done.join(QLatin1String(", ")));
         return false;
     }
+    // A meter that checks types refuses a value sent in another: the bytes
+    // stay, but the Write failed.
+    QStringList refused;
+    for (const SimDlmsServer::Request& request : server().requests()) {
+        if (request.service == SimDlmsServer::Service::Set && request.result != 0)
+            refused << QStringLiteral("%1 (result %2)").arg(key(request.logicalName, request.index)).arg(request.result);
+    }
+    if (!refused.isEmpty()) {
+        *problem = QStringLiteral("SET refused: %1").arg(refused.join(QLatin1String(", ")));
+        return false;
+    }
     if (m().boxes.pending() != pending) {
         *problem = QStringLiteral("a box the pass answers did not come");
         return false;

@@ -81,8 +81,8 @@ public:
     // else every one with that text).
     bool readThenWrite(AwesomeTab& page, const QStringList& reads, const QStringList& writes, bool strict = true);
     // The pass from a clear log; false with the reason when it could not
-    // run, a box came that it did not answer, or a SET in `written` is
-    // missing. Not strict: a Write the page keeps disabled (it refused what
+    // run, a box came that it did not answer, the meter refused a SET, or a
+    // SET in `written` is missing. Not strict: a Write the page keeps disabled (it refused what
     // it read) is skipped, and `written` is not asked for.
     bool run(const Pass& pass, QString* problem, bool strict = true);
     // The pass run as above, then every stored byte compared: empty when

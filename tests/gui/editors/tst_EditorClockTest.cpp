@@ -313,6 +313,37 @@ private slots:
                  QStringList({"SET 6 09 0C 07 EB 0A 1F 07 03 00 00 00 80 00 FF", "SET 7 0F E2"}));
     }
 
+    // Daylight saving against a meter that sends its own date-time tag and
+    // 0xFF for true: unedited, each goes back as read; an edited date keeps
+    // the tag, an edited box sends its own byte.
+    void daylightSavingKeepsTheFormRead()
+    {
+        QVERIFY(start());
+        SimDlmsServer& server = m_meter->server();
+        for (quint8 attr : {5, 6})
+            server.setValue(clockUnderTest, attr,
+                            DLMS::Variant::raw(DLMS::DateTimeType, server.value(clockUnderTest, attr).toOctetString()));
+        server.setValue(clockUnderTest, 8, DLMS::Variant::raw(DLMS::Boolean, 0xFF));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        m_meter->server().clearLog();
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(m_meter->log(clockUnderTest),
+                 QStringList({"SET 8 03 FF", "SET 5 19 FF FF 03 FE 07 03 00 00 00 80 00 00",
+                              "SET 6 19 FF FF 0A FE 07 03 00 00 00 80 00 00", "SET 7 0F 3C"}));
+
+        m_meter->server().clearLog();
+        clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightEnd")
+            ->setDateTime(QDateTime(QDate(2027, 10, 31), QTime(3, 0)));
+        clockWidget<QCheckBox>(&editor, "checkBoxDaylightEnabled")->setChecked(false);
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QVERIFY(settle(editor, 4));
+        const QStringList sent = m_meter->log(clockUnderTest);
+        QCOMPARE(sent.value(0), QStringLiteral("SET 8 03 00"));
+        QCOMPARE(sent.value(2), QStringLiteral("SET 6 19 07 EB 0A 1F 07 03 00 00 00 80 00 FF"));
+    }
+
     // The link goes down in the middle of a read: the command ends, the page
     // deactivates and stays disabled, and the failure is reported.
     void lostLinkDeactivates()

@@ -259,6 +259,11 @@ private slots:
     {
         AppSettings::instance()->setStartModeForTests(2);
         SimObjects::addPushSetup(m().server(), pushName, 1);
+        // The window read under the meter's own date-time tag.
+        DLMS::Variant window = m().server().value(pushName, 4);
+        for (DLMS::Variant& moment : window.elements().first().elements())
+            moment = DLMS::Variant::raw(DLMS::DateTimeType, moment.toOctetString());
+        m().server().setValue(pushName, 4, window);
         QVERIFY(m().connect());
         EditorPushSetup editor(m().core(), pushName);
         QVERIFY(readAll(editor, 9));
@@ -308,9 +313,11 @@ private slots:
         const QList<DLMS::DateTime>& kept = qobject_cast<DateTimeModel*>(start->model())->dateTimes();
         QCOMPARE(kept.at(0).time.hour, quint8(1));
         QCOMPARE(kept.at(1).time.hour, quint8(0xFF));
-        const QStringList window = write(editor, 1);
-        QCOMPARE(window.size(), 1);
-        QVERIFY(window.first().startsWith(QStringLiteral("SET 4 01 02 ")));
+        // The element read goes back as read, the new one as octet-strings.
+        QCOMPARE(write(editor, 1),
+                 QStringList({"SET 4 01 02 02 02 19 FF FF FF FF FF 01 00 00 00 80 00 00 19 FF FF FF FF FF 05 00 00 00 80 "
+                              "00 00 02 02 09 0C FF FF FF FF FF FF FF FF FF 80 00 FF 09 0C FF FF FF FF FF FF FF FF FF "
+                              "80 00 FF"}));
     }
 
     void pushAndReset()

@@ -26,9 +26,26 @@ Variant paddedText(const QByteArray& text, int size)
 Variant fromBytes(const char* hex)
 {
     const QByteArray bytes = QByteArray::fromHex(hex);
-    bool ok = false;
+    // The decoder only ever clears the flag.
+    bool ok = true;
     const QSharedPointer<Variant> value = DLMS::AXDRConverter::decode(bytes, &ok, nullptr);
     return ok && value ? *value : Variant(bytes.mid(1));
+}
+
+// The same bytes under a date-time, date or time tag of the meter's own.
+Variant tagged(const Variant& octets, quint8 tag)
+{
+    return Variant::raw(tag, octets.toOctetString());
+}
+
+// Element `at` of each structure of an array under that tag.
+Variant taggedColumn(Variant list, int at, quint8 tag)
+{
+    for (Variant& element : list.elements()) {
+        if (at < element.count())
+            element.at(at) = tagged(element.at(at), tag);
+    }
+    return list;
 }
 
 // Sets the value where the object exists, keeping the access.
@@ -64,6 +81,47 @@ void setAwkwardValues(SimDlmsServer& server)
     change(server, endOfBillingPeriod, 4,
            Variant(QVector<Variant>{Variant(QVector<Variant>{fromBytes("1B173B00FF"), fromBytes("1AFFFFFFFFFF")}, true),
                                     Variant(QVector<Variant>{fromBytes("1B00000000"), fromBytes("1AFFFFFFFEFF")}, true)}));
+    // Moments under their own tags in the lists the proxies rebuild: the
+    // special days' dates, the calendars' season starts, passive day start
+    // times and activation time, the push setups' communication windows.
+    if (server.hasObject(specialDays))
+        server.setValue(specialDays, 2, taggedColumn(server.value(specialDays, 2), 1, DLMS::DateType));
+    if (server.hasObject(activityCalendar)) {
+        for (quint8 seasons : {3, 7})
+            server.setValue(activityCalendar, seasons,
+                            taggedColumn(server.value(activityCalendar, seasons), 1, DLMS::DateTimeType));
+        server.setValue(activityCalendar, 10, tagged(server.value(activityCalendar, 10), DLMS::DateTimeType));
+        // The passive days' start times under the time tag.
+        Variant days = server.value(activityCalendar, 9);
+        for (Variant& day : days.elements()) {
+            if (day.count() == 2)
+                day.at(1) = taggedColumn(day.at(1), 0, DLMS::TimeType);
+        }
+        server.setValue(activityCalendar, 9, days);
+    }
+    for (const char* push : {"0.0.25.9.0.255", "0.1.25.9.0.255", "0.2.25.9.0.255"}) {
+        const DLMS::Obis name(QString::fromLatin1(push));
+        if (!server.hasObject(name))
+            continue;
+        const Variant starts = taggedColumn(server.value(name, 4), 0, DLMS::DateTimeType);
+        server.setValue(name, 4, taggedColumn(starts, 1, DLMS::DateTimeType));
+    }
+    // Booleans whose true is a byte other than 1, as some meters send it.
+    const Variant trueByte = Variant::raw(DLMS::Boolean, 0xFF);
+    change(server, SimDefaultMeter::clock, 8, trueByte);
+    for (quint8 flag : {5, 18, 19}) {
+        change(server, modemSetup, flag, trueByte);
+        change(server, moduleModemSetup, flag, trueByte);
+    }
+    change(server, ipv4Setup, 7, trueByte);
+    change(server, limiter, 10, trueByte);
+    change(server, DLMS::Obis(QStringLiteral("0.0.165.164.0.255")), 2, trueByte); // retransmission on
+    // The retranslation flag of the RF network record, on as 0xFF.
+    if (server.hasObject(rfNetworkSetting)) {
+        QByteArray record = server.value(rfNetworkSetting, 2).toOctetString();
+        record[record.size() - 1] = char(0xFF);
+        server.setValue(rfNetworkSetting, 2, Variant(record));
+    }
     // Inputs and outputs in 32 bits, a bit above the sixteen the page shows.
     change(server, discreteIO, 2, Variant(quint32(0x00010004)));
     // The start-current factor unsigned, above 2^31.
