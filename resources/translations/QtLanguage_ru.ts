@@ -2864,6 +2864,10 @@ Not written: %1</source>
         <source>The activation time is written with its own &quot;Write&quot; button.</source>
         <translation>Время активации записывается своей кнопкой «Записать».</translation>
     </message>
+    <message>
+        <source>The calendar name was not read: the meter keeps its own.</source>
+        <translation>Название календаря не прочитано: в счётчике остаётся его собственное.</translation>
+    </message>
 </context>
 <context>
     <name>EditorAssociationLN</name>

@@ -425,10 +425,15 @@ void EditorActivityCalendar::writeData()
         [&] { return calendar->writeWeekProfileTable(weeks, active, true); },
         [&] { return calendar->writeSeasonProfile(seasons, active, true); }};
 
+    // A name neither read nor entered is not the meter's to replace: the
+    // meter keeps its own.
+    const bool nameHeld = m_nameRead[active] || m_nameEntered;
     QStringList written;
     QStringList notWritten;
     for (int i = 0; i < 4; ++i) {
         const QString part = calendarTr(calendarPartTexts[i]);
+        if (i == 0 && !nameHeld)
+            continue;
         if (!notWritten.isEmpty() || !calendar->isWritable(calendarAttribute(attributes[i], active))) {
             if (!notWritten.isEmpty())
                 notWritten << part;
@@ -440,7 +445,11 @@ void EditorActivityCalendar::writeData()
             notWritten << part;
     }
     if (notWritten.isEmpty()) {
-        QMessageBox::information(this, Utils::applicationTitle(), tr("The tariff shedule has been successfully write"),
+        QMessageBox::information(this, Utils::applicationTitle(),
+                                 tr("The tariff shedule has been successfully write")
+                                     + (nameHeld ? QString()
+                                                 : QLatin1Char('\n')
+                                                       + tr("The calendar name was not read: the meter keeps its own.")),
                                  QMessageBox::Ok);
         return;
     }

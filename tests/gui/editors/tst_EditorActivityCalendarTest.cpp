@@ -418,6 +418,31 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
+    // Write leaves a name it could not read alone: the tables go, the name's
+    // SET is never sent, and the box says the meter keeps its name.
+    void writeLeavesANameNotReadAlone()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        QTRY_COMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Tariffs 2026"));
+        m().server().refuseRead(calendarLn(), 6, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readPassive());
+        QTRY_COMPARE(m().boxes.seen().size(), 1);
+        QVERIFY(idle());
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWrite")->click();
+        QTRY_COMPARE(m().boxes.seen().size(), 2);
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("The tariff shedule has been successfully write\n"
+                                                              "The calendar name was not read: the meter keeps its own."));
+        QStringList sets;
+        for (const QString& line : m().log(calendarLn()))
+            sets << line.left(6);
+        QCOMPARE(sets, QStringList({calendarSet(9), calendarSet(8), calendarSet(7)}));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
     // Empty tables are asked about; invalid ones are named and nothing goes.
     void writeChecksTheTablesFirst()
     {
