@@ -1,4 +1,5 @@
 #include "EditorCalibration.h"
+#include "FitLayouts.h"
 
 #include "ApplicationInfo.h"
 #include "CalibrationModels.h"
@@ -78,8 +79,12 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     }
     m_ui->tableViewCalibrationFactors->setModel(calibrationFactorsModel);
     m_ui->tableView->setModel(m_vppModel);
-    m_ui->tableViewCalibrationFactors->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_ui->tableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The names take the room the values leave them, wrapping onto more lines.
+    for (QTableView* view : {m_ui->tableViewCalibrationFactors, m_ui->tableView}) {
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        rowsFollowWrappedText(view);
+    }
     // Start currents are 32-bit unsigned counts: nothing the meter holds is cut.
     m_ui->spinBoxStartCurrentA->setRange(0, std::numeric_limits<quint32>::max());
     m_ui->spinBoxStartCurrentB->setRange(0, std::numeric_limits<quint32>::max());

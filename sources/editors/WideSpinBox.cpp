@@ -1,6 +1,9 @@
 #include "WideSpinBox.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include <limits>
 
@@ -20,6 +23,7 @@ void WideSpinBox::setRange(qint64 minimum, quint64 maximum)
     m_unsigned = minimum >= 0;
     m_min = minimum;
     m_max = m_unsigned ? maximum : std::min<quint64>(maximum, quint64(std::numeric_limits<qint64>::max()));
+    updateGeometry();
     if (m_unsigned)
         setUnsignedValue(m_unsignedValue);
     else
@@ -57,6 +61,27 @@ qint64 WideSpinBox::signedValue() const
 quint64 WideSpinBox::unsignedValue() const
 {
     return m_unsignedValue;
+}
+
+QSize WideSpinBox::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    int width = 0;
+    for (const QString& text : {QString::number(m_min), QString::number(m_max), specialValueText()})
+        width = qMax(width, metrics.horizontalAdvance(text + QLatin1Char(' ')));
+    // As the spin boxes of Qt measure theirs: room for the cursor.
+    width += 2;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize contents(width, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, contents, this).expandedTo(QApplication::globalStrut());
+}
+
+QSize WideSpinBox::minimumSizeHint() const
+{
+    // A value read from the meter shows whole, whatever the room.
+    return sizeHint();
 }
 
 QString WideSpinBox::valueText() const

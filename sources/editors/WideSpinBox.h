@@ -24,6 +24,10 @@ public:
     QString valueText() const;
     QLineEdit* editor() const { return lineEdit(); }
 
+    // Room for the widest value of the range: the base class knows no range.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     void stepBy(int steps) override;

@@ -1,8 +1,19 @@
 #include "FitLayouts.h"
 
+#include <QAbstractSpinBox>
+#include <algorithm>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 
 FlowLayout::FlowLayout(QWidget* parent)
@@ -266,4 +277,163 @@ void stackWhenNarrow(QWidget* widget)
 {
     if (auto* box = qobject_cast<QBoxLayout*>(widget->layout()))
         new StackWhenNarrow(widget, box);
+}
+
+namespace {
+
+class ValueWhole : public QObject
+{
+public:
+    static inline const QString name = QStringLiteral("valueWhole");
+
+    explicit ValueWhole(QLineEdit* edit)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_least(edit->minimumWidth())
+    {
+        setObjectName(name);
+        connect(edit, &QLineEdit::textChanged, this, &ValueWhole::fit);
+        edit->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_edit
+            && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange
+                || event->type() == QEvent::StyleChange))
+            showWhole();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // What the field's frame, padding and margins take of its width.
+    int chrome() const
+    {
+        QStyleOptionFrame option;
+        option.initFrom(m_edit);
+        option.rect = QRect(0, 0, 1000, m_edit->height());
+        option.lineWidth =
+            m_edit->hasFrame() ? m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit) : 0;
+        option.state |= QStyle::State_Sunken;
+        if (m_edit->isReadOnly())
+            option.state |= QStyle::State_ReadOnly;
+        const QRect contents = m_edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_edit);
+        const QMargins margins = m_edit->textMargins();
+        // The line edit keeps 2 px each side, and a pixel each for the text's end and the cursor.
+        return 1000 - contents.width() + margins.left() + margins.right() + 4 + 2;
+    }
+
+    int needed() const { return m_edit->fontMetrics().horizontalAdvance(m_edit->text()) + chrome(); }
+
+    void fit()
+    {
+        // What the engineer types moves nothing.
+        if (m_edit->hasFocus())
+            return;
+        m_edit->setCursorPosition(0);
+        // A field to type in, or one showing words, keeps its width: its tool
+        // tip holds the rest. A number or a moment grows to show all its digits.
+        const QString text = m_edit->text();
+        const bool words = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+        if (!m_edit->isReadOnly() || words) {
+            showWhole();
+            return;
+        }
+        // At most as wide as twenty digits (an ICCID, the widest number a
+        // meter sends): a longer text keeps to it, its tool tip shows the rest.
+        const int widest = m_edit->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000000000")) + chrome();
+        const int wanted = qMax(m_least, qMin(needed(), widest));
+        if (m_edit->minimumWidth() != wanted)
+            m_edit->setMinimumWidth(wanted);
+        showWhole();
+    }
+
+    void showWhole()
+    {
+        // A tool tip of the page's own stays.
+        if (!m_edit->toolTip().isEmpty() && m_edit->toolTip() != m_tip)
+            return;
+        m_tip = needed() > m_edit->width() ? m_edit->text() : QString();
+        m_edit->setToolTip(m_tip);
+    }
+
+    QLineEdit* m_edit;
+    const int m_least;
+    QString m_tip;
+};
+
+} // namespace
+
+void keepValuesWhole(QWidget* page)
+{
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+        QWidget* owner = edit->parentWidget();
+        if (edit->echoMode() != QLineEdit::Normal || qobject_cast<QAbstractSpinBox*>(owner)
+            || qobject_cast<QComboBox*>(owner)
+            || edit->findChild<QObject*>(ValueWhole::name, Qt::FindDirectChildrenOnly))
+            continue;
+        new ValueWhole(edit);
+    }
+}
+
+void keepItemTextsWhole(QTreeWidget* tree)
+{
+    tree->setWordWrap(true);
+    // The width the tree was given before any text asked for more.
+    static const char* const given = "widthBeforeTexts";
+    if (!tree->property(given).isValid())
+        tree->setProperty(given, tree->minimumWidth());
+    const QFontMetrics metrics = tree->fontMetrics();
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    const int frame = 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    // What an item's row keeps beside its text.
+    const auto beside = [&](QTreeWidgetItem* item) {
+        int depth = 0;
+        for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+            ++depth;
+        const int indent = tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+        // Room for an icon on every top row (a page not built yet shows none
+        // there); the rows below show none.
+        const int icon = depth == 0 ? tree->iconSize().width() + 2 * margin : 0;
+        return frame + indent + icon + 4 * margin;
+    };
+    // Wide enough for each item's longest word.
+    int least = tree->property(given).toInt();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        for (const QString& word : (*it)->text(0).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            least = qMax(least, beside(*it) + metrics.horizontalAdvance(word));
+    }
+    least = qMin(least, tree->maximumWidth());
+    if (least != tree->minimumWidth())
+        tree->setMinimumWidth(least);
+    // Each row as high as its text wrapped at that width.
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QRect text = metrics.boundingRect(QRect(0, 0, qMax(1, least - beside(*it)), 10000),
+                                                Qt::TextWordWrap, (*it)->text(0));
+        const int height = qMax(qMax(40, tree->iconSize().height()), text.height() + 2 * margin + 4);
+        const QSize size = (*it)->sizeHint(0);
+        if (size.height() != height)
+            (*it)->setSizeHint(0, QSize(qMax(size.width(), 40), height));
+    }
+}
+
+void rowsFollowWrappedText(QTableView* view)
+{
+    view->setWordWrap(true);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The rows measure their text at the columns' widths: again when these change.
+    auto* timer = new QTimer(view);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, view, &QTableView::resizeRowsToContents);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, timer, qOverload<>(&QTimer::start));
+    QObject::connect(view->horizontalHeader(), &QHeaderView::geometriesChanged, timer, qOverload<>(&QTimer::start));
+    if (QAbstractItemModel* model = view->model()) {
+        QObject::connect(model, &QAbstractItemModel::dataChanged, timer, qOverload<>(&QTimer::start));
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, timer, qOverload<>(&QTimer::start));
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, timer, qOverload<>(&QTimer::start));
+        QObject::connect(model, &QAbstractItemModel::modelReset, timer, qOverload<>(&QTimer::start));
+    }
 }

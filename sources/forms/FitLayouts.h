@@ -47,3 +47,21 @@ private:
 // widget is wide enough for them, and one above the other where it is not:
 // the widget asks only for the width of its widest item.
 void stackWhenNarrow(QWidget* widget);
+
+class QTreeWidget;
+
+// The values in the line edits of `page` show whole: a field set to a value
+// while the engineer is not typing in it shows its start rather than its
+// end, a read-only number or moment grows to hold all its digits (up to
+// twenty), and a value the field still cannot show whole is in its tool tip.
+// Fields added later are taken when this is called again.
+void keepValuesWhole(QWidget* page);
+
+// Each item's text of `tree` shows whole: the tree wraps words, is as wide
+// as its longest word needs, and each row is as high as its wrapped text.
+void keepItemTextsWhole(QTreeWidget* tree);
+
+class QTableView;
+
+// The rows of `view` are as high as their text, wrapped at the columns' widths.
+void rowsFollowWrappedText(QTableView* view);

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "FitLayouts.h"
 #include "ui_MainWindow.h"
 
 #include "AppSettings.h"
@@ -379,6 +380,11 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     // Before the pages: their rows ask it for names as they are built.
     m_core->dictionaryHelper()->setCollection(m_installedCollection);
 
+    // Before the pages: their items are sized to the tree.
+    ui->treeWidget->setMinimumWidth(240);
+    ui->treeWidget->setMaximumWidth(450);
+    ui->treeWidget->setIconSize(QSize(28, 28));
+
     // The meter pages, in the tree's order, built when first needed. The
     // first is shown from the start.
     for (int entry = 0; entry < int(meterPages.size()); ++entry)
@@ -393,9 +399,7 @@ MainWindow::MainWindow(DlmsApp::Core* core, QWidget* parent)
     ui->treeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     if (ui->treeWidget->topLevelItemCount() > 0)
         ui->treeWidget->setCurrentItem(ui->treeWidget->topLevelItem(0));
-    ui->treeWidget->setMinimumWidth(240);
-    ui->treeWidget->setMaximumWidth(450);
-    ui->treeWidget->setIconSize(QSize(28, 28));
+    keepItemTextsWhole(ui->treeWidget);
     connect(ui->treeWidget, &QTreeWidget::currentItemChanged, this, &MainWindow::switchPage, Qt::QueuedConnection);
 
     ui->actionDeviceReport->setEnabled(false);
@@ -579,6 +583,7 @@ QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* par
             holder = newHolder();
         holder->setWidget(page);
         keepHeaderTextsWhole(page);
+        keepValuesWhole(page);
         m_holders.insert(page, holder);
         if (waiting) {
             // It takes the place kept for it in the stack.
@@ -617,6 +622,7 @@ QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* par
     const bool shownBefore = item->childCount() > 0;
     for (int i = 0; i < subPages.size(); ++i)
         addPage(subPages.at(i), item, shownBefore ? item->child(i) : nullptr);
+    keepItemTextsWhole(ui->treeWidget);
     return item;
 }
 
@@ -679,6 +685,8 @@ void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
     if (AwesomeTab* page = pageOf(target)) {
         auto* holder = qobject_cast<QScrollArea*>(m_holders.value(page));
         ui->tabWidget->setCurrentWidget(holder);
+        // Fields its activation added since.
+        keepValuesWhole(page);
         // A page that grew while hidden told no one: its holder sizes it anew.
         if (page->layout()) {
             page->layout()->invalidate();

@@ -163,6 +163,9 @@ void WidgetLimiters::diactivate()
 void WidgetLimiters::addRow(const QList<QWidget*>& widgets)
 {
     const int row = ui->gridLayout->count() == 0 ? 0 : ui->gridLayout->rowCount();
+    // A long name wraps: the values beside it stay in the page.
+    if (auto* name = qobject_cast<QLabel*>(widgets.value(0)))
+        name->setWordWrap(true);
     for (int column = 0; column < widgets.size(); ++column)
         ui->gridLayout->addWidget(widgets.at(column), row, column);
 }

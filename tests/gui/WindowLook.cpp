@@ -23,6 +23,13 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
 #include <QTabBar>
+#include <QTableView>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QListView>
+#include <QAbstractSpinBox>
+#include <QStyleOptionFrame>
+#include <functional>
 #include <QTextDocument>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -30,6 +37,18 @@
 namespace WindowLook {
 
 namespace {
+
+// What a cell's contents need, as the standard delegate lays them out.
+class NaturalSize : public QStyledItemDelegate
+{
+public:
+    QSize of(QStyleOptionViewItem option, const QModelIndex& index) const
+    {
+        initStyleOption(&option, index);
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), option.widget);
+    }
+};
 
 // Every text of a visible widget that does not fit the room the widget has
 // for it, as "object name: text (needed > room)".
@@ -59,6 +78,10 @@ public:
                 checkList(list);
             else if (auto* header = qobject_cast<QHeaderView*>(widget))
                 checkHeader(header);
+            else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+                checkField(edit);
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && !qobject_cast<QHeaderView*>(view))
+                checkCells(view);
         }
     }
 
@@ -164,6 +187,105 @@ private:
             const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
             const bool across = header->orientation() == Qt::Horizontal;
             report(header, text, across ? size.width() : size.height(), header->sectionSize(section));
+        }
+    }
+
+    // A value in a line edit, a spin box or a date-time edit, as the field
+    // lays its text out. A field that must stay narrow may carry the whole
+    // text in its tool tip instead.
+    void checkField(QLineEdit* edit)
+    {
+        // A masked secret is no value to read.
+        const QString text = edit->displayText();
+        if (text.isEmpty() || edit->echoMode() != QLineEdit::Normal || qobject_cast<QComboBox*>(edit->parentWidget()))
+            return;
+        QWidget* field = qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) ? edit->parentWidget() : edit;
+        if (field->toolTip().contains(text.trimmed()))
+            return;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->contentsRect();
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        if (edit->isReadOnly())
+            option.state |= QStyle::State_ReadOnly;
+        option.features = QStyleOptionFrame::None;
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                   .marginsRemoved(edit->textMargins());
+        // The line edit keeps 2 px each side and a pixel each for the text's end and the cursor.
+        report(field, text, edit->fontMetrics().horizontalAdvance(text) + 2, contents.width() - 4);
+    }
+
+    // The cells of an item view in its rows now in view, every column (a
+    // column off to the side is reached by scrolling): each shows its whole
+    // text, on one line or wrapped where the view wraps.
+    void checkCells(QAbstractItemView* view)
+    {
+        QAbstractItemModel* model = view->model();
+        if (!model || !view->viewport()->isVisible())
+            return;
+        auto* table = qobject_cast<QTableView*>(view);
+        auto* tree = qobject_cast<QTreeView*>(view);
+        auto* list = qobject_cast<QListView*>(view);
+        if (list && list->viewMode() == QListView::IconMode)
+            return;
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.state &= ~QStyle::State_HasFocus;
+        option.font = view->font();
+        option.widget = view;
+        const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
+        option.decorationPosition = QStyleOptionViewItem::Left;
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.textElideMode = view->textElideMode();
+        option.locale = view->locale();
+        option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        const bool wraps = (table && table->wordWrap()) || (tree && tree->wordWrap()) || (list && list->wordWrap());
+        if (wraps)
+            option.features |= QStyleOptionViewItem::WrapText;
+        const int bottom = view->viewport()->height();
+        QList<QModelIndex> rows;
+        std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& parent) {
+            const int count = model->rowCount(parent);
+            for (int row = table ? qMax(0, table->rowAt(0)) : 0; row < count; ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                if ((table && table->isRowHidden(row)) || (tree && tree->isRowHidden(row, parent))
+                    || (list && list->isRowHidden(row)))
+                    continue;
+                const QRect rect = view->visualRect(index);
+                if (rect.top() >= bottom && (table || list))
+                    break;
+                if (rect.isValid() && rect.bottom() >= 0 && rect.top() < bottom)
+                    rows << index;
+                if (tree && tree->isExpanded(index))
+                    collect(index);
+            }
+        };
+        collect(view->rootIndex());
+        for (const QModelIndex& first : qAsConst(rows)) {
+            for (int column = 0; column < model->columnCount(first.parent()); ++column) {
+                if ((table && table->isColumnHidden(column)) || (tree && tree->isColumnHidden(column)))
+                    continue;
+                const QModelIndex cell = first.sibling(first.row(), column);
+                const QRect rect = view->visualRect(cell);
+                if (rect.width() <= 0 || view->indexWidget(cell))
+                    continue;
+                const QString text = cell.data(Qt::DisplayRole).toString();
+                if (text.isEmpty())
+                    continue;
+                option.rect = rect;
+                // A size the model sets for a row's height says nothing of its text.
+                const QSize needed = cell.data(Qt::SizeHintRole).isValid()
+                    ? NaturalSize().of(option, cell)
+                    : view->itemDelegate(cell)->sizeHint(option, cell);
+                if (needed.width() > rect.width())
+                    report(view, text, needed.width(), rect.width());
+                else if (wraps && needed.height() > rect.height())
+                    problems << QStringLiteral("%1 \"%2\" (%3 high > %4)")
+                                    .arg(view->objectName(), text).arg(needed.height()).arg(rect.height());
+            }
         }
     }
 

@@ -10,7 +10,8 @@ class QWidget;
 namespace WindowLook {
 
 // Every visible text of the window's widgets (labels, buttons, group titles,
-// tabs, combo boxes, lists, table headers) that needs more room than it has,
+// tabs, combo boxes, lists, table headers, the values in fields and the
+// cells of item views in view) that needs more room than it has,
 // as "object name "text" (needed > room)".
 QStringList cutTexts(QWidget* top);
 

@@ -1,4 +1,5 @@
 #include "ValueTablePage.h"
+#include "FitLayouts.h"
 
 #include "AwesomeTab.h"
 #include "DictionaryHelper.h"
@@ -55,6 +56,8 @@ void bindValueTable(AwesomeTab* page, RegisterAndDataViewModel* model, QTableVie
 {
     view->setModel(model);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A long name wraps onto a row of its height.
+    rowsFollowWrappedText(view);
     QObject::connect(read, &QPushButton::clicked, model, &RegisterAndDataViewModel::readValues);
     QObject::connect(model, &RegisterAndDataViewModel::readinessChange, read, &QPushButton::setEnabled);
     QObject::connect(model, &RegisterAndDataViewModel::readinessChange, exportButton, &QPushButton::setEnabled);

@@ -1,4 +1,5 @@
 #include "WidgetCalibration.h"
+#include "FitLayouts.h"
 
 #include "ApplicationInfo.h"
 #include "CalibrationModels.h"
@@ -62,7 +63,10 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
     m_ui->tableViewCalibrationFactors->setModel(m_model);
     m_ui->tableViewCalibrationFactors->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_ui->tableViewCalibrationFactors->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    m_ui->tableViewCalibrationFactors->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The names take the room the values leave them, wrapping onto more lines.
+    m_ui->tableViewCalibrationFactors->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_ui->tableViewCalibrationFactors->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    rowsFollowWrappedText(m_ui->tableViewCalibrationFactors);
     connectObject(m_parameters);
     connectObject(m_temperature->object());
     m_ui->gridLayout->addWidget(m_temperature);

@@ -1,4 +1,5 @@
 #include "WidgetServiceInfo.h"
+#include "FitLayouts.h"
 
 #include "ApplicationInfo.h"
 #include "Designer.h"
@@ -111,6 +112,8 @@ WidgetServiceInfo::WidgetServiceInfo(DlmsApp::Core* core, QWidget* parent)
     // masked rows and the export asks about the secret ones.
     m_ui->tableView->setModel(m_shown);
     m_ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A long name wraps onto a row of its height.
+    rowsFollowWrappedText(m_ui->tableView);
     QPushButton* read = m_ui->pushButtonReadData;
     QPushButton* exportButton = m_ui->pushButtonExcelExport;
     connect(read, &QPushButton::clicked, &m_model, &RegisterAndDataViewModel::readValues);

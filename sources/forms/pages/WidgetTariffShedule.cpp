@@ -57,6 +57,8 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     for (int column = 1; column < m_model.columnCount(); ++column)
         header->setSectionResizeMode(column, QHeaderView::Stretch);
+    // The times show whole; the day types share the rest.
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     ui->tableView->resizeColumnsToContents();
     ui->tableView->setItemDelegate(&m_delegate);
     m_editTriggers = ui->tableView->editTriggers();

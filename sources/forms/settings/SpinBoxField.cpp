@@ -20,6 +20,11 @@ void SpinBoxField::load(int stored)
         m_box->setValue(stored / m_scale);
     }
     m_shown = m_box->value();
+    // A spin box measures its special text without the room its numbers get
+    // beside them: it would show the text in part.
+    m_box->setMinimumWidth(m_box->specialValueText().isEmpty()
+                               ? 0
+                               : m_box->sizeHint().width() + m_box->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
 }
 
 int SpinBoxField::value() const

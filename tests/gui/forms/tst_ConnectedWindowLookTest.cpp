@@ -7,8 +7,10 @@
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
 #include "ResourcePaths.h"
+#include "SimAwkwardValues.h"
 #include "SimDefaultMeter.h"
 #include "SimTariffObjects.h"
+#include "SimValueObjects.h"
 #include "TestMain.h"
 #include "TestPaths.h"
 #include "WidgetConnection.h"
@@ -136,6 +138,27 @@ class ConnectedWindowLookTest : public QObject
         return problems;
     }
 
+    // Fields that only show a value: no arrows, and not the background of a
+    // field to type in, whatever their kind.
+    static QStringList shownOnly(QWidget* top, const QString& where)
+    {
+        QStringList problems;
+        const QColor typing = top->palette().color(QPalette::Base);
+        for (QWidget* field : top->findChildren<QWidget*>()) {
+            auto* spin = qobject_cast<QAbstractSpinBox*>(field);
+            auto* line = qobject_cast<QLineEdit*>(field);
+            if (!field->isVisible() || !((spin && spin->isReadOnly()) || (line && line->isReadOnly()))
+                || qobject_cast<QAbstractSpinBox*>(field->parentWidget()) || !field->isEnabled())
+                continue;
+            if (spin && spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
+                problems << where + field->objectName() + QStringLiteral(" offers arrows");
+            const QImage look = field->grab().toImage();
+            if (look.pixelColor(look.width() - 6, look.height() / 2) == typing)
+                problems << where + field->objectName() + QStringLiteral(" looks like a field to type in");
+        }
+        return problems;
+    }
+
     // Each tab of a page with tabs (the diagrams), in turn.
     static QList<QTabWidget*> pageTabs(AwesomeTab* page)
     {
@@ -145,6 +168,50 @@ class ConnectedWindowLookTest : public QObject
                 tabs << tab;
         }
         return tabs;
+    }
+
+    // The page's own Read, as the engineer presses it first, and its answers:
+    // the values the page shows are looked at too.
+    static void readPage(AwesomeTab* page)
+    {
+        const QString className = QString::fromLatin1(page->metaObject()->className());
+        // The profiles and journals show tables of their own, read in their tests.
+        if (className == QLatin1String("EditorProfileGeneric"))
+            return;
+        const QStringList names = className == QLatin1String("WidgetCurrentEnergy")
+            ? QStringList{QStringLiteral("pushButton")}
+            : QStringList{QStringLiteral("pushButtonRead"), QStringLiteral("pushButtonReadAll"),
+                          QStringLiteral("pushButtonReadData")};
+        for (QPushButton* button : page->findChildren<QPushButton*>()) {
+            if (!names.contains(button->objectName()) || !button->isVisible() || !button->isEnabled())
+                continue;
+            // Not the button of an editor the page holds.
+            QWidget* owner = button->parentWidget();
+            while (owner && !qobject_cast<AwesomeTab*>(owner))
+                owner = owner->parentWidget();
+            if (owner != page)
+                continue;
+            button->click();
+            QTest::qWait(100);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), LookConnectTimeoutMs);
+            // The last answers are shown through queued calls.
+            QTest::qWait(100);
+            return;
+        }
+    }
+
+    // The widest values a meter can send where a page shows them: a limiter's
+    // duration of 3000000000 s, the longest network status.
+    void setWidestValues()
+    {
+        for (int limiter = 0; limiter < 8; ++limiter) {
+            const DLMS::Obis name(QStringLiteral("0.0.17.0.%1.255").arg(limiter));
+            if (h().server.hasObject(name))
+                h().server.setValue(name, 6, DLMS::Variant(quint32(3000000000u)));
+        }
+        const DLMS::Obis diagnostic(QStringLiteral("0.4.25.6.0.255"));
+        if (h().server.hasObject(diagnostic))
+            h().server.setValue(diagnostic, 3, DLMS::Variant(quint8(2), true));
     }
 
     // Layouts, polish and paints are posted events: the window has settled
@@ -164,6 +231,20 @@ private slots:
         m_harness = MeterHarness::withSimulatedMeter();
         QVERIFY(m_harness);
         QApplication::setStyle(QStringLiteral("fusion"));
+        // The README's collection for the meter reader too.
+        QFile file(TestSupport::fixturePath(QStringLiteral("dictionary/simulated-meter.xml")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray reader = file.readAll();
+        QVERIFY(reader.contains("<access>16</access>"));
+        reader.replace("<access>16</access>", "<access>32</access>");
+        QFile copy(h().path(QStringLiteral("dictionaries/simulated-meter-reader.xml")));
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(reader) == reader.size());
+        copy.close();
+        h().control->loadCollections();
+        // The simmeter program's model: its GSM module shows.
+        SimObjects::setModel(h().server, QStringLiteral("Z43M.10-GK"));
+        SimObjects::setAwkwardValues(h().server);
+        setWidestValues();
     }
 
     void cleanupTestCase() { m_harness.reset(); }
@@ -206,18 +287,26 @@ private slots:
             // The connection page as it opens, with TCP chosen.
             problems << look(window, QStringLiteral("not connected"));
 
+            // As the meter reader: the pages closed to the public client show too.
             auto* connection = window.findChild<WidgetConnection*>();
-            connection->findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(0);
-            connection->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(QStringLiteral("0011"));
-            connection->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+            // The older firmware's collection is the public client's.
+            if (variant == QLatin1String("older firmware"))
+                h().open(window);
+            else
+                h().open(window, 1, MeterHarness::readerPassword);
             QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), LookConnectTimeoutMs);
 
+            // Sub-pages come with the answers that follow identification.
+            QTest::qWait(300);
+            settle();
             auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
             for (QTreeWidgetItem* item : lookShownItems(tree->invisibleRootItem())) {
                 tree->setCurrentItem(item);
                 QTRY_VERIFY(window.currentPage() && window.currentPage()->title() == item->text(0));
                 settle();
                 ++pagesSeen;
+                readPage(window.currentPage());
+                settle();
                 problems << look(window, item->text(0));
 
                 // On the small screen the page is still there to scroll to.
@@ -324,20 +413,7 @@ private slots:
                 }
                 for (const QString& problem : WindowLook::cutTexts(editor) + WindowLook::untranslatedTexts(editor))
                     problems << where + problem;
-                // Shown only: no arrows, and not the background of a field to type in.
-                const QColor typing = editor->palette().color(QPalette::Base);
-                for (QWidget* field : editor->findChildren<QWidget*>()) {
-                    auto* spin = qobject_cast<QAbstractSpinBox*>(field);
-                    auto* line = qobject_cast<QLineEdit*>(field);
-                    if (!field->isVisible() || !((spin && spin->isReadOnly()) || (line && line->isReadOnly()))
-                        || qobject_cast<QAbstractSpinBox*>(field->parentWidget()))
-                        continue;
-                    if (spin && spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
-                        problems << where + field->objectName() + QStringLiteral(" offers arrows");
-                    const QImage look = field->grab().toImage();
-                    if (look.pixelColor(look.width() - 6, look.height() / 2) == typing)
-                        problems << where + field->objectName() + QStringLiteral(" looks like a field to type in");
-                }
+                problems << shownOnly(editor, where);
                 for (QSpinBox* spin : editor->findChildren<QSpinBox*>()) {
                     if (spin->objectName().contains(QLatin1String("Timeout")) && spin->suffix().trimmed().isEmpty())
                         problems << where + spin->objectName() + QStringLiteral(" has no unit");
