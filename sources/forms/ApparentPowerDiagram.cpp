@@ -35,14 +35,6 @@ const QVector<PowerRow>& phasePowers()
     return powers;
 }
 
-QFont axesFont(const QString& family, int weight, int pixelSize)
-{
-    QFont font;
-    font.setWeight(weight);
-    font.setFamily(family);
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 } // namespace
 
@@ -54,12 +46,12 @@ void ApparentPowerScene::drawBackground(QPainter* painter, const QRectF&)
     const int r = layout.radius;
     Diagram::drawCircleAndAxes(painter, layout);
     const QString calibri = QStringLiteral("Calibri");
-    painter->setFont(axesFont(calibri, 75, 20));
+    painter->setFont(Diagram::labelFont(painter, calibri, 75, 20));
     painter->drawText(QPointF(c.x() - 25, c.y() - a + 15), QStringLiteral("Q"));
     painter->drawText(QPointF(c.x() + a - 15, c.y() + 25), QStringLiteral("P"));
-    painter->setFont(axesFont(calibri, 75, 15));
+    painter->setFont(Diagram::labelFont(painter, calibri, 75, 15));
     painter->drawText(QPointF(c.x() + a - 15, c.y() - 10), QStringLiteral("0°"));
-    painter->setFont(axesFont(QStringLiteral("Times New Roman"), 50, std::max(1, r / 4)));
+    painter->setFont(Diagram::labelFont(painter, QStringLiteral("Times New Roman"), 50, std::max(1, r / 4)));
     const int h = r / 2;
     const int e = r / 8;
     const int t = r / 16;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFontInfo>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QLabel>
@@ -42,8 +43,24 @@ Layout::Layout(const QRectF& rect)
 
 const QRectF& sceneRect()
 {
-    static const QRectF rect(-450, -250, 900, 500);
+    // Tight around the circle, its axes and their labels: the view scales the
+    // whole rectangle, so any margin here would shrink the drawing.
+    static const QRectF rect(-250, -250, 500, 500);
     return rect;
+}
+
+QFont labelFont(const QPainter* painter, const QString& family, int weight, int pixelSize)
+{
+    QFont font;
+    font.setWeight(weight);
+    font.setFamily(family);
+    // Never smaller on screen than the page's own texts, however far the view scales the scene down.
+    const double scale = std::sqrt(std::fabs(painter->worldTransform().determinant()));
+    const int least = QFontInfo(QFont()).pixelSize();
+    if (scale > 0 && pixelSize * scale < least)
+        pixelSize = int(std::ceil(least / scale));
+    font.setPixelSize(pixelSize);
+    return font;
 }
 
 QPixmap legendPixmap(const QColor& color)

@@ -32,6 +32,8 @@ struct Layout {
 // partial repaint never moves or shrinks the drawing.
 const QRectF& sceneRect();
 QPixmap legendPixmap(const QColor& color);
+// A label's font at its size in the scene, or larger where the view shrinks it below the page's font.
+QFont labelFont(const QPainter* painter, const QString& family, int weight, int pixelSize);
 void drawArrowHead(QPainter* painter, const QPointF& tip, double angle);
 // The circle and the two axes of both diagrams, in their grey.
 void drawCircleAndAxes(QPainter* painter, const Layout& layout);

@@ -56,13 +56,9 @@ const QVector<Phasor>& threePhasePhasors()
     return phasors;
 }
 
-QFont diagramFont(int pixelSize)
+QFont diagramFont(const QPainter* painter, int pixelSize)
 {
-    QFont font;
-    font.setWeight(75);
-    font.setFamily(QStringLiteral("Calibri"));
-    font.setPixelSize(pixelSize);
-    return font;
+    return Diagram::labelFont(painter, QStringLiteral("Calibri"), 75, pixelSize);
 }
 
 } // namespace
@@ -77,7 +73,7 @@ void DiagramLineVector::paint(QPainter* painter, const QStyleOptionGraphicsItem*
     Diagram::Line::paint(painter, option, widget);
     if (!isDrawn())
         return;
-    painter->setFont(diagramFont(20));
+    painter->setFont(diagramFont(painter, 20));
     const QPointF tip = shaft().p2();
     QPointF at;
     if (tip.y() < 0)
@@ -112,7 +108,7 @@ void VectorScene::drawBackground(QPainter* painter, const QRectF&)
         tick(i, 8);
         tick(i + 5, 4);
     }
-    painter->setFont(diagramFont(15));
+    painter->setFont(diagramFont(painter, 15));
     painter->drawText(QPointF(c.x() + 10, c.y() - a + 15), QStringLiteral("0°"));
     painter->drawText(QPointF(c.x() - 30, c.y() + a - 5), QStringLiteral("180°"));
     painter->drawText(QPointF(c.x() + a - 15, c.y() + 20), QStringLiteral("90°"));

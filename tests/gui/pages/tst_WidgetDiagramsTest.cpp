@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QGraphicsView>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -84,6 +86,52 @@ QColor pixelAt(const QImage& image, double clockwise, double fraction)
     const double d = 210 * fraction;
     return image.pixelColor(int(std::lround(450 + d * std::sin(rad))), int(std::lround(250 - d * std::cos(rad))));
 }
+
+// What a view puts on screen: the circles' size and each label's pixel size.
+class ScreenRecorder : public QPaintDevice, public QPaintEngine
+{
+public:
+    ScreenRecorder(const QSize& size) : QPaintEngine(QPaintEngine::AllFeatures), m_size(size) {}
+    QPaintEngine* paintEngine() const override { return const_cast<ScreenRecorder*>(this); }
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & DirtyTransform)
+            m_transform = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    using QPaintEngine::drawPolygon;
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawEllipse(const QRectF& rect) override { circles << m_transform.mapRect(rect).width(); }
+    void drawTextItem(const QPointF&, const QTextItem& text) override
+    {
+        labels << qMakePair(text.text(), QFontInfo(text.font()).pixelSize() * std::sqrt(std::fabs(m_transform.determinant())));
+    }
+
+    QList<double> circles;
+    QList<QPair<QString, double>> labels;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return 1 * QPaintDevice::devicePixelRatioFScale();
+        default: return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    QSize m_size;
+    QTransform m_transform;
+};
 
 } // namespace
 
@@ -228,6 +276,40 @@ private slots:
         QCOMPARE(pixelAt(power, 60, 0.7), QColor(220, 20, 60));
         QCOMPARE(pixelAt(power, 60, 0.9), QColor(65, 105, 225));
         QCOMPARE(pixelAt(power, 240, 0.5), QColor(Qt::white));
+    }
+
+    // In the room the page has at 1280 x 720, each diagram fills its view and
+    // its labels read at least as large as the page's own texts.
+    void diagramsUseThePagesRoom()
+    {
+        EditorMeter m;
+        addInstantaneous(m, threePhaseReadings);
+        QVERIFY(connectDiagrams(m, diagramColumns(threePhaseReadings)));
+        WidgetDiagrams page(m.core());
+        page.resize(570, 490);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(readOnce(m, page, 3));
+        const int least = QFontInfo(page.font()).pixelSize();
+        auto* tabs = page.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            auto* view = tabs->currentWidget()->findChild<QGraphicsView*>();
+            ScreenRecorder screen(view->viewport()->size());
+            QPainter painter(&screen);
+            view->render(&painter, QRectF(), view->viewport()->rect());
+            painter.end();
+            const QString where = tabs->tabText(tab);
+            QCOMPARE(screen.circles.size(), 1);
+            const int side = std::min(view->viewport()->width(), view->viewport()->height());
+            QVERIFY2(screen.circles.first() >= 0.8 * side,
+                     qPrintable(QStringLiteral("%1: circle %2 px in a view of %3 px").arg(where).arg(screen.circles.first()).arg(side)));
+            QVERIFY(screen.labels.size() >= 4);
+            for (const auto& label : qAsConst(screen.labels))
+                QVERIFY2(label.second >= least - 0.5, qPrintable(QStringLiteral("%1: \"%2\" at %3 px, the page's at %4 px")
+                                                                   .arg(where, label.first).arg(label.second).arg(least)));
+        }
     }
 };
 
