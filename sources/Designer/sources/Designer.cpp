@@ -1,5 +1,6 @@
 #include "Designer.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QToolTip>
 #include <QBitmap>
@@ -8,9 +9,11 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QStyle>
 
 namespace Designer {
@@ -56,6 +59,27 @@ void repaint(QPixmap& pixmap)
     pixmap.fill(QApplication::palette().color(QPalette::HighlightedText));
     pixmap.setMask(mask);
 }
+
+// The sheet's property selectors are matched when a widget is polished only;
+// a spin box made read-only later would keep the look of a field to type in.
+class ReadOnlyRepolish : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ReadOnlyChange) {
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched)) {
+                spin->style()->unpolish(spin);
+                spin->style()->polish(spin);
+                spin->update();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -155,6 +179,11 @@ bool loadStyleSheet()
     // A NUL byte ends the text.
     const QString sheet = QString::fromUtf8(data.constData());
     qApp->setStyleSheet(sheet);
+    static QPointer<ReadOnlyRepolish> repolish;
+    if (!repolish) {
+        repolish = new ReadOnlyRepolish(qApp);
+        qApp->installEventFilter(repolish);
+    }
     return !sheet.isEmpty();
 }
 

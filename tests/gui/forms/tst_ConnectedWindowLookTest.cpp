@@ -35,6 +35,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QScopeGuard>
+#include <QStyleOptionSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -150,8 +151,15 @@ class ConnectedWindowLookTest : public QObject
             if (!field->isVisible() || !((spin && spin->isReadOnly()) || (line && line->isReadOnly()))
                 || qobject_cast<QAbstractSpinBox*>(field->parentWidget()) || !field->isEnabled())
                 continue;
-            if (spin && spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
-                problems << where + field->objectName() + QStringLiteral(" offers arrows");
+            if (spin && spin->buttonSymbols() != QAbstractSpinBox::NoButtons) {
+                QStyleOptionSpinBox option;
+                option.initFrom(spin);
+                option.rect = spin->rect();
+                option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+                option.buttonSymbols = spin->buttonSymbols();
+                if (spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, spin).width() > 0)
+                    problems << where + field->objectName() + QStringLiteral(" offers arrows");
+            }
             const QImage look = field->grab().toImage();
             if (look.pixelColor(look.width() - 6, look.height() / 2) == typing)
                 problems << where + field->objectName() + QStringLiteral(" looks like a field to type in");
@@ -308,6 +316,7 @@ private slots:
                 readPage(window.currentPage());
                 settle();
                 problems << look(window, item->text(0));
+                problems << shownOnly(window.currentPage(), item->text(0) + QStringLiteral(": "));
 
                 // On the small screen the page is still there to scroll to.
                 window.resize(lookSmallScreen);

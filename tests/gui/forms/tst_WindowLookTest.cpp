@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -26,12 +28,14 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QtMath>
 #include <QtTest>
 
@@ -203,7 +207,7 @@ private slots:
         const QColor button = over(color(QStringLiteral("QPushButton"), QStringLiteral("background"), A), window);
         const QColor buttonDisabled = over(color(QStringLiteral("QComboBox:disabled, QPushButton:disabled"),
                                                  QStringLiteral("background"), D), window);
-        const QColor fieldDisabled = over(color(QStringLiteral("QDoubleSpinBox:disabled, QLineEdit:disabled, QSpinBox:disabled, QDateTimeEdit:disabled"),
+        const QColor fieldDisabled = over(color(QStringLiteral("QAbstractSpinBox:disabled, QLineEdit:disabled"),
                                                 QStringLiteral("background"), D), window);
         const QColor popup = over(color(QStringLiteral("QComboBox QAbstractItemView"), QStringLiteral("background"), A), window);
         const QColor popupSelected = over(color(QStringLiteral("QComboBox QAbstractItemView::item:selected"),
@@ -309,6 +313,65 @@ private slots:
             QVERIFY2(shown.top() >= available.top() && shown.bottom() <= available.bottom(), qPrintable(where));
         else
             QVERIFY2(shown.top() == available.top(), qPrintable(where));
+    }
+
+    // A value that is only shown has one look whatever its widget, and
+    // whether the page made it read-only before or after it was shown.
+    void readOnlyValuesLookAlike_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("afterShown");
+        for (const auto& skin : skins()) {
+            QTest::newRow(qPrintable(skin.first + QStringLiteral(", before shown"))) << skin.second << false;
+            QTest::newRow(qPrintable(skin.first + QStringLiteral(", after shown"))) << skin.second << true;
+        }
+    }
+    void readOnlyValuesLookAlike()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, afterShown);
+        QVERIFY(Designer::loadTheme(path));
+        QVERIFY(Designer::loadStyleSheet());
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* line = new QLineEdit(QStringLiteral("1"), &page);
+        auto* spin = new QSpinBox(&page);
+        auto* real = new QDoubleSpinBox(&page);
+        auto* time = new QDateTimeEdit(&page);
+        const QList<QWidget*> fields = {line, spin, real, time};
+        for (QWidget* field : fields) {
+            field->setMinimumWidth(200);
+            layout->addWidget(field);
+        }
+        const QList<QAbstractSpinBox*> spins = {spin, real, time};
+        const auto setReadOnly = [&](bool readOnly) {
+            line->setReadOnly(readOnly);
+            for (QAbstractSpinBox* box : spins) {
+                box->setReadOnly(readOnly);
+                box->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+            }
+        };
+        if (!afterShown)
+            setReadOnly(true);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (afterShown)
+            setReadOnly(true);
+        // The field's right end, clear of its text.
+        const auto background = [](QWidget* field) {
+            const QImage look = field->grab().toImage();
+            return look.pixelColor(look.width() - 6, look.height() / 2);
+        };
+        const QColor shown = background(line);
+        QVERIFY(shown != page.palette().color(QPalette::Base));
+        for (QAbstractSpinBox* box : spins)
+            QCOMPARE(background(box).name(), shown.name());
+        // Made editable again, a field to type in once more.
+        setReadOnly(false);
+        const QColor typing = background(line);
+        QVERIFY(typing != shown);
+        for (QAbstractSpinBox* box : spins)
+            QCOMPARE(background(box).name(), typing.name());
     }
 
     // The about box's link stands on its picture: it must read there in every skin.
