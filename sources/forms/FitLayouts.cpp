@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -436,4 +437,83 @@ void rowsFollowWrappedText(QTableView* view)
         QObject::connect(model, &QAbstractItemModel::rowsInserted, timer, qOverload<>(&QTimer::start));
         QObject::connect(model, &QAbstractItemModel::modelReset, timer, qOverload<>(&QTimer::start));
     }
+}
+
+namespace {
+
+// Keeps a scroll area as tall as what it holds, so that only the page around
+// it scrolls down.
+class WholeHeight : public QObject
+{
+public:
+    static constexpr const char* name = "wholeHeight";
+
+    explicit WholeHeight(QScrollArea* area)
+        : QObject(area)
+        , m_area(area)
+    {
+        setObjectName(QLatin1String(name));
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->installEventFilter(this);
+        area->widget()->installEventFilter(this);
+        fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::LayoutRequest || type == QEvent::Resize || type == QEvent::Show)
+            QTimer::singleShot(0, this, &WholeHeight::fit);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        QWidget* contents = m_area->widget();
+        if (!contents)
+            return;
+        int height = contents->minimumSizeHint().height();
+        if (contents->hasHeightForWidth())
+            height = std::max(height, contents->heightForWidth(m_area->viewport()->width()));
+        height += 2 * m_area->frameWidth();
+        if (m_area->horizontalScrollBar()->isVisible())
+            height += m_area->horizontalScrollBar()->sizeHint().height();
+        if (m_area->minimumHeight() != height)
+            m_area->setMinimumHeight(height);
+    }
+
+    QScrollArea* m_area;
+};
+
+} // namespace
+
+void scrollOnlyAsAWhole(QWidget* page)
+{
+    for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
+        if (area->widget() && area->widgetResizable()
+            && !area->findChild<QObject*>(QLatin1String(WholeHeight::name), Qt::FindDirectChildrenOnly))
+            new WholeHeight(area);
+    }
+}
+
+void showAllRows(QTableView* view)
+{
+    auto* timer = new QTimer(view);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, view, [view] {
+        int height = 2 * view->frameWidth() + view->verticalHeader()->length();
+        if (!view->horizontalHeader()->isHidden())
+            height += view->horizontalHeader()->sizeHint().height();
+        if (view->horizontalScrollBar()->isVisible())
+            height += view->horizontalScrollBar()->sizeHint().height();
+        if (view->minimumHeight() != height)
+            view->setMinimumHeight(height);
+    });
+    QObject::connect(view->verticalHeader(), &QHeaderView::sectionResized, timer, qOverload<>(&QTimer::start));
+    QObject::connect(view->verticalHeader(), &QHeaderView::sectionCountChanged, timer, qOverload<>(&QTimer::start));
+    QObject::connect(view->horizontalHeader(), &QHeaderView::geometriesChanged, timer, qOverload<>(&QTimer::start));
+    QObject::connect(view->horizontalScrollBar(), &QScrollBar::rangeChanged, timer, qOverload<>(&QTimer::start));
+    timer->start();
 }

@@ -65,3 +65,10 @@ class QTableView;
 
 // The rows of `view` are as high as their text, wrapped at the columns' widths.
 void rowsFollowWrappedText(QTableView* view);
+
+// The scroll areas inside `page` are as tall as what they hold: the page
+// scrolls down as a whole, with one scroll bar.
+void scrollOnlyAsAWhole(QWidget* page);
+
+// `view` is as tall as all its rows: the page around it scrolls instead.
+void showAllRows(QTableView* view);

@@ -584,6 +584,7 @@ QTreeWidgetItem* MainWindow::registerPage(AwesomeTab* page, QTreeWidgetItem* par
         holder->setWidget(page);
         keepHeaderTextsWhole(page);
         keepValuesWhole(page);
+        scrollOnlyAsAWhole(page);
         m_holders.insert(page, holder);
         if (waiting) {
             // It takes the place kept for it in the stack.

@@ -2,6 +2,7 @@
 
 #include "ApplicationInfo.h"
 #include "Designer.h"
+#include "FitLayouts.h"
 #include "ReportExport.h"
 #include "ui_WidgetCurrentEnergy.h"
 
@@ -42,6 +43,8 @@ void WidgetCurrentEnergy::bind(CurrentEnergyModel* model, QTableView* view)
         return;
     view->setModel(model);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A handful of rows: the page scrolls rather than the table.
+    showAllRows(view);
     connect(m_ui->pushButton, &QPushButton::clicked, model, &CurrentEnergyModel::readEnergy);
     connect(model, &CurrentEnergyModel::readinessChange, this,
             [this, model](bool ready) { onReadinessChange(model, ready); });

@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTranslator>
 #include <QTreeView>
@@ -125,6 +126,31 @@ class ConnectedWindowLookTest : public QObject
         for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
             if (view->isVisible() && !qobject_cast<QHeaderView*>(view) && !WindowLook::inViewAcross(view))
                 problems << at + QStringLiteral("the table %1 needs sideways scrolling").arg(view->objectName());
+        }
+        // One vertical scroll bar per page: no scroll area inside the page's
+        // own scrolls down while the page does.
+        auto* holder = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+        const bool pageScrolls = holder && holder->verticalScrollBar()->isVisible();
+        for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
+            if (pageScrolls && area->isVisible() && area->verticalScrollBar()->isVisible())
+                problems << at + QStringLiteral("%1 scrolls down inside the scrolling page").arg(area->objectName());
+        }
+        // A table shows all its rows where the page has room for them, and
+        // all its columns where the page is wide enough.
+        for (QTableView* view : page->findChildren<QTableView*>()) {
+            if (!holder || !view->isVisible() || !view->model())
+                continue;
+            const int frame = 2 * view->frameWidth();
+            const QSize whole(view->horizontalHeader()->length() + (view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0) + frame,
+                              view->verticalHeader()->length() + (view->horizontalHeader()->isVisible() ? view->horizontalHeader()->height() : 0) + frame);
+            const QSize room = holder->viewport()->size();
+            const bool hides = (view->horizontalScrollBar()->isVisible() && whole.width() <= room.width())
+                || (view->verticalScrollBar()->isVisible() && whole.height() <= room.height());
+            if (hides)
+                problems << at + QStringLiteral("the table %1 shows %2 x %3 of its %4 x %5")
+                                     .arg(view->objectName())
+                                     .arg(view->viewport()->width()).arg(view->viewport()->height())
+                                     .arg(whole.width() - frame).arg(whole.height() - frame);
         }
         for (QGraphicsView* view : page->findChildren<QGraphicsView*>()) {
             if (!view->isVisible() || !view->scene())
