@@ -40,15 +40,18 @@ DialogSettings::DialogSettings(QWidget* parent) : QDialog(parent), ui(new Ui::Di
     connect(ui->listWidget, &QListWidget::currentRowChanged, ui->tabWidget, &QTabWidget::setCurrentIndex);
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &DialogSettings::showTitle);
 
-    for (int row = 0; row < ui->listWidget->count(); ++row)
-        ui->listWidget->item(row)->setSizeHint(QSize(0, 40));
-    // 200 wide, or wider where a page title in the interface language needs it.
-    int listWidth = 200;
+    // 200 wide, or wider where a page title in the interface language needs
+    // it, measured in the font the style sheet gives the list and by the
+    // list's own item layout (icon, spacing, margins).
+    ui->listWidget->ensurePolished();
+    int listWidth = qMax(200, ui->listWidget->sizeHintForColumn(0) + 2 * ui->listWidget->frameWidth() + 8);
     for (int row = 0; row < ui->listWidget->count(); ++row) {
         const QListWidgetItem* item = ui->listWidget->item(row);
         listWidth = qMax(listWidth, ui->listWidget->fontMetrics().horizontalAdvance(item->text())
                                         + ui->listWidget->iconSize().width() + 32);
     }
+    for (int row = 0; row < ui->listWidget->count(); ++row)
+        ui->listWidget->item(row)->setSizeHint(QSize(0, 40));
     ui->listWidget->setMinimumWidth(listWidth);
     ui->listWidget->setMaximumWidth(listWidth);
     ui->listWidget->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
