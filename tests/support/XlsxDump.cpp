@@ -65,6 +65,15 @@ QStringList XlsxDump::cellRefs(int index) const
     return sheet(index).value(QStringLiteral("cells")).toObject().keys();
 }
 
+QString XlsxDump::refBeside(int index, const QString& label) const
+{
+    for (const QString& ref : cellRefs(index)) {
+        if (ref.startsWith(QLatin1Char('A')) && cell(index, ref).toString() == label)
+            return QStringLiteral("B") + ref.mid(1);
+    }
+    return QString();
+}
+
 int XlsxDump::columnWidth(int index, int column) const
 {
     const QJsonValue width =

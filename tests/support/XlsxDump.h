@@ -25,6 +25,9 @@ public:
     QString cellType(int sheet, const QString& ref) const;
     // References of every non-empty cell.
     QStringList cellRefs(int sheet) const;
+    // Reference of the cell in column B beside the column-A cell holding
+    // label (a report's "name | value" row); empty when there is none.
+    QString refBeside(int sheet, const QString& label) const;
     // Width in characters as written (the padding the file adds cut off); -1
     // when the column has no width of its own.
     int columnWidth(int sheet, int column) const;

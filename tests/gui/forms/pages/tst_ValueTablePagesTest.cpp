@@ -311,12 +311,7 @@ private slots:
         TestSupport::XlsxDump book(path);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         const QString name = m->core()->dictionaryHelper()->objectName(nominalVoltage);
-        QString mark;
-        for (const QString& ref : book.cellRefs(0)) {
-            if (ref.startsWith(QLatin1Char('A')) && book.cell(0, ref).toString() == name)
-                mark = book.cell(0, QStringLiteral("B") + ref.mid(1)).toString();
-        }
-        QCOMPARE(mark, QStringLiteral("Not read"));
+        QCOMPARE(book.cell(0, book.refBeside(0, name)).toString(), QStringLiteral("Not read"));
         QCOMPARE(m->boxes.unexpected(), 0);
     }
 

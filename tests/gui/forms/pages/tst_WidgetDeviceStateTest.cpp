@@ -314,11 +314,7 @@ private slots:
         TestSupport::XlsxDump book(path);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         const QString label = m->core()->dictionaryHelper()->objectName(DLMS::Obis(name));
-        QString ref;
-        for (const QString& r : book.cellRefs(0)) {
-            if (r.startsWith(QLatin1Char('A')) && book.cell(0, r).toString() == label)
-                ref = QStringLiteral("B") + r.mid(1);
-        }
+        const QString ref = book.refBeside(0, label);
         QVERIFY2(!ref.isEmpty(), qPrintable(label));
         QCOMPARE(book.cellType(0, ref), cellType);
         QCOMPARE(book.cell(0, ref).toString(), cell);
@@ -361,11 +357,8 @@ private slots:
         TestSupport::XlsxDump book(path);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         const auto beside = [&](const QString& label) {
-            for (const QString& r : book.cellRefs(0)) {
-                if (r.startsWith(QLatin1Char('A')) && book.cell(0, r).toString() == label)
-                    return book.cell(0, QStringLiteral("B") + r.mid(1)).toString();
-            }
-            return QStringLiteral("no row");
+            const QString ref = book.refBeside(0, label);
+            return ref.isEmpty() ? QStringLiteral("no row") : book.cell(0, ref).toString();
         };
         const Dictionary::DictionaryHelper* helper = m->core()->dictionaryHelper();
         QCOMPARE(beside(helper->objectName(stateLock)), QStringLiteral("Not read"));
