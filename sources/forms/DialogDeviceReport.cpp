@@ -369,16 +369,7 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
             if (attr == 2 && m_run == run)
                 onBufferAnswer(reading, true);
         });
-        connect(profile.data(), &IDlmsBaseObject::readFail, this, [this, run, reading](ushort attr, uchar) {
-            if (attr == 2 && m_run == run)
-                onBufferAnswer(reading, false);
-        });
-        connect(profile.data(), &IDlmsBaseObject::readException, this,
-                [this, run, reading](ushort attr, DLMS::Error) {
-                    if (attr == 2 && m_run == run)
-                        onBufferAnswer(reading, false);
-                });
-        connect(profile.data(), &IDlmsBaseObject::parseError, this, [this, run, reading](ushort attr) {
+        AwesomeTab::onReadWithoutValue(profile.data(), this, [this, run, reading](ushort attr) {
             if (attr == 2 && m_run == run)
                 onBufferAnswer(reading, false);
         });

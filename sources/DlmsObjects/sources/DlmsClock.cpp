@@ -34,7 +34,6 @@ void DlmsClock::copyMembers(const DlmsClock& other)
     m_daylightSavingsEnd = other.m_daylightSavingsEnd;
     m_daylightSavingsDeviation = other.m_daylightSavingsDeviation;
     m_daylightSavingsEnabled = other.m_daylightSavingsEnabled;
-    m_daylightSavingsEnabledRead = other.m_daylightSavingsEnabledRead;
     m_clockBase = other.m_clockBase;
 }
 
@@ -68,7 +67,7 @@ bool DlmsClock::writeDaylightSavingsDeviation(qint8 minutes) { return write(7, D
 
 bool DlmsClock::writeDaylightSavingsEnabled(bool enabled)
 {
-    return write(8, DlmsProxyValues::flagAsRead(enabled, m_daylightSavingsEnabledRead));
+    return write(8, DlmsProxyValues::flagAsRead(enabled, m_daylightSavingsEnabled));
 }
 
 bool DlmsClock::adjustToQuarter() { return execute(1); }
@@ -126,8 +125,7 @@ void DlmsClock::onReadSuccess(ushort attr, DLMS::Variant data)
             refuse(attr, tr("expected boolean type"));
             return;
         }
-        m_daylightSavingsEnabled = data.toBool();
-        m_daylightSavingsEnabledRead = data;
+        m_daylightSavingsEnabled = data;
         emit updateDaylightSavingsEnabled();
         break;
     case 9:

@@ -17,7 +17,7 @@ public:
     DLMS::DateTime daylightSavingsBegin() const { return m_daylightSavingsBegin; }
     DLMS::DateTime daylightSavingsEnd() const { return m_daylightSavingsEnd; }
     qint8 daylightSavingsDeviation() const { return m_daylightSavingsDeviation; }
-    bool daylightSavingsEnabled() const { return m_daylightSavingsEnabled; }
+    bool daylightSavingsEnabled() const { return m_daylightSavingsEnabled.toBool(); }
     quint8 clockBase() const { return m_clockBase; }
 
     bool readTime();
@@ -66,7 +66,7 @@ private:
     DLMS::DateTime m_daylightSavingsBegin;
     DLMS::DateTime m_daylightSavingsEnd;
     qint8 m_daylightSavingsDeviation = 0;
-    bool m_daylightSavingsEnabled = false;
-    DLMS::Variant m_daylightSavingsEnabledRead;
+    // As read (null before): its byte goes back while the flag is unchanged.
+    DLMS::Variant m_daylightSavingsEnabled;
     quint8 m_clockBase = 0;
 };
