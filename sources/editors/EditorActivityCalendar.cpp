@@ -179,7 +179,11 @@ void removeSelectedBlock(QAbstractItemView* view)
 
 void EditorActivityCalendar::setupWeekProfileView()
 {
+    // Columns as wide as their names and days: on a small screen the week
+    // shows whole where the words allow it.
+    wrapHeaderTitles(ui->tableViewWeekTable);
     ui->tableViewWeekTable->setModel(weekModel);
+    ui->tableViewWeekTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (int column = 1; column <= 7; ++column)
         ui->tableViewWeekTable->setItemDelegateForColumn(column, new ComboBoxDelegate(this));
     connect(ui->pushButtonWeekProfileAdd, &QPushButton::clicked, this, [this] { weekModel->appendWeek(); });
@@ -197,7 +201,9 @@ void EditorActivityCalendar::setupWeekProfileView()
 
 void EditorActivityCalendar::setupSeasonProfileView()
 {
+    wrapHeaderTitles(ui->tableView_3);
     ui->tableView_3->setModel(seasonModel);
+    ui->tableView_3->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->tableView_3->setItemDelegateForColumn(5, new ComboBoxDelegate(this));
     ui->tableView_3->setItemDelegateForColumn(1, new SpinBoxDelegate(0, 65535, this));
     ui->tableView_3->setItemDelegateForColumn(2, new SpinBoxDelegate(0, 12, this));

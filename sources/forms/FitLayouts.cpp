@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -516,4 +517,170 @@ void showAllRows(QTableView* view)
     QObject::connect(view->horizontalHeader(), &QHeaderView::geometriesChanged, timer, qOverload<>(&QTimer::start));
     QObject::connect(view->horizontalScrollBar(), &QScrollBar::rangeChanged, timer, qOverload<>(&QTimer::start));
     timer->start();
+}
+
+namespace {
+
+// A horizontal header that wraps its titles at word boundaries when the
+// columns, each as wide as its one-line title, would not fit the view: the
+// widest columns then narrow to a common width that fits, never below their
+// longest word or their cells, and the header grows as tall as its wrapped
+// titles.
+class WrappingHeader : public QHeaderView
+{
+public:
+    explicit WrappingHeader(QTableView* view)
+        : QHeaderView(Qt::Horizontal, view)
+        , m_view(view)
+    {
+        setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+        // A title is wrapped, never cut short with an ellipsis.
+        setTextElideMode(Qt::ElideNone);
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { refit(); });
+        view->viewport()->installEventFilter(this);
+    }
+
+    void setModel(QAbstractItemModel* model) override
+    {
+        QHeaderView::setModel(model);
+        if (!model)
+            return;
+        const auto later = [this] { m_timer.start(); };
+        QObject::connect(model, &QAbstractItemModel::dataChanged, this, later);
+        QObject::connect(model, &QAbstractItemModel::headerDataChanged, this, later);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, this, later);
+        QObject::connect(model, &QAbstractItemModel::modelReset, this, later);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        QObject::connect(model, &QAbstractItemModel::columnsInserted, this, later);
+        m_timer.start();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+            m_timer.start();
+        return QHeaderView::eventFilter(watched, event);
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QHeaderView::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_timer.start();
+    }
+
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const QSize natural = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (m_cap <= 0 || !model())
+            return natural;
+        const Title title = measure(logicalIndex);
+        if (title.text.isEmpty())
+            return natural;
+        const int width = qMax(title.least, qMin(title.natural, m_cap));
+        // Taller than the title on its own lines by the lines wrapping adds.
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        const int wrapped = title.metrics.boundingRect(QRect(0, 0, qMax(1, width - title.across), 100000), flags,
+                                                       title.text).height();
+        const int unwrapped = title.metrics.boundingRect(QRect(0, 0, 100000, 100000), flags, title.text).height();
+        return QSize(width, natural.height() + qMax(0, wrapped - unwrapped));
+    }
+
+private:
+    struct Title {
+        QString text;
+        QFontMetrics metrics;
+        int natural; // the column with its title on one line
+        int least; // the column with its title wrapped at its longest word
+        int across; // what a section keeps beside its text
+    };
+
+    Title measure(int logicalIndex) const
+    {
+        QFont titleFont = font();
+        const QVariant asked = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
+        if (asked.canConvert<QFont>())
+            titleFont = qvariant_cast<QFont>(asked).resolve(titleFont);
+        Title title{model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString(),
+                    QFontMetrics(titleFont), 0, 0, 0};
+        const QSize section = QHeaderView::sectionSizeFromContents(logicalIndex);
+        // The header measures its titles in bold, as a highlighted one is
+        // drawn; what it keeps beside the text follows from that.
+        QFont bold = titleFont;
+        bold.setBold(true);
+        const QSize line = QFontMetrics(bold).size(0, title.text);
+        title.across = section.width() - line.width();
+        int widestWord = 0;
+        for (const QString& word : title.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            widestWord = qMax(widestWord, title.metrics.horizontalAdvance(word));
+        // The cells keep the column at least as wide as they need.
+        const int cells = static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(logicalIndex);
+        title.natural = qMax(section.width(), cells);
+        title.least = qMax(widestWord + title.across, cells);
+        return title;
+    }
+
+    void refit()
+    {
+        if (!model())
+            return;
+        QVector<Title> titles;
+        int natural = 0;
+        for (int section = 0; section < count(); ++section) {
+            if (isSectionHidden(section))
+                continue;
+            titles << measure(section);
+            natural += titles.last().natural;
+        }
+        const int room = m_view->viewport()->width();
+        int cap = 0;
+        if (natural > room) {
+            // The widest common width at which the columns fit, found by halving.
+            const auto total = [&titles](int width) {
+                int sum = 0;
+                for (const Title& title : qAsConst(titles))
+                    sum += qMax(title.least, qMin(title.natural, width));
+                return sum;
+            };
+            int low = 1;
+            int high = room;
+            while (low < high) {
+                const int middle = (low + high + 1) / 2;
+                if (total(middle) <= room)
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            cap = low;
+        }
+        if (cap == m_cap)
+            return;
+        m_cap = cap;
+        headerDataChanged(orientation(), 0, qMax(0, count() - 1));
+        resizeSections();
+        emit geometriesChanged();
+    }
+
+    QTableView* m_view;
+    QTimer m_timer;
+    // The width the widest columns narrow to while the titles wrap; 0 while
+    // they fit on one line.
+    int m_cap = 0;
+};
+
+} // namespace
+
+void wrapHeaderTitles(QTableView* view)
+{
+    QHeaderView* old = view->horizontalHeader();
+    auto* header = new WrappingHeader(view);
+    header->setStretchLastSection(old->stretchLastSection());
+    header->setHighlightSections(old->highlightSections());
+    header->setSectionsClickable(old->sectionsClickable());
+    header->setMinimumSectionSize(old->minimumSectionSize());
+    header->setVisible(!old->isHidden());
+    view->setHorizontalHeader(header);
 }

@@ -72,3 +72,8 @@ void scrollOnlyAsAWhole(QWidget* page);
 
 // `view` is as tall as all its rows: the page around it scrolls instead.
 void showAllRows(QTableView* view);
+
+// The column titles of `view` wrap at word boundaries when the columns would
+// not fit the view with each title on one line. Replaces the view's
+// horizontal header: call it before setting the header's resize modes.
+void wrapHeaderTitles(QTableView* view);

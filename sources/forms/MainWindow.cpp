@@ -48,6 +48,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMap>
@@ -738,14 +739,23 @@ void MainWindow::fitLeftPane()
 QList<int> MainWindow::widenedLeftPane(QList<int> sizes)
 {
     // The left pane opens wide enough for the connection page's texts in the
-    // interface language, whatever the stored splitter sizes say; the engineer
-    // may still narrow it, and the window keeps its own minimum.
+    // interface language, whatever the stored splitter sizes say, and no
+    // wider: the pages beside it need the room more on a small screen. The
+    // engineer may still narrow it, and the window keeps its own minimum.
     ensurePolished();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QMargins margins = ui->verticalLayout_2->contentsMargins();
     // A little room over the hint: combo boxes widen by a pixel or two when first shown.
     const int slack = 8;
-    const int needed = qMax(ui->widget_2->sizeHint().width(), ui->tabWidget_3->minimumWidth()) + scrollBar
+    // The form fixes minimum widths on the connection page that its texts
+    // outgrow in some languages: each is raised to what its texts need.
+    for (QWidget* widget : m_connection->findChildren<QWidget*>()) {
+        const int texts = widget->minimumSizeHint().width();
+        if (widget->minimumWidth() > 0 && widget->minimumWidth() < texts && texts <= widget->maximumWidth())
+            widget->setMinimumWidth(texts);
+    }
+    const int contents = ui->widget_2->minimumSizeHint().width();
+    const int needed = qMax(contents, ui->tabWidget_3->minimumWidth()) + scrollBar
         + 2 * ui->scrollArea->frameWidth() + margins.left() + margins.right() + slack;
     if (sizes.size() != 2 || sizes.first() >= needed)
         return sizes;

@@ -391,6 +391,9 @@ void WidgetConnection::onAddressTypeChanged(int index)
     ui->pushButtDetectAddress->setVisible(index == PhysicalAddressKind);
     ui->lineEditAddress->clear();
     ui->lineEditAddress->setValidator(index == PhysicalAddressKind ? fourHexDigitsValidator() : serialNumberValidator());
+    // Every digit of the longest address of the kind shows, however narrow the pane.
+    const QString widest(index == PhysicalAddressKind ? 4 : 15, QLatin1Char('8'));
+    ui->lineEditAddress->setMinimumWidth(ui->lineEditAddress->fontMetrics().horizontalAdvance(widest) + 16);
 }
 
 void WidgetConnection::saveHistories(const Attempt* opened)

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -49,6 +50,36 @@ public:
         return style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), option.widget);
     }
 };
+
+// A section's title as the header measures it for its contents.
+struct Title {
+    QString text;
+    QFontMetrics metrics;
+    QSize section; // the section with its title on one line
+    QSize line; // the title on one line
+    int widestWord;
+};
+
+Title measureTitle(QHeaderView* header, int section)
+{
+    QAbstractItemModel* model = header->model();
+    const QString text = model->headerData(section, header->orientation()).toString();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.text = text;
+    QFont font = header->font();
+    const QVariant asked = model->headerData(section, header->orientation(), Qt::FontRole);
+    if (asked.canConvert<QFont>())
+        font = qvariant_cast<QFont>(asked).resolve(font);
+    option.fontMetrics = QFontMetrics(font);
+    Title title{text, option.fontMetrics,
+                header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header),
+                option.fontMetrics.size(0, text), 0};
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        title.widestWord = qMax(title.widestWord, option.fontMetrics.horizontalAdvance(word));
+    return title;
+}
 
 // Every text of a visible widget that does not fit the room the widget has
 // for it, as "object name: text (needed > room)".
@@ -171,22 +202,29 @@ private:
         for (int section = 0; section < count; ++section) {
             if (header->isSectionHidden(section) || header->sectionSize(section) <= 0)
                 continue;
-            const QString text = model->headerData(section, header->orientation()).toString();
-            if (text.isEmpty())
+            const Title title = measureTitle(header, section);
+            if (title.text.isEmpty())
                 continue;
-            // As the header measures a section for its contents.
-            QStyleOptionHeader option;
-            option.initFrom(header);
-            option.section = section;
-            option.text = text;
-            QFont font = header->font();
-            const QVariant asked = model->headerData(section, header->orientation(), Qt::FontRole);
-            if (asked.canConvert<QFont>())
-                font = qvariant_cast<QFont>(asked).resolve(font);
-            option.fontMetrics = QFontMetrics(font);
-            const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
             const bool across = header->orientation() == Qt::Horizontal;
-            report(header, text, across ? size.width() : size.height(), header->sectionSize(section));
+            if (!across || !(header->defaultAlignment() & Qt::TextWordWrap)) {
+                report(header, title.text, across ? title.section.width() : title.section.height(),
+                       header->sectionSize(section));
+                continue;
+            }
+            // A title that wraps needs its longest word across and its
+            // wrapped lines down.
+            const int padding = title.section.width() - title.line.width();
+            report(header, title.text, title.widestWord + padding, header->sectionSize(section));
+            const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+            const int wrapped = title.metrics
+                                    .boundingRect(QRect(0, 0, qMax(1, header->sectionSize(section) - padding), 100000),
+                                                  flags, title.text)
+                                    .height();
+            const int unwrapped = title.metrics.boundingRect(QRect(0, 0, 100000, 100000), flags, title.text).height();
+            const int needed = title.section.height() + wrapped - unwrapped;
+            if (needed > header->height())
+                problems << QStringLiteral("%1 \"%2\" (%3 high > %4)")
+                                .arg(header->objectName(), title.text).arg(needed).arg(header->height());
         }
     }
 
@@ -314,6 +352,23 @@ QStringList cutTexts(QWidget* top)
     FitCheck check(top);
     check.run();
     return check.problems;
+}
+
+int leastTableWidth(QTableView* view)
+{
+    int width = 2 * view->frameWidth() + (view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0);
+    QHeaderView* header = view->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        int title = 0;
+        if (header->isVisible()) {
+            const Title measured = measureTitle(header, column);
+            title = measured.widestWord + measured.section.width() - measured.line.width();
+        }
+        width += qMax(title, static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column));
+    }
+    return width;
 }
 
 QStringList missingGlyphs(QWidget* top)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTranslator>
 
+class QTableView;
 class QWidget;
 
 // What a person would see as broken in a window: texts cut by the room their
@@ -14,6 +15,10 @@ namespace WindowLook {
 // cells of item views in view) that needs more room than it has,
 // as "object name "text" (needed > room)".
 QStringList cutTexts(QWidget* top);
+
+// The width `view` needs to show every column, its cells whole and each
+// column title wrapped at its longest word.
+int leastTableWidth(QTableView* view);
 
 // Every character of a visible button's or label's text that the font it is
 // drawn with does not have.

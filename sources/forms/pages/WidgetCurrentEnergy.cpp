@@ -41,6 +41,8 @@ void WidgetCurrentEnergy::bind(CurrentEnergyModel* model, QTableView* view)
 {
     if (!view)
         return;
+    // Four long titles: they wrap rather than the table scrolling sideways.
+    wrapHeaderTitles(view);
     view->setModel(model);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // A handful of rows: the page scrolls rather than the table.

@@ -136,7 +136,8 @@ class ConnectedWindowLookTest : public QObject
                 problems << at + QStringLiteral("%1 scrolls down inside the scrolling page").arg(area->objectName());
         }
         // A table shows all its rows where the page has room for them, and
-        // all its columns where the page is wide enough.
+        // all its columns where the page is wide enough for them with each
+        // title wrapped at its longest word.
         for (QTableView* view : page->findChildren<QTableView*>()) {
             if (!holder || !view->isVisible() || !view->model())
                 continue;
@@ -144,7 +145,9 @@ class ConnectedWindowLookTest : public QObject
             const QSize whole(view->horizontalHeader()->length() + (view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0) + frame,
                               view->verticalHeader()->length() + (view->horizontalHeader()->isVisible() ? view->horizontalHeader()->height() : 0) + frame);
             const QSize room = holder->viewport()->size();
-            const bool hides = (view->horizontalScrollBar()->isVisible() && whole.width() <= room.width())
+            // Across, the table keeps the margins and neighbours it has in the page.
+            const int across = room.width() - (page->width() - view->width());
+            const bool hides = (view->horizontalScrollBar()->isVisible() && WindowLook::leastTableWidth(view) <= across)
                 || (view->verticalScrollBar()->isVisible() && whole.height() <= room.height());
             if (hides)
                 problems << at + QStringLiteral("the table %1 shows %2 x %3 of its %4 x %5")
