@@ -7,6 +7,7 @@
 #include "IDlmsBaseObject.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,6 +46,12 @@ void EditedFields::markRead(quint16 attr)
 void EditedFields::markEdited(quint16 attr)
 {
     m_edited.insert(attr);
+}
+
+void EditedFields::forget(quint16 attr)
+{
+    m_read.remove(attr);
+    m_edited.remove(attr);
 }
 
 void EditedFields::clear()
@@ -111,4 +118,46 @@ void setWidgetReadOnly(QWidget* widget, bool readOnly)
 {
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly);
     widget->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void showFlagNotRead(QCheckBox* box)
+{
+    if (!box->property("notReadHooked").toBool()) {
+        box->setProperty("notReadHooked", true);
+        QObject::connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
+    }
+    box->setCheckState(Qt::PartiallyChecked);
+    box->setToolTip(AwesomeTab::notReadText());
+}
+
+void showFlag(QCheckBox* box, bool on)
+{
+    box->setTristate(false);
+    box->setChecked(on);
+    if (box->toolTip() == AwesomeTab::notReadText())
+        box->setToolTip(QString());
+}
+
+bool isFlagNotRead(const QCheckBox* box)
+{
+    return box->checkState() == Qt::PartiallyChecked;
+}
+
+void showNumberNotRead(QSpinBox* box, int minimum)
+{
+    box->setSpecialValueText(QStringLiteral(" "));
+    box->setMinimum(minimum - 1);
+    box->setValue(minimum - 1);
+}
+
+void showNumber(QSpinBox* box, int minimum, int value)
+{
+    box->setMinimum(minimum);
+    box->setSpecialValueText(QString());
+    box->setValue(value);
+}
+
+bool isNumberNotRead(const QSpinBox* box)
+{
+    return !box->specialValueText().isEmpty() && box->value() == box->minimum();
 }
