@@ -481,8 +481,9 @@ void EditorClock::writeDaylightSavings()
     // A field at its placeholder, or still showing what the meter gave,
     // sends that as read, never the placeholder's date; one whose read
     // brought no value and that was not typed into sends nothing.
-    const auto unedited = [](const QDateTimeEdit* edit, const DLMS::DateTime& read) {
-        return edit->dateTime() == edit->minimumDateTime() || read.isShownAs(edit->dateTime());
+    const auto unedited = [this](quint8 attr, const QDateTimeEdit* edit, const DLMS::DateTime& read) {
+        return edit->dateTime() == edit->minimumDateTime()
+            || (m_read.contains(attr) && read.isShownAs(edit->dateTime()));
     };
     int sent = 0;
     const auto check = [this, &sent](bool queued, quint8 attr) {
@@ -495,7 +496,7 @@ void EditorClock::writeDaylightSavings()
         check(m_clock->writeDaylightSavingsEnabled(ui->checkBoxDaylightEnabled->isChecked()), 8);
     const auto date = [&](quint8 attr, QDateTimeEdit* edit, const DLMS::DateTime& read,
                           bool (DlmsClock::*write)(const DLMS::DateTime&)) {
-        if (!unedited(edit, read))
+        if (!unedited(attr, edit, read))
             check((m_clock->*write)(DLMS::DateTime(edit->dateTime())), attr);
         else if (m_read.contains(attr))
             check((m_clock->*write)(read), attr);

@@ -524,8 +524,8 @@ void EditorPushSetup::writeAttributes()
     }
 
     const int interval = m_ui->spinBoxRandomisationStartInterval->value();
-    if (!m_ui->spinBoxRandomisationStartInterval->isReadOnly() && !isNumberNotRead(m_ui->spinBoxRandomisationStartInterval)
-        && interval != m_pushSetup->randomisationStartInterval())
+    QSpinBox* intervalBox = m_ui->spinBoxRandomisationStartInterval;
+    if (!intervalBox->isReadOnly() && !isNumberNotRead(intervalBox) && interval != m_pushSetup->randomisationStartInterval())
         written(5, m_pushSetup->writeRandomisationStartInterval(quint16(interval), false));
     const int retries = m_ui->spinBoxNumberOfRetries->value();
     if (!m_ui->spinBoxNumberOfRetries->isReadOnly() && !isNumberNotRead(m_ui->spinBoxNumberOfRetries)
