@@ -65,8 +65,6 @@ public:
     // A value of the meter's was shown: the field holds it, unedited.
     void markRead(quint16 attr);
     void markEdited(quint16 attr);
-    // The attribute's re-read brought no value: neither read nor edited.
-    void forget(quint16 attr);
     bool isRead(quint16 attr) const { return m_read.contains(attr); }
     bool isEdited(quint16 attr) const { return m_edited.contains(attr); }
     // Edited, and either never read or now different from what was read.
