@@ -7,6 +7,7 @@
 #include "IDlmsBaseObject.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -111,4 +112,46 @@ void setWidgetReadOnly(QWidget* widget, bool readOnly)
 {
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly);
     widget->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void showFlagNotRead(QCheckBox* box)
+{
+    if (!box->property("notReadHooked").toBool()) {
+        box->setProperty("notReadHooked", true);
+        QObject::connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
+    }
+    box->setCheckState(Qt::PartiallyChecked);
+    box->setToolTip(AwesomeTab::notReadText());
+}
+
+void showFlag(QCheckBox* box, bool on)
+{
+    box->setTristate(false);
+    box->setChecked(on);
+    if (box->toolTip() == AwesomeTab::notReadText())
+        box->setToolTip(QString());
+}
+
+bool isFlagNotRead(const QCheckBox* box)
+{
+    return box->checkState() == Qt::PartiallyChecked;
+}
+
+void showNumberNotRead(QSpinBox* box, int minimum)
+{
+    box->setSpecialValueText(QStringLiteral(" "));
+    box->setMinimum(minimum - 1);
+    box->setValue(minimum - 1);
+}
+
+void showNumber(QSpinBox* box, int minimum, int value)
+{
+    box->setMinimum(minimum);
+    box->setSpecialValueText(QString());
+    box->setValue(value);
+}
+
+bool isNumberNotRead(const QSpinBox* box)
+{
+    return !box->specialValueText().isEmpty() && box->value() == box->minimum();
 }

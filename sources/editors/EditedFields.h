@@ -15,6 +15,8 @@ class Obis;
 namespace Dictionary {
 struct Object;
 }
+class QCheckBox;
+class QSpinBox;
 class QLineEdit;
 class QWidget;
 
@@ -109,3 +111,16 @@ private:
 // A check box that shows its value but takes no mouse or keyboard input
 // when read-only, instead of looking disabled.
 void setWidgetReadOnly(QWidget* widget, bool readOnly);
+
+// A flag not read shows neither on nor off (partly checked, "Not read" as its
+// tool tip); checkState() tells it apart, as isChecked() answers true for it.
+// A click makes it an ordinary two-state box again.
+void showFlagNotRead(QCheckBox* box);
+// The flag as the meter sent it.
+void showFlag(QCheckBox* box, bool on);
+bool isFlagNotRead(const QCheckBox* box);
+// A number not read shows blank, a step below the box's range (0 is a value
+// the meter may hold); isNumberNotRead() tells it apart.
+void showNumberNotRead(QSpinBox* box, int minimum);
+void showNumber(QSpinBox* box, int minimum, int value);
+bool isNumberNotRead(const QSpinBox* box);

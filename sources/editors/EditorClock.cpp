@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsClock.h"
+#include "EditedFields.h"
 #include "FitLayouts.h"
 
 #include <QCheckBox>
@@ -309,6 +310,8 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
             &EditorClock::onUpdateDaylightSavingsDeviation);
     connect(m_clock, &DlmsClock::updateDaylightSavingsEnabled, this, &EditorClock::onUpdateDaylightSavingsEnabled);
     connect(m_clock, &DlmsClock::updateClockBase, this, &EditorClock::onUpdateClockBase);
+    connect(m_clock, &IDlmsBaseObject::readSuccess, this, [this](ushort attr) { m_read.insert(attr); });
+    onReadWithoutValue(m_clock, this, [this](ushort attr) { forget(attr); });
     followReadiness(m_clock);
     connectObject(m_clock);
 
@@ -414,16 +417,44 @@ void EditorClock::diactivate()
 
 void EditorClock::clearContent()
 {
-    ui->dateDeviceTime->setDateTime(QDateTime::fromSecsSinceEpoch(0));
-    ui->lineEditTimeDeviation->clear();
     ui->checkBoxSystemTime->setChecked(true);
-    ui->comboBoxTimeZone->setCurrentIndex(-1);
-    ui->dateTimeEditDaylightBegin->setDateTime(ui->dateTimeEditDaylightBegin->minimumDateTime());
-    ui->dateTimeEditDaylightEnd->setDateTime(ui->dateTimeEditDaylightEnd->minimumDateTime());
-    ui->spinBoxDaylightDeviation->setValue(0);
-    ui->spinBoxStatus->setValue(0);
-    ui->lineEditClockBase->clear();
-    ui->spinBoxStatus->setToolTip(QString());
+    for (ushort attr = 2; attr <= 9; ++attr)
+        forget(attr);
+}
+
+void EditorClock::forget(ushort attr)
+{
+    m_read.remove(attr);
+    switch (attr) {
+    case 2:
+        ui->dateDeviceTime->setDateTime(QDateTime::fromSecsSinceEpoch(0));
+        ui->lineEditTimeDeviation->clear();
+        break;
+    case 3:
+        ui->comboBoxTimeZone->setCurrentIndex(-1);
+        break;
+    case 4:
+        showNumberNotRead(ui->spinBoxStatus, 0);
+        ui->spinBoxStatus->setToolTip(QString());
+        break;
+    case 5:
+        ui->dateTimeEditDaylightBegin->setDateTime(ui->dateTimeEditDaylightBegin->minimumDateTime());
+        break;
+    case 6:
+        ui->dateTimeEditDaylightEnd->setDateTime(ui->dateTimeEditDaylightEnd->minimumDateTime());
+        break;
+    case 7:
+        showNumberNotRead(ui->spinBoxDaylightDeviation, -120);
+        break;
+    case 8:
+        showFlagNotRead(ui->checkBoxDaylightEnabled);
+        break;
+    case 9:
+        ui->lineEditClockBase->clear();
+        break;
+    default:
+        break;
+    }
 }
 
 void EditorClock::writeTimeAndZone()
@@ -448,19 +479,34 @@ void EditorClock::applyTimeCorrection()
 void EditorClock::writeDaylightSavings()
 {
     // A field at its placeholder, or still showing what the meter gave,
-    // sends that as read (or "not specified"), never the placeholder's date.
-    const auto value = [](const QDateTimeEdit* edit, const DLMS::DateTime& read) {
-        const bool unedited = edit->dateTime() == edit->minimumDateTime() || read.isShownAs(edit->dateTime());
-        return unedited ? read : DLMS::DateTime(edit->dateTime());
+    // sends that as read, never the placeholder's date; one whose read
+    // brought no value and that was not typed into sends nothing.
+    const auto unedited = [this](quint8 attr, const QDateTimeEdit* edit, const DLMS::DateTime& read) {
+        return edit->dateTime() == edit->minimumDateTime()
+            || (m_read.contains(attr) && read.isShownAs(edit->dateTime()));
     };
-    const auto check = [this](bool sent, quint8 attr) {
-        if (!sent && m_clock->isWritable(attr))
+    int sent = 0;
+    const auto check = [this, &sent](bool queued, quint8 attr) {
+        if (queued)
+            ++sent;
+        else if (m_clock->isWritable(attr))
             reportFailure(m_clock, Request::Write, attr, DLMS::ConnectionNotOpen);
     };
-    check(m_clock->writeDaylightSavingsEnabled(ui->checkBoxDaylightEnabled->isChecked()), 8);
-    check(m_clock->writeDaylightSavingsBegin(value(ui->dateTimeEditDaylightBegin, m_clock->daylightSavingsBegin())), 5);
-    check(m_clock->writeDaylightSavingsEnd(value(ui->dateTimeEditDaylightEnd, m_clock->daylightSavingsEnd())), 6);
-    check(m_clock->writeDaylightSavingsDeviation(qint8(ui->spinBoxDaylightDeviation->value())), 7);
+    if (!isFlagNotRead(ui->checkBoxDaylightEnabled))
+        check(m_clock->writeDaylightSavingsEnabled(ui->checkBoxDaylightEnabled->isChecked()), 8);
+    const auto date = [&](quint8 attr, QDateTimeEdit* edit, const DLMS::DateTime& read,
+                          bool (DlmsClock::*write)(const DLMS::DateTime&)) {
+        if (!unedited(attr, edit, read))
+            check((m_clock->*write)(DLMS::DateTime(edit->dateTime())), attr);
+        else if (m_read.contains(attr))
+            check((m_clock->*write)(read), attr);
+    };
+    date(5, ui->dateTimeEditDaylightBegin, m_clock->daylightSavingsBegin(), &DlmsClock::writeDaylightSavingsBegin);
+    date(6, ui->dateTimeEditDaylightEnd, m_clock->daylightSavingsEnd(), &DlmsClock::writeDaylightSavingsEnd);
+    if (!isNumberNotRead(ui->spinBoxDaylightDeviation))
+        check(m_clock->writeDaylightSavingsDeviation(qint8(ui->spinBoxDaylightDeviation->value())), 7);
+    if (sent == 0)
+        reportNotWritten(NotWritten::NothingRead);
 }
 
 void EditorClock::updateSystemTime()
@@ -551,7 +597,7 @@ void EditorClock::onUpdateTimeZone()
 void EditorClock::onUpdateStatus()
 {
     const quint16 status = m_clock->status();
-    ui->spinBoxStatus->setValue(status);
+    showNumber(ui->spinBoxStatus, 0, status);
     if (status == clockStatusNotSpecified.first) {
         ui->spinBoxStatus->setToolTip(clockStatusNotSpecified.second);
         return;
@@ -582,7 +628,7 @@ void EditorClock::onUpdateDaylightSavingsEnd()
 
 void EditorClock::onUpdateDaylightSavingsDeviation()
 {
-    ui->spinBoxDaylightDeviation->setValue(m_clock->daylightSavingsDeviation());
+    showNumber(ui->spinBoxDaylightDeviation, -120, m_clock->daylightSavingsDeviation());
     ui->spinBoxDaylightDeviation->setReadOnly(!m_clock->isWritable(7));
 }
 
@@ -590,7 +636,7 @@ void EditorClock::onUpdateDaylightSavingsEnabled()
 {
     ui->checkBoxDaylightEnabled->setCheckable(m_clock->isWritable(8));
     const bool enabled = m_clock->daylightSavingsEnabled();
-    ui->checkBoxDaylightEnabled->setChecked(enabled);
+    showFlag(ui->checkBoxDaylightEnabled, enabled);
     ui->dateTimeEditDaylightBegin->setEnabled(enabled);
     ui->dateTimeEditDaylightEnd->setEnabled(enabled);
     ui->spinBoxDaylightDeviation->setEnabled(enabled);

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QPair>
+#include <QSet>
 
 class DlmsClock;
 class QTimer;
@@ -47,9 +48,12 @@ private:
     void onUpdateDaylightSavingsDeviation();
     void onUpdateDaylightSavingsEnabled();
     void onUpdateClockBase();
+    void forget(ushort attr);
 
     Ui_EditorClock* ui;
     DLMS::Obis m_logicalName;
     DlmsClock* m_clock;
     QTimer* m_timer;
+    // Attributes whose last read brought a value: only those go back unedited.
+    QSet<ushort> m_read;
 };

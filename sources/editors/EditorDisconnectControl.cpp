@@ -5,6 +5,7 @@
 #include "DisconnectControlModeModel.h"
 #include "DlmsAppCore.h"
 #include "DlmsDisconnectControl.h"
+#include "EditedFields.h"
 #include "ui_EditorDisconnectControl.h"
 
 #include <QCoreApplication>
@@ -181,7 +182,7 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     // A value whose re-read failed is shown as not read, not as before.
     onReadWithoutValue(m_object, this, [this](ushort attr) {
         if (attr == 2) {
-            m_ui->checkBox->setChecked(false);
+            showFlagNotRead(m_ui->checkBox);
         } else if (attr == 3) {
             m_ui->lineEditControlState->clear();
         } else if (attr == 4) {
@@ -258,7 +259,7 @@ void EditorDisconnectControl::clearContent()
     m_ui->tableViewDisconnectControl->hide();
     m_modeKnown = false;
     m_ui->comboBoxControlMode->clear();
-    m_ui->checkBox->setChecked(false);
+    showFlag(m_ui->checkBox, false);
     m_ui->lineEditControlState->clear();
 }
 
@@ -326,7 +327,7 @@ void EditorDisconnectControl::reconnect()
 
 void EditorDisconnectControl::onReadOutputState()
 {
-    m_ui->checkBox->setChecked(m_object->stateRelay());
+    showFlag(m_ui->checkBox, m_object->stateRelay());
 }
 
 void EditorDisconnectControl::onReadControlState()

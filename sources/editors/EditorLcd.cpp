@@ -52,6 +52,23 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
             m_listRead = data;
     });
     connectObject(m_object);
+    // A re-read without a value leaves nothing of the earlier one to show or
+    // to write back.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        if (attr == 3) {
+            m_model->clear();
+            m_listKnown = m_listEdited = false;
+            m_listRead = DLMS::Variant();
+        } else if (attr == 4) {
+            m_filling = true;
+            m_ui->spinBoxCapturePeriod->setSpecialValueText(QStringLiteral(" "));
+            m_ui->spinBoxCapturePeriod->setUnsignedValue(0);
+            m_filling = false;
+            m_periodKnown = false;
+            m_periodRead = DLMS::Variant();
+            m_periodShown.clear();
+        }
+    });
 
     startLife();
 }
@@ -147,6 +164,7 @@ void EditorLcd::onUpdateCapturePeriod()
     // A period past the form's range is shown and written back as read.
     const quint32 period = m_object->capturePeriod();
     m_filling = true;
+    m_ui->spinBoxCapturePeriod->setSpecialValueText(QString());
     m_ui->spinBoxCapturePeriod->setRange(0, std::max<quint32>(period, 255));
     m_ui->spinBoxCapturePeriod->setUnsignedValue(period);
     m_filling = false;
@@ -168,6 +186,11 @@ void EditorLcd::onUpdateCaptureObject()
 
 void EditorLcd::onWritePeriodClicked()
 {
+    // Neither read nor entered: nothing of the meter's to send.
+    if (!m_periodKnown) {
+        reportNotWritten(NotWritten::NothingRead);
+        return;
+    }
     const quint64 period = m_ui->spinBoxCapturePeriod->unsignedValue();
     // Unedited, the value read; edited, in the type read.
     if (m_periodRead.isNull()) {

@@ -4,12 +4,15 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLcdSetting.h"
+#include "EditedFields.h"
 #include "ValueForm.h"
 #include "ui_EditorLcdSetting.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +59,24 @@ EditorLcdSetting::EditorLcdSetting(DlmsApp::Core* core, const DLMS::Obis& logica
     connect(m_object, &DlmsLcdSetting::updateDisplayedValues, this, &EditorLcdSetting::onUpdateDisplayedValues);
     followReadiness(m_object);
     connectObject(m_object);
+    // A re-read without a value leaves the field not read, not as before:
+    // it goes back only once read again or entered.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        m_known.remove(attr);
+        m_edited.remove(attr);
+        m_raw.remove(attr);
+        m_filling = true;
+        if (attr == 2)
+            showNumberNotRead(m_ui->spinBoxDisplayTime, 0);
+        else if (attr == 3)
+            showNumberNotRead(m_ui->spinBoxReturnTime, 0);
+        else if (attr == 4)
+            m_ui->comboBoxBacklightMode->setCurrentIndex(-1);
+        else if (attr == 5)
+            for (QCheckBox* box : qAsConst(m_displayedValueBoxes))
+                showFlagNotRead(box);
+        m_filling = false;
+    });
 
     // The numbers as the meter sent them: unedited they go back so, edited
     // in their type with the bits no box shows.
@@ -144,8 +165,8 @@ void EditorLcdSetting::clearContent()
     m_edited.clear();
     m_raw.clear();
     m_filling = true;
-    m_ui->spinBoxDisplayTime->setValue(0);
-    m_ui->spinBoxReturnTime->setValue(0);
+    showNumber(m_ui->spinBoxDisplayTime, 0, 0);
+    showNumber(m_ui->spinBoxReturnTime, 0, 0);
     m_ui->comboBoxBacklightMode->setCurrentIndex(-1);
     setChildrenCheckState(m_ui->groupBoxOnePhaseDisplayedValues->children(), Qt::Unchecked);
     setChildrenCheckState(m_ui->groupBoxThreePhaseDisplayedValues->children(), Qt::Unchecked);
@@ -156,7 +177,7 @@ void EditorLcdSetting::setChildrenCheckState(const QObjectList& children, Qt::Ch
 {
     for (QObject* child : children) {
         if (auto* box = qobject_cast<QCheckBox*>(child))
-            box->setCheckState(state);
+            showFlag(box, state == Qt::Checked);
     }
 }
 
@@ -164,7 +185,7 @@ void EditorLcdSetting::onUpdateDisplayTime()
 {
     m_known.insert(2);
     m_filling = true;
-    m_ui->spinBoxDisplayTime->setValue(m_object->displayTime());
+    showNumber(m_ui->spinBoxDisplayTime, 0, m_object->displayTime());
     m_filling = false;
 }
 
@@ -172,7 +193,7 @@ void EditorLcdSetting::onUpdateReturnTime()
 {
     m_known.insert(3);
     m_filling = true;
-    m_ui->spinBoxReturnTime->setValue(m_object->returnTime());
+    showNumber(m_ui->spinBoxReturnTime, 0, m_object->returnTime());
     m_filling = false;
 }
 
@@ -202,7 +223,7 @@ void EditorLcdSetting::onUpdateDisplayedValues()
     const quint16 mask = m_object->displayedValues();
     m_filling = true;
     for (int i = 0; i < m_displayedValueBoxes.size(); ++i)
-        m_displayedValueBoxes.at(i)->setChecked((mask >> i) & 1);
+        showFlag(m_displayedValueBoxes.at(i), (mask >> i) & 1);
     m_filling = false;
 }
 
@@ -211,7 +232,7 @@ void EditorLcdSetting::writeAll()
     const QList<QPair<quint16, QSpinBox*>> times{{2, m_ui->spinBoxDisplayTime}, {3, m_ui->spinBoxReturnTime}};
     for (const auto& time : times) {
         const quint16 attr = time.first;
-        if (!m_known.contains(attr))
+        if (!m_known.contains(attr) || isNumberNotRead(time.second))
             continue;
         const DLMS::Variant raw = m_raw.value(attr);
         DLMS::Variant value(quint8(time.second->value()));
@@ -224,7 +245,9 @@ void EditorLcdSetting::writeAll()
     if (m_known.contains(4) && m_ui->comboBoxBacklightMode->currentIndex() >= 0)
         m_object->writeBacklightMode(
             DlmsLcdSetting::BackLightMode(quint8(m_ui->comboBoxBacklightMode->currentData().toUInt())));
-    if (m_known.contains(5)) {
+    // A mask with a box not read would send a bit nobody gave.
+    const bool boxNotRead = std::any_of(m_displayedValueBoxes.cbegin(), m_displayedValueBoxes.cend(), isFlagNotRead);
+    if (m_known.contains(5) && !boxNotRead) {
         const DLMS::Variant raw = m_raw.value(5);
         QBitArray bits;
         if (!raw.isNull() && !m_edited.contains(5)) {

@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLimiter.h"
+#include "EditedFields.h"
 #include "ValueForm.h"
 #include "ui_EditorLimiter.h"
 
@@ -132,6 +133,32 @@ EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName,
     }
     m_ui->monitoredAttribute->setRange(0, 65535);
     connectObject(m_object);
+    // A re-read without a value leaves the field as not read: nothing of the
+    // earlier value is shown or goes back unless entered again.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        m_known.remove(attr);
+        m_read.remove(attr);
+        m_shown.remove(attr);
+        m_raw.remove(attr);
+        const QMap<ushort, QAbstractSpinBox*> boxes{{3, m_ui->activeThreshold}, {4, m_ui->normalThreshold},
+                                                   {5, m_ui->emergencyThreshold}, {6, m_ui->minOver},
+                                                   {7, m_ui->minUnder}};
+        m_filling = true;
+        if (QAbstractSpinBox* box = boxes.value(attr)) {
+            box->clear();
+        } else if (attr == 10) {
+            showFlagNotRead(m_ui->emergancyProfileActive);
+        } else if (attr == 2) {
+            m_ui->monitoredClassId->clear();
+            m_ui->monitoredObis->clear();
+            m_ui->monitoredAttribute->clear();
+        } else if (attr == 11) {
+            for (QLineEdit* edit : {m_ui->overThresholdObis, m_ui->overThresholdSelector, m_ui->underThresholdObis,
+                                    m_ui->underThresholdSelector})
+                edit->clear();
+        }
+        m_filling = false;
+    });
 
     diactivate();
     if (core && core->isReady())
@@ -191,7 +218,7 @@ void EditorLimiter::clearContent()
     for (QLineEdit* edit : {m_ui->monitoredObis, m_ui->monitoredClassId, m_ui->overThresholdObis,
                             m_ui->underThresholdObis, m_ui->overThresholdSelector, m_ui->underThresholdSelector})
         edit->clear();
-    m_ui->emergancyProfileActive->setChecked(false);
+    showFlag(m_ui->emergancyProfileActive, false);
     m_filling = false;
 }
 
@@ -273,7 +300,7 @@ void EditorLimiter::onUpdateDurations()
 void EditorLimiter::onUpdateEmergencyProfileActive()
 {
     m_filling = true;
-    m_ui->emergancyProfileActive->setChecked(m_object->emergencyProfileActive());
+    showFlag(m_ui->emergancyProfileActive, m_object->emergencyProfileActive());
     m_shown.insert(10, m_object->emergencyProfileActive() ? 1 : 0);
     m_filling = false;
 }

@@ -6,6 +6,7 @@
 #include "DateTimeModel.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "EditorObjectDefinition.h"
 #include "ProxyRequests.h"
 #include "ui_EditorPushSetup.h"
@@ -146,6 +147,8 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_pushSetup, &DlmsPushSetup::updatePortReference, this, &EditorPushSetup::updatePortReference);
     connect(m_pushSetup, &DlmsPushSetup::updatePushClientSap, this, &EditorPushSetup::updatePushClientSap);
     connect(m_pushSetup, &DlmsPushSetup::updatePushOperationMethod, this, &EditorPushSetup::updatePushOperationMethod);
+    connect(m_pushSetup, &IDlmsBaseObject::readSuccess, this, [this](ushort attr) { m_unread.remove(attr); });
+    onReadWithoutValue(m_pushSetup, this, [this](ushort attr) { forget(attr); });
     followReadiness(m_pushSetup);
 
     m_ui->spinBoxRandomisationStartInterval->setRange(0, 65535);
@@ -220,8 +223,9 @@ void EditorPushSetup::clearContent()
     removeObjectDefinitionTabs();
     for (QSpinBox* box : {m_ui->spinBoxRandomisationStartInterval, m_ui->spinBoxNumberOfRetries,
                           m_ui->spinBoxRepetitionDelayMin, m_ui->spinBoxRepetitionDelayExp,
-                          m_ui->spinBoxRepetitionDelayMax, m_ui->spinBoxRepetionDelay, m_ui->spinBoxPushClientSap})
-        box->setValue(0);
+                          m_ui->spinBoxRepetitionDelayMax, m_ui->spinBoxRepetionDelay})
+        showNumber(box, 0, 0);
+    showNumber(m_ui->spinBoxPushClientSap, -128, 0);
     m_ui->comboBoxTransportService->clear();
     m_ui->comboBoxMessageType->clear();
     m_ui->comboBoxPushOperationMethod->clear();
@@ -230,6 +234,50 @@ void EditorPushSetup::clearContent()
     m_ui->lineEditPortReference->clear();
     m_startTimeModel->setDateTimes({});
     m_endTimeModel->setDateTimes({});
+    m_unread.clear();
+}
+
+void EditorPushSetup::forget(ushort attr)
+{
+    m_unread.insert(attr);
+    switch (attr) {
+    case 2:
+        removeObjectDefinitionTabs();
+        break;
+    case 3:
+        m_ui->lineEditDestination->clear();
+        m_ui->comboBoxTransportService->setCurrentIndex(-1);
+        m_ui->comboBoxMessageType->setCurrentIndex(-1);
+        m_transportKnown = m_messageKnown = false;
+        break;
+    case 4:
+        m_startTimeModel->setDateTimes({});
+        m_endTimeModel->setDateTimes({});
+        break;
+    case 5:
+        showNumberNotRead(m_ui->spinBoxRandomisationStartInterval, 0);
+        break;
+    case 6:
+        showNumberNotRead(m_ui->spinBoxNumberOfRetries, 0);
+        break;
+    case 7:
+        for (QSpinBox* box : {m_ui->spinBoxRepetionDelay, m_ui->spinBoxRepetitionDelayMin,
+                              m_ui->spinBoxRepetitionDelayExp, m_ui->spinBoxRepetitionDelayMax})
+            showNumberNotRead(box, 0);
+        break;
+    case 8:
+        m_ui->lineEditPortReference->clear();
+        break;
+    case 9:
+        showNumberNotRead(m_ui->spinBoxPushClientSap, -128);
+        break;
+    case 11:
+        m_ui->comboBoxPushOperationMethod->setCurrentIndex(-1);
+        m_methodKnown = false;
+        break;
+    default:
+        break;
+    }
 }
 
 void EditorPushSetup::removeObjectDefinitionTabs()
@@ -342,12 +390,12 @@ void EditorPushSetup::updateCommunicationWindow()
 
 void EditorPushSetup::updateRandomisationStartInterval()
 {
-    m_ui->spinBoxRandomisationStartInterval->setValue(m_pushSetup->randomisationStartInterval());
+    showNumber(m_ui->spinBoxRandomisationStartInterval, 0, m_pushSetup->randomisationStartInterval());
 }
 
 void EditorPushSetup::updateNumberOfRetries()
 {
-    m_ui->spinBoxNumberOfRetries->setValue(m_pushSetup->numberOfRetries());
+    showNumber(m_ui->spinBoxNumberOfRetries, 0, m_pushSetup->numberOfRetries());
 }
 
 void EditorPushSetup::updateRepetitionDelay()
@@ -356,12 +404,12 @@ void EditorPushSetup::updateRepetitionDelay()
     if (delay.structured != (m_objectVersion != 0))
         return logRepetitionDelayError();
     if (m_objectVersion == 0) {
-        m_ui->spinBoxRepetionDelay->setValue(delay.minimum);
+        showNumber(m_ui->spinBoxRepetionDelay, 0, delay.minimum);
         return;
     }
-    m_ui->spinBoxRepetitionDelayMin->setValue(delay.minimum);
-    m_ui->spinBoxRepetitionDelayExp->setValue(delay.exponent);
-    m_ui->spinBoxRepetitionDelayMax->setValue(delay.maximum);
+    showNumber(m_ui->spinBoxRepetitionDelayMin, 0, delay.minimum);
+    showNumber(m_ui->spinBoxRepetitionDelayExp, 0, delay.exponent);
+    showNumber(m_ui->spinBoxRepetitionDelayMax, 0, delay.maximum);
 }
 
 void EditorPushSetup::updatePortReference()
@@ -371,7 +419,7 @@ void EditorPushSetup::updatePortReference()
 
 void EditorPushSetup::updatePushClientSap()
 {
-    m_ui->spinBoxPushClientSap->setValue(qint8(m_pushSetup->pushClientSap()));
+    showNumber(m_ui->spinBoxPushClientSap, -128, qint8(m_pushSetup->pushClientSap()));
 }
 
 void EditorPushSetup::updatePushOperationMethod()
@@ -418,7 +466,7 @@ bool EditorPushSetup::writePushObjectList()
     if (!m_pushObjectListEditable || !m_ui->groupBoxPushObjectList->isEnabled())
         return true;
     QList<DlmsPushSetup::ObjectDefinition> list;
-    if (!pushObjectListChanged(&list))
+    if (!pushObjectListChanged(&list) || (m_unread.contains(2) && list.isEmpty()))
         return true;
     DLMS::Variant encoded;
     if (!m_pushSetup->encodePushObjectList(list, &encoded)) {
@@ -431,8 +479,10 @@ bool EditorPushSetup::writePushObjectList()
 
 void EditorPushSetup::writeAttributes()
 {
+    // A field whose read brought no value goes back only as entered.
     const bool portChanged = !m_ui->lineEditPortReference->isReadOnly()
-                          && m_ui->lineEditPortReference->text() != m_pushSetup->portReference();
+                          && m_ui->lineEditPortReference->text() != m_pushSetup->portReference()
+                          && !(m_unread.contains(8) && m_ui->lineEditPortReference->text().isEmpty());
     if (portChanged) {
         bool ok = false;
         DlmsPushSetup::logicalNameBytes(m_ui->lineEditPortReference->text(), &ok);
@@ -469,21 +519,26 @@ void EditorPushSetup::writeAttributes()
             changed = windowDateTimeBytes(window[i].startTime) != windowDateTimeBytes(read[i].startTime)
                    || windowDateTimeBytes(window[i].endTime) != windowDateTimeBytes(read[i].endTime);
         }
-        if (changed)
+        if (changed && !(m_unread.contains(4) && window.isEmpty()))
             written(4, m_pushSetup->writeCommunicationWindow(window, false));
     }
 
     const int interval = m_ui->spinBoxRandomisationStartInterval->value();
-    if (!m_ui->spinBoxRandomisationStartInterval->isReadOnly() && interval != m_pushSetup->randomisationStartInterval())
+    QSpinBox* intervalBox = m_ui->spinBoxRandomisationStartInterval;
+    if (!intervalBox->isReadOnly() && !isNumberNotRead(intervalBox) && interval != m_pushSetup->randomisationStartInterval())
         written(5, m_pushSetup->writeRandomisationStartInterval(quint16(interval), false));
     const int retries = m_ui->spinBoxNumberOfRetries->value();
-    if (!m_ui->spinBoxNumberOfRetries->isReadOnly() && retries != m_pushSetup->numberOfRetries())
+    if (!m_ui->spinBoxNumberOfRetries->isReadOnly() && !isNumberNotRead(m_ui->spinBoxNumberOfRetries)
+        && retries != m_pushSetup->numberOfRetries())
         written(6, m_pushSetup->writeNumberOfRetries(quint8(retries), false));
 
     const DlmsPushSetup::RepetitionDelay& delay = m_pushSetup->repetitionDelay();
     if (m_ui->groupBoxRepetitionDelay->isVisibleTo(this) && m_ui->groupBoxRepetitionDelay->isEnabled()) {
         if (!delay.structured) {
             logRepetitionDelayError();
+        } else if (isNumberNotRead(m_ui->spinBoxRepetitionDelayMin) || isNumberNotRead(m_ui->spinBoxRepetitionDelayExp)
+                   || isNumberNotRead(m_ui->spinBoxRepetitionDelayMax)) {
+            // A part not read would go back as a value nobody gave.
         } else if (m_ui->spinBoxRepetitionDelayMin->value() != delay.minimum
                    || m_ui->spinBoxRepetitionDelayExp->value() != delay.exponent
                    || m_ui->spinBoxRepetitionDelayMax->value() != delay.maximum) {
@@ -497,14 +552,15 @@ void EditorPushSetup::writeAttributes()
     } else if (m_ui->spinBoxRepetionDelay->isVisibleTo(this) && !m_ui->spinBoxRepetionDelay->isReadOnly()) {
         if (delay.structured)
             logRepetitionDelayError();
-        else if (m_ui->spinBoxRepetionDelay->value() != delay.minimum)
+        else if (!isNumberNotRead(m_ui->spinBoxRepetionDelay) && m_ui->spinBoxRepetionDelay->value() != delay.minimum)
             written(7, m_pushSetup->writeRepetitionDelay(quint16(m_ui->spinBoxRepetionDelay->value()), false));
     }
 
     if (portChanged)
         written(8, m_pushSetup->writePortReference(m_ui->lineEditPortReference->text(), false));
     const int sap = m_ui->spinBoxPushClientSap->value();
-    if (!m_ui->spinBoxPushClientSap->isReadOnly() && sap != qint8(m_pushSetup->pushClientSap()))
+    if (!m_ui->spinBoxPushClientSap->isReadOnly() && !isNumberNotRead(m_ui->spinBoxPushClientSap)
+        && sap != qint8(m_pushSetup->pushClientSap()))
         written(9, m_pushSetup->writePushClientSap(qint8(sap), false));
     const QComboBox* method = m_ui->comboBoxPushOperationMethod;
     if (method->isEnabled() && m_methodKnown && method->currentIndex() >= 0

@@ -5,6 +5,7 @@
 #include "Obis.h"
 
 #include <QList>
+#include <QSet>
 
 class DateTimeModel;
 class EditorObjectDefinition;
@@ -52,6 +53,7 @@ private:
     void showValue(QComboBox* box, int value, const char* fallback);
     bool pushObjectListChanged(QList<DlmsPushSetup::ObjectDefinition>* list);
     void refuse(const QString& field, const QString& reason);
+    void forget(ushort attr);
 
     Ui_EditorPushSetup* m_ui;
     DLMS::Obis m_logicalName;
@@ -66,4 +68,7 @@ private:
     bool m_transportKnown = false;
     bool m_messageKnown = false;
     bool m_methodKnown = false;
+    // Attributes whose last read brought no value: their fields show not
+    // read and go back only as entered.
+    QSet<ushort> m_unread;
 };

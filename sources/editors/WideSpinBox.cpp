@@ -86,6 +86,9 @@ QSize WideSpinBox::minimumSizeHint() const
 
 QString WideSpinBox::valueText() const
 {
+    // As QSpinBox: the special text stands for the minimum.
+    if (!specialValueText().isEmpty() && (m_unsigned ? m_unsignedValue == quint64(m_min) : m_signed == m_min))
+        return specialValueText();
     return m_unsigned ? QString::number(m_unsignedValue) : QString::number(m_signed);
 }
 

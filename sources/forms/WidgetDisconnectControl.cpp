@@ -6,6 +6,7 @@
 #include "DlmsData.h"
 #include "DlmsDisconnectControl.h"
 #include "DlmsObject.h"
+#include "EditedFields.h"
 #include "EditorDisconnectControl.h"
 #include "ValueForm.h"
 #include "ui_WidgetDisconnectControl.h"
@@ -63,6 +64,23 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
     connect(ui->checkBoxRelayLock, &QCheckBox::clicked, this, [this] { relayLockKnown = true; });
     connectObject(relayLock);
     connectObject(hardRelayLock);
+    // A lock whose re-read brought no value is not known: shown as such and
+    // never written back from what was shown before.
+    onReadWithoutValue(relayLock, this, [this](ushort attr) {
+        if (attr != 2)
+            return;
+        relayLockKnown = false;
+        relayLockRead = DLMS::Variant();
+        relayLockShown = false;
+        showFlagNotRead(ui->checkBoxRelayLock);
+        ui->checkBoxRelayLock->setEnabled(false);
+    });
+    onReadWithoutValue(hardRelayLock, this, [this](ushort attr) {
+        if (attr != 2)
+            return;
+        ui->lineEditHardRelayLock->clear();
+        ui->lineEditHardRelayLock->setStyleSheet(QString());
+    });
 
     startLife();
 }
@@ -78,7 +96,7 @@ void WidgetDisconnectControl::clearContent()
 {
     ui->lineEditHardRelayLock->clear();
     ui->lineEditHardRelayLock->setStyleSheet(QString());
-    ui->checkBoxRelayLock->setChecked(false);
+    showFlag(ui->checkBoxRelayLock, false);
     ui->editorFrameDisconnectControl->setEnabled(true);
     relayLockKnown = false;
     relayLockRead = DLMS::Variant();
@@ -158,7 +176,7 @@ void WidgetDisconnectControl::onReadRelayLock()
     relayLockKnown = known;
     relayLockRead = known ? value : DLMS::Variant();
     relayLockShown = on;
-    ui->checkBoxRelayLock->setChecked(on);
+    showFlag(ui->checkBoxRelayLock, on);
     ui->checkBoxRelayLock->setEnabled(known && relayLock->isWritable(2));
     // Only the editor's own widgets: the page's buttons follow their own rules.
     ui->editorFrameDisconnectControl->setEnabled(!on);

@@ -6,6 +6,7 @@
 #include "DlmsData.h"
 #include "DlmsLimiter.h"
 #include "DlmsObject.h"
+#include "EditedFields.h"
 #include "EditorLimiter.h"
 #include "ValueForm.h"
 #include "WideSpinBox.h"
@@ -66,6 +67,10 @@ WidgetLimiters::WidgetLimiters(DlmsApp::Core* core, QWidget* parent)
     connect(ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetLimiters::writeData);
     connect(limitersState, &DlmsData::updateValue, this, &WidgetLimiters::onReadLimitersState);
     connect(limitersState, &IDlmsBaseObject::readinessChange, this, &WidgetLimiters::readinessChange);
+    onReadWithoutValue(limitersState, this, [this](ushort attr) {
+        if (attr == 2)
+            forgetLimitersState();
+    });
     followReadiness(limitersState);
     connectObject(limitersState);
 
@@ -217,6 +222,22 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter)
             });
     connect(limiter, &IDlmsBaseObject::writeSuccess, this,
             [this, limiter](quint16 attribute) { onWriteSuccess(limiter, attribute); });
+    // A value whose re-read brought none shows blank, with nothing to go
+    // back: a Write sends the field only once it is read again.
+    onReadWithoutValue(limiter, threshold, [threshold](ushort attr) {
+        if (attr == 3) {
+            threshold->setSpecialValueText(QStringLiteral(" "));
+            threshold->setValue(threshold->minimum());
+            threshold->setProperty(defaultValue, QVariant());
+        }
+    });
+    onReadWithoutValue(limiter, duration, [duration](ushort attr) {
+        if (attr == 6) {
+            duration->setSpecialValueText(QStringLiteral(" "));
+            duration->setUnsignedValue(0);
+            duration->setProperty(defaultValue, QVariant());
+        }
+    });
 }
 
 void WidgetLimiters::onThreshold(DlmsLimiter* limiter)
@@ -237,6 +258,7 @@ void WidgetLimiters::onThreshold(DlmsLimiter* limiter)
         minimum = std::min(minimum, raw);
         maximum = std::max(maximum, raw);
     }
+    field->setSpecialValueText(QString());
     field->setDecimals(scaler < 0 ? -scaler : 0);
     field->setSingleStep(factor);
     field->setRange(std::min(minimum * factor, maximum * factor), std::max(minimum * factor, maximum * factor));
@@ -250,6 +272,7 @@ void WidgetLimiters::onDuration(DlmsLimiter* limiter)
     auto* field = rowWidget<WideSpinBox>(durationPrefix, limiter);
     if (!field)
         return;
+    field->setSpecialValueText(QString());
     field->setUnsignedValue(limiter->thresholdDurationMinOver());
     field->setProperty(defaultValue, quint64(limiter->thresholdDurationMinOver()));
     field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
@@ -270,8 +293,10 @@ void WidgetLimiters::onReadLimitersState()
 {
     QBitArray bits;
     // A value of another shape or too short to hold the bits is not the state.
-    if (!ValueForm::bitsOf(limitersState->value(), &bits) || bits.size() < stateBitCount)
+    if (!ValueForm::bitsOf(limitersState->value(), &bits) || bits.size() < stateBitCount) {
+        forgetLimitersState();
         return;
+    }
     stateBits = bits;
     stateRead = limitersState->value();
     const QMap<DLMS::Obis, int> table = limiterBitTable();
@@ -281,10 +306,23 @@ void WidgetLimiters::onReadLimitersState()
             continue;
         const DLMS::Obis name = limiter->object()->logicalName();
         state->setEnabled(table.contains(name));
-        state->setChecked(!table.contains(name) || stateBits.testBit(table.value(name)));
+        showFlag(state, !table.contains(name) || stateBits.testBit(table.value(name)));
     }
     if (electricSealSwitch)
-        electricSealSwitch->setChecked(stateBits.testBit(sealBit));
+        showFlag(electricSealSwitch, stateBits.testBit(sealBit));
+}
+
+void WidgetLimiters::forgetLimitersState()
+{
+    // No bit of it is known: none is shown and the state is not written.
+    stateBits.clear();
+    stateRead = DLMS::Variant();
+    for (const auto& limiter : limiters) {
+        if (auto* state = rowWidget<QCheckBox>(switchPrefix, limiter.get()))
+            showFlagNotRead(state);
+    }
+    if (electricSealSwitch)
+        showFlagNotRead(electricSealSwitch);
 }
 
 void WidgetLimiters::writeData()

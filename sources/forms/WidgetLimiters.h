@@ -46,6 +46,7 @@ private:
     void addRow(const QList<QWidget*>& widgets);
     void onThreshold(DlmsLimiter* limiter);
     void onDuration(DlmsLimiter* limiter);
+    void forgetLimitersState();
     void onWriteSuccess(DlmsLimiter* limiter, quint16 attribute);
     template <class T> T* rowWidget(const char* prefix, const DlmsLimiter* limiter) const;
     void updateButtons();

@@ -9,6 +9,7 @@
 #include "DlmsGSMDiagnostic.h"
 #include "DlmsQuarnIPv4Setup.h"
 #include "DlmsQuarnModemSetup.h"
+#include "EditedFields.h"
 #include "MulticonnectionGroup.h"
 #include "SecretVisibility.h"
 #include "SignalQuality.h"
@@ -204,6 +205,9 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
     }
     connect(simTypeData, &DlmsData::updateValue, this, &G::onUpdateSimType);
     connectObject(simTypeData);
+    for (IDlmsBaseObject* object :
+         std::initializer_list<IDlmsBaseObject*>{gprsModemSetup, ipv4Setup, gsmDiagnostic, modemSetup, simTypeData})
+        onReadWithoutValue(object, this, [this, object](ushort attr) { forget(object, attr); });
 
     connect(ui->pushButtonRead, &QPushButton::clicked, this, [this] {
         ui->checkBox->setChecked(false);
@@ -243,6 +247,8 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
     for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
         connect(edit, &QLineEdit::textEdited, this, [this] { m_known |= Apn; });
     connect(ui->lineEditAPNPassword, &QLineEdit::textEdited, this, [this] { m_apnPasswordKnown = true; });
+    for (QLineEdit* edit : {ui->lineEditTrustedNumber1, ui->lineEditTrustedNumber2, ui->lineEditTrustedNumber3})
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_numbersKnown = true; });
     connect(ui->checkBoxSmsUseWhiteList, &QCheckBox::stateChanged, ui->frameSmsPhoneWhiteList,
             [this](int state) { ui->frameSmsPhoneWhiteList->setEnabled(state != Qt::Unchecked); });
     ui->frameSmsPhoneWhiteList->setEnabled(false);
@@ -466,7 +472,7 @@ void WidgetConfigurationGSM::clearContent()
     ui->comboBoxSimType->setCurrentIndex(-1);
     for (QCheckBox* box : {ui->checkBox, ui->checkBoxWelcomeMessageEnable, ui->checkBoxGSM_RS, ui->checkBoxGSM_RF,
                            ui->checkBoxSmsHandlingEnable, ui->checkBoxSmsUseWhiteList})
-        box->setChecked(false);
+        showFlag(box, false);
     ui->labelSignalQualityCalculated->clear();
     ui->labelSignalQualityCalculated->hide();
     ui->lineEditSmsPassword->setStyleSheet(QString());
@@ -476,7 +482,113 @@ void WidgetConfigurationGSM::clearContent()
     m_forwarding.reset();
     m_forwardingShown = false;
     m_readNumbers.reset();
+    m_numbersKnown = false;
     m_simTypeRead.reset();
+}
+
+void WidgetConfigurationGSM::forget(const IDlmsBaseObject* object, ushort attr)
+{
+    // A field whose re-read brought no value shows none: empty, no item, a
+    // flag neither on nor off. Write and export then hold it back as not read.
+    const auto clearSpin = [](QSpinBox* spin) {
+        spin->setValue(spin->minimum());
+        spin->clear();
+    };
+    if (object == gprsModemSetup) {
+        if (attr != 2)
+            return;
+        for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
+            edit->clear();
+        m_apnRead = AccessPointText();
+        m_known &= ~Apn;
+        m_apnPasswordKnown = false;
+        return;
+    }
+    if (object == gsmDiagnostic) {
+        if (attr == 2) {
+            ui->lineOperator->clear();
+        } else if (attr == 3) {
+            ui->lineConnectionStatus->clear();
+        } else if (attr == 6) {
+            ui->lineEditSignalQuality->clear();
+            ui->labelSignalQualityCalculated->hide();
+        }
+        return;
+    }
+    if (object == simTypeData) {
+        if (attr == 2) {
+            m_simTypeRead.reset();
+            ui->comboBoxSimType->setCurrentIndex(-1);
+        }
+        return;
+    }
+    if (object != (isModemSetup ? static_cast<const IDlmsBaseObject*>(modemSetup) : ipv4Setup))
+        return;
+    // The IPv4 setup's attributes by the modem setup's numbers.
+    static const QMap<ushort, ushort> ipv4AsModem{{2, 2}, {3, 3}, {4, 4}, {7, 5}, {8, 6}, {10, 8}, {11, 9}, {12, 10}};
+    if (!isModemSetup) {
+        if (!ipv4AsModem.contains(attr))
+            return;
+        attr = ipv4AsModem.value(attr);
+    }
+    switch (attr) {
+    case 2:
+        ui->comboOperatingMode->setCurrentIndex(-1);
+        break;
+    case 3:
+        ui->lineAddressIPTCP->clear();
+        break;
+    case 4:
+        clearSpin(ui->spinPortTCPIP);
+        break;
+    case 5:
+        showFlagNotRead(ui->checkBoxWelcomeMessageEnable);
+        break;
+    case 6:
+        clearSpin(ui->spinBoxWelcomeMessageTimeout);
+        break;
+    case 8:
+        clearSpin(ui->spinBoxPingRequestTimeout);
+        break;
+    case 9:
+        ui->lineEditIMEI->clear();
+        break;
+    case 10:
+        m_forwarding.reset();
+        m_forwardingShown = false;
+        showFlagNotRead(ui->checkBoxGSM_RS);
+        showFlagNotRead(ui->checkBoxGSM_RF);
+        break;
+    case 13:
+        ui->lineEditActualIpAddress->clear();
+        break;
+    case 17:
+        ui->lineEditICCID->clear();
+        break;
+    case 18:
+        showFlagNotRead(ui->checkBoxSmsHandlingEnable);
+        break;
+    case 19:
+        showFlagNotRead(ui->checkBoxSmsUseWhiteList);
+        break;
+    case 20:
+        m_readNumbers.reset();
+        m_numbersKnown = false;
+        setTrustedNumbers({});
+        break;
+    case 21:
+        ui->lineEditSmsPassword->clear();
+        ui->lineEditSmsPassword->setStyleSheet(QString());
+        break;
+    case 22:
+        clearSpin(ui->spinBoxModuleRestartPeriod);
+        break;
+    case 24:
+        ui->lineEditModemVersionSoftware->clear();
+        break;
+    default:
+        break;
+    }
 }
 
 void WidgetConfigurationGSM::applyAccess(QPushButton* readButton, QPushButton* writeButton, QWidget* widget,
@@ -642,6 +754,14 @@ void WidgetConfigurationGSM::tellNotWritten(const QStringList& reasons)
                          tr("Not written to the meter:\n%1").arg(reasons.join(QLatin1Char('\n'))));
 }
 
+bool WidgetConfigurationGSM::flagKnown(const QCheckBox* box, const QString& label, QStringList* reasons) const
+{
+    if (!isFlagNotRead(box))
+        return true;
+    *reasons << tr("%1: no value was read or entered.").arg(label);
+    return false;
+}
+
 bool WidgetConfigurationGSM::spinKnown(const QWidget* spinBox, const QString& label, QStringList* reasons) const
 {
     // An empty spin box was neither read nor set: its minimum is no value.
@@ -730,7 +850,8 @@ QStringList WidgetConfigurationGSM::sendAdditionalSettings()
     if (anyWritable && !(m_known & Additional)) {
         reasons << notRead(ui->groupBoxSettings->title());
     } else if (anyWritable) {
-        bool valid = spinKnown(ui->spinBoxWelcomeMessageTimeout, ui->labelWelcomeMessageTimeout->text(), &reasons);
+        bool valid = flagKnown(ui->checkBoxWelcomeMessageEnable, ui->labelWelcomeMessageEnable->text(), &reasons);
+        valid = spinKnown(ui->spinBoxWelcomeMessageTimeout, ui->labelWelcomeMessageTimeout->text(), &reasons) && valid;
         valid = spinKnown(ui->spinBoxPingRequestTimeout, ui->labelPingRequestTimeout->text(), &reasons) && valid;
         if (isModemSetup && setup->isWritable(22))
             valid = spinKnown(ui->spinBoxModuleRestartPeriod, ui->labelModuleRestartPeriod->text(), &reasons)
@@ -792,11 +913,19 @@ QStringList WidgetConfigurationGSM::sendSmsCommands()
         return reasons;
     }
     const auto write = Request::Write;
-    sent(this, modemSetup, write, 18,
-         modemSetup->writeSmsHandlingEnable(ui->checkBoxSmsHandlingEnable->isChecked(), false));
-    sent(this, modemSetup, write, 19, modemSetup->writeSmsUseWhiteList(ui->checkBoxSmsUseWhiteList->isChecked(), false));
+    if (flagKnown(ui->checkBoxSmsHandlingEnable, ui->label_2->text(), &reasons))
+        sent(this, modemSetup, write, 18,
+             modemSetup->writeSmsHandlingEnable(ui->checkBoxSmsHandlingEnable->isChecked(), false));
+    const bool whiteListKnown = flagKnown(ui->checkBoxSmsUseWhiteList, ui->label_3->text(), &reasons);
+    if (whiteListKnown)
+        sent(this, modemSetup, write, 19,
+             modemSetup->writeSmsUseWhiteList(ui->checkBoxSmsUseWhiteList->isChecked(), false));
     const QStringList numbers = trustedNumbers();
-    if (ui->checkBoxSmsUseWhiteList->isChecked() && numbers.join(QString()).isEmpty()) {
+    if (!m_numbersKnown) {
+        // Empty fields would wipe the meter's list.
+        if (modemSetup->isWritable(20))
+            reasons << notRead(ui->label->text());
+    } else if (whiteListKnown && ui->checkBoxSmsUseWhiteList->isChecked() && numbers.join(QString()).isEmpty()) {
         // Told with the rest of what was not written, in one box.
         if (modemSetup->isWritable(20))
             reasons << tr("The mode of sending SMS from trusted numbers is activated. At least one "
@@ -942,8 +1071,8 @@ void WidgetConfigurationGSM::onUpdateIMEI()
 
 void WidgetConfigurationGSM::onUpdateWelcomeMessageEnable()
 {
-    ui->checkBoxWelcomeMessageEnable->setChecked(isModemSetup ? modemSetup->welcomeMessageEnable()
-                                                              : ipv4Setup->welcomeMessageEnable());
+    showFlag(ui->checkBoxWelcomeMessageEnable,
+             isModemSetup ? modemSetup->welcomeMessageEnable() : ipv4Setup->welcomeMessageEnable());
     m_known |= Additional;
 }
 
@@ -966,8 +1095,8 @@ void WidgetConfigurationGSM::onUpdateForwarding()
     const quint16 value = isModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
     m_forwarding = value;
     m_forwardingShown = true;
-    ui->checkBoxGSM_RF->setChecked(value & gsmRfBit);
-    ui->checkBoxGSM_RS->setChecked(value & gsmRsBit);
+    showFlag(ui->checkBoxGSM_RF, value & gsmRfBit);
+    showFlag(ui->checkBoxGSM_RS, value & gsmRsBit);
 }
 
 void WidgetConfigurationGSM::onUpdateModemVersionSoftware()
@@ -993,13 +1122,13 @@ void WidgetConfigurationGSM::onUpdateModemResetPeriod()
 
 void WidgetConfigurationGSM::onUpdateSmsHandlingEnable()
 {
-    ui->checkBoxSmsHandlingEnable->setChecked(modemSetup->smsHandlingEnable());
+    showFlag(ui->checkBoxSmsHandlingEnable, modemSetup->smsHandlingEnable());
     m_known |= Sms;
 }
 
 void WidgetConfigurationGSM::onUpdateSmsUseWhiteList()
 {
-    ui->checkBoxSmsUseWhiteList->setChecked(modemSetup->smsUseWhiteList());
+    showFlag(ui->checkBoxSmsUseWhiteList, modemSetup->smsUseWhiteList());
     m_known |= Sms;
 }
 
@@ -1010,6 +1139,7 @@ void WidgetConfigurationGSM::onUpdateSmsPhoneWhiteList()
     for (const DLMS::Variant& element : m_readNumbers->elements())
         shown << shownNumber(element);
     setTrustedNumbers(shown);
+    m_numbersKnown = true;
     m_known |= Sms;
 }
 
@@ -1078,16 +1208,19 @@ void WidgetConfigurationGSM::exportSettings()
         if (!spin.second->text().isEmpty())
             object.insert(k.at(spin.first), spin.second->value());
     }
-    if (m_known & Additional)
+    if ((m_known & Additional) && !isFlagNotRead(ui->checkBoxWelcomeMessageEnable))
         object.insert(k.at(KeyWelcomeEnable), ui->checkBoxWelcomeMessageEnable->isChecked());
     if (m_forwardingShown) {
         object.insert(k.at(KeyGsmRs), ui->checkBoxGSM_RS->isChecked());
         object.insert(k.at(KeyGsmRf), ui->checkBoxGSM_RF->isChecked());
     }
     if (m_known & Sms) {
-        object.insert(k.at(KeySmsHandling), ui->checkBoxSmsHandlingEnable->isChecked());
-        object.insert(k.at(KeySmsWhiteList), ui->checkBoxSmsUseWhiteList->isChecked());
-        object.insert(k.at(KeySmsNumbers), QJsonArray::fromStringList(trustedNumbers()));
+        if (!isFlagNotRead(ui->checkBoxSmsHandlingEnable))
+            object.insert(k.at(KeySmsHandling), ui->checkBoxSmsHandlingEnable->isChecked());
+        if (!isFlagNotRead(ui->checkBoxSmsUseWhiteList))
+            object.insert(k.at(KeySmsWhiteList), ui->checkBoxSmsUseWhiteList->isChecked());
+        if (m_numbersKnown)
+            object.insert(k.at(KeySmsNumbers), QJsonArray::fromStringList(trustedNumbers()));
     }
 
     QSaveFile file(path);
@@ -1214,7 +1347,7 @@ void WidgetConfigurationGSM::importSettings()
     // Both forwarding bits come back as exported, both set included.
     for (const auto& flag : flags) {
         if (has(flag.first))
-            flag.second->setChecked(value(flag.first).toBool());
+            showFlag(flag.second, value(flag.first).toBool());
     }
     if (has(KeyGsmRs) && has(KeyGsmRf))
         m_forwardingShown = true;
@@ -1225,6 +1358,7 @@ void WidgetConfigurationGSM::importSettings()
         for (const QJsonValue& number : value(KeySmsNumbers).toArray())
             numbers << number.toString();
         setTrustedNumbers(numbers);
+        m_numbersKnown = true;
     }
     // A group goes to the meter once the file holds all of it (or it was read).
     if (all({KeyApn, KeyApnLogin}))

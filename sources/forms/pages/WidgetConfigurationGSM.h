@@ -16,6 +16,7 @@ class DlmsGSMDiagnostic;
 class DlmsQuarnIPv4Setup;
 class DlmsQuarnModemSetup;
 class IDlmsBaseObject;
+class QCheckBox;
 class QJsonObject;
 class QPushButton;
 class SecretVisibility;
@@ -101,6 +102,8 @@ private:
     QStringList sendSmsCommands();
     void tellNotWritten(const QStringList& reasons);
     bool spinKnown(const QWidget* spinBox, const QString& label, QStringList* reasons) const;
+    bool flagKnown(const QCheckBox* box, const QString& label, QStringList* reasons) const;
+    void forget(const IDlmsBaseObject* object, ushort attr);
     // Why a settings file is refused (naming its member), empty when it fits.
     QString invalidMember(const QJsonObject& object) const;
 
@@ -156,6 +159,8 @@ private:
     bool m_forwardingShown = false;
     // The trusted-number list as read, to go back as it was where untouched.
     std::optional<DLMS::Variant> m_readNumbers;
+    // The trusted-number fields hold numbers read, imported or typed.
+    bool m_numbersKnown = false;
     // The SIM type as read: written back in its type.
     std::optional<DLMS::Variant> m_simTypeRead;
 };

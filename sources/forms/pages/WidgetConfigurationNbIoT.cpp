@@ -139,6 +139,15 @@ void WidgetConfigurationNbIoT::connectGPRSModemSetup()
     connect(gprsModemSetup, &IDlmsBaseObject::readinessChange, this,
             &WidgetConfigurationNbIoT::onObjectReadinessChange);
     connectObject(gprsModemSetup);
+    onReadWithoutValue(gprsModemSetup, this, [this](ushort attr) {
+        if (attr != 2)
+            return;
+        for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
+            edit->clear();
+        m_known &= ~unsigned(Apn);
+        m_apnRead = AccessPointText();
+        m_apnPasswordKnown = false;
+    });
 }
 
 void WidgetConfigurationNbIoT::connectExtendedGSMSettings()
@@ -148,6 +157,12 @@ void WidgetConfigurationNbIoT::connectExtendedGSMSettings()
     connect(extendedGSMSettings, &IDlmsBaseObject::readinessChange, this,
             &WidgetConfigurationNbIoT::onObjectReadinessChange);
     connectObject(extendedGSMSettings);
+    onReadWithoutValue(extendedGSMSettings, this, [this](ushort attr) {
+        if (attr != 4)
+            return;
+        ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
+        m_known &= ~unsigned(PreferredType);
+    });
 }
 
 void WidgetConfigurationNbIoT::connectModemSetup()
@@ -192,6 +207,48 @@ void WidgetConfigurationNbIoT::connectModemSetup()
         onSignalQualityFailed(attr);
     });
     connectObject(modemSetup);
+    // A field whose re-read brought no value shows none, and a Write or an
+    // export holds it back as not read.
+    onReadWithoutValue(modemSetup, this, [this](ushort attr) {
+        m_filling = true;
+        switch (attr) {
+        case 2:
+            ui->comboBoxOperatingMode->setCurrentIndex(-1);
+            m_known &= ~unsigned(Mode);
+            break;
+        case 3:
+            ui->lineEditAddressIPTCP->clear();
+            m_known &= ~unsigned(Address);
+            break;
+        case 4:
+            ui->spinBoxPortTCPIP->setValue(ui->spinBoxPortTCPIP->minimum());
+            ui->spinBoxPortTCPIP->clear();
+            m_known &= ~unsigned(Port);
+            break;
+        case 9:
+            ui->lineEditIMEI->clear();
+            break;
+        case nbIotSignalQualityAttr:
+            ui->lineEditSignalQuality->clear();
+            ui->labelSignalQualityCalculated->clear();
+            break;
+        case 12:
+            ui->comboBoxConnectionStatus->setCurrentIndex(-1);
+            break;
+        case 13:
+            ui->lineEditActualIP->clear();
+            break;
+        case 16:
+            ui->comboBoxNetworkType->setCurrentIndex(-1);
+            break;
+        case 17:
+            ui->lineEditICCID->clear();
+            break;
+        default:
+            break;
+        }
+        m_filling = false;
+    });
 }
 
 void WidgetConfigurationNbIoT::activate()

@@ -54,6 +54,10 @@ WidgetLcd::WidgetLcd(DlmsApp::Core* core, QWidget* parent)
     connect(m_ui->pushButtonWriteMode, &QPushButton::clicked, this, &WidgetLcd::writeMode);
     connect(m_ui->pushButtonReadMode, &QPushButton::clicked, m_mode, &DlmsData::readValue);
     connect(m_mode, &DlmsData::updateValue, this, &WidgetLcd::onModeValue);
+    onReadWithoutValue(m_mode, this, [this](ushort attr) {
+        if (attr == 2)
+            forgetMode();
+    });
     followReadiness(m_mode);
     connectObject(m_mode);
 
@@ -219,6 +223,7 @@ void WidgetLcd::onModeValue()
     if (!integer || value.toInt64() < 0 || value.toInt64() > 0xFF) {
         QMessageBox::warning(this, Utils::applicationTitle(),
                              tr("The display mode the meter sent is not a byte: it is not shown."), QMessageBox::Ok);
+        forgetMode();
         return;
     }
     const quint8 mode = quint8(value.toInt64());
@@ -235,4 +240,13 @@ void WidgetLcd::onModeValue()
         select(m_ui->comboBoxBacklightMode, (mode & 0x0C) >> 2);
     }
     m_ui->pushButtonWriteMode->setEnabled(m_mode->isWritable(2));
+}
+
+void WidgetLcd::forgetMode()
+{
+    // Neither list shows a mode the meter did not send, and none goes back.
+    m_modeValue.reset();
+    m_ui->comboBoxBacklightMode->setCurrentIndex(-1);
+    m_ui->comboBoxButtonsMode->setCurrentIndex(-1);
+    m_ui->pushButtonWriteMode->setEnabled(false);
 }

@@ -40,6 +40,7 @@ private:
     // has no selection.
     std::optional<quint8> modeToWrite(const QString& consequence);
     DLMS::Variant modeValue(quint8 mode) const;
+    void forgetMode();
 
     Ui_WidgetLcd* m_ui;
     DlmsData* m_mode;

@@ -281,8 +281,8 @@ private slots:
     }
 
     // Daylight saving: a field at its placeholder writes what the meter gave
-    // for it, or "not specified" when its read was refused, never 1 January
-    // 2000; a typed date goes as typed. The refusal is reported.
+    // for it, nothing when its read was refused, never 1 January 2000; a
+    // typed date goes as typed. The refusal is reported.
     void daylightSavingPlaceholders()
     {
         QVERIFY(start());
@@ -298,10 +298,9 @@ private slots:
         QTRY_VERIFY(editor.isEnabled());
         m_meter->server().clearLog();
         button(&editor, "pushButtonSaveDaylight")->click();
-        QVERIFY(settle(editor, 4));
+        QVERIFY(settle(editor, 3));
         QCOMPARE(m_meter->log(clockUnderTest),
-                 QStringList({"SET 8 03 01", "SET 5 09 0C FF FF 03 FE 07 03 00 00 00 80 00 00",
-                              "SET 6 09 0C FF FF FF FF FF FF FF FF FF 80 00 FF", "SET 7 0F 3C"}));
+                 QStringList({"SET 8 03 01", "SET 5 09 0C FF FF 03 FE 07 03 00 00 00 80 00 00", "SET 7 0F 3C"}));
 
         m_meter->server().clearLog();
         clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightEnd")
@@ -342,6 +341,41 @@ private slots:
         const QStringList sent = m_meter->log(clockUnderTest);
         QCOMPARE(sent.value(0), QStringLiteral("SET 8 03 00"));
         QCOMPARE(sent.value(2), QStringLiteral("SET 6 19 07 EB 0A 1F 07 03 00 00 00 80 00 FF"));
+    }
+
+    // A re-read the meter refuses leaves no field showing the value before,
+    // and Set sends only what was typed since.
+    void refusedReReadShowsNotRead()
+    {
+        QVERIFY(start());
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        for (quint8 attr = 2; attr <= 9; ++attr)
+            m_meter->server().refuseRead(clockUnderTest, attr, 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(&editor, "pushButtonRead")->click();
+        QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
+        QTRY_VERIFY(editor.isEnabled());
+        const QString placeholder = QStringLiteral("_._._  _:_:_");
+        for (const char* name : {"dateDeviceTime", "dateTimeEditDaylightBegin", "dateTimeEditDaylightEnd"})
+            QVERIFY2(clockWidget<QDateTimeEdit>(&editor, name)->text() == placeholder, name);
+        for (const char* name : {"spinBoxStatus", "spinBoxDaylightDeviation"})
+            QVERIFY2(clockWidget<QSpinBox>(&editor, name)->text().trimmed().isEmpty(), name);
+        for (const char* name : {"lineEditTimeDeviation", "lineEditClockBase"})
+            QVERIFY2(clockWidget<QLineEdit>(&editor, name)->text().isEmpty(), name);
+        QCOMPARE(clockWidget<QComboBox>(&editor, "comboBoxTimeZone")->currentIndex(), -1);
+        auto* enabled = clockWidget<QCheckBox>(&editor, "checkBoxDaylightEnabled");
+        QCOMPARE(enabled->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(enabled->toolTip(), QStringLiteral("Not read"));
+
+        m_meter->server().clearLog();
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QTest::qWait(200);
+        QCOMPARE(m_meter->log(clockUnderTest), QStringList());
+        clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->setValue(-30);
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QVERIFY(settle(editor, 1));
+        QCOMPARE(m_meter->log(clockUnderTest), QStringList({"SET 7 0F E2"}));
     }
 
     // The link goes down in the middle of a read: the command ends, the page

@@ -209,13 +209,16 @@ private slots:
     void failedReReadShowsNotRead()
     {
         QVERIFY(f().connect({relay()}));
+        f().server().setValue(relayName, 2, DLMS::Variant(true));
         EditorDisconnectControl editor(f().core(), relayName);
         QVERIFY(readAll(editor));
         QCOMPARE(modes(editor)->currentData().toInt(), 1);
         QVERIFY(button(editor, "pushButtonWrite")->isEnabled());
+        auto* output = editor.findChild<QCheckBox*>(QStringLiteral("checkBox"));
+        QCOMPARE(output->checkState(), Qt::Checked);
         f().server().setValue(relayName, 3, DLMS::Variant(true));
         f().server().refuseRead(relayName, 4, 3);
-        f().server().setValue(relayName, 2, DLMS::Variant(false));
+        f().server().refuseRead(relayName, 2, 3);
         f().clearLog();
         TestSupport::ModalAnswerer answerer;
         answerer.expect(TestSupport::ModalAnswerer::clickOk());
@@ -225,7 +228,9 @@ private slots:
         QCOMPARE(modes(editor)->currentIndex(), -1);
         QCOMPARE(modes(editor)->count(), 7);
         QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
-        QVERIFY(!editor.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isChecked());
+        // The output state is not known: neither on nor off.
+        QCOMPARE(output->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(output->toolTip(), QStringLiteral("Not read"));
     }
 
     void deactivationKeepsWhatIsShown()

@@ -380,6 +380,47 @@ private slots:
         QCOMPARE(lcdBytes(f().server().value(lcdTestList, 4)), lcdBytes(expected));
     }
 
+    // A re-read the meter refuses leaves the settings and the display list
+    // showing not read, and Write sends none of what was shown before.
+    void refusedReReadShowsNotRead()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        QVERIFY(f().connect({lcd(), displayList()}));
+        EditorLcdSetting settings(f().core(), lcdTestName);
+        EditorLcd list(f().core(), lcdTestList);
+        QVERIFY(readAll(settings));
+        QVERIFY(readList(list));
+        QCOMPARE(list.captureObjects().size(), 2);
+        for (quint8 attr : {2, 3, 4, 5})
+            f().server().refuseRead(lcdTestName, attr, 3);
+        for (quint8 attr : {3, 4})
+            f().server().refuseRead(lcdTestList, attr, 3);
+        TestSupport::ModalAnswerer boxes;
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll(settings));
+        QVERIFY(readList(list));
+        QTRY_COMPARE(boxes.seen().size(), 2);
+
+        for (const char* name : {"spinBoxDisplayTime", "spinBoxReturnTime"})
+            QVERIFY2(settings.findChild<QSpinBox*>(QString::fromLatin1(name))->text().trimmed().isEmpty(), name);
+        QCOMPARE(settings.findChild<QComboBox*>(QStringLiteral("comboBoxBacklightMode"))->currentIndex(), -1);
+        for (QCheckBox* box : settings.findChildren<QCheckBox*>()) {
+            if (box->isVisibleTo(&settings))
+                QVERIFY2(box->checkState() == Qt::PartiallyChecked, qPrintable(box->objectName()));
+        }
+        QCOMPARE(list.captureObjects().size(), 0);
+        QVERIFY(list.findChild<WideSpinBox*>()->text().trimmed().isEmpty());
+
+        f().clearLog();
+        button(settings, "pushButtonWrite")->click();
+        list.writeAll();
+        list.findChild<QPushButton*>(QStringLiteral("pushButtonWritePeriod"))->click();
+        QTest::qWait(200);
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+        QVERIFY(listServed(SimDlmsServer::Service::Set).isEmpty());
+    }
+
     // After a new activation nothing read: nothing written, no empty list.
     void displayListNotReadIsNotWritten()
     {

@@ -166,6 +166,38 @@ private slots:
         QCOMPARE(f().server().value(limiterTestName, 10), DLMS::Variant(false));
     }
 
+    // A re-read the meter refuses leaves each field showing not read, and
+    // Write sends none of the values shown before.
+    void refusedReReadShowsNotRead()
+    {
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
+        QVERIFY(idle(editor));
+        for (quint8 attr : {3, 4, 5, 6, 7, 10})
+            f().server().refuseRead(limiterTestName, attr, 3);
+        f().clearLog();
+        TestSupport::ModalAnswerer boxes;
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8 && boxes.pending() == 0; }));
+        QVERIFY(idle(editor));
+        for (const char* name : {"activeThreshold", "normalThreshold", "emergencyThreshold", "minOver", "minUnder"})
+            QVERIFY2(box(editor, name)->text().isEmpty(), name);
+        QCOMPARE(editor.findChild<QCheckBox*>(QStringLiteral("emergancyProfileActive"))->checkState(),
+                 Qt::PartiallyChecked);
+
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QTest::qWait(200);
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+        box(editor, "minUnder")->setValue(15);
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).size() == 1; }));
+        QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{7});
+    }
+
     void thresholdsInTheMonitoredUnits_data()
     {
         QTest::addColumn<int>("type");

@@ -228,6 +228,35 @@ private slots:
         QCOMPARE(EditorMeter::text(m().server().value(pushName, attribute)), sent.section(QLatin1Char(' '), 2));
     }
 
+    // A re-read the meter refuses leaves each field showing not read, and
+    // Write sends none of the values shown before.
+    void refusedReReadShowsNotRead()
+    {
+        SimObjects::addPushSetup(m().server(), pushName, 1);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(readAll(editor, 9));
+        QVERIFY(tabs(editor) > 0);
+        for (quint8 attr : {2, 3, 4, 5, 6, 7, 8, 9, 11})
+            m().server().refuseRead(pushName, attr, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll(editor, 9));
+        QTRY_COMPARE(m().boxes.seen().size(), 1);
+        QCOMPARE(tabs(editor), 0);
+        QCOMPARE(widget<QTableView>(editor, "tableViewCommunicationWindowStart")->model()->rowCount(), 0);
+        for (const char* name : {"comboBoxTransportService", "comboBoxMessageType", "comboBoxPushOperationMethod"})
+            QVERIFY2(combo(editor, name)->currentIndex() == -1, name);
+        for (const char* name : {"lineEditDestination", "lineEditPortReference"})
+            QVERIFY2(widget<QLineEdit>(editor, name)->text().isEmpty(), name);
+        for (const char* name : {"spinBoxRandomisationStartInterval", "spinBoxNumberOfRetries", "spinBoxPushClientSap",
+                                 "spinBoxRepetitionDelayMin", "spinBoxRepetitionDelayExp", "spinBoxRepetitionDelayMax"})
+            QVERIFY2(widget<QSpinBox>(editor, name)->text().trimmed().isEmpty(), name);
+        QVERIFY(write(editor, 0).isEmpty());
+        // What is typed since goes.
+        widget<QSpinBox>(editor, "spinBoxNumberOfRetries")->setValue(4);
+        QCOMPARE(write(editor, 1), QStringList{"SET 6 11 04"});
+    }
+
     // Amendment rules: a bad port reference stops the Write before anything
     // is queued; send destination and method needs both services known.
     void badInputSendsNothing()

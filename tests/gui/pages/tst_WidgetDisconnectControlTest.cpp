@@ -225,6 +225,36 @@ private slots:
         QVERIFY(editorFrame->isEnabled());
     }
 
+    // A lock whose re-read the meter refuses is shown as not known, and a
+    // Write sends nothing for it; the hardware lock shows no state.
+    void refusedReReadShowsNotRead()
+    {
+        EditorMeter m(QString::fromLatin1(EditorMeter::maker), QStringLiteral("1.18.0"));
+        addRelayObjects(m, 1, 1, true);
+        QVERIFY(m.connect());
+        WidgetDisconnectControl page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* lock = child<QCheckBox>(page, "checkBoxRelayLock");
+        QVERIFY(lock->isChecked());
+        QVERIFY(!child<QLineEdit>(page, "lineEditHardRelayLock")->text().isEmpty());
+        m.server().refuseRead(pageRelayLock, 2, 3);
+        m.server().refuseRead(pageHardLock, 2, 3);
+        m.boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        m.server().clearLog();
+        child(page, "pushButtonRead")->click();
+        QVERIFY(editorWait([&] {
+            return m.log(pageRelay, true).size() == 3 && m.boxes.pending() == 0 && !page.isBusy() && page.isEnabled();
+        }));
+        QCOMPARE(lock->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(lock->toolTip(), QStringLiteral("Not read"));
+        QCOMPARE(child<QLineEdit>(page, "lineEditHardRelayLock")->text(), QString());
+
+        m.server().clearLog();
+        child(page, "pushButtonWrite")->click();
+        QTest::qWait(300);
+        QCOMPARE(m.log(pageRelayLock), QStringList());
+    }
+
     // The lock as the meter holds it, in any type: shown as it is, and a
     // Write sends it back in that type, unedited or switched by the engineer.
     void relayLockKeepsForm_data()

@@ -245,6 +245,40 @@ private slots:
         QCOMPARE(m.log(limitersStateObject), QStringList());
     }
 
+    // A re-read the meter refuses shows the field blank (the state as not
+    // known), and the Write sends none of the values shown before.
+    void refusedReReadShowsNotRead()
+    {
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7, 2}));
+        QVERIFY(connectMeter(m));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* threshold = field<QDoubleSpinBox>(page, "spinBoxValueThreshold", 0);
+        auto* duration = field<WideSpinBox>(page, "spinBoxValueDuration", 1);
+        auto* seal = page.findChild<QCheckBox*>(QStringLiteral("nameSwitchLimitersElectricSeal"));
+        QCOMPARE(threshold->text(), QStringLiteral("123.45"));
+        m.server().refuseRead(limiterNumber(0), 3, 3);
+        m.server().refuseRead(limiterNumber(1), 6, 3);
+        m.server().refuseRead(limitersStateObject, 2, 3);
+        m.server().clearLog();
+        m.boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(page, "pushButtonRead")->click();
+        QTRY_COMPARE(m.boxes.seen().size(), 1);
+        QTRY_VERIFY(!page.isBusy() && page.isEnabled());
+        QCOMPARE(threshold->text().trimmed(), QString());
+        QCOMPARE(duration->text().trimmed(), QString());
+        for (QCheckBox* flag : {field<QCheckBox>(page, "switchLimiterState", 0), seal}) {
+            QCOMPARE(flag->checkState(), Qt::PartiallyChecked);
+            QCOMPARE(flag->toolTip(), QStringLiteral("Not read"));
+        }
+
+        m.server().clearLog();
+        button(page, "pushButtonWrite")->click();
+        QTest::qWait(300);
+        QCOMPARE(m.server().count(SimDlmsServer::Service::Set), 0);
+    }
+
     void hiddenForExcludedModelsAndWithoutLimiters()
     {
         {

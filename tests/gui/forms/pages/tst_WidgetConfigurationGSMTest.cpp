@@ -299,6 +299,50 @@ private slots:
         }
     }
 
+    // A re-read the meter refuses leaves every field showing not read: the
+    // export holds none of it and Write sends none of what was shown before.
+    void refusedReReadShowsNotRead_data() { readThenWriteChangesNothing_data(); }
+    void refusedReReadShowsNotRead()
+    {
+        QFETCH(GsmSetup, setup);
+        QVERIFY(open(setup));
+        QVERIFY(readAll());
+        QVERIFY(!edit("lineEditAPN")->text().isEmpty());
+        SimDlmsServer& server = m_meter->server();
+        for (quint8 attr = 2; attr <= 24; ++attr)
+            server.refuseRead(moduleModemSetup, attr, 3);
+        for (quint8 attr : {2, 3, 6})
+            server.refuseRead(moduleGsmDiagnostic, attr, 3);
+        server.refuseRead(moduleGprsSetup, 2, 3);
+        server.refuseRead(moduleSimType, 2, 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll());
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+
+        for (const char* name : {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword", "lineAddressIPTCP",
+                                 "lineEditTrustedNumber1", "lineEditTrustedNumber2", "lineEditSmsPassword",
+                                 "lineOperator", "lineConnectionStatus", "lineEditSignalQuality", "lineEditIMEI"})
+            QVERIFY2(edit(name)->text().isEmpty(), name);
+        for (const char* name : {"spinPortTCPIP", "spinBoxWelcomeMessageTimeout", "spinBoxPingRequestTimeout"})
+            QVERIFY2(child<QSpinBox>(name)->text().isEmpty(), name);
+        QStringList flags{"checkBoxWelcomeMessageEnable", "checkBoxGSM_RS", "checkBoxGSM_RF"};
+        if (setup == GsmSetup::Modem)
+            flags << "checkBoxSmsHandlingEnable" << "checkBoxSmsUseWhiteList";
+        for (const QString& name : flags)
+            QVERIFY2(box(qPrintable(name))->checkState() == Qt::PartiallyChecked, qPrintable(name));
+        for (const char* name : {"comboOperatingMode", "comboBoxSimType"})
+            QVERIFY2(child<QComboBox>(name)->currentIndex() == -1, name);
+
+        const QByteArray file = exported(true);
+        QVERIFY2(QJsonDocument::fromJson(file).object().isEmpty(), file.constData());
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press("pushButtonWrite"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(m_meter->boxes.seen().last().text.startsWith(QStringLiteral("Not written to the meter:")));
+        for (const DLMS::Obis& name : {moduleModemSetup, moduleGprsSetup, moduleSimType})
+            QVERIFY2(sets(name).isEmpty(), qPrintable(sets(name).join(QLatin1Char(','))));
+    }
+
     // An access point the fields cannot split is not exported as parts: the
     // file, imported on another meter, leaves its access point byte for byte.
     void plainAccessPointIsNotExported()

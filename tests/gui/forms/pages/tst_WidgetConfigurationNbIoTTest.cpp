@@ -343,6 +343,64 @@ private slots:
         QVERIFY(changes().isEmpty());
     }
 
+    // A re-read the meter refuses leaves the field showing not read, not the
+    // value before: Write refuses naming it, the export leaves it out.
+    void refusedReReadShowsNotRead_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<int>("attr");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("access point") << moduleGprsSetup.toString() << 2 << "lineEditAPN" << "APN" << "APN";
+        QTest::newRow("address") << moduleModemSetup.toString() << 3 << "lineEditAddressIPTCP"
+                                 << "TCP server IP address" << "ip_address";
+        QTest::newRow("port") << moduleModemSetup.toString() << 4 << "spinBoxPortTCPIP" << "TCP port of the server"
+                              << "port";
+        QTest::newRow("mode") << moduleModemSetup.toString() << 2 << "comboBoxOperatingMode" << "Operating mode"
+                              << "mode";
+        QTest::newRow("preferred type") << moduleExtendedGsm.toString() << 4 << "comboBoxPrefferedNetworkType"
+                                        << "Preferred network type" << "preffered_network_type";
+    }
+    void refusedReReadShowsNotRead()
+    {
+        QFETCH(QString, object);
+        QFETCH(int, attr);
+        QFETCH(QString, widget);
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QVERIFY(open());
+        QVERIFY(readAll());
+        m_meter->server().refuseRead(DLMS::Obis(object), quint8(attr), 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll());
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QWidget* shown = child<QWidget>(qPrintable(widget));
+        if (auto* line = qobject_cast<QLineEdit*>(shown))
+            QCOMPARE(line->text(), QString());
+        else if (auto* spin = qobject_cast<QSpinBox*>(shown))
+            QCOMPARE(spin->text(), QString());
+        else
+            QCOMPARE(qobject_cast<QComboBox*>(shown)->currentIndex(), -1);
+
+        m_meter->server().clearLog();
+        QVERIFY2(boxFor("pushButtonWrite").contains(QLatin1Char('"') + field + QLatin1Char('"')), qPrintable(field));
+        QTest::qWait(100);
+        QVERIFY(changes().isEmpty());
+
+        const QString held = m_files.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".json");
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(held));
+        if (key != QLatin1String("APN"))
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::cancel()); // no password in the file
+        child("pushButtonExport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QFile file(held);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(!saved.contains(key));
+    }
+
     // One read in flight at a time, for as long as "Continuously" stays
     // ticked and each read gives a value.
     void continuousReadingStops_data()

@@ -113,6 +113,33 @@ private slots:
         }
     }
 
+    // A re-read the meter refuses shows no mode and no list, and neither
+    // Write sends what was shown before.
+    void refusedReReadShowsNotRead()
+    {
+        QVERIFY(start(QStringLiteral("2.2.0"), 0x06));
+        WidgetLcd page(m().core());
+        QVERIFY(readAll(page));
+        QCOMPARE(page.displayLists().first()->captureObjects().size(), 1);
+        m().server().refuseRead(SimObjects::displayModeName, 2, 3);
+        for (quint8 attr : {3, 4})
+            m().server().refuseRead(SimObjects::displayListName(1), attr, 3);
+        // The page and its list each report what the meter refused.
+        m().boxes.expect(Answer::clickOk());
+        m().boxes.expect(Answer::clickOk());
+        QVERIFY(readAll(page));
+        QTRY_COMPARE(m().boxes.seen().size(), 2);
+        for (const char* name : {"comboBoxBacklightMode", "comboBoxButtonsMode"})
+            QVERIFY2(child<QComboBox>(&page, name)->currentIndex() == -1, name);
+        QVERIFY(!child(&page, "pushButtonWriteMode")->isEnabled());
+        QCOMPARE(page.displayLists().first()->captureObjects().size(), 0);
+
+        m().server().clearLog();
+        child(&page, "pushButtonWriteAll")->click();
+        QTest::qWait(200);
+        QCOMPARE(m().server().count(SimDlmsServer::Service::Set), 0);
+    }
+
     void changedModes()
     {
         QVERIFY(start(QStringLiteral("2.2.0"), 0x06));
