@@ -370,8 +370,8 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
         const int reading = nextReading(profile.data());
         m_readings[reading].table = tables.size() - 1;
         m_readings[reading].started = true;
-        // Every GET of the buffer ends in one of these, in the order asked;
-        // the table has taken the answer's rows by then.
+        // Every GET of the buffer ends in one of these: the meter's answers
+        // in the order asked, the table holding an answer's rows by then.
         const QPointer<ProfileGenericModel> rows = model.data();
         connect(profile.data(), &IDlmsBaseObject::readSuccess, this, [this, run, reading, rows](ushort attr) {
             if (attr == 2 && m_run == run && rows)
