@@ -1351,10 +1351,6 @@ Do you want to continue?</source>
         <translation>%1: записи с %2 по %3 не прочитаны</translation>
     </message>
     <message>
-        <source>Entries %1 to %2 were not read.</source>
-        <translation>Записи с %1 по %2 не прочитаны.</translation>
-    </message>
-    <message>
         <source>The connection to the meter was lost: the report is incomplete.</source>
         <translation>Связь с прибором учёта потеряна: отчёт неполный.</translation>
     </message>
@@ -5718,6 +5714,10 @@ Error: %1</source>
     <message>
         <source>No records available</source>
         <translation>Записи отсутствуют</translation>
+    </message>
+    <message>
+        <source>Entries %1 to %2 were not read.</source>
+        <translation>Записи с %1 по %2 не прочитаны.</translation>
     </message>
 </context>
 <context>

@@ -96,22 +96,21 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(proxy, &DlmsProfileGeneric::updateBuffer, this, [this] { m_bufferRead = true; });
     onReadWithoutValue(proxy, this, [this](ushort attr) { forgetProperty(attr); });
     // Every block ends once, however: rows, a refusal, a failed exchange.
-    connect(proxy, &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBlockEnded);
-    for (auto failed : {&IDlmsBaseObject::readFail})
-        connect(proxy, failed, this, [this](ushort attr, uchar) {
-            if (attr == 2)
-                onBlockEnded();
-        });
+    connect(proxy, &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBufferReceived);
+    connect(proxy, &IDlmsBaseObject::readFail, this, [this](ushort attr, uchar) {
+        if (attr == 2)
+            onBufferUnanswered(true);
+    });
     connect(proxy, &IDlmsBaseObject::readException, this, [this](ushort attr, DLMS::Error) {
         if (attr != 2)
             return;
         // A cancelled or failed exchange ends the read: no further block is asked for.
         m_blocksLeft.clear();
-        onBlockEnded();
+        onBufferUnanswered(false);
     });
     connect(proxy, &IDlmsBaseObject::parseError, this, [this](ushort attr) {
         if (attr == 2)
-            onBlockEnded();
+            onBufferUnanswered(true);
     });
     connect(m_ui->pushButtonProfileEntries, &QPushButton::clicked, this, [this] { m_profile->readProfileEntries(); });
     connect(m_ui->pushButtonEntriesInUse, &QPushButton::clicked, this, [this] { m_profile->readEntriesInUse(); });
@@ -127,7 +126,7 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(m_ui->radioButtonByDate, &QRadioButton::toggled, m_ui->dateTimeEditEnd, &QWidget::setEnabled);
     connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, [this] {
         if (mayExport(m_bufferRead))
-            Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this);
+            Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this, m_missing.lines());
     });
     connect(m_model.data(), &ProfileGenericModel::bufferMismatch, this, &EditorProfileGeneric::onBufferMismatch);
     connect(m_model.data(), &QAbstractItemModel::dataChanged, m_ui->tableView, &QTableView::resizeColumnsToContents);
@@ -245,8 +244,8 @@ void EditorProfileGeneric::activate()
     m_model->setProfile(m_profile);
     // After the model's own: a mismatch it finds in a block stops the blocks
     // after it before the next one is asked for.
-    disconnect(m_profile.data(), &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBlockEnded);
-    connect(m_profile.data(), &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBlockEnded);
+    disconnect(m_profile.data(), &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBufferReceived);
+    connect(m_profile.data(), &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBufferReceived);
     m_ui->tableView->resizeColumnsToContents();
     setControlsEnabled(true);
     const bool byEntries = m_profile->isBufferSelectorSupported(2);
@@ -289,7 +288,10 @@ void EditorProfileGeneric::clearContent()
     m_blocksLeft.clear();
     m_blocksPending = 0;
     m_bufferRead = false;
+    m_missing.clear();
+    m_countsEntries = false;
     m_model->clear();
+    m_rowsTaken = 0;
     m_ui->progressBar->hide();
     m_ui->labelReadState->clear();
     for (QLineEdit* edit : {m_ui->lineEditSortMethod, m_ui->lineEditSortObject, m_ui->lineEditDepth, m_ui->lineEditCount})
@@ -333,20 +335,59 @@ void EditorProfileGeneric::setControlsEnabled(bool enabled)
 {
     m_ui->groupBoxProfileProperty->setEnabled(enabled);
     m_ui->groupBoxSelectiveAccess->setEnabled(enabled);
-    m_ui->frameToolBar->setEnabled(enabled);
     m_ui->frameEntries->setEnabled(enabled);
+    // The export shares the tool bar: once the link is gone the page base
+    // keeps it usable for the entries read, so the bar's buttons go one by one.
+    const QList<QWidget*> tools = m_ui->frameToolBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* tool : tools)
+        tool->setEnabled(enabled || (tool == m_ui->pushButtonExcelExport && !isActive()));
 }
 
 void EditorProfileGeneric::onReadinessChange(bool ready)
 {
-    setControlsEnabled(ready);
+    // Requests of a lost link end after it: they enable nothing.
+    setControlsEnabled(ready && isActive());
     // Every request has ended, and blocks still owed were cancelled.
     if (ready && m_blocksPending > 0) {
         m_blocksPending = 0;
         m_model->flushRows();
         m_ui->labelReadState->setText(
             tr("Reading was cancelled: %1 of %2 entries read.").arg(m_model->rowCount()).arg(m_blockTotal));
+        m_ui->labelReadState->setToolTip(m_missing.lines().join(QLatin1Char('\n')));
     }
+}
+
+void EditorProfileGeneric::onBufferReceived()
+{
+    // After the model's own slot: the rows it took of this answer are counted.
+    const int rows = m_model->receivedRows();
+    if (m_countsEntries)
+        m_missing.answered(quint64(std::max(0, rows - m_rowsTaken)));
+    m_rowsTaken = rows;
+    onBlockEnded();
+}
+
+void EditorProfileGeneric::onBufferUnanswered(bool answered)
+{
+    // A refusal answers the oldest request; a cancelled or failed exchange
+    // ends one not answered yet, the newest when the queue was cancelled.
+    if (m_countsEntries) {
+        if (answered)
+            m_missing.answered(0);
+        else
+            m_missing.unanswered();
+    }
+    onBlockEnded();
+}
+
+void EditorProfileGeneric::showMissing()
+{
+    // A short answer comes without an error: the read says what it lacks.
+    const QStringList lines = m_missing.lines();
+    if (lines.isEmpty() || !m_ui->labelReadState->text().isEmpty())
+        return;
+    m_ui->labelReadState->setText(lines.first());
+    m_ui->labelReadState->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 void EditorProfileGeneric::showProgress(bool last)
@@ -364,6 +405,8 @@ void EditorProfileGeneric::onBlockEnded()
         // A read in one request, or the end of a block read: nothing more
         // is coming to show together with what came.
         m_model->flushRows();
+        if (!m_missing.isWaiting())
+            showMissing();
         return;
     }
     --m_blocksPending;
@@ -371,6 +414,7 @@ void EditorProfileGeneric::onBlockEnded()
     if (m_blocksPending == 0) {
         m_model->flushRows();
         m_ui->progressBar->hide();
+        showMissing();
     } else {
         requestNextBlock();
     }
@@ -381,7 +425,14 @@ void EditorProfileGeneric::requestNextBlock()
     if (m_blocksLeft.isEmpty())
         return;
     const QPair<quint32, quint32> block = m_blocksLeft.takeFirst();
-    if (!m_profile->readBuffer(DLMS::entryDescriptor(block.first, block.second, 1, 0), 2)) {
+    const bool sent = m_profile->readBuffer(DLMS::entryDescriptor(block.first, block.second, 1, 0), 2);
+    if (m_countsEntries) {
+        if (sent)
+            m_missing.asked(block.first, block.second);
+        else
+            m_missing.lost(block.first, block.second);
+    }
+    if (!sent) {
         m_blocksLeft.clear();
         m_blocksPending = 0;
         m_ui->progressBar->hide();
@@ -438,7 +489,13 @@ void EditorProfileGeneric::readData()
     if (m_profile->captureObjects().isEmpty() || settings.captureObjectRead)
         m_profile->readCaptureObjects(true);
     m_model->clear();
+    m_rowsTaken = 0;
+    // What an earlier read left is no export of this one.
+    m_bufferRead = false;
+    m_missing.clear();
+    m_countsEntries = false;
     m_ui->labelReadState->clear();
+    m_ui->labelReadState->setToolTip(QString());
     m_mismatchShown = false;
     m_blocksLeft.clear();
 
@@ -452,9 +509,16 @@ void EditorProfileGeneric::readData()
         const DLMS::Variant to(m_ui->dateTimeEditEnd->dateTime(), DLMS::DateTime::DeviationNotSpecified, 0xFF, true);
         m_profile->readBuffer(DLMS::rangeDescriptor(from, to, DLMS::CaptureObject()), 1);
     } else if (m_ui->radioButtonByRange->isChecked()) {
-        m_profile->readBuffer(DLMS::entryDescriptor(quint32(m_ui->spinBoxEntryStart->value()),
-                                                    quint32(m_ui->spinBoxEntryEnd->value()), 1, 0),
-                              2);
+        const quint32 first = quint32(m_ui->spinBoxEntryStart->value());
+        const quint32 last = quint32(m_ui->spinBoxEntryEnd->value());
+        const bool sent = m_profile->readBuffer(DLMS::entryDescriptor(first, last, 1, 0), 2);
+        // Entries past the meter's count are none to miss: only a count it
+        // gave tells how many of those asked for it holds.
+        const quint32 held = std::min(last, m_profile->entriesInUse());
+        if (sent && m_entriesInUseValid && first <= held) {
+            m_countsEntries = true;
+            m_missing.asked(first, held);
+        }
     }
 }
 
@@ -484,6 +548,10 @@ void EditorProfileGeneric::readBufferInBlocks(int blockSize)
     }
     for (quint64 first = 1; first <= total; first += size)
         m_blocksLeft << qMakePair(quint32(first), quint32(std::min(first + size - 1, total)));
+    // With none in use the one request for entry 1 misses nothing.
+    m_countsEntries = m_profile->entriesInUse() > 0;
+    if (m_countsEntries)
+        m_missing.plan(1, quint32(total));
     const int queued = m_blocksLeft.size();
     m_blocksPending = queued;
     // One block waits in the queue behind the one being read, so that the

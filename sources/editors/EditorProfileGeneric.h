@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "MissingEntries.h"
 #include "Obis.h"
 
 #include <QElapsedTimer>
@@ -56,7 +57,10 @@ private:
     void onUpdateSortObject();
     void onUpdateEntriesInUse();
     void onUpdateProfileEntries();
+    void onBufferReceived();
+    void onBufferUnanswered(bool answered);
     void onBlockEnded();
+    void showMissing();
     void requestNextBlock();
     void onBufferMismatch();
     void onReadinessChange(bool ready);
@@ -84,6 +88,11 @@ private:
     int m_blocksPending = 0;
     quint64 m_blockTotal = 0;
     QVector<QPair<quint32, quint32>> m_blocksLeft;
+    // The entries a read by entry numbers asked for and lacks, said above
+    // its export; the rows the table had taken at the last answer.
+    Utils::MissingEntries m_missing;
+    bool m_countsEntries = false;
+    int m_rowsTaken = 0;
     // The entries did not match the capture objects: said once per read.
     bool m_mismatchShown = false;
     // The progress bar paints itself at once on every change: it follows

@@ -17,9 +17,11 @@
 
 #include <QDate>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
+#include <limits>
 
 const char* const DialogDeviceReport::reportName = QT_TRANSLATE_NOOP("DialogDeviceReport", "Device report");
 const char* const DialogDeviceReport::sectionGeneral = QT_TRANSLATE_NOOP("DialogDeviceReport", "General information");
@@ -71,6 +73,10 @@ const QVector<QPair<const char*, const char*>> longReadNames{
     {DialogDeviceReport::sectionMetrological, DialogDeviceReport::sectionMetrological},
     {DialogDeviceReport::sectionOthers, QT_TRANSLATE_NOOP("DialogDeviceReport", "Others")},
 };
+
+// What onBufferAnswer hears in place of the rows a table has taken.
+constexpr int refusedAnswer = -1;
+constexpr int noAnswer = -2;
 
 const QSize itemSize(18, 18);
 constexpr int logicalNameColumn = 2;
@@ -359,19 +365,29 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
         }
         const DLMS::Obis name = object.logicalName;
         const auto profile = QSharedPointer<DlmsProfileGeneric>::create(DlmsObject(object, core));
-        tables.append(Utils::ReportTable{core->dictionaryHelper()->objectName(name),
-                                         QSharedPointer<ProfileGenericModel>::create(core, profile)});
+        const auto model = QSharedPointer<ProfileGenericModel>::create(core, profile);
+        tables.append(Utils::ReportTable{core->dictionaryHelper()->objectName(name), model});
         const int reading = nextReading(profile.data());
         m_readings[reading].table = tables.size() - 1;
         m_readings[reading].started = true;
-        // Every GET of the buffer ends in one of these, in the order asked.
-        connect(profile.data(), &IDlmsBaseObject::readSuccess, this, [this, run, reading](ushort attr) {
-            if (attr == 2 && m_run == run)
-                onBufferAnswer(reading, true);
+        // Every GET of the buffer ends in one of these: the meter's answers
+        // in the order asked, the table holding an answer's rows by then.
+        const QPointer<ProfileGenericModel> rows = model.data();
+        connect(profile.data(), &IDlmsBaseObject::readSuccess, this, [this, run, reading, rows](ushort attr) {
+            if (attr == 2 && m_run == run && rows)
+                onBufferAnswer(reading, rows->receivedRows());
         });
-        AwesomeTab::onReadWithoutValue(profile.data(), this, [this, run, reading](ushort attr) {
+        connect(profile.data(), &IDlmsBaseObject::readFail, this, [this, run, reading](ushort attr) {
             if (attr == 2 && m_run == run)
-                onBufferAnswer(reading, false);
+                onBufferAnswer(reading, refusedAnswer);
+        });
+        connect(profile.data(), &IDlmsBaseObject::parseError, this, [this, run, reading](ushort attr) {
+            if (attr == 2 && m_run == run)
+                onBufferAnswer(reading, refusedAnswer);
+        });
+        connect(profile.data(), &IDlmsBaseObject::readException, this, [this, run, reading](ushort attr) {
+            if (attr == 2 && m_run == run)
+                onBufferAnswer(reading, noAnswer);
         });
         connect(profile.data(), &IDlmsBaseObject::readFail, this, &DialogDeviceReport::onReadFail);
         connect(profile.data(), &IDlmsBaseObject::readException, this, &DialogDeviceReport::onReadException);
@@ -387,10 +403,9 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
         m_readings[reading].countRead = counted;
         const bool byNumber = form->radioButtonNumberEntries->isChecked();
         const int wanted = form->spinBox->value();
-        if (counted && entries > 0 && !(byNumber && wanted < 1)) {
-            m_readings[reading].planFirst = byNumber && quint32(wanted) < entries ? entries - quint32(wanted) + 1 : 1;
-            m_readings[reading].planLast = entries;
-        }
+        Utils::MissingEntries& missing = m_readings[reading].entries;
+        if (counted && entries > 0 && !(byNumber && wanted < 1))
+            missing.plan(byNumber && quint32(wanted) < entries ? entries - quint32(wanted) + 1 : 1, entries);
         // Without its columns a buffer cannot be shown: a collection that
         // does not describe them has them read first, as the profile editor does.
         if (counted && entries > 0 && profile->captureObjects().isEmpty()) {
@@ -418,19 +433,20 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
                 done = std::min<quint64>(done + quint64(blockSize), entries);
                 if (!profile->readBuffer(DLMS::entryDescriptor(quint32(from), quint32(done), 1, 0), 2, false)) {
                     refused = true;
-                    m_readings[reading].lost << qMakePair(quint32(from), entries);
-                    m_readings[reading].asked = entries;
+                    m_readings[reading].entries.lost(quint32(from), entries);
                     break;
                 }
-                m_readings[reading].waiting << qMakePair(quint32(from), quint32(done));
-                m_readings[reading].asked = quint32(done);
+                m_readings[reading].entries.asked(quint32(from), quint32(done));
                 queued = true;
             } while (done < entries && isRunning(run));
         } else {
             queued = profile->readBuffer(DLMS::Variant(), 0, false);
             refused = !queued;
-            (queued ? m_readings[reading].waiting : m_readings[reading].lost) << qMakePair(quint32(1), entries);
-            m_readings[reading].asked = entries;
+            m_readings[reading].whole = true;
+            if (queued)
+                m_readings[reading].entries.asked(1, entries);
+            else
+                m_readings[reading].entries.lost(1, entries);
         }
         if (refused)
             addErrorLine(name, 2, tr("the request was not sent"));
@@ -576,13 +592,21 @@ int DialogDeviceReport::nextReading(const QObject* proxy)
     return reading;
 }
 
-void DialogDeviceReport::onBufferAnswer(int reading, bool received)
+void DialogDeviceReport::onBufferAnswer(int reading, int rowsTaken)
 {
-    if (reading < 0 || reading >= m_readings.size() || m_readings[reading].waiting.isEmpty())
+    if (reading < 0 || reading >= m_readings.size() || !m_readings[reading].entries.isWaiting())
         return;
-    const QPair<quint32, quint32> block = m_readings[reading].waiting.takeFirst();
-    if (!received)
-        m_readings[reading].lost << block;
+    Reading& read = m_readings[reading];
+    if (rowsTaken == noAnswer) {
+        read.entries.unanswered();
+        return;
+    }
+    // A block answered with fewer rows than asked, without an error, lacks
+    // its last entries as much as a refused one lacks all.
+    const int rows = rowsTaken < 0 ? 0 : std::max(0, rowsTaken - read.rowsTaken);
+    if (rowsTaken >= 0)
+        read.rowsTaken = rowsTaken;
+    read.entries.answered(read.whole && rowsTaken >= 0 ? std::numeric_limits<quint64>::max() : quint64(rows));
 }
 
 QStringList DialogDeviceReport::markMissing()
@@ -604,21 +628,10 @@ QStringList DialogDeviceReport::markMissing()
             table->entriesInUseRead = false;
             table->missing << tr("The records were not read.");
         } else {
-            // Blocks not answered or never asked for (a run cut short) are missing as well.
-            QVector<QPair<quint32, quint32>> blocks = reading.lost + reading.waiting;
-            if (reading.asked < reading.planLast)
-                blocks << qMakePair(std::max(reading.asked + 1, reading.planFirst), reading.planLast);
-            std::sort(blocks.begin(), blocks.end());
-            QVector<QPair<quint32, quint32>> ranges;
-            for (const auto& block : qAsConst(blocks)) {
-                if (!ranges.isEmpty() && quint64(ranges.last().second) + 1 >= block.first)
-                    ranges.last().second = std::max(ranges.last().second, block.second);
-                else
-                    ranges << block;
-            }
-            for (const auto& range : qAsConst(ranges)) {
+            // Blocks refused, short, not answered or never asked for (a run cut short).
+            for (const Utils::MissingEntries::Range& range : reading.entries.ranges()) {
                 missing << tr("%1: entries %2 to %3 not read").arg(reading.name).arg(range.first).arg(range.second);
-                table->missing << tr("Entries %1 to %2 were not read.").arg(range.first).arg(range.second);
+                table->missing << Utils::MissingEntries::line(range);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "DictionaryObject.h"
 #include "DlmsError.h"
+#include "MissingEntries.h"
 #include "ReportExport.h"
 
 #include <QDialog>
@@ -74,19 +75,18 @@ private:
         bool started = false;   // its requests were made
         bool countRead = false; // a profile's entries in use came
         bool valueRead = false; // a value object's value came
-        // A profile's blocks (first and last entry) asked for, in the order
-        // of their answers, and those that did not come.
-        QVector<QPair<quint32, quint32>> waiting;
-        QVector<QPair<quint32, quint32>> lost;
-        // The entries a profile is to be read from and to, once its count
-        // is known, and the last entry a block was asked for (or lost) so far.
-        quint32 planFirst = 0;
-        quint32 planLast = 0;
-        quint32 asked = 0;
+        // A profile's entries asked for and those that did not come.
+        Utils::MissingEntries entries;
+        // The rows its table had taken when the last answer came.
+        int rowsTaken = 0;
+        // Its buffer was asked for whole: what the meter holds is what it sends.
+        bool whole = false;
     };
     // The next selected object in reading order, and the proxy that reads it.
     int nextReading(const QObject* proxy = nullptr);
-    void onBufferAnswer(int reading, bool received);
+    // rowsTaken: the rows the profile's table holds after the answer; less
+    // than 0 for a block refused or ended without an answer.
+    void onBufferAnswer(int reading, int rowsTaken);
     // Ends a run that read something: what is missing is marked in the
     // tables and named in a question, and only a Yes saves then.
     void finishRun();

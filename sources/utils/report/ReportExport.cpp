@@ -61,8 +61,11 @@ void writeReportDate(ExcelBook& book)
     book.write(today(), book.currentRow(), 1, nullptr);
 }
 
-void saveDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables, QString name,
-                      const QString& sheetName, DlmsApp::Core* core, QWidget* parent)
+namespace {
+
+// missing: lines written above the tables, one each.
+void writeDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables, const QString& name,
+                       const QString& sheetName, DlmsApp::Core* core, QWidget* parent, const QStringList& missing)
 {
     // Read once: the worker thread may replace them while the report is written.
     const QString developer = core ? core->deviceDeveloper() : QString();
@@ -93,6 +96,13 @@ void saveDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables, 
         ++row;
     }
     book.setCurrentRow(7);
+    if (!missing.isEmpty()) {
+        for (const QString& line : missing) {
+            book.write(line, book.currentRow(), 0, nullptr);
+            book.skipRows(1);
+        }
+        book.skipRows(1);
+    }
     for (const auto& table : tables) {
         if (!table.first.isEmpty()) {
             book.write(table.first, book.currentRow(), 0, nullptr);
@@ -104,10 +114,18 @@ void saveDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables, 
     showOutcome(book.save(), parent);
 }
 
-void saveModelReport(QAbstractItemModel* model, const QString& name, const QString& sheetName,
-                     DlmsApp::Core* core, QWidget* parent)
+} // namespace
+
+void saveDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables, QString name,
+                      const QString& sheetName, DlmsApp::Core* core, QWidget* parent)
 {
-    saveDeviceReport({qMakePair(QString(), model)}, name, sheetName, core, parent);
+    writeDeviceReport(tables, name, sheetName, core, parent, QStringList());
+}
+
+void saveModelReport(QAbstractItemModel* model, const QString& name, const QString& sheetName,
+                     DlmsApp::Core* core, QWidget* parent, const QStringList& missing)
+{
+    writeDeviceReport({qMakePair(QString(), model)}, name, sheetName, core, parent, missing);
 }
 
 void saveReportWorkbook(const QVector<ReportTable>& tables, QString name, QWidget* parent)

@@ -43,9 +43,10 @@ struct ReportTable {
 // outcome. name is the first part of the proposed file name.
 void saveDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables, QString name,
                       const QString& sheetName, DlmsApp::Core* core, QWidget* parent);
-// A device report of one table without a title.
+// A device report of one table without a title; what the table lacks
+// because it was not read, one line each, is written above it.
 void saveModelReport(QAbstractItemModel* model, const QString& name, const QString& sheetName,
-                     DlmsApp::Core* core, QWidget* parent);
+                     DlmsApp::Core* core, QWidget* parent, const QStringList& missing = QStringList());
 
 // Asks for the target, writes one sheet per table (title, date, "Entries in
 // use:" for profile tables, what is missing, the table or "No records

@@ -14,6 +14,7 @@
 #include "SimValueObjects.h"
 #include "TestMain.h"
 #include "ValueEditorFixture.h"
+#include "XlsxDump.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,40 @@ class EditorProfileGenericTest : public QObject
     {
         e.findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->setChecked(true);
         button(e, "pushButtonReadData")->click();
+    }
+
+    // Exports the table and gives the energy column of the rows written
+    // (each entry k holds 999 + k) and the lines above them.
+    void exportTable(EditorProfileGeneric& e, TestSupport::ModalAnswerer& answerer, QStringList* above,
+                     QStringList* energies)
+    {
+        const QString path = QStringLiteral("profile.xlsx");
+        QFile::remove(path);
+        const int before = answerer.seen().size();
+        answerer.expect(TestSupport::ModalAnswerer::saveAs(path));
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        button(e, "pushButtonExcelExport")->click();
+        QTRY_COMPARE(answerer.seen().size(), before + 2);
+        QCOMPARE(answerer.seen().last().text, QStringLiteral("File saved successfully!"));
+        TestSupport::XlsxDump dump(path);
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        // Below the meter's identity: the lines (alone on their rows), an
+        // empty row, the header.
+        const auto cell = [&dump](char column, int row) { return dump.cell(0, QStringLiteral("%1%2").arg(column).arg(row)); };
+        int row = 8;
+        for (; cell('A', row).isValid() && !cell('B', row).isValid(); ++row)
+            above->append(cell('A', row).toString());
+        if (!above->isEmpty())
+            ++row;
+        for (++row; cell('B', row).isValid(); ++row)
+            energies->append(cell('B', row).toString());
+    }
+    static QStringList energiesOf(const QList<int>& entries)
+    {
+        QStringList values;
+        for (int k : entries)
+            values << QString::number(999 + k);
+        return values;
     }
 
 private slots:
@@ -342,6 +377,86 @@ private slots:
         QVERIFY2(rows >= 2 && rows < 40, qPrintable(QString::number(rows)));
         QVERIFY(bufferReads().size() < 20);
         QVERIFY(editor.findChild<QLabel*>(QStringLiteral("labelReadState"))->text().contains(QStringLiteral("cancelled")));
+        // The export says what the cancel left out.
+        TestSupport::ModalAnswerer boxes;
+        QStringList above;
+        QStringList energies;
+        exportTable(editor, boxes, &above, &energies);
+        QCOMPARE(above, QStringList(QStringLiteral("Entries %1 to 40 were not read.").arg(rows + 1)));
+        QCOMPARE(energies.size(), rows);
+    }
+
+    // A read by entries that lacks some, without an error (a short answer)
+    // or with one (the link lost), says which above its export and on the
+    // page; a read that got every entry says nothing.
+    void exportSaysWhichEntriesWereNotRead_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QList<int>>("entries");  // read, of twelve
+        QTest::addColumn<QStringList>("missing"); // the lines above the table
+        QList<int> all;
+        for (int k = 1; k <= 12; ++k)
+            all << k;
+        QTest::newRow("every block whole") << "none" << all << QStringList();
+        QTest::newRow("middle block short") << "short" << QList<int>{1, 2, 3, 4, 5, 6, 7, 11, 12}
+                                            << QStringList{"Entries 8 to 10 were not read."};
+        QTest::newRow("range answered short")
+            << "range" << QList<int>{3, 4, 5, 6} << QStringList{"Entries 7 to 9 were not read."};
+        QTest::newRow("link lost after the first block")
+            << "link" << QList<int>{1, 2, 3, 4, 5} << QStringList{"Entries 6 to 12 were not read."};
+    }
+    void exportSaysWhichEntriesWereNotRead()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QList<int>, entries);
+        QFETCH(QStringList, missing);
+        QVERIFY(serve(12));
+        const DLMS::Variant buffer = f().server().value(profileTestName, 2);
+        // The first call counts the entries, the second answers the first block.
+        auto calls = QSharedPointer<int>::create(0);
+        f().server().setReader(profileTestName, 2, [this, buffer, calls, fault] {
+            if (++*calls != 2)
+                return buffer;
+            if (fault == QLatin1String("short"))
+                f().server().shortenReads(profileTestName, 2, 2);
+            if (fault == QLatin1String("link")) {
+                f().server().queueSilence();
+                QTimer::singleShot(300, &f().connection->meter, [this] { f().connection->meter.closeConnection(); });
+            }
+            return buffer;
+        });
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        // Shown, as a window of the device objects is: its export outlives the link.
+        editor.show();
+        TestSupport::ModalAnswerer boxes;
+        if (fault == QLatin1String("link"))
+            boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        if (fault == QLatin1String("range")) {
+            f().server().shortenReads(profileTestName, 2, 4);
+            editor.findChild<QSpinBox*>(QStringLiteral("spinBoxEntryStart"))->setValue(3);
+            editor.findChild<QSpinBox*>(QStringLiteral("spinBoxEntryEnd"))->setValue(9);
+            editor.findChild<QRadioButton*>(QStringLiteral("radioButtonByRange"))->setChecked(true);
+            button(editor, "pushButtonReadData")->click();
+        } else {
+            readAll(editor);
+        }
+        auto* state = editor.findChild<QLabel*>(QStringLiteral("labelReadState"));
+        if (fault == QLatin1String("link")) {
+            // The error box of the lost link, then the page at rest.
+            QTRY_VERIFY_WITH_TIMEOUT(boxes.seen().size() == 1, 20000);
+            QVERIFY(waitUntil([&] { return editor.model()->rowCount() == 5; }));
+            // As the main window does when the link is gone.
+            f().setReady(false);
+            QVERIFY(waitUntil([&] { return button(editor, "pushButtonExcelExport")->isEnabled(); }));
+        } else {
+            QVERIFY(idle(editor));
+            QCOMPARE(state->text(), missing.isEmpty() ? QString() : missing.first());
+        }
+        QStringList above;
+        QStringList energies;
+        exportTable(editor, boxes, &above, &energies);
+        QCOMPARE(above, missing);
+        QCOMPARE(energies, energiesOf(entries));
     }
 
     void clearSliceAndCapturePeriod()

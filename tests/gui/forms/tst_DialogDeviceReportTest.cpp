@@ -335,6 +335,11 @@ private slots:
             << "block" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 6 to 10 not read"
             << QString() << QVariant(12.0) << QStringLiteral("Entries 6 to 10 were not read.")
             << QStringList{"1001", "1002", "1003", "1004", "1005", "1011", "1012"};
+        // Two rows where five were asked for, without an error.
+        QTest::newRow("middle block short")
+            << "short" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 8 to 10 not read"
+            << QString() << QVariant(12.0) << QStringLiteral("Entries 8 to 10 were not read.")
+            << QStringList{"1001", "1002", "1003", "1004", "1005", "1006", "1007", "1011", "1012"};
         QTest::newRow("link lost") << "link" << true << lost + "\n\nNot read:\n    • " + notRead
                                    << QString() << QVariant(QStringLiteral("not read")) << recordsNotRead
                                    << QStringList();
@@ -361,13 +366,15 @@ private slots:
         addReportProfile(m().server(), reportSecondJournal, 12);
         if (fault == QLatin1String("count")) {
             m().server().refuseRead(reportSecondJournal, 7, 3);
-        } else if (fault == QLatin1String("block")) {
+        } else if (fault == QLatin1String("block") || fault == QLatin1String("short")) {
             const DLMS::Variant buffer = m().server().value(reportSecondJournal, 2);
             // The first call counts the entries, the second answers the first block.
             auto calls = QSharedPointer<int>::create(0);
-            m().server().setReader(reportSecondJournal, 2, [this, buffer, calls] {
-                if (++*calls == 2)
+            m().server().setReader(reportSecondJournal, 2, [this, buffer, calls, fault] {
+                if (++*calls == 2 && fault == QLatin1String("block"))
                     m().server().refuseRead(reportSecondJournal, 2, 3, 1);
+                else if (*calls == 2)
+                    m().server().shortenReads(reportSecondJournal, 2, 2);
                 return buffer;
             });
         } else {
@@ -433,7 +440,7 @@ private slots:
         QVERIFY2(dump.isValid(), qPrintable(dump.error()));
         // A journal the run did not reach may have no sheet: the question named it.
         QStringList sheets{reportGeneral, QStringLiteral("Journal 0"), QStringLiteral("Journal 1")};
-        if (fault != QLatin1String("count") && fault != QLatin1String("block") && dump.sheetCount() == 2)
+        if ((fault == QLatin1String("link") || fault == QLatin1String("early")) && dump.sheetCount() == 2)
             sheets.removeLast();
         QCOMPARE(dump.sheetNames(), sheets);
         QCOMPARE(dump.cell(1, QStringLiteral("B3")), QVariant(4.0));

@@ -558,6 +558,15 @@ void SimDlmsServer::refuseRead(const DLMS::Obis& name, quint8 index, quint8 resu
     }
 }
 
+void SimDlmsServer::shortenReads(const DLMS::Obis& name, quint8 index, int rows, int times)
+{
+    QMutexLocker lock(&m_mutex);
+    if (Attribute* a = attribute(name, index, true)) {
+        a->shortRows = std::max(rows, 0);
+        a->shortReads = times;
+    }
+}
+
 void SimDlmsServer::refuseWrite(const DLMS::Obis& name, quint8 index, quint8 result, int times)
 {
     QMutexLocker lock(&m_mutex);
@@ -619,7 +628,7 @@ void SimDlmsServer::clearFaults()
     m_trailing.clear();
     for (Object& object : m_objects)
         for (Attribute& a : object.attributes)
-            a.readRefusals = a.writeRefusals = 0;
+            a.readRefusals = a.writeRefusals = a.shortReads = 0;
 }
 
 QByteArray SimDlmsServer::eventNotificationApdu(quint16 classId, const DLMS::Obis& name, quint8 index,
@@ -1130,15 +1139,30 @@ quint8 SimDlmsServer::read(Request& request, DLMS::Variant* value)
     if (request.selector != 0 && !attribute->selectors.contains(request.selector))
         return DLMS::OtherReason;
 
+    // Taken before the reader runs, which may script the next read.
+    int shortRows = -1;
+    if (attribute->shortReads != 0) {
+        if (attribute->shortReads > 0)
+            --attribute->shortReads;
+        shortRows = attribute->shortRows;
+    }
+    const auto shorten = [shortRows](DLMS::Variant* answer) {
+        if (shortRows >= 0 && answer->isArray() && answer->count() > shortRows)
+            *answer = DLMS::Variant(answer->elements().mid(0, shortRows));
+    };
+
     // A reader may change the table, so nothing found above is used after it.
     const Reader reader = attribute->reader;
     *value = reader ? reader() : attribute->value;
-    if (request.selector == 0)
+    if (request.selector == 0) {
+        shorten(value);
         return 0;
+    }
     const DLMS::Variant captures = this->value(request.logicalName, 3);
     DLMS::Variant selection;
     const quint8 result = selectRows(*value, captures, request.selector, request.parameter, &selection);
     *value = selection;
+    shorten(value);
     return result;
 }
 

@@ -168,6 +168,10 @@ public:
     // the data-access-result for the given number of requests (-1: until cleared).
     void refuseRead(const DLMS::Obis& name, quint8 index, quint8 result, int times = -1);
     void refuseWrite(const DLMS::Obis& name, quint8 index, quint8 result, int times = -1);
+    // The next reads of the attribute (`times` of them, -1: until cleared)
+    // answer with at most the first `rows` elements of the array they would
+    // send, with no error: a profile whose entries went while it was read.
+    void shortenReads(const DLMS::Obis& name, quint8 index, int rows, int times = 1);
     // Each of these replaces the answer to one request, in the order queued.
     void queueException(quint8 stateError = 1, quint8 serviceError = 1);
     void queueRawReply(const QByteArray& apdu);
@@ -239,6 +243,8 @@ private:
         quint8 readRefusal = 0;
         int writeRefusals = 0;
         quint8 writeRefusal = 0;
+        int shortReads = 0; // -1: always
+        int shortRows = 0;
         bool strictType = false;
         bool lenientType = false;
     };

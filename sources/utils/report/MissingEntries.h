@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPair>
+#include <QStringList>
+#include <QVector>
+
+namespace Utils {
+
+// Which entries of a profile a read by entry numbers asked for and which of
+// them came, so that a table of what was read says what it lacks. Requests
+// are answered in the order they were made.
+class MissingEntries
+{
+public:
+    using Range = QPair<quint32, quint32>;
+
+    void clear() { *this = MissingEntries(); }
+    // The entries the read is to cover: those never asked for are missing too.
+    void plan(quint32 first, quint32 last);
+    // A request for the entries was queued, or could not be sent.
+    void asked(quint32 first, quint32 last);
+    void lost(quint32 first, quint32 last);
+    // The oldest request still waiting ended with `rows` entries taken (0:
+    // refused, failed or cancelled). A meter answers from the first entry
+    // asked, so a short answer lacks the last ones.
+    void answered(quint64 rows);
+    // A request ended without an answer (cancelled, or its exchange failed).
+    // Cancelling takes the requests still queued, not the one the meter is
+    // answering: the newest still waiting is the one lost.
+    void unanswered();
+    bool isWaiting() const { return !m_waiting.isEmpty(); }
+
+    // The entries not read, merged, in order: lost, short, still waiting or
+    // never asked for.
+    QVector<Range> ranges() const;
+    // The line a table of what was read carries for each range.
+    static QString line(const Range& range);
+    QStringList lines() const;
+
+private:
+    QVector<Range> m_waiting;
+    QVector<Range> m_lost;
+    quint32 m_planFirst = 0;
+    quint32 m_planLast = 0;
+    // The last entry a request was made for (or lost) so far.
+    quint32 m_asked = 0;
+};
+
+} // namespace Utils
