@@ -202,6 +202,134 @@ QString twoEntries(int key, const QString& where)
                    {QString::number(key), where});
 }
 
+// What a field holds; a number outside it is narrowed (or read as 0) and a
+// rewrite would write another.
+struct Range
+{
+    qint64 low;
+    qint64 high;
+};
+constexpr Range ByteRange{0, 255};
+constexpr Range WordRange{0, 65535};
+constexpr Range IntRange{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+// Numbers above 255 narrow; 0 and below are refused with their dictionary.
+constexpr Range MethodRange{1, 255};
+// A negative type reads as 255, not given, which is what a rewrite leaves out.
+constexpr Range TypeRange{std::numeric_limits<qint64>::min(), 255};
+
+template <typename Text>
+bool inRange(const Text& text, Range range)
+{
+    bool parsed = false;
+    const qint64 value = text.toLongLong(&parsed, 10);
+    return parsed && value >= range.low && value <= range.high;
+}
+
+// As DLMS::Obis reads a logical name: blanks dropped, six groups of 0 to 255
+// (a group that is not a number reads as 0, a larger one narrows).
+bool logicalNameKept(const QString& text)
+{
+    // The usual form, without a copy.
+    int groups = 1;
+    int digits = 0;
+    int value = 0;
+    bool plain = true;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.')) {
+            plain = plain && digits > 0;
+            ++groups;
+            digits = value = 0;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && digits < 3) {
+            value = value * 10 + (c.unicode() - '0');
+            ++digits;
+            plain = plain && value <= 255;
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    if (plain && digits > 0)
+        return groups == 6;
+
+    QString compact = text;
+    compact.remove(QLatin1Char(' '));
+    const QVector<QStringRef> parts = compact.splitRef(QLatin1Char('.'));
+    if (parts.size() != 6)
+        return false;
+    for (const QStringRef& part : parts) {
+        if (!inRange(part, ByteRange))
+            return false;
+    }
+    return true;
+}
+
+// Shown to the engineer: a long text is cut.
+QString shortened(const QString& text)
+{
+    int size = 40;
+    if (text.size() <= size)
+        return text;
+    if (text.at(size - 1).isHighSurrogate())
+        --size;
+    return text.left(size) + QChar(0x2026);
+}
+
+QString numberNotKept(const QString& name, const QString& text, const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "%1=\"%2\" in %3 is not a number in its range"),
+                   {name, shortened(text), where});
+}
+
+QString textNumberNotKept(const QString& text, const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "\"%1\" in %2 is not a number in its range"),
+                   {shortened(text), where});
+}
+
+QString logicalNameNotKept(const QString& name, const QString& text, const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "%1=\"%2\" in %3 is not a logical name"),
+                   {name, shortened(text), where});
+}
+
+// Where an XML attribute of a record is: an object's own are named by the
+// object, its logical name by the element.
+QString attributePlace(const QString& tag, const QString& object)
+{
+    return tag.isEmpty() ? objectPlace(object) : place(tag, object);
+}
+
+// The causes for an XML attribute that is there and that a rewrite would not
+// give back; empty when it would, or when it is missing.
+QString numberCause(const QDomElement& element, const QString& name, Range range,
+                    const QString& tag, const QString& object)
+{
+    if (!element.hasAttribute(name))
+        return QString();
+    const QString text = element.attribute(name);
+    return inRange(text, range) ? QString()
+                                : numberNotKept(name, text, attributePlace(tag, object));
+}
+
+QString numberCause(const QXmlStreamAttributes& attributes, const QString& name, Range range,
+                    const QString& tag, const QString& object)
+{
+    if (!attributes.hasAttribute(name))
+        return QString();
+    const QStringRef text = attributes.value(name);
+    return inRange(text, range)
+        ? QString()
+        : numberNotKept(name, text.toString(), attributePlace(tag, object));
+}
+
+QString logicalNameCause(const QString& name, const QString& text, bool present,
+                         const QString& tag, const QString& object)
+{
+    return !present || logicalNameKept(text)
+        ? QString()
+        : logicalNameNotKept(name, text, attributePlace(tag, object));
+}
+
 // Every element is asked: the lengths rule out most names without a compare.
 template <typename Name>
 bool isKnown(const Name& name, const QStringList& known)
@@ -659,8 +787,11 @@ bool StreamReader::readDictionary(DictionaryCollection& collection)
                 collection.setProduct(text);
             else if (textTag == TagVersion)
                 collection.setVersion(text);
-            else
+            else {
                 collection.setAccess(quint8(unsignedNumber(text)));
+                if (!inRange(text, ByteRange))
+                    note(textNumberNotKept(text, place(textTag, QString())));
+            }
         } else if (name == TagObjects) {
             noteAttributes(KnownNone);
             if (!readObjects(collection))
@@ -763,18 +894,29 @@ bool StreamReader::readObjectAttributes(Object& object)
         return false;
     }
 
-    object.logicalName = DLMS::Obis(attributes.value(AttrObis).toString());
+    m_object = attributes.value(AttrObis).toString();
+    object.logicalName = DLMS::Obis(m_object);
     object.classId = quint16(unsignedNumber(attributes, AttrClass));
     object.version = int(number(attributes, AttrVersion));
     object.name = attributes.value(AttrName).toString();
     object.description = attributes.value(AttrDescription).toString();
     object.unit = int(number(attributes, AttrUnit));
     object.scalar = int(number(attributes, AttrScalar));
-    if (attributes.hasAttribute(AttrMonitoredObis))
-        object.monitoredLogicalName = DLMS::Obis(attributes.value(AttrMonitoredObis).toString());
+    const bool monitored = attributes.hasAttribute(AttrMonitoredObis);
+    const QString monitoredText = attributes.value(AttrMonitoredObis).toString();
+    if (monitored)
+        object.monitoredLogicalName = DLMS::Obis(monitoredText);
     object.monitoredAttribute = quint16(unsignedNumber(attributes, AttrMonitoredAttribute));
     object.monitoredClassId = quint16(unsignedNumber(attributes, AttrMonitoredClass));
-    m_object = attributes.value(AttrObis).toString();
+
+    note(logicalNameCause(AttrObis, m_object, true, TagObject, QString()));
+    note(numberCause(attributes, AttrClass, WordRange, QString(), m_object));
+    note(numberCause(attributes, AttrVersion, IntRange, QString(), m_object));
+    note(numberCause(attributes, AttrUnit, IntRange, QString(), m_object));
+    note(numberCause(attributes, AttrScalar, IntRange, QString(), m_object));
+    note(logicalNameCause(AttrMonitoredObis, monitoredText, monitored, QString(), m_object));
+    note(numberCause(attributes, AttrMonitoredAttribute, WordRange, QString(), m_object));
+    note(numberCause(attributes, AttrMonitoredClass, WordRange, QString(), m_object));
     const QString unknown = firstUnknown(attributes, KnownObject);
     if (!unknown.isNull())
         note(unknownAttribute(unknown, objectPlace(m_object)));
@@ -786,6 +928,11 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
     if (!readAttributeAttributes(node, attribute))
         return false; // a text node has no number
     const QString entryTag = currentTag(TagAttribute);
+    {
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        note(numberCause(attributes, AttrAccess, ByteRange, entryTag, m_object));
+        note(numberCause(attributes, AttrType, TypeRange, entryTag, m_object));
+    }
     noteAttributes(KnownAttribute);
 
     // Only the first list of each kind counts, and the tree reader checks
@@ -815,8 +962,11 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
                     return false;
                 if (!invalidSelector.found) {
                     if (tag(item) == TagAccess) {
-                        attribute.accessSelectors.append(
-                            quint8(unsignedNumber(this->attributes(item), AttrNum)));
+                        {
+                            const QXmlStreamAttributes attributes = this->attributes(item);
+                            attribute.accessSelectors.append(quint8(unsignedNumber(attributes, AttrNum)));
+                            note(numberCause(attributes, AttrNum, ByteRange, TagAccess, m_object));
+                        }
                         noteAttributes(KnownSelector);
                         if (!noteChildren(TagAccess))
                             return false;
@@ -897,6 +1047,7 @@ bool StreamReader::readTexts(QMap<quint8, QString>& texts, InvalidTag& invalid,
                     key = quint8(unsignedNumber(attributes, AttrValue));
                     repeated = texts.contains(key);
                     texts.insert(key, attributes.value(AttrDescription).toString());
+                    note(numberCause(attributes, AttrValue, ByteRange, TagValue, m_object));
                 }
                 noteAttributes(KnownValue);
                 if (!noteChildren(TagValue))
@@ -933,6 +1084,8 @@ bool StreamReader::readMethod(Node node, Method& method)
     }
     method.description = attributes.value(AttrDescription).toString();
     const QString entryTag = currentTag(TagMethod);
+    note(numberCause(attributes, AttrNum, MethodRange, entryTag, m_object));
+    note(numberCause(attributes, AttrAccess, ByteRange, entryTag, m_object));
     noteAttributes(KnownMethod);
     return noteChildren(entryTag);
 }
@@ -946,9 +1099,13 @@ bool StreamReader::readCapture(Node node, DLMS::CaptureObject& captureObject)
         return false;
     }
     captureObject.classId = quint16(unsignedNumber(attributes, AttrClass));
-    captureObject.logicalName = DLMS::Obis(attributes.value(AttrObis).toString());
+    const QString logicalName = attributes.value(AttrObis).toString();
+    captureObject.logicalName = DLMS::Obis(logicalName);
     captureObject.attributeIndex = quint16(unsignedNumber(attributes, AttrAttribute));
     const QString entryTag = currentTag(TagObject);
+    note(numberCause(attributes, AttrClass, WordRange, entryTag, m_object));
+    note(logicalNameCause(AttrObis, logicalName, true, entryTag, m_object));
+    note(numberCause(attributes, AttrAttribute, WordRange, entryTag, m_object));
     noteAttributes(KnownCapture);
     return noteChildren(entryTag);
 }
@@ -1275,9 +1432,11 @@ void CollectionConverterXML::noteAttributeContent(const QDomElement& element)
                 continue;
             const QDomElement entry = item.toElement();
             if (tag == TagSelectiveAccess) {
+                note(numberCause(entry, AttrNum, ByteRange, TagAccess, m_object));
                 noteElement(entry, KnownSelector, true);
                 continue;
             }
+            note(numberCause(entry, AttrValue, ByteRange, TagValue, m_object));
             noteElement(entry, KnownValue, true);
             const qint64 key = quint8(unsignedNumber(entry, AttrValue));
             if (keys.contains(key))
@@ -1318,7 +1477,10 @@ bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, 
         } else if (tag == TagVersion) {
             collection.setVersion(element.text());
         } else if (tag == TagAccess) {
-            collection.setAccess(quint8(unsignedNumber(element.text())));
+            const QString text = element.text();
+            collection.setAccess(quint8(unsignedNumber(text)));
+            if (!inRange(text, ByteRange))
+                note(textNumberNotKept(text, place(TagAccess, QString())));
         } else if (tag == TagObjects) {
             noteElement(element, KnownNone, false);
             for (QDomNode child = element.firstChild(); !child.isNull();
@@ -1358,19 +1520,30 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
         return false;
     }
 
-    object.logicalName = DLMS::Obis(element.attribute(AttrObis));
+    m_object = element.attribute(AttrObis);
+    object.logicalName = DLMS::Obis(m_object);
     object.classId = quint16(unsignedNumber(element, AttrClass));
     object.version = int(number(element, AttrVersion));
     object.name = element.attribute(AttrName);
     object.description = element.attribute(AttrDescription);
     object.unit = int(number(element, AttrUnit));
     object.scalar = int(number(element, AttrScalar));
-    if (element.hasAttribute(AttrMonitoredObis))
-        object.monitoredLogicalName = DLMS::Obis(element.attribute(AttrMonitoredObis));
+    const bool monitored = element.hasAttribute(AttrMonitoredObis);
+    const QString monitoredText = element.attribute(AttrMonitoredObis);
+    if (monitored)
+        object.monitoredLogicalName = DLMS::Obis(monitoredText);
     object.monitoredAttribute = quint16(unsignedNumber(element, AttrMonitoredAttribute));
     object.monitoredClassId = quint16(unsignedNumber(element, AttrMonitoredClass));
 
-    m_object = element.attribute(AttrObis);
+    // In the order the stream reader notes them.
+    note(logicalNameCause(AttrObis, m_object, true, TagObject, QString()));
+    note(numberCause(element, AttrClass, WordRange, QString(), m_object));
+    note(numberCause(element, AttrVersion, IntRange, QString(), m_object));
+    note(numberCause(element, AttrUnit, IntRange, QString(), m_object));
+    note(numberCause(element, AttrScalar, IntRange, QString(), m_object));
+    note(logicalNameCause(AttrMonitoredObis, monitoredText, monitored, QString(), m_object));
+    note(numberCause(element, AttrMonitoredAttribute, WordRange, QString(), m_object));
+    note(numberCause(element, AttrMonitoredClass, WordRange, QString(), m_object));
     const QString unknown = firstUnknown(element, KnownObject);
     if (!unknown.isNull())
         note(unknownAttribute(unknown, objectPlace(m_object)));
@@ -1477,6 +1650,8 @@ bool CollectionConverterXML::importAttribute(QDomNode node, Attribute& attribute
     if (!readTexts(element.firstChildElement(TagEnumValues), attribute.enumeration)
         || !readTexts(element.firstChildElement(TagBitMask), attribute.bitMask))
         return false;
+    note(numberCause(element, AttrAccess, ByteRange, element.tagName(), m_object));
+    note(numberCause(element, AttrType, TypeRange, element.tagName(), m_object));
     noteElement(element, KnownAttribute, false);
     noteAttributeContent(element);
     return true;
@@ -1501,6 +1676,8 @@ bool CollectionConverterXML::importMethod(QDomNode node, Method& method)
         method.access = 0;
     }
     method.description = element.attribute(AttrDescription);
+    note(numberCause(element, AttrNum, MethodRange, element.tagName(), m_object));
+    note(numberCause(element, AttrAccess, ByteRange, element.tagName(), m_object));
     noteElement(element, KnownMethod, true);
     return true;
 }
@@ -1517,6 +1694,9 @@ bool CollectionConverterXML::importCapture(QDomNode node, DLMS::CaptureObject& c
     captureObject.classId = quint16(unsignedNumber(element, AttrClass));
     captureObject.logicalName = DLMS::Obis(element.attribute(AttrObis));
     captureObject.attributeIndex = quint16(unsignedNumber(element, AttrAttribute));
+    note(numberCause(element, AttrClass, WordRange, element.tagName(), m_object));
+    note(logicalNameCause(AttrObis, element.attribute(AttrObis), true, element.tagName(), m_object));
+    note(numberCause(element, AttrAttribute, WordRange, element.tagName(), m_object));
     noteElement(element, KnownCapture, true);
     return true;
 }
