@@ -220,6 +220,21 @@ constexpr Range TypeRange{std::numeric_limits<qint64>::min(), 255};
 template <typename Text>
 bool inRange(const Text& text, Range range)
 {
+    // The writer's form, digits after perhaps a minus, without the general
+    // parser: it is asked for every number of every record.
+    const int size = text.size();
+    const QChar* const c = text.unicode();
+    const int sign = size > 0 && c[0] == QLatin1Char('-') ? 1 : 0;
+    if (size > sign && size <= 18) {
+        qint64 value = 0;
+        int i = sign;
+        for (; i < size && c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); ++i)
+            value = value * 10 + (c[i].unicode() - '0');
+        if (i == size) {
+            value = sign ? -value : value;
+            return value >= range.low && value <= range.high;
+        }
+    }
     bool parsed = false;
     const qint64 value = text.toLongLong(&parsed, 10);
     return parsed && value >= range.low && value <= range.high;
@@ -227,7 +242,8 @@ bool inRange(const Text& text, Range range)
 
 // As DLMS::Obis reads a logical name: blanks dropped, six groups of 0 to 255
 // (a group that is not a number reads as 0, a larger one narrows).
-bool logicalNameKept(const QString& text)
+template <typename Text>
+bool logicalNameKept(const Text& text)
 {
     // The usual form, without a copy.
     int groups = 1;
@@ -251,7 +267,7 @@ bool logicalNameKept(const QString& text)
     if (plain && digits > 0)
         return groups == 6;
 
-    QString compact = text;
+    QString compact(text.unicode(), text.size());
     compact.remove(QLatin1Char(' '));
     const QVector<QStringRef> parts = compact.splitRef(QLatin1Char('.'));
     if (parts.size() != 6)
@@ -299,35 +315,89 @@ QString attributePlace(const QString& tag, const QString& object)
     return tag.isEmpty() ? objectPlace(object) : place(tag, object);
 }
 
-// The causes for an XML attribute that is there and that a rewrite would not
-// give back; empty when it would, or when it is missing.
-QString numberCause(const QDomElement& element, const QString& name, Range range,
-                    const QString& tag, const QString& object)
+// An XML attribute read as a number, or as a logical name.
+struct Field
 {
-    if (!element.hasAttribute(name))
-        return QString();
-    const QString text = element.attribute(name);
-    return inRange(text, range) ? QString()
-                                : numberNotKept(name, text, attributePlace(tag, object));
+    QString name;
+    Range range;
+    bool logicalName;
+};
+
+const Field ObjectFields[] = {{AttrClass, WordRange, false},
+                              {AttrVersion, IntRange, false},
+                              {AttrUnit, IntRange, false},
+                              {AttrScalar, IntRange, false},
+                              {AttrMonitoredObis, ByteRange, true},
+                              {AttrMonitoredAttribute, WordRange, false},
+                              {AttrMonitoredClass, WordRange, false}};
+const Field AttributeFields[] = {{AttrAccess, ByteRange, false}, {AttrType, TypeRange, false}};
+const Field SelectorFields[] = {{AttrNum, ByteRange, false}};
+const Field ValueFields[] = {{AttrValue, ByteRange, false}};
+const Field MethodFields[] = {{AttrNum, MethodRange, false}, {AttrAccess, ByteRange, false}};
+const Field CaptureFields[] = {{AttrClass, WordRange, false},
+                               {AttrObis, ByteRange, true},
+                               {AttrAttribute, WordRange, false}};
+
+bool kept(const Field& field, const QString& text)
+{
+    return field.logicalName ? logicalNameKept(text) : inRange(text, field.range);
 }
 
-QString numberCause(const QXmlStreamAttributes& attributes, const QString& name, Range range,
-                    const QString& tag, const QString& object)
+QString notKept(const Field& field, const QString& text, const QString& tag, const QString& object)
 {
-    if (!attributes.hasAttribute(name))
-        return QString();
-    const QStringRef text = attributes.value(name);
-    return inRange(text, range)
-        ? QString()
-        : numberNotKept(name, text.toString(), attributePlace(tag, object));
+    const QString where = attributePlace(tag, object);
+    return field.logicalName ? logicalNameNotKept(field.name, text, where)
+                             : numberNotKept(field.name, text, where);
 }
 
-QString logicalNameCause(const QString& name, const QString& text, bool present,
-                         const QString& tag, const QString& object)
+// Of the fields that are there, the first in the order given whose text a
+// rewrite would not give back; empty when there is none.
+template <std::size_t Count>
+QString firstNotKept(const QDomElement& element, const Field (&fields)[Count], const QString& tag,
+                     const QString& object)
 {
-    return !present || logicalNameKept(text)
-        ? QString()
-        : logicalNameNotKept(name, text, attributePlace(tag, object));
+    for (const Field& field : fields) {
+        if (!element.hasAttribute(field.name))
+            continue;
+        const QString text = element.attribute(field.name);
+        if (!kept(field, text))
+            return notKept(field, text, tag, object);
+    }
+    return QString();
+}
+
+// One pass over the attributes: asked of every element of every record.
+template <std::size_t Count>
+QString firstNotKept(const QXmlStreamAttributes& attributes, const Field (&fields)[Count],
+                     const QString& tag, const QString& object)
+{
+    std::size_t first = Count;
+    QStringRef text;
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QStringRef name = attribute.qualifiedName();
+        for (std::size_t i = 0; i < first; ++i) {
+            const QString& candidate = fields[i].name;
+            if (candidate.size() != name.size()
+                || std::memcmp(candidate.unicode(), name.unicode(),
+                               size_t(name.size()) * sizeof(QChar)) != 0)
+                continue;
+            const QStringRef value = attribute.value();
+            const bool good = fields[i].logicalName ? logicalNameKept(value)
+                                                    : inRange(value, fields[i].range);
+            if (!good) {
+                first = i;
+                text = value;
+            }
+            break;
+        }
+    }
+    return first == Count ? QString() : notKept(fields[first], text.toString(), tag, object);
+}
+
+QString logicalNameCause(const QString& text, const QString& tag)
+{
+    return logicalNameKept(text) ? QString()
+                                 : logicalNameNotKept(AttrObis, text, place(tag, QString()));
 }
 
 // Every element is asked: the lengths rule out most names without a compare.
@@ -902,21 +972,13 @@ bool StreamReader::readObjectAttributes(Object& object)
     object.description = attributes.value(AttrDescription).toString();
     object.unit = int(number(attributes, AttrUnit));
     object.scalar = int(number(attributes, AttrScalar));
-    const bool monitored = attributes.hasAttribute(AttrMonitoredObis);
-    const QString monitoredText = attributes.value(AttrMonitoredObis).toString();
-    if (monitored)
-        object.monitoredLogicalName = DLMS::Obis(monitoredText);
+    if (attributes.hasAttribute(AttrMonitoredObis))
+        object.monitoredLogicalName = DLMS::Obis(attributes.value(AttrMonitoredObis).toString());
     object.monitoredAttribute = quint16(unsignedNumber(attributes, AttrMonitoredAttribute));
     object.monitoredClassId = quint16(unsignedNumber(attributes, AttrMonitoredClass));
 
-    note(logicalNameCause(AttrObis, m_object, true, TagObject, QString()));
-    note(numberCause(attributes, AttrClass, WordRange, QString(), m_object));
-    note(numberCause(attributes, AttrVersion, IntRange, QString(), m_object));
-    note(numberCause(attributes, AttrUnit, IntRange, QString(), m_object));
-    note(numberCause(attributes, AttrScalar, IntRange, QString(), m_object));
-    note(logicalNameCause(AttrMonitoredObis, monitoredText, monitored, QString(), m_object));
-    note(numberCause(attributes, AttrMonitoredAttribute, WordRange, QString(), m_object));
-    note(numberCause(attributes, AttrMonitoredClass, WordRange, QString(), m_object));
+    note(logicalNameCause(m_object, TagObject));
+    note(firstNotKept(attributes, ObjectFields, QString(), m_object));
     const QString unknown = firstUnknown(attributes, KnownObject);
     if (!unknown.isNull())
         note(unknownAttribute(unknown, objectPlace(m_object)));
@@ -928,11 +990,7 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
     if (!readAttributeAttributes(node, attribute))
         return false; // a text node has no number
     const QString entryTag = currentTag(TagAttribute);
-    {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        note(numberCause(attributes, AttrAccess, ByteRange, entryTag, m_object));
-        note(numberCause(attributes, AttrType, TypeRange, entryTag, m_object));
-    }
+    note(firstNotKept(m_xml.attributes(), AttributeFields, entryTag, m_object));
     noteAttributes(KnownAttribute);
 
     // Only the first list of each kind counts, and the tree reader checks
@@ -965,7 +1023,7 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
                         {
                             const QXmlStreamAttributes attributes = this->attributes(item);
                             attribute.accessSelectors.append(quint8(unsignedNumber(attributes, AttrNum)));
-                            note(numberCause(attributes, AttrNum, ByteRange, TagAccess, m_object));
+                            note(firstNotKept(attributes, SelectorFields, TagAccess, m_object));
                         }
                         noteAttributes(KnownSelector);
                         if (!noteChildren(TagAccess))
@@ -1047,7 +1105,7 @@ bool StreamReader::readTexts(QMap<quint8, QString>& texts, InvalidTag& invalid,
                     key = quint8(unsignedNumber(attributes, AttrValue));
                     repeated = texts.contains(key);
                     texts.insert(key, attributes.value(AttrDescription).toString());
-                    note(numberCause(attributes, AttrValue, ByteRange, TagValue, m_object));
+                    note(firstNotKept(attributes, ValueFields, TagValue, m_object));
                 }
                 noteAttributes(KnownValue);
                 if (!noteChildren(TagValue))
@@ -1084,8 +1142,7 @@ bool StreamReader::readMethod(Node node, Method& method)
     }
     method.description = attributes.value(AttrDescription).toString();
     const QString entryTag = currentTag(TagMethod);
-    note(numberCause(attributes, AttrNum, MethodRange, entryTag, m_object));
-    note(numberCause(attributes, AttrAccess, ByteRange, entryTag, m_object));
+    note(firstNotKept(attributes, MethodFields, entryTag, m_object));
     noteAttributes(KnownMethod);
     return noteChildren(entryTag);
 }
@@ -1099,13 +1156,10 @@ bool StreamReader::readCapture(Node node, DLMS::CaptureObject& captureObject)
         return false;
     }
     captureObject.classId = quint16(unsignedNumber(attributes, AttrClass));
-    const QString logicalName = attributes.value(AttrObis).toString();
-    captureObject.logicalName = DLMS::Obis(logicalName);
+    captureObject.logicalName = DLMS::Obis(attributes.value(AttrObis).toString());
     captureObject.attributeIndex = quint16(unsignedNumber(attributes, AttrAttribute));
     const QString entryTag = currentTag(TagObject);
-    note(numberCause(attributes, AttrClass, WordRange, entryTag, m_object));
-    note(logicalNameCause(AttrObis, logicalName, true, entryTag, m_object));
-    note(numberCause(attributes, AttrAttribute, WordRange, entryTag, m_object));
+    note(firstNotKept(attributes, CaptureFields, entryTag, m_object));
     noteAttributes(KnownCapture);
     return noteChildren(entryTag);
 }
@@ -1432,11 +1486,11 @@ void CollectionConverterXML::noteAttributeContent(const QDomElement& element)
                 continue;
             const QDomElement entry = item.toElement();
             if (tag == TagSelectiveAccess) {
-                note(numberCause(entry, AttrNum, ByteRange, TagAccess, m_object));
+                note(firstNotKept(entry, SelectorFields, TagAccess, m_object));
                 noteElement(entry, KnownSelector, true);
                 continue;
             }
-            note(numberCause(entry, AttrValue, ByteRange, TagValue, m_object));
+            note(firstNotKept(entry, ValueFields, TagValue, m_object));
             noteElement(entry, KnownValue, true);
             const qint64 key = quint8(unsignedNumber(entry, AttrValue));
             if (keys.contains(key))
@@ -1528,22 +1582,14 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
     object.description = element.attribute(AttrDescription);
     object.unit = int(number(element, AttrUnit));
     object.scalar = int(number(element, AttrScalar));
-    const bool monitored = element.hasAttribute(AttrMonitoredObis);
-    const QString monitoredText = element.attribute(AttrMonitoredObis);
-    if (monitored)
-        object.monitoredLogicalName = DLMS::Obis(monitoredText);
+    if (element.hasAttribute(AttrMonitoredObis))
+        object.monitoredLogicalName = DLMS::Obis(element.attribute(AttrMonitoredObis));
     object.monitoredAttribute = quint16(unsignedNumber(element, AttrMonitoredAttribute));
     object.monitoredClassId = quint16(unsignedNumber(element, AttrMonitoredClass));
 
     // In the order the stream reader notes them.
-    note(logicalNameCause(AttrObis, m_object, true, TagObject, QString()));
-    note(numberCause(element, AttrClass, WordRange, QString(), m_object));
-    note(numberCause(element, AttrVersion, IntRange, QString(), m_object));
-    note(numberCause(element, AttrUnit, IntRange, QString(), m_object));
-    note(numberCause(element, AttrScalar, IntRange, QString(), m_object));
-    note(logicalNameCause(AttrMonitoredObis, monitoredText, monitored, QString(), m_object));
-    note(numberCause(element, AttrMonitoredAttribute, WordRange, QString(), m_object));
-    note(numberCause(element, AttrMonitoredClass, WordRange, QString(), m_object));
+    note(logicalNameCause(m_object, TagObject));
+    note(firstNotKept(element, ObjectFields, QString(), m_object));
     const QString unknown = firstUnknown(element, KnownObject);
     if (!unknown.isNull())
         note(unknownAttribute(unknown, objectPlace(m_object)));
@@ -1650,8 +1696,7 @@ bool CollectionConverterXML::importAttribute(QDomNode node, Attribute& attribute
     if (!readTexts(element.firstChildElement(TagEnumValues), attribute.enumeration)
         || !readTexts(element.firstChildElement(TagBitMask), attribute.bitMask))
         return false;
-    note(numberCause(element, AttrAccess, ByteRange, element.tagName(), m_object));
-    note(numberCause(element, AttrType, TypeRange, element.tagName(), m_object));
+    note(firstNotKept(element, AttributeFields, element.tagName(), m_object));
     noteElement(element, KnownAttribute, false);
     noteAttributeContent(element);
     return true;
@@ -1676,8 +1721,7 @@ bool CollectionConverterXML::importMethod(QDomNode node, Method& method)
         method.access = 0;
     }
     method.description = element.attribute(AttrDescription);
-    note(numberCause(element, AttrNum, MethodRange, element.tagName(), m_object));
-    note(numberCause(element, AttrAccess, ByteRange, element.tagName(), m_object));
+    note(firstNotKept(element, MethodFields, element.tagName(), m_object));
     noteElement(element, KnownMethod, true);
     return true;
 }
@@ -1694,9 +1738,7 @@ bool CollectionConverterXML::importCapture(QDomNode node, DLMS::CaptureObject& c
     captureObject.classId = quint16(unsignedNumber(element, AttrClass));
     captureObject.logicalName = DLMS::Obis(element.attribute(AttrObis));
     captureObject.attributeIndex = quint16(unsignedNumber(element, AttrAttribute));
-    note(numberCause(element, AttrClass, WordRange, element.tagName(), m_object));
-    note(logicalNameCause(AttrObis, element.attribute(AttrObis), true, element.tagName(), m_object));
-    note(numberCause(element, AttrAttribute, WordRange, element.tagName(), m_object));
+    note(firstNotKept(element, CaptureFields, element.tagName(), m_object));
     noteElement(element, KnownCapture, true);
     return true;
 }
