@@ -5719,6 +5719,18 @@ Error: %1</source>
         <source>Entries %1 to %2 were not read.</source>
         <translation>Записи с %1 по %2 не прочитаны.</translation>
     </message>
+    <message>
+        <source>%1=&quot;%2&quot; in %3 is not a number in its range</source>
+        <translation>%1=&quot;%2&quot; в %3 не является числом допустимого диапазона</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 is not a number in its range</source>
+        <translation>&quot;%1&quot; в %2 не является числом допустимого диапазона</translation>
+    </message>
+    <message>
+        <source>%1=&quot;%2&quot; in %3 is not a logical name</source>
+        <translation>%1=&quot;%2&quot; в %3 не является логическим именем</translation>
+    </message>
 </context>
 <context>
     <name>QuestionBox</name>

@@ -202,6 +202,204 @@ QString twoEntries(int key, const QString& where)
                    {QString::number(key), where});
 }
 
+// What a field holds; a number outside it is narrowed (or read as 0) and a
+// rewrite would write another.
+struct Range
+{
+    qint64 low;
+    qint64 high;
+};
+constexpr Range ByteRange{0, 255};
+constexpr Range WordRange{0, 65535};
+constexpr Range IntRange{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+// Numbers above 255 narrow; 0 and below are refused with their dictionary.
+constexpr Range MethodRange{1, 255};
+// A negative type reads as 255, not given, which is what a rewrite leaves out.
+constexpr Range TypeRange{std::numeric_limits<qint64>::min(), 255};
+
+template <typename Text>
+bool inRange(const Text& text, Range range)
+{
+    // The writer's form, digits after perhaps a minus, without the general
+    // parser: it is asked for every number of every record.
+    const int size = text.size();
+    const QChar* const c = text.unicode();
+    const int sign = size > 0 && c[0] == QLatin1Char('-') ? 1 : 0;
+    if (size > sign && size <= 18) {
+        qint64 value = 0;
+        int i = sign;
+        for (; i < size && c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); ++i)
+            value = value * 10 + (c[i].unicode() - '0');
+        if (i == size) {
+            value = sign ? -value : value;
+            return value >= range.low && value <= range.high;
+        }
+    }
+    bool parsed = false;
+    const qint64 value = text.toLongLong(&parsed, 10);
+    return parsed && value >= range.low && value <= range.high;
+}
+
+// As DLMS::Obis reads a logical name: blanks dropped, six groups of 0 to 255
+// (a group that is not a number reads as 0, a larger one narrows).
+template <typename Text>
+bool logicalNameKept(const Text& text)
+{
+    // The usual form, without a copy.
+    int groups = 1;
+    int digits = 0;
+    int value = 0;
+    bool plain = true;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.')) {
+            plain = plain && digits > 0;
+            ++groups;
+            digits = value = 0;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && digits < 3) {
+            value = value * 10 + (c.unicode() - '0');
+            ++digits;
+            plain = plain && value <= 255;
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    if (plain && digits > 0)
+        return groups == 6;
+
+    QString compact(text.unicode(), text.size());
+    compact.remove(QLatin1Char(' '));
+    const QVector<QStringRef> parts = compact.splitRef(QLatin1Char('.'));
+    if (parts.size() != 6)
+        return false;
+    for (const QStringRef& part : parts) {
+        if (!inRange(part, ByteRange))
+            return false;
+    }
+    return true;
+}
+
+// Shown to the engineer: a long text is cut.
+QString shortened(const QString& text)
+{
+    int size = 40;
+    if (text.size() <= size)
+        return text;
+    if (text.at(size - 1).isHighSurrogate())
+        --size;
+    return text.left(size) + QChar(0x2026);
+}
+
+QString numberNotKept(const QString& name, const QString& text, const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "%1=\"%2\" in %3 is not a number in its range"),
+                   {name, shortened(text), where});
+}
+
+QString textNumberNotKept(const QString& text, const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "\"%1\" in %2 is not a number in its range"),
+                   {shortened(text), where});
+}
+
+QString logicalNameNotKept(const QString& name, const QString& text, const QString& where)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "%1=\"%2\" in %3 is not a logical name"),
+                   {name, shortened(text), where});
+}
+
+// Where an XML attribute of a record is: an object's own are named by the
+// object, its logical name by the element.
+QString attributePlace(const QString& tag, const QString& object)
+{
+    return tag.isEmpty() ? objectPlace(object) : place(tag, object);
+}
+
+// An XML attribute read as a number, or as a logical name.
+struct Field
+{
+    QString name;
+    Range range;
+    bool logicalName;
+};
+
+const Field ObjectFields[] = {{AttrClass, WordRange, false},
+                              {AttrVersion, IntRange, false},
+                              {AttrUnit, IntRange, false},
+                              {AttrScalar, IntRange, false},
+                              {AttrMonitoredObis, ByteRange, true},
+                              {AttrMonitoredAttribute, WordRange, false},
+                              {AttrMonitoredClass, WordRange, false}};
+const Field AttributeFields[] = {{AttrAccess, ByteRange, false}, {AttrType, TypeRange, false}};
+const Field SelectorFields[] = {{AttrNum, ByteRange, false}};
+const Field ValueFields[] = {{AttrValue, ByteRange, false}};
+const Field MethodFields[] = {{AttrNum, MethodRange, false}, {AttrAccess, ByteRange, false}};
+const Field CaptureFields[] = {{AttrClass, WordRange, false},
+                               {AttrObis, ByteRange, true},
+                               {AttrAttribute, WordRange, false}};
+
+bool kept(const Field& field, const QString& text)
+{
+    return field.logicalName ? logicalNameKept(text) : inRange(text, field.range);
+}
+
+QString notKept(const Field& field, const QString& text, const QString& tag, const QString& object)
+{
+    const QString where = attributePlace(tag, object);
+    return field.logicalName ? logicalNameNotKept(field.name, text, where)
+                             : numberNotKept(field.name, text, where);
+}
+
+// Of the fields that are there, the first in the order given whose text a
+// rewrite would not give back; empty when there is none.
+template <std::size_t Count>
+QString firstNotKept(const QDomElement& element, const Field (&fields)[Count], const QString& tag,
+                     const QString& object)
+{
+    for (const Field& field : fields) {
+        if (!element.hasAttribute(field.name))
+            continue;
+        const QString text = element.attribute(field.name);
+        if (!kept(field, text))
+            return notKept(field, text, tag, object);
+    }
+    return QString();
+}
+
+// One pass over the attributes: asked of every element of every record.
+template <std::size_t Count>
+QString firstNotKept(const QXmlStreamAttributes& attributes, const Field (&fields)[Count],
+                     const QString& tag, const QString& object)
+{
+    std::size_t first = Count;
+    QStringRef text;
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QStringRef name = attribute.qualifiedName();
+        for (std::size_t i = 0; i < first; ++i) {
+            const QString& candidate = fields[i].name;
+            if (candidate.size() != name.size()
+                || std::memcmp(candidate.unicode(), name.unicode(),
+                               size_t(name.size()) * sizeof(QChar)) != 0)
+                continue;
+            const QStringRef value = attribute.value();
+            const bool good = fields[i].logicalName ? logicalNameKept(value)
+                                                    : inRange(value, fields[i].range);
+            if (!good) {
+                first = i;
+                text = value;
+            }
+            break;
+        }
+    }
+    return first == Count ? QString() : notKept(fields[first], text.toString(), tag, object);
+}
+
+QString logicalNameCause(const QString& text, const QString& tag)
+{
+    return logicalNameKept(text) ? QString()
+                                 : logicalNameNotKept(AttrObis, text, place(tag, QString()));
+}
+
 // Every element is asked: the lengths rule out most names without a compare.
 template <typename Name>
 bool isKnown(const Name& name, const QStringList& known)
@@ -659,8 +857,11 @@ bool StreamReader::readDictionary(DictionaryCollection& collection)
                 collection.setProduct(text);
             else if (textTag == TagVersion)
                 collection.setVersion(text);
-            else
+            else {
                 collection.setAccess(quint8(unsignedNumber(text)));
+                if (!inRange(text, ByteRange))
+                    note(textNumberNotKept(text, place(textTag, QString())));
+            }
         } else if (name == TagObjects) {
             noteAttributes(KnownNone);
             if (!readObjects(collection))
@@ -763,7 +964,8 @@ bool StreamReader::readObjectAttributes(Object& object)
         return false;
     }
 
-    object.logicalName = DLMS::Obis(attributes.value(AttrObis).toString());
+    m_object = attributes.value(AttrObis).toString();
+    object.logicalName = DLMS::Obis(m_object);
     object.classId = quint16(unsignedNumber(attributes, AttrClass));
     object.version = int(number(attributes, AttrVersion));
     object.name = attributes.value(AttrName).toString();
@@ -774,7 +976,9 @@ bool StreamReader::readObjectAttributes(Object& object)
         object.monitoredLogicalName = DLMS::Obis(attributes.value(AttrMonitoredObis).toString());
     object.monitoredAttribute = quint16(unsignedNumber(attributes, AttrMonitoredAttribute));
     object.monitoredClassId = quint16(unsignedNumber(attributes, AttrMonitoredClass));
-    m_object = attributes.value(AttrObis).toString();
+
+    note(logicalNameCause(m_object, TagObject));
+    note(firstNotKept(attributes, ObjectFields, QString(), m_object));
     const QString unknown = firstUnknown(attributes, KnownObject);
     if (!unknown.isNull())
         note(unknownAttribute(unknown, objectPlace(m_object)));
@@ -786,6 +990,7 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
     if (!readAttributeAttributes(node, attribute))
         return false; // a text node has no number
     const QString entryTag = currentTag(TagAttribute);
+    note(firstNotKept(m_xml.attributes(), AttributeFields, entryTag, m_object));
     noteAttributes(KnownAttribute);
 
     // Only the first list of each kind counts, and the tree reader checks
@@ -815,8 +1020,11 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
                     return false;
                 if (!invalidSelector.found) {
                     if (tag(item) == TagAccess) {
-                        attribute.accessSelectors.append(
-                            quint8(unsignedNumber(this->attributes(item), AttrNum)));
+                        {
+                            const QXmlStreamAttributes attributes = this->attributes(item);
+                            attribute.accessSelectors.append(quint8(unsignedNumber(attributes, AttrNum)));
+                            note(firstNotKept(attributes, SelectorFields, TagAccess, m_object));
+                        }
                         noteAttributes(KnownSelector);
                         if (!noteChildren(TagAccess))
                             return false;
@@ -897,6 +1105,7 @@ bool StreamReader::readTexts(QMap<quint8, QString>& texts, InvalidTag& invalid,
                     key = quint8(unsignedNumber(attributes, AttrValue));
                     repeated = texts.contains(key);
                     texts.insert(key, attributes.value(AttrDescription).toString());
+                    note(firstNotKept(attributes, ValueFields, TagValue, m_object));
                 }
                 noteAttributes(KnownValue);
                 if (!noteChildren(TagValue))
@@ -933,6 +1142,7 @@ bool StreamReader::readMethod(Node node, Method& method)
     }
     method.description = attributes.value(AttrDescription).toString();
     const QString entryTag = currentTag(TagMethod);
+    note(firstNotKept(attributes, MethodFields, entryTag, m_object));
     noteAttributes(KnownMethod);
     return noteChildren(entryTag);
 }
@@ -949,6 +1159,7 @@ bool StreamReader::readCapture(Node node, DLMS::CaptureObject& captureObject)
     captureObject.logicalName = DLMS::Obis(attributes.value(AttrObis).toString());
     captureObject.attributeIndex = quint16(unsignedNumber(attributes, AttrAttribute));
     const QString entryTag = currentTag(TagObject);
+    note(firstNotKept(attributes, CaptureFields, entryTag, m_object));
     noteAttributes(KnownCapture);
     return noteChildren(entryTag);
 }
@@ -1275,9 +1486,11 @@ void CollectionConverterXML::noteAttributeContent(const QDomElement& element)
                 continue;
             const QDomElement entry = item.toElement();
             if (tag == TagSelectiveAccess) {
+                note(firstNotKept(entry, SelectorFields, TagAccess, m_object));
                 noteElement(entry, KnownSelector, true);
                 continue;
             }
+            note(firstNotKept(entry, ValueFields, TagValue, m_object));
             noteElement(entry, KnownValue, true);
             const qint64 key = quint8(unsignedNumber(entry, AttrValue));
             if (keys.contains(key))
@@ -1318,7 +1531,10 @@ bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, 
         } else if (tag == TagVersion) {
             collection.setVersion(element.text());
         } else if (tag == TagAccess) {
-            collection.setAccess(quint8(unsignedNumber(element.text())));
+            const QString text = element.text();
+            collection.setAccess(quint8(unsignedNumber(text)));
+            if (!inRange(text, ByteRange))
+                note(textNumberNotKept(text, place(TagAccess, QString())));
         } else if (tag == TagObjects) {
             noteElement(element, KnownNone, false);
             for (QDomNode child = element.firstChild(); !child.isNull();
@@ -1358,7 +1574,8 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
         return false;
     }
 
-    object.logicalName = DLMS::Obis(element.attribute(AttrObis));
+    m_object = element.attribute(AttrObis);
+    object.logicalName = DLMS::Obis(m_object);
     object.classId = quint16(unsignedNumber(element, AttrClass));
     object.version = int(number(element, AttrVersion));
     object.name = element.attribute(AttrName);
@@ -1370,7 +1587,9 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
     object.monitoredAttribute = quint16(unsignedNumber(element, AttrMonitoredAttribute));
     object.monitoredClassId = quint16(unsignedNumber(element, AttrMonitoredClass));
 
-    m_object = element.attribute(AttrObis);
+    // In the order the stream reader notes them.
+    note(logicalNameCause(m_object, TagObject));
+    note(firstNotKept(element, ObjectFields, QString(), m_object));
     const QString unknown = firstUnknown(element, KnownObject);
     if (!unknown.isNull())
         note(unknownAttribute(unknown, objectPlace(m_object)));
@@ -1477,6 +1696,7 @@ bool CollectionConverterXML::importAttribute(QDomNode node, Attribute& attribute
     if (!readTexts(element.firstChildElement(TagEnumValues), attribute.enumeration)
         || !readTexts(element.firstChildElement(TagBitMask), attribute.bitMask))
         return false;
+    note(firstNotKept(element, AttributeFields, element.tagName(), m_object));
     noteElement(element, KnownAttribute, false);
     noteAttributeContent(element);
     return true;
@@ -1501,6 +1721,7 @@ bool CollectionConverterXML::importMethod(QDomNode node, Method& method)
         method.access = 0;
     }
     method.description = element.attribute(AttrDescription);
+    note(firstNotKept(element, MethodFields, element.tagName(), m_object));
     noteElement(element, KnownMethod, true);
     return true;
 }
@@ -1517,6 +1738,7 @@ bool CollectionConverterXML::importCapture(QDomNode node, DLMS::CaptureObject& c
     captureObject.classId = quint16(unsignedNumber(element, AttrClass));
     captureObject.logicalName = DLMS::Obis(element.attribute(AttrObis));
     captureObject.attributeIndex = quint16(unsignedNumber(element, AttrAttribute));
+    note(firstNotKept(element, CaptureFields, element.tagName(), m_object));
     noteElement(element, KnownCapture, true);
     return true;
 }

@@ -18,13 +18,16 @@ namespace {
 
 using Collections = QList<Dictionary::DictionaryCollection>;
 
-bool importFile(const QString& path, Collections& collections, int* failed = nullptr)
+bool importFile(const QString& path, Collections& collections, int* failed = nullptr,
+                QString* notReadWhole = nullptr)
 {
     QFile file(path);
     Dictionary::CollectionConverterXML converter(&file);
     const bool result = converter.importDictionary(collections);
     if (failed)
         *failed = converter.failedDictionaries();
+    if (notReadWhole)
+        *notReadWhole = converter.notReadWhole();
     return result;
 }
 
@@ -263,8 +266,11 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "missing attribute 'access'");
         Collections collections;
         int failed = -1;
-        QVERIFY(importFile(fixture(QStringLiteral("sample.xml")), collections, &failed));
+        QString notReadWhole;
+        QVERIFY(importFile(fixture(QStringLiteral("sample.xml")), collections, &failed, &notReadWhole));
         QCOMPARE(failed, 0);
+        // A rewrite would write 0 there.
+        QCOMPARE(notReadWhole, QStringLiteral("\"-16\" in <access> is not a number in its range"));
         QCOMPARE(collections.size(), 2);
 
         const Dictionary::DictionaryCollection& meter = collections[0];

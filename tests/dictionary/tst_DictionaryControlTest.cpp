@@ -573,10 +573,6 @@ private slots:
             << twoDictionaries(energy("<methods><method num=\"1\" access=\"1\"/>"
                                       "<method num=\"1\" access=\"0\"/></methods>"))
             << "two methods numbered 1 in object 1.0.1.8.0.255";
-        QTest::newRow("logical names in another notation")
-            << twoDictionaries("<object obis=\"1-0:1.8.0*255\" class=\"3\" version=\"0\"/>"
-                               "<object obis=\"1-0:2.8.0*255\" class=\"3\" version=\"0\"/>")
-            << "two objects with the logical name 0.0.0.0.0.0";
         QTest::newRow("two texts for one value")
             << twoDictionaries(energy("<attributes><attribute num=\"2\"><bitMask><value value=\"0\" "
                                       "description=\"a\"/><value value=\"0\" description=\"b\"/></bitMask>"
@@ -584,6 +580,94 @@ private slots:
             << "two entries for 0 in <bitMask> of object 1.0.1.8.0.255";
     }
     void collidingKeysAreKept()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cause);
+        saveBesideFile(content, cause);
+    }
+
+    // A number or logical name the readers narrow, or read as 0, would be
+    // written back as that.
+    void unreadNumbersAreKept_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cause");
+        const QByteArray profile = "<object obis=\"1.0.99.1.0.255\" class=\"7\" version=\"1\"><captureObjects>";
+        QTest::newRow("unit")
+            << twoDictionaries(energy(QByteArray(), " unit=\"x\" scalar=\"-3\""))
+            << "unit=\"x\" in object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("scaler")
+            << twoDictionaries(energy(QByteArray(), " unit=\"30\" scalar=\"1e2\""))
+            << "scalar=\"1e2\" in object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("class beyond its range")
+            << twoDictionaries("<object obis=\"1.0.1.8.0.255\" class=\"70000\" version=\"0\"/>")
+            << "class=\"70000\" in object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("version beyond its range")
+            << twoDictionaries("<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"2147483648\"/>")
+            << "version=\"2147483648\" in object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("negative monitored class")
+            << twoDictionaries("<object obis=\"0.0.17.0.0.255\" class=\"71\" version=\"0\" "
+                               "monitoredObis=\"1.0.1.7.0.255\" monitoredAttribute=\"2\" monitoredClass=\"-3\"/>")
+            << "monitoredClass=\"-3\" in object 0.0.17.0.0.255 is not a number in its range";
+        QTest::newRow("access of an attribute")
+            << twoDictionaries(energy("<attributes><attribute num=\"2\" access=\"300\"/></attributes>"))
+            << "access=\"300\" in <attribute> of object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("type")
+            << twoDictionaries(energy("<attributes><attribute num=\"2\" type=\"int\"/></attributes>"))
+            << "type=\"int\" in <attribute> of object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("selector")
+            << twoDictionaries(energy("<attributes><attribute num=\"2\"><selectiveAccess><access num=\"1\"/>"
+                                      "<access num=\"two\"/></selectiveAccess></attribute></attributes>"))
+            << "num=\"two\" in <access> of object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("enumeration key")
+            << twoDictionaries(energy("<attributes><attribute num=\"2\"><enumValues><value value=\"256\" "
+                                      "description=\"wraps\"/></enumValues></attribute></attributes>"))
+            << "value=\"256\" in <value> of object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("bit mask key")
+            << twoDictionaries(energy("<attributes><attribute num=\"2\"><bitMask><value value=\"bit 3\" "
+                                      "description=\"cover\"/></bitMask></attribute></attributes>"))
+            << "value=\"bit 3\" in <value> of object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("method number that narrows")
+            << twoDictionaries(energy("<methods><method num=\"257\" access=\"1\"/></methods>"))
+            << "num=\"257\" in <method> of object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("access of a method")
+            << twoDictionaries(energy("<methods><method num=\"1\" access=\"yes\"/></methods>"))
+            << "access=\"yes\" in <method> of object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("capture object's attribute")
+            << twoDictionaries(profile + "<object class=\"3\" obis=\"1.0.1.8.0.255\" attribute=\"-2\"/>"
+                               "</captureObjects></object>")
+            << "attribute=\"-2\" in <object> of object 1.0.99.1.0.255 is not a number in its range";
+        QTest::newRow("access of a dictionary")
+            << twoDictionaries(energy()).replace("<access>16</access>", "<access>0x10</access>")
+            << "\"0x10\" in <access> is not a number in its range";
+        QTest::newRow("logical name in another notation")
+            << twoDictionaries("<object obis=\"1-0:1.8.0*255\" class=\"3\" version=\"0\"/>")
+            << "obis=\"1-0:1.8.0*255\" in <object> is not a logical name";
+        QTest::newRow("two logical names in another notation")
+            << twoDictionaries("<object obis=\"1-0:1.8.0*255\" class=\"3\" version=\"0\"/>"
+                               "<object obis=\"1-0:2.8.0*255\" class=\"3\" version=\"0\"/>")
+            << "obis=\"1-0:1.8.0*255\" in <object> is not a logical name";
+        QTest::newRow("monitored logical name of five groups")
+            << twoDictionaries("<object obis=\"0.0.17.0.0.255\" class=\"71\" version=\"0\" "
+                               "monitoredObis=\"1.0.1.7.0\" monitoredAttribute=\"2\" monitoredClass=\"3\"/>")
+            << "monitoredObis=\"1.0.1.7.0\" in object 0.0.17.0.0.255 is not a logical name";
+        QTest::newRow("captured logical name beyond its range")
+            << twoDictionaries(profile + "<object class=\"8\" obis=\"0.0.1.0.0.256\" attribute=\"2\"/>"
+                               "</captureObjects></object>")
+            << "obis=\"0.0.1.0.0.256\" in <object> of object 1.0.99.1.0.255 is not a logical name";
+        QTest::newRow("long text is cut")
+            << twoDictionaries(energy(QByteArray(), " unit=\"" + QByteArray(60, 'k') + "\""))
+            << "unit=\"" + QString(40, QLatin1Char('k')) + QChar(0x2026)
+                + "\" in object 1.0.1.8.0.255 is not a number in its range";
+        // Signs, blanks and leading zeros read as the number they write; a
+        // negative type reads as a type not given.
+        QTest::newRow("numbers in other spellings")
+            << twoDictionaries("<object obis=\" 1.0.1.8.0.0255\" class=\"+3\" version=\" 0 \" unit=\"030\" "
+                               "scalar=\"-0\"><attributes><attribute num=\"2\" type=\"-1\"/></attributes>"
+                               "<methods><method num=\"+1\" access=\"01\"/></methods></object>")
+            << QString();
+    }
+    void unreadNumbersAreKept()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, cause);
