@@ -48,6 +48,12 @@ void EditedFields::markEdited(quint16 attr)
     m_edited.insert(attr);
 }
 
+void EditedFields::forget(quint16 attr)
+{
+    m_read.remove(attr);
+    m_edited.remove(attr);
+}
+
 void EditedFields::clear()
 {
     m_read.clear();

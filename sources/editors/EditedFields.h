@@ -65,6 +65,8 @@ public:
     // A value of the meter's was shown: the field holds it, unedited.
     void markRead(quint16 attr);
     void markEdited(quint16 attr);
+    // A re-read brought no value: the field is neither read nor edited.
+    void forget(quint16 attr);
     bool isRead(quint16 attr) const { return m_read.contains(attr); }
     bool isEdited(quint16 attr) const { return m_edited.contains(attr); }
     // Edited, and either never read or now different from what was read.

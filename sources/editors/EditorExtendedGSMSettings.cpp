@@ -60,13 +60,13 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updatePrefferedNetworkType, 4,
                      [this] { onUpdatePrefferedNetworkType(); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updatePrefferedSim, 5,
-                     [this] { ui->spinBoxPrefferedSIM->setValue(m_object->prefferedSim()); });
+                     [this] { showNumber(ui->spinBoxPrefferedSIM, 0, m_object->prefferedSim()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateSimSwitchingTimeout, 6,
-                     [this] { ui->spinBoxSwitchTimeout->setValue(m_object->simSwitchingTimeout()); });
+                     [this] { showNumber(ui->spinBoxSwitchTimeout, 0, m_object->simSwitchingTimeout()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateConnectionCheckTimeout, 7,
-                     [this] { ui->spinBoxCheckTimeout->setValue(m_object->connectionCheckTimeout()); });
+                     [this] { showNumber(ui->spinBoxCheckTimeout, 0, m_object->connectionCheckTimeout()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateConnectionBreakTimeout, 8,
-                     [this] { ui->spinBoxBreakTimeout->setValue(m_object->connectionBreakTimeout()); });
+                     [this] { showNumber(ui->spinBoxBreakTimeout, 0, m_object->connectionBreakTimeout()); });
     m_fields->watch(2, ui->lineEditAPNLogin);
     m_fields->watch(3, ui->lineEditAPNPassword);
     m_fields->watch(4, ui->comboBoxPrefferedNetworkType);
@@ -83,6 +83,24 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
         box->setRange(0, 65535);
     m_passwordVisibility = new SecretVisibility(ui->lineEditAPNPassword);
     connectObject(m_object);
+    // A re-read without a value shows none, and Write holds the field back
+    // until the engineer enters one.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        const auto filling = m_fields->fill();
+        m_fields->forget(attr);
+        const QMap<ushort, QSpinBox*> numbers{{5, ui->spinBoxPrefferedSIM},
+                                              {6, ui->spinBoxSwitchTimeout},
+                                              {7, ui->spinBoxCheckTimeout},
+                                              {8, ui->spinBoxBreakTimeout}};
+        if (QSpinBox* box = numbers.value(attr))
+            showNumberNotRead(box, 0);
+        else if (attr == 2)
+            ui->lineEditAPNLogin->clear();
+        else if (attr == 3)
+            ui->lineEditAPNPassword->clear();
+        else if (attr == 4)
+            ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
+    });
 
     startLife();
 }
@@ -122,7 +140,7 @@ void EditorExtendedGSMSettings::clearContent()
     ui->comboBoxPrefferedNetworkType->clear();
     for (QSpinBox* box : {ui->spinBoxPrefferedSIM, ui->spinBoxSwitchTimeout, ui->spinBoxCheckTimeout,
                           ui->spinBoxBreakTimeout})
-        box->setValue(0);
+        showNumber(box, 0, 0);
     m_passwordVisibility->conceal();
 }
 
@@ -187,7 +205,8 @@ void EditorExtendedGSMSettings::writeAll()
     for (const auto& box : boxes) {
         const quint16 attr = std::get<0>(box);
         const int value = std::get<1>(box)->value();
-        if (std::get<1>(box)->isReadOnly() || !m_fields->shouldWrite(attr, value != std::get<2>(box)))
+        if (std::get<1>(box)->isReadOnly() || isNumberNotRead(std::get<1>(box))
+            || !m_fields->shouldWrite(attr, value != std::get<2>(box)))
             continue;
         const auto write = std::get<3>(box);
         if (write)

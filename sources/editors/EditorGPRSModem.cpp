@@ -60,6 +60,20 @@ EditorGPRSModem::EditorGPRSModem(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_object, &DlmsGPRSModemSetup::updatePinCode, this, &EditorGPRSModem::showPinCode);
     connect(m_ui->writeButton, &QPushButton::clicked, this, &EditorGPRSModem::write);
     connectObject(m_object);
+    // A re-read without a value shows none; an empty field equal to nothing
+    // shown is not written.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        if (attr == 2) {
+            m_ui->APNLine->clear();
+            m_passwordLine->clear();
+            m_apnRead = AccessPointText();
+            m_apnShown.clear();
+            m_passwordShown.clear();
+        } else if (attr == 3) {
+            m_ui->pinCodeLine->clear();
+            m_pinShown.clear();
+        }
+    });
 
     startLife();
 }

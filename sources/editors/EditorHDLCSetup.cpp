@@ -3,10 +3,12 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsHDLCSetup.h"
+#include "EditedFields.h"
 #include "ProxyRequests.h"
 #include "ui_EditorHDLCSetup.h"
 
 #include <QComboBox>
+#include <QMap>
 #include <QPushButton>
 
 namespace {
@@ -66,6 +68,25 @@ EditorHDLCSetup::EditorHDLCSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_object, &DlmsHDLCSetup::updateDeviceAddress, this, &EditorHDLCSetup::showDeviceAddress);
     followReadiness(m_object);
     connectObject(m_object);
+    // A re-read without a value shows none, and a speed not read is not
+    // written back.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        const QMap<ushort, QSpinBox*> numbers{{3, m_ui->spinBoxTransmitWindowSize},
+                                              {4, m_ui->spinBoxReceiveWindowSize},
+                                              {5, m_ui->spinBoxTransmitMaxLengthInfo},
+                                              {6, m_ui->spinBoxReceiveMaxLengthInfo},
+                                              {7, m_ui->spinBoxInterOctetTimeout},
+                                              {8, m_ui->spinBoxInactivityTimeout}};
+        if (QSpinBox* box = numbers.value(attr)) {
+            showNumberNotRead(box, 0);
+        } else if (attr == 9) {
+            m_ui->lineEditDeviceAddress->clear();
+        } else if (attr == 2) {
+            m_ui->comboBox->setCurrentIndex(-1);
+            m_speedKnown = false;
+            updateWriteEnabled();
+        }
+    });
 
     startLife();
 }
@@ -104,7 +125,7 @@ void EditorHDLCSetup::clearContent()
     m_speedKnown = false;
     m_ui->comboBox->setCurrentIndex(-1);
     for (QSpinBox* box : ownWidgets<QSpinBox>())
-        box->setValue(0);
+        showNumber(box, 0, 0);
     m_ui->lineEditDeviceAddress->clear();
 }
 
@@ -124,32 +145,32 @@ void EditorHDLCSetup::showCommSpeed()
 
 void EditorHDLCSetup::showWindowSizeTransmit()
 {
-    m_ui->spinBoxTransmitWindowSize->setValue(m_object->windowSizeTransmit());
+    showNumber(m_ui->spinBoxTransmitWindowSize, 0, m_object->windowSizeTransmit());
 }
 
 void EditorHDLCSetup::showWindowSizeReceive()
 {
-    m_ui->spinBoxReceiveWindowSize->setValue(m_object->windowSizeReceive());
+    showNumber(m_ui->spinBoxReceiveWindowSize, 0, m_object->windowSizeReceive());
 }
 
 void EditorHDLCSetup::showMaxInfoFieldLengthTransmit()
 {
-    m_ui->spinBoxTransmitMaxLengthInfo->setValue(m_object->maxInfoFieldLengthTransmit());
+    showNumber(m_ui->spinBoxTransmitMaxLengthInfo, 0, m_object->maxInfoFieldLengthTransmit());
 }
 
 void EditorHDLCSetup::showMaxInfoFieldLengthReceive()
 {
-    m_ui->spinBoxReceiveMaxLengthInfo->setValue(m_object->maxInfoFieldLengthReceive());
+    showNumber(m_ui->spinBoxReceiveMaxLengthInfo, 0, m_object->maxInfoFieldLengthReceive());
 }
 
 void EditorHDLCSetup::showInterOctetTimeOut()
 {
-    m_ui->spinBoxInterOctetTimeout->setValue(m_object->interOctetTimeOut());
+    showNumber(m_ui->spinBoxInterOctetTimeout, 0, m_object->interOctetTimeOut());
 }
 
 void EditorHDLCSetup::showInactivityTimeOut()
 {
-    m_ui->spinBoxInactivityTimeout->setValue(m_object->inactivityTimeOut());
+    showNumber(m_ui->spinBoxInactivityTimeout, 0, m_object->inactivityTimeOut());
 }
 
 void EditorHDLCSetup::showDeviceAddress()

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 
 namespace {
@@ -93,6 +94,19 @@ EditorLocalPortSetup::EditorLocalPortSetup(DlmsApp::Core* core, const DLMS::Obis
     connect(m_object, &DlmsLocalPortSetup::updatePassW5, this, &EditorLocalPortSetup::showPassW5);
     followReadiness(m_object);
     connectObject(m_object);
+    // A re-read without a value shows none rather than the last one.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        const QMap<ushort, QComboBox*> lists{{2, m_ui->comboBoxDefaultMode},
+                                             {3, m_ui->comboBoxDefaultBaud},
+                                             {4, m_ui->comboBoxBaudRate},
+                                             {5, m_ui->comboBoxResponseTime}};
+        const QMap<ushort, QLineEdit*> edits{
+            {6, m_ui->lineEditDeviceAddr}, {7, m_ui->lineEditPass1}, {8, m_ui->lineEditPass2}, {9, m_ui->lineEditPassW5}};
+        if (QComboBox* box = lists.value(attr))
+            box->setCurrentIndex(-1);
+        else if (QLineEdit* edit = edits.value(attr))
+            edit->clear();
+    });
 
     startLife();
 }

@@ -92,18 +92,18 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     });
     f->follow(o, &DlmsQuarnIPv4Setup::updateIpAddress, 3,
               [this] { ui->lineEditIP->setText(Ipv4Text::format(m_object->ipAddress())); });
-    f->follow(o, &DlmsQuarnIPv4Setup::updatePort, 4, [this] { ui->spinBoxPort->setValue(m_object->port()); });
+    f->follow(o, &DlmsQuarnIPv4Setup::updatePort, 4, [this] { showNumber(ui->spinBoxPort, 0, m_object->port()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateTcpLogin, 5, [this] { ui->lineEditLogin->setText(m_object->tcpLogin()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateTcpPassword, 6,
               [this] { ui->lineEditPassword->setText(m_object->tcpPassword()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateWelcomeMessageEnable, 7,
-              [this] { ui->checkBoxMessageEnable->setChecked(m_object->welcomeMessageEnable()); });
+              [this] { showFlag(ui->checkBoxMessageEnable, m_object->welcomeMessageEnable()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateWelcomeMessageTimeout, 8,
-              [this] { ui->spinBoxMessageTimeOut->setValue(m_object->welcomeMessageTimeout()); });
+              [this] { showNumber(ui->spinBoxMessageTimeOut, 0, m_object->welcomeMessageTimeout()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateMulticonnection, 9,
               [this] { m_multiconnection->show(toMulticonnectionEntries(m_object->multiconnection())); });
     f->follow(o, &DlmsQuarnIPv4Setup::updatePingRequestTimeout, 10,
-              [this] { ui->spinBoxPingRequestTimeout->setValue(m_object->pingRequestTimeout()); });
+              [this] { showNumber(ui->spinBoxPingRequestTimeout, 0, m_object->pingRequestTimeout()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateIMEI, 11, [this] { ui->lineEditIMEI->setText(m_object->imei()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateForwardingSetting, 12,
               [this] { m_routes->show(m_object->forwardingSetting()); });
@@ -130,6 +130,7 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     ui->pushButtonWrite->setEnabled(false);
     m_passwordVisibility = new SecretVisibility(ui->lineEditPassword);
     connectObject(m_object);
+    onReadWithoutValue(m_object, this, [this](ushort attr) { forget(attr); });
 
     startLife();
 }
@@ -168,8 +169,8 @@ void EditorQuarnIPv4Setup::clearContent()
     for (QLineEdit* edit : {ui->lineEditIP, ui->lineEditLogin, ui->lineEditPassword, ui->lineEditIMEI})
         edit->clear();
     for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxMessageTimeOut, ui->spinBoxPingRequestTimeout})
-        box->setValue(0);
-    ui->checkBoxMessageEnable->setChecked(false);
+        showNumber(box, 0, 0);
+    showFlag(ui->checkBoxMessageEnable, false);
     m_routes->clear();
     m_multiconnection->clear();
     m_passwordVisibility->conceal();
@@ -197,6 +198,30 @@ void EditorQuarnIPv4Setup::applyAccessRights()
     m_multiconnection->setAccess(m_object->isReadable(9), m_object->isWritable(9));
 }
 
+void EditorQuarnIPv4Setup::forget(quint16 attr)
+{
+    // A re-read without a value shows none, and Write holds the field back
+    // until the engineer enters one.
+    const auto filling = m_fields->fill();
+    m_fields->forget(attr);
+    const QMap<quint16, QLineEdit*> edits{
+        {3, ui->lineEditIP}, {5, ui->lineEditLogin}, {6, ui->lineEditPassword}, {11, ui->lineEditIMEI}};
+    const QMap<quint16, QSpinBox*> numbers{
+        {4, ui->spinBoxPort}, {8, ui->spinBoxMessageTimeOut}, {10, ui->spinBoxPingRequestTimeout}};
+    if (QLineEdit* edit = edits.value(attr))
+        edit->clear();
+    else if (QSpinBox* box = numbers.value(attr))
+        showNumberNotRead(box, 0);
+    else if (attr == 2)
+        ui->comboBoxMode->setCurrentIndex(-1);
+    else if (attr == 7)
+        showFlagNotRead(ui->checkBoxMessageEnable);
+    else if (attr == 9)
+        m_multiconnection->clear();
+    else if (attr == 12)
+        m_routes->clear();
+}
+
 void EditorQuarnIPv4Setup::writeAll()
 {
     DlmsQuarnIPv4Setup* o = m_object;
@@ -215,7 +240,7 @@ void EditorQuarnIPv4Setup::writeAll()
                        EditedFields::completeCheck(this, ui->lineEditIP, ui->label_2->text(),
                                                    EditedFields::ipv4Expected())});
     }
-    if (!ui->spinBoxPort->isReadOnly() && f->shouldWrite(4, ui->spinBoxPort->value() != o->port())) {
+    if (!ui->spinBoxPort->isReadOnly() && !isNumberNotRead(ui->spinBoxPort) && f->shouldWrite(4, ui->spinBoxPort->value() != o->port())) {
         const auto port = quint16(ui->spinBoxPort->value());
         writes.append({4, [o, port] { return o->writePort(port); }, {}});
     }
@@ -230,14 +255,14 @@ void EditorQuarnIPv4Setup::writeAll()
                        EditedFields::completeCheck(this, ui->lineEditPassword, ui->label_5->text(),
                                                    expectedCredential)});
     const bool welcome = ui->checkBoxMessageEnable->isChecked();
-    if (o->isWritable(7) && f->shouldWrite(7, welcome != o->welcomeMessageEnable()))
+    if (o->isWritable(7) && !isFlagNotRead(ui->checkBoxMessageEnable) && f->shouldWrite(7, welcome != o->welcomeMessageEnable()))
         writes.append({7, [o, welcome] { return o->writeWelcomeMessageEnable(welcome); }, {}});
-    if (!ui->spinBoxMessageTimeOut->isReadOnly()
+    if (!ui->spinBoxMessageTimeOut->isReadOnly() && !isNumberNotRead(ui->spinBoxMessageTimeOut)
         && f->shouldWrite(8, ui->spinBoxMessageTimeOut->value() != o->welcomeMessageTimeout())) {
         const auto timeout = quint8(ui->spinBoxMessageTimeOut->value());
         writes.append({8, [o, timeout] { return o->writeWelcomeMessageTimeout(timeout); }, {}});
     }
-    if (!ui->spinBoxPingRequestTimeout->isReadOnly()
+    if (!ui->spinBoxPingRequestTimeout->isReadOnly() && !isNumberNotRead(ui->spinBoxPingRequestTimeout)
         && f->shouldWrite(10, ui->spinBoxPingRequestTimeout->value() != o->pingRequestTimeout())) {
         const auto timeout = quint8(ui->spinBoxPingRequestTimeout->value());
         writes.append({10, [o, timeout] { return o->writePingRequestTimeout(timeout); }, {}});

@@ -31,6 +31,7 @@ protected:
 
 private:
     void applyAccessRights();
+    void forget(quint16 attr);
     void writeAll();
 
     Ui_EditorQuarnIPv4Setup* ui;

@@ -169,15 +169,15 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
     M* o = m_object;
     f->follow(o, &M::updateMode, 2, [this] { selectByValue(ui->comboBoxMode, modemModeNames(), m_object->mode()); });
     f->follow(o, &M::updateIpAddress, 3, [this] { ui->lineEditIP->setText(Ipv4Text::format(m_object->ipAddress())); });
-    f->follow(o, &M::updatePort, 4, [this] { ui->spinBoxPort->setValue(m_object->port()); });
+    f->follow(o, &M::updatePort, 4, [this] { showNumber(ui->spinBoxPort, 0, m_object->port()); });
     f->follow(o, &M::updateWelcomeMessageEnable, 5,
-              [this] { ui->checkBoxMessageEnable->setChecked(m_object->welcomeMessageEnable()); });
+              [this] { showFlag(ui->checkBoxMessageEnable, m_object->welcomeMessageEnable()); });
     f->follow(o, &M::updateWelcomeMessageTimeout, 6,
-              [this] { ui->spinBoxMessageTimeOut->setValue(m_object->welcomeMessageTimeout()); });
+              [this] { showNumber(ui->spinBoxMessageTimeOut, 0, m_object->welcomeMessageTimeout()); });
     f->follow(o, &M::updateMulticonnection, 7,
               [this] { m_multiconnection->show(toMulticonnectionEntries(m_object->multiconnection())); });
     f->follow(o, &M::updatePingMessageTimeout, 8,
-              [this] { ui->spinBoxPingMessageTimeout->setValue(m_object->pingMessageTimeout()); });
+              [this] { showNumber(ui->spinBoxPingMessageTimeout, 0, m_object->pingMessageTimeout()); });
     f->follow(o, &M::updateIMEI, 9, [this] { ui->lineEditIMEI->setText(m_object->imei()); });
     f->follow(o, &M::updateRedirectSettings, 10, [this] { m_routes->show(m_object->redirectSettings()); });
     f->follow(o, &M::updateRSSI, 11, [this] {
@@ -188,20 +188,20 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
               [this] { selectByValue(ui->comboBoxStatus, modemStatusNames(), m_object->status()); });
     f->follow(o, &M::updateActualIpAddress, 13,
               [this] { ui->lineEditActualIP->setText(Ipv4Text::format(m_object->actualIpAddress())); });
-    f->follow(o, &M::updateActualPort, 14, [this] { ui->spinBoxActualPort->setValue(m_object->actualPort()); });
+    f->follow(o, &M::updateActualPort, 14, [this] { showNumber(ui->spinBoxActualPort, 0, m_object->actualPort()); });
     f->follow(o, &M::updateTemplId, 15, [this] { ui->lineEditTemplId->setText(m_object->templId()); });
     f->follow(o, &M::updateActualNetworkType, 16, [this] {
         selectByValue(ui->comboBoxActualNetworkType, modemNetworkTypeNames(), m_object->actualNetworkType());
     });
     f->follow(o, &M::updateICCID, 17, [this] { ui->lineEditICCID->setText(m_object->iccid()); });
     f->follow(o, &M::updateSmsHandlingEnable, 18,
-              [this] { ui->checkBoxSmsHandlingEnable->setChecked(m_object->smsHandlingEnable()); });
+              [this] { showFlag(ui->checkBoxSmsHandlingEnable, m_object->smsHandlingEnable()); });
     f->follow(o, &M::updateSmsUseWhiteList, 19,
-              [this] { ui->checkBoxSmsUseWhiteList->setChecked(m_object->smsUseWhiteList()); });
+              [this] { showFlag(ui->checkBoxSmsUseWhiteList, m_object->smsUseWhiteList()); });
     f->follow(o, &M::updateSmsPhoneWhiteList, 20, [this] { onUpdateSmsPhoneWhiteList(); });
     f->follow(o, &M::updateSmsPassword, 21, [this] { ui->lineEditSmsPassword->setText(m_object->smsPassword()); });
     f->follow(o, &M::updateModemResetPeriod, 22,
-              [this] { ui->spinBoxModemResetPeriod->setValue(m_object->modemResetPeriod()); });
+              [this] { showNumber(ui->spinBoxModemResetPeriod, 0, m_object->modemResetPeriod()); });
     f->follow(o, &M::updateModemVersionSoftware, 24,
               [this] { ui->lineEditModemVersionSoftware->setText(m_object->modemVersionSoftware()); });
     const QList<QPair<quint16, QWidget*>> watched{
@@ -237,6 +237,7 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
     ui->lineEditModemVersionSoftware->setReadOnly(true);
     m_passwordVisibility = new SecretVisibility(ui->lineEditSmsPassword);
     connectObject(m_object);
+    onReadWithoutValue(m_object, this, [this](ushort attr) { forget(attr); });
 
     startLife();
 }
@@ -279,9 +280,9 @@ void EditorQuarnModemSetup::clearContent()
         edit->clear();
     for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxMessageTimeOut, ui->spinBoxPingMessageTimeout,
                           ui->spinBoxActualPort, ui->spinBoxModemResetPeriod})
-        box->setValue(0);
+        showNumber(box, 0, 0);
     for (QCheckBox* box : {ui->checkBoxMessageEnable, ui->checkBoxSmsHandlingEnable, ui->checkBoxSmsUseWhiteList})
-        box->setChecked(false);
+        showFlag(box, false);
     ui->listWidgetSmsPhoneWhiteList->clear();
     ui->labelRSSICalculated->clear();
     ui->labelRSSICalculated->hide();
@@ -324,6 +325,43 @@ void EditorQuarnModemSetup::applyAccessRights()
     m_multiconnection->setAccess(m_object->isReadable(7), m_object->isWritable(7));
     ui->pushButtonUpdateIMEI->setEnabled(m_object->isExecutable(1));
     ui->pushButtonResetModem->setEnabled(m_object->isExecutable(2));
+}
+
+void EditorQuarnModemSetup::forget(quint16 attr)
+{
+    // A re-read without a value shows none, and Write holds the field back
+    // until the engineer enters one.
+    const auto filling = m_fields->fill();
+    m_fields->forget(attr);
+    const QMap<quint16, QLineEdit*> edits{
+        {3, ui->lineEditIP},        {9, ui->lineEditIMEI},     {11, ui->lineEditRSSI},
+        {13, ui->lineEditActualIP}, {15, ui->lineEditTemplId}, {17, ui->lineEditICCID},
+        {21, ui->lineEditSmsPassword}, {24, ui->lineEditModemVersionSoftware}};
+    const QMap<quint16, QSpinBox*> numbers{{4, ui->spinBoxPort},
+                                           {6, ui->spinBoxMessageTimeOut},
+                                           {8, ui->spinBoxPingMessageTimeout},
+                                           {14, ui->spinBoxActualPort},
+                                           {22, ui->spinBoxModemResetPeriod}};
+    const QMap<quint16, QCheckBox*> flags{
+        {5, ui->checkBoxMessageEnable}, {18, ui->checkBoxSmsHandlingEnable}, {19, ui->checkBoxSmsUseWhiteList}};
+    const QMap<quint16, QComboBox*> combos{
+        {2, ui->comboBoxMode}, {12, ui->comboBoxStatus}, {16, ui->comboBoxActualNetworkType}};
+    if (QLineEdit* edit = edits.value(attr))
+        edit->clear();
+    else if (QSpinBox* box = numbers.value(attr))
+        showNumberNotRead(box, 0);
+    else if (QCheckBox* flag = flags.value(attr))
+        showFlagNotRead(flag);
+    else if (QComboBox* combo = combos.value(attr))
+        combo->setCurrentIndex(-1);
+    else if (attr == 20)
+        ui->listWidgetSmsPhoneWhiteList->clear();
+    else if (attr == 10)
+        m_routes->clear();
+    else if (attr == 7)
+        m_multiconnection->clear();
+    if (attr == 11)
+        ui->labelRSSICalculated->hide();
 }
 
 void EditorQuarnModemSetup::onRssiTextChanged()
@@ -371,12 +409,12 @@ void EditorQuarnModemSetup::writeAll()
     };
     const auto number = [&](quint16 attr, QSpinBox* box, int read, const std::function<bool(int)>& write) {
         const int value = box->value();
-        if (!box->isReadOnly() && f->shouldWrite(attr, value != read))
+        if (!box->isReadOnly() && !isNumberNotRead(box) && f->shouldWrite(attr, value != read))
             writes.append({attr, [write, value] { return write(value); }, {}});
     };
     const auto flag = [&](quint16 attr, QCheckBox* box, bool read, bool (M::*write)(bool, bool)) {
         const bool value = box->isChecked();
-        if (o->isWritable(attr) && f->shouldWrite(attr, value != read))
+        if (o->isWritable(attr) && !isFlagNotRead(box) && f->shouldWrite(attr, value != read))
             writes.append({attr, [o, write, value] { return (o->*write)(value, false); }, {}});
     };
     const auto text = [&](quint16 attr, QLineEdit* edit, const QString& read,

@@ -37,6 +37,7 @@ protected:
 
 private:
     void applyAccessRights();
+    void forget(quint16 attr);
     void onRssiTextChanged();
     void onUpdateSmsPhoneWhiteList();
     void writeAll();

@@ -5,7 +5,12 @@
 #include "DlmsAppCore.h"
 #include "DlmsAssociationLN.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QTest>
 
 bool editorWait(const std::function<bool()>& condition, int ms)
@@ -18,6 +23,21 @@ bool editorWait(const std::function<bool()>& condition, int ms)
         QTest::qWait(5);
     }
     return true;
+}
+
+bool showsNotRead(const QWidget* field)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(field))
+        return edit->text().isEmpty();
+    if (const auto* spin = qobject_cast<const QSpinBox*>(field))
+        return spin->text().trimmed().isEmpty();
+    if (const auto* flag = qobject_cast<const QCheckBox*>(field))
+        return flag->checkState() == Qt::PartiallyChecked && flag->toolTip() == QLatin1String("Not read");
+    if (const auto* combo = qobject_cast<const QComboBox*>(field))
+        return combo->currentIndex() == -1;
+    if (const auto* list = qobject_cast<const QListWidget*>(field))
+        return list->count() == 0;
+    return false;
 }
 
 EditorMeter::EditorMeter(const QString& manufacturer, const QString& firmware)

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QWidget;
+
 // An editor's world for the tests: a working directory of its own, the real
 // application core in its worker thread over TCP to a simulated meter, and
 // the collection the program would install, built from the meter's object
@@ -70,3 +72,8 @@ private:
 
 // Waits, processing events, until the condition holds.
 bool editorWait(const std::function<bool()>& condition, int ms = 20000);
+
+// Whether the field shows no value: a line edit or spin box blank, a flag
+// partly checked with the "Not read" tool tip, a combo box without an item,
+// a list or a group without entries.
+bool showsNotRead(const QWidget* field);

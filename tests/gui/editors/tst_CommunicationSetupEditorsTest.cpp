@@ -21,6 +21,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const DLMS::Obis hdlcName(QStringLiteral("0.0.22.0.0.255"));
@@ -455,8 +457,9 @@ private slots:
     }
 
     // The meter's refusal reaches the base's one warning; a reply of the
-    // wrong type leaves the field as it was.
-    void refusalsWarnAndWrongTypesChangeNothing()
+    // wrong type, like a refusal, leaves the field showing no value, and a
+    // speed not read is not written.
+    void refusalsWarnAndWrongTypesShowNothing()
     {
         QVERIFY(m().connect());
         EditorHDLCSetup editor(m().core(), hdlcName);
@@ -468,9 +471,79 @@ private slots:
         QVERIFY(read(editor, editor.object(), hdlcName, 8, "pushButtonRead"));
         QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
         QCOMPARE(m().boxes.seen().size(), 1);
-        QCOMPARE(child<QLineEdit>(editor, "lineEditDeviceAddress")->text(), QStringLiteral("17"));
-        QCOMPARE(child<QComboBox>(editor, "comboBox")->currentIndex(), 5);
-        QCOMPARE(child<QSpinBox>(editor, "spinBoxInterOctetTimeout")->value(), 25);
+        for (const char* name : {"lineEditDeviceAddress", "comboBox", "spinBoxInterOctetTimeout"})
+            QVERIFY2(showsNotRead(child<QWidget>(editor, name)), name);
+        QCOMPARE(child<QSpinBox>(editor, "spinBoxInactivityTimeout")->value(), 120);
+        QVERIFY(!child<QPushButton>(editor, "pushButtonWrite")->isEnabled());
+    }
+
+    // A re-read the meter refuses leaves no field showing the value before,
+    // and Write sends nothing of it.
+    void refusedReReadShowsNotRead_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("HDLC setup") << "hdlc"
+                                    << QStringList{"comboBox",
+                                                   "spinBoxTransmitWindowSize",
+                                                   "spinBoxReceiveWindowSize",
+                                                   "spinBoxTransmitMaxLengthInfo",
+                                                   "spinBoxReceiveMaxLengthInfo",
+                                                   "spinBoxInterOctetTimeout",
+                                                   "spinBoxInactivityTimeout",
+                                                   "lineEditDeviceAddress"};
+        QTest::newRow("local port setup") << "localPort"
+                                          << QStringList{"comboBoxDefaultMode", "comboBoxDefaultBaud",
+                                                         "comboBoxBaudRate",    "comboBoxResponseTime",
+                                                         "lineEditDeviceAddr",  "lineEditPass1",
+                                                         "lineEditPass2",       "lineEditPassW5"};
+        QTest::newRow("GPRS modem setup") << "gprs" << QStringList{"APNLine", "apnPasswordLine", "pinCodeLine"};
+    }
+    void refusedReReadShowsNotRead()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QStringList, fields);
+        QVERIFY(m().connect());
+        std::unique_ptr<AwesomeTab> page;
+        IDlmsBaseObject* object = nullptr;
+        DLMS::Obis name;
+        int gets = 8;
+        const char* readButton = "pushButtonRead";
+        const char* writeButton = nullptr;
+        if (editor == QLatin1String("hdlc")) {
+            auto* hdlc = new EditorHDLCSetup(m().core(), hdlcName);
+            page.reset(hdlc);
+            object = hdlc->object();
+            name = hdlcName;
+            writeButton = "pushButtonWrite";
+        } else if (editor == QLatin1String("localPort")) {
+            auto* port = new EditorLocalPortSetup(m().core(), localPortName);
+            page.reset(port);
+            object = port->object();
+            name = localPortName;
+        } else {
+            auto* gprs = new EditorGPRSModem(m().core(), gprsName);
+            page.reset(gprs);
+            object = gprs->object();
+            name = gprsName;
+            gets = 2;
+            readButton = "readButton";
+            writeButton = "writeButton";
+        }
+        QVERIFY(read(*page, object, name, gets, readButton));
+        for (quint8 attr = 2; attr <= 9; ++attr)
+            m().server().refuseRead(name, attr, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(read(*page, object, name, gets, readButton));
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+        for (const QString& field : fields)
+            QVERIFY2(showsNotRead(page->findChild<QWidget*>(field)), qPrintable(field));
+        if (writeButton) {
+            m().server().clearLog();
+            child<QPushButton>(*page, writeButton)->click();
+            QTest::qWait(100);
+            QCOMPARE(m().log(name), QStringList());
+        }
     }
 };
 

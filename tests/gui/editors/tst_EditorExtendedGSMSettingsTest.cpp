@@ -157,6 +157,30 @@ private slots:
         QCOMPARE(networkType(&editor)->currentIndex(), -1);
         QCOMPARE(write(editor, 0), QStringList());
     }
+
+    // A re-read the meter refuses leaves no field showing the value before,
+    // and Write sends none of them; a value entered again is sent.
+    void refusedReReadShowsNotRead()
+    {
+        const QList<QPair<quint8, const char*>> fields{
+            {2, "lineEditAPNLogin"},    {3, "lineEditAPNPassword"},  {4, "comboBoxPrefferedNetworkType"},
+            {5, "spinBoxPrefferedSIM"}, {6, "spinBoxSwitchTimeout"}, {7, "spinBoxCheckTimeout"},
+            {8, "spinBoxBreakTimeout"}};
+        QVERIFY(start());
+        EditorExtendedGSMSettings editor(m().core(), gsmName);
+        QVERIFY(read(editor));
+        for (const auto& row : fields)
+            server().refuseRead(gsmName, row.first, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(read(editor));
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+        for (const auto& row : fields)
+            QVERIFY2(showsNotRead(field<QWidget>(&editor, row.second)), row.second);
+        QCOMPARE(write(editor, 0), QStringList());
+
+        field<QSpinBox>(&editor, "spinBoxCheckTimeout")->setValue(90);
+        QCOMPARE(write(editor, 1), QStringList{setLine(7, DLMS::Variant(quint16(90)))});
+    }
 };
 
 KALVIO_TEST(EditorExtendedGSMSettingsTest)
