@@ -8,6 +8,7 @@
 #include "DlmsData.h"
 #include "DlmsQuarnIPv4Setup.h"
 #include "DlmsQuarnModemSetup.h"
+#include "EditedFields.h"
 #include "ui_WidgetConfigurationRF.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,23 @@ WidgetConfigurationRF::WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Ob
         // Disabled from a request until its answer.
         followReadiness(object);
     }
+    // A re-read without a value leaves its group showing none and unwritten.
+    onReadWithoutValue(settingRF, this, [this](ushort attr) {
+        if (attr == 2)
+            forgetGroup(Base);
+    });
+    onReadWithoutValue(settingRFNetwork, this, [this](ushort attr) {
+        if (attr == 2)
+            forgetGroup(Network);
+    });
+    onReadWithoutValue(modemSetup, this, [this](ushort attr) {
+        if (routeIsModemSetup && attr == 10)
+            forgetGroup(Route);
+    });
+    onReadWithoutValue(ipv4Setup, this, [this](ushort attr) {
+        if (!routeIsModemSetup && attr == 12)
+            forgetGroup(Route);
+    });
 
     setTabHidden(true);
     if (core && core->isReady())
@@ -241,9 +259,9 @@ void WidgetConfigurationRF::clearContent()
     for (int i = 0; i < rfChannelNames.size(); ++i)
         ui->comboBoxActiveChannel->addItem(rfChannelNames.at(i), i);
     ui->comboBoxActiveChannel->setCurrentIndex(-1);
-    ui->checkBoxRetranslation->setChecked(false);
+    showFlag(ui->checkBoxRetranslation, false);
     m_retranslationByte = 0;
-    ui->checkBoxRS_RF->setChecked(false);
+    showFlag(ui->checkBoxRS_RF, false);
     m_route = 0;
     m_filling = false;
     for (QPushButton* button : {ui->pushButtonWriteBaseSettings, ui->pushButtonWriteRetranslationSettings,
@@ -312,7 +330,7 @@ void WidgetConfigurationRF::onReadSettingRFNetwork()
     showBounded(ui->spinBoxretranslationDelay, DLMS::readU16(cursor, bytes));
     showBounded(ui->spinBoxRetranslationLevel, DLMS::readU8(cursor, bytes));
     m_retranslationByte = DLMS::readU8(cursor, bytes);
-    ui->checkBoxRetranslation->setChecked(m_retranslationByte != 0);
+    showFlag(ui->checkBoxRetranslation, m_retranslationByte != 0);
     m_filling = false;
     enableWrite(Network);
 }
@@ -320,7 +338,7 @@ void WidgetConfigurationRF::onReadSettingRFNetwork()
 void WidgetConfigurationRF::onReadRouteDirection()
 {
     m_route = routeIsModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
-    ui->checkBoxRS_RF->setChecked(m_route & rsRfBit);
+    showFlag(ui->checkBoxRS_RF, m_route & rsRfBit);
     enableWrite(Route);
 }
 
@@ -333,34 +351,45 @@ void WidgetConfigurationRF::enableWrite(Group group)
     ui->pushButtonWriteAll->setEnabled(writeAllShown);
 }
 
-void WidgetConfigurationRF::refuseRecord(Group group, const DLMS::Obis& name, const QString& reason)
+void WidgetConfigurationRF::forgetGroup(Group group)
 {
-    // What an earlier read showed is not this record's: nothing of it stays
-    // to be written over the record the page could not read.
+    // What an earlier read showed is not the meter's now: nothing of it
+    // stays to be written over what the page could not read.
     m_filling = true;
-    const QList<QSpinBox*> boxes =
-        group == Base ? QList<QSpinBox*>{ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1,
-                                         ui->spinBoxPower2}
-                      : QList<QSpinBox*>{ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel};
+    QList<QSpinBox*> boxes;
+    if (group == Base)
+        boxes = {ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1, ui->spinBoxPower2};
+    else if (group == Network)
+        boxes = {ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel};
     for (QSpinBox* box : boxes) {
         box->setValue(box->minimum());
         box->clear();
         box->setStyleSheet(QString());
         m_outOfRange.remove(box);
     }
-    if (group == Base)
+    if (group == Base) {
         ui->comboBoxActiveChannel->setCurrentIndex(-1);
-    else {
-        ui->checkBoxRetranslation->setChecked(false);
+    } else if (group == Network) {
+        showFlagNotRead(ui->checkBoxRetranslation);
         m_retranslationByte = 0;
+    } else {
+        showFlagNotRead(ui->checkBoxRS_RF);
+        m_route = 0;
     }
     m_filling = false;
-    QPushButton* write = group == Base ? ui->pushButtonWriteBaseSettings : ui->pushButtonWriteRetranslationSettings;
+    QPushButton* write = group == Base      ? ui->pushButtonWriteBaseSettings
+                         : group == Network ? ui->pushButtonWriteRetranslationSettings
+                                            : ui->pushButtonWriteRouteDirection;
     write->setEnabled(false);
     ui->pushButtonWriteAll->setEnabled(writeAllShown
                                        && (ui->pushButtonWriteBaseSettings->isEnabledTo(this)
                                            || ui->pushButtonWriteRetranslationSettings->isEnabledTo(this)
                                            || ui->pushButtonWriteRouteDirection->isEnabledTo(this)));
+}
+
+void WidgetConfigurationRF::refuseRecord(Group group, const DLMS::Obis& name, const QString& reason)
+{
+    forgetGroup(group);
     const QString object = core() && core()->dictionaryHelper() ? core()->dictionaryHelper()->objectName(name)
                                                                  : name.toString();
     QMessageBox::warning(this, title(),

@@ -57,6 +57,7 @@ private:
     void enableWrite(Group group);
     // A record the page cannot read: its fields empty, its Write held, and
     // the engineer told which record and why.
+    void forgetGroup(Group group);
     void refuseRecord(Group group, const DLMS::Obis& name, const QString& reason);
 
     Ui_WidgetConfigurationRF* ui;

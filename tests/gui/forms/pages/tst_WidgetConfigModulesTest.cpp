@@ -245,6 +245,58 @@ private slots:
         QCOMPARE(m_meter->server().value(rfSetting, 2), value);
     }
 
+    void refusedReReadShowsNotRead_data()
+    {
+        QTest::addColumn<Route>("route");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<int>("attr");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("base record") << Route::ModemSetup << rfSetting.toString() << 2 << "pushButtonReadBaseSettings"
+                                     << "pushButtonWriteBaseSettings"
+                                     << QStringList{"spinBoxFrequency1", "spinBoxFrequency2", "spinBoxPower1",
+                                                    "spinBoxPower2", "comboBoxActiveChannel"};
+        QTest::newRow("network record") << Route::ModemSetup << rfNetworkSetting.toString() << 2
+                                        << "pushButtonReadRetranslationSettings"
+                                        << "pushButtonWriteRetranslationSettings"
+                                        << QStringList{"spinBoxretranslationDelay", "spinBoxRetranslationLevel",
+                                                       "checkBoxRetranslation"};
+        QTest::newRow("route, modem setup") << Route::ModemSetup << moduleModemSetup.toString() << 10
+                                            << "pushButtonReadRouteDirection" << "pushButtonWriteRouteDirection"
+                                            << QStringList{"checkBoxRS_RF"};
+        QTest::newRow("route, IPv4 setup") << Route::IPv4Setup << moduleModemSetup.toString() << 12
+                                           << "pushButtonReadRouteDirection" << "pushButtonWriteRouteDirection"
+                                           << QStringList{"checkBoxRS_RF"};
+    }
+    // A re-read the meter refuses leaves its fields showing no value, and
+    // neither its own Write nor Write All sends what was shown before.
+    void refusedReReadShowsNotRead()
+    {
+        QFETCH(Route, route);
+        QFETCH(QString, object);
+        QFETCH(int, attr);
+        QFETCH(QString, read);
+        QFETCH(QString, write);
+        QFETCH(QStringList, fields);
+        const DLMS::Obis name(object);
+        QVERIFY(openRf(route));
+        QVERIFY(press("pushButtonReadAll"));
+        QVERIFY(button(write.toLatin1().constData())->isEnabled());
+        m_meter->server().refuseRead(name, quint8(attr), 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press(read.toLatin1().constData()));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        for (const QString& field : fields)
+            QVERIFY2(showsNotRead(m_page->findChild<QWidget*>(field)), qPrintable(field));
+        QVERIFY(!button(write.toLatin1().constData())->isEnabled());
+        m_meter->server().clearLog();
+        button(write.toLatin1().constData())->click();
+        QVERIFY(press("pushButtonWriteAll"));
+        QTest::qWait(200);
+        QCOMPARE(m_meter->log(name), QStringList());
+    }
+
     // A value read outside its field holds the Write until the engineer sets it.
     void outOfRangeValuesAreNotWrittenClamped_data()
     {
