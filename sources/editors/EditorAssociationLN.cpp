@@ -114,6 +114,7 @@ EditorAssociationLN::EditorAssociationLN(DlmsApp::Core* core, const DLMS::Obis& 
     connect(m_objectsModel, &QAbstractItemModel::modelReset, this,
             [this] { showObjectAccess(m_ui->treeView->currentIndex()); });
     connectObject(m_object);
+    onReadWithoutValue(m_object, this, [this](ushort attr) { forget(attr); });
 
     startLife();
 }
@@ -168,6 +169,53 @@ void EditorAssociationLN::clearContent()
     m_ui->groupBoxAMN->hide();
     m_ui->lineEditContextName->show();
     m_ui->lineEditMechanismName->show();
+}
+
+void EditorAssociationLN::forget(quint16 attr)
+{
+    // A re-read without a value shows none rather than the last one, and a
+    // secret not read is not there to be sent back.
+    QList<QLineEdit*> edits;
+    switch (attr) {
+    case 2:
+        m_objectsModel->clear();
+        showObjectAccess(QModelIndex());
+        return;
+    case 3:
+        edits = {m_ui->lineEditAPIClient, m_ui->lineEditAPIServer};
+        break;
+    case 4:
+        edits = {m_ui->lineEditContextName,   m_ui->lineEditACNJoin,  m_ui->lineEditACNCountry,
+                 m_ui->lineEditACNCountryName, m_ui->lineEditACNOrganization, m_ui->lineEditACNDlmsUa,
+                 m_ui->lineEditACNApplicationContext, m_ui->lineEditACNContextId};
+        m_ui->groupBoxACN->hide();
+        m_ui->lineEditContextName->show();
+        break;
+    case 5:
+        edits = {m_ui->lineEditXCIConformance, m_ui->lineEditXCIPduReceive, m_ui->lineEditXCIPduSend,
+                 m_ui->lineEditXCIVersion,     m_ui->lineEditXCIQuality,    m_ui->lineEditXCICypering};
+        break;
+    case 6:
+        edits = {m_ui->lineEditMechanismName, m_ui->lineEditAMNJoin, m_ui->lineEditAMNCountry,
+                 m_ui->lineEditAMNCountryName, m_ui->lineEditAMNOrganization, m_ui->lineEditAMNDlmsUa,
+                 m_ui->lineEditAMNMechanismName, m_ui->lineEditAMNMechanismId};
+        m_ui->groupBoxAMN->hide();
+        m_ui->lineEditMechanismName->show();
+        break;
+    case 7:
+        edits = {m_ui->lineEditSecrete};
+        break;
+    case 8:
+        edits = {m_ui->lineEditAssocciacionStatus};
+        break;
+    case 9:
+        edits = {m_ui->lineEditSetupReference};
+        break;
+    default:
+        return;
+    }
+    for (QLineEdit* edit : edits)
+        edit->clear();
 }
 
 void EditorAssociationLN::readAll()

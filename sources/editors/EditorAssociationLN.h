@@ -35,6 +35,7 @@ private:
     void readObjects();
     void writeSecret();
     void changeSecretCoding(const QString& coding);
+    void forget(quint16 attr);
     void showObjectAccess(const QModelIndex& current);
     void showAssociatedPartnersId();
     void showApplicationContextName();

@@ -245,14 +245,56 @@ private slots:
             QCOMPARE(text(editor, "lineEditAssocciacionStatus"), status.second);
         }
 
-        // A reply of the wrong type changes nothing; the refusal is reported once.
+        // A reply of the wrong type, like a refusal, leaves nothing of the
+        // value before; the refusal is reported once.
         m().server().setAttribute(associationName, 8, DLMS::Variant(QByteArray("x")));
         m().server().refuseRead(associationName, 3, 3);
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(readAll(editor, 6));
         QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
-        QCOMPARE(text(editor, "lineEditAssocciacionStatus"), QStringLiteral("Status 7"));
-        QCOMPARE(text(editor, "lineEditAPIClient"), QStringLiteral("-112"));
+        QCOMPARE(text(editor, "lineEditAssocciacionStatus"), QString());
+        QCOMPARE(text(editor, "lineEditAPIClient"), QString());
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // A re-read the meter refuses leaves no field showing the value before,
+    // and a secret no longer read is not there to be sent back.
+    void refusedReReadShowsNotRead()
+    {
+        const QList<QPair<quint8, QStringList>> fields{
+            {3, {"lineEditAPIClient", "lineEditAPIServer"}},
+            {4, {"lineEditContextName"}},
+            {5, {"lineEditXCIConformance", "lineEditXCIPduReceive", "lineEditXCIPduSend", "lineEditXCIVersion"}},
+            {6, {"lineEditAMNCountryName", "lineEditAMNMechanismId"}},
+            {7, {"lineEditSecrete"}},
+            {8, {"lineEditAssocciacionStatus"}},
+            {9, {"lineEditSetupReference"}}};
+        SimObjects::addAssociationSecret(m().server(), QByteArray("Ab3"));
+        m().server().setAttribute(associationName, 6, nameStruct(756, 1));
+        m().server().setAttribute(associationName, 9, DLMS::Variant(QByteArray::fromHex("00002B0000FF")));
+        QVERIFY(m().connect());
+        EditorAssociationLN editor(m().core(), associationName);
+        QVERIFY(readAll(editor, 7));
+        for (const auto& row : fields) {
+            for (const QString& field : row.second)
+                QVERIFY2(!text(editor, field.toLatin1().constData()).isEmpty(), qPrintable(field));
+            m().server().refuseRead(associationName, row.first, 3);
+        }
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll(editor, 7));
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+        for (const auto& row : fields) {
+            for (const QString& field : row.second)
+                QVERIFY2(text(editor, field.toLatin1().constData()).isEmpty(), qPrintable(field));
+        }
+        QVERIFY(!part<QGroupBox>(editor, "groupBoxAMN")->isVisibleTo(&editor));
+
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        part<QPushButton>(editor, "pushButtonChangeSecrete")->click();
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+        QVERIFY(m().boxes.seen().last().text.startsWith(QStringLiteral("Secret:")));
+        QCOMPARE(m().log(associationName), QStringList());
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
