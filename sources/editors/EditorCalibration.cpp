@@ -7,11 +7,13 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
+#include "EditedFields.h"
 #include "QuestionBox.h"
 #include "ValueForm.h"
 #include "ui_EditorCalibration.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -62,6 +64,7 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
         if (method == 1 && std::exchange(m_vppRunning, false))
             emit statusMessage(tr("%0: VPP calibration failed: no answer from the meter.").arg(title()));
     });
+    onReadWithoutValue(m_object, this, [this](ushort attr) { forget(attr); });
     connect(m_ui->spinBoxClockAccurancyFactor, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
         if (!m_filling)
             m_clockKnown = true;
@@ -152,9 +155,10 @@ void EditorCalibration::clearContent()
     m_filling = true;
     m_ui->spinBoxStartCurrentA->setUnsignedValue(0);
     m_ui->spinBoxStartCurrentB->setUnsignedValue(0);
-    m_ui->spinBoxClockAccurancyFactor->setValue(0);
+    showNumber(m_ui->spinBoxClockAccurancyFactor, 0, 0);
     m_filling = false;
     m_clockKnown = false;
+    m_currentKnown = false;
     m_raw.clear();
 }
 
@@ -185,6 +189,40 @@ void EditorCalibration::onUpdateStartCurrent()
         m_ui->spinBoxStartCurrentB->setEnabled(writable);
     }
     m_ui->pushButtonSaveStartCurrent->setEnabled(writable);
+    m_currentKnown = true;
+}
+
+void EditorCalibration::forget(ushort attr)
+{
+    // What the meter would not send again is no longer its value: shown
+    // blank, and nothing of it is written until it is read or entered.
+    switch (attr) {
+    case 2:
+        calibrationFactorsModel->clear();
+        m_ui->pushButtonSaveCalibrationFactors->setEnabled(false);
+        break;
+    case 3:
+        m_currentKnown = false;
+        m_raw.remove(3);
+        for (WideSpinBox* box : {m_ui->spinBoxStartCurrentA, m_ui->spinBoxStartCurrentB}) {
+            box->editor()->clear();
+            box->setEnabled(false);
+        }
+        m_ui->pushButtonSaveStartCurrent->setEnabled(false);
+        break;
+    case 4:
+        m_filling = true;
+        showNumberNotRead(m_ui->spinBoxClockAccurancyFactor, 0);
+        m_filling = false;
+        m_clockKnown = false;
+        m_raw.remove(4);
+        break;
+    case 5:
+        m_vppModel->clear();
+        break;
+    default:
+        break;
+    }
 }
 
 void EditorCalibration::onUpdateClockAccuracyFactor()
@@ -193,13 +231,15 @@ void EditorCalibration::onUpdateClockAccuracyFactor()
     m_ui->pushButtonSaveClockAccurancyFactor->setEnabled(writable);
     m_ui->spinBoxClockAccurancyFactor->setEnabled(writable);
     m_filling = true;
-    m_ui->spinBoxClockAccurancyFactor->setValue(m_object->clockAccuracyFactor());
+    showNumber(m_ui->spinBoxClockAccurancyFactor, 0, m_object->clockAccuracyFactor());
     m_filling = false;
     m_clockKnown = true;
 }
 
 void EditorCalibration::writeStartCurrent()
 {
+    if (!m_currentKnown)
+        return;
     QVector<quint32> values = m_object->startCurrent();
     if (values.size() != 1 && values.size() != 2) {
         m_ui->pushButtonSaveStartCurrent->setEnabled(false);
@@ -239,7 +279,7 @@ void EditorCalibration::calibrateVPP()
 
 void EditorCalibration::writeClockAccuracyFactor()
 {
-    if (!m_clockKnown)
+    if (!m_clockKnown || isNumberNotRead(m_ui->spinBoxClockAccurancyFactor))
         return;
     const quint8 factor = quint8(m_ui->spinBoxClockAccurancyFactor->value());
     const DLMS::Variant raw = m_raw.value(4);

@@ -41,6 +41,7 @@ private:
     void onUpdateCalibrationFactors();
     void onUpdateStartCurrent();
     void onUpdateClockAccuracyFactor();
+    void forget(ushort attr);
     void applyAttributeAccess(QGroupBox* group, quint16 attribute, QPushButton* writeButton);
 
     Ui_EditorCalibration* m_ui;
@@ -50,6 +51,8 @@ private:
     // The clock accuracy came from the meter or was edited since the last
     // activation: before that there is nothing to send.
     bool m_clockKnown = false;
+    // The start currents shown came from the meter's last answer.
+    bool m_currentKnown = false;
     bool m_filling = false;
     // A VPP calibration this editor sent and whose end it has to tell.
     bool m_vppRunning = false;

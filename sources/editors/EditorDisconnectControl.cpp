@@ -184,11 +184,16 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
         if (attr == 2) {
             showFlagNotRead(m_ui->checkBox);
         } else if (attr == 3) {
+            m_stateRead = false;
             m_ui->lineEditControlState->clear();
         } else if (attr == 4) {
+            // As before any read: no command is offered for a mode not known.
             m_modeKnown = false;
+            m_modeRead = false;
             m_ui->comboBoxControlMode->setCurrentIndex(-1);
             updateWriteEnabled();
+            m_ui->pushButtonDisconnect->setEnabled(false);
+            m_ui->pushButtonReconnect->setEnabled(false);
         }
     });
     connect(m_ui->comboBoxControlMode, QOverload<int>::of(&QComboBox::currentIndexChanged), m_modeModel,
@@ -258,6 +263,8 @@ void EditorDisconnectControl::clearContent()
 {
     m_ui->tableViewDisconnectControl->hide();
     m_modeKnown = false;
+    m_modeRead = false;
+    m_stateRead = false;
     m_ui->comboBoxControlMode->clear();
     showFlag(m_ui->checkBox, false);
     m_ui->lineEditControlState->clear();
@@ -304,7 +311,9 @@ void EditorDisconnectControl::disconnect()
 
 void EditorDisconnectControl::reconnect()
 {
-    if (m_object->controlState() == 2 && disconnectConfirmedModes.contains(m_object->controlMode())) {
+    // Only a state and mode the meter just reported can rule the command out.
+    if (m_stateRead && m_modeRead && m_object->controlState() == 2
+        && disconnectConfirmedModes.contains(m_object->controlMode())) {
         QStringList modes;
         for (int i = 0; i < m_ui->comboBoxControlMode->count(); ++i) {
             const int mode = quint8(m_ui->comboBoxControlMode->itemData(i, Qt::UserRole).toInt());
@@ -333,6 +342,7 @@ void EditorDisconnectControl::onReadOutputState()
 void EditorDisconnectControl::onReadControlState()
 {
     const quint8 state = m_object->controlState();
+    m_stateRead = true;
     m_ui->lineEditControlState->setText(state < 3 ? tr(disconnectStates[state]) : tr("State %0").arg(state));
 }
 
@@ -346,6 +356,7 @@ void EditorDisconnectControl::onReadControlMode()
     }
     m_ui->comboBoxControlMode->setCurrentIndex(index);
     m_modeKnown = true;
+    m_modeRead = true;
     updateWriteEnabled();
     m_ui->pushButtonDisconnect->setEnabled(mode != 0 && m_disconnectExecutable);
     m_ui->pushButtonReconnect->setEnabled(mode != 0 && m_reconnectExecutable);

@@ -18,6 +18,8 @@ public:
 
     void setButtonsVisible(bool visible);
     DlmsDisconnectControl* object() const { return m_object; }
+    // The control mode came from the meter's last answer.
+    bool modeRead() const { return m_modeRead; }
 
 public slots:
     void readDisconnectControl();
@@ -49,4 +51,8 @@ private:
     // A mode the meter reported, or one the engineer chose, since the last
     // activation: only then has Write something to send.
     bool m_modeKnown = false;
+    // The mode and the control state the object holds are the meter's last
+    // answers, not ones a later read failed to renew.
+    bool m_modeRead = false;
+    bool m_stateRead = false;
 };

@@ -68,6 +68,15 @@ EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logi
     });
     // Entries the meter sent: the table is then the meter's to write back.
     connect(m_table, &DlmsSpecialDaysTable::updateEntries, this, [this] { m_tableKnown = true; });
+    // A table whose re-read brought none is no longer the meter's: its rows
+    // go, and a Write waits for a read or a file.
+    onReadWithoutValue(m_table, this, [this](ushort attr) {
+        if (attr != 2)
+            return;
+        m_tableKnown = false;
+        if (m_model->rowCount() > 0)
+            m_model->removeRows(0, m_model->rowCount());
+    });
     followReadiness(m_table);
     keepUsableWhileInactive(ui->pushButtonExport);
 

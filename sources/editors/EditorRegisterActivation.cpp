@@ -60,6 +60,9 @@ EditorRegisterActivation::EditorRegisterActivation(DlmsApp::Core* core, const DL
     connect(ui->pushButtonAddRegister, &QPushButton::clicked, this, &EditorRegisterActivation::addRegister);
     connect(m_object, &DlmsRegisterActivation::updateActiveMask, this, &EditorRegisterActivation::showActiveMask);
     followReadiness(m_object);
+    // Registers, masks or a mask the meter would not send again are no
+    // longer shown, nor offered to the add and delete commands.
+    onReadWithoutValue(m_object, this, [this](ushort attr) { m_object->forget(attr); });
 
     connectObject(m_object);
 

@@ -3,6 +3,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsScriptTable.h"
+#include "EditedFields.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -167,7 +168,7 @@ void EditorScriptTable::clearContent()
     ui->treeWidget->clear();
     for (QLineEdit* edit : {ui->lineEditServiceId, ui->lineEditClassId, ui->lineEditLogicalName, ui->lineEditParameter})
         edit->clear();
-    ui->spinBox->setValue(0);
+    showNumberNotRead(ui->spinBox, 0);
 }
 
 void EditorScriptTable::read()
@@ -220,8 +221,15 @@ void EditorScriptTable::followExecutable()
 void EditorScriptTable::showAction(QTreeWidgetItem* current, QTreeWidgetItem*)
 {
     followExecutable();
-    if (!current)
+    // With the list emptied for a read the fields show no action, not the
+    // last one shown: its read may bring none.
+    if (!current) {
+        for (QLineEdit* edit : {ui->lineEditServiceId, ui->lineEditClassId, ui->lineEditLogicalName,
+                                ui->lineEditParameter})
+            edit->clear();
+        showNumberNotRead(ui->spinBox, 0);
         return;
+    }
     ui->groupBox->setEnabled(current->parent() && core()->isReady());
     if (!current->parent())
         return;
@@ -232,6 +240,6 @@ void EditorScriptTable::showAction(QTreeWidgetItem* current, QTreeWidgetItem*)
     const QString className = core()->dictionaryHelper()->className(quint16(classId));
     ui->lineEditClassId->setText(className.isEmpty() ? QString::number(classId) : className);
     ui->lineEditLogicalName->setText(current->data(0, LogicalNameRole).toString());
-    ui->spinBox->setValue(current->data(0, IndexRole).toInt());
+    showNumber(ui->spinBox, 0, current->data(0, IndexRole).toInt());
     ui->lineEditParameter->setText(current->data(0, ParameterRole).toString());
 }

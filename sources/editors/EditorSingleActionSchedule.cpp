@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsSingleActionSchedule.h"
+#include "EditedFields.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -198,6 +199,7 @@ EditorSingleActionSchedule::EditorSingleActionSchedule(DlmsApp::Core* core, cons
     ui->tableViewExecutionTime->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui->tableViewExecutionTime->setModel(m_model);
     connectObject(m_schedule);
+    onReadWithoutValue(m_schedule, this, [this](ushort attr) { forget(attr); });
 
     startLife();
 }
@@ -244,8 +246,29 @@ void EditorSingleActionSchedule::clearContent()
     // Nothing of this meter may stay to be written to the next one.
     m_scriptRead = m_typeRead = m_timesRead = false;
     ui->lineEditLogicalName->clear();
-    ui->spinBoxSelector->setValue(0);
+    showNumberNotRead(ui->spinBoxSelector, 0);
     m_model->setDateTimes(QList<DLMS::DateTime>());
+}
+
+void EditorSingleActionSchedule::forget(ushort attr)
+{
+    switch (attr) {
+    case 2:
+        m_scriptRead = false;
+        ui->lineEditLogicalName->clear();
+        showNumberNotRead(ui->spinBoxSelector, 0);
+        break;
+    case 3:
+        m_typeRead = false;
+        ui->comboBoxType->setCurrentIndex(-1);
+        break;
+    case 4:
+        m_timesRead = false;
+        m_model->setDateTimes(QList<DLMS::DateTime>());
+        break;
+    default:
+        break;
+    }
 }
 
 void EditorSingleActionSchedule::read()
@@ -265,7 +288,7 @@ void EditorSingleActionSchedule::showScript()
 {
     m_scriptRead = true;
     ui->lineEditLogicalName->setText(m_schedule->script().scriptLogicalName);
-    ui->spinBoxSelector->setValue(m_schedule->script().scriptSelector);
+    showNumber(ui->spinBoxSelector, 0, m_schedule->script().scriptSelector);
 }
 
 void EditorSingleActionSchedule::showType()

@@ -30,6 +30,9 @@ private:
     void showScript();
     void showType();
     void showExecutionTime();
+    // An attribute whose re-read brought no value: shown as not read and
+    // not written until read again.
+    void forget(ushort attr);
     void showTypeDescription(int index);
     void addExecutionTime();
     void removeExecutionTimes();

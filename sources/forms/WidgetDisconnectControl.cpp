@@ -74,12 +74,21 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
         relayLockShown = false;
         showFlagNotRead(ui->checkBoxRelayLock);
         ui->checkBoxRelayLock->setEnabled(false);
+        // A lock not known greys out nothing, as before any read.
+        ui->editorFrameDisconnectControl->setEnabled(true);
     });
     onReadWithoutValue(hardRelayLock, this, [this](ushort attr) {
         if (attr != 2)
             return;
         ui->lineEditHardRelayLock->clear();
         ui->lineEditHardRelayLock->setStyleSheet(QString());
+        hardLockBlocking = false;
+        updateRelayButtons();
+    });
+    // The commands follow only a mode just read.
+    onReadWithoutValue(relay, this, [this](ushort attr) {
+        if (attr == 4)
+            updateRelayButtons();
     });
 
     startLife();
@@ -101,6 +110,7 @@ void WidgetDisconnectControl::clearContent()
     relayLockKnown = false;
     relayLockRead = DLMS::Variant();
     relayLockShown = false;
+    hardLockBlocking = false;
 }
 
 void WidgetDisconnectControl::activate()
@@ -147,13 +157,14 @@ void WidgetDisconnectControl::diactivate()
     *hardRelayLock = DlmsData(DlmsObject());
     canDisconnect = false;
     canReconnect = false;
+    hardLockBlocking = false;
 }
 
 bool WidgetDisconnectControl::relayLocked() const
 {
-    // A boolean, or a number that is not 0: some firmware holds the lock as
-    // unsigned or enum.
-    const DLMS::Variant value = relayLock->value();
+    // As last read: a boolean, or a number that is not 0 (some firmware
+    // holds the lock as unsigned or enum).
+    const DLMS::Variant& value = relayLockRead;
     if (value.type() == DLMS::Boolean)
         return value.toBool();
     return ValueForm::isInteger(value.type()) && value.toUInt64() != 0;
@@ -162,6 +173,7 @@ bool WidgetDisconnectControl::relayLocked() const
 void WidgetDisconnectControl::onReadHardRelayLock()
 {
     const bool blocked = hardRelayLock->value().toInt() != 0;
+    hardLockBlocking = blocked;
     ui->lineEditHardRelayLock->setText(tr(blockingStateNames.value(blocked)));
     ui->lineEditHardRelayLock->setStyleSheet(blocked ? blockingStyleSheet : QString());
     updateRelayButtons();
@@ -171,10 +183,10 @@ void WidgetDisconnectControl::onReadRelayLock()
 {
     const DLMS::Variant value = relayLock->value();
     const bool known = value.type() == DLMS::Boolean || ValueForm::isInteger(value.type());
-    const bool on = relayLocked();
     // A lock of another type is no state the page can show or write.
     relayLockKnown = known;
     relayLockRead = known ? value : DLMS::Variant();
+    const bool on = relayLocked();
     relayLockShown = on;
     showFlag(ui->checkBoxRelayLock, on);
     ui->checkBoxRelayLock->setEnabled(known && relayLock->isWritable(2));
@@ -204,8 +216,7 @@ bool WidgetDisconnectControl::writeRelayLock()
 
 void WidgetDisconnectControl::updateRelayButtons()
 {
-    const bool blocked = hardRelayLock->value().toInt() != 0;
-    const bool offered = !blocked && editor->object()->controlMode() != 0;
+    const bool offered = !hardLockBlocking && editor->modeRead() && editor->object()->controlMode() != 0;
     ui->pushButtonDisconnect->setEnabled(offered && canDisconnect);
     ui->pushButtonReconnect->setEnabled(offered && canReconnect);
 }

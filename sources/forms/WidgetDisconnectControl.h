@@ -44,4 +44,7 @@ private:
     // The lock as read and as it was shown: unedited it goes back as read.
     DLMS::Variant relayLockRead;
     bool relayLockShown = false;
+    // The hardware lock's last answer said blocking: one not read blocks
+    // nothing, as before any read.
+    bool hardLockBlocking = false;
 };

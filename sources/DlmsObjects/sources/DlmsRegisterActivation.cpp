@@ -33,6 +33,26 @@ bool DlmsRegisterActivation::readRegisterAssignment() { return read(2); }
 bool DlmsRegisterActivation::readMaskList() { return read(3); }
 bool DlmsRegisterActivation::readActiveMask() { return read(4); }
 
+void DlmsRegisterActivation::forget(quint16 attr)
+{
+    switch (attr) {
+    case 2:
+        m_registerAssignment.clear();
+        emit updateRegisterAssignment();
+        break;
+    case 3:
+        m_maskList.clear();
+        emit updateMaskList();
+        break;
+    case 4:
+        m_activeMask.clear();
+        emit updateActiveMask();
+        break;
+    default:
+        break;
+    }
+}
+
 bool DlmsRegisterActivation::addRegister(const ObjectDefinition& definition)
 {
     return execute(1, DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(definition.classId),

@@ -34,6 +34,9 @@ public:
     bool readRegisterAssignment();
     bool readMaskList();
     bool readActiveMask();
+    // Drops what is held of an attribute whose read brought no value, and
+    // tells so through its update signal.
+    void forget(quint16 attr);
 
     bool addRegister(const ObjectDefinition& definition);
     // False, nothing sent, for a position outside 1-255: the method carries

@@ -15,6 +15,7 @@
 #include "ui_WidgetCalibration.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <limits>
@@ -60,6 +61,12 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetCalibration::writeAll);
     connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, m_editor, &EditorCalibration::calibrateVPP);
     connect(m_parameters, &DlmsData::updateValue, this, &WidgetCalibration::onParametersValue);
+    // A table the meter would not send again is no longer its own: nothing
+    // of it stays on screen or goes back.
+    onReadWithoutValue(m_parameters, this, [this](ushort attr) {
+        if (attr == 2)
+            forgetParameters();
+    });
     m_ui->tableViewCalibrationFactors->setModel(m_model);
     m_ui->tableViewCalibrationFactors->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_ui->tableViewCalibrationFactors->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -132,6 +139,15 @@ void WidgetCalibration::clearContent()
     m_ui->spinBoxStartupPower->setSignedValue(0);
     m_factorRead = DLMS::Variant();
     setTabHidden(true);
+}
+
+void WidgetCalibration::forgetParameters()
+{
+    m_model->clear();
+    m_tableRead = false;
+    m_factorRead = DLMS::Variant();
+    m_factorShown.clear();
+    m_ui->spinBoxStartupPower->editor()->clear();
 }
 
 void WidgetCalibration::readAll()

@@ -34,6 +34,7 @@ protected:
 
 private:
     DLMS::Variant startFactorToWrite() const;
+    void forgetParameters();
 
     Ui_WidgetCalibration* m_ui;
     DlmsData* m_parameters;

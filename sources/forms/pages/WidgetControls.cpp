@@ -4,6 +4,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsData.h"
+#include "EditedFields.h"
 #include "ValueForm.h"
 #include "ui_WidgetControls.h"
 
@@ -28,6 +29,19 @@ WidgetControls::WidgetControls(DlmsApp::Core* core, QWidget* parent)
     followReadiness(m_data);
     connect(m_data, &DlmsData::updateValue, this, &WidgetControls::showMask);
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &WidgetControls::writeMask);
+    // A mask the meter would not send again is no longer its own: none of
+    // its bits stays on screen or goes back.
+    onReadWithoutValue(m_data, this, [this](ushort attr) {
+        if (attr != 2)
+            return;
+        m_bits.clear();
+        m_read = DLMS::Variant();
+        for (QCheckBox* box : qAsConst(m_boxes)) {
+            showFlagNotRead(box);
+            setWidgetReadOnly(box, true);
+        }
+        m_ui->pushButtonWrite->setEnabled(false);
+    });
     connectObject(m_data);
     m_boxes = {m_ui->checkBoxInput1,  m_ui->checkBoxInput2,  m_ui->checkBoxInput3,  m_ui->checkBoxInput4,
                m_ui->checkBoxInput5,  m_ui->checkBoxInput6,  m_ui->checkBoxInput7,  m_ui->checkBoxInput8,
@@ -85,7 +99,7 @@ void WidgetControls::diactivate()
 void WidgetControls::clearContent()
 {
     for (QCheckBox* box : qAsConst(m_boxes))
-        box->setChecked(false);
+        showFlag(box, false);
     m_bits.clear();
     m_read = DLMS::Variant();
     m_ui->pushButtonWrite->setEnabled(false);
@@ -101,7 +115,7 @@ void WidgetControls::showMask()
     m_read = m_data->value();
     for (int bit = 0; bit < m_boxes.size(); ++bit) {
         QCheckBox* box = m_boxes.at(bit);
-        box->setChecked(ValueForm::numberBit(bits, bit));
+        showFlag(box, ValueForm::numberBit(bits, bit));
         // A bit the value does not have cannot be set.
         setWidgetReadOnly(box, !m_writable || bit >= bits.size());
     }

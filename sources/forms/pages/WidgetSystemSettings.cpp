@@ -6,6 +6,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsCore.h"
+#include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "FitLayouts.h"
 #include "HdlcCore.h"
@@ -189,6 +190,18 @@ WidgetSystemSettings::WidgetSystemSettings(DlmsApp::Core* core, QWidget* parent)
     }
     connectObject(m_billingSchedule.data());
     connectObject(m_accountingFlags.data());
+    onReadWithoutValue(&m_firmwareSwitch, this, [this](ushort attr) {
+        if (attr == 2)
+            forgetFirmwareState();
+    });
+    onReadWithoutValue(m_billingSchedule.data(), this, [this](ushort attr) {
+        if (attr == 4)
+            forgetBillingPeriod();
+    });
+    onReadWithoutValue(m_accountingFlags.data(), this, [this](ushort attr) {
+        if (attr == 2)
+            forgetFlags();
+    });
 
     startLife();
 }
@@ -315,6 +328,7 @@ void WidgetSystemSettings::resetControls()
              m_ui->pushButtonEnergyReset, m_ui->pushButtonEventCountersReset, m_ui->groupBox})
         widget->hide();
     m_ui->lineEdit->clear();
+    m_firmwareRead = false;
 }
 
 void WidgetSystemSettings::bindCommandObject(const DLMS::Obis& logicalName, DlmsData* object, QWidget* button)
@@ -384,11 +398,20 @@ void WidgetSystemSettings::showFirmwareState()
 {
     m_ui->lineEdit->setText(isBooleanTrue(m_firmwareSwitch.value()) ? factoryFirmware : quarnFirmware);
     m_ui->pushButtonSwitchFirmware->setEnabled(!m_commandRunning && m_firmwareSwitch.isWritable(2));
+    m_firmwareRead = true;
+}
+
+void WidgetSystemSettings::forgetFirmwareState()
+{
+    // The switch toggles the state shown: with none, there is nothing to toggle.
+    m_firmwareRead = false;
+    m_ui->lineEdit->clear();
+    m_ui->pushButtonSwitchFirmware->setEnabled(false);
 }
 
 void WidgetSystemSettings::switchFirmware()
 {
-    if (m_commandRunning)
+    if (m_commandRunning || !m_firmwareRead)
         return;
     if (submit(&m_firmwareSwitch, switched(m_firmwareSwitch.value()), false))
         m_firmwareSwitch.readValue();
@@ -533,7 +556,7 @@ void WidgetSystemSettings::clearValueRow(ValueRow& row)
         else if (auto* time = qobject_cast<QTimeEdit*>(editor))
             time->setTime(QTime(0, 0));
         else if (auto* check = qobject_cast<QCheckBox*>(editor))
-            check->setChecked(false);
+            showFlag(check, false);
     }
 }
 
@@ -597,9 +620,23 @@ void WidgetSystemSettings::showBillingPeriod()
     }
     day->setCurrentIndex(day->findData(dayOfMonth));
     const QTime shown(first.time.hour, first.time.minute);
+    time->setSpecialValueText(QString());
     time->setTime(shown.isValid() ? shown : QTime(0, 0));
     time->setProperty("shown", time->time());
     updateBillingWrite();
+}
+
+void WidgetSystemSettings::forgetBillingPeriod()
+{
+    auto* day = static_cast<QComboBox*>(m_billingRow.editors.at(0));
+    auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
+    // No day chosen: nothing to write until the next read.
+    day->setCurrentIndex(-1);
+    time->setSpecialValueText(QStringLiteral(" "));
+    time->setTime(time->minimumTime());
+    for (QWidget* widget : {static_cast<QWidget*>(m_billingRow.writeButton), static_cast<QWidget*>(day),
+                            static_cast<QWidget*>(time)})
+        widget->setEnabled(false);
 }
 
 void WidgetSystemSettings::writeBillingPeriod()
@@ -696,7 +733,18 @@ void WidgetSystemSettings::showTransformationRatios()
     m_ratiosRow.writeButton->setEnabled(valid && m_ratiosRow.writable);
     m_ratiosRow.editors.at(0)->setEnabled(valid && m_ratiosRow.writable);
     if (valid)
-        static_cast<QCheckBox*>(m_ratiosRow.editors.at(0))->setChecked(flagBit(0));
+        showFlag(static_cast<QCheckBox*>(m_ratiosRow.editors.at(0)), flagBit(0));
+}
+
+void WidgetSystemSettings::forgetFlags()
+{
+    m_flags.reset();
+    showFlagNotRead(static_cast<QCheckBox*>(m_ratiosRow.editors.at(0)));
+    static_cast<QComboBox*>(m_directionsRow.editors.at(0))->setCurrentIndex(-1);
+    for (ValueRow* row : {&m_ratiosRow, &m_directionsRow}) {
+        row->writeButton->setEnabled(false);
+        row->editors.at(0)->setEnabled(false);
+    }
 }
 
 void WidgetSystemSettings::showDirections()

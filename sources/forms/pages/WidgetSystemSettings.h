@@ -71,6 +71,11 @@ public:
     QWidget* createTransformationRatiosRow();
     QWidget* createDirectionsRow();
     void showBillingPeriod();
+    // A value whose re-read brought none is shown as not read and written
+    // from nothing shown before.
+    void forgetFirmwareState();
+    void forgetBillingPeriod();
+    void forgetFlags();
     void writeBillingPeriod();
 
     // The sections by translated title, for the tests.
@@ -123,4 +128,6 @@ private:
     // another one does nothing more.
     quint64 m_generation = 0;
     bool m_commandRunning = false;
+    // The firmware state shown is the meter's last answer.
+    bool m_firmwareRead = false;
 };

@@ -97,6 +97,12 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
     // write of the schedule is shown naming its attribute.
     connectObject(&m_calendar);
     connectObject(&m_model.calendar());
+    // Rows of a day table whose re-read brought nothing are no longer the
+    // meter's: they go, so that a Write cannot send them back as read.
+    onReadWithoutValue(&m_model.calendar(), this, [this](ushort attr) {
+        if (attr == (isActiveChosen() ? 5 : 9))
+            m_model.removeRows(0, m_model.rowCount());
+    });
     followReadiness(&m_calendar);
     followReadiness(&m_model.calendar());
     // A lost link keeps the rows, and their file, for the engineer.

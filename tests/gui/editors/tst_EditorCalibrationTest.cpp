@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QtTest>
 
 using namespace ValueEditorTest;
@@ -116,6 +117,50 @@ private slots:
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set) == QList<int>{3}; }));
         QVERIFY(idle(editor));
         QCOMPARE(f().server().value(calibrationTestName, 3), calibrationTestCurrents({4000000000u, 9}));
+    }
+
+    // A re-read the meter refuses leaves nothing of the value before on
+    // screen, and a Write sends none of it.
+    void refusedReReadShowsNotRead_data()
+    {
+        QTest::addColumn<int>("attr");
+        QTest::newRow("calibration factors") << 2;
+        QTest::newRow("start currents") << 3;
+        QTest::newRow("clock accuracy factor") << 4;
+        QTest::newRow("VPP factors") << 5;
+    }
+    void refusedReReadShowsNotRead()
+    {
+        QFETCH(int, attr);
+        f().server().setValue(calibrationTestName, 3, calibrationTestCurrents({10, 20}));
+        QVERIFY(f().connect({calibration()}));
+        EditorCalibration editor(f().core(), calibrationTestName);
+        editor.readAll();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 4; }));
+        QVERIFY(idle(editor));
+        f().server().refuseRead(calibrationTestName, quint8(attr), 3);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        f().clearLog();
+        editor.readAll();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 4; }));
+        QVERIFY(idle(editor));
+        QTest::qWait(50);
+        auto* clock = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"));
+        auto* vpp = editor.findChild<QTableView*>(QStringLiteral("tableView"))->model();
+        QCOMPARE(editor.calibrationFactorsModel->columnCount() == 1, attr == 2);
+        QCOMPARE(current(editor, "spinBoxStartCurrentA")->text().isEmpty(), attr == 3);
+        QCOMPARE(current(editor, "spinBoxStartCurrentB")->text().isEmpty(), attr == 3);
+        QCOMPARE(clock->text().trimmed().isEmpty(), attr == 4);
+        QCOMPARE(vpp->columnCount() == 1, attr == 5);
+
+        f().clearLog();
+        editor.calibrationFactorsModel->write();
+        editor.writeStartCurrent();
+        editor.writeClockAccuracyFactor();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).size() == (attr == 5 ? 3 : 2); }));
+        QVERIFY(idle(editor));
+        QVERIFY(!served(SimDlmsServer::Service::Set).contains(attr));
     }
 
     // Nothing read, nothing written: no empty factors, no clock accuracy 0.

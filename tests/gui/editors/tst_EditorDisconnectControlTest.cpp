@@ -228,6 +228,9 @@ private slots:
         QCOMPARE(modes(editor)->currentIndex(), -1);
         QCOMPARE(modes(editor)->count(), 7);
         QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
+        // No command is offered for a mode not known.
+        QVERIFY(!button(editor, "pushButtonDisconnect")->isEnabled());
+        QVERIFY(!button(editor, "pushButtonReconnect")->isEnabled());
         // The output state is not known: neither on nor off.
         QCOMPARE(output->checkState(), Qt::PartiallyChecked);
         QCOMPARE(output->toolTip(), QStringLiteral("Not read"));

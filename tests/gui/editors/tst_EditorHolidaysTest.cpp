@@ -182,6 +182,27 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
+    // A table whose re-read the meter refuses leaves none of the rows read
+    // before, and a Write sends nothing until the next read or file.
+    void refusedReReadShowsNotRead()
+    {
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
+        QVERIFY(readTable());
+        m().server().refuseRead(daysLn(), 2, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonReadData")->click();
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0 && !m_editor->isBusy() && m_editor->isEnabled(); }));
+        QCOMPARE(view()->model()->rowCount(), 0);
+
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWriteData")->click();
+        QCOMPARE(m().boxes.seen().last().text,
+                 QStringLiteral("Read the table from the meter or import a file before writing."));
+        QTest::qWait(100);
+        QCOMPARE(m().log(daysLn()), QStringList());
+    }
+
     // A file with a date that cannot be, or more entries than the table
     // holds, is refused whole with the reason; the table stays as it was.
     void importRefusesImpossibleFiles_data()

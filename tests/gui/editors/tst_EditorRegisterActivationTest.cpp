@@ -106,6 +106,37 @@ private slots:
         QCOMPARE(m.boxes.unexpected(), 0);
     }
 
+    // A re-read the meter refuses leaves none of the registers, masks or
+    // active mask read before.
+    void refusedReReadShowsNotRead_data()
+    {
+        QTest::addColumn<int>("attr");
+        QTest::newRow("register assignment") << 2;
+        QTest::newRow("mask list") << 3;
+        QTest::newRow("active mask") << 4;
+    }
+    void refusedReReadShowsNotRead()
+    {
+        QFETCH(int, attr);
+        EditorMeter m;
+        SimDefaultMeter::addObjects(m.server());
+        m.server().setValue(activationLn(), 4, DLMS::Variant(QByteArray("T2")));
+        QVERIFY(m.connect());
+        EditorRegisterActivation editor(m.core(), activationLn());
+        QVERIFY(clickAndWait(editor, m, "pushButtonRead", 3));
+        auto* registers = editor.findChild<QTableView*>("tableViewRegister")->model();
+        auto* masks = editor.findChild<QTableView*>("tableViewMasks")->model();
+        auto* active = editor.findChild<QLineEdit*>("activeMask");
+        QTRY_COMPARE(masks->rowCount(), 3);
+        m.server().refuseRead(activationLn(), quint8(attr), 3);
+        m.boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(clickAndWait(editor, m, "pushButtonRead", 3));
+        QVERIFY(editorWait([&] { return m.boxes.pending() == 0; }));
+        QCOMPARE(registers->rowCount() == 0, attr == 2);
+        QCOMPARE(masks->rowCount() == 0, attr == 3);
+        QCOMPARE(active->text().isEmpty(), attr == 4);
+    }
+
     void addRegisterAndMaskSendTheDialogsChoice()
     {
         EditorMeter m;

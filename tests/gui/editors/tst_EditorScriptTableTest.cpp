@@ -141,6 +141,26 @@ private slots:
         QCOMPARE(scriptWidget<QSpinBox>(&editor, "spinBox")->value(), 120);
     }
 
+    // A re-read the meter refuses leaves no script and no action's fields
+    // from the read before.
+    void refusedReReadShowsNotRead()
+    {
+        QVERIFY(start());
+        EditorScriptTable editor(m_meter->core(), scriptsUnderTest);
+        QVERIFY(read(editor));
+        tree(&editor)->setCurrentItem(tree(&editor)->topLevelItem(2)->child(0));
+        QCOMPARE(field(&editor, "lineEditLogicalName"), QStringLiteral("0.0.96.1.10.255"));
+        m_meter->server().refuseRead(scriptsUnderTest, 2, 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(read(editor));
+        QVERIFY(editorWait([&] { return m_meter->boxes.pending() == 0; }));
+        QCOMPARE(tree(&editor)->topLevelItemCount(), 0);
+        for (const char* name : {"lineEditServiceId", "lineEditClassId", "lineEditLogicalName", "lineEditParameter"})
+            QVERIFY2(field(&editor, name).isEmpty(), name);
+        QVERIFY(scriptWidget<QSpinBox>(&editor, "spinBox")->text().trimmed().isEmpty());
+        QVERIFY(!button(&editor, "pushButtonExecute")->isEnabled());
+    }
+
     // "Execute" runs the script of the current action only; a script row, no
     // row and a new read leave it disabled. The meter's refusal is reported.
     void executeRunsTheCurrentActionsScript()

@@ -148,6 +148,44 @@ private slots:
         QVERIFY2(sets.at(2).startsWith(QStringLiteral("SET 4 01 03 ")), qPrintable(sets.at(2)));
     }
 
+    // A re-read the meter refuses leaves nothing of the value before on
+    // screen, and a Write sends nothing for it, edited or not.
+    void refusedReReadShowsNotRead_data()
+    {
+        QTest::addColumn<int>("attr");
+        QTest::newRow("script") << 2;
+        QTest::newRow("type") << 3;
+        QTest::newRow("execution times") << 4;
+    }
+    void refusedReReadShowsNotRead()
+    {
+        QFETCH(int, attr);
+        QVERIFY(start());
+        EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        m_meter->server().refuseRead(scheduleUnderTest, quint8(attr), 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        QVERIFY(editorWait([&] { return m_meter->boxes.pending() == 0 && editor.isEnabled(); }));
+        auto* selector = scheduleWidget<QSpinBox>(&editor, "spinBoxSelector");
+        auto* type = scheduleWidget<QComboBox>(&editor, "comboBoxType");
+        QCOMPARE(scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->text().isEmpty(), attr == 2);
+        QCOMPARE(selector->text().trimmed().isEmpty(), attr == 2);
+        QCOMPARE(type->currentIndex() < 0, attr == 3);
+        QCOMPARE(table(&editor)->rowCount() == 0, attr == 4);
+
+        if (attr == 2)
+            selector->setValue(2);
+        else if (attr == 3)
+            type->setCurrentIndex(2);
+        else
+            button(&editor, "pushButtonAdd")->click();
+        m_meter->server().clearLog();
+        button(&editor, "pushButtonWrite")->click();
+        QTest::qWait(150);
+        QCOMPARE(m_meter->log(scheduleUnderTest), QStringList());
+    }
+
     // A logical name that is not six numbers 0-255 is refused before
     // anything is sent.
     void badLogicalNameSendsNothing_data()

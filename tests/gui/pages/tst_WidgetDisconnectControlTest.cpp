@@ -225,34 +225,58 @@ private slots:
         QVERIFY(editorFrame->isEnabled());
     }
 
-    // A lock whose re-read the meter refuses is shown as not known, and a
-    // Write sends nothing for it; the hardware lock shows no state.
+    // A value whose re-read the meter refuses is shown as not known and rules
+    // nothing: the lock greys out no field and is not written, a hardware
+    // lock not known blocks no command, a mode not known offers none.
+    void refusedReReadShowsNotRead_data()
+    {
+        QTest::addColumn<DLMS::Obis>("name");
+        QTest::addColumn<quint8>("attr");
+        QTest::addColumn<quint8>("blocking");
+        QTest::addColumn<bool>("offeredBefore");
+        QTest::addColumn<bool>("offeredAfter");
+        QTest::newRow("relay lock") << pageRelayLock << quint8(2) << quint8(0) << true << true;
+        QTest::newRow("hardware lock") << pageHardLock << quint8(2) << quint8(1) << false << true;
+        QTest::newRow("control mode") << pageRelay << quint8(4) << quint8(0) << true << false;
+    }
     void refusedReReadShowsNotRead()
     {
+        QFETCH(DLMS::Obis, name);
+        QFETCH(quint8, attr);
+        QFETCH(quint8, blocking);
+        QFETCH(bool, offeredBefore);
+        QFETCH(bool, offeredAfter);
         EditorMeter m(QString::fromLatin1(EditorMeter::maker), QStringLiteral("1.18.0"));
-        addRelayObjects(m, 1, 1, true);
+        addRelayObjects(m, blocking, 1, true);
         QVERIFY(m.connect());
         WidgetDisconnectControl page(m.core());
         QVERIFY(readPage(m, page));
         auto* lock = child<QCheckBox>(page, "checkBoxRelayLock");
+        auto* hardLock = child<QLineEdit>(page, "lineEditHardRelayLock");
+        auto* frame = child<QFrame>(page, "editorFrameDisconnectControl");
         QVERIFY(lock->isChecked());
-        QVERIFY(!child<QLineEdit>(page, "lineEditHardRelayLock")->text().isEmpty());
-        m.server().refuseRead(pageRelayLock, 2, 3);
-        m.server().refuseRead(pageHardLock, 2, 3);
+        QVERIFY(!frame->isEnabled());
+        QVERIFY(!hardLock->text().isEmpty());
+        QCOMPARE(child(page, "pushButtonDisconnect")->isEnabled(), offeredBefore);
+        m.server().refuseRead(name, attr, 3);
         m.boxes.expect(TestSupport::ModalAnswerer::clickOk());
         m.server().clearLog();
         child(page, "pushButtonRead")->click();
         QVERIFY(editorWait([&] {
             return m.log(pageRelay, true).size() == 3 && m.boxes.pending() == 0 && !page.isBusy() && page.isEnabled();
         }));
-        QCOMPARE(lock->checkState(), Qt::PartiallyChecked);
-        QCOMPARE(lock->toolTip(), QStringLiteral("Not read"));
-        QCOMPARE(child<QLineEdit>(page, "lineEditHardRelayLock")->text(), QString());
+        const bool lockRefused = name == pageRelayLock;
+        QCOMPARE(lock->checkState(), lockRefused ? Qt::PartiallyChecked : Qt::Checked);
+        QCOMPARE(lock->toolTip(), lockRefused ? QStringLiteral("Not read") : QString());
+        QCOMPARE(frame->isEnabled(), lockRefused);
+        QCOMPARE(hardLock->text().isEmpty(), name == pageHardLock);
+        QCOMPARE(child(page, "pushButtonDisconnect")->isEnabled(), offeredAfter);
+        QCOMPARE(child(page, "pushButtonReconnect")->isEnabled(), offeredAfter);
 
         m.server().clearLog();
         child(page, "pushButtonWrite")->click();
         QTest::qWait(300);
-        QCOMPARE(m.log(pageRelayLock), QStringList());
+        QCOMPARE(m.log(pageRelayLock).isEmpty(), lockRefused);
     }
 
     // The lock as the meter holds it, in any type: shown as it is, and a

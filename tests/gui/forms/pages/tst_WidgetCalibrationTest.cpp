@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -189,6 +190,32 @@ private slots:
         const DLMS::Variant written = m().server().value(SimObjects::calibrationDataName, 2);
         QCOMPARE(written.elements().size(), 34);
         QCOMPARE(written, SimObjects::calibrationData(-7));
+    }
+
+    // A table whose re-read the meter refuses leaves neither its factors nor
+    // the start current factor on screen, and a Write sends none of them.
+    void refusedReReadShowsNotRead()
+    {
+        QVERIFY(start(false, true));
+        WidgetCalibration page(m().core());
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
+        QVERIFY(editorWait([&] { return page.isEnabled(); }));
+        auto* factor = child<WideSpinBox>(&page, "spinBoxStartupPower");
+        QCOMPARE(factor->valueText(), QStringLiteral("35"));
+        m().server().refuseRead(SimObjects::calibrationDataName, 2, 3);
+        m().boxes.expect(Answer::clickOk());
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
+        QVERIFY(editorWait([&] { return page.isEnabled() && m().boxes.pending() == 0; }));
+        QCOMPARE(factor->text(), QString());
+        const auto* table = child<QTableView>(&page, "tableViewCalibrationFactors")->model();
+        QCOMPARE(table->index(0, 1).data().toString(), QString());
+
+        m().server().clearLog();
+        m().boxes.expect(Answer::clickOk());
+        child(&page, "pushButtonWrite")->click();
+        QCOMPARE(m().boxes.seen().size(), 2);
+        QTest::qWait(50);
+        QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
     }
 
     // A value of another shape changes neither the factor nor the meter.

@@ -76,6 +76,30 @@ private slots:
         QVERIFY(!pageChild<QPushButton>(&page, "pushButtonWrite")->isEnabled());
     }
 
+    // A mask whose re-read the meter refuses shows no bit on or off, and a
+    // Write sends nothing.
+    void refusedReReadShowsNotRead()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        m->server().setValue(SimDefaultMeter::discreteIO, 2, DLMS::Variant(quint16(0x0101)));
+        QVERIFY(m->connect());
+        WidgetControls page(m->core());
+        QVERIFY(readMask(*m, page));
+        m->server().refuseRead(SimDefaultMeter::discreteIO, 2, 3);
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readMask(*m, page));
+        QVERIFY(editorWait([&] { return m->boxes.pending() == 0; }));
+        for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
+            QVERIFY2(box->checkState() == Qt::PartiallyChecked, qPrintable(box->text()));
+            QCOMPARE(box->toolTip(), QStringLiteral("Not read"));
+        }
+        m->server().clearLog();
+        pageChild<QPushButton>(&page, "pushButtonWrite")->click();
+        QTest::qWait(100);
+        QVERIFY(m->log(SimDefaultMeter::discreteIO).isEmpty());
+    }
+
     void writeInTypeRead()
     {
         auto m = pageMeter();

@@ -443,6 +443,66 @@ private slots:
         QCOMPARE(m().log(SimObjects::accountingFlagsName), written);
     }
 
+    // A value whose re-read the meter refuses shows nothing of the value
+    // before, and nothing is written from it.
+    void refusedReReadShowsNotRead_data()
+    {
+        QTest::addColumn<DLMS::Obis>("name");
+        QTest::addColumn<quint8>("attr");
+        QTest::newRow("firmware switch") << SimObjects::firmwareSwitchName << quint8(2);
+        QTest::newRow("billing period") << billingName << quint8(4);
+        QTest::newRow("accounting flags") << SimObjects::accountingFlagsName << quint8(2);
+    }
+    void refusedReReadShowsNotRead()
+    {
+        QFETCH(DLMS::Obis, name);
+        QFETCH(quint8, attr);
+        QVERIFY(start());
+        m().server().setValue(billingName, 4, executionTimes());
+        WidgetSystemSettings page(m().core());
+        QVERIFY(readAll(page));
+        const BillingRow billing = billingRow(page);
+        QCheckBox* ratios = nullptr;
+        QComboBox* directions = nullptr;
+        for (QLabel* label : page.findChildren<QLabel*>()) {
+            if (label->text() == QLatin1String("Apply transformation ratios"))
+                ratios = label->parentWidget()->findChild<QCheckBox*>();
+            if (label->text() == QLatin1String("Count of energy metering directions"))
+                directions = label->parentWidget()->findChild<QComboBox*>();
+        }
+        QVERIFY(billing.write && ratios && directions);
+        const auto writeOf = [](QWidget* editor) {
+            for (QPushButton* button : editor->parentWidget()->findChildren<QPushButton*>()) {
+                if (button->text() == QLatin1String("Write"))
+                    return button;
+            }
+            return static_cast<QPushButton*>(nullptr);
+        };
+        QList<QAbstractButton*> writes{child(&page, "pushButtonSwitchFirmware"), billing.write, writeOf(ratios),
+                                       writeOf(directions)};
+        for (QAbstractButton* write : writes)
+            QVERIFY(write && write->isEnabled());
+
+        m().server().refuseRead(name, attr, 3);
+        m().boxes.expect(Answer::clickOk());
+        QVERIFY(readAll(page));
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+        const int refused = name == SimObjects::firmwareSwitchName ? 0 : name == billingName ? 1 : 2;
+        QCOMPARE(child<QLineEdit>(&page, "lineEdit")->text().isEmpty(), refused == 0);
+        QCOMPARE(billing.day->currentIndex() < 0, refused == 1);
+        QCOMPARE(billing.time->text().trimmed().isEmpty(), refused == 1);
+        QCOMPARE(ratios->checkState() == Qt::PartiallyChecked, refused == 2);
+        QCOMPARE(directions->currentIndex() < 0, refused == 2);
+        for (int i = 0; i < writes.size(); ++i)
+            QCOMPARE(writes.at(i)->isEnabled(), refused != qMin(i, 2));
+
+        m().server().clearLog();
+        for (QAbstractButton* write : writes.mid(refused == 2 ? 2 : refused, refused == 2 ? 2 : 1))
+            write->click();
+        QTest::qWait(100);
+        QVERIFY(m().log(name).isEmpty());
+    }
+
     // The flags in the type, size and bits the meter sent, whatever the page shows.
     void accountingFlagsKeepForm_data()
     {

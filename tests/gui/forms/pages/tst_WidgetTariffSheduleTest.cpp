@@ -392,6 +392,41 @@ private slots:
         QVERIFY(m->log(tariffCalendar, true).isEmpty());
     }
 
+    // A day table whose re-read the meter refuses leaves none of the rows
+    // read before, and a Write sends none of them.
+    void refusedReReadShowsNotRead_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("active day table") << true;
+        QTest::newRow("passive day table") << false;
+    }
+    void refusedReReadShowsNotRead()
+    {
+        QFETCH(bool, active);
+        auto m = tariffMeter();
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        chooseArea(page, active);
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        QVERIFY(rows(page)->rowCount() > 0);
+        m->server().refuseRead(tariffCalendar, active ? 5 : 9, 3);
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        QTRY_COMPARE(m->boxes.seen().size(), 1);
+        QCOMPARE(rows(page)->rowCount(), 0);
+
+        // The active calendar of this meter is read-only: nothing to click.
+        const bool writable = child(page, "pushButtonWrite")->isEnabled();
+        QCOMPARE(writable, !active);
+        if (writable)
+            m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        m->server().clearLog();
+        child(page, "pushButtonWrite")->click();
+        QTRY_COMPARE(m->boxes.seen().size(), writable ? 2 : 1);
+        QTest::qWait(100);
+        QCOMPARE(tariffRequests(*m), QStringList());
+    }
+
     // The meter's refusals of the table's own requests are shown, naming
     // the attribute.
     void refusedReadAndWriteAreReported()
