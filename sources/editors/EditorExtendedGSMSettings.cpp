@@ -140,7 +140,7 @@ void EditorExtendedGSMSettings::clearContent()
     ui->comboBoxPrefferedNetworkType->clear();
     for (QSpinBox* box : {ui->spinBoxPrefferedSIM, ui->spinBoxSwitchTimeout, ui->spinBoxCheckTimeout,
                           ui->spinBoxBreakTimeout})
-        showNumber(box, 0, 0);
+        showNumberNotRead(box, 0);
     m_passwordVisibility->conceal();
 }
 

@@ -125,7 +125,7 @@ void EditorHDLCSetup::clearContent()
     m_speedKnown = false;
     m_ui->comboBox->setCurrentIndex(-1);
     for (QSpinBox* box : ownWidgets<QSpinBox>())
-        showNumber(box, 0, 0);
+        showNumberNotRead(box, 0);
     m_ui->lineEditDeviceAddress->clear();
 }
 

@@ -169,8 +169,8 @@ void EditorQuarnIPv4Setup::clearContent()
     for (QLineEdit* edit : {ui->lineEditIP, ui->lineEditLogin, ui->lineEditPassword, ui->lineEditIMEI})
         edit->clear();
     for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxMessageTimeOut, ui->spinBoxPingRequestTimeout})
-        showNumber(box, 0, 0);
-    showFlag(ui->checkBoxMessageEnable, false);
+        showNumberNotRead(box, 0);
+    showFlagNotRead(ui->checkBoxMessageEnable);
     m_routes->clear();
     m_multiconnection->clear();
     m_passwordVisibility->conceal();

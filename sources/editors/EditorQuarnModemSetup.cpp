@@ -280,9 +280,9 @@ void EditorQuarnModemSetup::clearContent()
         edit->clear();
     for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxMessageTimeOut, ui->spinBoxPingMessageTimeout,
                           ui->spinBoxActualPort, ui->spinBoxModemResetPeriod})
-        showNumber(box, 0, 0);
+        showNumberNotRead(box, 0);
     for (QCheckBox* box : {ui->checkBoxMessageEnable, ui->checkBoxSmsHandlingEnable, ui->checkBoxSmsUseWhiteList})
-        showFlag(box, false);
+        showFlagNotRead(box);
     ui->listWidgetSmsPhoneWhiteList->clear();
     ui->labelRSSICalculated->clear();
     ui->labelRSSICalculated->hide();

@@ -259,9 +259,9 @@ void WidgetConfigurationRF::clearContent()
     for (int i = 0; i < rfChannelNames.size(); ++i)
         ui->comboBoxActiveChannel->addItem(rfChannelNames.at(i), i);
     ui->comboBoxActiveChannel->setCurrentIndex(-1);
-    showFlag(ui->checkBoxRetranslation, false);
+    showFlagNotRead(ui->checkBoxRetranslation);
     m_retranslationByte = 0;
-    showFlag(ui->checkBoxRS_RF, false);
+    showFlagNotRead(ui->checkBoxRS_RF);
     m_route = 0;
     m_filling = false;
     for (QPushButton* button : {ui->pushButtonWriteBaseSettings, ui->pushButtonWriteRetranslationSettings,

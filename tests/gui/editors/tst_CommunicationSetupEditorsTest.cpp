@@ -92,6 +92,8 @@ private slots:
         auto* write = child<QPushButton>(editor, "pushButtonWrite");
         // Nothing read, nothing chosen: no speed to send, not even the first entry.
         QCOMPARE(speed->currentIndex(), -1);
+        for (const QSpinBox* box : editor.findChildren<QSpinBox*>())
+            QVERIFY2(showsNotRead(box), qPrintable(box->objectName()));
         QVERIFY(!write->isEnabled());
 
         QVERIFY(read(editor, editor.object(), hdlcName, 8, "pushButtonRead"));
@@ -132,7 +134,8 @@ private slots:
         QVERIFY(editorWait([&] { return editor.isEnabled(); }));
         QCOMPARE(speed->currentIndex(), -1);
         QVERIFY(!write->isEnabled());
-        QCOMPARE(child<QSpinBox>(editor, "spinBoxInactivityTimeout")->value(), 0);
+        for (const QSpinBox* box : editor.findChildren<QSpinBox*>())
+            QVERIFY2(showsNotRead(box), qPrintable(box->objectName()));
         QVERIFY(child<QLineEdit>(editor, "lineEditDeviceAddress")->text().isEmpty());
     }
 

@@ -153,7 +153,9 @@ private slots:
         QCOMPARE(field<QLineEdit>(&editor, "lineEditAPNLogin")->text(), QString());
         QCOMPARE(field<QLineEdit>(&editor, "lineEditAPNPassword")->text(), QString());
         QCOMPARE(field<QLineEdit>(&editor, "lineEditAPNPassword")->echoMode(), QLineEdit::Password);
-        QCOMPARE(field<QSpinBox>(&editor, "spinBoxSwitchTimeout")->value(), 0);
+        for (const char* name : {"spinBoxPrefferedSIM", "spinBoxSwitchTimeout", "spinBoxCheckTimeout",
+                                 "spinBoxBreakTimeout"})
+            QVERIFY2(showsNotRead(field<QSpinBox>(&editor, name)), name);
         QCOMPARE(networkType(&editor)->currentIndex(), -1);
         QCOMPARE(write(editor, 0), QStringList());
     }

@@ -201,7 +201,9 @@ private slots:
         m().setReady(true);
         QTRY_VERIFY(editor.isEnabled());
         QCOMPARE(field<QComboBox>(&editor, "comboBoxMode")->currentIndex(), -1);
-        QCOMPARE(field<QSpinBox>(&editor, "spinBoxPingRequestTimeout")->value(), 0);
+        for (const char* name : {"spinBoxPort", "spinBoxMessageTimeOut", "spinBoxPingRequestTimeout",
+                                 "checkBoxMessageEnable"})
+            QVERIFY2(showsNotRead(field<QWidget>(&editor, name)), name);
         for (const char* name : {"lineEditIP", "lineEditLogin", "lineEditPassword", "lineEditIMEI"})
             QCOMPARE(field<QLineEdit>(&editor, name)->text(), QString());
         QCOMPARE(field<QLineEdit>(&editor, "lineEditPassword")->echoMode(), QLineEdit::Password);

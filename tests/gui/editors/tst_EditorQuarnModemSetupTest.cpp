@@ -346,7 +346,10 @@ private slots:
         QTRY_VERIFY(editor.isEnabled());
         for (const char* name : {"lineEditIP", "lineEditIMEI", "lineEditRSSI", "lineEditSmsPassword", "lineEditICCID"})
             QCOMPARE(field<QLineEdit>(&editor, name)->text(), QString());
-        QCOMPARE(field<QSpinBox>(&editor, "spinBoxPort")->value(), 0);
+        for (const char* name : {"spinBoxPort", "spinBoxMessageTimeOut", "spinBoxPingMessageTimeout",
+                                 "spinBoxActualPort", "spinBoxModemResetPeriod", "checkBoxMessageEnable",
+                                 "checkBoxSmsHandlingEnable", "checkBoxSmsUseWhiteList"})
+            QVERIFY2(showsNotRead(field<QWidget>(&editor, name)), name);
         QCOMPARE(field<QComboBox>(&editor, "comboBoxMode")->currentIndex(), -1);
         QCOMPARE(field<QListWidget>(&editor, "listWidgetSmsPhoneWhiteList")->count(), 0);
         QCOMPARE(routeTicks(&editor), (QList<bool>{false, false, false}));

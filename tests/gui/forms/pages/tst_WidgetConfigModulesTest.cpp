@@ -297,6 +297,28 @@ private slots:
         QCOMPARE(m_meter->log(name), QStringList());
     }
 
+    // Before any read, and again after a new connection, no field shows a
+    // value the page did not read, and nothing can be written.
+    void newActivationShowsNotRead()
+    {
+        const QStringList fields{"spinBoxFrequency1",         "spinBoxFrequency2",          "spinBoxPower1",
+                                 "spinBoxPower2",             "spinBoxretranslationDelay",  "spinBoxRetranslationLevel",
+                                 "comboBoxActiveChannel",     "checkBoxRetranslation",      "checkBoxRS_RF"};
+        QVERIFY(openRf());
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QString& field : fields)
+                QVERIFY2(showsNotRead(m_page->findChild<QWidget*>(field)), qPrintable(field));
+            for (const char* write : {"pushButtonWriteBaseSettings", "pushButtonWriteRetranslationSettings",
+                                      "pushButtonWriteRouteDirection", "pushButtonWriteAll"})
+                QVERIFY2(!button(write)->isEnabled(), write);
+            QVERIFY(press("pushButtonReadAll"));
+            QVERIFY(child<QCheckBox>("checkBoxRS_RF")->checkState() == Qt::Checked);
+            m_meter->setReady(false);
+            m_meter->setReady(true);
+            QTRY_VERIFY(m_page->isEnabled());
+        }
+    }
+
     // A value read outside its field holds the Write until the engineer sets it.
     void outOfRangeValuesAreNotWrittenClamped_data()
     {
