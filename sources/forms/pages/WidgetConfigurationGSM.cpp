@@ -470,9 +470,11 @@ void WidgetConfigurationGSM::clearContent()
     }
     ui->comboOperatingMode->clear();
     ui->comboBoxSimType->setCurrentIndex(-1);
-    for (QCheckBox* box : {ui->checkBox, ui->checkBoxWelcomeMessageEnable, ui->checkBoxGSM_RS, ui->checkBoxGSM_RF,
+    ui->checkBox->setChecked(false);
+    // The meter's flags are not known until read.
+    for (QCheckBox* box : {ui->checkBoxWelcomeMessageEnable, ui->checkBoxGSM_RS, ui->checkBoxGSM_RF,
                            ui->checkBoxSmsHandlingEnable, ui->checkBoxSmsUseWhiteList})
-        showFlag(box, false);
+        showFlagNotRead(box);
     ui->labelSignalQualityCalculated->clear();
     ui->labelSignalQualityCalculated->hide();
     ui->lineEditSmsPassword->setStyleSheet(QString());

@@ -306,6 +306,9 @@ private slots:
     {
         QFETCH(GsmSetup, setup);
         QVERIFY(open(setup));
+        // Before any read the meter's flags are not known either.
+        for (const char* name : {"checkBoxWelcomeMessageEnable", "checkBoxGSM_RS", "checkBoxGSM_RF"})
+            QVERIFY2(box(name)->checkState() == Qt::PartiallyChecked, name);
         QVERIFY(readAll());
         QVERIFY(!edit("lineEditAPN")->text().isEmpty());
         SimDlmsServer& server = m_meter->server();
