@@ -150,6 +150,12 @@ void showNumberNotRead(QSpinBox* box, int minimum)
     box->setValue(minimum - 1);
 }
 
+void clearNumber(QSpinBox* box)
+{
+    box->setValue(box->minimum());
+    box->clear();
+}
+
 void showNumber(QSpinBox* box, int minimum, int value)
 {
     box->setMinimum(minimum);

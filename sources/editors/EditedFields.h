@@ -124,5 +124,8 @@ bool isFlagNotRead(const QCheckBox* box);
 // A number not read shows blank, a step below the box's range (0 is a value
 // the meter may hold); isNumberNotRead() tells it apart.
 void showNumberNotRead(QSpinBox* box, int minimum);
+// The communication pages' form of a number not read: no text at all, the
+// box's value at its minimum until the next value is shown.
+void clearNumber(QSpinBox* box);
 void showNumber(QSpinBox* box, int minimum, int value);
 bool isNumberNotRead(const QSpinBox* box);

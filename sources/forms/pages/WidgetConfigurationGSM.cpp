@@ -464,10 +464,8 @@ void WidgetConfigurationGSM::clearContent()
         if (edit->objectName() != QLatin1String("qt_spinbox_lineedit"))
             edit->clear();
     }
-    for (QSpinBox* spin : ownWidgets<QSpinBox>()) {
-        spin->setValue(spin->minimum());
-        spin->clear();
-    }
+    for (QSpinBox* spin : ownWidgets<QSpinBox>())
+        clearNumber(spin);
     ui->comboOperatingMode->clear();
     ui->comboBoxSimType->setCurrentIndex(-1);
     ui->checkBox->setChecked(false);
@@ -492,10 +490,6 @@ void WidgetConfigurationGSM::forget(const IDlmsBaseObject* object, ushort attr)
 {
     // A field whose re-read brought no value shows none: empty, no item, a
     // flag neither on nor off. Write and export then hold it back as not read.
-    const auto clearSpin = [](QSpinBox* spin) {
-        spin->setValue(spin->minimum());
-        spin->clear();
-    };
     if (object == gprsModemSetup) {
         if (attr != 2)
             return;
@@ -541,16 +535,16 @@ void WidgetConfigurationGSM::forget(const IDlmsBaseObject* object, ushort attr)
         ui->lineAddressIPTCP->clear();
         break;
     case 4:
-        clearSpin(ui->spinPortTCPIP);
+        clearNumber(ui->spinPortTCPIP);
         break;
     case 5:
         showFlagNotRead(ui->checkBoxWelcomeMessageEnable);
         break;
     case 6:
-        clearSpin(ui->spinBoxWelcomeMessageTimeout);
+        clearNumber(ui->spinBoxWelcomeMessageTimeout);
         break;
     case 8:
-        clearSpin(ui->spinBoxPingRequestTimeout);
+        clearNumber(ui->spinBoxPingRequestTimeout);
         break;
     case 9:
         ui->lineEditIMEI->clear();
@@ -583,7 +577,7 @@ void WidgetConfigurationGSM::forget(const IDlmsBaseObject* object, ushort attr)
         ui->lineEditSmsPassword->setStyleSheet(QString());
         break;
     case 22:
-        clearSpin(ui->spinBoxModuleRestartPeriod);
+        clearNumber(ui->spinBoxModuleRestartPeriod);
         break;
     case 24:
         ui->lineEditModemVersionSoftware->clear();

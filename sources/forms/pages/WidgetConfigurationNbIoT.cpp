@@ -221,8 +221,7 @@ void WidgetConfigurationNbIoT::connectModemSetup()
             m_known &= ~unsigned(Address);
             break;
         case 4:
-            ui->spinBoxPortTCPIP->setValue(ui->spinBoxPortTCPIP->minimum());
-            ui->spinBoxPortTCPIP->clear();
+            clearNumber(ui->spinBoxPortTCPIP);
             m_known &= ~unsigned(Port);
             break;
         case 9:

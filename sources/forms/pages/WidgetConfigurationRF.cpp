@@ -248,25 +248,14 @@ void WidgetConfigurationRF::diactivate()
 void WidgetConfigurationRF::clearContent()
 {
     m_filling = true;
-    for (QSpinBox* box : {ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1, ui->spinBoxPower2,
-                          ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel}) {
-        box->setValue(box->minimum());
-        box->clear();
-        box->setStyleSheet(QString());
-    }
-    m_outOfRange.clear();
     ui->comboBoxActiveChannel->clear();
     for (int i = 0; i < rfChannelNames.size(); ++i)
         ui->comboBoxActiveChannel->addItem(rfChannelNames.at(i), i);
-    ui->comboBoxActiveChannel->setCurrentIndex(-1);
-    showFlagNotRead(ui->checkBoxRetranslation);
-    m_retranslationByte = 0;
-    showFlagNotRead(ui->checkBoxRS_RF);
-    m_route = 0;
     m_filling = false;
-    for (QPushButton* button : {ui->pushButtonWriteBaseSettings, ui->pushButtonWriteRetranslationSettings,
-                                ui->pushButtonWriteRouteDirection, ui->pushButtonWriteAll})
-        button->setEnabled(false);
+    m_outOfRange.clear();
+    // A new meter: every group shows nothing read and writes nothing.
+    for (Group group : {Base, Network, Route})
+        forgetGroup(group);
 }
 
 namespace {
@@ -362,8 +351,7 @@ void WidgetConfigurationRF::forgetGroup(Group group)
     else if (group == Network)
         boxes = {ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel};
     for (QSpinBox* box : boxes) {
-        box->setValue(box->minimum());
-        box->clear();
+        clearNumber(box);
         box->setStyleSheet(QString());
         m_outOfRange.remove(box);
     }
