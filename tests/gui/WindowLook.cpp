@@ -7,6 +7,8 @@
 #include "TestPaths.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QDataStream>
 #include <QFile>
 #include <QSet>
 #include <QApplication>
@@ -455,6 +457,54 @@ QStringList untranslatedTexts(QWidget* top)
         }
     }
     return problems;
+}
+
+namespace {
+
+// What the layout of the visible windows is now: every widget's place and
+// size, what is shown, and where the scroll bars and table headers stand.
+QByteArray layoutNow()
+{
+    QByteArray state;
+    QDataStream out(&state, QIODevice::WriteOnly);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        QWidgetList widgets = top->findChildren<QWidget*>();
+        widgets.prepend(top);
+        for (QWidget* widget : qAsConst(widgets)) {
+            out << widget->isVisible();
+            if (!widget->isVisible())
+                continue;
+            out << widget->geometry() << widget->minimumSize() << widget->maximumSize();
+            if (auto* bar = qobject_cast<QAbstractSlider*>(widget))
+                out << bar->minimum() << bar->maximum() << bar->value();
+            if (auto* header = qobject_cast<QHeaderView*>(widget))
+                out << header->length() << header->offset();
+        }
+    }
+    return state;
+}
+
+} // namespace
+
+bool settle()
+{
+    constexpr int quietRounds = 5;
+    constexpr int mostRounds = 2000;
+    QByteArray before = layoutNow();
+    int quiet = 0;
+    for (int round = 0; round < mostRounds; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QByteArray now = layoutNow();
+        quiet = now == before ? quiet + 1 : 0;
+        if (quiet == quietRounds)
+            return true;
+        before.swap(now);
+    }
+    return false;
 }
 
 bool inView(QWidget* widget)

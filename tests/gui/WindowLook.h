@@ -36,6 +36,13 @@ bool inViewAcross(QWidget* widget);
 // translation is installed.
 QStringList untranslatedTexts(QWidget* top);
 
+// Runs the application's events, round after round and without a clock,
+// until several rounds in a row leave the layout of every top-level window
+// as it was: layouts, polish, resizes and 0 ms timers post one another, and
+// a busy machine runs fewer rounds in a given time, never other ones. False
+// when the layout never comes to rest.
+bool settle();
+
 // The "language" column: English, and Russian by its translation file.
 void addLanguageRows();
 

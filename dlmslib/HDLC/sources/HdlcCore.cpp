@@ -5,15 +5,12 @@
 
 #include <QDebug>
 #include <QMetaObject>
-#include <QTimer>
 
 namespace HDLC {
 
 Core::Core(QSharedPointer<IO::IIO> io, const Timeouts& timeouts, QObject* parent)
-    : QObject(parent), m_timeouts(timeouts), m_joinTimer(new QTimer(this))
+    : QObject(parent), m_timeouts(timeouts)
 {
-    m_joinTimer->setSingleShot(true);
-    connect(m_joinTimer, &QTimer::timeout, this, &Core::flushPartial);
     qRegisterMetaType<QSharedPointer<QByteArray>>("QSharedPointer<QByteArray>");
     qRegisterMetaType<DLMS::Error>("DLMS::Error");
     // Connected like setIO does: a core that never hears its transport is of no use.
@@ -41,15 +38,13 @@ void Core::setIO(QSharedPointer<IO::IIO> io)
                                  Qt::QueuedConnection);
         m_lossConnection = connect(m_io.data(), &IO::IIO::connectionLost, this,
                                    &Core::onConnectionLost, Qt::QueuedConnection);
-        m_io->setFrameTest(Frame::wholeFrameLength, m_timeouts.responseTimeout);
+        m_io->setFrameTest(Frame::wholeFrameLength, 0);
     }
 }
 
 void Core::setTimeouts(const Timeouts& timeouts)
 {
     m_timeouts = timeouts;
-    if (m_io)
-        m_io->setFrameTest(Frame::wholeFrameLength, m_timeouts.responseTimeout);
 }
 
 void Core::setMaxApduSize(int bytes)
@@ -138,10 +133,8 @@ void Core::setState(QSharedPointer<IState> state, Operation report, DLMS::Error 
     m_state = state;
     // Bytes of a link that ended must not join the frames of the next one.
     if (m_state->name() == QLatin1String("StateNotOpen")
-        || m_state->name() == QLatin1String("StateOpening")) {
-        m_joinTimer->stop();
+        || m_state->name() == QLatin1String("StateOpening"))
         m_received.clear();
-    }
     m_state->setState();
     // An entry action that already moved on has made its own report.
     if (m_state != state)
@@ -197,33 +190,33 @@ void Core::onReadData(QSharedPointer<QByteArray> block)
 void Core::takeFrames()
 {
     // A block may hold several frames, or a piece of one; each frame goes to
-    // the state that is current when its turn comes.
+    // the state that is current when its turn comes. A frame begun waits for
+    // its rest without a clock of its own: the state's response time-out
+    // bounds the wait (dropUnfinishedFrame), so a pause inside a frame
+    // either ends before the state asks again or not at all.
     while (!m_received.isEmpty()) {
         const Frame::Cut cut = Frame::cut(m_received);
-        if (cut.kind == Frame::Cut::Partial) {
-            // A lone flag (a closing one that may open the next frame) begins
-            // nothing yet: it waits without a clock.
-            if (m_received.size() == 1)
-                m_joinTimer->stop();
-            else if (!m_joinTimer->isActive())
-                m_joinTimer->start(qMax(m_timeouts.responseTimeout, 0));
+        if (cut.kind == Frame::Cut::Partial)
             return;
-        }
         const QByteArray piece = m_received.left(cut.length);
         m_received.remove(0, cut.next());
-        if (cut.kind != Frame::Cut::Fill)
+        if (cut.kind == Frame::Cut::Whole)
             dispatch(piece);
+        else if (cut.kind == Frame::Cut::Junk)
+            // Line noise, or the rest of a frame given up on: not a frame,
+            // so nothing the state could answer (ISO/IEC 13239 ignores it).
+            qWarning() << "bytes that begin no frame were dropped:" << piece.toHex().toUpper();
     }
-    m_joinTimer->stop();
 }
 
-void Core::flushPartial()
+void Core::dropUnfinishedFrame()
 {
-    // The rest of the frame never came: what did is reported as it is.
-    QByteArray rest;
-    rest.swap(m_received);
-    if (rest.count(char(Frame::Flag)) != rest.size())
-        dispatch(rest);
+    // A lone flag stays: it may open the next frame.
+    if (Frame::cut(m_received).kind != Frame::Cut::Partial
+        || m_received.count(char(Frame::Flag)) == m_received.size())
+        return;
+    qWarning() << "the rest of a frame never came:" << m_received.toHex().toUpper();
+    m_received.clear();
 }
 
 void Core::dispatch(const QByteArray& frame)
@@ -234,7 +227,6 @@ void Core::dispatch(const QByteArray& frame)
 
 void Core::onConnectionLost()
 {
-    m_joinTimer->stop();
     m_received.clear();
     const QSharedPointer<IState> state = m_state;
     const QString name = state->name();

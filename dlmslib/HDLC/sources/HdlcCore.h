@@ -69,6 +69,10 @@ public:
     // Splits the received bytes into frames, joining pieces of one.
     void onReadData(QSharedPointer<QByteArray> block);
     void onConnectionLost();
+    // The state's response time-out has passed: the bytes of a frame begun
+    // and not finished are no longer waited for. Its rest, should it come,
+    // begins no frame and is dropped too.
+    void dropUnfinishedFrame();
     // True when the frame carries our client address and our whole server
     // address; logs why not otherwise.
     bool isAddressedToUs(const Frame& frame) const;
@@ -92,7 +96,6 @@ signals:
 private:
     void releaseRetired();
     void takeFrames();
-    void flushPartial();
     void dispatch(const QByteArray& frame);
 
     quint16 m_client = 0;
@@ -111,9 +114,8 @@ private:
     std::atomic_bool m_connected{false};
     QMetaObject::Connection m_ioConnection;
     QMetaObject::Connection m_lossConnection;
-    // Received bytes not yet a whole frame, and how long they may wait.
+    // Received bytes not yet a whole frame.
     QByteArray m_received;
-    QTimer* m_joinTimer;
     std::atomic_int m_maxReplySize{0xFFFF + LlcHeaderSize};
     // States replaced from inside their own handlers live until the event
     // loop is reached again.

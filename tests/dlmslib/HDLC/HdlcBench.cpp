@@ -58,6 +58,22 @@ void faultRows(Line line)
         *row("answer from a foreign upper address: ignored, the request again")
             << line << QList<F>{F::None, F::ForeignAddress} << 0 << QPoint(2, 17) << ok << ok << ok
             << open + QStringList{"C> I 0 0", "M> I 0 1 + [foreign address]"} + answer + close;
+        // A frame begun waits for its rest until the link's response
+        // time-out; then the piece is dropped, never read as a frame, and
+        // so is its rest when it comes.
+        *row("UA's rest after the time-out: SNRM again") << line << QList<F>{F::SplitUntilNextFrame} << 0
+            << QPoint() << ok << ok << ok
+            << QStringList{"C> SNRM", "M> UA [split, rest held]"} + open + answer + close;
+        *row("answer's rest after the time-out: the request again")
+            << line << QList<F>{F::None, F::SplitUntilNextFrame} << 0 << QPoint() << ok << ok << ok
+            << open + QStringList{"C> I 0 0", "M> I 0 1 + [split, rest held]"} + answer + close;
+        *row("answer segment's rest after the time-out: the poll again")
+            << line << QList<F>{F::None, F::None, F::SplitUntilNextFrame} << 0 << QPoint() << ok << ok << ok
+            << open + answer.mid(0, 3) + QStringList{"M> I 1 1 + [split, rest held]"} + answer.mid(2) + close;
+        *row("UA for DISC's rest after the time-out: close times out")
+            << line << QList<F>{F::None, F::None, F::None, F::None, F::SplitUntilNextFrame} << 0 << QPoint()
+            << ok << ok << int(DLMS::ResponseTimeout)
+            << open + answer + QStringList{"C> DISC", "M> UA [split, rest held]"};
         *row("UA from a foreign address: ignored, SNRM again") << line << QList<F>{F::ForeignAddress} << 0
             << QPoint() << ok << ok << ok
             << QStringList{"C> SNRM", "M> UA [foreign address]"} + open + answer + close;

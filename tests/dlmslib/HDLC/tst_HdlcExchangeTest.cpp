@@ -427,25 +427,31 @@ private slots:
         QCOMPARE(link.io->writeCount(), 1);
     }
 
-    // A frame whose rest never comes is reported as it is once the response
-    // time-out has passed: the exchange asks for it again.
+    // A frame whose rest has not come when the response time-out passes is
+    // dropped, never read as a frame: the exchange asks again, and the rest,
+    // when it comes after all, begins no frame and is dropped too.
     void pieceNeverCompleted()
     {
         HdlcLink link(HdlcLink::fast(3));
         QVERIFY(link.open());
-        bool first = true;
+        const QByteArray reply = answer(0, 1, "reply");
+        int asked = 0;
         link.io->setResponder([&](const QByteArray& frame) {
-            if (!first || frame == disc)
+            if (frame == disc)
                 return QList<QByteArray>();
-            first = false;
-            return QList<QByteArray>{answer(0, 1, "reply").left(9)};
+            ++asked;
+            if (asked == 1)
+                return QList<QByteArray>{reply.left(9)};
+            return QList<QByteArray>{reply.mid(9), reply};
         });
-        QTest::ignoreMessage(QtWarningMsg, "invalid frame, error: 262");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^the rest of a frame never came: "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^bytes that begin no frame were dropped: "));
         QCOMPARE(int(link.core.send(apdu("req"))), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(link.io->written().contains(fromClient(rrControl(0))), 10000);
-        link.meter(answer(0, 1, "reply"));
         QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
         QCOMPARE(int(HdlcLink::error(link.exchanged)), 0);
+        QCOMPARE(HdlcLink::data(link.readyRead), QByteArray("reply"));
+        const QByteArray iFrame = fromClient(iControl(0, 0), "req");
+        QCOMPARE(link.io->written(), (QList<QByteArray>{iFrame, iFrame}));
     }
 
     // A transport that reports its line lost ends the link at once, whatever
@@ -485,8 +491,8 @@ private slots:
         QCOMPARE(link.io->writeCount(), written);
     }
 
-    // A silent meter gets the last frame repeat count + 1 more times; any
-    // block, even a broken one, starts the count again.
+    // A silent meter gets the last frame repeat count + 1 more times. Bytes
+    // that begin no frame are no answer: the count goes on.
     void silentMeter_data()
     {
         QTest::addColumn<bool>("brokenBlock");
@@ -527,12 +533,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 20000);
         QCOMPARE(int(HdlcLink::error(link.exchanged)), 266);
         const QByteArray iFrame = fromClient(iControl(0, 0), "req");
-        const QByteArray rr = fromClient(rrControl(0));
         QList<QByteArray> expected;
-        if (brokenBlock)
-            expected << iFrame << iFrame << rr << rr << rr << rr << rr << disc;
-        else
-            expected << iFrame << iFrame << iFrame << iFrame << iFrame << disc;
+        expected << iFrame << iFrame << iFrame << iFrame << iFrame << disc;
         QCOMPARE(link.io->written(), expected);
         QVERIFY(clock.elapsed() >= 5 * 60 * 8 / 10);
         QTRY_COMPARE_WITH_TIMEOUT(link.closed.count(), 1, 20000);

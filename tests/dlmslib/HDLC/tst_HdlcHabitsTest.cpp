@@ -46,8 +46,11 @@ private slots:
             // Taken at once: a frame skipped for want of its own flag would be asked for again.
             *row("an event and the answer sharing a flag") << line << H::EventSharingFlag << QList<F>() << ok
                                                            << ok << 2000 << 3;
+            // Joined, however long the pause, while the link still waits for
+            // the answer: its response time-out is the only clock. Long here,
+            // so that no pause a busy machine makes can reach it.
             *row("every frame in two writes 80 ms apart") << line << H::SplitFrames << QList<F>() << ok << ok
-                                                          << 3000 << 0;
+                                                          << 20000 << 0;
         }
         for (const Line line : {Line::Tcp, Line::Serial})
             QTest::addRow("%s, hang-up in the middle of an answer", qPrintable(lineName(line)))
@@ -68,7 +71,8 @@ private slots:
         settings.maxInfoTransmit = 16;
         const QByteArray request = QByteArray::fromHex("C001C1000F0000280000FF0200");
         const QByteArray reply = HdlcWire::pattern(40, 3);
-        Bench bench(line, {400, 150, 3});
+        const int response = habit == SimMeter::Habit::SplitFrames ? 10000 : 400;
+        Bench bench(line, {response, 150, 3});
         QString error;
         QVERIFY2(bench.start(settings, &error), qPrintable(error));
         QSignalSpy notified(&bench.core, &HDLC::Core::eventNotification);

@@ -39,6 +39,7 @@
 #include <QStyleOptionSpinBox>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -228,11 +229,23 @@ class ConnectedWindowLookTest : public QObject
                 owner = owner->parentWidget();
             if (owner != page)
                 continue;
+            // The page turns busy through queued calls: the read is over
+            // once it has turned busy and every editor in it is idle again.
+            // The page turns busy through queued calls, or (the energy
+            // page) holds its button disabled while it reads: the read is
+            // over once either has been seen and has ended again.
+            QSignalSpy started(PageStatus::instance(), &PageStatus::workStarted);
+            AwesomeTab* outer = PageStatus::pageOf(page);
+            ButtonWatch watch(button);
             button->click();
-            QTest::qWait(100);
-            QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), LookConnectTimeoutMs);
-            // The last answers are shown through queued calls.
-            QTest::qWait(100);
+            QTRY_VERIFY2_WITH_TIMEOUT(watch.wentDisabled
+                                          || std::any_of(started.cbegin(), started.cend(),
+                                                         [outer](const QList<QVariant>& args) {
+                                                             return args.at(0).value<AwesomeTab*>() == outer;
+                                                         }),
+                                      qPrintable(page->title() + QStringLiteral(" sends nothing for ") + button->text()),
+                                      LookConnectTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!anyBusy(page) && button->isEnabled(), LookConnectTimeoutMs);
             return;
         }
     }
@@ -251,15 +264,30 @@ class ConnectedWindowLookTest : public QObject
             h().server.setValue(diagnostic, 3, DLMS::Variant(quint8(2), true));
     }
 
-    // Layouts, polish and paints are posted events: the window has settled
-    // when a few rounds of them leave nothing behind.
-    static void settle()
+    // Whether a button was disabled at some moment since the watch began.
+    class ButtonWatch : public QObject
     {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QTest::qWait(10);
+    public:
+        explicit ButtonWatch(QWidget* button)
+        {
+            button->installEventFilter(this);
         }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::EnabledChange && !static_cast<QWidget*>(watched)->isEnabled())
+                wentDisabled = true;
+            return false;
+        }
+        bool wentDisabled = false;
+    };
+
+    static bool anyBusy(AwesomeTab* page)
+    {
+        const QList<AwesomeTab*> inner = page->findChildren<AwesomeTab*>();
+        return page->isBusy() || std::any_of(inner.cbegin(), inner.cend(), [](AwesomeTab* tab) { return tab->isBusy(); });
     }
+
+    static void settle() { QVERIFY2(WindowLook::settle(), "the window's layout never comes to rest"); }
 
 private slots:
     void initTestCase()
@@ -326,15 +354,17 @@ private slots:
 
             // As the meter reader: the pages closed to the public client show too.
             auto* connection = window.findChild<WidgetConnection*>();
+            // Queued after the pages' own calls for the readiness, so it
+            // comes once they have built their sub-pages.
+            bool pagesReady = false;
+            connect(h().core, &DlmsApp::Core::updateReady, &window, [&pagesReady](bool ready) { pagesReady = ready; },
+                    Qt::QueuedConnection);
             // The older firmware's collection is the public client's.
             if (variant == QLatin1String("older firmware"))
                 h().open(window);
             else
                 h().open(window, 1, MeterHarness::readerPassword);
-            QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), LookConnectTimeoutMs);
-
-            // Sub-pages come with the answers that follow identification.
-            QTest::qWait(300);
+            QTRY_VERIFY_WITH_TIMEOUT(pagesReady, LookConnectTimeoutMs);
             settle();
             auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
             for (QTreeWidgetItem* item : lookShownItems(tree->invisibleRootItem())) {

@@ -148,8 +148,7 @@ private slots:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QCOMPARE(window.size(), QSize(defaults.width, defaults.height));
-            // Layouts settle through posted events.
-            QTest::qWait(100);
+            QVERIFY(WindowLook::settle());
             // The pages and the monitor keep their room beside the left pane.
             auto* right = window.findChild<QWidget*>(QStringLiteral("splitter"));
             QVERIFY2(right->width() >= right->minimumSizeHint().width(),
@@ -170,7 +169,7 @@ private slots:
             QVERIFY(pages);
             for (int row = 0; row < pages->count(); ++row) {
                 pages->setCurrentRow(row);
-                QTest::qWait(50);
+                QVERIFY(WindowLook::settle());
                 for (const QString& problem : WindowLook::cutTexts(&dialog) + WindowLook::untranslatedTexts(&dialog)) {
                     if (!problems.contains(problem))
                         problems << problem;

@@ -130,6 +130,8 @@ void SimMeter::detach()
 {
     m_silence.stop();
     onSilence();
+    m_rest.reset();
+    m_behindRest.clear();
     {
         QMutexLocker lock(&m_mutex);
         m_connected = false;
@@ -421,6 +423,8 @@ void SimMeter::handleFrame(const Frame& frame, const QByteArray& bytes)
         silent = m_silent;
     }
 
+    // The rest of a frame held back goes before anything said to this one.
+    putRest();
     QString note;
     if (!ownAddress)
         note = QStringLiteral("other server");
@@ -679,6 +683,15 @@ void SimMeter::answer(Answer kind, Fault fault)
         record(Direction::Withheld, bytes, QStringLiteral("close"));
         closeConnection();
         return;
+    case Fault::SplitUntilNextFrame:
+        if (!m_rest && bytes.size() > 1) {
+            put(bytes.left(bytes.size() / 2));
+            m_rest = bytes.mid(bytes.size() / 2);
+            record(Direction::Sent, bytes, QStringLiteral("split, rest held"));
+            emit frameSent(bytes);
+            return;
+        }
+        break;
     default:
         break;
     }
@@ -713,9 +726,30 @@ void SimMeter::write(const QByteArray& bytes, const QString& note)
         record(Direction::Withheld, bytes, QStringLiteral("no connection"));
         return;
     }
-    m_device->write(bytes);
+    put(bytes);
     record(Direction::Sent, bytes, note);
     emit frameSent(bytes);
+}
+
+void SimMeter::put(const QByteArray& bytes)
+{
+    if (m_rest)
+        m_behindRest.append(bytes);
+    else if (m_device && m_device->isOpen())
+        m_device->write(bytes);
+}
+
+void SimMeter::putRest()
+{
+    if (!m_rest)
+        return;
+    QList<QByteArray> waiting = std::exchange(m_behindRest, {});
+    waiting.prepend(*m_rest);
+    m_rest.reset();
+    if (m_device && m_device->isOpen()) {
+        for (const QByteArray& bytes : qAsConst(waiting))
+            m_device->write(bytes);
+    }
 }
 
 void SimMeter::record(Direction direction, const QByteArray& bytes, const QString& note)
@@ -792,22 +826,18 @@ bool SimMeter::habitWrite(const QByteArray& bytes, const QString& note, bool iFr
     if ((h == Habit::EventBeforeAnswer || h == Habit::EventSharingFlag) && iFrame && m_device
         && m_device->isOpen()) {
         const QByteArray event = frameTo(UI, QByteArray::fromHex("E6E700C2")).encode();
-        m_device->write(h == Habit::EventSharingFlag ? event + bytes.mid(1) : event + bytes);
+        put(h == Habit::EventSharingFlag ? event + bytes.mid(1) : event + bytes);
         record(Direction::Sent, event, QStringLiteral("event, same write"));
         record(Direction::Sent, bytes, note);
         emit frameSent(event);
         emit frameSent(bytes);
         return true;
     }
-    if (h == Habit::SplitFrames && m_device && m_device->isOpen() && bytes.size() > 1) {
+    if (h == Habit::SplitFrames && m_device && m_device->isOpen() && bytes.size() > 1 && !m_rest) {
         const int half = bytes.size() / 2;
-        m_device->write(bytes.left(half));
-        QPointer<QIODevice> device = m_device;
-        const QByteArray rest = bytes.mid(half);
-        QTimer::singleShot(splitDelay, this, [device, rest] {
-            if (device && device->isOpen())
-                device->write(rest);
-        });
+        put(bytes.left(half));
+        m_rest = bytes.mid(half);
+        QTimer::singleShot(splitDelay, this, &SimMeter::putRest);
         record(Direction::Sent, bytes, note.isEmpty() ? QStringLiteral("split") : note + QStringLiteral(", split"));
         emit frameSent(bytes);
         return true;

@@ -81,6 +81,10 @@ public:
         RepeatIFrame,   // the last I-frame sent goes out again (same N(S)) instead of the answer
         ForeignAddress, // the answer carries foreignAddress() as server address
         Close,          // the connection is closed instead of answering
+        // The answer's first half goes out; its rest only when the next
+        // frame arrives, just before that frame is handled: a pause that
+        // outlasts whatever the client waits.
+        SplitUntilNextFrame,
     };
 
     enum class Direction {
@@ -214,6 +218,9 @@ private:
     SimHdlc::Frame frameTo(quint8 control, const QByteArray& information = QByteArray()) const;
     QByteArray ownAddress() const;
     void write(const QByteArray& bytes, const QString& note);
+    // Puts bytes on the line; behind the rest of a split frame while one waits.
+    void put(const QByteArray& bytes);
+    void putRest();
     void record(Direction direction, const QByteArray& bytes, const QString& note);
     Fault takeFault();
     // Habits: what they change in handling a frame, in an answer, on the line.
@@ -243,6 +250,10 @@ private:
     QTimer m_silence;
     QElapsedTimer m_clock;
     QByteArray m_rx;
+    // The rest of a split frame not yet written, and what waits behind it:
+    // a real line never mixes the bytes of two frames.
+    std::optional<QByteArray> m_rest;
+    QList<QByteArray> m_behindRest;
     QByteArray m_junk;
 
     QByteArray m_peer; // client address field of the connected client

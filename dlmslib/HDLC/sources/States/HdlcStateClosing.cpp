@@ -28,6 +28,7 @@ void StateClosing::timeout()
     m_timer->stop();
     if (!isCurrent())
         return;
+    m_core->dropUnfinishedFrame();
     qWarning() << "time is up";
     finish(DLMS::ResponseTimeout);
 }

@@ -230,6 +230,7 @@ void StateExchange::handleTimeout()
         m_responseTimer->stop();
         return;
     }
+    m_core->dropUnfinishedFrame();
     if (m_core->timeouts().repeatCount < m_timeoutRetries) {
         qWarning() << "device does not respond";
         fail(DLMS::ResponseTimeout);

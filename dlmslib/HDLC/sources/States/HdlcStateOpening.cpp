@@ -18,7 +18,11 @@ StateOpening::StateOpening(Core* core)
 
 void StateOpening::setState()
 {
-    connect(m_timer, &QTimer::timeout, this, &StateOpening::retry);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (isCurrent())
+            m_core->dropUnfinishedFrame();
+        retry();
+    });
     m_timer->start(m_core->timeouts().responseTimeout);
     sendSnrm();
 }
