@@ -99,18 +99,18 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(proxy, &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBufferReceived);
     connect(proxy, &IDlmsBaseObject::readFail, this, [this](ushort attr, uchar) {
         if (attr == 2)
-            onBufferUnanswered(true);
+            onBufferUnanswered(BlockEnd::Refused);
     });
-    connect(proxy, &IDlmsBaseObject::readException, this, [this](ushort attr, DLMS::Error) {
+    connect(proxy, &IDlmsBaseObject::readException, this, [this](ushort attr, DLMS::Error error) {
         if (attr != 2)
             return;
         // A cancelled or failed exchange ends the read: no further block is asked for.
         m_blocksLeft.clear();
-        onBufferUnanswered(false);
+        onBufferUnanswered(error == DLMS::CancelCommand ? BlockEnd::Cancelled : BlockEnd::Failed);
     });
     connect(proxy, &IDlmsBaseObject::parseError, this, [this](ushort attr) {
         if (attr == 2)
-            onBufferUnanswered(true);
+            onBufferUnanswered(BlockEnd::Refused);
     });
     connect(m_ui->pushButtonProfileEntries, &QPushButton::clicked, this, [this] { m_profile->readProfileEntries(); });
     connect(m_ui->pushButtonEntriesInUse, &QPushButton::clicked, this, [this] { m_profile->readEntriesInUse(); });
@@ -367,15 +367,13 @@ void EditorProfileGeneric::onBufferReceived()
     onBlockEnded();
 }
 
-void EditorProfileGeneric::onBufferUnanswered(bool answered)
+void EditorProfileGeneric::onBufferUnanswered(BlockEnd end)
 {
-    // A refusal answers the oldest request; a cancelled or failed exchange
-    // ends one not answered yet, the newest when the queue was cancelled.
     if (m_countsEntries) {
-        if (answered)
+        if (end == BlockEnd::Refused)
             m_missing.answered(0);
         else
-            m_missing.unanswered();
+            m_missing.unanswered(end == BlockEnd::Cancelled);
     }
     onBlockEnded();
 }

@@ -58,7 +58,8 @@ private:
     void onUpdateEntriesInUse();
     void onUpdateProfileEntries();
     void onBufferReceived();
-    void onBufferUnanswered(bool answered);
+    enum class BlockEnd { Refused, Failed, Cancelled };
+    void onBufferUnanswered(BlockEnd end);
     void onBlockEnded();
     void showMissing();
     void requestNextBlock();

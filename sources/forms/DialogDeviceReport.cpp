@@ -77,6 +77,7 @@ const QVector<QPair<const char*, const char*>> longReadNames{
 // What onBufferAnswer hears in place of the rows a table has taken.
 constexpr int refusedAnswer = -1;
 constexpr int noAnswer = -2;
+constexpr int cancelledAnswer = -3;
 
 const QSize itemSize(18, 18);
 constexpr int logicalNameColumn = 2;
@@ -385,10 +386,11 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
             if (attr == 2 && m_run == run)
                 onBufferAnswer(reading, refusedAnswer);
         });
-        connect(profile.data(), &IDlmsBaseObject::readException, this, [this, run, reading](ushort attr) {
-            if (attr == 2 && m_run == run)
-                onBufferAnswer(reading, noAnswer);
-        });
+        connect(profile.data(), &IDlmsBaseObject::readException, this,
+                [this, run, reading](ushort attr, DLMS::Error error) {
+                    if (attr == 2 && m_run == run)
+                        onBufferAnswer(reading, error == DLMS::CancelCommand ? cancelledAnswer : noAnswer);
+                });
         connect(profile.data(), &IDlmsBaseObject::readFail, this, &DialogDeviceReport::onReadFail);
         connect(profile.data(), &IDlmsBaseObject::readException, this, &DialogDeviceReport::onReadException);
         connect(profile.data(), &IDlmsBaseObject::parseError, this,
@@ -500,7 +502,8 @@ void DialogDeviceReport::onReadException(ushort attr, DLMS::Error err)
     const auto* proxy = qobject_cast<const IDlmsBaseObject*>(sender());
     if (!proxy || m_failed.contains(proxy))
         return;
-    if (m_running)
+    // The meter's exception response is an answer: the link still stands.
+    if (m_running && err != DLMS::UnknownException)
         m_linkLost = true;
     m_failed.insert(proxy);
     addErrorLine(proxy->object()->logicalName(), quint8(attr), DLMS::errorString(err));
@@ -597,8 +600,8 @@ void DialogDeviceReport::onBufferAnswer(int reading, int rowsTaken)
     if (reading < 0 || reading >= m_readings.size() || !m_readings[reading].entries.isWaiting())
         return;
     Reading& read = m_readings[reading];
-    if (rowsTaken == noAnswer) {
-        read.entries.unanswered();
+    if (rowsTaken == noAnswer || rowsTaken == cancelledAnswer) {
+        read.entries.unanswered(rowsTaken == cancelledAnswer);
         return;
     }
     // A block answered with fewer rows than asked, without an error, lacks

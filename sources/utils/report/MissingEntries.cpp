@@ -34,10 +34,10 @@ void MissingEntries::answered(quint64 rows)
         m_lost << qMakePair(quint32(block.first + rows), block.second);
 }
 
-void MissingEntries::unanswered()
+void MissingEntries::unanswered(bool cancelled)
 {
     if (!m_waiting.isEmpty())
-        m_lost << m_waiting.takeLast();
+        m_lost << (cancelled ? m_waiting.takeLast() : m_waiting.takeFirst());
 }
 
 QVector<MissingEntries::Range> MissingEntries::ranges() const

@@ -24,10 +24,12 @@ public:
     // refused, failed or cancelled). A meter answers from the first entry
     // asked, so a short answer lacks the last ones.
     void answered(quint64 rows);
-    // A request ended without an answer (cancelled, or its exchange failed).
-    // Cancelling takes the requests still queued, not the one the meter is
-    // answering: the newest still waiting is the one lost.
-    void unanswered();
+    // A request ended without an answer. The meter answers one request at a
+    // time, in the order asked: one whose exchange failed (an exception
+    // response, a lost link) is the oldest still waiting. Cancelling takes
+    // the requests still queued, not the one the meter is answering: a
+    // cancelled one is the newest still waiting.
+    void unanswered(bool cancelled);
     bool isWaiting() const { return !m_waiting.isEmpty(); }
 
     // The entries not read, merged, in order: lost, short, still waiting or

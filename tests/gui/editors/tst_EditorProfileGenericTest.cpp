@@ -402,6 +402,9 @@ private slots:
                                             << QStringList{"Entries 8 to 10 were not read."};
         QTest::newRow("range answered short")
             << "range" << QList<int>{3, 4, 5, 6} << QStringList{"Entries 7 to 9 were not read."};
+        // The meter answers one block at a time: the one refused is the one missing.
+        QTest::newRow("middle block answered with an exception")
+            << "exception" << QList<int>{1, 2, 3, 4, 5, 11, 12} << QStringList{"Entries 6 to 10 were not read."};
         QTest::newRow("link lost after the first block")
             << "link" << QList<int>{1, 2, 3, 4, 5} << QStringList{"Entries 6 to 12 were not read."};
     }
@@ -419,6 +422,8 @@ private slots:
                 return buffer;
             if (fault == QLatin1String("short"))
                 f().server().shortenReads(profileTestName, 2, 2);
+            if (fault == QLatin1String("exception"))
+                f().server().queueException(2, 1);
             if (fault == QLatin1String("link")) {
                 f().server().queueSilence();
                 QTimer::singleShot(300, &f().connection->meter, [this] { f().connection->meter.closeConnection(); });
@@ -429,7 +434,7 @@ private slots:
         // Shown, as a window of the device objects is: its export outlives the link.
         editor.show();
         TestSupport::ModalAnswerer boxes;
-        if (fault == QLatin1String("link"))
+        if (fault == QLatin1String("link") || fault == QLatin1String("exception"))
             boxes.expect(TestSupport::ModalAnswerer::clickOk());
         if (fault == QLatin1String("range")) {
             f().server().shortenReads(profileTestName, 2, 4);

@@ -335,6 +335,12 @@ private slots:
             << "block" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 6 to 10 not read"
             << QString() << QVariant(12.0) << QStringLiteral("Entries 6 to 10 were not read.")
             << QStringList{"1001", "1002", "1003", "1004", "1005", "1011", "1012"};
+        // An exception response answers the block the meter was at; the
+        // link stands.
+        QTest::newRow("middle block answered with an exception")
+            << "exception" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 6 to 10 not read"
+            << QString() << QVariant(12.0) << QStringLiteral("Entries 6 to 10 were not read.")
+            << QStringList{"1001", "1002", "1003", "1004", "1005", "1011", "1012"};
         // Two rows where five were asked for, without an error.
         QTest::newRow("middle block short")
             << "short" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 8 to 10 not read"
@@ -366,13 +372,16 @@ private slots:
         addReportProfile(m().server(), reportSecondJournal, 12);
         if (fault == QLatin1String("count")) {
             m().server().refuseRead(reportSecondJournal, 7, 3);
-        } else if (fault == QLatin1String("block") || fault == QLatin1String("short")) {
+        } else if (fault == QLatin1String("block") || fault == QLatin1String("short")
+                   || fault == QLatin1String("exception")) {
             const DLMS::Variant buffer = m().server().value(reportSecondJournal, 2);
             // The first call counts the entries, the second answers the first block.
             auto calls = QSharedPointer<int>::create(0);
             m().server().setReader(reportSecondJournal, 2, [this, buffer, calls, fault] {
                 if (++*calls == 2 && fault == QLatin1String("block"))
                     m().server().refuseRead(reportSecondJournal, 2, 3, 1);
+                else if (*calls == 2 && fault == QLatin1String("exception"))
+                    m().server().queueException(2, 1);
                 else if (*calls == 2)
                     m().server().shortenReads(reportSecondJournal, 2, 2);
                 return buffer;
