@@ -211,9 +211,9 @@ void Core::takeFrames()
 
 void Core::dropUnfinishedFrame()
 {
-    // A lone flag stays: it may open the next frame.
-    if (Frame::cut(m_received).kind != Frame::Cut::Partial
-        || m_received.count(char(Frame::Flag)) == m_received.size())
+    // takeFrames leaves only the start of a frame here. A lone flag stays:
+    // it may open the next frame.
+    if (m_received.count(char(Frame::Flag)) == m_received.size())
         return;
     qWarning() << "the rest of a frame never came:" << m_received.toHex().toUpper();
     m_received.clear();

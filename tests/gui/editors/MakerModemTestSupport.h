@@ -216,6 +216,35 @@ public:
         return edit->text() == text ? QString() : QStringLiteral("the field lost its text");
     }
 
+    // Read, then every attribute from 2 to `last` refused on a second Read:
+    // each field named shows not read, no route is ticked, no further
+    // connection shows, and Write sends nothing. Empty when so; otherwise
+    // what went wrong.
+    template <class Editor>
+    QString refusedReReadShowsNotRead(Editor& editor, quint8 last, const QList<const char*>& fields)
+    {
+        if (!read(editor))
+            return QStringLiteral("the first Read failed");
+        for (quint8 attr = 2; attr <= last; ++attr)
+            server().refuseRead(m_name, attr, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        if (!read(editor) || !editorWait([&] { return m().boxes.pending() == 0; }))
+            return QStringLiteral("the refused Read did not end with its box");
+        QStringList problems;
+        for (const char* name : fields) {
+            if (!showsNotRead(field<QWidget>(&editor, name)))
+                problems << QString::fromLatin1(name) + QStringLiteral(" shows a value");
+        }
+        if (routeTicks(&editor) != QList<bool>{false, false, false})
+            problems << QStringLiteral("a route is ticked");
+        if (!connectionBoxes(&editor).isEmpty())
+            problems << QStringLiteral("a further connection shows");
+        const QStringList sent = write(editor, 0);
+        if (!sent.isEmpty())
+            problems << QStringLiteral("sent: ") + sent.join(QLatin1String("; "));
+        return problems.join(QLatin1String(", "));
+    }
+
 private:
     DLMS::Obis m_name;
     int m_gets;

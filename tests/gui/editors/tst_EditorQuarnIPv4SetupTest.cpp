@@ -216,23 +216,13 @@ private slots:
     // and Write sends none of them; a value entered again is sent.
     void refusedReReadShowsNotRead()
     {
-        const QList<QPair<quint8, const char*>> fields{
-            {2, "comboBoxMode"},           {3, "lineEditIP"},           {4, "spinBoxPort"},
-            {5, "lineEditLogin"},          {6, "lineEditPassword"},     {7, "checkBoxMessageEnable"},
-            {8, "spinBoxMessageTimeOut"},  {10, "spinBoxPingRequestTimeout"}, {11, "lineEditIMEI"}};
         QVERIFY(start());
         EditorQuarnIPv4Setup editor(m().core(), ipv4Name);
-        QVERIFY(read(editor));
-        for (quint8 attr = 2; attr <= 12; ++attr)
-            server().refuseRead(ipv4Name, attr, 3);
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        QVERIFY(read(editor));
-        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
-        for (const auto& row : fields)
-            QVERIFY2(showsNotRead(field<QWidget>(&editor, row.second)), row.second);
-        QCOMPARE(routeTicks(&editor), (QList<bool>{false, false, false}));
-        QCOMPARE(connectionBoxes(&editor).size(), 0);
-        QCOMPARE(write(editor, 0), QStringList());
+        const QString problems = m_meter.refusedReReadShowsNotRead(
+            editor, 12,
+            {"comboBoxMode", "lineEditIP", "spinBoxPort", "lineEditLogin", "lineEditPassword",
+             "checkBoxMessageEnable", "spinBoxMessageTimeOut", "spinBoxPingRequestTimeout", "lineEditIMEI"});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
 
         field<QSpinBox>(&editor, "spinBoxPingRequestTimeout")->setValue(30);
         QCOMPARE(write(editor, 1), QStringList{setLine(10, DLMS::Variant(quint8(30)))});

@@ -417,30 +417,16 @@ private slots:
     // and Write sends none of them; a value entered again is sent.
     void refusedReReadShowsNotRead()
     {
-        const QList<QPair<quint8, const char*>> fields{
-            {2, "comboBoxMode"},           {3, "lineEditIP"},
-            {4, "spinBoxPort"},            {5, "checkBoxMessageEnable"},
-            {6, "spinBoxMessageTimeOut"},  {8, "spinBoxPingMessageTimeout"},
-            {9, "lineEditIMEI"},           {11, "lineEditRSSI"},
-            {12, "comboBoxStatus"},        {13, "lineEditActualIP"},
-            {14, "spinBoxActualPort"},     {15, "lineEditTemplId"},
-            {16, "comboBoxActualNetworkType"}, {17, "lineEditICCID"},
-            {18, "checkBoxSmsHandlingEnable"}, {19, "checkBoxSmsUseWhiteList"},
-            {20, "listWidgetSmsPhoneWhiteList"}, {21, "lineEditSmsPassword"},
-            {22, "spinBoxModemResetPeriod"}, {24, "lineEditModemVersionSoftware"}};
         QVERIFY(start());
         EditorQuarnModemSetup editor(m().core(), modemName);
-        QVERIFY(read(editor));
-        for (quint8 attr = 2; attr <= 24; ++attr)
-            server().refuseRead(modemName, attr, 3);
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        QVERIFY(read(editor));
-        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
-        for (const auto& row : fields)
-            QVERIFY2(showsNotRead(field<QWidget>(&editor, row.second)), row.second);
-        QCOMPARE(routeTicks(&editor), (QList<bool>{false, false, false}));
-        QCOMPARE(connectionBoxes(&editor).size(), 0);
-        QCOMPARE(write(editor, 0), QStringList());
+        const QString problems = m_meter.refusedReReadShowsNotRead(
+            editor, 24,
+            {"comboBoxMode", "lineEditIP", "spinBoxPort", "checkBoxMessageEnable", "spinBoxMessageTimeOut",
+             "spinBoxPingMessageTimeout", "lineEditIMEI", "lineEditRSSI", "comboBoxStatus", "lineEditActualIP",
+             "spinBoxActualPort", "lineEditTemplId", "comboBoxActualNetworkType", "lineEditICCID",
+             "checkBoxSmsHandlingEnable", "checkBoxSmsUseWhiteList", "listWidgetSmsPhoneWhiteList",
+             "lineEditSmsPassword", "spinBoxModemResetPeriod", "lineEditModemVersionSoftware"});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
 
         field<QSpinBox>(&editor, "spinBoxPort")->setValue(4000);
         QCOMPARE(write(editor, 1), QStringList{setLine(4, DLMS::Variant(quint16(4000)))});

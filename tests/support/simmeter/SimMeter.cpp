@@ -685,10 +685,7 @@ void SimMeter::answer(Answer kind, Fault fault)
         return;
     case Fault::SplitUntilNextFrame:
         if (!m_rest && bytes.size() > 1) {
-            put(bytes.left(bytes.size() / 2));
-            m_rest = bytes.mid(bytes.size() / 2);
-            record(Direction::Sent, bytes, QStringLiteral("split, rest held"));
-            emit frameSent(bytes);
+            putSplit(bytes, QStringLiteral("split, rest held"));
             return;
         }
         break;
@@ -737,6 +734,15 @@ void SimMeter::put(const QByteArray& bytes)
         m_behindRest.append(bytes);
     else if (m_device && m_device->isOpen())
         m_device->write(bytes);
+}
+
+void SimMeter::putSplit(const QByteArray& bytes, const QString& note)
+{
+    const int half = bytes.size() / 2;
+    put(bytes.left(half));
+    m_rest = bytes.mid(half);
+    record(Direction::Sent, bytes, note);
+    emit frameSent(bytes);
 }
 
 void SimMeter::putRest()
@@ -834,12 +840,8 @@ bool SimMeter::habitWrite(const QByteArray& bytes, const QString& note, bool iFr
         return true;
     }
     if (h == Habit::SplitFrames && m_device && m_device->isOpen() && bytes.size() > 1 && !m_rest) {
-        const int half = bytes.size() / 2;
-        put(bytes.left(half));
-        m_rest = bytes.mid(half);
+        putSplit(bytes, note.isEmpty() ? QStringLiteral("split") : note + QStringLiteral(", split"));
         QTimer::singleShot(splitDelay, this, &SimMeter::putRest);
-        record(Direction::Sent, bytes, note.isEmpty() ? QStringLiteral("split") : note + QStringLiteral(", split"));
-        emit frameSent(bytes);
         return true;
     }
     return false;

@@ -220,6 +220,8 @@ private:
     void write(const QByteArray& bytes, const QString& note);
     // Puts bytes on the line; behind the rest of a split frame while one waits.
     void put(const QByteArray& bytes);
+    // Puts the first half of the frame on the line and holds its rest for putRest.
+    void putSplit(const QByteArray& bytes, const QString& note);
     void putRest();
     void record(Direction direction, const QByteArray& bytes, const QString& note);
     Fault takeFault();
