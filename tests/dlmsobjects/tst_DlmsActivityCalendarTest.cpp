@@ -7,9 +7,13 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace ProxyTest;
+
+using DayEdit = std::function<void(DlmsActivityCalendar::DayProfileTable&)>;
+Q_DECLARE_METATYPE(DayEdit)
 using DLMS::Variant;
 
 namespace CalendarTestData {
@@ -107,7 +111,7 @@ private slots:
         Calendar::DayProfileTable days;
         days.insert(3, {dayAction(QTime(12, 30), "0.0.10.0.100.255", 2)});
         days.insert(1, {dayAction(QTime(0, 0), "0.0.10.0.100.255", 1)});
-        QTest::newRow("days in ascending id order, hundredths 0")
+        QTest::newRow("a table not read: days in ascending id order, hundredths 0")
             << Calendar::encodeDayProfileTable(days)
             << ar({st({Variant(quint8(1)), ar({action("00000000", "0.0.10.0.100.255", 1)})}),
                    st({Variant(quint8(3)), ar({action("0C1E0000", "0.0.10.0.100.255", 2)})})});
@@ -138,6 +142,81 @@ private slots:
         QCOMPARE(encoded, expected);
     }
 
+    // A day table read goes back as the meter sent it, whatever its forms;
+    // an edit changes only what was edited, in the form of the table.
+    void dayTablesGoBackAsRead_data()
+    {
+        QTest::addColumn<Variant>("read");
+        QTest::addColumn<DayEdit>("edit");
+        QTest::addColumn<Variant>("expected");
+
+        const auto none = [](Calendar::DayProfileTable&) {};
+        const auto tagged = [](const char* time) { return Variant::raw(DLMS::TimeType, QByteArray::fromHex(time)); };
+        const auto day = [](quint8 id, const QVector<Variant>& actions) { return st({Variant(id), ar(actions)}); };
+        const char* const script = "0.0.10.0.100.255";
+        const Variant hundredths = ar({day(1, {action("0000FFFF", script, 1), action("0800FF32", script, 2),
+                                               action("17000000", script, 1)})});
+        QTest::newRow("hundredths FF, 50 and 0") << hundredths << DayEdit(none)
+                                                 << hundredths;
+        const Variant taggedTable = ar({day(1, {st({tagged("00000000"), ln(script), Variant(quint16(1))}),
+                                                st({tagged("02300FFF"), ln(script), Variant(quint16(2))})})});
+        QTest::newRow("tagged") << taggedTable << DayEdit(none) << taggedTable;
+        const Variant outOfOrder = ar({day(2, {action("00000000", script, 3)}), day(1, {action("00000000", script, 1)}),
+                                       st({Variant(qint8(3)), ar({st({hex("12300000"), ln(script), Variant(quint8(4))})})})});
+        QTest::newRow("days out of order, odd number types")
+            << outOfOrder << DayEdit(none) << outOfOrder;
+        const Variant twice = ar({day(3, {action("00000000", script, 1)}), day(1, {action("00000000", script, 2)}),
+                                  day(3, {action("0C000000", script, 4)})});
+        QTest::newRow("a day twice") << twice << DayEdit(none) << twice;
+
+        // Edited: a moved time keeps the tag and the unspecified hundredths
+        // of the one it replaces; a changed selector its type; a new action
+        // and a new day take the table's form and come last.
+        const Variant formTable = ar({day(2, {st({tagged("000000FF"), ln(script), Variant(quint8(1))}),
+                                              st({tagged("080000FF"), ln(script), Variant(quint8(2))})}),
+                                      day(1, {st({tagged("000000FF"), ln(script), Variant(quint8(1))})})});
+        QTest::newRow("edited time, selector, new action and day")
+            << formTable << DayEdit([](Calendar::DayProfileTable& t) {
+                   t[2][1].startTime = QTime(9, 0);
+                   t[1][0].scriptSelector = 3;
+                   t[1].append(dayAction(QTime(22, 0), "0.0.10.0.100.255", 4));
+                   t.insert(0, {dayAction(QTime(0, 0), "0.0.10.0.100.255", 5)});
+               })
+            << ar({day(2, {st({tagged("000000FF"), ln(script), Variant(quint8(1))}),
+                           st({tagged("090000FF"), ln(script), Variant(quint8(2))})}),
+                   day(1, {st({tagged("000000FF"), ln(script), Variant(quint8(3))}),
+                           st({tagged("160000FF"), ln(script), Variant(quint16(4))})}),
+                   day(0, {st({tagged("000000FF"), ln(script), Variant(quint16(5))})})});
+        QTest::newRow("a day twice, the shown one edited, one removed")
+            << twice << DayEdit([](Calendar::DayProfileTable& t) {
+                   t[3][0].scriptSelector = 6;
+                   t.remove(1);
+               })
+            << ar({day(3, {action("00000000", script, 1)}), day(3, {action("0C000000", script, 6)})});
+        QTest::newRow("seconds not specified: shown as the minute, moved in that form")
+            << ar({day(1, {action("0C1EFFFF", script, 1)})})
+            << DayEdit([](Calendar::DayProfileTable& t) {
+                   QCOMPARE(t[1][0].startTime, QTime(12, 30));
+                   t[1][0].startTime = QTime(13, 0);
+               })
+            << ar({day(1, {action("0D00FFFF", script, 1)})});
+    }
+    void dayTablesGoBackAsRead()
+    {
+        QFETCH(Variant, read);
+        QFETCH(DayEdit, edit);
+        QFETCH(Variant, expected);
+
+        Calendar calendar{DlmsObject(description(), nullptr)};
+        reply(&calendar, 9, read);
+        Calendar::DayProfileTable table = calendar.dayProfileTable(false);
+        edit(table);
+        QCOMPARE(calendar.encodeDayProfileTable(table, false), expected);
+        // The copy the tariff page keeps sends the same.
+        const Calendar copy(calendar);
+        QCOMPARE(copy.encodeDayProfileTable(table, false), expected);
+    }
+
     void acceptedReplies()
     {
         Calendar calendar{DlmsObject(description(), nullptr)};
@@ -149,7 +228,7 @@ private slots:
         reply(&calendar, 6, hex("414243"));
         QCOMPARE(calendar.calendarName(false), QStringLiteral("ABC"));
 
-        // Day 3 twice: the last schedule stays; 12:30:00.99 is 12:30:00; hour FF is no time.
+        // Day 3 twice: the last schedule shows; 12:30:00.99 shows as 12:30:00; hour FF is no time.
         reply(&calendar, 5,
               ar({st({Variant(quint8(3)), ar({action("00000000", "0.0.10.0.100.255", 1)})}),
                   st({Variant(quint8(1)), ar({action("FF000000", "0.0.10.0.100.255", 1)})}),
@@ -158,7 +237,7 @@ private slots:
         QCOMPARE(days.keys(), QList<uchar>({1, 3}));
         QCOMPARE(days.value(3), QVector<Calendar::DayProfile>({dayAction(QTime(12, 30), "0.0.10.0.100.255", 4)}));
         QVERIFY(!days.value(1).at(0).startTime.isValid());
-        QCOMPARE(Calendar::encodeDayProfileTable(days).at(1).at(1).at(0).at(0), hex("0C1E0000"));
+        QCOMPARE(Calendar::encodeDayProfileTable(days).at(1).at(1).at(0).at(0), hex("0C1E0063"));
 
         reply(&calendar, 8, ar({st({hex("5700"), Variant(quint16(1)), Variant(quint64(2)), Variant(qint8(3)),
                                     Variant(quint8(4)), Variant(qint32(5)), Variant(qint16(6)), Variant(quint32(7))})}));

@@ -32,7 +32,7 @@ Dictionary::Object scheduleCalendarObject(quint8 dayTableAccess)
 
 DlmsActivityCalendar::DayProfile scheduleAction(int hour, int minute, quint16 tariff)
 {
-    return {QTime(hour, minute), ActivityCalendarModel::TARIFF_SCRIPT_TABLE, tariff};
+    return {QTime(hour, minute), ActivityCalendarModel::TARIFF_SCRIPT_TABLE, tariff, {}};
 }
 
 QJsonObject scheduleFixture(const QString& name)

@@ -79,9 +79,9 @@ const QMap<uchar, QString> ActivityCalendarModel::HEADERS = {
 
 const ActivityCalendarModel::DayProfileTable ActivityCalendarModel::STANDARD_DAY_PROFILES = [] {
     const QVector<DlmsActivityCalendar::DayProfile> actions{
-        {QTime(0, 0), ActivityCalendarModel::TARIFF_SCRIPT_TABLE, 2},
-        {QTime(7, 0), ActivityCalendarModel::TARIFF_SCRIPT_TABLE, 1},
-        {QTime(23, 0), ActivityCalendarModel::TARIFF_SCRIPT_TABLE, 2},
+        {QTime(0, 0), ActivityCalendarModel::TARIFF_SCRIPT_TABLE, 2, {}},
+        {QTime(7, 0), ActivityCalendarModel::TARIFF_SCRIPT_TABLE, 1, {}},
+        {QTime(23, 0), ActivityCalendarModel::TARIFF_SCRIPT_TABLE, 2, {}},
     };
     DayProfileTable table;
     for (uchar day = tariffFirstDayType; day <= tariffLastDayType; ++day)
@@ -141,20 +141,22 @@ void ActivityCalendarModel::toCalendar(bool active)
         }
     }
 
-    // A start time the meter sent for that day goes back in the form it came in.
+    // An action the meter sent for that day at that time goes back in the
+    // form it came in; a new time takes the form of the table's times.
     const DayProfileTable& read = m_calendar.dayProfileTable(active);
-    const auto tagged = [&read](uchar day, const QTime& start) {
-        const QVector<DlmsActivityCalendar::DayProfile> actions = read.value(day);
-        return std::any_of(actions.cbegin(), actions.cend(), [&start](const DlmsActivityCalendar::DayProfile& a) {
-            return a.startTime == start && a.startTimeTagged;
-        });
+    const auto readAt = [&read](uchar day, const QTime& start) {
+        for (const DlmsActivityCalendar::DayProfile& a : read.value(day)) {
+            if (a.startTime == start)
+                return a.read;
+        }
+        return DLMS::Variant();
     };
     DayProfileTable table;
     for (const QVector<QVariant>& row : qAsConst(m_rows)) {
         for (uchar day = tariffFirstDayType; day <= tariffLastDayType; ++day) {
             const quint16 tariff = quint16(row.at(tariffFirstColumn + day - 1).toInt());
             const QTime start = row.at(tariffTimeColumn).toTime();
-            table[day].append({start, TARIFF_SCRIPT_TABLE, tariff, tagged(day, start)});
+            table[day].append({start, TARIFF_SCRIPT_TABLE, tariff, readAt(day, start)});
         }
     }
     m_writeActive = active;

@@ -4,6 +4,10 @@
 #include "DlmsProxyValues.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 DlmsActivityCalendar::DlmsActivityCalendar(const DlmsObject& object)
     : IDlmsBaseObject(object)
@@ -59,7 +63,17 @@ bool DlmsActivityCalendar::writeCalendarName(const QString& name, bool active, b
 
 bool DlmsActivityCalendar::writeSeasonProfile(const QVector<SeasonProfile>& profile, bool active, bool sync)
 {
-    return writeEither(active ? 3 : 7, encodeSeasonProfile(profile), sync);
+    // A meter that sent every season start under the date-time tag gets a
+    // new one under it too.
+    const QVector<SeasonProfile>& read = calendar(active).seasons;
+    const bool tagged = !read.isEmpty()
+        && std::all_of(read.cbegin(), read.cend(), [](const SeasonProfile& s) { return s.seasonStart.tagged; });
+    if (!tagged)
+        return writeEither(active ? 3 : 7, encodeSeasonProfile(profile), sync);
+    QVector<SeasonProfile> inForm = profile;
+    for (SeasonProfile& season : inForm)
+        season.seasonStart.tagged = true;
+    return writeEither(active ? 3 : 7, encodeSeasonProfile(inForm), sync);
 }
 
 bool DlmsActivityCalendar::writeWeekProfileTable(const QVector<WeekProfile>& table, bool active, bool sync)
@@ -69,7 +83,7 @@ bool DlmsActivityCalendar::writeWeekProfileTable(const QVector<WeekProfile>& tab
 
 bool DlmsActivityCalendar::writeDayProfileTable(const DayProfileTable& table, bool active, bool sync)
 {
-    return writeEither(active ? 5 : 9, encodeDayProfileTable(table), sync);
+    return writeEither(active ? 5 : 9, encodeDayProfileTable(table, active), sync);
 }
 
 bool DlmsActivityCalendar::writeActivationDate(const QDateTime& time, bool sync)
@@ -112,24 +126,142 @@ DLMS::Variant DlmsActivityCalendar::encodeWeekProfileTable(const QVector<WeekPro
     return DLMS::Variant(weeks);
 }
 
+namespace {
+
+using DLMS::Variant;
+using DayProfile = DlmsActivityCalendar::DayProfile;
+constexpr quint8 TimeNotSpecified = 0xFF;
+
+bool startRead(const DayProfile& action, DLMS::Time* out)
+{
+    if (!action.read.isStructure(3) || !action.read.at(0).isTime())
+        return false;
+    *out = action.read.at(0).toCosemTime();
+    return true;
+}
+
+// The form of a table's start times: that of the first one the meter sent.
+bool tableForm(const QVector<Variant>& daysRead, const DlmsActivityCalendar::DayProfileTable& table,
+               DLMS::Time* out)
+{
+    for (const Variant& day : daysRead) {
+        for (const Variant& action : day.at(1).elements()) {
+            if (action.isStructure(3) && action.at(0).isTime()) {
+                *out = action.at(0).toCosemTime();
+                return true;
+            }
+        }
+    }
+    for (const QVector<DayProfile>& actions : table) {
+        for (const DayProfile& action : actions) {
+            if (startRead(action, out))
+                return true;
+        }
+    }
+    return false;
+}
+
+Variant startTimeValue(const DayProfile& action, const DLMS::Time* tableStart)
+{
+    DLMS::Time read;
+    const bool wasRead = startRead(action, &read);
+    if (wasRead && DlmsActivityCalendar::shownStartTime(read) == action.startTime)
+        return action.read.at(0);
+    DLMS::Time start(action.startTime);
+    const DLMS::Time* form = wasRead ? &read : tableStart;
+    if (action.startTime.isValid()) {
+        start.hundredths = 0;
+        // Not specified is a form the meter chose, kept for a moved time.
+        if (form && form->hundredths == TimeNotSpecified)
+            start.hundredths = TimeNotSpecified;
+        if (form && form->second == TimeNotSpecified && start.second == 0)
+            start.second = TimeNotSpecified;
+    }
+    if (form)
+        start.tagged = form->tagged;
+    return Variant(start);
+}
+
+Variant scriptValue(const DayProfile& action)
+{
+    DLMS::Obis read;
+    if (action.read.isStructure(3) && DlmsProxyValues::toObis(action.read.at(1), &read)
+        && read == action.scriptLogicalName)
+        return action.read.at(1);
+    return Variant(action.scriptLogicalName);
+}
+
+Variant selectorValue(const DayProfile& action)
+{
+    const Variant fresh(action.scriptSelector);
+    if (!action.read.isStructure(3))
+        return fresh;
+    const Variant& read = action.read.at(2);
+    quint16 selector = 0;
+    if (DlmsNumbers::toNumber(read, &selector) && selector == action.scriptSelector)
+        return read;
+    const Variant same = Variant::convert(fresh, read.type());
+    return same.type() == read.type() && same.isNumber() ? same : fresh;
+}
+
+Variant dayValue(const Variant& id, const QVector<DayProfile>& actions, const DLMS::Time* tableStart)
+{
+    QVector<Variant> values;
+    for (const DayProfile& action : actions)
+        values << Variant(QVector<Variant>{startTimeValue(action, tableStart), scriptValue(action), selectorValue(action)},
+                          true);
+    return Variant(QVector<Variant>{id, Variant(values)}, true);
+}
+
+} // namespace
+
 DLMS::Variant DlmsActivityCalendar::encodeDayProfileTable(const DayProfileTable& table)
 {
-    QVector<DLMS::Variant> days;
-    for (auto day = table.cbegin(); day != table.cend(); ++day) {
-        QVector<DLMS::Variant> actions;
-        for (const DayProfile& action : day.value()) {
-            DLMS::Time start(action.startTime);
-            start.hundredths = 0;
-            start.tagged = action.startTimeTagged;
-            actions << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(start),
-                                                            DLMS::Variant(action.scriptLogicalName),
-                                                            DLMS::Variant(action.scriptSelector)},
-                                     true);
-        }
-        days << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint8(day.key())), DLMS::Variant(actions)},
-                              true);
+    return encodeDays(table, {});
+}
+
+DLMS::Variant DlmsActivityCalendar::encodeDayProfileTable(const DayProfileTable& table, bool active) const
+{
+    return encodeDays(table, calendar(active).daysRead);
+}
+
+DLMS::Variant DlmsActivityCalendar::encodeDays(const DayProfileTable& table, const QVector<DLMS::Variant>& daysRead)
+{
+    DLMS::Time form;
+    const DLMS::Time* tableStart = tableForm(daysRead, table, &form) ? &form : nullptr;
+    QHash<uchar, int> lastRead;
+    for (int i = 0; i < daysRead.size(); ++i) {
+        quint8 id = 0;
+        if (DlmsNumbers::toNumber(daysRead.at(i).at(0), &id))
+            lastRead.insert(id, i);
     }
-    return DLMS::Variant(days);
+    QVector<Variant> days;
+    QSet<uchar> sent;
+    for (int i = 0; i < daysRead.size(); ++i) {
+        quint8 id = 0;
+        if (!DlmsNumbers::toNumber(daysRead.at(i).at(0), &id) || !table.contains(id))
+            continue;
+        // The tables show a day id sent twice by its last schedule: the
+        // earlier one was never shown, so never edited.
+        if (lastRead.value(id) != i) {
+            days << daysRead.at(i);
+            continue;
+        }
+        days << dayValue(daysRead.at(i).at(0), table.value(id), tableStart);
+        sent.insert(id);
+    }
+    for (auto day = table.cbegin(); day != table.cend(); ++day) {
+        if (!sent.contains(day.key()))
+            days << dayValue(Variant(quint8(day.key())), day.value(), tableStart);
+    }
+    return Variant(days);
+}
+
+QTime DlmsActivityCalendar::shownStartTime(const DLMS::Time& time)
+{
+    if (time.hour >= 24 || time.minute >= 60 || !(time.second < 60 || time.second == TimeNotSpecified))
+        return QTime();
+    return QTime(time.hour, time.minute, time.second == TimeNotSpecified ? 0 : time.second);
 }
 
 bool DlmsActivityCalendar::isCalendarReadable(bool active) const
@@ -258,10 +390,10 @@ QString DlmsActivityCalendar::parseDayProfile(const DLMS::Variant& data, DayProf
     quint16 selector = 0;
     if (!DlmsNumbers::toNumber(data.at(2), &selector))
         return tr("expected long unsigned type");
-    out.startTime = data.at(0).toTime();
-    out.startTimeTagged = data.at(0).type() == DLMS::TimeType;
+    out.startTime = shownStartTime(data.at(0).toCosemTime());
     out.scriptLogicalName = script;
     out.scriptSelector = selector;
+    out.read = data;
     return QString();
 }
 
@@ -305,6 +437,7 @@ void DlmsActivityCalendar::onReadSuccess(ushort attr, DLMS::Variant data)
             refuse(attr, warning);
             return;
         }
+        calendar(active).daysRead = data.elements();
         emit updateDayProfileTable(active);
         break;
     }

@@ -36,8 +36,9 @@ public:
         QTime startTime;
         DLMS::Obis scriptLogicalName;
         quint16 scriptSelector = 0;
-        // The start time came under the meter's time tag (27) and goes back under it.
-        bool startTimeTagged = false;
+        // The action as the meter sent it, null for one it did not: what was
+        // not edited goes back as these bytes, an edited field in its form.
+        DLMS::Variant read;
     };
     using DayProfileTable = QMap<uchar, QVector<DayProfile>>;
 
@@ -75,7 +76,17 @@ public:
     // The values the writes send.
     static DLMS::Variant encodeSeasonProfile(const QVector<SeasonProfile>& profile);
     static DLMS::Variant encodeWeekProfileTable(const QVector<WeekProfile>& table);
+    // Days in ascending id order; each action read goes back in its own form.
     static DLMS::Variant encodeDayProfileTable(const DayProfileTable& table);
+    // As writeDayProfileTable sends it: the days in the order the meter sent
+    // that calendar's table, a day id it sent twice with both schedules (the
+    // earlier one as read), new days after them in ascending order, and a
+    // new start time in the form of the table's times.
+    DLMS::Variant encodeDayProfileTable(const DayProfileTable& table, bool active) const;
+
+    // A start time as the tables show it: seconds not specified are the
+    // start of the minute, hundredths are not shown; no hour or minute is no time.
+    static QTime shownStartTime(const DLMS::Time& time);
 
 signals:
     void updateCalendarName(bool active);
@@ -93,7 +104,11 @@ private:
         QVector<SeasonProfile> seasons;
         QVector<WeekProfile> weeks;
         DayProfileTable days;
+        // The day table's elements as read, in their order.
+        QVector<DLMS::Variant> daysRead;
     };
+
+    static DLMS::Variant encodeDays(const DayProfileTable& table, const QVector<DLMS::Variant>& daysRead);
 
     // Each returns the warning of the first failed test, empty when the
     // whole reply parsed.

@@ -31,6 +31,8 @@
 #include "WidgetSystemSettings.h"
 
 #include <QComboBox>
+#include <QMessageBox>
+#include <QtTest>
 
 namespace RoundTripPasses {
 
@@ -93,7 +95,14 @@ QMap<QString, RoundTripMeter::Pass> editors()
           {"pushButtonWrite", "pushButtonWriteActivationDate"}, at(activityCalendar, {6, 7, 8, 9, 10}),
           [](RoundTripMeter& rt, AwesomeTab& page) {
               page.findChild<QComboBox*>(QStringLiteral("comboBoxActive"))->setCurrentIndex(1);
-              rt.m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+              // Only the box that says the calendar was written: a refusal
+              // to write is no round trip.
+              rt.m().boxes.expect([](QWidget* modal) {
+                  auto* box = qobject_cast<QMessageBox*>(modal);
+                  const QString text = box ? box->text() : QStringLiteral("no message box");
+                  TestSupport::ModalAnswerer::clickOk()(modal);
+                  QVERIFY2(text.startsWith(QLatin1String("The tariff shedule has been successfully")), qPrintable(text));
+              });
           }}},
         {"special days", {editor<EditorSpecialDays>(), {"pushButtonReadData"}, {"pushButtonWriteData"}, at(specialDays, {2})}},
         {"limiter", {editor<EditorLimiter>(limiter), readButton, writeButton, at(limiter, {3, 4, 5, 6, 7, 10})}},

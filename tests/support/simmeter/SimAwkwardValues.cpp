@@ -7,6 +7,8 @@
 #include "SimServiceObjects.h"
 #include "SimValueObjects.h"
 
+#include <algorithm>
+
 namespace SimObjects {
 
 namespace {
@@ -91,13 +93,25 @@ void setAwkwardValues(SimDlmsServer& server)
             server.setValue(activityCalendar, seasons,
                             taggedColumn(server.value(activityCalendar, seasons), 1, DLMS::DateTimeType));
         server.setValue(activityCalendar, 10, tagged(server.value(activityCalendar, 10), DLMS::DateTimeType));
-        // The passive days' start times under the time tag.
-        Variant days = server.value(activityCalendar, 9);
-        for (Variant& day : days.elements()) {
-            if (day.count() == 2)
-                day.at(1) = taggedColumn(day.at(1), 0, DLMS::TimeType);
+        // The passive days' start times under the time tag, hundredths not
+        // specified, 50 and 0, seconds not specified; the days in descending
+        // id order, the first of them twice with another schedule before.
+        QVector<Variant> days = server.value(activityCalendar, 9).elements();
+        std::reverse(days.begin(), days.end());
+        const char* const starts[] = {"000000FF", "07000032", "1700FFFF"};
+        for (Variant& day : days) {
+            if (day.count() != 2)
+                continue;
+            day.at(1) = taggedColumn(day.at(1), 0, DLMS::TimeType);
+            for (int i = 0; i < day.at(1).count() && i < 3; ++i)
+                day.at(1).at(i).at(0) = Variant::raw(DLMS::TimeType, QByteArray::fromHex(starts[i]));
         }
-        server.setValue(activityCalendar, 9, days);
+        if (!days.isEmpty() && days.first().count() == 2 && days.first().at(1).count() > 0) {
+            Variant earlier = days.first();
+            earlier.at(1).at(0).at(2) = Variant(quint16(9));
+            days.prepend(earlier);
+        }
+        server.setValue(activityCalendar, 9, Variant(days));
     }
     for (const char* push : {"0.0.25.9.0.255", "0.1.25.9.0.255", "0.2.25.9.0.255"}) {
         const DLMS::Obis name(QString::fromLatin1(push));

@@ -180,6 +180,50 @@ private slots:
         QCOMPARE(m->boxes.seen().size(), 0);
     }
 
+    // The meter sent its passive day table's times under the time tag, with
+    // hundredths not specified, and its season starts under the date-time
+    // tag: a time moved by the engineer, and the page's own season start,
+    // go back in those forms; the times not moved go back as read.
+    void editedTimeKeepsTheTablesForm()
+    {
+        auto m = tariffMeter();
+        const auto tag = [](const DLMS::Variant& octets, quint8 type) {
+            return DLMS::Variant::raw(type, octets.toOctetString());
+        };
+        QVector<DLMS::Variant> days = m->server().value(tariffCalendar, 9).elements();
+        for (DLMS::Variant& day : days) {
+            for (DLMS::Variant& action : day.at(1).elements()) {
+                QByteArray time = action.at(0).toOctetString();
+                time[3] = char(0xFF);
+                action.at(0) = tag(DLMS::Variant(time), DLMS::TimeType);
+            }
+        }
+        m->server().setValue(tariffCalendar, 9, DLMS::Variant(days));
+        QVector<DLMS::Variant> seasons = m->server().value(tariffCalendar, 7).elements();
+        for (DLMS::Variant& season : seasons)
+            season.at(1) = tag(season.at(1), DLMS::DateTimeType);
+        m->server().setValue(tariffCalendar, 7, DLMS::Variant(seasons));
+        QVERIFY(m->connect());
+
+        WidgetTariffShedule page(m->core());
+        chooseArea(page, false);
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        QCOMPARE(tariffRows(rows(page)), (QStringList{"00:00:00|3|4|5|6", "08:00:00|300|300|300|300"}));
+        QVERIFY(rows(page)->setData(rows(page)->index(1, 1), QTime(9, 0), Qt::EditRole));
+        QVERIFY(clickAndWait(*m, page, "pushButtonWrite", 3));
+        QCOMPARE(tariffRequests(*m), (QStringList{"SET 9", "SET 8", "SET 7"}));
+
+        const DLMS::Variant written = m->server().value(tariffCalendar, 9);
+        QCOMPARE(written.count(), 4);
+        for (int d = 0; d < written.count(); ++d) {
+            QCOMPARE(written.at(d).at(1).at(0), days.at(d).at(1).at(0));
+            QCOMPARE(written.at(d).at(1).at(1).at(0), tag(DLMS::Variant(QByteArray::fromHex("090000FF")), DLMS::TimeType));
+            QCOMPARE(written.at(d).at(1).at(1).at(2), days.at(d).at(1).at(1).at(2));
+        }
+        QCOMPARE(m->server().value(tariffCalendar, 7).at(0).at(1).type(), quint8(DLMS::DateTimeType));
+        QCOMPARE(m->boxes.seen().size(), 0);
+    }
+
     // What cannot be written cannot be edited: on the read-only active
     // calendar its rows are shown and exported as read, nothing more.
     void readOnlyCalendarOffersNoEditing()
