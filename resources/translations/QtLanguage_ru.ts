@@ -5522,6 +5522,10 @@ Don&apos;t turn off the device power!</source>
         <source>Status: 0x%1. Count of events: %2</source>
         <translation>Статус: 0x%1. Количество событий: %2</translation>
     </message>
+    <message>
+        <source>%1: the meter sent %2 entries for the %3 asked; the last %4 were not taken</source>
+        <translation>%1: счётчик прислал записей: %2 вместо запрошенных %3; последние (%4) не приняты</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

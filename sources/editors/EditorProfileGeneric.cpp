@@ -72,6 +72,7 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     for (const auto& button : refreshButtons)
         showAsRefreshButton(button.first, button.second);
     m_model.reset(new ProfileGenericModel(core, m_profile));
+    m_model->setAnswerLimit([this] { return m_countsEntries ? m_missing.answerLimit() : qint64(-1); });
 
     const QDateTime now = QDateTime::currentDateTime();
     m_ui->dateTimeEditStart->setDateTime(QDateTime(now.date(), QTime(0, 0)));
@@ -515,7 +516,7 @@ void EditorProfileGeneric::readData()
         const quint32 held = std::min(last, m_profile->entriesInUse());
         if (sent && m_entriesInUseValid && first <= held) {
             m_countsEntries = true;
-            m_missing.asked(first, held);
+            m_missing.asked(first, held, quint64(last) - first + 1);
         }
     }
 }

@@ -371,6 +371,14 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
         const int reading = nextReading(profile.data());
         m_readings[reading].table = tables.size() - 1;
         m_readings[reading].started = true;
+        // A block is taken up to the entries it asked for; a whole buffer as it comes.
+        const QPointer<DialogDeviceReport> dialog(this);
+        model->setAnswerLimit([dialog, run, reading] {
+            if (!dialog || dialog->m_run != run || reading >= dialog->m_readings.size()
+                || dialog->m_readings.at(reading).whole)
+                return qint64(-1);
+            return dialog->m_readings.at(reading).entries.answerLimit();
+        });
         // Every GET of the buffer ends in one of these: the meter's answers
         // in the order asked, the table holding an answer's rows by then.
         const QPointer<ProfileGenericModel> rows = model.data();

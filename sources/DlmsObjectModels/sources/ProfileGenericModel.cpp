@@ -254,9 +254,17 @@ void ProfileGenericModel::onUpdateBuffer()
 
     // Checked before the insertion is announced, so that the announcement
     // names exactly the rows appended.
+    const qint64 limit = m_answerLimit ? m_answerLimit() : -1;
+    const int asked = limit >= 0 && limit < buffer.size() ? int(limit) : buffer.size();
     int accepted = 0;
-    while (accepted < buffer.size() && buffer.at(accepted).count() == captureObjects.size())
+    while (accepted < asked && buffer.at(accepted).count() == captureObjects.size())
         ++accepted;
+    if (asked < buffer.size())
+        qWarning().noquote() << tr("%1: the meter sent %2 entries for the %3 asked; the last %4 were not taken")
+                                    .arg(m_profile->object()->logicalName().toString())
+                                    .arg(buffer.size())
+                                    .arg(asked)
+                                    .arg(buffer.size() - asked);
 
     if (accepted > 0) {
         auto shape = QSharedPointer<Shape>::create();
@@ -275,7 +283,7 @@ void ProfileGenericModel::onUpdateBuffer()
             m_appendTimer.start(int(m_appendInterval - since));
     }
     // The page says it once per read: a read in blocks would say it per block.
-    if (accepted < buffer.size())
+    if (accepted < asked)
         emit bufferMismatch();
 }
 

@@ -11,6 +11,8 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <functional>
+
 namespace DlmsApp {
 class Core;
 }
@@ -37,6 +39,10 @@ public:
     void setAppendInterval(int ms);
     // Appends the rows that wait.
     void flushRows();
+    // How many entries the buffer now answering was asked for (<0: any
+    // number). A meter answers from the first entry asked: what it sends
+    // beyond them is not taken, and is named in the history.
+    void setAnswerLimit(std::function<qint64()> limit) { m_answerLimit = std::move(limit); }
     // The rows shown and those that wait.
     int receivedRows() const { return m_rows.size() + m_waitingRows.size(); }
     // Whether a cell's text has several lines, without building the text.
@@ -98,4 +104,5 @@ private:
     QSharedPointer<DlmsProfileGeneric> m_profile;
     QPointer<DlmsApp::Core> m_core;
     QVector<Column> m_columns;
+    std::function<qint64()> m_answerLimit;
 };

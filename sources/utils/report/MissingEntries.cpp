@@ -12,9 +12,10 @@ void MissingEntries::plan(quint32 first, quint32 last)
     m_planLast = last;
 }
 
-void MissingEntries::asked(quint32 first, quint32 last)
+void MissingEntries::asked(quint32 first, quint32 last, quint64 count)
 {
     m_waiting << qMakePair(first, last);
+    m_waitingCounts << std::max<quint64>(count, last >= first ? quint64(last) - first + 1 : 0);
     m_asked = std::max(m_asked, last);
 }
 
@@ -29,6 +30,7 @@ void MissingEntries::answered(quint64 rows)
     if (m_waiting.isEmpty())
         return;
     const Range block = m_waiting.takeFirst();
+    m_waitingCounts.removeFirst();
     const quint64 size = quint64(block.second) - block.first + 1;
     if (block.second >= block.first && rows < size)
         m_lost << qMakePair(quint32(block.first + rows), block.second);
@@ -36,8 +38,15 @@ void MissingEntries::answered(quint64 rows)
 
 void MissingEntries::unanswered(bool cancelled)
 {
-    if (!m_waiting.isEmpty())
-        m_lost << (cancelled ? m_waiting.takeLast() : m_waiting.takeFirst());
+    if (m_waiting.isEmpty())
+        return;
+    if (cancelled) {
+        m_lost << m_waiting.takeLast();
+        m_waitingCounts.removeLast();
+    } else {
+        m_lost << m_waiting.takeFirst();
+        m_waitingCounts.removeFirst();
+    }
 }
 
 QVector<MissingEntries::Range> MissingEntries::ranges() const

@@ -17,8 +17,10 @@ public:
     void clear() { *this = MissingEntries(); }
     // The entries the read is to cover: those never asked for are missing too.
     void plan(quint32 first, quint32 last);
-    // A request for the entries was queued, or could not be sent.
-    void asked(quint32 first, quint32 last);
+    // A request for the entries was queued, or could not be sent. `count`:
+    // the entries the request asked for, when more than first to last (a
+    // range past the entries the meter holds).
+    void asked(quint32 first, quint32 last, quint64 count = 0);
     void lost(quint32 first, quint32 last);
     // The oldest request still waiting ended with `rows` entries taken (0:
     // refused, failed or cancelled). A meter answers from the first entry
@@ -31,6 +33,9 @@ public:
     // cancelled one is the newest still waiting.
     void unanswered(bool cancelled);
     bool isWaiting() const { return !m_waiting.isEmpty(); }
+    // How many entries the oldest request still waiting asked for: the most
+    // its answer may bring. -1 with none waiting.
+    qint64 answerLimit() const { return m_waitingCounts.isEmpty() ? -1 : qint64(m_waitingCounts.first()); }
 
     // The entries not read, merged, in order: lost, short, still waiting or
     // never asked for.
@@ -41,6 +46,7 @@ public:
 
 private:
     QVector<Range> m_waiting;
+    QVector<quint64> m_waitingCounts;
     QVector<Range> m_lost;
     quint32 m_planFirst = 0;
     quint32 m_planLast = 0;

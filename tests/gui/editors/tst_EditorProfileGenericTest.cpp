@@ -405,6 +405,8 @@ private slots:
         // The meter answers one block at a time: the one refused is the one missing.
         QTest::newRow("middle block answered with an exception")
             << "exception" << QList<int>{1, 2, 3, 4, 5, 11, 12} << QStringList{"Entries 6 to 10 were not read."};
+        // Entries 6 to 12 where 6 to 10 were asked: each entry once.
+        QTest::newRow("middle block answered long") << "long" << all << QStringList();
         QTest::newRow("link lost after the first block")
             << "link" << QList<int>{1, 2, 3, 4, 5} << QStringList{"Entries 6 to 12 were not read."};
     }
@@ -424,12 +426,17 @@ private slots:
                 f().server().shortenReads(profileTestName, 2, 2);
             if (fault == QLatin1String("exception"))
                 f().server().queueException(2, 1);
+            if (fault == QLatin1String("long"))
+                f().server().lengthenReads(profileTestName, 2, 2);
             if (fault == QLatin1String("link")) {
                 f().server().queueSilence();
                 QTimer::singleShot(300, &f().connection->meter, [this] { f().connection->meter.closeConnection(); });
             }
             return buffer;
         });
+        if (fault == QLatin1String("long"))
+            QTest::ignoreMessage(QtWarningMsg, "1.0.99.1.0.255: the meter sent 7 entries for the 5 asked; the last 2 "
+                                               "were not taken");
         EditorProfileGeneric editor(f().core(), profileTestName);
         // Shown, as a window of the device objects is: its export outlives the link.
         editor.show();

@@ -346,6 +346,12 @@ private slots:
             << "short" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 8 to 10 not read"
             << QString() << QVariant(12.0) << QStringLiteral("Entries 8 to 10 were not read.")
             << QStringList{"1001", "1002", "1003", "1004", "1005", "1006", "1007", "1011", "1012"};
+        // Entries 6 to 12 where 6 to 10 were asked: the report is whole,
+        // each entry once, and says nothing is missing.
+        QTest::newRow("middle block answered long")
+            << "long" << true << QString() << QString() << QVariant(12.0) << QString()
+            << QStringList{"1001", "1002", "1003", "1004", "1005", "1006", "1007", "1008", "1009", "1010", "1011",
+                           "1012"};
         QTest::newRow("link lost") << "link" << true << lost + "\n\nNot read:\n    • " + notRead
                                    << QString() << QVariant(QStringLiteral("not read")) << recordsNotRead
                                    << QStringList();
@@ -373,7 +379,7 @@ private slots:
         if (fault == QLatin1String("count")) {
             m().server().refuseRead(reportSecondJournal, 7, 3);
         } else if (fault == QLatin1String("block") || fault == QLatin1String("short")
-                   || fault == QLatin1String("exception")) {
+                   || fault == QLatin1String("exception") || fault == QLatin1String("long")) {
             const DLMS::Variant buffer = m().server().value(reportSecondJournal, 2);
             // The first call counts the entries, the second answers the first block.
             auto calls = QSharedPointer<int>::create(0);
@@ -382,6 +388,8 @@ private slots:
                     m().server().refuseRead(reportSecondJournal, 2, 3, 1);
                 else if (*calls == 2 && fault == QLatin1String("exception"))
                     m().server().queueException(2, 1);
+                else if (*calls == 2 && fault == QLatin1String("long"))
+                    m().server().lengthenReads(reportSecondJournal, 2, 2);
                 else if (*calls == 2)
                     m().server().shortenReads(reportSecondJournal, 2, 2);
                 return buffer;
@@ -433,7 +441,11 @@ private slots:
                 texts << seen.text;
             return texts.join(QStringLiteral("\n---\n"));
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(index(asked) > 0 && (!yes || index(saved) > 0), qPrintable(texts()), 30000);
+        if (fault == QLatin1String("long"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                                   ": the meter sent 7 entries for the 5 asked; the last 2 were not taken$")));
+        QTRY_VERIFY2_WITH_TIMEOUT((question.isEmpty() || index(asked) > 0) && (!yes || index(saved) > 0),
+                                  qPrintable(texts()), 30000);
         QTRY_VERIFY(!dialog().isVisible() || button("startReportPushButton")->isEnabled());
         QTest::qWait(100);
         QCOMPARE(m().boxes.unexpected(), 0);
@@ -465,6 +477,11 @@ private slots:
         // The other one says what it lacks, with its header two rows below.
         QCOMPARE(dump.cell(2, QStringLiteral("A3")), QVariant(QStringLiteral("Entries in use:")));
         QCOMPARE(dump.cell(2, QStringLiteral("B3")), secondCount);
+        if (secondNote.isEmpty()) {
+            QCOMPARE(index(asked), -1);
+            QCOMPARE(columnB(dump, 2, 6), secondRows);
+            return;
+        }
         QCOMPARE(dump.cell(2, QStringLiteral("A4")), QVariant(secondNote));
         QCOMPARE(dump.cell(2, QStringLiteral("A5")), QVariant());
         QVERIFY(dump.cell(2, QStringLiteral("A6")).isValid());

@@ -567,6 +567,15 @@ void SimDlmsServer::shortenReads(const DLMS::Obis& name, quint8 index, int rows,
     }
 }
 
+void SimDlmsServer::lengthenReads(const DLMS::Obis& name, quint8 index, int rows, int times)
+{
+    QMutexLocker lock(&m_mutex);
+    if (Attribute* a = attribute(name, index, true)) {
+        a->longRows = std::max(rows, 0);
+        a->longReads = times;
+    }
+}
+
 void SimDlmsServer::refuseWrite(const DLMS::Obis& name, quint8 index, quint8 result, int times)
 {
     QMutexLocker lock(&m_mutex);
@@ -628,7 +637,7 @@ void SimDlmsServer::clearFaults()
     m_trailing.clear();
     for (Object& object : m_objects)
         for (Attribute& a : object.attributes)
-            a.readRefusals = a.writeRefusals = a.shortReads = 0;
+            a.readRefusals = a.writeRefusals = a.shortReads = a.longReads = 0;
 }
 
 QByteArray SimDlmsServer::eventNotificationApdu(quint16 classId, const DLMS::Obis& name, quint8 index,
@@ -1146,6 +1155,12 @@ quint8 SimDlmsServer::read(Request& request, DLMS::Variant* value)
             --attribute->shortReads;
         shortRows = attribute->shortRows;
     }
+    int longRows = 0;
+    if (attribute->longReads != 0 && request.selector == 2) {
+        if (attribute->longReads > 0)
+            --attribute->longReads;
+        longRows = attribute->longRows;
+    }
     const auto shorten = [shortRows](DLMS::Variant* answer) {
         if (shortRows >= 0 && answer->isArray() && answer->count() > shortRows)
             *answer = DLMS::Variant(answer->elements().mid(0, shortRows));
@@ -1158,9 +1173,12 @@ quint8 SimDlmsServer::read(Request& request, DLMS::Variant* value)
         shorten(value);
         return 0;
     }
+    DLMS::Variant parameter = request.parameter;
+    if (request.selector == 2 && longRows > 0 && parameter.count() == 4 && parameter.at(1).toInt64() > 0)
+        parameter.at(1) = DLMS::Variant(quint32(parameter.at(1).toInt64() + longRows));
     const DLMS::Variant captures = this->value(request.logicalName, 3);
     DLMS::Variant selection;
-    const quint8 result = selectRows(*value, captures, request.selector, request.parameter, &selection);
+    const quint8 result = selectRows(*value, captures, request.selector, parameter, &selection);
     *value = selection;
     shorten(value);
     return result;

@@ -172,6 +172,9 @@ public:
     // answer with at most the first `rows` elements of the array they would
     // send, with no error: a profile whose entries went while it was read.
     void shortenReads(const DLMS::Obis& name, quint8 index, int rows, int times = 1);
+    // The next reads by entries (`times` of them, -1: until cleared) answer
+    // with `rows` entries more than asked: those after the last one asked.
+    void lengthenReads(const DLMS::Obis& name, quint8 index, int rows, int times = 1);
     // Each of these replaces the answer to one request, in the order queued.
     void queueException(quint8 stateError = 1, quint8 serviceError = 1);
     void queueRawReply(const QByteArray& apdu);
@@ -245,6 +248,8 @@ private:
         quint8 writeRefusal = 0;
         int shortReads = 0; // -1: always
         int shortRows = 0;
+        int longReads = 0;
+        int longRows = 0;
         bool strictType = false;
         bool lenientType = false;
     };
