@@ -217,6 +217,22 @@ private slots:
         QCOMPARE(copy.encodeDayProfileTable(table, false), expected);
     }
 
+    // Day ids of any number type go back in that type, edited or not.
+    void weekTableGoesBackInTheTypesRead()
+    {
+        Calendar calendar{DlmsObject(description(), nullptr)};
+        const Variant read = ar({st({hex("5700"), Variant(quint16(1)), Variant(quint64(2)), Variant(qint8(3)),
+                                     Variant(quint8(4)), Variant(qint32(5)), Variant(qint16(6)), Variant(quint32(7))})});
+        reply(&calendar, 8, read);
+        QVector<Calendar::WeekProfile> weeks = calendar.weekProfileTable(false);
+        QCOMPARE(Calendar::encodeWeekProfileTable(weeks), read);
+        weeks[0].monday = 9;
+        weeks[0].sunday = 8;
+        QCOMPARE(Calendar::encodeWeekProfileTable(weeks),
+                 ar({st({hex("5700"), Variant(quint16(9)), Variant(quint64(2)), Variant(qint8(3)), Variant(quint8(4)),
+                         Variant(qint32(5)), Variant(qint16(6)), Variant(quint32(8))})}));
+    }
+
     void acceptedReplies()
     {
         Calendar calendar{DlmsObject(description(), nullptr)};

@@ -100,6 +100,28 @@ bool DlmsActivityCalendar::writeActivationDate(const DLMS::DateTime& time, bool 
     return writeEither(10, DlmsProxyValues::momentAsRead(time, m_activationDate), sync);
 }
 
+namespace {
+
+// A number that says what was read goes back as the element read (a meter
+// may send any number type); another in the type read, where it fits.
+template <typename Number>
+bool sameNumber(const DLMS::Variant& read, Number value)
+{
+    Number number = 0;
+    return DlmsNumbers::toNumber(read, &number) && number == value;
+}
+
+DLMS::Variant numberAsRead(const DLMS::Variant& value, const DLMS::Variant& read)
+{
+    if (value.type() == DLMS::Unsigned ? sameNumber(read, quint8(value.toUInt64()))
+                                       : sameNumber(read, quint16(value.toUInt64())))
+        return read;
+    const DLMS::Variant same = DLMS::Variant::convert(value, read.type());
+    return same.type() == read.type() && same.isNumber() ? same : value;
+}
+
+} // namespace
+
 DLMS::Variant DlmsActivityCalendar::encodeSeasonProfile(const QVector<SeasonProfile>& profile)
 {
     QVector<DLMS::Variant> seasons;
@@ -116,12 +138,16 @@ DLMS::Variant DlmsActivityCalendar::encodeWeekProfileTable(const QVector<WeekPro
 {
     QVector<DLMS::Variant> weeks;
     for (const WeekProfile& week : table) {
-        weeks << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(DlmsProxyValues::nameBytes(week.weekProfileName)),
-                                                      DLMS::Variant(week.monday), DLMS::Variant(week.tuesday),
-                                                      DLMS::Variant(week.wednesday), DLMS::Variant(week.thursday),
-                                                      DLMS::Variant(week.friday), DLMS::Variant(week.saturday),
-                                                      DLMS::Variant(week.sunday)},
-                               true);
+        QVector<DLMS::Variant> entry{DLMS::Variant(DlmsProxyValues::nameBytes(week.weekProfileName)),
+                                     DLMS::Variant(week.monday), DLMS::Variant(week.tuesday),
+                                     DLMS::Variant(week.wednesday), DLMS::Variant(week.thursday),
+                                     DLMS::Variant(week.friday), DLMS::Variant(week.saturday),
+                                     DLMS::Variant(week.sunday)};
+        if (week.read.isStructure(8)) {
+            for (int i = 1; i < entry.size(); ++i)
+                entry[i] = numberAsRead(entry.at(i), week.read.at(i));
+        }
+        weeks << DLMS::Variant(entry, true);
     }
     return DLMS::Variant(weeks);
 }
@@ -194,14 +220,7 @@ Variant scriptValue(const DayProfile& action)
 Variant selectorValue(const DayProfile& action)
 {
     const Variant fresh(action.scriptSelector);
-    if (!action.read.isStructure(3))
-        return fresh;
-    const Variant& read = action.read.at(2);
-    quint16 selector = 0;
-    if (DlmsNumbers::toNumber(read, &selector) && selector == action.scriptSelector)
-        return read;
-    const Variant same = Variant::convert(fresh, read.type());
-    return same.type() == read.type() && same.isNumber() ? same : fresh;
+    return action.read.isStructure(3) ? numberAsRead(fresh, action.read.at(2)) : fresh;
 }
 
 Variant dayValue(const Variant& id, const QVector<DayProfile>& actions, const DLMS::Time* tableStart)
@@ -326,6 +345,7 @@ QString DlmsActivityCalendar::parseWeekProfile(const DLMS::Variant& data, QVecto
                 return tr("expected unsigned type");
         }
         WeekProfile week;
+        week.read = element;
         week.weekProfileName = DlmsProxyValues::nameOf(element.at(0));
         week.monday = days[0];
         week.tuesday = days[1];

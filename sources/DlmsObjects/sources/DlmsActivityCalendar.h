@@ -31,6 +31,9 @@ public:
         quint8 friday = 0;
         quint8 saturday = 0;
         quint8 sunday = 0;
+        // The entry as the meter sent it, null for one it did not: a day id
+        // goes back in the number type read.
+        DLMS::Variant read;
     };
     struct DayProfile {
         QTime startTime;
