@@ -72,7 +72,7 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     for (const auto& button : refreshButtons)
         showAsRefreshButton(button.first, button.second);
     m_model.reset(new ProfileGenericModel(core, m_profile));
-    m_model->setAnswerLimit([this] { return m_countsEntries ? m_missing.answerLimit() : qint64(-1); });
+    m_model->setAnswerLimit([this] { return m_countsEntries ? m_missing.answerLimit() : m_uncountedLimit; });
 
     const QDateTime now = QDateTime::currentDateTime();
     m_ui->dateTimeEditStart->setDateTime(QDateTime(now.date(), QTime(0, 0)));
@@ -291,6 +291,7 @@ void EditorProfileGeneric::clearContent()
     m_bufferRead = false;
     m_missing.clear();
     m_countsEntries = false;
+    m_uncountedLimit = -1;
     m_model->clear();
     m_rowsTaken = 0;
     m_ui->progressBar->hide();
@@ -493,6 +494,7 @@ void EditorProfileGeneric::readData()
     m_bufferRead = false;
     m_missing.clear();
     m_countsEntries = false;
+    m_uncountedLimit = -1;
     m_ui->labelReadState->clear();
     m_ui->labelReadState->setToolTip(QString());
     m_mismatchShown = false;
@@ -517,6 +519,8 @@ void EditorProfileGeneric::readData()
         if (sent && m_entriesInUseValid && first <= held) {
             m_countsEntries = true;
             m_missing.asked(first, held, quint64(last) - first + 1);
+        } else if (sent && last != 0 && first <= last) {
+            m_uncountedLimit = qint64(last) - first + 1;
         }
     }
 }

@@ -402,6 +402,7 @@ private slots:
                                             << QStringList{"Entries 8 to 10 were not read."};
         QTest::newRow("range answered short")
             << "range" << QList<int>{3, 4, 5, 6} << QStringList{"Entries 7 to 9 were not read."};
+        QTest::newRow("range answered long") << "range long" << QList<int>{3, 4, 5, 6, 7, 8, 9} << QStringList();
         // The meter answers one block at a time: the one refused is the one missing.
         QTest::newRow("middle block answered with an exception")
             << "exception" << QList<int>{1, 2, 3, 4, 5, 11, 12} << QStringList{"Entries 6 to 10 were not read."};
@@ -437,14 +438,20 @@ private slots:
         if (fault == QLatin1String("long"))
             QTest::ignoreMessage(QtWarningMsg, "1.0.99.1.0.255: the meter sent 7 entries for the 5 asked; the last 2 "
                                                "were not taken");
+        if (fault == QLatin1String("range long"))
+            QTest::ignoreMessage(QtWarningMsg, "1.0.99.1.0.255: the meter sent 9 entries for the 7 asked; the last 2 "
+                                               "were not taken");
         EditorProfileGeneric editor(f().core(), profileTestName);
         // Shown, as a window of the device objects is: its export outlives the link.
         editor.show();
         TestSupport::ModalAnswerer boxes;
         if (fault == QLatin1String("link") || fault == QLatin1String("exception"))
             boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        if (fault == QLatin1String("range")) {
-            f().server().shortenReads(profileTestName, 2, 4);
+        if (fault.startsWith(QLatin1String("range"))) {
+            if (fault == QLatin1String("range"))
+                f().server().shortenReads(profileTestName, 2, 4);
+            else
+                f().server().lengthenReads(profileTestName, 2, 2);
             editor.findChild<QSpinBox*>(QStringLiteral("spinBoxEntryStart"))->setValue(3);
             editor.findChild<QSpinBox*>(QStringLiteral("spinBoxEntryEnd"))->setValue(9);
             editor.findChild<QRadioButton*>(QStringLiteral("radioButtonByRange"))->setChecked(true);
