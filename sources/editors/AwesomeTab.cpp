@@ -1,5 +1,7 @@
 #include "AwesomeTab.h"
 
+#include "EditedFields.h"
+
 #include "ApplicationInfo.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -205,6 +207,13 @@ void AwesomeTab::followCore(bool ready)
     m_shows = false;
     m_unreadableNote.clear();
     setReadOnly(false);
+    // Every field bound in the page shows not read until this meter's value comes.
+    for (EditedFields* fields : EditedFields::registries()) {
+        const QVector<EditedFields::Binding> bindings = fields->bindings();
+        if (std::any_of(bindings.cbegin(), bindings.cend(),
+                        [this](const EditedFields::Binding& b) { return isAncestorOf(b.field); }))
+            fields->clear();
+    }
     clearContent();
     activate();
 }

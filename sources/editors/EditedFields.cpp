@@ -9,14 +9,120 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSpinBox>
 
+#include <limits>
+
+namespace {
+
+QVector<EditedFields*>& liveRegistries()
+{
+    static QVector<EditedFields*> registries;
+    return registries;
+}
+
+const char* const notReadProperty = "meterValueNotRead";
+const char* const notReadMinimum = "meterValueNotReadMinimum";
+const char* const notReadHooked = "meterValueNotReadHooked";
+
+// A number box not read shows blank: a step below its range, with a blank
+// special text. Any value shown or entered restores the range.
+template <class Box, typename Value>
+void showBoxNotRead(Box* box, Value step)
+{
+    if (!EditedFields::showsNotRead(box)) {
+        box->setProperty(notReadMinimum, box->minimum());
+        const Value lowest = std::numeric_limits<Value>::lowest();
+        if (box->minimum() >= lowest + step)
+            box->setMinimum(box->minimum() - step);
+    }
+    box->setSpecialValueText(QStringLiteral(" "));
+    box->setValue(box->minimum());
+}
+
+template <class Box, typename Value>
+void endBoxNotRead(Box* box)
+{
+    const QVariant minimum = box->property(notReadMinimum);
+    if (!minimum.isValid())
+        return;
+    box->setProperty(notReadMinimum, QVariant());
+    box->setSpecialValueText(QString());
+    const Value value = box->value();
+    box->setMinimum(minimum.value<Value>());
+    if (value < box->minimum())
+        box->setValue(box->minimum());
+}
+
+void endNotRead(QWidget* field)
+{
+    field->setProperty(notReadProperty, QVariant());
+    if (field->toolTip() == AwesomeTab::notReadText())
+        field->setToolTip(QString());
+}
+
+// Once per widget: what ends its not-read look.
+void hookNotRead(QWidget* field)
+{
+    if (field->property(notReadHooked).toBool())
+        return;
+    field->setProperty(notReadHooked, true);
+    if (auto* box = qobject_cast<QCheckBox*>(field)) {
+        QObject::connect(box, &QCheckBox::stateChanged, box, [box](int state) {
+            if (state == Qt::PartiallyChecked)
+                return;
+            box->setTristate(false);
+            endNotRead(box);
+        });
+    } else if (auto* spin = qobject_cast<QSpinBox*>(field)) {
+        QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, [spin](int value) {
+            if (value != spin->minimum() || spin->specialValueText().isEmpty())
+                endBoxNotRead<QSpinBox, int>(spin);
+        });
+    } else if (auto* real = qobject_cast<QDoubleSpinBox*>(field)) {
+        QObject::connect(real, QOverload<double>::of(&QDoubleSpinBox::valueChanged), real, [real](double value) {
+            if (value != real->minimum() || real->specialValueText().isEmpty())
+                endBoxNotRead<QDoubleSpinBox, double>(real);
+        });
+    } else if (auto* moment = qobject_cast<QDateTimeEdit*>(field)) {
+        QObject::connect(moment, &QDateTimeEdit::dateTimeChanged, moment, [moment] { endNotRead(moment); });
+        if (auto* line = moment->findChild<QLineEdit*>())
+            QObject::connect(line, &QLineEdit::textChanged, moment, [moment](const QString& text) {
+                if (!text.isEmpty())
+                    endNotRead(moment);
+            });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { endNotRead(edit); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo,
+                         [combo](int index) {
+                             if (index >= 0)
+                                 endNotRead(combo);
+                         });
+    }
+}
+
+} // namespace
+
 EditedFields::EditedFields(QObject* parent)
     : QObject(parent)
 {
+    liveRegistries().append(this);
+}
+
+EditedFields::~EditedFields()
+{
+    liveRegistries().removeAll(this);
+}
+
+QVector<EditedFields*> EditedFields::registries()
+{
+    return liveRegistries();
 }
 
 void EditedFields::watch(quint16 attr, QWidget* field)
@@ -25,16 +131,116 @@ void EditedFields::watch(quint16 attr, QWidget* field)
         if (!isFilling())
             markEdited(attr);
     };
-    if (auto* edit = qobject_cast<QLineEdit*>(field))
+    // Every change the engineer makes: typing a number equal to the one the
+    // box holds unseen, and the first click on a flag not read, included.
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
         connect(edit, &QLineEdit::textChanged, this, edited);
-    else if (auto* spin = qobject_cast<QSpinBox*>(field))
-        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, edited);
-    else if (auto* button = qobject_cast<QAbstractButton*>(field))
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) {
+        if (auto* number = qobject_cast<QSpinBox*>(spin))
+            connect(number, QOverload<int>::of(&QSpinBox::valueChanged), this, edited);
+        else if (auto* real = qobject_cast<QDoubleSpinBox*>(spin))
+            connect(real, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, edited);
+        else if (auto* moment = qobject_cast<QDateTimeEdit*>(spin))
+            connect(moment, &QDateTimeEdit::dateTimeChanged, this, edited);
+        // A date or time edit sets its text itself as keys come.
+        if (auto* line = spin->findChild<QLineEdit*>()) {
+            if (qobject_cast<QDateTimeEdit*>(spin))
+                connect(line, &QLineEdit::textChanged, this, edited);
+            else
+                connect(line, &QLineEdit::textEdited, this, edited);
+        }
+    } else if (auto* box = qobject_cast<QCheckBox*>(field)) {
+        connect(box, &QCheckBox::stateChanged, this, edited);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(field)) {
         connect(button, &QAbstractButton::toggled, this, edited);
-    else if (auto* combo = qobject_cast<QComboBox*>(field))
+    } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, edited);
-    else if (auto* list = qobject_cast<QListWidget*>(field))
+    } else if (auto* list = qobject_cast<QListWidget*>(field)) {
         connect(list, &QListWidget::itemChanged, this, edited);
+    }
+}
+
+void EditedFields::bind(quint16 attr, QWidget* field, const QString& member)
+{
+    watch(attr, field);
+    m_bound.append(Bound{attr, field, member});
+    hookNotRead(field);
+    const Fill filling(this);
+    showFieldNotRead(field);
+}
+
+void EditedFields::followObject(IDlmsBaseObject* object)
+{
+    m_object = object;
+    AwesomeTab::onReadWithoutValue(object, this, [this](ushort attr) { forget(attr); });
+}
+
+IDlmsBaseObject* EditedFields::followedObject() const
+{
+    return m_object;
+}
+
+QVector<EditedFields::Binding> EditedFields::bindings() const
+{
+    QVector<Binding> out;
+    for (const Bound& bound : m_bound) {
+        if (bound.field)
+            out.append(Binding{bound.attr, bound.field, bound.member});
+    }
+    return out;
+}
+
+bool EditedFields::showsNotRead(const QWidget* field)
+{
+    if (const auto* box = qobject_cast<const QCheckBox*>(field))
+        return box->checkState() == Qt::PartiallyChecked;
+    if (const auto* spin = qobject_cast<const QSpinBox*>(field))
+        return !spin->specialValueText().isEmpty() && spin->value() == spin->minimum();
+    if (const auto* real = qobject_cast<const QDoubleSpinBox*>(field))
+        return !real->specialValueText().isEmpty() && real->value() == real->minimum();
+    if (const auto* combo = qobject_cast<const QComboBox*>(field))
+        return combo->currentIndex() < 0 || field->property(notReadProperty).toBool();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(field))
+        return edit->text().isEmpty();
+    if (const auto* list = qobject_cast<const QListWidget*>(field))
+        return list->count() == 0;
+    return field->property(notReadProperty).toBool();
+}
+
+void EditedFields::showFieldNotRead(QWidget* field)
+{
+    hookNotRead(field);
+    if (auto* box = qobject_cast<QCheckBox*>(field)) {
+        showFlagNotRead(box);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(field)) {
+        showBoxNotRead<QSpinBox, int>(spin, 1);
+    } else if (auto* real = qobject_cast<QDoubleSpinBox*>(field)) {
+        showBoxNotRead<QDoubleSpinBox, double>(real, real->singleStep() > 0 ? real->singleStep() : 1.0);
+    } else if (auto* moment = qobject_cast<QDateTimeEdit*>(field)) {
+        // No moment lies below a time edit's range: it holds the last of
+        // its range, which no meter sends, so that any value shown changes
+        // it, and is blank until then.
+        moment->setDateTime(moment->maximumDateTime());
+        moment->clear();
+        moment->setProperty(notReadProperty, true);
+        moment->setToolTip(AwesomeTab::notReadText());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        edit->clear();
+    } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        combo->setCurrentIndex(-1);
+        combo->setProperty(notReadProperty, true);
+    } else if (auto* list = qobject_cast<QListWidget*>(field)) {
+        list->clear();
+    }
+}
+
+void EditedFields::showBoundNotRead(quint16 attr, bool all)
+{
+    const Fill filling(this);
+    for (const Bound& bound : qAsConst(m_bound)) {
+        if (bound.field && (all || bound.attr == attr))
+            showFieldNotRead(bound.field);
+    }
 }
 
 void EditedFields::markRead(quint16 attr)
@@ -52,12 +258,14 @@ void EditedFields::forget(quint16 attr)
 {
     m_read.remove(attr);
     m_edited.remove(attr);
+    showBoundNotRead(attr, false);
 }
 
 void EditedFields::clear()
 {
     m_read.clear();
     m_edited.clear();
+    showBoundNotRead(0, true);
 }
 
 const Dictionary::Object* EditedFields::describe(AwesomeTab* page, const DLMS::Obis& name, quint16 nullClass)

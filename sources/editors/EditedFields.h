@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -26,15 +27,46 @@ class QWidget;
 // the page shows altered (cut, clamped, without an item, one route of
 // several) never goes back as shown, and nothing is sent that was neither
 // read nor entered. Programmatic changes made under fill() are not edits.
+//
+// It is also the one binding of the fields that show a meter's values: a
+// field bound to its attribute (and, for a composite attribute, the member it
+// shows) shows "not read" whenever its page is activated (a new connection,
+// a window left open across connections), whenever a re-read of its object
+// brings no value, and until a value is shown; any change the engineer makes
+// to it is an edit. Every registry is listed, so that one sweep walks the
+// bound fields of every page.
 class EditedFields : public QObject
 {
     Q_OBJECT
 public:
     explicit EditedFields(QObject* parent = nullptr);
+    ~EditedFields() override;
 
     // Changes of the widget outside fill() mark the attribute edited.
     // Line edits, spin boxes, check boxes, combo boxes and list widgets.
     void watch(quint16 attr, QWidget* field);
+
+    // Watches the field and binds it: it shows not read now, on every
+    // forget() of its attribute and on clear(). Check boxes, spin boxes
+    // (double ones too), date and time edits, line edits, combo boxes and
+    // list widgets.
+    void bind(quint16 attr, QWidget* field, const QString& member = QString());
+    // Reads of the object that end without a value forget the attribute.
+    void followObject(IDlmsBaseObject* object);
+    IDlmsBaseObject* followedObject() const;
+
+    struct Binding {
+        quint16 attr = 0;
+        QWidget* field = nullptr;
+        QString member;
+    };
+    QVector<Binding> bindings() const;
+    // Every registry alive, for the sweep.
+    static QVector<EditedFields*> registries();
+    // Whether the field shows "not read" now.
+    static bool showsNotRead(const QWidget* field);
+    // The field shows "not read"; a value shown or entered ends it.
+    static void showFieldNotRead(QWidget* field);
 
     // While the returned guard lives, widget changes are not edits.
     class Fill
@@ -65,7 +97,8 @@ public:
     // A value of the meter's was shown: the field holds it, unedited.
     void markRead(quint16 attr);
     void markEdited(quint16 attr);
-    // A re-read brought no value: the field is neither read nor edited.
+    // A re-read brought no value: the field is neither read nor edited, and
+    // its bound fields show not read.
     void forget(quint16 attr);
     bool isRead(quint16 attr) const { return m_read.contains(attr); }
     bool isEdited(quint16 attr) const { return m_edited.contains(attr); }
@@ -74,6 +107,7 @@ public:
     {
         return isEdited(attr) && (!isRead(attr) || differsFromRead);
     }
+    // Nothing read nor edited; every bound field shows not read.
     void clear();
 
     // Titles the page after the object and finds its description; a null
@@ -105,9 +139,18 @@ public:
     static void warnIncomplete(QWidget* page, const QString& label, const QString& text, const QString& expected);
 
 private:
+    void showBoundNotRead(quint16 attr, bool all);
+
     QSet<quint16> m_read;
     QSet<quint16> m_edited;
     int m_filling = 0;
+    struct Bound {
+        quint16 attr;
+        QPointer<QWidget> field;
+        QString member;
+    };
+    QVector<Bound> m_bound;
+    QPointer<IDlmsBaseObject> m_object;
 };
 
 // A check box that shows its value but takes no mouse or keyboard input

@@ -1,0 +1,133 @@
+#include "Designer.h"
+#include "EditedFields.h"
+#include "TestMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+// The one binding of the fields that show a meter's values: what a field not
+// read shows, what counts as the engineer's edit, and how a flag not read looks.
+class BoundFieldsTest : public QObject
+{
+    Q_OBJECT
+
+    static QImage look(QCheckBox& box, Qt::CheckState state, bool enabled)
+    {
+        box.setTristate(true);
+        box.setCheckState(state);
+        box.setEnabled(enabled);
+        return box.grab().toImage();
+    }
+
+private slots:
+    void cleanupTestCase() { qApp->setStyleSheet(QString()); }
+
+    // In every skin, enabled and disabled, a flag not read is painted unlike
+    // both on and off.
+    void notReadFlagLooksNeitherOnNorOff_data()
+    {
+        QTest::addColumn<QString>("skin");
+        for (const char* skin : {":skins/dark", ":skins/light", ":skins/pink"})
+            QTest::newRow(skin) << QString::fromLatin1(skin);
+    }
+    void notReadFlagLooksNeitherOnNorOff()
+    {
+        QFETCH(QString, skin);
+        QVERIFY(Designer::loadTheme(skin));
+        QVERIFY(Designer::loadStyleSheet());
+        QWidget window;
+        auto* box = new QCheckBox(QStringLiteral("Flag"), &window);
+        window.show();
+        for (bool enabled : {true, false}) {
+            const QImage notRead = look(*box, Qt::PartiallyChecked, enabled);
+            QVERIFY2(notRead != look(*box, Qt::Unchecked, enabled), enabled ? "enabled: as off" : "disabled: as off");
+            QVERIFY2(notRead != look(*box, Qt::Checked, enabled), enabled ? "enabled: as on" : "disabled: as on");
+        }
+    }
+
+    // Bound fields start not read; a value shown is no edit and ends the
+    // look; every change the engineer makes is one, even to a value equal
+    // to the one the field held unseen.
+    void editsAndNotRead()
+    {
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* flag = new QCheckBox(&page);
+        auto* number = new QSpinBox(&page);
+        number->setRange(0, 100);
+        auto* real = new QDoubleSpinBox(&page);
+        real->setRange(-5.0, 5.0);
+        auto* text = new QLineEdit(&page);
+        auto* choice = new QComboBox(&page);
+        choice->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        auto* time = new QTimeEdit(&page);
+        for (QWidget* w : std::initializer_list<QWidget*>{flag, number, real, text, choice, time})
+            layout->addWidget(w);
+        page.show();
+
+        EditedFields fields;
+        quint16 attr = 2;
+        for (QWidget* w : std::initializer_list<QWidget*>{flag, number, real, text, choice, time})
+            fields.bind(attr++, w);
+        QCOMPARE(fields.bindings().size(), 6);
+        QVERIFY(EditedFields::registries().contains(&fields));
+        for (const EditedFields::Binding& b : fields.bindings())
+            QVERIFY2(EditedFields::showsNotRead(b.field), b.field->metaObject()->className());
+        QCOMPARE(number->text().trimmed(), QString());
+
+        {
+            const EditedFields::Fill filling = fields.fill();
+            flag->setChecked(false);
+            number->setValue(0);
+            real->setValue(-5.0);
+            text->setText(QStringLiteral("x"));
+            choice->setCurrentIndex(0);
+            time->setTime(QTime(0, 0));
+        }
+        for (quint16 a = 2; a < attr; ++a) {
+            fields.markRead(a);
+            QVERIFY(!fields.isEdited(a));
+        }
+        for (const EditedFields::Binding& b : fields.bindings())
+            QVERIFY2(!EditedFields::showsNotRead(b.field), b.field->metaObject()->className());
+        QCOMPARE(number->text(), QStringLiteral("0"));
+        QCOMPARE(number->minimum(), 0);
+        QCOMPARE(real->minimum(), -5.0);
+
+        // A refused re-read: not read again, and neither read nor edited.
+        fields.forget(2);
+        fields.forget(3);
+        QVERIFY(EditedFields::showsNotRead(flag));
+        QVERIFY(EditedFields::showsNotRead(number));
+        QVERIFY(!fields.isRead(3));
+
+        // The first click on a flag not read is an edit, and makes it two-state.
+        QTest::mouseClick(flag, Qt::LeftButton, {}, QPoint(8, flag->height() / 2));
+        QVERIFY(fields.isEdited(2));
+        QCOMPARE(flag->checkState(), Qt::Checked);
+        QVERIFY(!flag->isTristate());
+
+        // Typing the box's lowest value into a blank number is an edit.
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_0);
+        QVERIFY(fields.isEdited(3));
+        QCOMPARE(number->value(), 0);
+        QCOMPARE(number->minimum(), 0);
+
+        // A new connection: everything bound shows not read.
+        fields.clear();
+        for (const EditedFields::Binding& b : fields.bindings())
+            QVERIFY2(EditedFields::showsNotRead(b.field), b.field->metaObject()->className());
+        QVERIFY(!fields.isEdited(2) && !fields.isRead(2));
+    }
+};
+
+KALVIO_TEST(BoundFieldsTest)
+#include "tst_BoundFieldsTest.moc"
