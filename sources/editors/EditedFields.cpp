@@ -207,6 +207,16 @@ bool EditedFields::showsNotRead(const QWidget* field)
     return field->property(notReadProperty).toBool();
 }
 
+void EditedFields::markPageControl(QWidget* widget)
+{
+    widget->setProperty("pageControl", true);
+}
+
+bool EditedFields::isPageControl(const QWidget* widget)
+{
+    return widget->property("pageControl").toBool();
+}
+
 void EditedFields::showFieldNotRead(QWidget* field)
 {
     hookNotRead(field);

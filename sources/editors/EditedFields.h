@@ -65,6 +65,10 @@ public:
     static QVector<EditedFields*> registries();
     // Whether the field shows "not read" now.
     static bool showsNotRead(const QWidget* field);
+    // A widget of the page's own (what to read, how to show it) that shows
+    // no value of the meter: the sweep of bound fields passes it by.
+    static void markPageControl(QWidget* widget);
+    static bool isPageControl(const QWidget* widget);
     // The field shows "not read"; a value shown or entered ends it.
     static void showFieldNotRead(QWidget* field);
 

@@ -1,0 +1,241 @@
+#include "AwesomeTab.h"
+#include "EditedFields.h"
+#include "IDlmsBaseObject.h"
+#include "RoundTripMeter.h"
+#include "RoundTripPasses.h"
+#include "SimDlmsServer.h"
+#include "TestMain.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Bound {
+    EditedFields* fields;
+    EditedFields::Binding binding;
+};
+
+// The fields bound inside the page, with their registries.
+QVector<Bound> boundIn(const AwesomeTab& page)
+{
+    QVector<Bound> bound;
+    for (EditedFields* fields : EditedFields::registries()) {
+        for (const EditedFields::Binding& binding : fields->bindings()) {
+            if (page.isAncestorOf(binding.field))
+                bound.append(Bound{fields, binding});
+        }
+    }
+    return bound;
+}
+
+QString describe(const QWidget* field)
+{
+    return QStringLiteral("%1 (%2)").arg(field->objectName(), QString::fromLatin1(field->metaObject()->className()));
+}
+
+// The widgets of the page an engineer could take for a meter's value, that
+// no registry binds and the page does not declare its own control.
+QStringList unbound(const AwesomeTab& page)
+{
+    QSet<const QWidget*> bound;
+    for (const Bound& b : boundIn(page))
+        bound.insert(b.binding.field);
+    QStringList names;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QCheckBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
+            || qobject_cast<QComboBox*>(widget)
+            || (qobject_cast<QLineEdit*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget->parentWidget())
+                && !qobject_cast<QComboBox*>(widget->parentWidget()));
+        if (!input || bound.contains(widget) || EditedFields::isPageControl(widget) || !widget->isVisibleTo(&page))
+            continue;
+        names << describe(widget);
+    }
+    names.sort();
+    return names;
+}
+
+QStringList notReadNow(const QVector<Bound>& bound, bool wanted)
+{
+    QStringList wrong;
+    for (const Bound& b : bound) {
+        if (EditedFields::showsNotRead(b.binding.field) != wanted)
+            wrong << describe(b.binding.field);
+    }
+    return wrong;
+}
+
+// The SETs of the object's attribute since the log was cleared.
+int setsOf(SimDlmsServer& server, const DLMS::Obis& name, quint16 attr)
+{
+    int sets = 0;
+    for (const SimDlmsServer::Request& request : server.requests()) {
+        if ((request.service == SimDlmsServer::Service::Set || request.service == SimDlmsServer::Service::SetBlock)
+            && request.logicalName == name && request.index == attr)
+            ++sets;
+    }
+    return sets;
+}
+
+// One change an engineer makes to the field; false when the sweep has none
+// for it (a text whose form only the page knows).
+bool changeOnce(QWidget* field)
+{
+    field->setFocus();
+    if (auto* box = qobject_cast<QCheckBox*>(field)) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        return true;
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) {
+        if (qobject_cast<QDateTimeEdit*>(spin))
+            return false;
+        QTest::keyClick(spin, Qt::Key_Up);
+        return true;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        if (combo->count() < 2)
+            return false;
+        combo->setCurrentIndex(combo->currentIndex() == 0 ? 1 : 0);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Every page and editor the round trips drive, against the simulated meter:
+// what the shared binding of meter values promises, field by field. On a
+// page moved whole onto the binding no widget that shows a meter's value may
+// be left unbound; the others are checked for what they bind.
+class BoundFieldsSweepTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RoundTripMeter> m_meter;
+
+    static QMap<QString, RoundTripMeter::Pass> passes()
+    {
+        QMap<QString, RoundTripMeter::Pass> all;
+        const QMap<QString, RoundTripMeter::Pass> editors = RoundTripPasses::editors();
+        for (auto it = editors.cbegin(); it != editors.cend(); ++it)
+            all.insert(QStringLiteral("editor ") + it.key(), it.value());
+        const QMap<QString, RoundTripMeter::Pass> pages = RoundTripPasses::pages();
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+            all.insert(QStringLiteral("page ") + it.key(), it.value());
+        return all;
+    }
+    // The pages whose every meter value is bound.
+    static QSet<QString> wholeOnTheBinding() { return {}; }
+
+    void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
+    {
+        for (const QString& read : p.reads)
+            m_meter->press(page, read);
+    }
+    void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page)
+    {
+        for (const QString& write : p.writes) {
+            if (page.findChild<QPushButton*>(write))
+                m_meter->press(page, write);
+            else
+                m_meter->pressAll(page, write);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
+        RoundTripPasses::addEditorObjects(m_meter->server());
+        RoundTripPasses::addPageObjects(m_meter->server());
+        QVERIFY(m_meter->connect());
+    }
+    void cleanupTestCase() { m_meter.reset(); }
+
+    void sweep_data() { RoundTripMeter::addRows(passes().keys()); }
+    void sweep()
+    {
+        QFETCH(QString, pass);
+        const RoundTripMeter::Pass p = passes().value(pass);
+        RoundTripMeter& rt = *m_meter;
+        SimDlmsServer& server = rt.server();
+        std::unique_ptr<AwesomeTab> page(p.make(rt.core()));
+        page->show();
+        QVERIFY(rt.settle(*page));
+
+        // 1. Nothing of the meter's shows before it is read, nor after a new
+        // connection with the window open.
+        const QVector<Bound> bound = boundIn(*page);
+        QStringList wrong = notReadNow(bound, true);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown before a read: ") + wrong.join(", ")));
+        if (p.prepare)
+            p.prepare(rt, *page);
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        if (wholeOnTheBinding().contains(pass)) {
+            const QStringList left = unbound(*page);
+            QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("not bound: ") + left.join(", ")));
+        }
+        rt.m().setReady(false);
+        rt.m().setReady(true);
+        QVERIFY(rt.settle(*page));
+        wrong = notReadNow(bound, true);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown after a new connection: ") + wrong.join(", ")));
+
+        // 2. Each attribute's re-read refused: its fields show not read, and
+        // a Write sends nothing for it.
+        QSet<QPair<EditedFields*, quint16>> attributes;
+        for (const Bound& b : bound) {
+            if (b.fields->followedObject())
+                attributes.insert(qMakePair(b.fields, b.binding.attr));
+        }
+        for (const auto& attribute : qAsConst(attributes)) {
+            const DLMS::Obis name = attribute.first->followedObject()->object()->logicalName();
+            const QString where = RoundTripMeter::key(name, attribute.second);
+            readAgain(p, *page);
+            QVERIFY(rt.settle(*page));
+            server.refuseRead(name, quint8(attribute.second), 3, 1);
+            readAgain(p, *page);
+            QVERIFY(rt.settle(*page));
+            QStringList shown;
+            for (const Bound& b : bound) {
+                if (b.fields == attribute.first && b.binding.attr == attribute.second
+                    && !EditedFields::showsNotRead(b.binding.field))
+                    shown << describe(b.binding.field);
+            }
+            QVERIFY2(shown.isEmpty(), qPrintable(where + QStringLiteral(" refused, still shown: ") + shown.join(", ")));
+            server.clearLog();
+            writeAll(p, *page);
+            QVERIFY(rt.settle(*page));
+            QVERIFY2(setsOf(server, name, attribute.second) == 0, qPrintable(where + QStringLiteral(" written unread")));
+        }
+
+        // 3. One change to a field, and Write sends its attribute.
+        for (const Bound& b : bound) {
+            IDlmsBaseObject* object = b.fields->followedObject();
+            if (!object || !object->isWritable(b.binding.attr) || !b.binding.field->isEnabled())
+                continue;
+            readAgain(p, *page);
+            QVERIFY(rt.settle(*page));
+            if (!changeOnce(b.binding.field))
+                continue;
+            QVERIFY2(b.fields->isEdited(b.binding.attr), qPrintable(describe(b.binding.field) + " not an edit"));
+            const DLMS::Obis name = object->object()->logicalName();
+            server.clearLog();
+            writeAll(p, *page);
+            QVERIFY(rt.settle(*page));
+            QVERIFY2(setsOf(server, name, b.binding.attr) > 0,
+                     qPrintable(describe(b.binding.field) + QStringLiteral(" changed, not written")));
+        }
+    }
+};
+
+KALVIO_TEST(BoundFieldsSweepTest)
+#include "tst_BoundFieldsSweepTest.moc"
