@@ -29,7 +29,8 @@ EditorHDLCSetup::EditorHDLCSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     : AwesomeTab(core, QPixmap(), tr(hdlcSetupTitle), parent),
       m_ui(new Ui_EditorHDLCSetup),
       m_logicalName(logicalName),
-      m_object(new DlmsHDLCSetup(DlmsObject()))
+      m_object(new DlmsHDLCSetup(DlmsObject())),
+      m_fields(new EditedFields(this))
 {
     m_ui->setupUi(this);
     for (const char* name : commSpeedNames)
@@ -52,41 +53,37 @@ EditorHDLCSetup::EditorHDLCSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
                                      {6, &DlmsHDLCSetup::readMaxInfoFieldLengthReceive}});
     });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &EditorHDLCSetup::write);
-    connect(m_ui->comboBox, QOverload<int>::of(&QComboBox::activated), this, [this] {
-        m_speedKnown = true;
-        updateWriteEnabled();
-    });
+    connect(m_ui->comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &EditorHDLCSetup::updateWriteEnabled);
+    m_fields->bind(2, m_ui->comboBox);
+    const QList<QPair<quint16, QSpinBox*>> numbers{
+        {3, m_ui->spinBoxTransmitWindowSize},     {4, m_ui->spinBoxReceiveWindowSize},
+        {5, m_ui->spinBoxTransmitMaxLengthInfo},  {6, m_ui->spinBoxReceiveMaxLengthInfo},
+        {7, m_ui->spinBoxInterOctetTimeout},      {8, m_ui->spinBoxInactivityTimeout}};
+    for (const auto& number : numbers)
+        m_fields->bind(number.first, number.second);
+    m_fields->bind(9, m_ui->lineEditDeviceAddress);
+    m_fields->followObject(m_object);
     connect(m_object, &DlmsHDLCSetup::updateCommSpeed, this, &EditorHDLCSetup::showCommSpeed);
-    connect(m_object, &DlmsHDLCSetup::updateWindowSizeTransmit, this, &EditorHDLCSetup::showWindowSizeTransmit);
-    connect(m_object, &DlmsHDLCSetup::updateWindowSizeReceive, this, &EditorHDLCSetup::showWindowSizeReceive);
-    connect(m_object, &DlmsHDLCSetup::updateMaxInfoFieldLengthTransmit, this,
-            &EditorHDLCSetup::showMaxInfoFieldLengthTransmit);
-    connect(m_object, &DlmsHDLCSetup::updateMaxInfoFieldLengthReceive, this,
-            &EditorHDLCSetup::showMaxInfoFieldLengthReceive);
-    connect(m_object, &DlmsHDLCSetup::updateInterOctetTimeOut, this, &EditorHDLCSetup::showInterOctetTimeOut);
-    connect(m_object, &DlmsHDLCSetup::updateInactivityTimeOut, this, &EditorHDLCSetup::showInactivityTimeOut);
-    connect(m_object, &DlmsHDLCSetup::updateDeviceAddress, this, &EditorHDLCSetup::showDeviceAddress);
+    const auto show = [this](auto signal, quint16 attr, QSpinBox* box, auto value) {
+        m_fields->follow(m_object, signal, attr, [this, box, value] { box->setValue(int((m_object->*value)())); });
+    };
+    show(&DlmsHDLCSetup::updateWindowSizeTransmit, 3, m_ui->spinBoxTransmitWindowSize,
+         &DlmsHDLCSetup::windowSizeTransmit);
+    show(&DlmsHDLCSetup::updateWindowSizeReceive, 4, m_ui->spinBoxReceiveWindowSize, &DlmsHDLCSetup::windowSizeReceive);
+    show(&DlmsHDLCSetup::updateMaxInfoFieldLengthTransmit, 5, m_ui->spinBoxTransmitMaxLengthInfo,
+         &DlmsHDLCSetup::maxInfoFieldLengthTransmit);
+    show(&DlmsHDLCSetup::updateMaxInfoFieldLengthReceive, 6, m_ui->spinBoxReceiveMaxLengthInfo,
+         &DlmsHDLCSetup::maxInfoFieldLengthReceive);
+    show(&DlmsHDLCSetup::updateInterOctetTimeOut, 7, m_ui->spinBoxInterOctetTimeout, &DlmsHDLCSetup::interOctetTimeOut);
+    show(&DlmsHDLCSetup::updateInactivityTimeOut, 8, m_ui->spinBoxInactivityTimeout, &DlmsHDLCSetup::inactivityTimeOut);
+    m_fields->follow(m_object, &DlmsHDLCSetup::updateDeviceAddress, 9, [this] {
+        m_ui->lineEditDeviceAddress->setText(QString::number(m_object->deviceAddress()));
+    });
     followReadiness(m_object);
     connectObject(m_object);
-    // A re-read without a value shows none, and a speed not read is not
-    // written back.
-    onReadWithoutValue(m_object, this, [this](ushort attr) {
-        const QMap<ushort, QSpinBox*> numbers{{3, m_ui->spinBoxTransmitWindowSize},
-                                              {4, m_ui->spinBoxReceiveWindowSize},
-                                              {5, m_ui->spinBoxTransmitMaxLengthInfo},
-                                              {6, m_ui->spinBoxReceiveMaxLengthInfo},
-                                              {7, m_ui->spinBoxInterOctetTimeout},
-                                              {8, m_ui->spinBoxInactivityTimeout}};
-        if (QSpinBox* box = numbers.value(attr)) {
-            showNumberNotRead(box, 0);
-        } else if (attr == 9) {
-            m_ui->lineEditDeviceAddress->clear();
-        } else if (attr == 2) {
-            m_ui->comboBox->setCurrentIndex(-1);
-            m_speedKnown = false;
-            updateWriteEnabled();
-        }
-    });
+    // A re-read without a value leaves the speed unknown: nothing to write.
+    AwesomeTab::onReadWithoutValue(m_object, this, [this](ushort) { updateWriteEnabled(); });
 
     startLife();
 }
@@ -119,69 +116,28 @@ void EditorHDLCSetup::diactivate()
     m_ui->pushButtonWrite->setVisible(false);
 }
 
-// A new connection may be another meter: nothing of the last one stays.
-void EditorHDLCSetup::clearContent()
-{
-    m_speedKnown = false;
-    m_ui->comboBox->setCurrentIndex(-1);
-    for (QSpinBox* box : ownWidgets<QSpinBox>())
-        showNumberNotRead(box, 0);
-    m_ui->lineEditDeviceAddress->clear();
-}
-
 void EditorHDLCSetup::updateWriteEnabled()
 {
-    m_ui->pushButtonWrite->setEnabled(m_speedKnown && m_ui->comboBox->currentIndex() >= 0);
+    const bool known = m_fields->isRead(2) || m_fields->isEdited(2);
+    m_ui->pushButtonWrite->setEnabled(known && m_ui->comboBox->currentIndex() >= 0);
 }
 
 void EditorHDLCSetup::showCommSpeed()
 {
     // A speed beyond the list shows no entry, and so leaves nothing to write.
     const int speed = m_object->commSpeed();
-    m_ui->comboBox->setCurrentIndex(speed < m_ui->comboBox->count() ? speed : -1);
-    m_speedKnown = true;
+    {
+        const EditedFields::Fill filling = m_fields->fill();
+        m_ui->comboBox->setCurrentIndex(speed < m_ui->comboBox->count() ? speed : -1);
+    }
+    m_fields->markRead(2);
     updateWriteEnabled();
-}
-
-void EditorHDLCSetup::showWindowSizeTransmit()
-{
-    showNumber(m_ui->spinBoxTransmitWindowSize, 0, m_object->windowSizeTransmit());
-}
-
-void EditorHDLCSetup::showWindowSizeReceive()
-{
-    showNumber(m_ui->spinBoxReceiveWindowSize, 0, m_object->windowSizeReceive());
-}
-
-void EditorHDLCSetup::showMaxInfoFieldLengthTransmit()
-{
-    showNumber(m_ui->spinBoxTransmitMaxLengthInfo, 0, m_object->maxInfoFieldLengthTransmit());
-}
-
-void EditorHDLCSetup::showMaxInfoFieldLengthReceive()
-{
-    showNumber(m_ui->spinBoxReceiveMaxLengthInfo, 0, m_object->maxInfoFieldLengthReceive());
-}
-
-void EditorHDLCSetup::showInterOctetTimeOut()
-{
-    showNumber(m_ui->spinBoxInterOctetTimeout, 0, m_object->interOctetTimeOut());
-}
-
-void EditorHDLCSetup::showInactivityTimeOut()
-{
-    showNumber(m_ui->spinBoxInactivityTimeout, 0, m_object->inactivityTimeOut());
-}
-
-void EditorHDLCSetup::showDeviceAddress()
-{
-    m_ui->lineEditDeviceAddress->setText(QString::number(m_object->deviceAddress()));
 }
 
 void EditorHDLCSetup::write()
 {
     const int speed = m_ui->comboBox->currentIndex();
-    if (!m_speedKnown || speed < 0)
+    if (!(m_fields->isRead(2) || m_fields->isEdited(2)) || speed < 0)
         return;
     reportUnsent(this, m_object, Request::Write, 2, m_object->writeCommSpeed(uchar(speed)));
 }

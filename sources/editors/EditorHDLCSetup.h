@@ -4,6 +4,7 @@
 #include "Obis.h"
 
 class DlmsHDLCSetup;
+class EditedFields;
 class Ui_EditorHDLCSetup;
 
 // The editor of an IEC HDLC setup (class 23): the link parameters as read;
@@ -21,25 +22,15 @@ public slots:
     void activate() override;
     void diactivate() override;
 
-protected:
-    void clearContent() override;
-
 private:
     void showCommSpeed();
-    void showWindowSizeTransmit();
-    void showWindowSizeReceive();
-    void showMaxInfoFieldLengthTransmit();
-    void showMaxInfoFieldLengthReceive();
-    void showInterOctetTimeOut();
-    void showInactivityTimeOut();
-    void showDeviceAddress();
     void write();
     void updateWriteEnabled();
 
     Ui_EditorHDLCSetup* m_ui;
     DLMS::Obis m_logicalName;
     DlmsHDLCSetup* m_object;
-    // A speed read from this meter or chosen by the engineer: only then has
-    // Write something to send.
-    bool m_speedKnown = false;
+    // Every field shows a value of the meter: a speed read from this meter
+    // or chosen by the engineer is the only one Write sends.
+    EditedFields* m_fields;
 };

@@ -132,7 +132,7 @@ class BoundFieldsSweepTest : public QObject
         return all;
     }
     // The pages whose every meter value is bound.
-    static QSet<QString> wholeOnTheBinding() { return {}; }
+    static QSet<QString> wholeOnTheBinding() { return {QStringLiteral("editor hdlc setup")}; }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
     {
