@@ -67,13 +67,14 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
                      [this] { showNumber(ui->spinBoxCheckTimeout, 0, m_object->connectionCheckTimeout()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateConnectionBreakTimeout, 8,
                      [this] { showNumber(ui->spinBoxBreakTimeout, 0, m_object->connectionBreakTimeout()); });
-    m_fields->watch(2, ui->lineEditAPNLogin);
-    m_fields->watch(3, ui->lineEditAPNPassword);
-    m_fields->watch(4, ui->comboBoxPrefferedNetworkType);
-    m_fields->watch(5, ui->spinBoxPrefferedSIM);
-    m_fields->watch(6, ui->spinBoxSwitchTimeout);
-    m_fields->watch(7, ui->spinBoxCheckTimeout);
-    m_fields->watch(8, ui->spinBoxBreakTimeout);
+    m_fields->bind(2, ui->lineEditAPNLogin);
+    m_fields->bind(3, ui->lineEditAPNPassword);
+    m_fields->bind(4, ui->comboBoxPrefferedNetworkType);
+    m_fields->bind(5, ui->spinBoxPrefferedSIM);
+    m_fields->bind(6, ui->spinBoxSwitchTimeout);
+    m_fields->bind(7, ui->spinBoxCheckTimeout);
+    m_fields->bind(8, ui->spinBoxBreakTimeout);
+    m_fields->followObject(m_object);
 
     ui->lineEditAPNLogin->setMaxLength(32);
     ui->lineEditAPNPassword->setMaxLength(32);
@@ -83,25 +84,6 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
         box->setRange(0, 65535);
     m_passwordVisibility = new SecretVisibility(ui->lineEditAPNPassword);
     connectObject(m_object);
-    // A re-read without a value shows none, and Write holds the field back
-    // until the engineer enters one.
-    onReadWithoutValue(m_object, this, [this](ushort attr) {
-        const auto filling = m_fields->fill();
-        m_fields->forget(attr);
-        const QMap<ushort, QSpinBox*> numbers{{5, ui->spinBoxPrefferedSIM},
-                                              {6, ui->spinBoxSwitchTimeout},
-                                              {7, ui->spinBoxCheckTimeout},
-                                              {8, ui->spinBoxBreakTimeout}};
-        if (QSpinBox* box = numbers.value(attr))
-            showNumberNotRead(box, 0);
-        else if (attr == 2)
-            ui->lineEditAPNLogin->clear();
-        else if (attr == 3)
-            ui->lineEditAPNPassword->clear();
-        else if (attr == 4)
-            ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
-    });
-
     startLife();
 }
 
@@ -134,13 +116,7 @@ void EditorExtendedGSMSettings::diactivate()
 void EditorExtendedGSMSettings::clearContent()
 {
     const auto filling = m_fields->fill();
-    m_fields->clear();
-    ui->lineEditAPNLogin->clear();
-    ui->lineEditAPNPassword->clear();
     ui->comboBoxPrefferedNetworkType->clear();
-    for (QSpinBox* box : {ui->spinBoxPrefferedSIM, ui->spinBoxSwitchTimeout, ui->spinBoxCheckTimeout,
-                          ui->spinBoxBreakTimeout})
-        showNumberNotRead(box, 0);
     m_passwordVisibility->conceal();
 }
 

@@ -1,5 +1,7 @@
 #include "SecretVisibility.h"
 
+#include "EditedFields.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -23,6 +25,7 @@ SecretVisibility::SecretVisibility(QLineEdit* edit)
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(edit, 1);
     m_box = new QCheckBox(tr("Show"), holder);
+    EditedFields::markPageControl(m_box);
     m_box->setObjectName(edit->objectName() + QStringLiteral("Show"));
     row->addWidget(m_box);
     holder->setVisible(!edit->isHidden());

@@ -37,6 +37,8 @@ public:
     ~ModalAnswerer() override;
 
     void expect(Answer answer);
+    // Drops the answers no dialog has taken.
+    void forgetExpected() { m_answers.clear(); }
     // Ready-made answers.
     static Answer saveAs(const QString& path); // file dialog: choose path
     static Answer cancel();                    // any dialog: reject

@@ -132,21 +132,30 @@ class BoundFieldsSweepTest : public QObject
         return all;
     }
     // The pages whose every meter value is bound.
-    static QSet<QString> wholeOnTheBinding() { return {QStringLiteral("editor hdlc setup")}; }
+    static QSet<QString> wholeOnTheBinding()
+    {
+        return {QStringLiteral("editor hdlc setup"), QStringLiteral("editor extended gsm settings")};
+    }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
     {
         for (const QString& read : p.reads)
             m_meter->press(page, read);
     }
+    // With the boxes the pass answers, and no answer left for a later box.
     void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page)
     {
+        m_meter->m().boxes.forgetExpected();
+        if (p.prepare)
+            p.prepare(*m_meter, page);
         for (const QString& write : p.writes) {
             if (page.findChild<QPushButton*>(write))
                 m_meter->press(page, write);
             else
                 m_meter->pressAll(page, write);
         }
+        m_meter->settle(page);
+        m_meter->m().boxes.forgetExpected();
     }
 
 private slots:
@@ -177,6 +186,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown before a read: ") + wrong.join(", ")));
         if (p.prepare)
             p.prepare(rt, *page);
+        rt.m().boxes.forgetExpected();
         readAgain(p, *page);
         QVERIFY(rt.settle(*page));
         if (wholeOnTheBinding().contains(pass)) {
