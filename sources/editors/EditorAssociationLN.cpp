@@ -1,5 +1,7 @@
 #include "EditorAssociationLN.h"
 
+#include "EditedFields.h"
+
 #include "ApplicationInfo.h"
 #include "AssociationLNModels.h"
 #include "DictionaryHelper.h"
@@ -79,22 +81,40 @@ EditorAssociationLN::EditorAssociationLN(DlmsApp::Core* core, const DLMS::Obis& 
 {
     m_ui->setupUi(this);
     m_secretVisibility = new SecretVisibility(m_ui->lineEditSecrete);
+    m_fields = new EditedFields(this);
+    const QList<QPair<quint16, QList<QLineEdit*>>> fields{
+        {3, {m_ui->lineEditAPIClient, m_ui->lineEditAPIServer}},
+        {4,
+         {m_ui->lineEditContextName, m_ui->lineEditACNJoin, m_ui->lineEditACNCountry, m_ui->lineEditACNCountryName,
+          m_ui->lineEditACNOrganization, m_ui->lineEditACNDlmsUa, m_ui->lineEditACNApplicationContext,
+          m_ui->lineEditACNContextId}},
+        {5,
+         {m_ui->lineEditXCIConformance, m_ui->lineEditXCIPduReceive, m_ui->lineEditXCIPduSend, m_ui->lineEditXCIVersion,
+          m_ui->lineEditXCIQuality, m_ui->lineEditXCICypering}},
+        {6,
+         {m_ui->lineEditMechanismName, m_ui->lineEditAMNJoin, m_ui->lineEditAMNCountry, m_ui->lineEditAMNCountryName,
+          m_ui->lineEditAMNOrganization, m_ui->lineEditAMNDlmsUa, m_ui->lineEditAMNMechanismName,
+          m_ui->lineEditAMNMechanismId}},
+        {7, {m_ui->lineEditSecrete}},
+        {8, {m_ui->lineEditAssocciacionStatus}},
+        {9, {m_ui->lineEditSetupReference}}};
+    for (const auto& attribute : fields) {
+        for (QLineEdit* edit : attribute.second)
+            m_fields->bind(attribute.first, edit, edit->objectName());
+    }
+    m_fields->followObject(m_object);
+    // How the secret is shown is the editor's own choice.
+    EditedFields::markPageControl(m_ui->comboBoxSecretCoding);
 
-    connect(m_object, &DlmsAssociationLN::updateAssociatedPartnersId, this,
-            &EditorAssociationLN::showAssociatedPartnersId);
-    connect(m_object, &DlmsAssociationLN::updateApplicationContextName, this,
-            &EditorAssociationLN::showApplicationContextName);
-    connect(m_object, &DlmsAssociationLN::updateApplicationContextNameStruct, this,
-            &EditorAssociationLN::showApplicationContextNameStruct);
-    connect(m_object, &DlmsAssociationLN::updateContextInfo, this, &EditorAssociationLN::showContextInfo);
-    connect(m_object, &DlmsAssociationLN::updateAuthenticationMechanismName, this,
-            &EditorAssociationLN::showAuthenticationMechanismName);
-    connect(m_object, &DlmsAssociationLN::updateAuthenticationMechanismNameStruct, this,
-            &EditorAssociationLN::showAuthenticationMechanismNameStruct);
-    connect(m_object, &DlmsAssociationLN::updateSecrete, this, &EditorAssociationLN::showSecret);
-    connect(m_object, &DlmsAssociationLN::updateAssociationStatus, this, &EditorAssociationLN::showAssociationStatus);
-    connect(m_object, &DlmsAssociationLN::updateSecuritySetupReference, this,
-            &EditorAssociationLN::showSecuritySetupReference);
+    m_fields->follow(m_object, &DlmsAssociationLN::updateAssociatedPartnersId, 3, [this] { showAssociatedPartnersId(); });
+    m_fields->follow(m_object, &DlmsAssociationLN::updateApplicationContextName, 4, [this] { showApplicationContextName(); });
+    m_fields->follow(m_object, &DlmsAssociationLN::updateApplicationContextNameStruct, 4, [this] { showApplicationContextNameStruct(); });
+    m_fields->follow(m_object, &DlmsAssociationLN::updateContextInfo, 5, [this] { showContextInfo(); });
+    m_fields->follow(m_object, &DlmsAssociationLN::updateAuthenticationMechanismName, 6, [this] { showAuthenticationMechanismName(); });
+    m_fields->follow(m_object, &DlmsAssociationLN::updateAuthenticationMechanismNameStruct, 6, [this] { showAuthenticationMechanismNameStruct(); });
+    m_fields->follow(m_object, &DlmsAssociationLN::updateSecrete, 7, [this] { showSecret(); });
+    m_fields->follow(m_object, &DlmsAssociationLN::updateAssociationStatus, 8, [this] { showAssociationStatus(); });
+    m_fields->follow(m_object, &DlmsAssociationLN::updateSecuritySetupReference, 9, [this] { showSecuritySetupReference(); });
     followReadiness(m_object);
 
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorAssociationLN::readAll);
@@ -159,8 +179,6 @@ void EditorAssociationLN::diactivate()
 // A new connection may be another meter: nothing of the last one stays.
 void EditorAssociationLN::clearContent()
 {
-    for (QLineEdit* edit : ownWidgets<QLineEdit>())
-        edit->clear();
     m_secretVisibility->conceal();
     m_objectsModel->clear();
     m_attributeModel->setAttributes(nullptr);
@@ -173,49 +191,24 @@ void EditorAssociationLN::clearContent()
 
 void EditorAssociationLN::forget(quint16 attr)
 {
-    // A re-read without a value shows none rather than the last one, and a
-    // secret not read is not there to be sent back.
-    QList<QLineEdit*> edits;
+    // The bound fields show not read of themselves; the object list and the
+    // structured names' groups are the editor's.
     switch (attr) {
     case 2:
         m_objectsModel->clear();
         showObjectAccess(QModelIndex());
-        return;
-    case 3:
-        edits = {m_ui->lineEditAPIClient, m_ui->lineEditAPIServer};
         break;
     case 4:
-        edits = {m_ui->lineEditContextName,   m_ui->lineEditACNJoin,  m_ui->lineEditACNCountry,
-                 m_ui->lineEditACNCountryName, m_ui->lineEditACNOrganization, m_ui->lineEditACNDlmsUa,
-                 m_ui->lineEditACNApplicationContext, m_ui->lineEditACNContextId};
         m_ui->groupBoxACN->hide();
         m_ui->lineEditContextName->show();
         break;
-    case 5:
-        edits = {m_ui->lineEditXCIConformance, m_ui->lineEditXCIPduReceive, m_ui->lineEditXCIPduSend,
-                 m_ui->lineEditXCIVersion,     m_ui->lineEditXCIQuality,    m_ui->lineEditXCICypering};
-        break;
     case 6:
-        edits = {m_ui->lineEditMechanismName, m_ui->lineEditAMNJoin, m_ui->lineEditAMNCountry,
-                 m_ui->lineEditAMNCountryName, m_ui->lineEditAMNOrganization, m_ui->lineEditAMNDlmsUa,
-                 m_ui->lineEditAMNMechanismName, m_ui->lineEditAMNMechanismId};
         m_ui->groupBoxAMN->hide();
         m_ui->lineEditMechanismName->show();
         break;
-    case 7:
-        edits = {m_ui->lineEditSecrete};
-        break;
-    case 8:
-        edits = {m_ui->lineEditAssocciacionStatus};
-        break;
-    case 9:
-        edits = {m_ui->lineEditSetupReference};
-        break;
     default:
-        return;
+        break;
     }
-    for (QLineEdit* edit : edits)
-        edit->clear();
 }
 
 void EditorAssociationLN::readAll()

@@ -7,6 +7,7 @@ class AssociationLNAttribute;
 class AssociationLNMethod;
 class AssociationLNObjectsModel;
 class DlmsAssociationLN;
+class EditedFields;
 class QModelIndex;
 class SecretVisibility;
 class Ui_EditorAssociationLN;
@@ -57,4 +58,6 @@ private:
     AssociationLNAttribute* m_attributeModel;
     AssociationLNMethod* m_methodModel;
     SecretVisibility* m_secretVisibility = nullptr;
+    // The fields of attributes 3 to 9, each bound to its attribute.
+    EditedFields* m_fields = nullptr;
 };

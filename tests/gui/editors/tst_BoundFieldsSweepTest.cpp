@@ -134,7 +134,8 @@ class BoundFieldsSweepTest : public QObject
     // The pages whose every meter value is bound.
     static QSet<QString> wholeOnTheBinding()
     {
-        return {QStringLiteral("editor hdlc setup"), QStringLiteral("editor extended gsm settings")};
+        return {QStringLiteral("editor hdlc setup"), QStringLiteral("editor extended gsm settings"),
+                QStringLiteral("editor association")};
     }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
