@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "IDlmsBaseObject.h"
+#include "WideSpinBox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -142,6 +143,8 @@ void EditedFields::watch(quint16 attr, QWidget* field)
             connect(real, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, edited);
         else if (auto* moment = qobject_cast<QDateTimeEdit*>(spin))
             connect(moment, &QDateTimeEdit::dateTimeChanged, this, edited);
+        else if (auto* wide = qobject_cast<WideSpinBox*>(spin))
+            connect(wide, &WideSpinBox::valueChanged, this, edited);
         // A date or time edit sets its text itself as keys come.
         if (auto* line = spin->findChild<QLineEdit*>()) {
             if (qobject_cast<QDateTimeEdit*>(spin))
@@ -198,6 +201,8 @@ bool EditedFields::showsNotRead(const QWidget* field)
         return !spin->specialValueText().isEmpty() && spin->value() == spin->minimum();
     if (const auto* real = qobject_cast<const QDoubleSpinBox*>(field))
         return !real->specialValueText().isEmpty() && real->value() == real->minimum();
+    if (const auto* wide = qobject_cast<const WideSpinBox*>(field))
+        return wide->isNotRead();
     if (const auto* combo = qobject_cast<const QComboBox*>(field))
         return combo->currentIndex() < 0 || field->property(notReadProperty).toBool();
     if (const auto* edit = qobject_cast<const QLineEdit*>(field))
@@ -226,6 +231,8 @@ void EditedFields::showFieldNotRead(QWidget* field)
         showBoxNotRead<QSpinBox, int>(spin, 1);
     } else if (auto* real = qobject_cast<QDoubleSpinBox*>(field)) {
         showBoxNotRead<QDoubleSpinBox, double>(real, real->singleStep() > 0 ? real->singleStep() : 1.0);
+    } else if (auto* wide = qobject_cast<WideSpinBox*>(field)) {
+        wide->showNotRead();
     } else if (auto* moment = qobject_cast<QDateTimeEdit*>(field)) {
         // No moment lies below a time edit's range: it holds the last of
         // its range, which no meter sends, so that any value shown changes

@@ -14,7 +14,9 @@ WideSpinBox::WideSpinBox(QWidget* parent)
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { takeText(); });
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
         takeText();
-        display(m_signed, m_unsignedValue);
+        // Passing through a blank box leaves it standing for no value.
+        if (!m_notRead)
+            display(m_signed, m_unsignedValue);
     });
 }
 
@@ -84,8 +86,16 @@ QSize WideSpinBox::minimumSizeHint() const
     return sizeHint();
 }
 
+void WideSpinBox::showNotRead()
+{
+    m_notRead = true;
+    lineEdit()->setText(QString());
+}
+
 QString WideSpinBox::valueText() const
 {
+    if (m_notRead)
+        return QString();
     // As QSpinBox: the special text stands for the minimum.
     if (!specialValueText().isEmpty() && (m_unsigned ? m_unsignedValue == quint64(m_min) : m_signed == m_min))
         return specialValueText();
@@ -172,7 +182,8 @@ QAbstractSpinBox::StepEnabled WideSpinBox::stepEnabled() const
 
 void WideSpinBox::display(qint64 signedValue, quint64 unsignedValue)
 {
-    const bool changed = m_signed != signedValue || m_unsignedValue != unsignedValue;
+    const bool changed = m_signed != signedValue || m_unsignedValue != unsignedValue || m_notRead;
+    m_notRead = false;
     m_signed = signedValue;
     m_unsignedValue = unsignedValue;
     lineEdit()->setText(valueText());
@@ -186,7 +197,8 @@ void WideSpinBox::takeText()
     quint64 u = 0;
     if (!parse(lineEdit()->text(), &s, &u))
         return;
-    const bool changed = m_signed != s || m_unsignedValue != u;
+    const bool changed = m_signed != s || m_unsignedValue != u || m_notRead;
+    m_notRead = false;
     m_signed = s;
     m_unsignedValue = u;
     if (changed)

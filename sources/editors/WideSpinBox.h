@@ -22,6 +22,10 @@ public:
     qint64 signedValue() const;
     quint64 unsignedValue() const;
     QString valueText() const;
+    // Blank, standing for no value at all, until a value is set or typed
+    // (then valueChanged() comes even for the value it held).
+    void showNotRead();
+    bool isNotRead() const { return m_notRead; }
     QLineEdit* editor() const { return lineEdit(); }
 
     // Room for the widest value of the range: the base class knows no range.
@@ -49,4 +53,5 @@ private:
     bool m_unsigned = true;
     qint64 m_signed = 0;
     quint64 m_unsignedValue = 0;
+    bool m_notRead = false;
 };

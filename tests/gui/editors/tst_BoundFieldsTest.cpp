@@ -1,6 +1,7 @@
 #include "Designer.h"
 #include "EditedFields.h"
 #include "TestMain.h"
+#include "WideSpinBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,15 +69,17 @@ private slots:
         auto* choice = new QComboBox(&page);
         choice->addItems({QStringLiteral("a"), QStringLiteral("b")});
         auto* time = new QTimeEdit(&page);
-        for (QWidget* w : std::initializer_list<QWidget*>{flag, number, real, text, choice, time})
+        auto* wide = new WideSpinBox(&page);
+        wide->setRange(0, std::numeric_limits<quint64>::max());
+        for (QWidget* w : std::initializer_list<QWidget*>{flag, number, real, text, choice, time, wide})
             layout->addWidget(w);
         page.show();
 
         EditedFields fields;
         quint16 attr = 2;
-        for (QWidget* w : std::initializer_list<QWidget*>{flag, number, real, text, choice, time})
+        for (QWidget* w : std::initializer_list<QWidget*>{flag, number, real, text, choice, time, wide})
             fields.bind(attr++, w);
-        QCOMPARE(fields.bindings().size(), 6);
+        QCOMPARE(fields.bindings().size(), 7);
         QVERIFY(EditedFields::registries().contains(&fields));
         for (const EditedFields::Binding& b : fields.bindings())
             QVERIFY2(EditedFields::showsNotRead(b.field), b.field->metaObject()->className());
@@ -90,6 +93,7 @@ private slots:
             text->setText(QStringLiteral("x"));
             choice->setCurrentIndex(0);
             time->setTime(QTime(0, 0));
+            wide->setUnsignedValue(0);
         }
         for (quint16 a = 2; a < attr; ++a) {
             fields.markRead(a);
@@ -100,6 +104,20 @@ private slots:
         QCOMPARE(number->text(), QStringLiteral("0"));
         QCOMPARE(number->minimum(), 0);
         QCOMPARE(real->minimum(), -5.0);
+        QCOMPARE(wide->text(), QStringLiteral("0"));
+
+        // A wide number not read: passing through it is no edit, typing the
+        // value it held is one.
+        fields.forget(8);
+        QVERIFY(EditedFields::showsNotRead(wide));
+        wide->setFocus();
+        QTest::keyClick(wide, Qt::Key_Tab);
+        QVERIFY(!fields.isEdited(8));
+        QVERIFY(EditedFields::showsNotRead(wide));
+        wide->setFocus();
+        QTest::keyClick(wide, Qt::Key_0);
+        QVERIFY(fields.isEdited(8));
+        QVERIFY(!EditedFields::showsNotRead(wide));
 
         // A refused re-read: not read again, and neither read nor edited.
         fields.forget(2);
