@@ -56,22 +56,22 @@ EditorGPRSModem::EditorGPRSModem(DlmsApp::Core* core, const DLMS::Obis& logicalN
     // The parts travel between double quotes.
     m_passwordLine->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\"]*")), this));
     connect(m_ui->readButton, &QPushButton::clicked, m_object, [this] { read(); });
-    connect(m_object, &DlmsGPRSModemSetup::updateAPN, this, &EditorGPRSModem::showAPN);
-    connect(m_object, &DlmsGPRSModemSetup::updatePinCode, this, &EditorGPRSModem::showPinCode);
+    m_fields.bind(2, m_ui->APNLine, QStringLiteral("head"));
+    m_fields.bind(2, m_passwordLine, QStringLiteral("password"));
+    m_fields.bind(3, m_ui->pinCodeLine);
+    m_fields.followObject(m_object);
+    m_fields.follow(m_object, &DlmsGPRSModemSetup::updateAPN, 2, [this] { showAPN(); });
+    m_fields.follow(m_object, &DlmsGPRSModemSetup::updatePinCode, 3, [this] { showPinCode(); });
     connect(m_ui->writeButton, &QPushButton::clicked, this, &EditorGPRSModem::write);
     connectObject(m_object);
-    // A re-read without a value shows none; an empty field equal to nothing
-    // shown is not written.
+    // What a re-read without a value leaves of the access point is unknown,
+    // its form included: the password row is offered again.
     onReadWithoutValue(m_object, this, [this](ushort attr) {
         if (attr == 2) {
-            m_ui->APNLine->clear();
-            m_passwordLine->clear();
             m_apnRead = AccessPointText();
-            m_apnShown.clear();
-            m_passwordShown.clear();
+            showPasswordRow(true);
         } else if (attr == 3) {
-            m_ui->pinCodeLine->clear();
-            m_pinShown.clear();
+            m_pinRead.clear();
         }
     });
 
@@ -104,13 +104,9 @@ void EditorGPRSModem::activate()
 // A new connection may be another meter: nothing of the last one stays.
 void EditorGPRSModem::clearContent()
 {
-    m_ui->APNLine->clear();
-    m_ui->pinCodeLine->clear();
-    m_passwordLine->clear();
+    m_fields.clear();
     m_apnRead = AccessPointText();
-    m_apnShown.clear();
-    m_passwordShown.clear();
-    m_pinShown.clear();
+    m_pinRead.clear();
     m_pinVisibility->conceal();
     m_passwordVisibility->conceal();
     showPasswordRow(true);
@@ -135,10 +131,8 @@ void EditorGPRSModem::showAPN()
     // "apn","login" on the APN line, the password in its masked row; an
     // access point of another form shown whole, without a password row.
     m_apnRead = AccessPointText(m_object->apn());
-    m_apnShown = m_apnRead.head();
-    m_passwordShown = m_apnRead.hasParts() ? m_apnRead.parts().at(2) : QString();
-    m_ui->APNLine->setText(m_apnShown);
-    m_passwordLine->setText(m_passwordShown);
+    m_ui->APNLine->setText(m_apnRead.head());
+    m_passwordLine->setText(m_apnRead.hasParts() ? m_apnRead.parts().at(2) : QString());
     showPasswordRow(m_apnRead.hasParts());
 }
 
@@ -150,8 +144,8 @@ void EditorGPRSModem::showPasswordRow(bool shown)
 
 void EditorGPRSModem::showPinCode()
 {
-    m_pinShown = QString::number(m_object->pinCode());
-    m_ui->pinCodeLine->setText(m_pinShown);
+    m_pinRead = QString::number(m_object->pinCode());
+    m_ui->pinCodeLine->setText(m_pinRead);
 }
 
 void EditorGPRSModem::write()
@@ -159,8 +153,10 @@ void EditorGPRSModem::write()
     const QString apn = m_ui->APNLine->text();
     const QString password = m_passwordLine->text();
     const QString pin = m_ui->pinCodeLine->text();
-    const bool writeApn = m_object->isWritable(2) && (apn != m_apnShown || password != m_passwordShown);
-    const bool writePin = m_object->isWritable(3) && pin != m_pinShown;
+    const QString passwordRead = m_apnRead.hasParts() ? m_apnRead.parts().at(2) : QString();
+    bool writeApn = m_object->isWritable(2)
+                    && m_fields.shouldWrite(2, apn != m_apnRead.head() || password != passwordRead);
+    const bool writePin = m_object->isWritable(3) && m_fields.shouldWrite(3, pin != m_pinRead);
     // An empty field is no PIN code: it is never sent as 0.
     if (writePin && pin.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
@@ -168,13 +164,31 @@ void EditorGPRSModem::write()
         box.exec();
         return;
     }
-    if (!writeApn && !writePin) {
-        const bool read = !m_apnShown.isEmpty() || !m_pinShown.isEmpty();
-        reportNotWritten(read ? NotWritten::NothingChanged : NotWritten::NothingRead);
+    // The access point goes whole: without its value read, a part left
+    // blank would replace what the meter holds (its password above all).
+    QStringList reasons;
+    if (writeApn && !m_fields.isRead(2)) {
+        for (const QPair<QLabel*, QLineEdit*>& field :
+             {qMakePair(m_ui->labelAPN, m_ui->APNLine), qMakePair(m_passwordLabel, m_passwordLine)}) {
+            if (EditedFields::showsNotRead(field.second))
+                reasons << tr("%1: read it from the meter or type it before writing the access point.")
+                               .arg(field.first->text());
+        }
+        writeApn = reasons.isEmpty();
+    }
+    QVector<EditedFields::PendingWrite> writes;
+    if (writeApn) {
+        const QByteArray value = m_apnRead.compose(apn, password);
+        writes.append({2, [this, value] { return m_object->writeAPN(value); }, {}});
+    }
+    if (writePin) {
+        const quint16 code = quint16(pin.toUInt());
+        writes.append({3, [this, code] { return m_object->writePinCode(code); }, {}});
+    }
+    if (writes.isEmpty() && !reasons.isEmpty()) {
+        noteNotWritten(reasons);
         return;
     }
-    if (writeApn)
-        reportUnsent(this, m_object, Request::Write, 2, m_object->writeAPN(m_apnRead.compose(apn, password)));
-    if (writePin)
-        reportUnsent(this, m_object, Request::Write, 3, m_object->writePinCode(quint16(pin.toUInt())));
+    EditedFields::writeAll(this, m_object, writes, &m_fields);
+    noteNotWritten(reasons);
 }

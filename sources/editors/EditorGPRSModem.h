@@ -2,6 +2,7 @@
 
 #include "AccessPointText.h"
 #include "AwesomeTab.h"
+#include "EditedFields.h"
 #include "Obis.h"
 
 class DlmsGPRSModemSetup;
@@ -47,9 +48,7 @@ private:
     // The access point as read: what the engineer leaves as shown goes back
     // byte for byte.
     AccessPointText m_apnRead;
-    // The texts shown by the last reads since activation; Write sends only
-    // what differs from them (empty until read, as the fields start).
-    QString m_apnShown;
-    QString m_passwordShown;
-    QString m_pinShown;
+    // The PIN code as last shown from the meter.
+    QString m_pinRead;
+    EditedFields m_fields;
 };

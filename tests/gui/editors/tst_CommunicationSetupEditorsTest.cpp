@@ -432,6 +432,54 @@ private slots:
         QCOMPARE(child<QLineEdit>(editor, "apnPasswordLine")->echoMode(), QLineEdit::Password);
     }
 
+    // With the access point not read (a refused re-read, a new connection),
+    // an APN typed alone is not sent: its password would be lost. The status
+    // line names what was held back; a password typed too lets it go.
+    void gprsAccessPointNotReadKeepsThePassword_data()
+    {
+        QTest::addColumn<bool>("reconnect");
+        QTest::newRow("refused re-read") << false;
+        QTest::newRow("new connection") << true;
+    }
+    void gprsAccessPointNotReadKeepsThePassword()
+    {
+        QFETCH(bool, reconnect);
+        const QByteArray stored("\"apn\",\"user\",\"S3cr3t\"");
+        m().server().setValue(gprsName, 2, DLMS::Variant(stored));
+        QVERIFY(m().connect());
+        EditorGPRSModem editor(m().core(), gprsName);
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        QVERIFY(read(editor, editor.object(), gprsName, 2, "readButton"));
+        if (reconnect) {
+            QVERIFY(m().reconnect());
+            QVERIFY(editorWait([&] { return editor.isEnabled(); }));
+        } else {
+            m().server().refuseRead(gprsName, 2, 3);
+            m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            QVERIFY(read(editor, editor.object(), gprsName, 2, "readButton"));
+            QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+        }
+        auto* password = child<QLineEdit>(editor, "apnPasswordLine");
+        QVERIFY(showsNotRead(password));
+        QVERIFY(password->isVisibleTo(&editor));
+
+        child<QLineEdit>(editor, "APNLine")->setText(QStringLiteral("\"apn2\",\"user\""));
+        m().server().clearLog();
+        status.clear();
+        child<QPushButton>(editor, "writeButton")->click();
+        QVERIFY(editorWait([&] { return !status.isEmpty(); }));
+        QCOMPARE(m().log(gprsName), QStringList());
+        QCOMPARE(m().server().value(gprsName, 2), DLMS::Variant(stored));
+        QVERIFY2(status.last().at(0).toString().contains(QStringLiteral("APN password")),
+                 qPrintable(status.last().at(0).toString()));
+
+        password->setText(QStringLiteral("S3cr3t"));
+        child<QPushButton>(editor, "writeButton")->click();
+        QVERIFY(editorWait([&] { return m().log(gprsName).size() == 1 && editor.object()->isReady(); }));
+        QCOMPARE(m().server().value(gprsName, 2), DLMS::Variant(QByteArray("\"apn2\",\"user\",\"S3cr3t\"")));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
     // Attribute 2 read-only: Write sends the PIN code alone. A new
     // connection empties both fields and masks the PIN code again.
     void gprsPartialAccessAndReconnect()
