@@ -113,6 +113,7 @@ ActivityCalendarModel& ActivityCalendarModel::operator=(const ActivityCalendarMo
 
 bool ActivityCalendarModel::readCalendar(bool active)
 {
+    m_active = active;
     m_calendar.readDayProfileTable(active);
     m_calendar.readWeekProfileTable(active);
     return m_calendar.readSeasonProfile(active);
@@ -200,6 +201,8 @@ void ActivityCalendarModel::onWriteEnded(ushort attr)
 
 void ActivityCalendarModel::onUpdateDayProfileTable(bool active)
 {
+    if (m_active && active != *m_active)
+        return;
     setDayProfiles(m_calendar.dayProfileTable(active));
 }
 

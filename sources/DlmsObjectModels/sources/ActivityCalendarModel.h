@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <optional>
+
 // One calendar of an activity calendar as a tariff schedule: a row per
 // switching time, a tariff per day type (day ids 1 to 4). Writing builds the
 // whole day profile table from the rows, with one fixed week and season.
@@ -33,7 +35,12 @@ public:
 
     DlmsActivityCalendar& calendar() { return m_calendar; }
 
+    // Reads the calendar's tables; the rows then stand for that calendar.
     bool readCalendar(bool active);
+    // The calendar the rows stand for: a reply for the other one shows
+    // nothing, so that its rows never appear under this one's name. Until
+    // one is set or read, every reply shows.
+    void setCalendar(bool active) { m_active = active; }
     // Day table, then week, then season; each only after the one before was
     // accepted by the meter.
     void toCalendar(bool active);
@@ -66,4 +73,5 @@ private:
     QVector<QVector<QVariant>> m_rows;
     Step m_step = Step::Idle;
     bool m_writeActive = false;
+    std::optional<bool> m_active;
 };

@@ -88,6 +88,24 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
     connect(ui->pushButtonActivate, &QPushButton::clicked, this, [this] { m_calendar.activatePassiveCalendar(); });
     connect(ui->comboBoxArea, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &WidgetTariffShedule::updateButtons);
+    // Rows read from one calendar never stand for the other.
+    connect(ui->comboBoxArea, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &WidgetTariffShedule::forgetRows);
+    // Any change of the rows but a read's is the engineer's.
+    const auto edited = [this] {
+        if (!m_rows.isFilling())
+            m_rows.markEdited(dayTableAttribute());
+    };
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, edited);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, edited);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, edited);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, edited);
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, edited);
+    // After the model took the reply: the rows are the calendar's as read.
+    connect(&m_model.calendar(), &DlmsActivityCalendar::updateDayProfileTable, this, [this](bool active) {
+        if (active == isActiveChosen())
+            m_rows.markRead(dayTableAttribute());
+    });
     connect(&m_calendar, &IDlmsBaseObject::executeSuccess, this, [this](ushort method) {
         if (method == tariffActivateMethod)
             emit statusMessage(tr("%0: the passive calendar is active now.").arg(title()));
@@ -100,8 +118,8 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
     // Rows of a day table whose re-read brought nothing are no longer the
     // meter's: they go, so that a Write cannot send them back as read.
     onReadWithoutValue(&m_model.calendar(), this, [this](ushort attr) {
-        if (attr == (isActiveChosen() ? 5 : 9))
-            m_model.removeRows(0, m_model.rowCount());
+        if (attr == dayTableAttribute())
+            forgetRows();
     });
     followReadiness(&m_calendar);
     followReadiness(&m_model.calendar());
@@ -122,9 +140,22 @@ bool WidgetTariffShedule::isActiveChosen() const
     return ui->comboBoxArea->currentIndex() == 0;
 }
 
+quint16 WidgetTariffShedule::dayTableAttribute() const
+{
+    return isActiveChosen() ? 5 : 9;
+}
+
+void WidgetTariffShedule::forgetRows()
+{
+    const EditedFields::Fill filling = m_rows.fill();
+    m_rows.clear();
+    m_model.setCalendar(isActiveChosen());
+    m_model.removeRows(0, m_model.rowCount());
+}
+
 void WidgetTariffShedule::clearContent()
 {
-    m_model.removeRows(0, m_model.rowCount());
+    forgetRows();
 }
 
 void WidgetTariffShedule::activate()
@@ -176,6 +207,11 @@ void WidgetTariffShedule::writeData()
     // An empty table would wipe the meter's day profiles.
     if (m_model.rowCount() == 0) {
         QMessageBox::information(this, Utils::applicationTitle(), tr("Fill the table"), QMessageBox::Ok);
+        return;
+    }
+    // The rows as read would still replace the week and season tables.
+    if (!m_rows.isEdited(dayTableAttribute())) {
+        reportNotWritten(NotWritten::NothingChanged);
         return;
     }
     m_model.toCalendar(isActiveChosen());

@@ -4,6 +4,7 @@
 #include "ActivityCalendarModel.h"
 #include "AwesomeTab.h"
 #include "DlmsActivityCalendar.h"
+#include "EditedFields.h"
 
 #include <QAbstractItemView>
 
@@ -32,6 +33,10 @@ protected:
 
 private:
     bool isActiveChosen() const;
+    // The day table attribute of the calendar chosen.
+    quint16 dayTableAttribute() const;
+    // The rows show nothing of a meter: not read.
+    void forgetRows();
     void removeSelectedRows();
     void updateButtons();
 
@@ -43,4 +48,6 @@ private:
     ActivityCalendarDeligate m_delegate;
     // The table's own edit triggers, for a calendar that can be written.
     QAbstractItemView::EditTriggers m_editTriggers;
+    // Whether the rows were read from the calendar chosen, and changed since.
+    EditedFields m_rows;
 };

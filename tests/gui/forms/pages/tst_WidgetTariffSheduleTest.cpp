@@ -243,6 +243,8 @@ private slots:
         QVERIFY(!child(page, "pushButtonRemove")->isEnabled());
         QVERIFY(child(page, "pushButtonExport")->isEnabled());
         chooseArea(page, false);
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        view->selectionModel()->select(rows(page)->index(0, 2), QItemSelectionModel::Select);
         QVERIFY(child(page, "pushButtonRemove")->isEnabled());
     }
 
@@ -434,6 +436,56 @@ private slots:
             QVERIFY(!child(page, "pushButtonRemove")->isEnabled());
         }
         QVERIFY(m->log(tariffCalendar, true).isEmpty());
+    }
+
+    // Rows read from one calendar never go to the other: choosing the other
+    // calendar, after the read or while it is under way, shows the table
+    // not read. Rows read and left as they are send nothing either.
+    void rowsStayWithTheirCalendar_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("switched after the read") << "after" << true;
+        QTest::newRow("switched while reading") << "while" << true;
+        QTest::newRow("same calendar, unedited") << "never" << false;
+    }
+    void rowsStayWithTheirCalendar()
+    {
+        QFETCH(QString, when);
+        QFETCH(bool, emptied);
+        auto m = tariffMeter();
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        QSignalSpy status(&page, &AwesomeTab::statusMessage);
+        const bool readActive = when != QLatin1String("never");
+        chooseArea(page, readActive);
+        m->server().clearLog();
+        child(page, "pushButtonReadData")->click();
+        if (when == QLatin1String("while"))
+            chooseArea(page, false);
+        QVERIFY(editorWait([&] { return m->log(tariffCalendar, true).size() >= 3 && !page.isBusy() && page.isEnabled(); }));
+        if (when == QLatin1String("after")) {
+            QVERIFY(rows(page)->rowCount() > 0);
+            chooseArea(page, false);
+        }
+        QCOMPARE(rows(page)->rowCount() == 0, emptied);
+
+        const DLMS::Variant passive = m->server().value(tariffCalendar, 9);
+        m->server().clearLog();
+        if (emptied)
+            m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child(page, "pushButtonWrite")->click();
+        if (emptied) {
+            QTRY_COMPARE(m->boxes.pending(), 0);
+            QCOMPARE(m->boxes.seen().last().text, QStringLiteral("Fill the table"));
+        } else {
+            QVERIFY(editorWait([&] { return !status.isEmpty(); }));
+            QVERIFY(status.last().at(0).toString().contains(QStringLiteral("nothing to write")));
+        }
+        QTest::qWait(100);
+        QCOMPARE(tariffRequests(*m), QStringList());
+        QCOMPARE(m->server().value(tariffCalendar, 9), passive);
+        QCOMPARE(m->boxes.unexpected(), 0);
     }
 
     // A day table whose re-read the meter refuses leaves none of the rows
