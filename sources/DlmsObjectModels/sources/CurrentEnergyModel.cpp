@@ -80,6 +80,7 @@ CurrentEnergyModel::CurrentEnergyModel(DlmsApp::Core* core, int kind, QObject* p
     : QAbstractTableModel(parent)
     , m_core(core)
     , m_kind(kind)
+    , m_notReadText(energyMissing)
 {
 }
 
@@ -133,7 +134,7 @@ void CurrentEnergyModel::loadRegisters()
         return;
     beginInsertRows(QModelIndex(), 0, rows - 1);
     m_cells.fill(QVector<QVariant>(energyColumns, energyMissing), rows);
-    m_texts.fill(QVector<QString>(energyColumns, energyMissing), rows);
+    m_texts.fill(QVector<QString>(energyColumns, m_notReadText), rows);
     endInsertRows();
 }
 
@@ -142,7 +143,7 @@ void CurrentEnergyModel::readEnergy()
     for (QVector<QVariant>& row : m_cells)
         row.fill(energyMissing, energyColumns);
     for (QVector<QString>& row : m_texts)
-        row.fill(energyMissing, energyColumns);
+        row.fill(m_notReadText, energyColumns);
     if (!m_cells.isEmpty())
         emit dataChanged(index(0, 0), index(m_cells.size() - 1, energyColumns - 1));
     for (const QVector<DlmsRegister*>& column : m_registers) {
@@ -169,6 +170,30 @@ bool CurrentEnergyModel::hasMissingValues() const
         }
     }
     return false;
+}
+
+bool CurrentEnergyModel::hasReadValues() const
+{
+    for (const QVector<QVariant>& row : m_cells) {
+        for (const QVariant& cell : row) {
+            if (cell.toString() != energyMissing)
+                return true;
+        }
+    }
+    return false;
+}
+
+void CurrentEnergyModel::setNotReadText(const QString& text)
+{
+    m_notReadText = text;
+    for (int r = 0; r < m_cells.size(); ++r) {
+        for (int c = 0; c < energyColumns; ++c) {
+            if (m_cells.at(r).at(c).toString() == energyMissing)
+                m_texts[r][c] = text;
+        }
+    }
+    if (!m_cells.isEmpty())
+        emit dataChanged(index(0, 0), index(m_cells.size() - 1, energyColumns - 1));
 }
 
 void CurrentEnergyModel::onReadEnergy(ushort attr)
@@ -224,8 +249,9 @@ QVariant CurrentEnergyModel::data(const QModelIndex& index, int role) const
         || index.column() >= energyColumns)
         return QVariant();
     const QVariant& cell = m_cells.at(index.row()).at(index.column());
+    // A cell not read exports as it shows.
     if (role == Qt::UserRole)
-        return cell;
+        return cell.toString() == energyMissing ? QVariant(m_notReadText) : cell;
     if (role != Qt::DisplayRole)
         return QVariant();
     return m_texts.at(index.row()).at(index.column());

@@ -33,6 +33,10 @@ public:
     void loadRegisters();
     void readEnergy();
     bool hasMissingValues() const;
+    // Whether any cell holds a value read.
+    bool hasReadValues() const;
+    // What a cell not read shows and exports ("-" unless set).
+    void setNotReadText(const QString& text);
     int kind() const { return m_kind; }
     // The proxies of one column, in the order of the dictionary.
     QVector<DlmsRegister*> registers(int column) const;
@@ -57,5 +61,6 @@ private:
     QPointer<DlmsApp::Core> m_core;
     QVector<DlmsRegister*> m_registers[4];
     int m_balance = 0;
+    QString m_notReadText;
     int m_kind = 0;
 };

@@ -1,13 +1,11 @@
 #include "WidgetCurrentEnergy.h"
 
-#include "ApplicationInfo.h"
 #include "Designer.h"
 #include "FitLayouts.h"
 #include "ReportExport.h"
 #include "ui_WidgetCurrentEnergy.h"
 
 #include <QHeaderView>
-#include <QMessageBox>
 
 namespace {
 
@@ -43,6 +41,8 @@ void WidgetCurrentEnergy::bind(CurrentEnergyModel* model, QTableView* view)
         return;
     // Four long titles: they wrap rather than the table scrolling sideways.
     wrapHeaderTitles(view);
+    // A cell not read says so, on the page and in the export.
+    model->setNotReadText(notReadText());
     view->setModel(model);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // A handful of rows: the page scrolls rather than the table.
@@ -57,6 +57,13 @@ void WidgetCurrentEnergy::activate()
     m_reading.clear();
     m_current.loadRegisters();
     m_billing.loadRegisters();
+    // The meter's refusals of the registers are named in the page's box.
+    for (const CurrentEnergyModel* model : {&m_current, &m_billing}) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            for (DlmsRegister* reg : model->registers(column))
+                connectObject(reg);
+        }
+    }
     const bool current = m_current.rowCount() > 0;
     const bool billing = m_billing.rowCount() > 0;
     m_ui->groupBoxCurrentValue->setVisible(current);
@@ -82,10 +89,9 @@ void WidgetCurrentEnergy::onReadinessChange(CurrentEnergyModel* model, bool read
 
 void WidgetCurrentEnergy::exportTables()
 {
-    if (m_current.hasMissingValues() && m_billing.hasMissingValues()) {
-        QMessageBox::warning(this, Utils::applicationTitle(), tr("Read data for export"), QMessageBox::Ok);
+    // What was read goes out; a cell not read is marked so.
+    if (!mayExport(m_current.hasReadValues() || m_billing.hasReadValues()))
         return;
-    }
     QList<QPair<QString, QAbstractItemModel*>> tables;
     if (m_current.rowCount() > 0)
         tables << qMakePair(tr(currentValuesTitle), static_cast<QAbstractItemModel*>(&m_current));

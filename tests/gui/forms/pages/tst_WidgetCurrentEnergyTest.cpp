@@ -1,3 +1,4 @@
+#include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "PageMeter.h"
 #include "TestMain.h"
@@ -71,6 +72,47 @@ private slots:
         QVERIFY(!cells.contains(QStringLiteral("Current value")));
         QVERIFY(cells.contains(QStringLiteral("1234567")) || cells.contains(QStringLiteral("1234567.0")));
         QVERIFY(cells.contains(QStringLiteral("1140000")) || cells.contains(QStringLiteral("1140000.0")));
+    }
+
+    // Registers the meter refuses are named in one box; their cells, on the
+    // page and in the export, say they were not read.
+    void refusedRegistersAreNamedAndMarked()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        const DLMS::Obis current(QStringLiteral("1.0.1.8.2.255"));
+        const DLMS::Obis billing(QStringLiteral("1.0.3.8.0.101"));
+        m->server().refuseRead(current, 2, 3);
+        m->server().refuseRead(billing, 2, 3);
+        WidgetCurrentEnergy page(m->core());
+        QVERIFY(m->connect());
+        QVERIFY(installFixtureCollection(*m));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        readButton(page)->click();
+        QVERIFY(editorWait([&] { return readButton(page)->isEnabled() && m->boxes.pending() == 0; }));
+        QTest::qWait(50);
+        QCOMPARE(m->boxes.seen().size(), 1);
+        const QString box = m->boxes.seen().first().text;
+        QVERIFY2(box.contains(QStringLiteral("Reading error")), qPrintable(box));
+        for (const DLMS::Obis& name : {current, billing})
+            QVERIFY2(box.contains(m->core()->dictionaryHelper()->objectName(name)), qPrintable(box));
+        QCOMPARE(page.currentModel()->index(2, 0).data().toString(), QStringLiteral("Not read"));
+        QCOMPARE(page.billingModel()->index(0, 2).data().toString(), QStringLiteral("Not read"));
+        QCOMPARE(page.currentModel()->index(0, 0).data().toString(), QStringLiteral("1234567"));
+
+        const QString path = QDir::current().filePath(QStringLiteral("energy-refused.xlsx"));
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        exportButton(page)->click();
+        QTRY_COMPARE(m->boxes.pending(), 0);
+        TestSupport::XlsxDump book(path);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        QStringList cells;
+        for (const QString& ref : book.cellRefs(0))
+            cells << book.cell(0, ref).toString();
+        QCOMPARE(cells.count(QStringLiteral("Not read")), 2);
+        QVERIFY(!cells.contains(QStringLiteral("-")));
+        QCOMPARE(m->boxes.unexpected(), 0);
     }
 
     void unreadableTableHoldsNothing()
