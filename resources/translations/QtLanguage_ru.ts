@@ -3494,6 +3494,10 @@ Not written: %1</source>
         <source>APN password</source>
         <translation>Пароль APN</translation>
     </message>
+    <message>
+        <source>%1: read it from the meter or type it before writing the access point.</source>
+        <translation>%1: прочитайте его из счётчика или введите перед записью точки доступа.</translation>
+    </message>
 </context>
 <context>
     <name>EditorGSMDiagnostic</name>
@@ -7116,10 +7120,6 @@ Error: %1</source>
     <message>
         <source>Accumulated energy</source>
         <translation>Накопленная энергия</translation>
-    </message>
-    <message>
-        <source>Read data for export</source>
-        <translation>Прочитайте данные для экспорта</translation>
     </message>
 </context>
 <context>

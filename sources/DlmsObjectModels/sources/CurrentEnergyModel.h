@@ -61,6 +61,6 @@ private:
     QPointer<DlmsApp::Core> m_core;
     QVector<DlmsRegister*> m_registers[4];
     int m_balance = 0;
-    QString m_notReadText;
     int m_kind = 0;
+    QString m_notReadText;
 };
