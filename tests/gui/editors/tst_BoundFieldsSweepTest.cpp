@@ -135,7 +135,7 @@ class BoundFieldsSweepTest : public QObject
     static QSet<QString> wholeOnTheBinding()
     {
         return {QStringLiteral("editor hdlc setup"), QStringLiteral("editor extended gsm settings"),
-                QStringLiteral("editor association")};
+                QStringLiteral("editor association"), QStringLiteral("editor gprs modem setup")};
     }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
