@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsObject.h"
+#include "EditedFields.h"
 #include "FitLayouts.h"
 #include "JsonFileDialogs.h"
 #include "ui_WidgetTariffShedule.h"
@@ -51,6 +52,8 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
     ui->pushButtonSatandart3P->hide();
     for (const char* name : tariffAreaNames)
         ui->comboBoxArea->addItem(tariffTr(name));
+    // Which calendar to show: the page's choice, no value of the meter.
+    EditedFields::markPageControl(ui->comboBoxArea);
 
     ui->tableView->setModel(&m_model);
     QHeaderView* header = ui->tableView->horizontalHeader();

@@ -1,10 +1,14 @@
+#include "AppSettings.h"
 #include "AwesomeTab.h"
 #include "EditedFields.h"
 #include "IDlmsBaseObject.h"
 #include "RoundTripMeter.h"
 #include "RoundTripPasses.h"
+#include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
+#include "SimTariffObjects.h"
 #include "TestMain.h"
+#include "WidgetTariffShedule.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -131,11 +135,22 @@ class BoundFieldsSweepTest : public QObject
             all.insert(QStringLiteral("page ") + it.key(), it.value());
         return all;
     }
+    static QMap<QString, RoundTripMeter::Pass> olderFirmwarePasses()
+    {
+        QMap<QString, RoundTripMeter::Pass> all;
+        const QMap<QString, RoundTripMeter::Pass> pages = RoundTripPasses::pages();
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+            all.insert(QStringLiteral("page ") + it.key(), it.value());
+        all.insert(QStringLiteral("page tariff schedule"),
+                   RoundTripMeter::Pass([](DlmsApp::Core* core) -> AwesomeTab* { return new WidgetTariffShedule(core); },
+                                        {QStringLiteral("pushButtonReadData")}, {QStringLiteral("pushButtonWrite")}));
+        return all;
+    }
     // The pages whose every meter value is bound.
     static QSet<QString> wholeOnTheBinding()
     {
         return {QStringLiteral("editor hdlc setup"), QStringLiteral("editor extended gsm settings"),
-                QStringLiteral("editor association"), QStringLiteral("editor gprs modem setup")};
+                QStringLiteral("editor association"), QStringLiteral("editor gprs modem setup"), QStringLiteral("page tariff schedule")};
     }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
@@ -159,21 +174,8 @@ class BoundFieldsSweepTest : public QObject
         m_meter->m().boxes.forgetExpected();
     }
 
-private slots:
-    void initTestCase()
+    void run(const QString& pass, const RoundTripMeter::Pass& p)
     {
-        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
-        RoundTripPasses::addEditorObjects(m_meter->server());
-        RoundTripPasses::addPageObjects(m_meter->server());
-        QVERIFY(m_meter->connect());
-    }
-    void cleanupTestCase() { m_meter.reset(); }
-
-    void sweep_data() { RoundTripMeter::addRows(passes().keys()); }
-    void sweep()
-    {
-        QFETCH(QString, pass);
-        const RoundTripMeter::Pass p = passes().value(pass);
         RoundTripMeter& rt = *m_meter;
         SimDlmsServer& server = rt.server();
         std::unique_ptr<AwesomeTab> page(p.make(rt.core()));
@@ -245,6 +247,35 @@ private slots:
             QVERIFY2(setsOf(server, name, b.binding.attr) > 0,
                      qPrintable(describe(b.binding.field) + QStringLiteral(" changed, not written")));
         }
+    }
+
+private slots:
+    void cleanup() { m_meter.reset(); }
+    void cleanupTestCase() { AppSettings::instance()->setStartModeForTests(AppSettings::Normal); }
+
+    void sweep_data() { RoundTripMeter::addRows(passes().keys()); }
+    void sweep()
+    {
+        QFETCH(QString, pass);
+        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
+        RoundTripPasses::addEditorObjects(m_meter->server());
+        RoundTripPasses::addPageObjects(m_meter->server());
+        QVERIFY(m_meter->connect());
+        run(pass, passes().value(pass));
+    }
+
+    // The maker's firmware 1.17.0 in the update mode: the pages whose form
+    // depends on the firmware, and the tariff schedule page it alone offers.
+    void sweepOlderFirmware_data() { RoundTripMeter::addRows(olderFirmwarePasses().keys()); }
+    void sweepOlderFirmware()
+    {
+        QFETCH(QString, pass);
+        AppSettings::instance()->setStartModeForTests(AppSettings::Update);
+        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("1.17.0"), QString());
+        RoundTripPasses::addPageObjects(m_meter->server());
+        SimObjects::setTariffDayTables(m_meter->server(), SimDefaultMeter::activityCalendar);
+        QVERIFY(m_meter->connect());
+        run(pass, olderFirmwarePasses().value(pass));
     }
 };
 
