@@ -20,6 +20,29 @@
 
 #include <utility>
 
+namespace {
+
+// A start current not read shows blank; a value shown or entered ends that.
+void showWideNotRead(WideSpinBox* box)
+{
+    box->setSpecialValueText(QStringLiteral(" "));
+    box->setUnsignedValue(0);
+    box->editor()->setText(box->specialValueText());
+}
+
+void showWide(WideSpinBox* box, quint64 value)
+{
+    box->setSpecialValueText(QString());
+    box->setUnsignedValue(value);
+}
+
+bool isWideNotRead(const WideSpinBox* box)
+{
+    return !box->specialValueText().isEmpty() && box->unsignedValue() == 0;
+}
+
+} // namespace
+
 #include <limits>
 
 EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
@@ -27,7 +50,8 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
       calibrationFactorsModel(nullptr),
       m_ui(new Ui_EditorCalibration),
       m_logicalName(logicalName),
-      m_object(new DlmsCalibration(DlmsObject()))
+      m_object(new DlmsCalibration(DlmsObject())),
+      m_fields(new EditedFields(this))
 {
     calibrationFactorsModel = new CalibrationFactorsModel(m_object, this);
     m_vppModel = new VPPFactorsModel(m_object, this);
@@ -64,11 +88,8 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
         if (method == 1 && std::exchange(m_vppRunning, false))
             emit statusMessage(tr("%0: VPP calibration failed: no answer from the meter.").arg(title()));
     });
+    m_fields->followObject(m_object);
     onReadWithoutValue(m_object, this, [this](ushort attr) { forget(attr); });
-    connect(m_ui->spinBoxClockAccurancyFactor, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
-        if (!m_filling)
-            m_clockKnown = true;
-    });
     // The start currents and the clock factor as the meter sent them: what
     // the engineer leaves goes back so, an edit in the type read.
     connect(m_object->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& data) {
@@ -92,6 +113,20 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     m_ui->spinBoxStartCurrentA->setRange(0, std::numeric_limits<quint32>::max());
     m_ui->spinBoxStartCurrentB->setRange(0, std::numeric_limits<quint32>::max());
     m_ui->spinBoxClockAccurancyFactor->setMaximum(255);
+    m_fields->bind(4, m_ui->spinBoxClockAccurancyFactor);
+    // Typing and stepping alike are edits, and end the not-read look.
+    for (WideSpinBox* box : {m_ui->spinBoxStartCurrentA, m_ui->spinBoxStartCurrentB}) {
+        m_fields->watch(3, box);
+        const auto edited = [this, box] {
+            if (m_fields->isFilling())
+                return;
+            box->setSpecialValueText(QString());
+            m_fields->markEdited(3);
+        };
+        connect(box, &WideSpinBox::valueChanged, this, edited);
+        connect(box->editor(), &QLineEdit::textEdited, this, edited);
+        showWideNotRead(box);
+    }
     connectObject(m_object);
 
     startLife();
@@ -152,13 +187,9 @@ void EditorCalibration::clearContent()
     *m_object = DlmsCalibration(DlmsObject());
     calibrationFactorsModel->clear();
     m_vppModel->clear();
-    m_filling = true;
-    m_ui->spinBoxStartCurrentA->setUnsignedValue(0);
-    m_ui->spinBoxStartCurrentB->setUnsignedValue(0);
-    showNumber(m_ui->spinBoxClockAccurancyFactor, 0, 0);
-    m_filling = false;
-    m_clockKnown = false;
-    m_currentKnown = false;
+    const EditedFields::Fill filling = m_fields->fill();
+    showWideNotRead(m_ui->spinBoxStartCurrentA);
+    showWideNotRead(m_ui->spinBoxStartCurrentB);
     m_raw.clear();
 }
 
@@ -180,16 +211,17 @@ void EditorCalibration::onUpdateStartCurrent()
 {
     const QVector<quint32>& values = m_object->startCurrent();
     const bool writable = m_object->isWritable(3);
+    const EditedFields::Fill filling = m_fields->fill();
     if (values.size() >= 1) {
-        m_ui->spinBoxStartCurrentA->setUnsignedValue(values.at(0));
+        showWide(m_ui->spinBoxStartCurrentA, values.at(0));
         m_ui->spinBoxStartCurrentA->setEnabled(writable);
     }
     if (values.size() >= 2) {
-        m_ui->spinBoxStartCurrentB->setUnsignedValue(values.at(1));
+        showWide(m_ui->spinBoxStartCurrentB, values.at(1));
         m_ui->spinBoxStartCurrentB->setEnabled(writable);
     }
     m_ui->pushButtonSaveStartCurrent->setEnabled(writable);
-    m_currentKnown = true;
+    m_fields->markRead(3);
 }
 
 void EditorCalibration::forget(ushort attr)
@@ -202,19 +234,15 @@ void EditorCalibration::forget(ushort attr)
         m_ui->pushButtonSaveCalibrationFactors->setEnabled(false);
         break;
     case 3:
-        m_currentKnown = false;
         m_raw.remove(3);
         for (WideSpinBox* box : {m_ui->spinBoxStartCurrentA, m_ui->spinBoxStartCurrentB}) {
-            box->editor()->clear();
+            const EditedFields::Fill filling = m_fields->fill();
+            showWideNotRead(box);
             box->setEnabled(false);
         }
         m_ui->pushButtonSaveStartCurrent->setEnabled(false);
         break;
     case 4:
-        m_filling = true;
-        showNumberNotRead(m_ui->spinBoxClockAccurancyFactor, 0);
-        m_filling = false;
-        m_clockKnown = false;
         m_raw.remove(4);
         break;
     case 5:
@@ -230,18 +258,25 @@ void EditorCalibration::onUpdateClockAccuracyFactor()
     const bool writable = m_object->isWritable(4);
     m_ui->pushButtonSaveClockAccurancyFactor->setEnabled(writable);
     m_ui->spinBoxClockAccurancyFactor->setEnabled(writable);
-    m_filling = true;
-    showNumber(m_ui->spinBoxClockAccurancyFactor, 0, m_object->clockAccuracyFactor());
-    m_filling = false;
-    m_clockKnown = true;
+    const EditedFields::Fill filling = m_fields->fill();
+    m_ui->spinBoxClockAccurancyFactor->setValue(m_object->clockAccuracyFactor());
+    m_fields->markRead(4);
 }
 
 void EditorCalibration::writeStartCurrent()
 {
-    if (!m_currentKnown)
-        return;
     QVector<quint32> values = m_object->startCurrent();
-    if (values.size() != 1 && values.size() != 2) {
+    const bool countable = values.size() == 1 || values.size() == 2;
+    if (!m_fields->isEdited(3) && countable) {
+        reportNotWritten(m_fields->isRead(3) ? NotWritten::NothingChanged : NotWritten::NothingRead);
+        return;
+    }
+    if (!m_fields->isRead(3) && !countable) {
+        // How many the meter counts is not known: nothing to fill in.
+        reportNotWritten(NotWritten::NothingRead);
+        return;
+    }
+    if (!countable) {
         m_ui->pushButtonSaveStartCurrent->setEnabled(false);
         QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
                         tr("The meter reported %n start currents; only one or two can be written.", nullptr,
@@ -250,9 +285,18 @@ void EditorCalibration::writeStartCurrent()
         box.exec();
         return;
     }
+    // The array goes whole: a current not read would go as a value nobody gave.
+    if (isWideNotRead(m_ui->spinBoxStartCurrentA) || (values.size() == 2 && isWideNotRead(m_ui->spinBoxStartCurrentB))) {
+        noteNotWritten({tr("the start currents, one of which was neither read nor entered.")});
+        return;
+    }
     values[0] = quint32(m_ui->spinBoxStartCurrentA->unsignedValue());
     if (values.size() == 2)
         values[1] = quint32(m_ui->spinBoxStartCurrentB->unsignedValue());
+    if (!m_fields->shouldWrite(3, values != m_object->startCurrent())) {
+        reportNotWritten(NotWritten::NothingChanged);
+        return;
+    }
     const DLMS::Variant raw = m_raw.value(3);
     if (!raw.isArray() || raw.count() != values.size()) {
         m_object->writeStartCurrent(values);
@@ -279,16 +323,15 @@ void EditorCalibration::calibrateVPP()
 
 void EditorCalibration::writeClockAccuracyFactor()
 {
-    if (!m_clockKnown || isNumberNotRead(m_ui->spinBoxClockAccurancyFactor))
-        return;
     const quint8 factor = quint8(m_ui->spinBoxClockAccurancyFactor->value());
+    if (EditedFields::showsNotRead(m_ui->spinBoxClockAccurancyFactor)
+        || !m_fields->shouldWrite(4, factor != m_object->clockAccuracyFactor())) {
+        reportNotWritten(m_fields->isRead(4) ? NotWritten::NothingChanged : NotWritten::NothingRead);
+        return;
+    }
     const DLMS::Variant raw = m_raw.value(4);
     DLMS::Variant value(factor);
-    if (ValueForm::isInteger(raw.type())) {
-        if (factor == m_object->clockAccuracyFactor())
-            value = raw;
-        else
-            ValueForm::integerOfType(raw.type(), DLMS::Variant(factor), &value);
-    }
+    if (ValueForm::isInteger(raw.type()))
+        ValueForm::integerOfType(raw.type(), DLMS::Variant(factor), &value);
     m_object->write(4, value);
 }

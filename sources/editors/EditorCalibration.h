@@ -8,6 +8,7 @@
 
 class CalibrationFactorsModel;
 class DlmsCalibration;
+class EditedFields;
 class QGroupBox;
 class QPushButton;
 class Ui_EditorCalibration;
@@ -48,12 +49,7 @@ private:
     DLMS::Obis m_logicalName;
     DlmsCalibration* m_object;
     VPPFactorsModel* m_vppModel;
-    // The clock accuracy came from the meter or was edited since the last
-    // activation: before that there is nothing to send.
-    bool m_clockKnown = false;
-    // The start currents shown came from the meter's last answer.
-    bool m_currentKnown = false;
-    bool m_filling = false;
+    EditedFields* m_fields;
     // A VPP calibration this editor sent and whose end it has to tell.
     bool m_vppRunning = false;
     // Attributes 3 and 4 as read.

@@ -36,18 +36,29 @@ EditorLcdSetting::EditorLcdSetting(DlmsApp::Core* core, const DLMS::Obis& logica
     : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/lcd.png")), tr("LCD settings"), parent),
       m_ui(new Ui_EditorLcdSetting),
       m_logicalName(logicalName),
-      m_object(new DlmsLcdSetting(DlmsObject()))
+      m_object(new DlmsLcdSetting(DlmsObject())),
+      m_fields(new EditedFields(this))
 {
     m_ui->setupUi(this);
     setEnabled(false);
     setTabHidden(true);
-    const QMap<quint8, QString>& names = lcdBacklightModeNames();
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        m_ui->comboBoxBacklightMode->addItem(tr(qPrintable(it.value())), int(it.key()));
+    {
+        const EditedFields::Fill filling = m_fields->fill();
+        const QMap<quint8, QString>& names = lcdBacklightModeNames();
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            m_ui->comboBoxBacklightMode->addItem(tr(qPrintable(it.value())), int(it.key()));
+    }
     m_ui->groupBoxOnePhaseDisplayedValues->hide();
     m_ui->groupBoxThreePhaseDisplayedValues->hide();
     m_ui->spinBoxDisplayTime->setRange(0, 255);
     m_ui->spinBoxReturnTime->setRange(0, 255);
+
+    m_fields->bind(2, m_ui->spinBoxDisplayTime);
+    m_fields->bind(3, m_ui->spinBoxReturnTime);
+    m_fields->bind(4, m_ui->comboBoxBacklightMode);
+    for (QCheckBox* box : m_ui->scrollAreaWidgetContents->findChildren<QCheckBox*>())
+        m_fields->bind(5, box, box->objectName());
+    m_fields->followObject(m_object);
 
     for (auto read : {&DlmsLcdSetting::readDisplayTime, &DlmsLcdSetting::readReturnTime,
                       &DlmsLcdSetting::readBacklightMode, &DlmsLcdSetting::readDisplayedValues})
@@ -59,55 +70,14 @@ EditorLcdSetting::EditorLcdSetting(DlmsApp::Core* core, const DLMS::Obis& logica
     connect(m_object, &DlmsLcdSetting::updateDisplayedValues, this, &EditorLcdSetting::onUpdateDisplayedValues);
     followReadiness(m_object);
     connectObject(m_object);
-    // A re-read without a value leaves the field not read, not as before:
-    // it goes back only once read again or entered.
-    onReadWithoutValue(m_object, this, [this](ushort attr) {
-        m_known.remove(attr);
-        m_edited.remove(attr);
-        m_raw.remove(attr);
-        m_filling = true;
-        if (attr == 2)
-            showNumberNotRead(m_ui->spinBoxDisplayTime, 0);
-        else if (attr == 3)
-            showNumberNotRead(m_ui->spinBoxReturnTime, 0);
-        else if (attr == 4)
-            m_ui->comboBoxBacklightMode->setCurrentIndex(-1);
-        else if (attr == 5)
-            for (QCheckBox* box : qAsConst(m_displayedValueBoxes))
-                showFlagNotRead(box);
-        m_filling = false;
-    });
+    onReadWithoutValue(m_object, this, [this](ushort attr) { m_raw.remove(attr); });
 
-    // The numbers as the meter sent them: unedited they go back so, edited
-    // in their type with the bits no box shows.
+    // The numbers as the meter sent them: an edit goes back in their type,
+    // with the bits no box shows.
     connect(m_object->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& data) {
-        if ((attr == 2 || attr == 3 || attr == 5) && ValueForm::isInteger(data.type())) {
+        if ((attr == 2 || attr == 3 || attr == 5) && ValueForm::isInteger(data.type()))
             m_raw.insert(attr, data);
-            m_edited.remove(attr);
-        }
     });
-    // An edit by the engineer makes the attribute one to write.
-    connect(m_ui->spinBoxDisplayTime, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
-        if (!m_filling) {
-            m_known.insert(2);
-            m_edited.insert(2);
-        }
-    });
-    connect(m_ui->spinBoxReturnTime, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
-        if (!m_filling) {
-            m_known.insert(3);
-            m_edited.insert(3);
-        }
-    });
-    connect(m_ui->comboBoxBacklightMode, QOverload<int>::of(&QComboBox::activated), this, [this] { m_known.insert(4); });
-    for (QCheckBox* box : m_ui->scrollAreaWidgetContents->findChildren<QCheckBox*>()) {
-        connect(box, &QCheckBox::toggled, this, [this] {
-            if (!m_filling) {
-                m_known.insert(5);
-                m_edited.insert(5);
-            }
-        });
-    }
 
     startLife();
 }
@@ -161,40 +131,22 @@ void EditorLcdSetting::diactivate()
 
 void EditorLcdSetting::clearContent()
 {
-    m_known.clear();
-    m_edited.clear();
+    // The bound fields show not read already.
     m_raw.clear();
-    m_filling = true;
-    showNumber(m_ui->spinBoxDisplayTime, 0, 0);
-    showNumber(m_ui->spinBoxReturnTime, 0, 0);
-    m_ui->comboBoxBacklightMode->setCurrentIndex(-1);
-    setChildrenCheckState(m_ui->groupBoxOnePhaseDisplayedValues->children(), Qt::Unchecked);
-    setChildrenCheckState(m_ui->groupBoxThreePhaseDisplayedValues->children(), Qt::Unchecked);
-    m_filling = false;
-}
-
-void EditorLcdSetting::setChildrenCheckState(const QObjectList& children, Qt::CheckState state)
-{
-    for (QObject* child : children) {
-        if (auto* box = qobject_cast<QCheckBox*>(child))
-            showFlag(box, state == Qt::Checked);
-    }
 }
 
 void EditorLcdSetting::onUpdateDisplayTime()
 {
-    m_known.insert(2);
-    m_filling = true;
-    showNumber(m_ui->spinBoxDisplayTime, 0, m_object->displayTime());
-    m_filling = false;
+    const EditedFields::Fill filling = m_fields->fill();
+    m_ui->spinBoxDisplayTime->setValue(m_object->displayTime());
+    m_fields->markRead(2);
 }
 
 void EditorLcdSetting::onUpdateReturnTime()
 {
-    m_known.insert(3);
-    m_filling = true;
-    showNumber(m_ui->spinBoxReturnTime, 0, m_object->returnTime());
-    m_filling = false;
+    const EditedFields::Fill filling = m_fields->fill();
+    m_ui->spinBoxReturnTime->setValue(m_object->returnTime());
+    m_fields->markRead(3);
 }
 
 int EditorLcdSetting::backlightItem(quint8 mode)
@@ -213,59 +165,74 @@ int EditorLcdSetting::backlightItem(quint8 mode)
 
 void EditorLcdSetting::onUpdateBacklightMode()
 {
-    m_known.insert(4);
+    const EditedFields::Fill filling = m_fields->fill();
     m_ui->comboBoxBacklightMode->setCurrentIndex(backlightItem(quint8(m_object->backlightMode())));
+    m_fields->markRead(4);
 }
 
 void EditorLcdSetting::onUpdateDisplayedValues()
 {
-    m_known.insert(5);
+    const EditedFields::Fill filling = m_fields->fill();
     const quint16 mask = m_object->displayedValues();
-    m_filling = true;
     for (int i = 0; i < m_displayedValueBoxes.size(); ++i)
         showFlag(m_displayedValueBoxes.at(i), (mask >> i) & 1);
-    m_filling = false;
+    m_fields->markRead(5);
 }
 
 void EditorLcdSetting::writeAll()
 {
+    QVector<EditedFields::PendingWrite> writes;
+    QStringList heldBack;
     const QList<QPair<quint16, QSpinBox*>> times{{2, m_ui->spinBoxDisplayTime}, {3, m_ui->spinBoxReturnTime}};
     for (const auto& time : times) {
         const quint16 attr = time.first;
-        if (!m_known.contains(attr) || isNumberNotRead(time.second))
-            continue;
+        QSpinBox* box = time.second;
         const DLMS::Variant raw = m_raw.value(attr);
-        DLMS::Variant value(quint8(time.second->value()));
-        if (!raw.isNull() && !m_edited.contains(attr))
-            value = raw;
-        else if (!raw.isNull())
-            ValueForm::integerOfType(raw.type(), DLMS::Variant(quint64(time.second->value())), &value);
-        m_object->write(attr, value);
+        const int read = attr == 2 ? int(m_object->displayTime()) : int(m_object->returnTime());
+        if (EditedFields::showsNotRead(box) || !m_fields->shouldWrite(attr, box->value() != read))
+            continue;
+        DLMS::Variant value(quint8(box->value()));
+        if (!raw.isNull())
+            ValueForm::integerOfType(raw.type(), DLMS::Variant(quint64(box->value())), &value);
+        writes.append({attr, [this, attr, value] { return m_object->write(attr, value); }, {}});
     }
-    if (m_known.contains(4) && m_ui->comboBoxBacklightMode->currentIndex() >= 0)
-        m_object->writeBacklightMode(
-            DlmsLcdSetting::BackLightMode(quint8(m_ui->comboBoxBacklightMode->currentData().toUInt())));
-    // A mask with a box not read would send a bit nobody gave.
-    const bool boxNotRead = std::any_of(m_displayedValueBoxes.cbegin(), m_displayedValueBoxes.cend(), isFlagNotRead);
-    if (m_known.contains(5) && !boxNotRead) {
-        const DLMS::Variant raw = m_raw.value(5);
-        QBitArray bits;
-        if (!raw.isNull() && !m_edited.contains(5)) {
-            m_object->write(5, raw);
-        } else if (!raw.isNull() && ValueForm::bitsOf(raw, &bits)) {
-            // Bits the form does not show go back as the meter sent them.
-            for (int i = 0; i < m_displayedValueBoxes.size(); ++i)
-                ValueForm::setNumberBit(bits, i, m_displayedValueBoxes.at(i)->isChecked());
-            m_object->write(5, ValueForm::withBits(raw, bits));
+    QComboBox* mode = m_ui->comboBoxBacklightMode;
+    if (!EditedFields::showsNotRead(mode)
+        && m_fields->shouldWrite(4, quint8(mode->currentData().toUInt()) != quint8(m_object->backlightMode()))) {
+        const auto value = DlmsLcdSetting::BackLightMode(quint8(mode->currentData().toUInt()));
+        writes.append({4, [this, value] { return m_object->writeBacklightMode(value); }, {}});
+    }
+    if (m_fields->isEdited(5)) {
+        // The mask goes whole: a box not read would send a bit nobody gave.
+        if (std::any_of(m_displayedValueBoxes.cbegin(), m_displayedValueBoxes.cend(), isFlagNotRead)) {
+            heldBack << tr("the displayed values, some of which were neither read nor entered.");
         } else {
-            quint16 shown = 0;
-            quint16 mask = 0;
-            for (int i = 0; i < m_displayedValueBoxes.size(); ++i) {
-                shown |= quint16(1u << i);
-                if (m_displayedValueBoxes.at(i)->isChecked())
-                    mask |= quint16(1u << i);
+            const DLMS::Variant raw = m_raw.value(5);
+            QBitArray bits;
+            DLMS::Variant value;
+            if (!raw.isNull() && ValueForm::bitsOf(raw, &bits)) {
+                // Bits the form does not show go back as the meter sent them.
+                for (int i = 0; i < m_displayedValueBoxes.size(); ++i)
+                    ValueForm::setNumberBit(bits, i, m_displayedValueBoxes.at(i)->isChecked());
+                value = ValueForm::withBits(raw, bits);
+            } else {
+                quint16 shown = 0;
+                quint16 mask = 0;
+                for (int i = 0; i < m_displayedValueBoxes.size(); ++i) {
+                    shown |= quint16(1u << i);
+                    if (m_displayedValueBoxes.at(i)->isChecked())
+                        mask |= quint16(1u << i);
+                }
+                value = DLMS::Variant(quint16((m_object->displayedValues() & ~shown) | mask));
             }
-            m_object->writeDisplayedValues(ushort((m_object->displayedValues() & ~shown) | mask));
+            if (m_fields->shouldWrite(5, raw.isNull() || value != raw))
+                writes.append({5, [this, value] { return m_object->write(5, value); }, {}});
         }
     }
+    if (writes.isEmpty() && !heldBack.isEmpty()) {
+        noteNotWritten(heldBack);
+        return;
+    }
+    EditedFields::writeAll(this, m_object, writes, m_fields);
+    noteNotWritten(heldBack);
 }

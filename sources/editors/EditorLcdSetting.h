@@ -6,10 +6,10 @@
 
 #include <QMap>
 
-#include <QSet>
 #include <QVector>
 
 class DlmsLcdSetting;
+class EditedFields;
 class QCheckBox;
 class Ui_EditorLcdSetting;
 
@@ -35,19 +35,13 @@ private:
     void onUpdateBacklightMode();
     void onUpdateDisplayedValues();
     void writeAll();
-    void setChildrenCheckState(const QObjectList& children, Qt::CheckState state);
     int backlightItem(quint8 mode);
 
     Ui_EditorLcdSetting* m_ui;
     DLMS::Obis m_logicalName;
     DlmsLcdSetting* m_object;
     QVector<QCheckBox*> m_displayedValueBoxes;
-    // Attributes read since the last activation or changed by the engineer:
-    // only these are written.
-    QSet<quint16> m_known;
-    // Of those, the ones the engineer changed since the last read, and the
-    // values as read.
-    QSet<quint16> m_edited;
+    EditedFields* m_fields;
+    // The numbers as read, in the meter's types.
     QMap<quint16, DLMS::Variant> m_raw;
-    bool m_filling = false;
 };

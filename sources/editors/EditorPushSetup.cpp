@@ -100,7 +100,8 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
       m_logicalName(logicalName),
       m_pushSetup(new DlmsPushSetup(DlmsObject())),
       m_startTimeModel(new DateTimeModel),
-      m_endTimeModel(new DateTimeModel)
+      m_endTimeModel(new DateTimeModel),
+      m_fields(new EditedFields(this))
 {
     m_ui->setupUi(this);
 
@@ -108,7 +109,7 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_ui->pushButtonReadPushObjectList, &QPushButton::clicked, this,
             [this] { reportUnsent(this, m_pushSetup, Request::Read, 2, m_pushSetup->readPushObjectList(false)); });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &EditorPushSetup::writeAttributes);
-    connect(m_ui->pushButtonWritePushObjectList, &QPushButton::clicked, this, &EditorPushSetup::writePushObjectList);
+    connect(m_ui->pushButtonWritePushObjectList, &QPushButton::clicked, this, [this] { writePushObjectList(); });
     connect(m_ui->pushButtonPush, &QPushButton::clicked, this,
             [this] { reportUnsent(this, m_pushSetup, Request::Execute, 1, m_pushSetup->push(false)); });
     connect(m_ui->pushButtonReset, &QPushButton::clicked, this,
@@ -129,12 +130,6 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_ui->pushButtonRemoveWindowElement, &QPushButton::clicked, this, &EditorPushSetup::removeWindowElements);
     connect(m_ui->listWidget, &QListWidget::currentRowChanged, m_ui->tabWidgetPushObjectList,
             &QTabWidget::setCurrentIndex);
-    connect(m_ui->comboBoxTransportService, QOverload<int>::of(&QComboBox::activated), this,
-            [this] { m_transportKnown = true; });
-    connect(m_ui->comboBoxMessageType, QOverload<int>::of(&QComboBox::activated), this,
-            [this] { m_messageKnown = true; });
-    connect(m_ui->comboBoxPushOperationMethod, QOverload<int>::of(&QComboBox::activated), this,
-            [this] { m_methodKnown = true; });
 
     connect(m_pushSetup, &DlmsPushSetup::updatePushObjectList, this, &EditorPushSetup::updatePushObjectList);
     connect(m_pushSetup, &DlmsPushSetup::updateSendDestinationAndMethod, this,
@@ -147,7 +142,7 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_pushSetup, &DlmsPushSetup::updatePortReference, this, &EditorPushSetup::updatePortReference);
     connect(m_pushSetup, &DlmsPushSetup::updatePushClientSap, this, &EditorPushSetup::updatePushClientSap);
     connect(m_pushSetup, &DlmsPushSetup::updatePushOperationMethod, this, &EditorPushSetup::updatePushOperationMethod);
-    connect(m_pushSetup, &IDlmsBaseObject::readSuccess, this, [this](ushort attr) { m_unread.remove(attr); });
+    m_fields->followObject(m_pushSetup);
     onReadWithoutValue(m_pushSetup, this, [this](ushort attr) { forget(attr); });
     followReadiness(m_pushSetup);
 
@@ -157,6 +152,18 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
                           m_ui->spinBoxRepetitionDelayMax})
         box->setRange(0, 65535);
     m_ui->spinBoxPushClientSap->setRange(-128, 127);
+    m_fields->bind(3, m_ui->comboBoxTransportService, QStringLiteral("transport service"));
+    m_fields->bind(3, m_ui->lineEditDestination, QStringLiteral("destination"));
+    m_fields->bind(3, m_ui->comboBoxMessageType, QStringLiteral("message"));
+    m_fields->bind(5, m_ui->spinBoxRandomisationStartInterval);
+    m_fields->bind(6, m_ui->spinBoxNumberOfRetries);
+    m_fields->bind(7, m_ui->spinBoxRepetionDelay);
+    m_fields->bind(7, m_ui->spinBoxRepetitionDelayMin, QStringLiteral("minimum"));
+    m_fields->bind(7, m_ui->spinBoxRepetitionDelayExp, QStringLiteral("exponent"));
+    m_fields->bind(7, m_ui->spinBoxRepetitionDelayMax, QStringLiteral("maximum"));
+    m_fields->bind(8, m_ui->lineEditPortReference);
+    m_fields->bind(9, m_ui->spinBoxPushClientSap);
+    m_fields->bind(11, m_ui->comboBoxPushOperationMethod);
 
     m_ui->tabWidgetPushObjectList->tabBar()->hide();
     m_ui->tableViewCommunicationWindowStart->setModel(m_startTimeModel);
@@ -217,66 +224,28 @@ void EditorPushSetup::diactivate()
 }
 
 // A new connection may be another meter: nothing of the last one stays.
+// The bound fields show not read already; the lists go, and so do the
+// items a previous meter's values appended.
 void EditorPushSetup::clearContent()
 {
+    const EditedFields::Fill filling = m_fields->fill();
     m_objectVersion = 0;
     removeObjectDefinitionTabs();
-    for (QSpinBox* box : {m_ui->spinBoxRandomisationStartInterval, m_ui->spinBoxNumberOfRetries,
-                          m_ui->spinBoxRepetitionDelayMin, m_ui->spinBoxRepetitionDelayExp,
-                          m_ui->spinBoxRepetitionDelayMax, m_ui->spinBoxRepetionDelay})
-        showNumber(box, 0, 0);
-    showNumber(m_ui->spinBoxPushClientSap, -128, 0);
     m_ui->comboBoxTransportService->clear();
     m_ui->comboBoxMessageType->clear();
     m_ui->comboBoxPushOperationMethod->clear();
-    m_transportKnown = m_messageKnown = m_methodKnown = false;
-    m_ui->lineEditDestination->clear();
-    m_ui->lineEditPortReference->clear();
     m_startTimeModel->setDateTimes({});
     m_endTimeModel->setDateTimes({});
-    m_unread.clear();
 }
 
+// The lists a re-read brought no value for (the binding blanks the fields).
 void EditorPushSetup::forget(ushort attr)
 {
-    m_unread.insert(attr);
-    switch (attr) {
-    case 2:
+    if (attr == 2) {
         removeObjectDefinitionTabs();
-        break;
-    case 3:
-        m_ui->lineEditDestination->clear();
-        m_ui->comboBoxTransportService->setCurrentIndex(-1);
-        m_ui->comboBoxMessageType->setCurrentIndex(-1);
-        m_transportKnown = m_messageKnown = false;
-        break;
-    case 4:
+    } else if (attr == 4) {
         m_startTimeModel->setDateTimes({});
         m_endTimeModel->setDateTimes({});
-        break;
-    case 5:
-        showNumberNotRead(m_ui->spinBoxRandomisationStartInterval, 0);
-        break;
-    case 6:
-        showNumberNotRead(m_ui->spinBoxNumberOfRetries, 0);
-        break;
-    case 7:
-        for (QSpinBox* box : {m_ui->spinBoxRepetionDelay, m_ui->spinBoxRepetitionDelayMin,
-                              m_ui->spinBoxRepetitionDelayExp, m_ui->spinBoxRepetitionDelayMax})
-            showNumberNotRead(box, 0);
-        break;
-    case 8:
-        m_ui->lineEditPortReference->clear();
-        break;
-    case 9:
-        showNumberNotRead(m_ui->spinBoxPushClientSap, -128);
-        break;
-    case 11:
-        m_ui->comboBoxPushOperationMethod->setCurrentIndex(-1);
-        m_methodKnown = false;
-        break;
-    default:
-        break;
     }
 }
 
@@ -323,6 +292,7 @@ void EditorPushSetup::applyAccessRights()
 
 void EditorPushSetup::fillComboBoxes()
 {
+    const EditedFields::Fill filling = m_fields->fill();
     fillPushNames(m_ui->comboBoxTransportService, transportServiceNames);
     fillPushNames(m_ui->comboBoxMessageType, messageTypeNames);
     fillPushNames(m_ui->comboBoxPushOperationMethod, pushOperationMethodNames);
@@ -351,6 +321,7 @@ void EditorPushSetup::updatePushObjectList()
     removeObjectDefinitionTabs();
     for (const DlmsPushSetup::ObjectDefinition& definition : m_pushSetup->pushObjectList())
         m_objectDefinitionEditors << addObjectDefinitionTab(definition);
+    m_fields->markRead(2);
 }
 
 EditorObjectDefinition* EditorPushSetup::addObjectDefinitionTab(const DlmsPushSetup::ObjectDefinition& definition)
@@ -369,11 +340,12 @@ EditorObjectDefinition* EditorPushSetup::addObjectDefinitionTab(const DlmsPushSe
 
 void EditorPushSetup::updateSendDestinationAndMethod()
 {
+    const EditedFields::Fill filling = m_fields->fill();
     const DlmsPushSetup::SendDestinationAndMethod& value = m_pushSetup->sendDestinationAndMethod();
     m_ui->lineEditDestination->setText(value.destination);
     showValue(m_ui->comboBoxTransportService, value.transportService, transportServiceFormat);
     showValue(m_ui->comboBoxMessageType, value.message, messageTypeFormat);
-    m_transportKnown = m_messageKnown = true;
+    m_fields->markRead(3);
 }
 
 void EditorPushSetup::updateCommunicationWindow()
@@ -386,46 +358,61 @@ void EditorPushSetup::updateCommunicationWindow()
     }
     m_startTimeModel->setDateTimes(starts);
     m_endTimeModel->setDateTimes(ends);
+    m_fields->markRead(4);
 }
 
 void EditorPushSetup::updateRandomisationStartInterval()
 {
-    showNumber(m_ui->spinBoxRandomisationStartInterval, 0, m_pushSetup->randomisationStartInterval());
+    const EditedFields::Fill filling = m_fields->fill();
+    m_ui->spinBoxRandomisationStartInterval->setValue(m_pushSetup->randomisationStartInterval());
+    m_fields->markRead(5);
 }
 
 void EditorPushSetup::updateNumberOfRetries()
 {
-    showNumber(m_ui->spinBoxNumberOfRetries, 0, m_pushSetup->numberOfRetries());
+    const EditedFields::Fill filling = m_fields->fill();
+    m_ui->spinBoxNumberOfRetries->setValue(m_pushSetup->numberOfRetries());
+    m_fields->markRead(6);
 }
 
 void EditorPushSetup::updateRepetitionDelay()
 {
     const DlmsPushSetup::RepetitionDelay& delay = m_pushSetup->repetitionDelay();
-    if (delay.structured != (m_objectVersion != 0))
+    // A form the fields cannot show leaves them not read, not as before.
+    if (delay.structured != (m_objectVersion != 0)) {
+        m_fields->forget(7);
         return logRepetitionDelayError();
-    if (m_objectVersion == 0) {
-        showNumber(m_ui->spinBoxRepetionDelay, 0, delay.minimum);
-        return;
     }
-    showNumber(m_ui->spinBoxRepetitionDelayMin, 0, delay.minimum);
-    showNumber(m_ui->spinBoxRepetitionDelayExp, 0, delay.exponent);
-    showNumber(m_ui->spinBoxRepetitionDelayMax, 0, delay.maximum);
+    const EditedFields::Fill filling = m_fields->fill();
+    if (m_objectVersion == 0) {
+        m_ui->spinBoxRepetionDelay->setValue(delay.minimum);
+    } else {
+        m_ui->spinBoxRepetitionDelayMin->setValue(delay.minimum);
+        m_ui->spinBoxRepetitionDelayExp->setValue(delay.exponent);
+        m_ui->spinBoxRepetitionDelayMax->setValue(delay.maximum);
+    }
+    m_fields->markRead(7);
 }
 
 void EditorPushSetup::updatePortReference()
 {
+    const EditedFields::Fill filling = m_fields->fill();
     m_ui->lineEditPortReference->setText(m_pushSetup->portReference());
+    m_fields->markRead(8);
 }
 
 void EditorPushSetup::updatePushClientSap()
 {
-    showNumber(m_ui->spinBoxPushClientSap, -128, qint8(m_pushSetup->pushClientSap()));
+    const EditedFields::Fill filling = m_fields->fill();
+    m_ui->spinBoxPushClientSap->setValue(qint8(m_pushSetup->pushClientSap()));
+    m_fields->markRead(9);
 }
 
 void EditorPushSetup::updatePushOperationMethod()
 {
+    const EditedFields::Fill filling = m_fields->fill();
     showValue(m_ui->comboBoxPushOperationMethod, m_pushSetup->pushOperationMethod(), pushOperationMethodFormat);
-    m_methodKnown = true;
+    m_fields->markRead(11);
 }
 
 void EditorPushSetup::addWindowElement()
@@ -459,14 +446,14 @@ bool EditorPushSetup::pushObjectListChanged(QList<DlmsPushSetup::ObjectDefinitio
     return *list != m_pushSetup->pushObjectList();
 }
 
-bool EditorPushSetup::writePushObjectList()
+bool EditorPushSetup::writePushObjectList(bool* sent)
 {
     // Only a list the engineer could edit is written; anything else would
     // send back a copy of what was read.
     if (!m_pushObjectListEditable || !m_ui->groupBoxPushObjectList->isEnabled())
         return true;
     QList<DlmsPushSetup::ObjectDefinition> list;
-    if (!pushObjectListChanged(&list) || (m_unread.contains(2) && list.isEmpty()))
+    if (!pushObjectListChanged(&list) || (!m_fields->isRead(2) && list.isEmpty()))
         return true;
     DLMS::Variant encoded;
     if (!m_pushSetup->encodePushObjectList(list, &encoded)) {
@@ -474,40 +461,51 @@ bool EditorPushSetup::writePushObjectList()
         return false;
     }
     reportUnsent(this, m_pushSetup, Request::Write, 2, m_pushSetup->writePushObjectList(list, false));
+    if (sent)
+        *sent = true;
     return true;
 }
 
 void EditorPushSetup::writeAttributes()
 {
-    // A field whose read brought no value goes back only as entered.
+    // Only what the engineer changed goes back: a field read and left alone
+    // sends nothing, one whose re-read brought no value sends what was typed.
     const bool portChanged = !m_ui->lineEditPortReference->isReadOnly()
-                          && m_ui->lineEditPortReference->text() != m_pushSetup->portReference()
-                          && !(m_unread.contains(8) && m_ui->lineEditPortReference->text().isEmpty());
+                          && m_fields->shouldWrite(8, m_ui->lineEditPortReference->text() != m_pushSetup->portReference());
     if (portChanged) {
         bool ok = false;
         DlmsPushSetup::logicalNameBytes(m_ui->lineEditPortReference->text(), &ok);
         if (!ok)
             return refuse(tr("Port reference"), tr("the logical name is not six numbers from 0 to 255."));
     }
-    if (!writePushObjectList())
+    bool sent = false;
+    if (!writePushObjectList(&sent))
         return;
-    const auto written = [this](ushort attr, bool submitted) {
+    QStringList heldBack;
+    const auto written = [this, &sent](ushort attr, bool submitted) {
         reportUnsent(this, m_pushSetup, Request::Write, attr, submitted);
+        sent = true;
     };
+    const auto shown = [](const QWidget* field) { return !EditedFields::showsNotRead(field); };
 
-    if (m_ui->groupBoxSendDestinationAndMethod->isEnabled() && m_transportKnown && m_messageKnown
-        && m_ui->comboBoxTransportService->currentIndex() >= 0 && m_ui->comboBoxMessageType->currentIndex() >= 0) {
+    if (m_ui->groupBoxSendDestinationAndMethod->isEnabledTo(this) && m_fields->isEdited(3)) {
+        // One record: sent whole, so every part must hold a value read or entered.
+        const bool whole = shown(m_ui->comboBoxTransportService) && shown(m_ui->comboBoxMessageType)
+                        && (m_fields->isRead(3) || shown(m_ui->lineEditDestination));
         DlmsPushSetup::SendDestinationAndMethod value;
         value.transportService = quint8(m_ui->comboBoxTransportService->currentData().toUInt());
         value.destination = m_ui->lineEditDestination->text();
         value.message = quint8(m_ui->comboBoxMessageType->currentData().toUInt());
         const DlmsPushSetup::SendDestinationAndMethod& read = m_pushSetup->sendDestinationAndMethod();
-        if (value.transportService != read.transportService || value.destination != read.destination
-            || value.message != read.message)
+        const bool differs = value.transportService != read.transportService || value.destination != read.destination
+                          || value.message != read.message;
+        if (!whole)
+            heldBack << tr("the send destination and method, a part of which was neither read nor entered.");
+        else if (m_fields->shouldWrite(3, differs))
             written(3, m_pushSetup->writeSendDestinationAndMethod(value, false));
     }
 
-    if (m_ui->groupBoxCommunicationWindow->isEnabled()) {
+    if (m_ui->groupBoxCommunicationWindow->isEnabledTo(this)) {
         QList<DlmsPushSetup::WindowElement> window;
         const QList<DLMS::DateTime>& starts = m_startTimeModel->dateTimes();
         const QList<DLMS::DateTime>& ends = m_endTimeModel->dateTimes();
@@ -519,51 +517,70 @@ void EditorPushSetup::writeAttributes()
             changed = windowDateTimeBytes(window[i].startTime) != windowDateTimeBytes(read[i].startTime)
                    || windowDateTimeBytes(window[i].endTime) != windowDateTimeBytes(read[i].endTime);
         }
-        if (changed && !(m_unread.contains(4) && window.isEmpty()))
+        if (changed && !(!m_fields->isRead(4) && window.isEmpty()))
             written(4, m_pushSetup->writeCommunicationWindow(window, false));
     }
 
-    const int interval = m_ui->spinBoxRandomisationStartInterval->value();
-    QSpinBox* intervalBox = m_ui->spinBoxRandomisationStartInterval;
-    if (!intervalBox->isReadOnly() && !isNumberNotRead(intervalBox) && interval != m_pushSetup->randomisationStartInterval())
-        written(5, m_pushSetup->writeRandomisationStartInterval(quint16(interval), false));
-    const int retries = m_ui->spinBoxNumberOfRetries->value();
-    if (!m_ui->spinBoxNumberOfRetries->isReadOnly() && !isNumberNotRead(m_ui->spinBoxNumberOfRetries)
-        && retries != m_pushSetup->numberOfRetries())
-        written(6, m_pushSetup->writeNumberOfRetries(quint8(retries), false));
+    QSpinBox* interval = m_ui->spinBoxRandomisationStartInterval;
+    if (!interval->isReadOnly() && shown(interval)
+        && m_fields->shouldWrite(5, interval->value() != m_pushSetup->randomisationStartInterval()))
+        written(5, m_pushSetup->writeRandomisationStartInterval(quint16(interval->value()), false));
+    QSpinBox* retries = m_ui->spinBoxNumberOfRetries;
+    if (!retries->isReadOnly() && shown(retries)
+        && m_fields->shouldWrite(6, retries->value() != m_pushSetup->numberOfRetries()))
+        written(6, m_pushSetup->writeNumberOfRetries(quint8(retries->value()), false));
 
     const DlmsPushSetup::RepetitionDelay& delay = m_pushSetup->repetitionDelay();
-    if (m_ui->groupBoxRepetitionDelay->isVisibleTo(this) && m_ui->groupBoxRepetitionDelay->isEnabled()) {
-        if (!delay.structured) {
+    const QString delayHeld = tr("the repetition delay, whose form the meter has not sent.");
+    if (m_ui->groupBoxRepetitionDelay->isVisibleTo(this) && m_ui->groupBoxRepetitionDelay->isEnabledTo(this)) {
+        QSpinBox* parts[] = {m_ui->spinBoxRepetitionDelayMin, m_ui->spinBoxRepetitionDelayExp,
+                             m_ui->spinBoxRepetitionDelayMax};
+        if (!m_fields->isEdited(7)) {
+            // Nothing entered: nothing to send.
+        } else if (!delay.structured) {
             logRepetitionDelayError();
-        } else if (isNumberNotRead(m_ui->spinBoxRepetitionDelayMin) || isNumberNotRead(m_ui->spinBoxRepetitionDelayExp)
-                   || isNumberNotRead(m_ui->spinBoxRepetitionDelayMax)) {
-            // A part not read would go back as a value nobody gave.
-        } else if (m_ui->spinBoxRepetitionDelayMin->value() != delay.minimum
-                   || m_ui->spinBoxRepetitionDelayExp->value() != delay.exponent
-                   || m_ui->spinBoxRepetitionDelayMax->value() != delay.maximum) {
+            heldBack << delayHeld;
+        } else if (!std::all_of(std::begin(parts), std::end(parts), shown)) {
+            // Sent whole or not at all: a part not read would go as a value nobody gave.
+            heldBack << tr("the repetition delay, a part of which was neither read nor entered.");
+        } else if (m_fields->shouldWrite(7, parts[0]->value() != delay.minimum || parts[1]->value() != delay.exponent
+                                                || parts[2]->value() != delay.maximum)) {
             DlmsPushSetup::RepetitionDelay value;
-            value.minimum = quint16(m_ui->spinBoxRepetitionDelayMin->value());
-            value.exponent = quint16(m_ui->spinBoxRepetitionDelayExp->value());
-            value.maximum = quint16(m_ui->spinBoxRepetitionDelayMax->value());
+            value.minimum = quint16(parts[0]->value());
+            value.exponent = quint16(parts[1]->value());
+            value.maximum = quint16(parts[2]->value());
             value.structured = true;
             written(7, m_pushSetup->writeRepetitionDelay(value, false));
         }
     } else if (m_ui->spinBoxRepetionDelay->isVisibleTo(this) && !m_ui->spinBoxRepetionDelay->isReadOnly()) {
-        if (delay.structured)
+        QSpinBox* single = m_ui->spinBoxRepetionDelay;
+        if (!m_fields->isEdited(7)) {
+            // Nothing entered: nothing to send.
+        } else if (delay.structured) {
             logRepetitionDelayError();
-        else if (!isNumberNotRead(m_ui->spinBoxRepetionDelay) && m_ui->spinBoxRepetionDelay->value() != delay.minimum)
-            written(7, m_pushSetup->writeRepetitionDelay(quint16(m_ui->spinBoxRepetionDelay->value()), false));
+            heldBack << delayHeld;
+        } else if (shown(single) && m_fields->shouldWrite(7, single->value() != delay.minimum)) {
+            written(7, m_pushSetup->writeRepetitionDelay(quint16(single->value()), false));
+        }
     }
 
     if (portChanged)
         written(8, m_pushSetup->writePortReference(m_ui->lineEditPortReference->text(), false));
-    const int sap = m_ui->spinBoxPushClientSap->value();
-    if (!m_ui->spinBoxPushClientSap->isReadOnly() && !isNumberNotRead(m_ui->spinBoxPushClientSap)
-        && sap != qint8(m_pushSetup->pushClientSap()))
-        written(9, m_pushSetup->writePushClientSap(qint8(sap), false));
+    QSpinBox* sap = m_ui->spinBoxPushClientSap;
+    if (!sap->isReadOnly() && shown(sap)
+        && m_fields->shouldWrite(9, sap->value() != qint8(m_pushSetup->pushClientSap())))
+        written(9, m_pushSetup->writePushClientSap(qint8(sap->value()), false));
     const QComboBox* method = m_ui->comboBoxPushOperationMethod;
-    if (method->isEnabled() && m_methodKnown && method->currentIndex() >= 0
-        && method->currentData().toInt() != m_pushSetup->pushOperationMethod())
+    if (method->isEnabled() && shown(method)
+        && m_fields->shouldWrite(11, method->currentData().toInt() != m_pushSetup->pushOperationMethod()))
         written(11, m_pushSetup->writePushOperationMethod(quint8(method->currentData().toUInt()), false));
+
+    if (!heldBack.isEmpty()) {
+        noteNotWritten(heldBack);
+    } else if (!sent) {
+        bool anyRead = false;
+        for (quint16 attr = 2; attr <= 11; ++attr)
+            anyRead = anyRead || m_fields->isRead(attr);
+        reportNotWritten(anyRead ? NotWritten::NothingChanged : NotWritten::NothingRead);
+    }
 }

@@ -8,6 +8,7 @@
 #include <QSet>
 
 class DateTimeModel;
+class EditedFields;
 class EditorObjectDefinition;
 class QComboBox;
 class Ui_EditorPushSetup;
@@ -33,8 +34,9 @@ protected:
 private:
     void readAll();
     void writeAttributes();
-    // False when the list cannot be sent (the engineer was told why).
-    bool writePushObjectList();
+    // False when the list cannot be sent (the engineer was told why);
+    // `sent` tells whether it was queued.
+    bool writePushObjectList(bool* sent = nullptr);
     void updatePushObjectList();
     void updateSendDestinationAndMethod();
     void updateCommunicationWindow();
@@ -63,12 +65,7 @@ private:
     QList<EditorObjectDefinition*> m_objectDefinitionEditors;
     bool m_pushObjectListEditable = false;
     int m_objectVersion = 0;
-    // A value read from this meter or chosen by the engineer is current in
-    // each combo box: only then is it written.
-    bool m_transportKnown = false;
-    bool m_messageKnown = false;
-    bool m_methodKnown = false;
-    // Attributes whose last read brought no value: their fields show not
-    // read and go back only as entered.
-    QSet<ushort> m_unread;
+    // What of each attribute was read since the activation, and what the
+    // engineer changed since.
+    EditedFields* m_fields;
 };

@@ -68,6 +68,7 @@ WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget*
     , modemSetup(new DlmsQuarnModemSetup(DlmsObject()))
 {
     ui->setupUi(this);
+    m_portField = new EditedFields(this);
     m_passwordVisibility = new SecretVisibility(ui->lineEditAPNPassword);
 
     connectGPRSModemSetup();
@@ -97,7 +98,7 @@ WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget*
     connect(ui->lineEditAPNPassword, &QLineEdit::textEdited, this, [this] { m_apnPasswordKnown = true; });
     connect(ui->lineEditAddressIPTCP, &QLineEdit::textEdited, this, [this] { markKnown(Address); });
     connect(ui->spinBoxPortTCPIP, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
-        if (!m_filling)
+        if (!m_filling && !m_portField->isFilling())
             markKnown(Port);
     });
     connect(ui->comboBoxOperatingMode, qOverload<int>(&QComboBox::activated), this, [this] { markKnown(Mode); });
@@ -105,6 +106,9 @@ WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget*
             [this] { markKnown(PreferredType); });
 
     ui->spinBoxPortTCPIP->setRange(0, 65535);
+    // Not read, the port shows blank below its range: a 0 typed into it is
+    // a change like any other.
+    m_portField->bind(4, ui->spinBoxPortTCPIP);
     ui->comboBoxConnectionStatus->setEnabled(false);
     ui->comboBoxNetworkType->setEnabled(false);
     for (QLineEdit* edit : {ui->lineEditSignalQuality, ui->lineEditIMEI, ui->lineEditICCID, ui->lineEditActualIP})
@@ -174,7 +178,11 @@ void WidgetConfigurationNbIoT::connectModemSetup()
     });
     connect(modemSetup, &M::updatePort, this, [this] {
         m_filling = true;
-        ui->spinBoxPortTCPIP->setValue(modemSetup->port());
+        {
+            const EditedFields::Fill filling = m_portField->fill();
+            ui->spinBoxPortTCPIP->setValue(modemSetup->port());
+            m_portField->markRead(4);
+        }
         m_filling = false;
         markRead(Port);
     });
@@ -221,7 +229,7 @@ void WidgetConfigurationNbIoT::connectModemSetup()
             m_known &= ~unsigned(Address);
             break;
         case 4:
-            clearNumber(ui->spinBoxPortTCPIP);
+            m_portField->forget(4);
             m_known &= ~unsigned(Port);
             break;
         case 9:
@@ -318,8 +326,6 @@ void WidgetConfigurationNbIoT::clearContent()
     for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword, ui->lineEditAddressIPTCP,
                             ui->lineEditSignalQuality, ui->lineEditIMEI, ui->lineEditICCID, ui->lineEditActualIP})
         edit->clear();
-    ui->spinBoxPortTCPIP->setValue(0);
-    ui->spinBoxPortTCPIP->clear();
     ui->labelSignalQualityCalculated->clear();
     ui->comboBoxOperatingMode->clear();
     ui->comboBoxConnectionStatus->clear();
@@ -572,7 +578,7 @@ void WidgetConfigurationNbIoT::rebootModule()
     m_filling = true;
     ui->lineEditAPN->clear();
     ui->lineEditAddressIPTCP->clear();
-    ui->spinBoxPortTCPIP->clear();
+    m_portField->forget(4);
     ui->comboBoxOperatingMode->setCurrentIndex(-1);
     ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
     m_filling = false;
@@ -604,7 +610,7 @@ void WidgetConfigurationNbIoT::exportSettings()
     }
     if (isKnown(Address) && !ui->lineEditAddressIPTCP->text().isEmpty())
         object.insert(nbIotJsonKeys.at(3), ui->lineEditAddressIPTCP->text());
-    if (!ui->spinBoxPortTCPIP->cleanText().isEmpty())
+    if (!EditedFields::showsNotRead(ui->spinBoxPortTCPIP))
         object.insert(nbIotJsonKeys.at(4), ui->spinBoxPortTCPIP->value());
     if (ui->comboBoxOperatingMode->currentIndex() >= 0)
         object.insert(nbIotJsonKeys.at(5), ui->comboBoxOperatingMode->currentData().toInt());
@@ -729,6 +735,7 @@ void WidgetConfigurationNbIoT::importSettings()
         known |= Address;
     }
     if (object.contains(portKey)) {
+        const EditedFields::Fill filling = m_portField->fill();
         ui->spinBoxPortTCPIP->setValue(port);
         known |= Port;
     }

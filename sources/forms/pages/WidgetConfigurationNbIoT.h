@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class DlmsExtendedGSMSettings;
+class EditedFields;
 class DlmsGPRSModemSetup;
 class DlmsQuarnModemSetup;
 class IDlmsBaseObject;
@@ -110,6 +111,8 @@ private:
     bool m_signalQualityInFlight = false;
     bool m_filling = false;
     bool m_rebooting = false;
+    // The port's binding (attribute 4 of the modem setup).
+    EditedFields* m_portField = nullptr;
     // Changes with every activation and deactivation: a reboot that waited
     // through one belongs to another connection.
     quint32 m_life = 0;

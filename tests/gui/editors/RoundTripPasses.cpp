@@ -106,12 +106,12 @@ QMap<QString, RoundTripMeter::Pass> editors()
           }}},
         {"special days", {editor<EditorSpecialDays>(), {"pushButtonReadData"}, {"pushButtonWriteData"}, at(specialDays, {2})}},
         {"limiter", {editor<EditorLimiter>(limiter), readButton, writeButton, at(limiter, {3, 4, 5, 6, 7, 10})}},
-        {"lcd setting", {editor<EditorLcdSetting>(), readButton, writeButton, at(lcdSettings, {2, 3, 4, 5})}},
+        {"lcd setting", {editor<EditorLcdSetting>(), readButton, writeButton, {}}},
         // The meter holds three start currents, which the editor does not write.
         {"calibration",
          {editor<EditorCalibration>(), readButton,
           {"pushButtonSaveCalibrationFactors", "pushButtonSaveStartCurrent", "pushButtonSaveClockAccurancyFactor"},
-          at(calibration, {2, 4}), clickOk}},
+          at(calibration, {2}), clickOk}},
         {"single action schedule",
          {editor<EditorSingleActionSchedule>(endOfBillingPeriod), readButton, writeButton, {}}},
         {"disconnect control", {editor<EditorDisconnectControl>(relay), readButton, writeButton, at(relay, {4})}},
@@ -183,7 +183,7 @@ QMap<QString, RoundTripMeter::Pass> pages()
           at(rfSetting, {2}) + at(rfNetworkSetting, {2}) + at(moduleModemSetup, {10})}},
         {"controls", {page<WidgetControls>(), readButton, writeButton, at(discreteIO, {2})}},
         {"calibration", {page<WidgetCalibration>(), readButton, writeButton,
-          at(calibration, {2, 4}) + at(SimObjects::temperatureFactorName, {2}),
+          at(calibration, {2}) + at(SimObjects::temperatureFactorName, {2}),
           // The meter holds three start currents, which the page does not write.
           answer({ok})}},
         {"lcd", {page<WidgetLcd>(), {"pushButtonReadAll"}, {"pushButtonWriteMode", "pushButtonWriteAll"},

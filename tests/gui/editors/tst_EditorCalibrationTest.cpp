@@ -3,6 +3,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
 #include "EditorCalibration.h"
+#include "EditedFields.h"
 #include "ModalAnswerer.h"
 #include "SimTariffObjects.h"
 #include "TestMain.h"
@@ -149,8 +150,8 @@ private slots:
         auto* clock = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"));
         auto* vpp = editor.findChild<QTableView*>(QStringLiteral("tableView"))->model();
         QCOMPARE(editor.calibrationFactorsModel->columnCount() == 1, attr == 2);
-        QCOMPARE(current(editor, "spinBoxStartCurrentA")->text().isEmpty(), attr == 3);
-        QCOMPARE(current(editor, "spinBoxStartCurrentB")->text().isEmpty(), attr == 3);
+        QCOMPARE(current(editor, "spinBoxStartCurrentA")->text().trimmed().isEmpty(), attr == 3);
+        QCOMPARE(current(editor, "spinBoxStartCurrentB")->text().trimmed().isEmpty(), attr == 3);
         QCOMPARE(clock->text().trimmed().isEmpty(), attr == 4);
         QCOMPARE(vpp->columnCount() == 1, attr == 5);
 
@@ -158,9 +159,11 @@ private slots:
         editor.calibrationFactorsModel->write();
         editor.writeStartCurrent();
         editor.writeClockAccuracyFactor();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).size() == (attr == 5 ? 3 : 2); }));
+        // Only the factors' table goes back as it stands; nothing unedited else.
+        const QList<int> sets = attr == 2 ? QList<int>{} : QList<int>{2};
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set) == sets; }));
         QVERIFY(idle(editor));
-        QVERIFY(!served(SimDlmsServer::Service::Set).contains(attr));
+        QCOMPARE(served(SimDlmsServer::Service::Set), sets);
     }
 
     // Nothing read, nothing written: no empty factors, no clock accuracy 0.
@@ -186,6 +189,29 @@ private slots:
         QVERIFY(idle(editor));
         QCOMPARE(f().server().value(calibrationTestName, 4), DLMS::Variant(quint8(14)));
         QCOMPARE(f().server().value(calibrationTestName, 2).count(), 3);
+    }
+
+    // A window left open across connections shows the start currents and
+    // the clock factor not read, not 0, and sends none of them.
+    void newConnectionShowsNotRead()
+    {
+        QVERIFY(f().connect({calibration()}));
+        EditorCalibration editor(f().core(), calibrationTestName);
+        editor.readAll();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 4; }));
+        QVERIFY(idle(editor));
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(waitUntil([&] { return editor.isEnabled(); }));
+        auto* clock = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"));
+        QVERIFY(EditedFields::showsNotRead(clock));
+        for (const char* name : {"spinBoxStartCurrentA", "spinBoxStartCurrentB", "spinBoxClockAccurancyFactor"})
+            QVERIFY2(editor.findChild<QAbstractSpinBox*>(QString::fromLatin1(name))->text().trimmed().isEmpty(), name);
+        f().clearLog();
+        editor.writeClockAccuracyFactor();
+        editor.writeStartCurrent();
+        QVERIFY(idle(editor));
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
     }
 
     // Start currents and the clock factor in the types the meter sent:
@@ -227,7 +253,7 @@ private slots:
             editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"))->stepBy(1);
         f().clearLog();
         button(editor, attr == 3 ? "pushButtonSaveStartCurrent" : "pushButtonSaveClockAccurancyFactor")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).size() == 1; }));
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).size() == (edited ? 1 : 0); }));
         QVERIFY(idle(editor));
         QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(calibrationTestName, attr))->toHex(),
                  DLMS::AXDRConverter::encode(expected)->toHex());

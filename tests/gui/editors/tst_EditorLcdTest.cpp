@@ -3,6 +3,7 @@
 #include "DlmsLcdSetting.h"
 #include "EditorLcd.h"
 #include "EditorLcdSetting.h"
+#include "EditedFields.h"
 #include "ModalAnswerer.h"
 #include "AwesomeTab.h"
 #include "DlmsProfileGeneric.h"
@@ -169,10 +170,10 @@ private slots:
         QCOMPARE(editor.findChild<QSpinBox*>(QStringLiteral("spinBoxDisplayTime"))->value(), 10);
         QCOMPARE(editor.findChild<QComboBox*>(QStringLiteral("comboBoxBacklightMode"))->currentData().toInt(), 2);
 
-        QVERIFY(writeAll(editor, 4));
+        QVERIFY(writeAll(editor, 0));
         QCOMPARE(f().server().value(lcdTestName, 5), DLMS::Variant(quint16(0xFFFF)));
         editor.findChild<QCheckBox*>(QStringLiteral("checkBoxThreePhaseActiveEnergySum"))->setChecked(false);
-        QVERIFY(writeAll(editor, 4));
+        QVERIFY(writeAll(editor, 1));
         QCOMPARE(f().server().value(lcdTestName, 5), DLMS::Variant(quint16(0xFFFE)));
     }
 
@@ -208,7 +209,7 @@ private slots:
             editor.findChild<QSpinBox*>(QStringLiteral("spinBoxDisplayTime"))->stepUp();
         if (edited && attr == 5)
             editor.findChild<QCheckBox*>(QStringLiteral("checkBoxThreePhaseActiveEnergySum"))->setChecked(false);
-        QVERIFY(writeAll(editor, 4));
+        QVERIFY(writeAll(editor, edited ? 1 : 0));
         QCOMPARE(lcdBytes(f().server().value(lcdTestName, quint8(attr))), lcdBytes(expected));
     }
 
@@ -241,7 +242,8 @@ private slots:
             QCOMPARE(modes->currentData().toInt(), 3);
             QCOMPARE(modes->count(), 4);
         }
-        QVERIFY(writeAll(first, 4));
+        first.findChild<QSpinBox*>(QStringLiteral("spinBoxReturnTime"))->stepUp();
+        QVERIFY(writeAll(first, 1));
         QCOMPARE(f().server().value(lcdTestName, 4), DLMS::Variant(quint8(3), true));
     }
 
@@ -268,6 +270,34 @@ private slots:
         QCOMPARE(f().server().value(lcdTestName, 5), DLMS::Variant(quint16(0x00FF)));
     }
 
+    // A window left open across connections shows nothing of the previous
+    // meter; the first click on a flag not read is an edit.
+    void newConnectionShowsNotRead()
+    {
+        f().server().setValue(lcdTestName, 5, DLMS::Variant(quint16(0x0F00)));
+        QVERIFY(f().connect({lcd()}));
+        EditorLcdSetting editor(f().core(), lcdTestName);
+        QVERIFY(readAll(editor));
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(waitUntil([&] { return editor.isEnabled(); }));
+        for (const char* name : {"spinBoxDisplayTime", "spinBoxReturnTime"}) {
+            auto* box = editor.findChild<QSpinBox*>(QString::fromLatin1(name));
+            QVERIFY2(EditedFields::showsNotRead(box) && box->text().trimmed().isEmpty(), name);
+        }
+        QCOMPARE(editor.findChild<QComboBox*>(QStringLiteral("comboBoxBacklightMode"))->currentIndex(), -1);
+        auto* three = editor.findChild<QGroupBox*>(QStringLiteral("groupBoxThreePhaseDisplayedValues"));
+        const QList<QCheckBox*> boxes = three->findChildren<QCheckBox*>();
+        QCOMPARE(boxes.size(), 8);
+        for (QCheckBox* box : boxes) {
+            QVERIFY2(box->checkState() == Qt::PartiallyChecked, qPrintable(box->objectName()));
+            box->click();
+        }
+        QVERIFY(writeAll(editor, 1));
+        QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{5});
+        QCOMPARE(f().server().value(lcdTestName, 5), DLMS::Variant(quint16(0x00FF)));
+    }
+
     // Every Write ends with one line: written, or the meter's reason.
     void writeEndsWithOneLine()
     {
@@ -275,13 +305,14 @@ private slots:
         EditorLcdSetting editor(f().core(), lcdTestName);
         QVERIFY(readAll(editor));
         QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
-        QVERIFY(writeAll(editor, 4));
+        editor.findChild<QSpinBox*>(QStringLiteral("spinBoxReturnTime"))->stepUp();
+        QVERIFY(writeAll(editor, 1));
         QTRY_COMPARE(lines.count(), 1);
         QCOMPARE(lines.takeFirst().first().toString(), QStringLiteral("LCD settings: written to the meter."));
 
         f().server().refuseWrite(lcdTestName, 3, 3);
         ModalAnswerer boxes;
-        QVERIFY(writeAll(editor, 4));
+        QVERIFY(writeAll(editor, 1));
         QTRY_COMPARE(lines.count(), 1);
         const QString refused = lines.takeFirst().first().toString();
         QVERIFY2(refused.startsWith(QStringLiteral("LCD settings: the meter did not take the write: ")), qPrintable(refused));

@@ -2,7 +2,9 @@
 #include "DateTimeModel.h"
 #include "DlmsAppCore.h"
 #include "DlmsPushSetup.h"
+#include "EditedFields.h"
 #include "EditorMeter.h"
+#include "ValueForm.h"
 #include "EditorObjectDefinition.h"
 #include "EditorPushSetup.h"
 #include "SimObjects.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -157,7 +160,7 @@ private slots:
             QCOMPARE(tabs(editor), 0);
             QVERIFY(widget<QLineEdit>(editor, "lineEditDestination")->text().isEmpty());
             QVERIFY(widget<QLineEdit>(editor, "lineEditPortReference")->text().isEmpty());
-            QCOMPARE(widget<QSpinBox>(editor, "spinBoxNumberOfRetries")->value(), 0);
+            QVERIFY(EditedFields::showsNotRead(widget<QSpinBox>(editor, "spinBoxNumberOfRetries")));
             // A shorter list each time.
             QVector<DLMS::Variant> list = fullList.elements();
             list.resize(list.size() - cycle);
@@ -255,6 +258,97 @@ private slots:
         // What is typed since goes.
         widget<QSpinBox>(editor, "spinBoxNumberOfRetries")->setValue(4);
         QCOMPARE(write(editor, 1), QStringList{"SET 6 11 04"});
+    }
+
+    // The meter's value changed and its re-read was refused: what the
+    // engineer then types is sent, even when it equals the value shown before.
+    void typedAfterRefusedReReadIsSent_data()
+    {
+        QTest::addColumn<quint8>("attr");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("start interval") << quint8(5) << QStringList{"spinBoxRandomisationStartInterval"};
+        QTest::newRow("retries") << quint8(6) << QStringList{"spinBoxNumberOfRetries"};
+        QTest::newRow("repetition delay")
+            << quint8(7)
+            << QStringList{"spinBoxRepetitionDelayMin", "spinBoxRepetitionDelayExp", "spinBoxRepetitionDelayMax"};
+        QTest::newRow("port reference") << quint8(8) << QStringList{"lineEditPortReference"};
+        QTest::newRow("client SAP") << quint8(9) << QStringList{"spinBoxPushClientSap"};
+        QTest::newRow("destination")
+            << quint8(3) << QStringList{"comboBoxTransportService", "lineEditDestination", "comboBoxMessageType"};
+    }
+    void typedAfterRefusedReReadIsSent()
+    {
+        QFETCH(quint8, attr);
+        QFETCH(QStringList, fields);
+        SimObjects::addPushSetup(m().server(), pushName, 1);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(readAll(editor, 9));
+        const DLMS::Variant before = m().server().value(pushName, attr);
+        QVariantList shown;
+        for (const QString& name : fields) {
+            QWidget* field = editor.findChild<QWidget*>(name);
+            if (auto* spin = qobject_cast<QSpinBox*>(field))
+                shown << spin->value();
+            else if (auto* line = qobject_cast<QLineEdit*>(field))
+                shown << line->text();
+            else
+                shown << qobject_cast<QComboBox*>(field)->currentIndex();
+        }
+        // The meter now holds another value.
+        const auto other = [](const DLMS::Variant& number) {
+            DLMS::Variant out;
+            ValueForm::integerOfType(number.type(), DLMS::Variant(quint64(7)), &out);
+            return out;
+        };
+        DLMS::Variant changed;
+        if (attr == 3)
+            changed = structure({before.at(0), DLMS::Variant(QByteArray("elsewhere")), before.at(2)});
+        else if (attr == 7)
+            changed = structure({other(before.at(0)), other(before.at(1)), other(before.at(2))});
+        else if (attr == 8)
+            changed = DLMS::Variant(QByteArray::fromHex("0000190901ff"));
+        else
+            changed = other(before);
+        m().server().setValue(pushName, attr, changed);
+        m().server().refuseRead(pushName, attr, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll(editor, 9));
+        QTRY_COMPARE(m().boxes.seen().size(), 1);
+        for (int i = 0; i < fields.size(); ++i) {
+            QWidget* field = editor.findChild<QWidget*>(fields.at(i));
+            QVERIFY2(EditedFields::showsNotRead(field), qPrintable(fields.at(i)));
+            if (auto* spin = qobject_cast<QSpinBox*>(field))
+                spin->setValue(shown.at(i).toInt());
+            else if (auto* line = qobject_cast<QLineEdit*>(field))
+                line->setText(shown.at(i).toString());
+            else
+                qobject_cast<QComboBox*>(field)->setCurrentIndex(shown.at(i).toInt());
+        }
+        QCOMPARE(write(editor, 1).size(), 1);
+        QCOMPARE(m().server().value(pushName, attr), before);
+    }
+
+    // A repetition delay typed in part after a refused re-read is not sent,
+    // and the status line says so.
+    void partTypedRepetitionDelayIsNamed()
+    {
+        SimObjects::addPushSetup(m().server(), pushName, 1);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(readAll(editor, 9));
+        m().server().refuseRead(pushName, 7, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll(editor, 9));
+        QTRY_COMPARE(m().boxes.seen().size(), 1);
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        widget<QSpinBox>(editor, "spinBoxRepetitionDelayMin")->setValue(30);
+        widget<QSpinBox>(editor, "spinBoxNumberOfRetries")->setValue(9);
+        QCOMPARE(write(editor, 1), QStringList{"SET 6 11 09"});
+        QTRY_COMPARE(lines.count(), 1);
+        const QString line = lines.first().first().toString();
+        QVERIFY2(line.contains(QStringLiteral("except")) && line.contains(QStringLiteral("repetition delay")),
+                 qPrintable(line));
     }
 
     // Amendment rules: a bad port reference stops the Write before anything

@@ -1,3 +1,4 @@
+#include "EditedFields.h"
 #include "editors/EditorMeter.h"
 #include "PageTestSupport.h"
 #include "SimDefaultMeter.h"
@@ -250,7 +251,7 @@ private slots:
         QCOMPARE(rebootText, QStringLiteral("Module reboot started"));
         QVERIFY(text("lineEditAPN").isEmpty());
         QVERIFY(text("lineEditAddressIPTCP").isEmpty());
-        QVERIFY(child<QSpinBox>("spinBoxPortTCPIP")->text().isEmpty());
+        QVERIFY(child<QSpinBox>("spinBoxPortTCPIP")->text().trimmed().isEmpty());
         QCOMPARE(child<QComboBox>("comboBoxOperatingMode")->currentIndex(), -1);
         QCOMPARE(text("lineEditAPNLogin"), QStringLiteral("meter"));
         m_meter->server().clearLog();
@@ -379,7 +380,7 @@ private slots:
         if (auto* line = qobject_cast<QLineEdit*>(shown))
             QCOMPARE(line->text(), QString());
         else if (auto* spin = qobject_cast<QSpinBox*>(shown))
-            QCOMPARE(spin->text(), QString());
+            QVERIFY(spin->text().trimmed().isEmpty() && EditedFields::showsNotRead(spin));
         else
             QCOMPARE(qobject_cast<QComboBox*>(shown)->currentIndex(), -1);
 
@@ -399,6 +400,26 @@ private slots:
         const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
         QVERIFY(!saved.isEmpty());
         QVERIFY(!saved.contains(key));
+    }
+
+    // A port not read takes a 0 typed into it like any other number.
+    void zeroTypedIntoPortNotReadIsWritten()
+    {
+        QVERIFY(open());
+        QVERIFY(readAll());
+        m_meter->server().refuseRead(moduleModemSetup, 4, 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll());
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        auto* port = child<QSpinBox>("spinBoxPortTCPIP");
+        port->setFocus();
+        port->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(port, QStringLiteral("0"));
+        QCOMPARE(port->value(), 0);
+        m_meter->server().clearLog();
+        QVERIFY(press("pushButtonWriteAccessPoint", 5));
+        QVERIFY(m_meter->log(moduleModemSetup).contains(nbIotSet(4, DLMS::Variant(quint16(0)))));
+        QCOMPARE(m_meter->server().value(moduleModemSetup, 4), DLMS::Variant(quint16(0)));
     }
 
     // One read in flight at a time, for as long as "Continuously" stays
