@@ -3141,6 +3141,10 @@ Not written: %1</source>
             <numerusform>Счётчик сообщил %n значений стартового тока; записать можно только одно или два.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the start currents, one of which was neither read nor entered.</source>
+        <translation>токи начала учёта: один из них не был ни прочитан, ни введён.</translation>
+    </message>
 </context>
 <context>
     <name>EditorClock</name>
@@ -4193,6 +4197,10 @@ Don&apos;t turn off the device power!</source>
         <source>Mode %0</source>
         <translation>Режим %0</translation>
     </message>
+    <message>
+        <source>the displayed values, some of which were neither read nor entered.</source>
+        <translation>отображаемые значения: часть из них не была ни прочитана, ни введена.</translation>
+    </message>
 </context>
 <context>
     <name>EditorLimiter</name>
@@ -4803,6 +4811,18 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>the logical name is not six numbers from 0 to 255.</source>
         <translation>логическое имя — не шесть чисел от 0 до 255.</translation>
+    </message>
+    <message>
+        <source>the send destination and method, a part of which was neither read nor entered.</source>
+        <translation>адрес и способ отправки: часть не была ни прочитана, ни введена.</translation>
+    </message>
+    <message>
+        <source>the repetition delay, whose form the meter has not sent.</source>
+        <translation>задержка повтора: счётчик не прислал её форму.</translation>
+    </message>
+    <message>
+        <source>the repetition delay, a part of which was neither read nor entered.</source>
+        <translation>задержка повтора: часть её не была ни прочитана, ни введена.</translation>
     </message>
 </context>
 <context>

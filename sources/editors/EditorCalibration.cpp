@@ -20,29 +20,6 @@
 
 #include <utility>
 
-namespace {
-
-// A start current not read shows blank; a value shown or entered ends that.
-void showWideNotRead(WideSpinBox* box)
-{
-    box->setSpecialValueText(QStringLiteral(" "));
-    box->setUnsignedValue(0);
-    box->editor()->setText(box->specialValueText());
-}
-
-void showWide(WideSpinBox* box, quint64 value)
-{
-    box->setSpecialValueText(QString());
-    box->setUnsignedValue(value);
-}
-
-bool isWideNotRead(const WideSpinBox* box)
-{
-    return !box->specialValueText().isEmpty() && box->unsignedValue() == 0;
-}
-
-} // namespace
-
 #include <limits>
 
 EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
@@ -114,19 +91,8 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     m_ui->spinBoxStartCurrentB->setRange(0, std::numeric_limits<quint32>::max());
     m_ui->spinBoxClockAccurancyFactor->setMaximum(255);
     m_fields->bind(4, m_ui->spinBoxClockAccurancyFactor);
-    // Typing and stepping alike are edits, and end the not-read look.
-    for (WideSpinBox* box : {m_ui->spinBoxStartCurrentA, m_ui->spinBoxStartCurrentB}) {
-        m_fields->watch(3, box);
-        const auto edited = [this, box] {
-            if (m_fields->isFilling())
-                return;
-            box->setSpecialValueText(QString());
-            m_fields->markEdited(3);
-        };
-        connect(box, &WideSpinBox::valueChanged, this, edited);
-        connect(box->editor(), &QLineEdit::textEdited, this, edited);
-        showWideNotRead(box);
-    }
+    m_fields->bind(3, m_ui->spinBoxStartCurrentA, QStringLiteral("A"));
+    m_fields->bind(3, m_ui->spinBoxStartCurrentB, QStringLiteral("B"));
     connectObject(m_object);
 
     startLife();
@@ -187,9 +153,6 @@ void EditorCalibration::clearContent()
     *m_object = DlmsCalibration(DlmsObject());
     calibrationFactorsModel->clear();
     m_vppModel->clear();
-    const EditedFields::Fill filling = m_fields->fill();
-    showWideNotRead(m_ui->spinBoxStartCurrentA);
-    showWideNotRead(m_ui->spinBoxStartCurrentB);
     m_raw.clear();
 }
 
@@ -213,11 +176,11 @@ void EditorCalibration::onUpdateStartCurrent()
     const bool writable = m_object->isWritable(3);
     const EditedFields::Fill filling = m_fields->fill();
     if (values.size() >= 1) {
-        showWide(m_ui->spinBoxStartCurrentA, values.at(0));
+        m_ui->spinBoxStartCurrentA->setUnsignedValue(values.at(0));
         m_ui->spinBoxStartCurrentA->setEnabled(writable);
     }
     if (values.size() >= 2) {
-        showWide(m_ui->spinBoxStartCurrentB, values.at(1));
+        m_ui->spinBoxStartCurrentB->setUnsignedValue(values.at(1));
         m_ui->spinBoxStartCurrentB->setEnabled(writable);
     }
     m_ui->pushButtonSaveStartCurrent->setEnabled(writable);
@@ -235,11 +198,8 @@ void EditorCalibration::forget(ushort attr)
         break;
     case 3:
         m_raw.remove(3);
-        for (WideSpinBox* box : {m_ui->spinBoxStartCurrentA, m_ui->spinBoxStartCurrentB}) {
-            const EditedFields::Fill filling = m_fields->fill();
-            showWideNotRead(box);
+        for (WideSpinBox* box : {m_ui->spinBoxStartCurrentA, m_ui->spinBoxStartCurrentB})
             box->setEnabled(false);
-        }
         m_ui->pushButtonSaveStartCurrent->setEnabled(false);
         break;
     case 4:
@@ -286,7 +246,8 @@ void EditorCalibration::writeStartCurrent()
         return;
     }
     // The array goes whole: a current not read would go as a value nobody gave.
-    if (isWideNotRead(m_ui->spinBoxStartCurrentA) || (values.size() == 2 && isWideNotRead(m_ui->spinBoxStartCurrentB))) {
+    if (EditedFields::showsNotRead(m_ui->spinBoxStartCurrentA)
+        || (values.size() == 2 && EditedFields::showsNotRead(m_ui->spinBoxStartCurrentB))) {
         noteNotWritten({tr("the start currents, one of which was neither read nor entered.")});
         return;
     }

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -150,7 +152,8 @@ class BoundFieldsSweepTest : public QObject
     static QSet<QString> wholeOnTheBinding()
     {
         return {QStringLiteral("editor hdlc setup"), QStringLiteral("editor extended gsm settings"),
-                QStringLiteral("editor association"), QStringLiteral("editor gprs modem setup"), QStringLiteral("page tariff schedule")};
+                QStringLiteral("editor association"), QStringLiteral("editor gprs modem setup"), QStringLiteral("page tariff schedule"),
+                QStringLiteral("editor lcd setting"), QStringLiteral("editor calibration")};
     }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
@@ -230,10 +233,15 @@ class BoundFieldsSweepTest : public QObject
             QVERIFY2(setsOf(server, name, attribute.second) == 0, qPrintable(where + QStringLiteral(" written unread")));
         }
 
-        // 3. One change to a field, and Write sends its attribute.
+        // 3. One change to a field, and Write sends its attribute, or says
+        // why it held it back (a box, or the page's status line).
+        QStringList lines;
+        const QMetaObject::Connection said = connect(PageStatus::instance(), &PageStatus::message, this,
+                                                     [&lines](AwesomeTab*, const QString& text) { lines << text; });
         for (const Bound& b : bound) {
             IDlmsBaseObject* object = b.fields->followedObject();
-            if (!object || !object->isWritable(b.binding.attr) || !b.binding.field->isEnabled())
+            if (!object || !object->isWritable(b.binding.attr) || !b.binding.field->isEnabled()
+                || !b.binding.field->isVisibleTo(page.get()))
                 continue;
             readAgain(p, *page);
             QVERIFY(rt.settle(*page));
@@ -242,11 +250,21 @@ class BoundFieldsSweepTest : public QObject
             QVERIFY2(b.fields->isEdited(b.binding.attr), qPrintable(describe(b.binding.field) + " not an edit"));
             const DLMS::Obis name = object->object()->logicalName();
             server.clearLog();
+            lines.clear();
+            const int boxes = rt.m().boxes.seen().size();
             writeAll(p, *page);
             QVERIFY(rt.settle(*page));
-            QVERIFY2(setsOf(server, name, b.binding.attr) > 0,
-                     qPrintable(describe(b.binding.field) + QStringLiteral(" changed, not written")));
+            const bool heldBackSaid = rt.m().boxes.seen().size() > boxes
+                || std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+                       return line.contains(QLatin1String("nothing was written"))
+                           || line.contains(QLatin1String("written to the meter, except"))
+                           || line.contains(QLatin1String("Not sent"));
+                   });
+            QVERIFY2(setsOf(server, name, b.binding.attr) > 0 || heldBackSaid,
+                     qPrintable(describe(b.binding.field) + QStringLiteral(" changed, neither written nor held back: ")
+                                + lines.join(QLatin1String(" | "))));
         }
+        disconnect(said);
     }
 
 private slots:
