@@ -16,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -37,6 +38,8 @@ const char* const headerLabels[] = {
 const char* const defaultValue = "defaultValue";
 const char* const limiterIndex = "limiterIndex";
 const char* const durationType = "durationType";
+// The threshold's number type came with a read since activation.
+const char* const thresholdTyped = "thresholdTyped";
 const QRegularExpression hiddenModels(QStringLiteral("(Z\\d{2}M|Z\\d{2}).(11|12)(.+)"));
 constexpr int sealBit = 2;
 constexpr int stateBitCount = 8;
@@ -54,12 +57,26 @@ double thresholdRaw(const DLMS::Variant& value)
     return DLMS::Variant::isUnsignedType(value.type()) ? double(value.toUInt64()) : double(value.toInt64());
 }
 
+// A duration not read shows blank: 0 with a blank special text, as 0 is the
+// bottom of its range. A value shown or entered ends it.
+void showDurationNotRead(WideSpinBox* box)
+{
+    box->setSpecialValueText(QStringLiteral(" "));
+    box->setUnsignedValue(0);
+}
+
+bool isDurationNotRead(const WideSpinBox* box)
+{
+    return !box->specialValueText().isEmpty();
+}
+
 } // namespace
 
 WidgetLimiters::WidgetLimiters(DlmsApp::Core* core, QWidget* parent)
     : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/fence.png")), tr("Limiters"), parent),
       ui(new Ui_WidgetLimiters),
-      limitersState(new DlmsData(DlmsObject()))
+      limitersState(new DlmsData(DlmsObject())),
+      stateFields(std::make_unique<EditedFields>())
 {
     ui->setupUi(this);
     setEnabled(false);
@@ -79,6 +96,9 @@ WidgetLimiters::WidgetLimiters(DlmsApp::Core* core, QWidget* parent)
 
 WidgetLimiters::~WidgetLimiters()
 {
+    // The registries first: they follow the proxies.
+    stateFields.reset();
+    limiterFields.clear();
     delete ui;
     delete limitersState;
 }
@@ -107,7 +127,11 @@ void WidgetLimiters::clearContent()
     ui->gridLayout = new QGridLayout(ui->groupBox);
     ui->gridLayout->setObjectName(QStringLiteral("gridLayout"));
     electricSealSwitch = nullptr;
+    limiterFields.clear();
     limiters.clear();
+    // The switches go with the grid: a new registry binds the new ones.
+    stateFields = std::make_unique<EditedFields>();
+    stateFields->followObject(limitersState);
     stateBits.clear();
     stateRead = DLMS::Variant();
     exchanged = false;
@@ -136,7 +160,9 @@ void WidgetLimiters::activate()
 
     writable = false;
     for (const auto& limiter : limiters) {
-        addLimiter(limiter.get());
+        limiterFields.push_back(std::make_unique<EditedFields>());
+        limiterFields.back()->followObject(limiter.get());
+        addLimiter(limiter.get(), limiterFields.back().get());
         connectObject(limiter.get());
         followReadiness(limiter.get());
         writable = writable || limiter->isWritable(3) || limiter->isWritable(6);
@@ -148,6 +174,7 @@ void WidgetLimiters::activate()
         electricSealSwitch = new QCheckBox(ui->groupBox);
         electricSealSwitch->setObjectName(QStringLiteral("nameSwitchLimitersElectricSeal"));
         electricSealSwitch->setEnabled(limitersState->isWritable(2));
+        stateFields->bind(2, electricSealSwitch, QStringLiteral("seal"));
         addRow({new QLabel(tr("Electronic seal tamper switch"), ui->groupBox), electricSealSwitch});
     } else {
         *limitersState = DlmsData(DlmsObject());
@@ -180,7 +207,7 @@ template <class T> T* WidgetLimiters::rowWidget(const char* prefix, const DlmsLi
     return ui->groupBox->findChild<T*>(QLatin1String(prefix) + limiter->object()->logicalName().toString());
 }
 
-void WidgetLimiters::addLimiter(DlmsLimiter* limiter)
+void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
 {
     const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
     const DLMS::Obis name = limiter->object()->logicalName();
@@ -203,11 +230,24 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter)
     duration->setRange(0, std::numeric_limits<quint32>::max());
     duration->setEnabled(false);
     addRow({new QLabel(text, ui->groupBox), state, threshold, duration});
+    stateFields->bind(2, state, name.toString());
+    fields->bind(3, threshold);
+    fields->bind(6, duration);
+    showDurationNotRead(duration);
+    // A number typed into a blank duration is shown, 0 included.
+    connect(duration->editor(), &QLineEdit::textEdited, duration,
+            [duration] { duration->setSpecialValueText(QString()); });
 
+    // A switch not read may be on: its fields stay usable, as when it is.
+    const auto followSwitch = [state](QWidget* field) {
+        field->setEnabled(state->checkState() != Qt::Unchecked);
+        connect(state, &QCheckBox::stateChanged, field,
+                [field](int checked) { field->setEnabled(checked != Qt::Unchecked); });
+    };
     if (limiter->isWritable(3))
-        connect(state, &QCheckBox::toggled, threshold, &QWidget::setEnabled);
+        followSwitch(threshold);
     if (limiter->isWritable(6))
-        connect(state, &QCheckBox::toggled, duration, &QWidget::setEnabled);
+        followSwitch(duration);
     connect(limiter, &DlmsLimiter::updateActiveThreshold, this, [this, limiter] { onThreshold(limiter); });
     connect(limiter, &DlmsLimiter::updateThresholdDurationMinOver, this, [this, limiter] { onDuration(limiter); });
     connect(limiter, &IDlmsBaseObject::readinessChange, this, &WidgetLimiters::readinessChange);
@@ -221,21 +261,12 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter)
                                                         std::numeric_limits<quint32>::max()));
             });
     connect(limiter, &IDlmsBaseObject::writeSuccess, this,
-            [this, limiter](quint16 attribute) { onWriteSuccess(limiter, attribute); });
-    // A value whose re-read brought none shows blank, with nothing to go
-    // back: a Write sends the field only once it is read again.
-    onReadWithoutValue(limiter, threshold, [threshold](ushort attr) {
-        if (attr == 3) {
-            threshold->setSpecialValueText(QStringLiteral(" "));
-            threshold->setValue(threshold->minimum());
-            threshold->setProperty(defaultValue, QVariant());
-        }
-    });
-    onReadWithoutValue(limiter, duration, [duration](ushort attr) {
+            [this, limiter, fields](quint16 attribute) { onWriteSuccess(limiter, fields, attribute); });
+    // The duration's own not-read look; the binding forgets both values.
+    onReadWithoutValue(limiter, duration, [fields, duration](ushort attr) {
         if (attr == 6) {
-            duration->setSpecialValueText(QStringLiteral(" "));
-            duration->setUnsignedValue(0);
-            duration->setProperty(defaultValue, QVariant());
+            const EditedFields::Fill filling = fields->fill();
+            showDurationNotRead(duration);
         }
     });
 }
@@ -243,8 +274,14 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter)
 void WidgetLimiters::onThreshold(DlmsLimiter* limiter)
 {
     auto* field = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter);
-    if (!field)
+    EditedFields* fields = fieldsOf(limiter);
+    if (!field || !fields)
         return;
+    const EditedFields::Fill filling = fields->fill();
+    // The first value ends the not-read look and puts back the range it
+    // hid: before the type's range goes on, not after.
+    if (EditedFields::showsNotRead(field))
+        field->setValue(field->maximum());
     const int scaler = limiter->monitoredValueScaler();
     const double factor = std::pow(10.0, scaler);
     const DLMS::Variant& value = limiter->activeThreshold();
@@ -258,24 +295,28 @@ void WidgetLimiters::onThreshold(DlmsLimiter* limiter)
         minimum = std::min(minimum, raw);
         maximum = std::max(maximum, raw);
     }
-    field->setSpecialValueText(QString());
     field->setDecimals(scaler < 0 ? -scaler : 0);
     field->setSingleStep(factor);
     field->setRange(std::min(minimum * factor, maximum * factor), std::max(minimum * factor, maximum * factor));
     field->setValue(raw * factor);
     field->setProperty(defaultValue, field->value());
+    field->setProperty(thresholdTyped, true);
     field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
+    fields->markRead(3);
 }
 
 void WidgetLimiters::onDuration(DlmsLimiter* limiter)
 {
     auto* field = rowWidget<WideSpinBox>(durationPrefix, limiter);
-    if (!field)
+    EditedFields* fields = fieldsOf(limiter);
+    if (!field || !fields)
         return;
+    const EditedFields::Fill filling = fields->fill();
     field->setSpecialValueText(QString());
     field->setUnsignedValue(limiter->thresholdDurationMinOver());
     field->setProperty(defaultValue, quint64(limiter->thresholdDurationMinOver()));
     field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
+    fields->markRead(6);
 }
 
 void WidgetLimiters::readData()
@@ -299,6 +340,7 @@ void WidgetLimiters::onReadLimitersState()
     }
     stateBits = bits;
     stateRead = limitersState->value();
+    const EditedFields::Fill filling = stateFields->fill();
     const QMap<DLMS::Obis, int> table = limiterBitTable();
     for (const auto& limiter : limiters) {
         auto* state = rowWidget<QCheckBox>(switchPrefix, limiter.get());
@@ -310,6 +352,7 @@ void WidgetLimiters::onReadLimitersState()
     }
     if (electricSealSwitch)
         showFlag(electricSealSwitch, stateBits.testBit(sealBit));
+    stateFields->markRead(2);
 }
 
 void WidgetLimiters::forgetLimitersState()
@@ -317,39 +360,50 @@ void WidgetLimiters::forgetLimitersState()
     // No bit of it is known: none is shown and the state is not written.
     stateBits.clear();
     stateRead = DLMS::Variant();
-    for (const auto& limiter : limiters) {
-        if (auto* state = rowWidget<QCheckBox>(switchPrefix, limiter.get()))
-            showFlagNotRead(state);
-    }
-    if (electricSealSwitch)
-        showFlagNotRead(electricSealSwitch);
+    stateFields->forget(2);
 }
 
 void WidgetLimiters::writeData()
 {
     const QMap<DLMS::Obis, int> table = limiterBitTable();
+    const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
     QBitArray bits = stateBits;
-    for (const auto& limiter : limiters) {
+    QStringList heldBack;
+    bool sent = false;
+    for (std::size_t i = 0; i < limiters.size(); ++i) {
+        DlmsLimiter* limiter = limiters.at(i).get();
+        EditedFields* fields = limiterFields.at(i).get();
         const DLMS::Obis name = limiter->object()->logicalName();
-        auto* threshold = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter.get());
-        auto* duration = rowWidget<WideSpinBox>(durationPrefix, limiter.get());
+        auto* threshold = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter);
+        auto* duration = rowWidget<WideSpinBox>(durationPrefix, limiter);
         const QVariant thresholdBase = threshold ? threshold->property(defaultValue) : QVariant();
-        if (threshold && thresholdBase.isValid() && threshold->value() != thresholdBase.toDouble()) {
-            const double power = std::pow(10.0, -limiter->monitoredValueScaler());
-            const qint64 raw = std::llround(threshold->value() * power);
-            if (!limiter->writeActiveThreshold(raw))
-                reportFailure(limiter.get(), Request::Write, 3, DLMS::TypeUnmatched);
+        if (threshold && !EditedFields::showsNotRead(threshold)
+            && fields->shouldWrite(3, !thresholdBase.isValid() || threshold->value() != thresholdBase.toDouble())) {
+            if (!threshold->property(thresholdTyped).toBool()) {
+                // Its number type is the meter's own: none is made up.
+                heldBack << tr("%1, threshold: read it from the meter before writing it.")
+                                .arg(helper->objectName(name));
+            } else {
+                const double power = std::pow(10.0, -limiter->monitoredValueScaler());
+                const qint64 raw = std::llround(threshold->value() * power);
+                if (!limiter->writeActiveThreshold(raw))
+                    reportFailure(limiter, Request::Write, 3, DLMS::TypeUnmatched);
+                sent = true;
+            }
         }
         const QVariant durationBase = duration ? duration->property(defaultValue) : QVariant();
-        if (duration && durationBase.isValid() && duration->unsignedValue() != durationBase.toULongLong()) {
+        if (duration && !isDurationNotRead(duration)
+            && fields->shouldWrite(6, !durationBase.isValid() || duration->unsignedValue() != durationBase.toULongLong())) {
+            // In the type read; one never read is double-long-unsigned, as the class has it.
             const QVariant type = duration->property(durationType);
             DLMS::Variant value(quint32(duration->unsignedValue()));
             if (type.isValid())
                 ValueForm::integerOfType(quint8(type.toInt()), DLMS::Variant(duration->unsignedValue()), &value);
             if (!limiter->write(6, value))
-                reportFailure(limiter.get(), Request::Write, 6, DLMS::ConnectionNotOpen);
+                reportFailure(limiter, Request::Write, 6, DLMS::ConnectionNotOpen);
+            sent = true;
         }
-        auto* state = rowWidget<QCheckBox>(switchPrefix, limiter.get());
+        auto* state = rowWidget<QCheckBox>(switchPrefix, limiter);
         if (state && table.contains(name) && table.value(name) < bits.size())
             bits.setBit(table.value(name), state->isChecked());
     }
@@ -362,18 +416,39 @@ void WidgetLimiters::writeData()
         // In the type, size and byte order read.
         stateRead = ValueForm::withBits(stateRead, bits);
         limitersState->writeValue(stateRead);
+        sent = true;
+    } else if (stateFields->isEdited(2)) {
+        heldBack << tr("Switches: the limiters state was not read, and its switches go to the meter together.");
+    }
+    if (!heldBack.isEmpty())
+        noteNotWritten(heldBack);
+    else if (!sent)
+        reportNotWritten(stateFields->isRead(2) ? NotWritten::NothingChanged : NotWritten::NothingRead);
+}
+
+void WidgetLimiters::onWriteSuccess(DlmsLimiter* limiter, EditedFields* fields, quint16 attribute)
+{
+    // What the meter took is the new baseline, as if read.
+    if (attribute == 3) {
+        if (auto* field = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter)) {
+            field->setProperty(defaultValue, field->value());
+            fields->markRead(3);
+        }
+    } else if (attribute == 6) {
+        if (auto* field = rowWidget<WideSpinBox>(durationPrefix, limiter)) {
+            field->setProperty(defaultValue, field->unsignedValue());
+            fields->markRead(6);
+        }
     }
 }
 
-void WidgetLimiters::onWriteSuccess(DlmsLimiter* limiter, quint16 attribute)
+EditedFields* WidgetLimiters::fieldsOf(const DlmsLimiter* limiter) const
 {
-    if (attribute == 3) {
-        if (auto* field = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter))
-            field->setProperty(defaultValue, field->value());
-    } else if (attribute == 6) {
-        if (auto* field = rowWidget<WideSpinBox>(durationPrefix, limiter))
-            field->setProperty(defaultValue, field->unsignedValue());
+    for (std::size_t i = 0; i < limiters.size() && i < limiterFields.size(); ++i) {
+        if (limiters.at(i).get() == limiter)
+            return limiterFields.at(i).get();
     }
+    return nullptr;
 }
 
 void WidgetLimiters::readinessChange(bool ready)

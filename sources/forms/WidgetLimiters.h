@@ -11,6 +11,7 @@
 #include <vector>
 
 class DlmsData;
+class EditedFields;
 class DlmsLimiter;
 class QCheckBox;
 class Ui_WidgetLimiters;
@@ -42,18 +43,23 @@ protected:
     void clearContent() override;
 
 private:
-    void addLimiter(DlmsLimiter* limiter);
+    void addLimiter(DlmsLimiter* limiter, EditedFields* fields);
     void addRow(const QList<QWidget*>& widgets);
     void onThreshold(DlmsLimiter* limiter);
     void onDuration(DlmsLimiter* limiter);
     void forgetLimitersState();
-    void onWriteSuccess(DlmsLimiter* limiter, quint16 attribute);
+    void onWriteSuccess(DlmsLimiter* limiter, EditedFields* fields, quint16 attribute);
     template <class T> T* rowWidget(const char* prefix, const DlmsLimiter* limiter) const;
     void updateButtons();
+    EditedFields* fieldsOf(const DlmsLimiter* limiter) const;
 
     Ui_WidgetLimiters* ui;
     std::vector<std::unique_ptr<DlmsLimiter>> limiters;
+    // Of each limiter, in the same order: its threshold and duration.
+    std::vector<std::unique_ptr<EditedFields>> limiterFields;
     DlmsData* limitersState;
+    // The switches, as bits of the limiters state.
+    std::unique_ptr<EditedFields> stateFields;
     // The state last read; empty until a read since activation.
     QBitArray stateBits;
     DLMS::Variant stateRead;

@@ -1,5 +1,6 @@
 #include "DictionaryCollection.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "editors/EditorMeter.h"
 #include "SimObjects.h"
 #include "SimTariffObjects.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -224,7 +226,9 @@ private slots:
         QVERIFY(readPage(m, page));
         auto* duration = field<WideSpinBox>(page, "spinBoxValueDuration", 0);
         QCOMPARE(duration->unsignedValue(), quint64(100));
-        duration->setUnsignedValue(200);
+        // Typed, as the engineer does.
+        duration->selectAll();
+        QTest::keyClicks(duration, QStringLiteral("200"));
         QVERIFY(writePage(m, page, 2));
         QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 6)), EditorMeter::text(expected));
     }
@@ -277,6 +281,94 @@ private slots:
         button(page, "pushButtonWrite")->click();
         QTest::qWait(300);
         QCOMPARE(m.server().count(SimDlmsServer::Service::Set), 0);
+    }
+
+    // Nothing of a meter is shown before it is read: not on a new page, and
+    // not after a new connection of a page that showed the last meter's.
+    void notReadUntilRead()
+    {
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7, 2}));
+        // 0 is a value: shown once read, not taken for one not read.
+        m.server().setValue(limiterNumber(0), 6, DLMS::Variant(quint32(0)));
+        QVERIFY(connectMeter(m));
+        WidgetLimiters page(m.core());
+        const auto showsNothing = [&] {
+            for (int n : {0, 1}) {
+                QVERIFY(EditedFields::showsNotRead(field<QDoubleSpinBox>(page, "spinBoxValueThreshold", n)));
+                QCOMPARE(field<WideSpinBox>(page, "spinBoxValueDuration", n)->text().trimmed(), QString());
+                QCOMPARE(field<QCheckBox>(page, "switchLimiterState", n)->checkState(), Qt::PartiallyChecked);
+            }
+            QCOMPARE(page.findChild<QCheckBox*>(QStringLiteral("nameSwitchLimitersElectricSeal"))->checkState(),
+                     Qt::PartiallyChecked);
+        };
+        showsNothing();
+        QVERIFY(readPage(m, page));
+        QCOMPARE(field<WideSpinBox>(page, "spinBoxValueDuration", 0)->text(), QStringLiteral("0"));
+        QCOMPARE(field<QCheckBox>(page, "switchLimiterState", 1)->checkState(), Qt::Unchecked);
+        QVERIFY(m.reconnect());
+        QTRY_VERIFY(page.isActive());
+        showsNothing();
+    }
+
+    // What the engineer enters after a re-read the meter refused is sent, in
+    // the type read before; what cannot be sent is named, never "written".
+    void entryAfterRefusedReRead_data()
+    {
+        QTest::addColumn<int>("refused"); // limiter, or -1 for the state
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("threshold") << 0 << 2 << "Limiters: written to the meter.";
+        QTest::newRow("duration") << 1 << 2 << "Limiters: written to the meter.";
+        QTest::newRow("switch") << -1 << 0
+                                << "Limiters: nothing was written: Switches: the limiters state was not read, and "
+                                   "its switches go to the meter together.";
+    }
+    void entryAfterRefusedReRead()
+    {
+        QFETCH(int, refused);
+        QFETCH(int, sets);
+        QFETCH(QString, line);
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7, 6, 2}));
+        QVERIFY(connectMeter(m));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        if (refused == 0)
+            m.server().refuseRead(limiterNumber(0), 3, 3);
+        else if (refused == 1)
+            m.server().refuseRead(limiterNumber(1), 6, 3);
+        else
+            m.server().refuseRead(limitersStateObject, 2, 3);
+        m.boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(page, "pushButtonRead")->click();
+        QTRY_COMPARE(m.boxes.seen().size(), 1);
+        QTRY_VERIFY(!page.isBusy() && page.isEnabled());
+
+        QAbstractSpinBox* box = nullptr;
+        if (refused == 0)
+            box = field<QDoubleSpinBox>(page, "spinBoxValueThreshold", 0);
+        else if (refused == 1)
+            box = field<WideSpinBox>(page, "spinBoxValueDuration", 1);
+        if (box) {
+            QVERIFY(box->isEnabled());
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("150"));
+        } else {
+            QTest::mouseClick(field<QCheckBox>(page, "switchLimiterState", 0), Qt::LeftButton);
+        }
+        QSignalSpy status(&page, &AwesomeTab::statusMessage);
+        m.server().clearLog();
+        button(page, "pushButtonWrite")->click();
+        QTRY_COMPARE(status.size(), 1);
+        QCOMPARE(status.first().first().toString(), line);
+        QCOMPARE(m.server().count(SimDlmsServer::Service::Set), sets);
+        if (refused == 0)
+            QCOMPARE(m.server().value(limiterNumber(0), 3), DLMS::Variant(qint32(15000)));
+        else if (refused == 1)
+            QCOMPARE(m.server().value(limiterNumber(1), 6), DLMS::Variant(quint32(150)));
+        else
+            QCOMPARE(m.server().value(limitersStateObject, 2), DLMS::Variant(limiterBits({7, 6, 2})));
     }
 
     void hiddenForExcludedModelsAndWithoutLimiters()
