@@ -9,6 +9,7 @@
 #include "ValueForm.h"
 #include "ui_EditorLimiter.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -70,7 +71,8 @@ EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName,
     : AwesomeTab(core, QPixmap(), tr("Limiter"), parent),
       m_ui(new Ui_EditorLimiter),
       m_logicalName(logicalName),
-      m_object(new DlmsLimiter(DlmsObject()))
+      m_object(new DlmsLimiter(DlmsObject())),
+      m_fields(new EditedFields(this))
 {
     m_ui->setupUi(this);
 
@@ -90,14 +92,16 @@ EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName,
     for (const auto& update : updates) {
         const quint16 attr = update.first;
         connect(m_object, update.second, this, [this, attr] {
-            m_known.insert(attr);
-            m_read.insert(attr);
-            if (attr <= 5)
+            const EditedFields::Fill filling = m_fields->fill();
+            m_fields->markRead(attr);
+            if (attr <= 5) {
+                m_typed.insert(attr);
                 onUpdateThresholds();
-            else if (attr <= 7)
+            } else if (attr <= 7) {
                 onUpdateDurations();
-            else
+            } else {
                 onUpdateEmergencyProfileActive();
+            }
         });
     }
     // The durations and the flag as the meter sent them: unedited they go
@@ -106,22 +110,6 @@ EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName,
         if (attr == 6 || attr == 7 || attr == 10)
             m_raw.insert(attr, data);
     });
-    // An edit by the engineer makes the attribute one to write.
-    const QList<QPair<quint16, QDoubleSpinBox*>> boxes{{3, m_ui->activeThreshold}, {4, m_ui->normalThreshold},
-                                                      {5, m_ui->emergencyThreshold}, {6, m_ui->minOver},
-                                                      {7, m_ui->minUnder}};
-    for (const auto& box : boxes) {
-        const quint16 attr = box.first;
-        connect(box.second, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, attr] {
-            if (!m_filling)
-                m_known.insert(attr);
-        });
-    }
-    connect(m_ui->emergancyProfileActive, &QCheckBox::toggled, this, [this] {
-        if (!m_filling)
-            m_known.insert(10);
-    });
-
     for (QLineEdit* edit : {m_ui->monitoredObis, m_ui->monitoredClassId, m_ui->overThresholdObis,
                             m_ui->underThresholdObis, m_ui->overThresholdSelector, m_ui->underThresholdSelector})
         edit->setReadOnly(true);
@@ -132,34 +120,23 @@ EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName,
         box->setRange(0, double(std::numeric_limits<quint32>::max()));
     }
     m_ui->monitoredAttribute->setRange(0, 65535);
+    // Each field shows not read until its value comes, and any change the
+    // engineer makes is one to write.
+    m_fields->bind(2, m_ui->monitoredClassId, QStringLiteral("class"));
+    m_fields->bind(2, m_ui->monitoredObis, QStringLiteral("name"));
+    m_fields->bind(2, m_ui->monitoredAttribute, QStringLiteral("attribute"));
+    m_fields->bind(11, m_ui->overThresholdObis, QStringLiteral("over name"));
+    m_fields->bind(11, m_ui->overThresholdSelector, QStringLiteral("over selector"));
+    m_fields->bind(11, m_ui->underThresholdObis, QStringLiteral("under name"));
+    m_fields->bind(11, m_ui->underThresholdSelector, QStringLiteral("under selector"));
+    m_fields->bind(3, m_ui->activeThreshold);
+    m_fields->bind(4, m_ui->normalThreshold);
+    m_fields->bind(5, m_ui->emergencyThreshold);
+    m_fields->bind(6, m_ui->minOver);
+    m_fields->bind(7, m_ui->minUnder);
+    m_fields->bind(10, m_ui->emergancyProfileActive);
+    m_fields->followObject(m_object);
     connectObject(m_object);
-    // A re-read without a value leaves the field as not read: nothing of the
-    // earlier value is shown or goes back unless entered again.
-    onReadWithoutValue(m_object, this, [this](ushort attr) {
-        m_known.remove(attr);
-        m_read.remove(attr);
-        m_shown.remove(attr);
-        m_raw.remove(attr);
-        const QMap<ushort, QAbstractSpinBox*> boxes{{3, m_ui->activeThreshold}, {4, m_ui->normalThreshold},
-                                                   {5, m_ui->emergencyThreshold}, {6, m_ui->minOver},
-                                                   {7, m_ui->minUnder}};
-        m_filling = true;
-        if (QAbstractSpinBox* box = boxes.value(attr)) {
-            box->clear();
-        } else if (attr == 10) {
-            showFlagNotRead(m_ui->emergancyProfileActive);
-        } else if (attr == 2) {
-            m_ui->monitoredClassId->clear();
-            m_ui->monitoredObis->clear();
-            m_ui->monitoredAttribute->clear();
-        } else if (attr == 11) {
-            for (QLineEdit* edit : {m_ui->overThresholdObis, m_ui->overThresholdSelector, m_ui->underThresholdObis,
-                                    m_ui->underThresholdSelector})
-                edit->clear();
-        }
-        m_filling = false;
-    });
-
     diactivate();
     if (core && core->isReady())
         activate();
@@ -175,12 +152,11 @@ EditorLimiter::~EditorLimiter()
 
 void EditorLimiter::setScaler(int scaler)
 {
-    m_filling = true;
+    const EditedFields::Fill filling = m_fields->fill();
     for (QDoubleSpinBox* box : {m_ui->activeThreshold, m_ui->normalThreshold, m_ui->emergencyThreshold}) {
         box->setDecimals(std::abs(scaler));
         box->setSingleStep(limiterPower(scaler));
     }
-    m_filling = false;
 }
 
 void EditorLimiter::activate()
@@ -189,8 +165,6 @@ void EditorLimiter::activate()
     if (!description)
         return;
     *m_object = DlmsLimiter(DlmsObject(*description, core()));
-    m_known.clear();
-    m_read.clear();
     setScaler(m_object->monitoredValueScaler());
     updateAccess();
     setWindowTitle(QStringLiteral("%0 - %1").arg(title(), core()->dictionaryHelper()->objectName(m_logicalName)));
@@ -206,20 +180,10 @@ void EditorLimiter::diactivate()
 
 void EditorLimiter::clearContent()
 {
-    m_known.clear();
-    m_read.clear();
+    // The fields show not read already: the binding saw to that.
     m_shown.clear();
     m_raw.clear();
-    m_filling = true;
-    for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
-             m_ui->minUnder, m_ui->minOver, m_ui->activeThreshold, m_ui->normalThreshold, m_ui->emergencyThreshold,
-             m_ui->monitoredAttribute})
-        box->clear();
-    for (QLineEdit* edit : {m_ui->monitoredObis, m_ui->monitoredClassId, m_ui->overThresholdObis,
-                            m_ui->underThresholdObis, m_ui->overThresholdSelector, m_ui->underThresholdSelector})
-        edit->clear();
-    showFlag(m_ui->emergancyProfileActive, false);
-    m_filling = false;
+    m_typed.clear();
 }
 
 void EditorLimiter::updateAccess()
@@ -255,14 +219,12 @@ void EditorLimiter::onUpdateThresholds()
         {3, m_ui->activeThreshold}, {4, m_ui->normalThreshold}, {5, m_ui->emergencyThreshold}};
     const DLMS::Variant thresholds[] = {m_object->activeThreshold(), m_object->normalThreshold(),
                                         m_object->emergencyThreshold()};
-    m_filling = true;
+    const EditedFields::Fill filling = m_fields->fill();
     for (int i = 0; i < boxes.size(); ++i) {
-        // A threshold not read yet holds no value of the meter's.
-        if (!m_read.contains(boxes.at(i).first)) {
-            if (!m_known.contains(boxes.at(i).first))
-                boxes.at(i).second->clear();
+        // A threshold not read holds no value of the meter's: it shows not
+        // read, or what the engineer entered.
+        if (!m_fields->isRead(boxes.at(i).first))
             continue;
-        }
         const DLMS::Variant& threshold = thresholds[i];
         bool known = false;
         const QPair<qint64, quint64> range = thresholdRange(threshold.type(), &known);
@@ -274,55 +236,60 @@ void EditorLimiter::onUpdateThresholds()
             maximum = std::max(maximum, raw);
         }
         QDoubleSpinBox* box = boxes.at(i).second;
+        // The first value ends the not-read look and puts back the range it
+        // hid: before the type's range goes on, not after.
+        if (EditedFields::showsNotRead(box))
+            box->setValue(box->maximum());
         if (limiterFloat(threshold))
             box->setDecimals(limiterFloatDecimals(raw * power, -scaler));
         box->setRange(std::min(minimum * power, maximum * power), std::max(minimum * power, maximum * power));
         box->setValue(raw * power);
         m_shown.insert(boxes.at(i).first, box->value());
     }
-    m_filling = false;
 }
 
 void EditorLimiter::onUpdateDurations()
 {
-    m_filling = true;
-    if (m_read.contains(6)) {
+    const EditedFields::Fill filling = m_fields->fill();
+    if (m_fields->isRead(6)) {
         m_ui->minOver->setValue(double(m_object->thresholdDurationMinOver()));
         m_shown.insert(6, m_ui->minOver->value());
     }
-    if (m_read.contains(7)) {
+    if (m_fields->isRead(7)) {
         m_ui->minUnder->setValue(double(m_object->thresholdDurationMinUnder()));
         m_shown.insert(7, m_ui->minUnder->value());
     }
-    m_filling = false;
 }
 
 void EditorLimiter::onUpdateEmergencyProfileActive()
 {
-    m_filling = true;
+    const EditedFields::Fill filling = m_fields->fill();
     showFlag(m_ui->emergancyProfileActive, m_object->emergencyProfileActive());
     m_shown.insert(10, m_object->emergencyProfileActive() ? 1 : 0);
-    m_filling = false;
 }
 
 void EditorLimiter::onUpdateActions()
 {
     const DlmsLimiter::Actions actions = m_object->actions();
+    const EditedFields::Fill filling = m_fields->fill();
     m_ui->overThresholdObis->setText(actions.actionOverThreshold.scriptLogicalName.toString());
     m_ui->overThresholdSelector->setText(QString::number(actions.actionOverThreshold.scriptSelector));
     m_ui->underThresholdObis->setText(actions.actionUnderThreshold.scriptLogicalName.toString());
     m_ui->underThresholdSelector->setText(QString::number(actions.actionUnderThreshold.scriptSelector));
+    m_fields->markRead(11);
 }
 
 void EditorLimiter::onUpdateMonitoredValue()
 {
     // What the meter reported, not what the collection names.
     const DlmsLimiter::ValueDefinition reported = m_object->reportedMonitoredValue();
-    m_ui->monitoredClassId->setText(core()->dictionaryHelper()->className(reported.classId));
-    m_ui->monitoredObis->setText(reported.logicalName.toString());
-    m_filling = true;
-    m_ui->monitoredAttribute->setValue(int(quint16(reported.attributeIndex)));
-    m_filling = false;
+    {
+        const EditedFields::Fill filling = m_fields->fill();
+        m_ui->monitoredClassId->setText(core()->dictionaryHelper()->className(reported.classId));
+        m_ui->monitoredObis->setText(reported.logicalName.toString());
+        m_ui->monitoredAttribute->setValue(int(quint16(reported.attributeIndex)));
+        m_fields->markRead(2);
+    }
     saveMonitoredValue();
 }
 
@@ -376,15 +343,29 @@ void EditorLimiter::writeLimiter()
                                                       &DlmsLimiter::writeEmergencyThreshold};
     const DLMS::Variant read[] = {m_object->activeThreshold(), m_object->normalThreshold(),
                                   m_object->emergencyThreshold()};
+    const QList<QLabel*> labels{m_ui->label_8, m_ui->label_9, m_ui->label_10};
+    // A field goes back as read, or as the engineer entered it; one that
+    // shows not read has nothing to send.
+    const auto toSend = [this](quint16 attr, QWidget* field) {
+        return (m_fields->isRead(attr) || m_fields->isEdited(attr)) && !EditedFields::showsNotRead(field);
+    };
     QList<quint16> written;
+    QStringList heldBack;
     for (int i = 0; i < thresholds.size(); ++i) {
         const quint16 attr = thresholds.at(i).first;
-        if (!m_known.contains(attr))
+        QDoubleSpinBox* box = thresholds.at(i).second;
+        if (!toSend(attr, box))
             continue;
-        const double shown = thresholds.at(i).second->value();
+        const double shown = box->value();
         const double power = limiterPower(-m_object->monitoredValueScaler());
+        const bool edited = !m_fields->isRead(attr) || m_shown.value(attr) != shown;
+        if (edited && !m_typed.contains(attr)) {
+            // Its number type is the meter's own: none is made up.
+            heldBack << tr("Threshold \"%1\": read it from the meter before writing it.").arg(labels.at(i)->text());
+            continue;
+        }
         // Unedited: the number read goes back as it came.
-        if (m_read.contains(attr) && m_shown.value(attr) == shown)
+        if (!edited)
             m_object->writeThresholdValue(attr, read[i]);
         else if (read[i].type() == DLMS::Float32)
             m_object->writeThresholdValue(attr, DLMS::Variant(float(shown * power)));
@@ -397,10 +378,10 @@ void EditorLimiter::writeLimiter()
     const QList<QPair<quint16, QDoubleSpinBox*>> durations{{6, m_ui->minOver}, {7, m_ui->minUnder}};
     for (const auto& duration : durations) {
         const quint16 attr = duration.first;
-        if (!m_known.contains(attr))
+        if (!toSend(attr, duration.second))
             continue;
         const double shown = duration.second->value();
-        const DLMS::Variant raw = m_read.contains(attr) ? m_raw.value(attr) : DLMS::Variant();
+        const DLMS::Variant raw = m_fields->isRead(attr) ? m_raw.value(attr) : DLMS::Variant();
         DLMS::Variant value(quint32(std::trunc(shown)));
         if (!raw.isNull() && m_shown.value(attr) == shown)
             value = raw;
@@ -409,13 +390,15 @@ void EditorLimiter::writeLimiter()
         m_object->write(attr, value);
         written << attr;
     }
-    if (m_known.contains(10)) {
+    if (toSend(10, m_ui->emergancyProfileActive)) {
         const bool on = m_ui->emergancyProfileActive->isChecked();
-        const DLMS::Variant raw = m_read.contains(10) ? m_raw.value(10) : DLMS::Variant();
+        const DLMS::Variant raw = m_fields->isRead(10) ? m_raw.value(10) : DLMS::Variant();
+        DLMS::Variant value(on);
         if (!raw.isNull() && (m_shown.value(10) != 0) == on)
-            m_object->write(10, raw);
-        else
-            m_object->writeEmergencyProfileActive(on);
+            value = raw;
+        else if (!raw.isNull() && raw.type() != DLMS::Boolean)
+            ValueForm::integerOfType(raw.type(), DLMS::Variant(quint8(on ? 1 : 0)), &value);
+        m_object->write(10, value);
         written << 10;
     }
     const QMap<quint16, bool (DlmsLimiter::*)()> reads{{3, &DlmsLimiter::readActiveThreshold},
@@ -426,4 +409,8 @@ void EditorLimiter::writeLimiter()
                                                       {10, &DlmsLimiter::readEmergencyProfileActive}};
     for (quint16 attr : written)
         (m_object->*reads.value(attr))();
+    if (!heldBack.isEmpty())
+        noteNotWritten(heldBack);
+    else if (written.isEmpty())
+        reportNotWritten(NotWritten::NothingRead);
 }

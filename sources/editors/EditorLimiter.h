@@ -9,6 +9,7 @@
 #include <QSet>
 
 class DlmsLimiter;
+class EditedFields;
 class QDoubleSpinBox;
 class Ui_EditorLimiter;
 
@@ -45,14 +46,12 @@ private:
     Ui_EditorLimiter* m_ui;
     DLMS::Obis m_logicalName;
     DlmsLimiter* m_object;
-    // Attributes read since the last activation or changed by the engineer:
-    // only these are written.
-    QSet<quint16> m_known;
-    // Of those, the ones the meter sent.
-    QSet<quint16> m_read;
-    // What the threshold boxes showed for the values read.
+    // What was read and what the engineer changed: only these are written.
+    EditedFields* m_fields;
+    // What the boxes showed for the values read.
     QMap<quint16, double> m_shown;
     // The durations and the flag as read.
     QMap<quint16, DLMS::Variant> m_raw;
-    bool m_filling = false;
+    // The thresholds whose number type came with a read since activation.
+    QSet<quint16> m_typed;
 };

@@ -3,6 +3,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLimiter.h"
+#include "EditedFields.h"
 #include "EditorLimiter.h"
 #include "ModalAnswerer.h"
 #include "SimTariffObjects.h"
@@ -184,7 +185,7 @@ private slots:
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8 && boxes.pending() == 0; }));
         QVERIFY(idle(editor));
         for (const char* name : {"activeThreshold", "normalThreshold", "emergencyThreshold", "minOver", "minUnder"})
-            QVERIFY2(box(editor, name)->text().isEmpty(), name);
+            QVERIFY2(EditedFields::showsNotRead(box(editor, name)), name);
         QCOMPARE(editor.findChild<QCheckBox*>(QStringLiteral("emergancyProfileActive"))->checkState(),
                  Qt::PartiallyChecked);
 
@@ -196,6 +197,51 @@ private slots:
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).size() == 1; }));
         QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{7});
+    }
+
+    // No value of the meter's shows before it is read: on a new editor, and
+    // again after a new connection of one left open.
+    void notReadUntilRead()
+    {
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        auto* flag = editor.findChild<QCheckBox*>(QStringLiteral("emergancyProfileActive"));
+        const auto showsNothing = [&] {
+            QCOMPARE(flag->checkState(), Qt::PartiallyChecked);
+            for (const char* name : {"activeThreshold", "minOver"})
+                QVERIFY2(EditedFields::showsNotRead(box(editor, name)), name);
+            QVERIFY(EditedFields::showsNotRead(editor.findChild<QSpinBox*>(QStringLiteral("monitoredAttribute"))));
+        };
+        showsNothing();
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
+        QVERIFY(idle(editor));
+        QCOMPARE(flag->checkState(), Qt::Unchecked);
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(waitUntil([&] { return editor.isActive(); }));
+        showsNothing();
+    }
+
+    // The first click on a flag not read is the engineer's entry: sent.
+    void clickOnAFlagNotReadIsSent()
+    {
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        f().server().refuseRead(limiterTestName, 10, 3);
+        TestSupport::ModalAnswerer boxes;
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8 && boxes.pending() == 0; }));
+        QVERIFY(idle(editor));
+        auto* flag = editor.findChild<QCheckBox*>(QStringLiteral("emergancyProfileActive"));
+        QCOMPARE(flag->checkState(), Qt::PartiallyChecked);
+        QTest::mouseClick(flag, Qt::LeftButton);
+        QCOMPARE(flag->checkState(), Qt::Checked);
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).contains(10); }));
+        QCOMPARE(f().server().value(limiterTestName, 10), DLMS::Variant(true));
     }
 
     void thresholdsInTheMonitoredUnits_data()
@@ -327,12 +373,11 @@ private slots:
         f().server().setValue(limiterTestName, 4, DLMS::Variant(QStringLiteral("twelve")));
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
-        box(editor, "normalThreshold")->clear();
         button(editor, "pushButtonRead")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
         QVERIFY(idle(editor));
         QCOMPARE(box(editor, "activeThreshold")->value(), 12000.0);
-        QVERIFY(box(editor, "normalThreshold")->text().isEmpty());
+        QVERIFY(EditedFields::showsNotRead(box(editor, "normalThreshold")));
         f().clearLog();
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 5; }));
