@@ -147,7 +147,8 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
       m_ui(new Ui_EditorDisconnectControl),
       m_logicalName(logicalName),
       m_object(new DlmsDisconnectControl(DlmsObject())),
-      m_modeModel(new DisconnectControlModeModel)
+      m_modeModel(new DisconnectControlModeModel),
+      m_fields(new EditedFields(this))
 {
     m_ui->setupUi(this);
     setEnabled(false);
@@ -179,18 +180,15 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     connect(m_object, &DlmsDisconnectControl::updateStateRelay, this, &EditorDisconnectControl::onReadOutputState);
     connect(m_object, &DlmsDisconnectControl::updateControlMode, this, &EditorDisconnectControl::onReadControlMode);
     connect(m_object, &DlmsDisconnectControl::updateControlState, this, &EditorDisconnectControl::onReadControlState);
-    // A value whose re-read failed is shown as not read, not as before.
+    // Each value shows not read until read, and again after a re-read
+    // that brought none.
+    m_fields->bind(2, m_ui->checkBox);
+    m_fields->bind(3, m_ui->lineEditControlState);
+    m_fields->bind(4, m_ui->comboBoxControlMode);
+    m_fields->followObject(m_object);
     onReadWithoutValue(m_object, this, [this](ushort attr) {
-        if (attr == 2) {
-            showFlagNotRead(m_ui->checkBox);
-        } else if (attr == 3) {
-            m_stateRead = false;
-            m_ui->lineEditControlState->clear();
-        } else if (attr == 4) {
+        if (attr == 4) {
             // As before any read: no command is offered for a mode not known.
-            m_modeKnown = false;
-            m_modeRead = false;
-            m_ui->comboBoxControlMode->setCurrentIndex(-1);
             updateWriteEnabled();
             m_ui->pushButtonDisconnect->setEnabled(false);
             m_ui->pushButtonReconnect->setEnabled(false);
@@ -200,11 +198,9 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
             [this](int index) {
                 m_modeModel->setMode(index < 0 ? 0 : m_ui->comboBoxControlMode->itemData(index, Qt::UserRole).toInt());
             });
-    // Only the engineer's own choice makes a mode to write before one is read.
-    connect(m_ui->comboBoxControlMode, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-        m_modeKnown = true;
-        updateWriteEnabled();
-    });
+    // The engineer's own choice is a mode to write, read or not.
+    connect(m_ui->comboBoxControlMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { updateWriteEnabled(); });
     connectObject(m_object);
 
     startLife();
@@ -233,9 +229,14 @@ void EditorDisconnectControl::activate()
         return;
     m_ui->tableViewDisconnectControl->show();
     const Dictionary::Attribute mode = description->attributes.value(4);
-    if (mode.type == DLMS::Enum) {
-        for (auto it = mode.enumeration.cbegin(); it != mode.enumeration.cend(); ++it)
-            m_ui->comboBoxControlMode->addItem(it.value(), int(it.key()));
+    {
+        // The list of modes is no choice: the mode shows not read.
+        const EditedFields::Fill filling = m_fields->fill();
+        if (mode.type == DLMS::Enum) {
+            for (auto it = mode.enumeration.cbegin(); it != mode.enumeration.cend(); ++it)
+                m_ui->comboBoxControlMode->addItem(it.value(), int(it.key()));
+        }
+        EditedFields::showFieldNotRead(m_ui->comboBoxControlMode);
     }
     *m_object = DlmsDisconnectControl(DlmsObject(*description, core()));
     m_modeWritable = m_object->isWritable(4);
@@ -262,17 +263,20 @@ void EditorDisconnectControl::diactivate()
 void EditorDisconnectControl::clearContent()
 {
     m_ui->tableViewDisconnectControl->hide();
-    m_modeKnown = false;
-    m_modeRead = false;
-    m_stateRead = false;
+    // The fields show not read already: the binding saw to that.
+    const EditedFields::Fill filling = m_fields->fill();
     m_ui->comboBoxControlMode->clear();
-    showFlag(m_ui->checkBox, false);
-    m_ui->lineEditControlState->clear();
+}
+
+bool EditorDisconnectControl::modeRead() const
+{
+    return m_fields->isRead(4);
 }
 
 void EditorDisconnectControl::updateWriteEnabled()
 {
-    m_ui->pushButtonWrite->setEnabled(m_modeWritable && m_modeKnown && m_ui->comboBoxControlMode->currentIndex() >= 0);
+    m_ui->pushButtonWrite->setEnabled(m_modeWritable && (m_fields->isRead(4) || m_fields->isEdited(4))
+                                      && !EditedFields::showsNotRead(m_ui->comboBoxControlMode));
 }
 
 void EditorDisconnectControl::readDisconnectControl()
@@ -285,7 +289,7 @@ void EditorDisconnectControl::readDisconnectControl()
 bool EditorDisconnectControl::writeMode()
 {
     // Nothing read and nothing chosen: there is no mode to send.
-    if (!m_modeKnown || m_ui->comboBoxControlMode->currentIndex() < 0)
+    if (!(m_fields->isRead(4) || m_fields->isEdited(4)) || EditedFields::showsNotRead(m_ui->comboBoxControlMode))
         return false;
     const int mode = m_ui->comboBoxControlMode->currentData(Qt::UserRole).toInt();
     m_object->writeControlMode(uchar(mode & 0xFF));
@@ -312,7 +316,7 @@ void EditorDisconnectControl::disconnect()
 void EditorDisconnectControl::reconnect()
 {
     // Only a state and mode the meter just reported can rule the command out.
-    if (m_stateRead && m_modeRead && m_object->controlState() == 2
+    if (m_fields->isRead(3) && m_fields->isRead(4) && m_object->controlState() == 2
         && disconnectConfirmedModes.contains(m_object->controlMode())) {
         QStringList modes;
         for (int i = 0; i < m_ui->comboBoxControlMode->count(); ++i) {
@@ -336,27 +340,30 @@ void EditorDisconnectControl::reconnect()
 
 void EditorDisconnectControl::onReadOutputState()
 {
+    const EditedFields::Fill filling = m_fields->fill();
     showFlag(m_ui->checkBox, m_object->stateRelay());
+    m_fields->markRead(2);
 }
 
 void EditorDisconnectControl::onReadControlState()
 {
     const quint8 state = m_object->controlState();
-    m_stateRead = true;
+    const EditedFields::Fill filling = m_fields->fill();
     m_ui->lineEditControlState->setText(state < 3 ? tr(disconnectStates[state]) : tr("State %0").arg(state));
+    m_fields->markRead(3);
 }
 
 void EditorDisconnectControl::onReadControlMode()
 {
     const int mode = m_object->controlMode();
+    const EditedFields::Fill filling = m_fields->fill();
     int index = m_ui->comboBoxControlMode->findData(mode, Qt::UserRole, Qt::MatchExactly);
     if (index < 0) {
         m_ui->comboBoxControlMode->addItem(tr("Mode %0").arg(mode), mode);
         index = m_ui->comboBoxControlMode->count() - 1;
     }
     m_ui->comboBoxControlMode->setCurrentIndex(index);
-    m_modeKnown = true;
-    m_modeRead = true;
+    m_fields->markRead(4);
     updateWriteEnabled();
     m_ui->pushButtonDisconnect->setEnabled(mode != 0 && m_disconnectExecutable);
     m_ui->pushButtonReconnect->setEnabled(mode != 0 && m_reconnectExecutable);

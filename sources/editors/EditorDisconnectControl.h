@@ -5,6 +5,7 @@
 
 class DisconnectControlModeModel;
 class DlmsDisconnectControl;
+class EditedFields;
 class Ui_EditorDisconnectControl;
 
 // The editor of a disconnect control (class 70): the relay's state and mode,
@@ -19,7 +20,7 @@ public:
     void setButtonsVisible(bool visible);
     DlmsDisconnectControl* object() const { return m_object; }
     // The control mode came from the meter's last answer.
-    bool modeRead() const { return m_modeRead; }
+    bool modeRead() const;
 
 public slots:
     void readDisconnectControl();
@@ -48,11 +49,8 @@ private:
     bool m_reconnectExecutable = false;
     bool m_disconnectExecutable = false;
     bool m_modeWritable = false;
-    // A mode the meter reported, or one the engineer chose, since the last
-    // activation: only then has Write something to send.
-    bool m_modeKnown = false;
-    // The mode and the control state the object holds are the meter's last
-    // answers, not ones a later read failed to renew.
-    bool m_modeRead = false;
-    bool m_stateRead = false;
+    // The output state, control state and mode as read or chosen: Write
+    // sends a mode the meter reported or the engineer chose, and only the
+    // meter's last answers rule a command out.
+    EditedFields* m_fields;
 };

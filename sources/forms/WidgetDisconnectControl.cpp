@@ -35,7 +35,9 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
       ui(new Ui_WidgetDisconnectControl),
       editor(new EditorDisconnectControl(core, disconnectControlLogicalName, this)),
       relayLock(new DlmsData(DlmsObject())),
-      hardRelayLock(new DlmsData(DlmsObject()))
+      hardRelayLock(new DlmsData(DlmsObject())),
+      relayLockFields(new EditedFields(this)),
+      hardLockFields(new EditedFields(this))
 {
     ui->setupUi(this);
     ui->verticalLayout->addWidget(editor);
@@ -61,7 +63,10 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
     connect(ui->pushButtonReconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::reconnect);
     connect(ui->pushButtonDisconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::disconnect);
     connect(relay, &DlmsDisconnectControl::updateControlMode, this, &WidgetDisconnectControl::updateRelayButtons);
-    connect(ui->checkBoxRelayLock, &QCheckBox::clicked, this, [this] { relayLockKnown = true; });
+    relayLockFields->bind(2, ui->checkBoxRelayLock);
+    relayLockFields->followObject(relayLock);
+    hardLockFields->bind(2, ui->lineEditHardRelayLock);
+    hardLockFields->followObject(hardRelayLock);
     connectObject(relayLock);
     connectObject(hardRelayLock);
     // A lock whose re-read brought no value is not known: shown as such and
@@ -69,10 +74,8 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
     onReadWithoutValue(relayLock, this, [this](ushort attr) {
         if (attr != 2)
             return;
-        relayLockKnown = false;
         relayLockRead = DLMS::Variant();
         relayLockShown = false;
-        showFlagNotRead(ui->checkBoxRelayLock);
         ui->checkBoxRelayLock->setEnabled(false);
         // A lock not known greys out nothing, as before any read.
         ui->editorFrameDisconnectControl->setEnabled(true);
@@ -80,7 +83,6 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
     onReadWithoutValue(hardRelayLock, this, [this](ushort attr) {
         if (attr != 2)
             return;
-        ui->lineEditHardRelayLock->clear();
         ui->lineEditHardRelayLock->setStyleSheet(QString());
         hardLockBlocking = false;
         updateRelayButtons();
@@ -103,11 +105,9 @@ WidgetDisconnectControl::~WidgetDisconnectControl()
 
 void WidgetDisconnectControl::clearContent()
 {
-    ui->lineEditHardRelayLock->clear();
+    // The locks show not read already: the binding saw to that.
     ui->lineEditHardRelayLock->setStyleSheet(QString());
-    showFlag(ui->checkBoxRelayLock, false);
     ui->editorFrameDisconnectControl->setEnabled(true);
-    relayLockKnown = false;
     relayLockRead = DLMS::Variant();
     relayLockShown = false;
     hardLockBlocking = false;
@@ -131,7 +131,9 @@ void WidgetDisconnectControl::activate()
     }
     ui->groupBoxRelayLock->setVisible(ui->lineEditHardRelayLock->isVisibleTo(ui->groupBoxRelayLock)
                                       || ui->checkBoxRelayLock->isVisibleTo(ui->groupBoxRelayLock));
-    ui->checkBoxRelayLock->setEnabled(relayLock->isWritable(2));
+    // Usable once a value is read: a lock whose type is not known has no
+    // state to send.
+    ui->checkBoxRelayLock->setEnabled(false);
 
     const Dictionary::Object* control = helper->findObject(disconnectControlLogicalName);
     ui->editorFrameDisconnectControl->setVisible(control);
@@ -174,7 +176,9 @@ void WidgetDisconnectControl::onReadHardRelayLock()
 {
     const bool blocked = hardRelayLock->value().toInt() != 0;
     hardLockBlocking = blocked;
+    const EditedFields::Fill filling = hardLockFields->fill();
     ui->lineEditHardRelayLock->setText(tr(blockingStateNames.value(blocked)));
+    hardLockFields->markRead(2);
     ui->lineEditHardRelayLock->setStyleSheet(blocked ? blockingStyleSheet : QString());
     updateRelayButtons();
 }
@@ -184,12 +188,23 @@ void WidgetDisconnectControl::onReadRelayLock()
     const DLMS::Variant value = relayLock->value();
     const bool known = value.type() == DLMS::Boolean || ValueForm::isInteger(value.type());
     // A lock of another type is no state the page can show or write.
-    relayLockKnown = known;
-    relayLockRead = known ? value : DLMS::Variant();
+    if (!known) {
+        relayLockRead = DLMS::Variant();
+        relayLockShown = false;
+        relayLockFields->forget(2);
+        ui->checkBoxRelayLock->setEnabled(false);
+        ui->editorFrameDisconnectControl->setEnabled(true);
+        return;
+    }
+    relayLockRead = value;
     const bool on = relayLocked();
     relayLockShown = on;
-    showFlag(ui->checkBoxRelayLock, on);
-    ui->checkBoxRelayLock->setEnabled(known && relayLock->isWritable(2));
+    {
+        const EditedFields::Fill filling = relayLockFields->fill();
+        showFlag(ui->checkBoxRelayLock, on);
+        relayLockFields->markRead(2);
+    }
+    ui->checkBoxRelayLock->setEnabled(relayLock->isWritable(2));
     // Only the editor's own widgets: the page's buttons follow their own rules.
     ui->editorFrameDisconnectControl->setEnabled(!on);
 }
@@ -198,7 +213,7 @@ bool WidgetDisconnectControl::writeRelayLock()
 {
     // Never a state the engineer did not see: a Write before any Read must
     // not unlock the relay.
-    if (!relayLockKnown || relayLock->object()->logicalName().isNull())
+    if (!relayLockFields->isRead(2) || relayLock->object()->logicalName().isNull())
         return false;
     const bool on = ui->checkBoxRelayLock->isChecked();
     // Unedited it goes back as read; switched, in the type read.

@@ -4,6 +4,7 @@
 #include "Variant.h"
 
 class DlmsData;
+class EditedFields;
 class EditorDisconnectControl;
 class Ui_WidgetDisconnectControl;
 
@@ -38,9 +39,9 @@ private:
     DlmsData* hardRelayLock;
     bool canDisconnect = false;
     bool canReconnect = false;
-    // The lock was read since activation or set by the engineer: only then
-    // is there a state to write.
-    bool relayLockKnown = false;
+    // The relay lock and the hardware lock, each as read or changed.
+    EditedFields* relayLockFields;
+    EditedFields* hardLockFields;
     // The lock as read and as it was shown: unedited it goes back as read.
     DLMS::Variant relayLockRead;
     bool relayLockShown = false;

@@ -85,6 +85,9 @@ private slots:
         QVERIFY(editor.isEnabled());
         QCOMPARE(modes(editor)->count(), 7);
         QVERIFY(!button(editor, "pushButtonWrite")->isEnabled()); // nothing read, nothing chosen
+        // Not read: no output state (off would read as "disconnected"), no mode.
+        QCOMPARE(editor.findChild<QCheckBox*>(QStringLiteral("checkBox"))->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(modes(editor)->currentIndex(), -1);
         QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Disconnect control - ")));
 
         QVERIFY(readAll(editor));

@@ -203,6 +203,12 @@ private slots:
         WidgetDisconnectControl page(m.core());
         auto* lock = child<QCheckBox>(page, "checkBoxRelayLock");
         QCOMPARE(lock->isVisibleTo(&page), shown);
+        // Not read: neither on nor off, and nothing to switch.
+        const auto notRead = [&] {
+            QCOMPARE(lock->checkState(), Qt::PartiallyChecked);
+            QVERIFY(!lock->isEnabled());
+        };
+        notRead();
 
         // A Write before any Read never unlocks the relay.
         m.server().clearLog();
@@ -212,10 +218,11 @@ private slots:
 
         QVERIFY(readPage(m, page));
         auto* editorFrame = child<QFrame>(page, "editorFrameDisconnectControl");
-        QCOMPARE(lock->isChecked(), shown);
+        QCOMPARE(lock->checkState(), shown ? Qt::Checked : Qt::PartiallyChecked);
         QCOMPARE(editorFrame->isEnabled(), !shown);
         if (!shown)
             return;
+        QVERIFY(lock->isEnabled());
         lock->click();
         QVERIFY(!lock->isChecked());
         m.server().clearLog();
@@ -223,6 +230,11 @@ private slots:
         QVERIFY(editorWait([&] { return m.log(pageRelayLock, true).size() == 2 && !page.isBusy() && page.isEnabled(); }));
         QCOMPARE(m.server().value(pageRelayLock, 2), DLMS::Variant(false));
         QVERIFY(editorFrame->isEnabled());
+        // A new connection shows the lock not read again, the relay's state too.
+        QVERIFY(m.reconnect());
+        QTRY_VERIFY(page.isActive());
+        notRead();
+        QCOMPARE(child<QCheckBox>(page, "checkBox")->checkState(), Qt::PartiallyChecked);
     }
 
     // A value whose re-read the meter refuses is shown as not known and rules
