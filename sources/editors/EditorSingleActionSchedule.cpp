@@ -182,6 +182,7 @@ EditorSingleActionSchedule::EditorSingleActionSchedule(DlmsApp::Core* core, cons
     , m_logicalName(logicalName)
     , m_schedule(new DlmsSingleActionSchedule(DlmsObject()))
     , m_model(new DateTimeModel(nullptr))
+    , m_fields(new EditedFields(this))
 {
     ui->setupUi(this);
     connect(ui->pushButtonRead, &QPushButton::clicked, this, &EditorSingleActionSchedule::read);
@@ -198,6 +199,10 @@ EditorSingleActionSchedule::EditorSingleActionSchedule(DlmsApp::Core* core, cons
     ui->spinBoxSelector->setRange(0, 65535);
     ui->tableViewExecutionTime->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui->tableViewExecutionTime->setModel(m_model);
+    m_fields->bind(2, ui->lineEditLogicalName, QStringLiteral("name"));
+    m_fields->bind(2, ui->spinBoxSelector, QStringLiteral("selector"));
+    m_fields->bind(3, ui->comboBoxType);
+    m_fields->followObject(m_schedule);
     connectObject(m_schedule);
     onReadWithoutValue(m_schedule, this, [this](ushort attr) { forget(attr); });
 
@@ -224,10 +229,14 @@ void EditorSingleActionSchedule::activate()
     ui->groupBoxExecutedScript->setEnabled(m_schedule->isWritable(2));
     ui->comboBoxType->setEnabled(m_schedule->isWritable(3));
     ui->groupBoxExecutionTime->setEnabled(m_schedule->isWritable(4));
-    ui->comboBoxType->clear();
-    for (auto it = scheduleTypeNames.cbegin(); it != scheduleTypeNames.cend(); ++it)
-        ui->comboBoxType->addItem(it.value(), it.key());
-    ui->comboBoxType->setCurrentIndex(-1);
+    {
+        // The list of types is no choice: the type shows not read.
+        const EditedFields::Fill filling = m_fields->fill();
+        ui->comboBoxType->clear();
+        for (auto it = scheduleTypeNames.cbegin(); it != scheduleTypeNames.cend(); ++it)
+            ui->comboBoxType->addItem(it.value(), it.key());
+        EditedFields::showFieldNotRead(ui->comboBoxType);
+    }
     setActive(true);
 }
 
@@ -241,33 +250,23 @@ void EditorSingleActionSchedule::diactivate()
 
 void EditorSingleActionSchedule::clearContent()
 {
-    ui->comboBoxType->clear();
+    {
+        const EditedFields::Fill filling = m_fields->fill();
+        ui->comboBoxType->clear();
+    }
     ui->labelTypeDescription->hide();
-    // Nothing of this meter may stay to be written to the next one.
-    m_scriptRead = m_typeRead = m_timesRead = false;
-    ui->lineEditLogicalName->clear();
-    showNumberNotRead(ui->spinBoxSelector, 0);
+    // Nothing of this meter may stay to be written to the next one; the
+    // bound fields show not read already.
+    m_timesRead = false;
     m_model->setDateTimes(QList<DLMS::DateTime>());
 }
 
 void EditorSingleActionSchedule::forget(ushort attr)
 {
-    switch (attr) {
-    case 2:
-        m_scriptRead = false;
-        ui->lineEditLogicalName->clear();
-        showNumberNotRead(ui->spinBoxSelector, 0);
-        break;
-    case 3:
-        m_typeRead = false;
-        ui->comboBoxType->setCurrentIndex(-1);
-        break;
-    case 4:
+    // The script and the type: the binding shows them not read.
+    if (attr == 4) {
         m_timesRead = false;
         m_model->setDateTimes(QList<DLMS::DateTime>());
-        break;
-    default:
-        break;
     }
 }
 
@@ -286,14 +285,16 @@ void EditorSingleActionSchedule::read()
 
 void EditorSingleActionSchedule::showScript()
 {
-    m_scriptRead = true;
+    const EditedFields::Fill filling = m_fields->fill();
     ui->lineEditLogicalName->setText(m_schedule->script().scriptLogicalName);
-    showNumber(ui->spinBoxSelector, 0, m_schedule->script().scriptSelector);
+    ui->spinBoxSelector->setValue(m_schedule->script().scriptSelector);
+    m_fields->markRead(2);
 }
 
 void EditorSingleActionSchedule::showType()
 {
-    m_typeRead = true;
+    const EditedFields::Fill filling = m_fields->fill();
+    m_fields->markRead(3);
     const int type = m_schedule->type();
     for (int i = 0; i < ui->comboBoxType->count(); ++i) {
         if (ui->comboBoxType->itemData(i).toInt() == type) {
@@ -347,13 +348,24 @@ void EditorSingleActionSchedule::removeExecutionTimes()
 
 void EditorSingleActionSchedule::write()
 {
+    QStringList heldBack;
+    bool sent = false;
     // The page itself goes disabled with the first request sent: each part
     // looks at its own state.
-    const bool script = ui->groupBoxExecutedScript->isEnabledTo(this) && m_scriptRead;
     const QString name = ui->lineEditLogicalName->text();
     const DlmsSingleActionSchedule::Script current = m_schedule->script();
-    const bool scriptChanged =
-        script && (name != current.scriptLogicalName || ui->spinBoxSelector->value() != current.scriptSelector);
+    bool scriptChanged = false;
+    if (ui->groupBoxExecutedScript->isEnabledTo(this) && m_fields->isEdited(2)) {
+        const bool whole = m_fields->isRead(2)
+                           || (!name.isEmpty() && !EditedFields::showsNotRead(ui->spinBoxSelector));
+        scriptChanged = whole
+                        && (!m_fields->isRead(2) || name != current.scriptLogicalName
+                            || ui->spinBoxSelector->value() != current.scriptSelector);
+        // Name and selector go together: half a script is not sent.
+        if (!whole)
+            heldBack << tr("%1: its logical name and selector go to the meter together; enter both or read them.")
+                            .arg(ui->groupBoxExecutedScript->title());
+    }
     // A text that is no logical name would reach the meter as 0.0.0.0.0.0.
     if (scriptChanged && !isLogicalNameText(name)) {
         QMessageBox::warning(this, Utils::applicationTitle(),
@@ -367,16 +379,32 @@ void EditorSingleActionSchedule::write()
         record.scriptSelector = quint16(ui->spinBoxSelector->value());
         if (!m_schedule->writeScript(record, false) && m_schedule->isWritable(2))
             reportFailure(m_schedule, Request::Write, 2, DLMS::ConnectionNotOpen);
+        sent = true;
     }
-    if (ui->comboBoxType->isEnabledTo(this) && m_typeRead) {
+    if (ui->comboBoxType->isEnabledTo(this) && !EditedFields::showsNotRead(ui->comboBoxType)) {
         const uint type = ui->comboBoxType->currentData().toUInt();
-        if (type != m_schedule->type() && !m_schedule->writeType(uchar(type), false) && m_schedule->isWritable(3))
-            reportFailure(m_schedule, Request::Write, 3, DLMS::ConnectionNotOpen);
+        if (m_fields->shouldWrite(3, type != m_schedule->type())) {
+            if (!m_schedule->writeType(uchar(type), false) && m_schedule->isWritable(3))
+                reportFailure(m_schedule, Request::Write, 3, DLMS::ConnectionNotOpen);
+            sent = true;
+        }
     }
     if (ui->tableViewExecutionTime->isEnabledTo(this) && m_timesRead) {
         const QList<DlmsSingleActionSchedule::ExecutionTime> times = executionTimesOf(m_model->dateTimes());
-        if (!sameExecutionTimes(times, m_schedule->executionTime()) && !m_schedule->writeExecutionTime(times, false)
-            && m_schedule->isWritable(4))
-            reportFailure(m_schedule, Request::Write, 4, DLMS::ConnectionNotOpen);
+        if (!sameExecutionTimes(times, m_schedule->executionTime())) {
+            if (!m_schedule->writeExecutionTime(times, false) && m_schedule->isWritable(4))
+                reportFailure(m_schedule, Request::Write, 4, DLMS::ConnectionNotOpen);
+            sent = true;
+        }
+    } else if (ui->tableViewExecutionTime->isEnabledTo(this) && m_model->rowCount() > 0) {
+        // The list goes whole: rows added to one not read would replace the
+        // meter's own.
+        heldBack << tr("%1: not read from the meter, and the list goes to the meter whole.")
+                        .arg(ui->groupBoxExecutionTime->title());
     }
+    if (!heldBack.isEmpty())
+        noteNotWritten(heldBack);
+    else if (!sent)
+        reportNotWritten(m_fields->isRead(2) || m_fields->isRead(3) || m_timesRead ? NotWritten::NothingChanged
+                                                                                  : NotWritten::NothingRead);
 }

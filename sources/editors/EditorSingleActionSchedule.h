@@ -7,6 +7,7 @@
 #include <QString>
 
 class DateTimeModel;
+class EditedFields;
 class DlmsSingleActionSchedule;
 class Ui_EditorSingleActionSchedule;
 
@@ -43,9 +44,9 @@ private:
     DLMS::Obis m_logicalName;
     DlmsSingleActionSchedule* m_schedule;
     DateTimeModel* m_model;
-    // Attributes 2 to 4 read since the last activation: only those are
+    // The script and the type as read or entered: nothing else is written.
+    EditedFields* m_fields;
+    // The execution times read since the last activation: only those are
     // compared and written, never values left from another meter.
-    bool m_scriptRead = false;
-    bool m_typeRead = false;
     bool m_timesRead = false;
 };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
@@ -149,17 +150,27 @@ private slots:
     }
 
     // A re-read the meter refuses leaves nothing of the value before on
-    // screen, and a Write sends nothing for it, edited or not.
+    // screen. An entry then is sent when it is whole (a type); half a script
+    // or rows of a list not read are not, and the status line names them.
     void refusedReReadShowsNotRead_data()
     {
         QTest::addColumn<int>("attr");
-        QTest::newRow("script") << 2;
-        QTest::newRow("type") << 3;
-        QTest::newRow("execution times") << 4;
+        QTest::addColumn<QStringList>("sets");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("script") << 2 << QStringList()
+                                << "Single action schedule: nothing was written: Executed script: its logical name "
+                                   "and selector go to the meter together; enter both or read them.";
+        QTest::newRow("type") << 3 << QStringList{"SET 3 16 03"} << "Single action schedule: written to the meter.";
+        QTest::newRow("execution times")
+            << 4 << QStringList()
+            << "Single action schedule: nothing was written: Execution time: not read from the meter, and the list "
+               "goes to the meter whole.";
     }
     void refusedReReadShowsNotRead()
     {
         QFETCH(int, attr);
+        QFETCH(QStringList, sets);
+        QFETCH(QString, line);
         QVERIFY(start());
         EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
         QVERIFY(press(&editor, "pushButtonRead", 3));
@@ -181,9 +192,11 @@ private slots:
         else
             button(&editor, "pushButtonAdd")->click();
         m_meter->server().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
         button(&editor, "pushButtonWrite")->click();
-        QTest::qWait(150);
-        QCOMPARE(m_meter->log(scheduleUnderTest), QStringList());
+        QTRY_COMPARE(status.size(), 1);
+        QCOMPARE(status.first().first().toString(), line);
+        QCOMPARE(m_meter->log(scheduleUnderTest), sets);
     }
 
     // A logical name that is not six numbers 0-255 is refused before
@@ -217,7 +230,7 @@ private slots:
     }
 
     // Deactivation keeps the values of the meter, read-only; reactivation
-    // forgets them, and nothing is written until it was read again.
+    // forgets them: only a whole entry (the type) is written before a read.
     void nothingWrittenFromAnEarlierConnection()
     {
         QVERIFY(start());
@@ -233,10 +246,11 @@ private slots:
         m_meter->server().clearLog();
         scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->setText(QStringLiteral("0.0.10.0.1.255"));
         button(&editor, "pushButtonAdd")->click();
+        QCOMPARE(scheduleWidget<QComboBox>(&editor, "comboBoxType")->currentIndex(), -1);
         scheduleWidget<QComboBox>(&editor, "comboBoxType")->setCurrentIndex(0);
         button(&editor, "pushButtonWrite")->click();
-        QTest::qWait(100);
-        QCOMPARE(m_meter->log(scheduleUnderTest), QStringList());
+        QVERIFY(editorWait([&] { return m_meter->log(scheduleUnderTest).size() == 1 && editor.isEnabled(); }));
+        QCOMPARE(m_meter->log(scheduleUnderTest), QStringList{"SET 3 16 01"});
     }
 
     // "Remove" takes every row with a selected cell, whatever the selection.
