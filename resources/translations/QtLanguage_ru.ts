@@ -4288,6 +4288,10 @@ Don&apos;t turn off the device power!</source>
         <source>The monitored value could not be saved in the dictionary file.</source>
         <translation>Не удалось сохранить контролируемое значение в файле словаря.</translation>
     </message>
+    <message>
+        <source>Threshold &quot;%1&quot;: read it from the meter before writing it.</source>
+        <translation>Порог «%1»: прочитайте его из счётчика перед записью.</translation>
+    </message>
 </context>
 <context>
     <name>EditorLocalPortSetup</name>
@@ -5313,6 +5317,14 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>The logical name must be six numbers from 0 to 255 separated by dots.</source>
         <translation>Логическое имя должно состоять из шести чисел от 0 до 255, разделённых точками.</translation>
+    </message>
+    <message>
+        <source>%1: its logical name and selector go to the meter together; enter both or read them.</source>
+        <translation>%1: логическое имя и селектор записываются вместе; введите оба или прочитайте их.</translation>
+    </message>
+    <message>
+        <source>%1: not read from the meter, and the list goes to the meter whole.</source>
+        <translation>%1: не прочитан из счётчика, а список записывается целиком.</translation>
     </message>
 </context>
 <context>
@@ -7447,6 +7459,14 @@ Error: %0</source>
     <message>
         <source>Electronic seal tamper switch</source>
         <translation>Датчик вскрытия электронной пломбы</translation>
+    </message>
+    <message>
+        <source>%1, threshold: read it from the meter before writing it.</source>
+        <translation>%1, порог: прочитайте его из счётчика перед записью.</translation>
+    </message>
+    <message>
+        <source>Switches: the limiters state was not read, and its switches go to the meter together.</source>
+        <translation>Переключатели: состояние ограничителей не прочитано, а переключатели записываются вместе.</translation>
     </message>
 </context>
 <context>

@@ -29,6 +29,7 @@ QVector<EditedFields*>& liveRegistries()
 
 const char* const notReadProperty = "meterValueNotRead";
 const char* const notReadMinimum = "meterValueNotReadMinimum";
+const char* const notReadLowered = "meterValueNotReadLowered";
 const char* const notReadHooked = "meterValueNotReadHooked";
 
 // A number box not read shows blank: a step below its range, with a blank
@@ -41,6 +42,7 @@ void showBoxNotRead(Box* box, Value step)
         const Value lowest = std::numeric_limits<Value>::lowest();
         if (box->minimum() >= lowest + step)
             box->setMinimum(box->minimum() - step);
+        box->setProperty(notReadLowered, box->minimum());
     }
     box->setSpecialValueText(QStringLiteral(" "));
     box->setValue(box->minimum());
@@ -55,7 +57,9 @@ void endBoxNotRead(Box* box)
     box->setProperty(notReadMinimum, QVariant());
     box->setSpecialValueText(QString());
     const Value value = box->value();
-    box->setMinimum(minimum.value<Value>());
+    // A range the page set while the box was blank stays.
+    if (box->minimum() == box->property(notReadLowered).template value<Value>())
+        box->setMinimum(minimum.template value<Value>());
     if (value < box->minimum())
         box->setValue(box->minimum());
 }

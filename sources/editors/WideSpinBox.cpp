@@ -26,6 +26,12 @@ void WideSpinBox::setRange(qint64 minimum, quint64 maximum)
     m_min = minimum;
     m_max = m_unsigned ? maximum : std::min<quint64>(maximum, quint64(std::numeric_limits<qint64>::max()));
     updateGeometry();
+    // A new range shows no value where none was read.
+    if (m_notRead) {
+        m_unsignedValue = m_unsigned ? std::min(std::max(m_unsignedValue, quint64(m_min)), m_max) : 0;
+        m_signed = m_unsigned ? qint64(m_unsignedValue) : std::min(std::max(m_signed, m_min), qint64(m_max));
+        return;
+    }
     if (m_unsigned)
         setUnsignedValue(m_unsignedValue);
     else

@@ -57,19 +57,6 @@ double thresholdRaw(const DLMS::Variant& value)
     return DLMS::Variant::isUnsignedType(value.type()) ? double(value.toUInt64()) : double(value.toInt64());
 }
 
-// A duration not read shows blank: 0 with a blank special text, as 0 is the
-// bottom of its range. A value shown or entered ends it.
-void showDurationNotRead(WideSpinBox* box)
-{
-    box->setSpecialValueText(QStringLiteral(" "));
-    box->setUnsignedValue(0);
-}
-
-bool isDurationNotRead(const WideSpinBox* box)
-{
-    return !box->specialValueText().isEmpty();
-}
-
 } // namespace
 
 WidgetLimiters::WidgetLimiters(DlmsApp::Core* core, QWidget* parent)
@@ -233,10 +220,6 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
     stateFields->bind(2, state, name.toString());
     fields->bind(3, threshold);
     fields->bind(6, duration);
-    showDurationNotRead(duration);
-    // A number typed into a blank duration is shown, 0 included.
-    connect(duration->editor(), &QLineEdit::textEdited, duration,
-            [duration] { duration->setSpecialValueText(QString()); });
 
     // A switch not read may be on: its fields stay usable, as when it is.
     const auto followSwitch = [state](QWidget* field) {
@@ -262,13 +245,6 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
             });
     connect(limiter, &IDlmsBaseObject::writeSuccess, this,
             [this, limiter, fields](quint16 attribute) { onWriteSuccess(limiter, fields, attribute); });
-    // The duration's own not-read look; the binding forgets both values.
-    onReadWithoutValue(limiter, duration, [fields, duration](ushort attr) {
-        if (attr == 6) {
-            const EditedFields::Fill filling = fields->fill();
-            showDurationNotRead(duration);
-        }
-    });
 }
 
 void WidgetLimiters::onThreshold(DlmsLimiter* limiter)
@@ -312,7 +288,6 @@ void WidgetLimiters::onDuration(DlmsLimiter* limiter)
     if (!field || !fields)
         return;
     const EditedFields::Fill filling = fields->fill();
-    field->setSpecialValueText(QString());
     field->setUnsignedValue(limiter->thresholdDurationMinOver());
     field->setProperty(defaultValue, quint64(limiter->thresholdDurationMinOver()));
     field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
@@ -392,7 +367,7 @@ void WidgetLimiters::writeData()
             }
         }
         const QVariant durationBase = duration ? duration->property(defaultValue) : QVariant();
-        if (duration && !isDurationNotRead(duration)
+        if (duration && !EditedFields::showsNotRead(duration)
             && fields->shouldWrite(6, !durationBase.isValid() || duration->unsignedValue() != durationBase.toULongLong())) {
             // In the type read; one never read is double-long-unsigned, as the class has it.
             const QVariant type = duration->property(durationType);

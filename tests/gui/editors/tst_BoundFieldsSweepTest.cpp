@@ -153,7 +153,10 @@ class BoundFieldsSweepTest : public QObject
     {
         return {QStringLiteral("editor hdlc setup"), QStringLiteral("editor extended gsm settings"),
                 QStringLiteral("editor association"), QStringLiteral("editor gprs modem setup"), QStringLiteral("page tariff schedule"),
-                QStringLiteral("editor lcd setting"), QStringLiteral("editor calibration")};
+                QStringLiteral("editor lcd setting"), QStringLiteral("editor calibration"),
+                QStringLiteral("editor limiter"), QStringLiteral("editor disconnect control"),
+                QStringLiteral("editor single action schedule"), QStringLiteral("page limiters"),
+                QStringLiteral("page disconnect control")};
     }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
@@ -187,7 +190,8 @@ class BoundFieldsSweepTest : public QObject
 
         // 1. Nothing of the meter's shows before it is read, nor after a new
         // connection with the window open.
-        const QVector<Bound> bound = boundIn(*page);
+        // A page may build its fields anew on activation: taken again after each.
+        QVector<Bound> bound = boundIn(*page);
         QStringList wrong = notReadNow(bound, true);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown before a read: ") + wrong.join(", ")));
         if (p.prepare)
@@ -202,6 +206,7 @@ class BoundFieldsSweepTest : public QObject
         rt.m().setReady(false);
         rt.m().setReady(true);
         QVERIFY(rt.settle(*page));
+        bound = boundIn(*page);
         wrong = notReadNow(bound, true);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown after a new connection: ") + wrong.join(", ")));
 
