@@ -1,5 +1,7 @@
 #include "EditorLcd.h"
 
+#include "EditedFields.h"
+
 #include "DialogCaptureEdit.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -39,10 +41,9 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     connect(m_object, &DlmsProfileGeneric::updateCapturePeriod, this, &EditorLcd::onUpdateCapturePeriod);
     connect(m_object, &DlmsProfileGeneric::updateCaptureObject, m_ui->tableView, &QTableView::resizeColumnsToContents);
     connect(m_model, &QAbstractItemModel::rowsInserted, m_ui->tableView, &QTableView::resizeColumnsToContents);
-    connect(m_ui->spinBoxCapturePeriod, &WideSpinBox::valueChanged, this, [this] {
-        if (!m_filling)
-            m_periodKnown = true;
-    });
+    m_fields = new EditedFields(this);
+    m_fields->bind(4, m_ui->spinBoxCapturePeriod);
+    m_fields->followObject(m_object);
     // The values as the meter sent them, in their own types: what the
     // engineer leaves goes back so.
     connect(m_object->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& data) {
@@ -60,13 +61,7 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
             m_listKnown = m_listEdited = false;
             m_listRead = DLMS::Variant();
         } else if (attr == 4) {
-            m_filling = true;
-            m_ui->spinBoxCapturePeriod->setSpecialValueText(QStringLiteral(" "));
-            m_ui->spinBoxCapturePeriod->setUnsignedValue(0);
-            m_filling = false;
-            m_periodKnown = false;
             m_periodRead = DLMS::Variant();
-            m_periodShown.clear();
         }
     });
 
@@ -120,13 +115,9 @@ void EditorLcd::diactivate()
 
 void EditorLcd::clearContent()
 {
-    m_filling = true;
-    m_ui->spinBoxCapturePeriod->clear();
-    m_filling = false;
     m_model->clear();
-    m_periodKnown = m_listKnown = m_listEdited = false;
+    m_listKnown = m_listEdited = false;
     m_periodRead = m_listRead = DLMS::Variant();
-    m_periodShown.clear();
 }
 
 void EditorLcd::readAll()
@@ -137,10 +128,11 @@ void EditorLcd::readAll()
 
 bool EditorLcd::writeAll()
 {
-    if (m_periodKnown)
+    const bool periodKnown = m_fields->isRead(4) || m_fields->isEdited(4);
+    if (periodKnown)
         onWritePeriodClicked();
     if (!m_listKnown || !m_object->isWritable(3))
-        return m_periodKnown;
+        return periodKnown;
     if (!m_listEdited && m_listRead.isArray()) {
         m_object->writeCaptureObjects(m_listRead);
         return true;
@@ -160,15 +152,14 @@ bool EditorLcd::writeAll()
 
 void EditorLcd::onUpdateCapturePeriod()
 {
-    m_periodKnown = true;
     // A period past the form's range is shown and written back as read.
     const quint32 period = m_object->capturePeriod();
-    m_filling = true;
-    m_ui->spinBoxCapturePeriod->setSpecialValueText(QString());
-    m_ui->spinBoxCapturePeriod->setRange(0, std::max<quint32>(period, 255));
-    m_ui->spinBoxCapturePeriod->setUnsignedValue(period);
-    m_filling = false;
-    m_periodShown = m_ui->spinBoxCapturePeriod->valueText();
+    {
+        const EditedFields::Fill filling = m_fields->fill();
+        m_ui->spinBoxCapturePeriod->setRange(0, std::max<quint32>(period, 255));
+        m_ui->spinBoxCapturePeriod->setUnsignedValue(period);
+    }
+    m_fields->markRead(4);
     m_ui->pushButtonWriteAll->setEnabled(true);
 }
 
@@ -187,7 +178,7 @@ void EditorLcd::onUpdateCaptureObject()
 void EditorLcd::onWritePeriodClicked()
 {
     // Neither read nor entered: nothing of the meter's to send.
-    if (!m_periodKnown) {
+    if (!(m_fields->isRead(4) || m_fields->isEdited(4))) {
         reportNotWritten(NotWritten::NothingRead);
         return;
     }
@@ -195,7 +186,7 @@ void EditorLcd::onWritePeriodClicked()
     // Unedited, the value read; edited, in the type read.
     if (m_periodRead.isNull()) {
         m_object->writeCapturePeriod(quint32(period));
-    } else if (m_ui->spinBoxCapturePeriod->valueText() == m_periodShown) {
+    } else if (!m_fields->isEdited(4)) {
         m_object->write(4, m_periodRead);
     } else {
         DLMS::Variant value;

@@ -7,6 +7,7 @@
 #include <QVector>
 
 class DlmsProfileGeneric;
+class EditedFields;
 class Ui_EditorLcd;
 namespace Dictionary {
 class ModelDictionaryCaptureObjects;
@@ -48,13 +49,12 @@ private:
     DlmsProfileGeneric* m_object;
     // Read since the last activation or changed by the engineer: only these
     // go back, so no empty list or zero period replaces the meter's.
-    bool m_periodKnown = false;
     bool m_listKnown = false;
-    bool m_filling = false;
     // As read: the period in its type and as shown, the list as sent; an
     // unedited one goes back so.
     DLMS::Variant m_periodRead;
-    QString m_periodShown;
+    // The display time's field, bound to attribute 4.
+    EditedFields* m_fields = nullptr;
     DLMS::Variant m_listRead;
     bool m_listEdited = false;
 };

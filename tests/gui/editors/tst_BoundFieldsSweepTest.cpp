@@ -156,7 +156,8 @@ class BoundFieldsSweepTest : public QObject
                 QStringLiteral("editor lcd setting"), QStringLiteral("editor calibration"),
                 QStringLiteral("editor limiter"), QStringLiteral("editor disconnect control"),
                 QStringLiteral("editor single action schedule"), QStringLiteral("page limiters"),
-                QStringLiteral("page disconnect control")};
+                QStringLiteral("page disconnect control"), QStringLiteral("editor display list"),
+                QStringLiteral("editor load profile")};
     }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
