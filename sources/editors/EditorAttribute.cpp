@@ -3,6 +3,7 @@
 #include "ApplicationInfo.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "ValueText.h"
 #include "ui_EditorAttribute.h"
 
@@ -72,7 +73,8 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
       m_attributeIndex(attributeIndex),
       m_object(nullptr),
       m_readButtonVisible(readButtonVisible),
-      m_writeButtonVisible(writeButtonVisible)
+      m_writeButtonVisible(writeButtonVisible),
+      m_fields(new EditedFields(this))
 {
     m_ui->setupUi(this);
     // The form caps the buttons for the English texts; a longer translation
@@ -87,13 +89,21 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
     m_ui->dateTimeEdit->setSpecialValueText(QStringLiteral("_._._  _:_:_"));
     m_ui->labelAttributeName->setText(core ? core->dictionaryHelper()->objectName(m_logicalName)
                                            : m_logicalName.toString());
+    // The typed widgets are hidden while no value is shown: only the line
+    // edit shows not read, and the number boxes keep their type's range.
+    m_fields->bind(m_attributeIndex, m_ui->lineEdit);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->spinBox, m_ui->doubleSpinBox, m_ui->comboBox,
+                                                          m_ui->dateTimeEdit, m_ui->checkBox})
+        m_fields->watch(m_attributeIndex, widget);
 
     connect(m_object.object(), &DlmsObject::attributeReadSuccess, this,
             [this](ushort attr, const DLMS::Variant& value) { onAttributeReadSuccess(attr, value); });
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, [this] { read(); });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, [this] { write(); });
     connect(m_ui->checkBox, &QCheckBox::stateChanged, this, [this](int state) {
-        m_ui->lineEditBoolean->setText(state != Qt::Unchecked ? tr("TRUE") : tr("FALSE"));
+        m_ui->lineEditBoolean->setText(state == Qt::PartiallyChecked ? QString()
+                                       : state != Qt::Unchecked      ? tr("TRUE")
+                                                                     : tr("FALSE"));
     });
     followReadiness(&m_object);
     // A read that failed leaves no value: the one shown before is no longer
@@ -109,6 +119,11 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
 EditorAttribute::~EditorAttribute()
 {
     delete m_ui;
+}
+
+bool EditorAttribute::hasValue() const
+{
+    return m_fields->isRead(m_attributeIndex);
 }
 
 bool EditorAttribute::isObjectMissing() const
@@ -129,7 +144,7 @@ void EditorAttribute::write()
 {
     // Only a value that came from the meter since the last activation goes
     // back: before that the widgets hold nothing the meter said.
-    if (!m_hasValue)
+    if (!hasValue())
         return;
     if (m_dictionaryType == DLMS::OctetString && editorAttributeHexDigits(m_ui->lineEdit->text()) % 2 != 0) {
         QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
@@ -318,7 +333,6 @@ void EditorAttribute::activate()
     if (!description)
         return;
     m_object = IDlmsBaseObject(DlmsObject(*description, core()));
-    m_hasValue = false;
 
     const bool writable = m_object.isWritable(m_attributeIndex);
     m_ui->pushButtonWrite->setVisible(m_writeButtonVisible && writable);
@@ -339,7 +353,8 @@ void EditorAttribute::activate()
     m_ui->spinBox->setButtonSymbols(arrows);
     m_ui->dateTimeEdit->setButtonSymbols(arrows);
 
-    setupWidgets(m_dictionaryType, m_multiplier);
+    // The type's widget shows once a value arrives: until then the row is not read.
+    showNoValue();
     setWindowTitle(core()->dictionaryHelper()->classDescription(description->classId));
     setActive(true);
 }
@@ -369,14 +384,16 @@ void EditorAttribute::showNoValue()
     m_ui->comboBox->setEnabled(false);
     m_ui->widgetBoolType->hide();
 
-    m_hasValue = false;
     m_shownAsText = false;
 
     m_ui->lineEdit->show();
     m_ui->lineEdit->setValidator(nullptr);
-    m_ui->lineEdit->clear();
     m_ui->lineEdit->setReadOnly(true);
-    m_ui->dateTimeEdit->setDateTime(m_ui->dateTimeEdit->minimumDateTime());
+    {
+        const EditedFields::Fill filling = m_fields->fill();
+        m_ui->dateTimeEdit->setDateTime(m_ui->dateTimeEdit->minimumDateTime());
+    }
+    m_fields->forget(m_attributeIndex);
     m_ui->pushButtonWrite->setEnabled(false);
 }
 
@@ -471,6 +488,7 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     // A late answer of the lost connection changes nothing.
     if (attributeIndex != m_attributeIndex || !isActive())
         return;
+    const EditedFields::Fill filling = m_fields->fill();
     if (showDateTimeText(received))
         return;
     m_receivedType = received.type();
@@ -485,9 +503,9 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     if (value.type() != m_dictionaryType || (converted && !value.value().isValid())) {
         // Not convertible: showing the target type's empty widget would
         // present a value the meter never sent.
+        m_fields->forget(m_attributeIndex);
         setupWidgets(DLMS::NullData, m_multiplier);
         m_receivedType = DLMS::DontCare;
-        m_hasValue = false;
         return;
     }
     const bool editable = isEditable();
@@ -536,10 +554,11 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     }
     default:
         m_receivedType = DLMS::DontCare;
-        m_hasValue = false;
+        m_fields->forget(m_attributeIndex);
+        setupWidgets(m_dictionaryType, m_multiplier);
         return;
     }
-    m_hasValue = true;
+    m_fields->markRead(m_attributeIndex);
     m_received = received;
     m_shownValue = this->value();
     m_ui->pushButtonWrite->setEnabled(editable);
@@ -562,7 +581,7 @@ bool EditorAttribute::showDateTimeText(const DLMS::Variant& received)
     m_receivedType = received.type();
     m_received = received;
     m_shownValue = received;
-    m_hasValue = true;
+    m_fields->markRead(m_attributeIndex);
     m_ui->pushButtonWrite->setEnabled(false);
     return true;
 }

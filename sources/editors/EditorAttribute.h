@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QPointer>
 
+class EditedFields;
 class QValidator;
 class Ui_EditorAttribute;
 
@@ -36,8 +37,9 @@ public:
     const DLMS::Obis& logicalName() const { return m_logicalName; }
     quint16 attributeIndex() const { return m_attributeIndex; }
     bool isObjectMissing() const;
-    // A value of the attribute has arrived since the last activation.
-    bool hasValue() const { return m_hasValue; }
+    // A value of the attribute has arrived since the last activation, and
+    // no re-read since ended without one.
+    bool hasValue() const;
     quint8 receivedType() const { return m_receivedType; }
     quint8 dictionaryType() const { return m_dictionaryType; }
 
@@ -64,7 +66,8 @@ public slots:
 
 private:
     void clearContent() override;
-    // Every widget empty and read-only: no value of the meter is shown.
+    // Every widget empty and read-only: no value of the meter is shown, and
+    // the row shows not read.
     void showNoValue();
     void setupWidgets(quint8 type, double multiplier);
     void onAttributeReadSuccess(quint16 attributeIndex, const DLMS::Variant& value);
@@ -84,7 +87,9 @@ private:
     bool m_writeButtonVisible;
     QMessageBox::Icon m_confirmationIcon = QMessageBox::NoIcon;
     QString m_confirmationText;
-    bool m_hasValue = false;
+    // The row's value widgets, bound to the attribute: the empty line edit
+    // is its face while no value is shown.
+    EditedFields* m_fields;
     bool m_holdsDateTime = false;
     // A date-time by the dictionary: a clock's time, a date-time type.
     bool m_dateTimeKind = false;

@@ -57,7 +57,8 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     m_multiconnection = new MulticonnectionGroup(
         ui->scrollAreaWidgetContents, ui->verticalLayout_2, ipAddressRegExp(),
         {tr(multiconnectionTitle), tr(multiconnectionIpLabel), tr(multiconnectionPortLabel)});
-    m_routes = new RouteDirectionBoxes(ui->groupBoxRoute, ui->checkBoxGSM_RF, ui->checkBoxGSM_RS, ui->checkBoxRS_RF);
+    m_routes = new RouteDirectionBoxes(ui->groupBoxRoute, ui->checkBoxGSM_RF, ui->checkBoxGSM_RS, ui->checkBoxRS_RF,
+                                       m_fields, 12);
 
     connect(ui->pushButtonRead, &QPushButton::clicked, this, [this] {
         const QList<QPair<quint16, bool (DlmsQuarnIPv4Setup::*)()>> reads{
@@ -112,7 +113,7 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     f->watch(4, ui->spinBoxPort);
     f->watch(5, ui->lineEditLogin);
     f->watch(6, ui->lineEditPassword);
-    f->watch(7, ui->checkBoxMessageEnable);
+    f->bind(7, ui->checkBoxMessageEnable);
     f->watch(8, ui->spinBoxMessageTimeOut);
     f->watch(10, ui->spinBoxPingRequestTimeout);
     f->watch(11, ui->lineEditIMEI);
@@ -170,7 +171,6 @@ void EditorQuarnIPv4Setup::clearContent()
         edit->clear();
     for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxMessageTimeOut, ui->spinBoxPingRequestTimeout})
         showNumberNotRead(box, 0);
-    showFlagNotRead(ui->checkBoxMessageEnable);
     m_routes->clear();
     m_multiconnection->clear();
     m_passwordVisibility->conceal();
@@ -214,8 +214,6 @@ void EditorQuarnIPv4Setup::forget(quint16 attr)
         showNumberNotRead(box, 0);
     else if (attr == 2)
         ui->comboBoxMode->setCurrentIndex(-1);
-    else if (attr == 7)
-        showFlagNotRead(ui->checkBoxMessageEnable);
     else if (attr == 9)
         m_multiconnection->clear();
     else if (attr == 12)

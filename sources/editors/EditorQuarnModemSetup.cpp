@@ -120,7 +120,8 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
     m_multiconnection = new MulticonnectionGroup(
         ui->scrollAreaWidgetContents, ui->verticalLayout_2, ipAddressRegExp(),
         {tr(multiconnectionTitle), tr(multiconnectionIpLabel), tr(multiconnectionPortLabel)});
-    m_routes = new RouteDirectionBoxes(ui->groupBoxRoute, ui->checkBoxGSM_RF, ui->checkBoxGSM_RS, ui->checkBoxRS_RF);
+    m_routes = new RouteDirectionBoxes(ui->groupBoxRoute, ui->checkBoxGSM_RF, ui->checkBoxGSM_RS, ui->checkBoxRS_RF,
+                                       m_fields, 10);
 
     using M = DlmsQuarnModemSetup;
     connect(ui->pushButtonRead, &QPushButton::clicked, this, [this] {
@@ -206,16 +207,18 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
               [this] { ui->lineEditModemVersionSoftware->setText(m_object->modemVersionSoftware()); });
     const QList<QPair<quint16, QWidget*>> watched{
         {2, ui->comboBoxMode},           {3, ui->lineEditIP},
-        {4, ui->spinBoxPort},            {5, ui->checkBoxMessageEnable},
+        {4, ui->spinBoxPort},
         {6, ui->spinBoxMessageTimeOut},  {8, ui->spinBoxPingMessageTimeout},
         {11, ui->lineEditRSSI},          {12, ui->comboBoxStatus},
         {13, ui->lineEditActualIP},      {14, ui->spinBoxActualPort},
         {15, ui->lineEditTemplId},       {16, ui->comboBoxActualNetworkType},
-        {17, ui->lineEditICCID},         {18, ui->checkBoxSmsHandlingEnable},
-        {19, ui->checkBoxSmsUseWhiteList}, {20, ui->listWidgetSmsPhoneWhiteList},
+        {17, ui->lineEditICCID},         {20, ui->listWidgetSmsPhoneWhiteList},
         {21, ui->lineEditSmsPassword},   {22, ui->spinBoxModemResetPeriod}};
     for (const auto& field : watched)
         f->watch(field.first, field.second);
+    f->bind(5, ui->checkBoxMessageEnable);
+    f->bind(18, ui->checkBoxSmsHandlingEnable);
+    f->bind(19, ui->checkBoxSmsUseWhiteList);
     connect(ui->lineEditRSSI, &QLineEdit::textChanged, this, &EditorQuarnModemSetup::onRssiTextChanged);
 
     for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxActualPort, ui->spinBoxModemResetPeriod})
@@ -281,8 +284,6 @@ void EditorQuarnModemSetup::clearContent()
     for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxMessageTimeOut, ui->spinBoxPingMessageTimeout,
                           ui->spinBoxActualPort, ui->spinBoxModemResetPeriod})
         showNumberNotRead(box, 0);
-    for (QCheckBox* box : {ui->checkBoxMessageEnable, ui->checkBoxSmsHandlingEnable, ui->checkBoxSmsUseWhiteList})
-        showFlagNotRead(box);
     ui->listWidgetSmsPhoneWhiteList->clear();
     ui->labelRSSICalculated->clear();
     ui->labelRSSICalculated->hide();
@@ -342,16 +343,12 @@ void EditorQuarnModemSetup::forget(quint16 attr)
                                            {8, ui->spinBoxPingMessageTimeout},
                                            {14, ui->spinBoxActualPort},
                                            {22, ui->spinBoxModemResetPeriod}};
-    const QMap<quint16, QCheckBox*> flags{
-        {5, ui->checkBoxMessageEnable}, {18, ui->checkBoxSmsHandlingEnable}, {19, ui->checkBoxSmsUseWhiteList}};
     const QMap<quint16, QComboBox*> combos{
         {2, ui->comboBoxMode}, {12, ui->comboBoxStatus}, {16, ui->comboBoxActualNetworkType}};
     if (QLineEdit* edit = edits.value(attr))
         edit->clear();
     else if (QSpinBox* box = numbers.value(attr))
         showNumberNotRead(box, 0);
-    else if (QCheckBox* flag = flags.value(attr))
-        showFlagNotRead(flag);
     else if (QComboBox* combo = combos.value(attr))
         combo->setCurrentIndex(-1);
     else if (attr == 20)

@@ -1,74 +1,84 @@
 #include "RouteDirectionBoxes.h"
 
 #include "AppSettings.h"
+#include "EditedFields.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 
 RouteDirectionBoxes::RouteDirectionBoxes(QGroupBox* group, QCheckBox* gsmRfBox, QCheckBox* gsmRsBox,
-                                         QCheckBox* rsRfBox)
+                                         QCheckBox* rsRfBox, EditedFields* fields, quint16 attr)
     : QObject(group)
     , m_group(group)
     , m_gsmRf(gsmRfBox)
     , m_gsmRs(gsmRsBox)
     , m_rsRf(rsRfBox)
+    , m_fields(fields)
+    , m_attr(attr)
 {
-    for (QCheckBox* box : {m_rsRf, m_gsmRf, m_gsmRs})
-        connect(box, &QCheckBox::toggled, this, [this, box](bool checked) { onToggled(box, checked); });
+    // The state, not the toggle: a box not read counts as checked, and
+    // ticking it must still untick the others.
+    for (QCheckBox* box : {m_rsRf, m_gsmRf, m_gsmRs}) {
+        connect(box, &QCheckBox::stateChanged, this, [this, box](int state) { onStateChanged(box, state); });
+        m_fields->bind(m_attr, box, box->objectName());
+    }
     m_group->setEnabled(false);
 }
 
-void RouteDirectionBoxes::onToggled(QCheckBox* box, bool checked)
+void RouteDirectionBoxes::onStateChanged(QCheckBox* box, int state)
 {
-    if (!m_filling)
-        m_edited = true;
-    if (!checked || AppSettings::instance()->startMode() == 2)
+    if (state != Qt::Checked || AppSettings::instance()->startMode() == 2)
         return;
     for (QCheckBox* other : {m_rsRf, m_gsmRf, m_gsmRs}) {
-        if (other != box)
+        if (other != box && other->checkState() != Qt::Unchecked)
             other->setCheckState(Qt::Unchecked);
     }
 }
 
 void RouteDirectionBoxes::show(quint16 value)
 {
-    m_filling = true;
-    m_rsRf->setChecked(value & rsRf);
-    m_gsmRf->setChecked(value & gsmRf);
-    m_gsmRs->setChecked(value & gsmRs);
-    m_filling = false;
+    {
+        const EditedFields::Fill filling = m_fields->fill();
+        showFlag(m_rsRf, value & rsRf);
+        showFlag(m_gsmRf, value & gsmRf);
+        showFlag(m_gsmRs, value & gsmRs);
+    }
     m_value = value;
-    m_read = true;
-    m_edited = false;
+    m_fields->markRead(m_attr);
     m_group->setEnabled(m_writable);
 }
 
 void RouteDirectionBoxes::clear()
 {
-    m_filling = true;
-    for (QCheckBox* box : {m_rsRf, m_gsmRf, m_gsmRs})
-        box->setChecked(false);
-    m_filling = false;
+    m_fields->forget(m_attr);
     m_value = 0;
-    m_read = false;
-    m_edited = false;
     m_group->setEnabled(false);
 }
 
 void RouteDirectionBoxes::setWritable(bool writable)
 {
     m_writable = writable;
-    m_group->setEnabled(m_writable && m_read);
+    m_group->setEnabled(m_writable && isRead());
+}
+
+bool RouteDirectionBoxes::isRead() const
+{
+    return m_fields->isRead(m_attr);
+}
+
+bool RouteDirectionBoxes::isEdited() const
+{
+    return m_fields->isEdited(m_attr);
 }
 
 quint16 RouteDirectionBoxes::value() const
 {
     quint16 shown = 0;
-    if (m_rsRf->isChecked())
+    if (m_rsRf->checkState() == Qt::Checked)
         shown |= rsRf;
-    if (m_gsmRs->isChecked())
+    if (m_gsmRs->checkState() == Qt::Checked)
         shown |= gsmRs;
-    if (m_gsmRf->isChecked())
+    if (m_gsmRf->checkState() == Qt::Checked)
         shown |= gsmRf;
     return quint16((m_value & ~(rsRf | gsmRs | gsmRf)) | shown);
 }

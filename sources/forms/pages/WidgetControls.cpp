@@ -32,21 +32,18 @@ WidgetControls::WidgetControls(DlmsApp::Core* core, QWidget* parent)
     // A mask the meter would not send again is no longer its own: none of
     // its bits stays on screen or goes back.
     onReadWithoutValue(m_data, this, [this](ushort attr) {
-        if (attr != 2)
-            return;
-        m_bits.clear();
-        m_read = DLMS::Variant();
-        for (QCheckBox* box : qAsConst(m_boxes)) {
-            showFlagNotRead(box);
-            setWidgetReadOnly(box, true);
-        }
-        m_ui->pushButtonWrite->setEnabled(false);
+        if (attr == 2)
+            forgetMask();
     });
     connectObject(m_data);
     m_boxes = {m_ui->checkBoxInput1,  m_ui->checkBoxInput2,  m_ui->checkBoxInput3,  m_ui->checkBoxInput4,
                m_ui->checkBoxInput5,  m_ui->checkBoxInput6,  m_ui->checkBoxInput7,  m_ui->checkBoxInput8,
                m_ui->checkBoxOutput1, m_ui->checkBoxOutput2, m_ui->checkBoxOutput3, m_ui->checkBoxOutput4,
                m_ui->checkBoxOutput5, m_ui->checkBoxOutput6, m_ui->checkBoxOutput7, m_ui->checkBoxOutput8};
+    m_fields = new EditedFields(this);
+    for (QCheckBox* box : qAsConst(m_boxes))
+        m_fields->bind(2, box, box->objectName());
+    m_fields->followObject(m_data);
     setTabHidden(true);
     diactivate();
     if (core && core->isReady())
@@ -81,8 +78,9 @@ void WidgetControls::activate()
         return;
     m_ui->pushButtonRead->setEnabled(true);
     m_ui->pushButtonWrite->setVisible(m_writable);
+    // A box takes input once its bit was read: a mask not read has no form to write in.
     for (QCheckBox* box : qAsConst(m_boxes))
-        setWidgetReadOnly(box, !m_writable);
+        setWidgetReadOnly(box, !m_writable || !m_fields->isRead(2));
     setTabHidden(false);
     setActive(true);
 }
@@ -98,33 +96,45 @@ void WidgetControls::diactivate()
 
 void WidgetControls::clearContent()
 {
-    for (QCheckBox* box : qAsConst(m_boxes))
-        showFlag(box, false);
+    forgetMask();
+}
+
+void WidgetControls::forgetMask()
+{
+    m_fields->forget(2);
     m_bits.clear();
     m_read = DLMS::Variant();
+    for (QCheckBox* box : qAsConst(m_boxes))
+        setWidgetReadOnly(box, true);
     m_ui->pushButtonWrite->setEnabled(false);
 }
 
 void WidgetControls::showMask()
 {
     QBitArray bits;
-    // A value that holds no bits leaves the boxes as they were.
-    if (!ValueForm::bitsOf(m_data->value(), &bits))
+    // An answer that holds no bits says nothing of the inputs and outputs.
+    if (!ValueForm::bitsOf(m_data->value(), &bits)) {
+        forgetMask();
         return;
+    }
     m_bits = bits;
     m_read = m_data->value();
-    for (int bit = 0; bit < m_boxes.size(); ++bit) {
-        QCheckBox* box = m_boxes.at(bit);
-        showFlag(box, ValueForm::numberBit(bits, bit));
-        // A bit the value does not have cannot be set.
-        setWidgetReadOnly(box, !m_writable || bit >= bits.size());
+    {
+        const EditedFields::Fill filling = m_fields->fill();
+        for (int bit = 0; bit < m_boxes.size(); ++bit) {
+            QCheckBox* box = m_boxes.at(bit);
+            showFlag(box, ValueForm::numberBit(bits, bit));
+            // A bit the value does not have cannot be set.
+            setWidgetReadOnly(box, !m_writable || bit >= bits.size());
+        }
     }
+    m_fields->markRead(2);
     m_ui->pushButtonWrite->setEnabled(m_writable);
 }
 
 void WidgetControls::writeMask()
 {
-    if (m_read.isNull())
+    if (m_read.isNull() || !m_fields->isRead(2))
         return;
     // In the type, size and byte order read; the bits no box shows as read.
     QBitArray bits = m_bits;

@@ -8,6 +8,7 @@
 #include <QList>
 
 class DlmsData;
+class EditedFields;
 class QCheckBox;
 class Ui_WidgetControls;
 
@@ -34,11 +35,14 @@ public:
 
 private:
     void showMask();
+    // The mask is no longer the meter's: the boxes show not read and take no input.
+    void forgetMask();
     void writeMask();
 
     Ui_WidgetControls* m_ui;
     DlmsData* m_data;
     QList<QCheckBox*> m_boxes;
+    EditedFields* m_fields;
     bool m_writable = false;
     // The value last shown and its bits: what the boxes do not show goes back as read.
     DLMS::Variant m_read;

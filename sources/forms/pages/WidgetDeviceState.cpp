@@ -6,6 +6,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsData.h"
 #include "DlmsDisconnectControl.h"
+#include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "ExcelBook.h"
 #include "ReportExport.h"
@@ -171,22 +172,39 @@ void WidgetDeviceState::createRelayGroup(const QString& title)
         m_relayEdits[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    connect(m_relay, &DlmsDisconnectControl::updateStateRelay, this,
+    // One registry per proxy; a re-read that failed leaves its rows not read.
+    auto* relayFields = new EditedFields(this);
+    relayFields->followObject(m_relay);
+    const std::pair<IDlmsBaseObject*, std::pair<EditedFields*, quint16>> sources[RelayRowCount] = {
+        {m_relay, {relayFields, 2}}, {m_relay, {relayFields, 4}}, {m_lock, {nullptr, 2}},
+        {m_secondLock, {nullptr, 2}}, {m_number, {nullptr, 2}}};
+    for (int row = 0; row < RelayRowCount; ++row) {
+        EditedFields* fields = sources[row].second.first;
+        if (!fields) {
+            fields = new EditedFields(this);
+            fields->followObject(sources[row].first);
+        }
+        m_relayFields[row] = fields;
+        m_relayAttrs[row] = sources[row].second.second;
+        fields->bind(m_relayAttrs[row], m_relayEdits[row]);
+    }
+
+    m_relayFields[Status]->follow(m_relay, &DlmsDisconnectControl::updateStateRelay, 2,
             [this] { m_relayEdits[Status]->setText(m_relay->stateRelay() ? tr("Closed") : tr("Open")); });
-    connect(m_relay, &DlmsDisconnectControl::updateControlMode, this,
+    m_relayFields[Mode]->follow(m_relay, &DlmsDisconnectControl::updateControlMode, 4,
             [this] { m_relayEdits[Mode]->setText(QString::number(m_relay->controlMode())); });
     // Any value whose integer form is not zero locks; a boolean true counts as 1.
-    connect(m_lock, &DlmsData::updateValue, this, [this] {
+    m_relayFields[FirstLock]->follow(m_lock, &DlmsData::updateValue, 2, [this] {
         m_relayEdits[FirstLock]->setText(m_lock->value().toInt64() != 0 ? tr("Lock is on") : tr("Lock is off"));
     });
     // Only a boolean true locks.
-    connect(m_secondLock, &DlmsData::updateValue, this, [this] {
+    m_relayFields[SecondLock]->follow(m_secondLock, &DlmsData::updateValue, 2, [this] {
         const DLMS::Variant value = m_secondLock->value();
         const bool on = value.type() == DLMS::Boolean && value.toBool();
         m_relayEdits[SecondLock]->setText(on ? tr("Lock is on") : tr("Lock is off"));
     });
     // Full width: a double-long-unsigned or a long64 keeps every digit.
-    connect(m_number, &DlmsData::updateValue, this, [this] {
+    m_relayFields[Number]->follow(m_number, &DlmsData::updateValue, 2, [this] {
         const DLMS::Variant value = m_number->value();
         m_relayEdits[Number]->setText(DLMS::Variant::isUnsignedType(value.type())
                                           ? QString::number(value.toUInt64())
@@ -194,19 +212,6 @@ void WidgetDeviceState::createRelayGroup(const QString& title)
     });
     for (IDlmsBaseObject* object : std::initializer_list<IDlmsBaseObject*>{m_relay, m_lock, m_secondLock, m_number})
         connect(object, &IDlmsBaseObject::readinessChange, this, &WidgetDeviceState::onObjectReadinessChange);
-    // A re-read that failed leaves no value: the earlier one is no longer
-    // what the meter holds.
-    const std::pair<IDlmsBaseObject*, std::pair<ushort, RelayRow>> sources[] = {
-        {m_relay, {2, Status}}, {m_relay, {4, Mode}}, {m_lock, {2, FirstLock}},
-        {m_secondLock, {2, SecondLock}}, {m_number, {2, Number}}};
-    for (const auto& source : sources) {
-        QLineEdit* edit = m_relayEdits[source.second.second];
-        const ushort attribute = source.second.first;
-        onReadWithoutValue(source.first, edit, [edit, attribute](ushort attr) {
-            if (attr == attribute)
-                edit->clear();
-        });
-    }
 
     auto* form = new QFormLayout;
     for (int row = 0; row < RelayRowCount; ++row)
@@ -276,10 +281,9 @@ void WidgetDeviceState::diactivate()
     setIdle(true);
 }
 
-void WidgetDeviceState::clearContent()
+bool WidgetDeviceState::isRelayRowRead(RelayRow row) const
 {
-    for (QLineEdit* edit : m_relayEdits)
-        edit->clear();
+    return m_relayFields[row]->isRead(m_relayAttrs[row]);
 }
 
 void WidgetDeviceState::onObjectReadinessChange(bool ready)
@@ -333,8 +337,8 @@ void WidgetDeviceState::exportReport()
         for (EditorAttribute* editor : group.editors)
             anythingRead = anythingRead || (!editor->isObjectMissing() && editor->hasValue());
     }
-    for (QLineEdit* edit : m_relayEdits)
-        anythingRead = anythingRead || !edit->text().isEmpty();
+    for (int row = 0; row < RelayRowCount; ++row)
+        anythingRead = anythingRead || isRelayRowRead(RelayRow(row));
     if (!mayExport(anythingRead))
         return;
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
@@ -381,8 +385,7 @@ void WidgetDeviceState::exportReport()
             continue;
         ++row;
         book.write(m_relayLabels[r]->text(), row, 0, cell);
-        const QString text = m_relayEdits[r]->text();
-        book.write(text.isEmpty() ? notReadText() : text, row, 1, cell);
+        book.write(isRelayRowRead(RelayRow(r)) ? m_relayEdits[r]->text() : notReadText(), row, 1, cell);
     }
     const int result = book.save();
     QMessageBox::information(this, Utils::applicationTitle(),

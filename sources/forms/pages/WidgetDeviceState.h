@@ -8,6 +8,7 @@
 
 class DlmsData;
 class DlmsDisconnectControl;
+class EditedFields;
 class EditorAttribute;
 class QGroupBox;
 class QLabel;
@@ -34,10 +35,6 @@ public:
     void activate() override;
     void diactivate() override;
 
-protected:
-    void clearContent() override;
-
-public:
 
     const QVector<Group>& groups() const { return m_groups; }
     QGroupBox* relayBox() const { return m_relayBox; }
@@ -54,6 +51,7 @@ private:
     void onObjectReadinessChange(bool ready);
     void setIdle(bool idle);
     QVariant reportValue(EditorAttribute* editor) const;
+    bool isRelayRowRead(RelayRow row) const;
 
     Ui_WidgetDeviceState* m_ui;
     int m_busy = 0;
@@ -61,6 +59,9 @@ private:
     QGroupBox* m_relayBox = nullptr;
     QLabel* m_relayLabels[RelayRowCount] = {};
     QLineEdit* m_relayEdits[RelayRowCount] = {};
+    // Each relay row is bound to its attribute, in the registry of its proxy.
+    EditedFields* m_relayFields[RelayRowCount] = {};
+    quint16 m_relayAttrs[RelayRowCount] = {};
     DlmsDisconnectControl* m_relay;
     DlmsData* m_number;
     DlmsData* m_lock;

@@ -553,11 +553,11 @@ void WidgetSystemSettings::clearValueRow(ValueRow& row)
         editor->setEnabled(false);
         if (auto* combo = qobject_cast<QComboBox*>(editor))
             combo->setCurrentIndex(-1);
-        else if (auto* time = qobject_cast<QTimeEdit*>(editor))
-            time->setTime(QTime(0, 0));
         else if (auto* check = qobject_cast<QCheckBox*>(editor))
             showFlag(check, false);
     }
+    if (&row == &m_billingRow)
+        blankBillingTime();
 }
 
 void WidgetSystemSettings::addBillingPeriodRow(const QString& sectionTitle)
@@ -576,6 +576,11 @@ void WidgetSystemSettings::addBillingPeriodRow(const QString& sectionTitle)
     values->addWidget(new QLabel(tr("Time:"), this), 1, 0);
     values->addWidget(time, 1, 1);
     placeInSection(sectionTitle, buildValueRow(m_billingRow, values));
+    m_billingFields = new EditedFields(this);
+    m_billingFields->bind(4, day, QStringLiteral("day"));
+    m_billingFields->bind(4, time, QStringLiteral("time"));
+    m_billingFields->followObject(m_billingSchedule.data());
+    blankBillingTime();
 
     connect(m_billingSchedule.data(), &IDlmsBaseObject::readinessChange, this,
             &WidgetSystemSettings::onObjectReadiness);
@@ -600,29 +605,31 @@ void WidgetSystemSettings::showBillingPeriod()
     auto* day = static_cast<QComboBox*>(m_billingRow.editors.at(0));
     auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
     const QList<DlmsSingleActionSchedule::ExecutionTime>& times = m_billingSchedule->executionTime();
+    // No entry: nothing of the period to show, nor to write back.
     if (times.isEmpty()) {
-        for (QWidget* widget : {static_cast<QWidget*>(m_billingRow.writeButton), static_cast<QWidget*>(day),
-                                static_cast<QWidget*>(time)})
-            widget->setEnabled(false);
+        forgetBillingPeriod();
         return;
     }
     day->setEnabled(m_billingRow.writable);
     time->setEnabled(m_billingRow.writable);
     const DlmsSingleActionSchedule::ExecutionTime& first = times.first();
-    // A day the list lacks (every day, 29 to 31, the second last) gets an
-    // item of its own: it goes back as read.
-    const int dayOfMonth = first.date.day;
-    if (day->findData(dayOfMonth) < 0) {
-        const QString text = dayOfMonth == everyDay ? tr("Every day")
-                           : dayOfMonth <= 31       ? QString::number(dayOfMonth)
-                                                    : tr("Day %0").arg(dayOfMonth);
-        day->addItem(text, dayOfMonth);
+    {
+        const EditedFields::Fill filling = m_billingFields->fill();
+        // A day the list lacks (every day, 29 to 31, the second last) gets an
+        // item of its own: it goes back as read.
+        const int dayOfMonth = first.date.day;
+        if (day->findData(dayOfMonth) < 0) {
+            const QString text = dayOfMonth == everyDay ? tr("Every day")
+                               : dayOfMonth <= 31       ? QString::number(dayOfMonth)
+                                                        : tr("Day %0").arg(dayOfMonth);
+            day->addItem(text, dayOfMonth);
+        }
+        day->setCurrentIndex(day->findData(dayOfMonth));
+        const QTime shown(first.time.hour, first.time.minute);
+        time->setTime(shown.isValid() ? shown : QTime(0, 0));
+        time->setProperty("shown", time->time());
     }
-    day->setCurrentIndex(day->findData(dayOfMonth));
-    const QTime shown(first.time.hour, first.time.minute);
-    time->setSpecialValueText(QString());
-    time->setTime(shown.isValid() ? shown : QTime(0, 0));
-    time->setProperty("shown", time->time());
+    m_billingFields->markRead(4);
     updateBillingWrite();
 }
 
@@ -631,12 +638,23 @@ void WidgetSystemSettings::forgetBillingPeriod()
     auto* day = static_cast<QComboBox*>(m_billingRow.editors.at(0));
     auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
     // No day chosen: nothing to write until the next read.
-    day->setCurrentIndex(-1);
-    time->setSpecialValueText(QStringLiteral(" "));
-    time->setTime(time->minimumTime());
+    m_billingFields->forget(4);
+    blankBillingTime();
     for (QWidget* widget : {static_cast<QWidget*>(m_billingRow.writeButton), static_cast<QWidget*>(day),
                             static_cast<QWidget*>(time)})
         widget->setEnabled(false);
+}
+
+void WidgetSystemSettings::blankBillingTime()
+{
+    // A time edit's clear() empties only its current section: the time not
+    // read would show as "  :59".
+    auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
+    if (!EditedFields::showsNotRead(time))
+        return;
+    const EditedFields::Fill filling = m_billingFields->fill();
+    if (auto* line = time->findChild<QLineEdit*>())
+        line->clear();
 }
 
 void WidgetSystemSettings::writeBillingPeriod()
@@ -644,13 +662,16 @@ void WidgetSystemSettings::writeBillingPeriod()
     auto* day = static_cast<QComboBox*>(m_billingRow.editors.at(0));
     auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
     QList<DlmsSingleActionSchedule::ExecutionTime> times = m_billingSchedule->executionTime();
-    if (times.isEmpty() || day->currentIndex() < 0)
+    // The other entries and fields go back as read: without a read there is nothing to send.
+    if (times.isEmpty() || !m_billingFields->isRead(4) || day->currentIndex() < 0) {
+        reportNotWritten(NotWritten::NothingRead);
         return;
+    }
     // Only the first entry is shown, so only it changes; of it only what
     // the engineer edited: the others, and its other fields, go back as read.
     DlmsSingleActionSchedule::ExecutionTime& first = times.first();
     first.date.day = quint8(day->currentData().toInt());
-    if (time->time() != time->property("shown").toTime()) {
+    if (!EditedFields::showsNotRead(time) && time->time() != time->property("shown").toTime()) {
         first.time.hour = quint8(time->time().hour());
         first.time.minute = quint8(time->time().minute());
         first.time.second = 0xFF;

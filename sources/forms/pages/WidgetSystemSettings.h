@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class EditedFields;
 class EditorAttribute;
 class QComboBox;
 class QGroupBox;
@@ -90,6 +91,7 @@ private:
     void placeInSection(const QString& title, QWidget* widget);
     void clearValueRow(ValueRow& row);
     void updateBillingWrite();
+    void blankBillingTime();
     void showTransformationRatios();
     void showDirections();
     void writeFlags(int bit, bool set);
@@ -116,6 +118,8 @@ private:
     QSharedPointer<DlmsData> m_accountingFlags;
     QMap<QString, Section> m_sections;
     ValueRow m_billingRow;
+    // The billing period's day and time, bound to the schedule's attribute 4.
+    EditedFields* m_billingFields = nullptr;
     ValueRow m_ratiosRow;
     ValueRow m_directionsRow;
 

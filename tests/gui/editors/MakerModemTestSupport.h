@@ -129,9 +129,19 @@ inline void enter(QWidget* target, const QVariant& input)
 // The ticks of the route boxes: GSM-RF, GSM-RS-485, RS-485-RF.
 inline QList<bool> routeTicks(QWidget* editor)
 {
-    return {field<QCheckBox>(editor, "checkBoxGSM_RF")->isChecked(),
-            field<QCheckBox>(editor, "checkBoxGSM_RS")->isChecked(),
-            field<QCheckBox>(editor, "checkBoxRS_RF")->isChecked()};
+    return {field<QCheckBox>(editor, "checkBoxGSM_RF")->checkState() == Qt::Checked,
+            field<QCheckBox>(editor, "checkBoxGSM_RS")->checkState() == Qt::Checked,
+            field<QCheckBox>(editor, "checkBoxRS_RF")->checkState() == Qt::Checked};
+}
+
+// Every route box shows not read.
+inline bool routesNotRead(QWidget* editor)
+{
+    for (const char* name : {"checkBoxGSM_RF", "checkBoxGSM_RS", "checkBoxRS_RF"}) {
+        if (!showsNotRead(field<QCheckBox>(editor, name)))
+            return false;
+    }
+    return true;
 }
 
 // Route values read in the normal and the develop start mode, and the
@@ -235,14 +245,40 @@ public:
             if (!showsNotRead(field<QWidget>(&editor, name)))
                 problems << QString::fromLatin1(name) + QStringLiteral(" shows a value");
         }
-        if (routeTicks(&editor) != QList<bool>{false, false, false})
-            problems << QStringLiteral("a route is ticked");
+        if (!routesNotRead(&editor))
+            problems << QStringLiteral("a route shows a value");
         if (!connectionBoxes(&editor).isEmpty())
             problems << QStringLiteral("a further connection shows");
         const QStringList sent = write(editor, 0);
         if (!sent.isEmpty())
             problems << QStringLiteral("sent: ") + sent.join(QLatin1String("; "));
         return problems.join(QLatin1String(", "));
+    }
+
+    // Read, then the flag's re-read refused or a new connection: the flag
+    // shows not read, and the engineer's first click on it is an entry.
+    // What the Write after that click sends.
+    template <class Editor>
+    QStringList clickFlagNotReadAndWrite(Editor& editor, const char* name, quint8 attr, bool newConnection)
+    {
+        if (!read(editor))
+            return {QStringLiteral("the first Read failed")};
+        if (newConnection) {
+            m().setReady(false);
+            m().setReady(true);
+            if (!editorWait([&] { return editor.isEnabled(); }))
+                return {QStringLiteral("the editor stays disabled")};
+        } else {
+            server().refuseRead(m_name, attr, 3);
+            m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            if (!read(editor) || !editorWait([&] { return m().boxes.pending() == 0; }))
+                return {QStringLiteral("the refused Read did not end with its box")};
+        }
+        auto* flag = field<QCheckBox>(&editor, name);
+        if (!showsNotRead(flag))
+            return {QStringLiteral("the flag shows a value")};
+        flag->click();
+        return write(editor, 1);
     }
 
 private:

@@ -207,9 +207,26 @@ private slots:
         for (const char* name : {"lineEditIP", "lineEditLogin", "lineEditPassword", "lineEditIMEI"})
             QCOMPARE(field<QLineEdit>(&editor, name)->text(), QString());
         QCOMPARE(field<QLineEdit>(&editor, "lineEditPassword")->echoMode(), QLineEdit::Password);
-        QCOMPARE(routeTicks(&editor), (QList<bool>{false, false, false}));
+        QVERIFY(routesNotRead(&editor));
         QCOMPARE(connectionBoxes(&editor).size(), 0);
         QCOMPARE(write(editor, 0), QStringList());
+    }
+
+    // A flag not read (a refused re-read, a new connection): the first click
+    // on it is the engineer's entry, and Write sends it.
+    void firstClickOnFlagNotReadIsWritten_data()
+    {
+        QTest::addColumn<bool>("newConnection");
+        QTest::newRow("refused re-read") << false;
+        QTest::newRow("new connection") << true;
+    }
+    void firstClickOnFlagNotReadIsWritten()
+    {
+        QFETCH(bool, newConnection);
+        QVERIFY(start());
+        EditorQuarnIPv4Setup editor(m().core(), ipv4Name);
+        QCOMPARE(m_meter.clickFlagNotReadAndWrite(editor, "checkBoxMessageEnable", 7, newConnection),
+                 QStringList{setLine(7, DLMS::Variant(true))});
     }
 
     // A re-read the meter refuses leaves no field showing the value before,

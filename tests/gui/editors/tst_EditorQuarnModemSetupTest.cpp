@@ -352,7 +352,7 @@ private slots:
             QVERIFY2(showsNotRead(field<QWidget>(&editor, name)), name);
         QCOMPARE(field<QComboBox>(&editor, "comboBoxMode")->currentIndex(), -1);
         QCOMPARE(field<QListWidget>(&editor, "listWidgetSmsPhoneWhiteList")->count(), 0);
-        QCOMPARE(routeTicks(&editor), (QList<bool>{false, false, false}));
+        QVERIFY(routesNotRead(&editor));
         QVERIFY(!field<QGroupBox>(&editor, "groupBoxRoute")->isEnabled());
         QVERIFY(field<QLabel>(&editor, "labelRSSICalculated")->isHidden());
         QCOMPARE(connectionBoxes(&editor).size(), 0);
@@ -408,6 +408,7 @@ private slots:
         QVERIFY(showsNotRead(field<QSpinBox>(&editor, "spinBoxPort")));
         QCOMPARE(connectionBoxes(&editor).size(), 0);
         QVERIFY(!field<QGroupBox>(&editor, "groupBoxRoute")->isEnabled());
+        QVERIFY(routesNotRead(&editor));
         QCOMPARE(field<QListWidget>(&editor, "listWidgetSmsPhoneWhiteList")->count(), 0);
         QCOMPARE(field<QLineEdit>(&editor, "lineEditIP")->text(), QStringLiteral("185.12.34.56"));
         QCOMPARE(write(editor, 0), QStringList());
@@ -430,6 +431,32 @@ private slots:
 
         field<QSpinBox>(&editor, "spinBoxPort")->setValue(4000);
         QCOMPARE(write(editor, 1), QStringList{setLine(4, DLMS::Variant(quint16(4000)))});
+    }
+
+    // A flag not read (a refused re-read, a new connection): the first click
+    // on it is the engineer's entry, and Write sends it.
+    void firstClickOnFlagNotReadIsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("attr");
+        QTest::addColumn<bool>("newConnection");
+        for (const bool newConnection : {false, true}) {
+            const char* when = newConnection ? "new connection" : "refused re-read";
+            QTest::addRow("welcome message, %s", when) << "checkBoxMessageEnable" << 5 << newConnection;
+            QTest::addRow("SMS handling, %s", when) << "checkBoxSmsHandlingEnable" << 18 << newConnection;
+            QTest::addRow("SMS white list, %s", when) << "checkBoxSmsUseWhiteList" << 19 << newConnection;
+        }
+    }
+    void firstClickOnFlagNotReadIsWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, attr);
+        QFETCH(bool, newConnection);
+        QVERIFY(start());
+        EditorQuarnModemSetup editor(m().core(), modemName);
+        const QByteArray flag = name.toLatin1();
+        QCOMPARE(m_meter.clickFlagNotReadAndWrite(editor, flag.constData(), quint8(attr), newConnection),
+                 QStringList{setLine(quint8(attr), DLMS::Variant(true))});
     }
 
     // The meter's refusal of a SET reaches the engineer in one warning.

@@ -5,6 +5,7 @@
 #include "WidgetControls.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QPushButton>
 #include <QWindow>
 #include <QtTest>
@@ -15,7 +16,7 @@ QStringList checkedBoxes(WidgetControls& page)
 {
     QStringList texts;
     for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
-        if (box->isChecked())
+        if (box->checkState() == Qt::Checked)
             texts << box->text();
     }
     texts.sort();
@@ -29,6 +30,14 @@ QCheckBox* controlBox(WidgetControls& page, const QString& text)
             return box;
     }
     return nullptr;
+}
+
+bool allNotRead(WidgetControls& page)
+{
+    const QList<QCheckBox*> boxes = page.findChildren<QCheckBox*>();
+    return boxes.size() == 16 && std::all_of(boxes.cbegin(), boxes.cend(), [](const QCheckBox* box) {
+               return box->checkState() == Qt::PartiallyChecked && box->toolTip() == QStringLiteral("Not read");
+           });
 }
 
 } // namespace
@@ -64,15 +73,17 @@ private slots:
         QVERIFY(m->connect());
         WidgetControls page(m->core());
         QVERIFY(!page.isTabHidden());
+        QVERIFY(allNotRead(page));
         QVERIFY(!pageChild<QPushButton>(&page, "pushButtonWrite")->isEnabled());
         QVERIFY(readMask(*m, page));
         QCOMPARE(checkedBoxes(page), checked);
         QVERIFY(pageChild<QPushButton>(&page, "pushButtonWrite")->isEnabled());
 
-        // A new connection: nothing checked, nothing to write until a value arrives.
+        // A new connection: no input or output on or off, nothing to write until a value arrives.
         m->setReady(false);
         m->setReady(true);
-        QVERIFY(checkedBoxes(page).isEmpty());
+        QVERIFY(editorWait([&] { return page.isEnabled(); }));
+        QVERIFY(allNotRead(page));
         QVERIFY(!pageChild<QPushButton>(&page, "pushButtonWrite")->isEnabled());
     }
 
@@ -90,14 +101,42 @@ private slots:
         m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(readMask(*m, page));
         QVERIFY(editorWait([&] { return m->boxes.pending() == 0; }));
-        for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
-            QVERIFY2(box->checkState() == Qt::PartiallyChecked, qPrintable(box->text()));
-            QCOMPARE(box->toolTip(), QStringLiteral("Not read"));
-        }
+        QVERIFY(allNotRead(page));
         m->server().clearLog();
         pageChild<QPushButton>(&page, "pushButtonWrite")->click();
         QTest::qWait(100);
         QVERIFY(m->log(SimDefaultMeter::discreteIO).isEmpty());
+    }
+
+    // A re-read whose answer holds no bits leaves no earlier mask on screen,
+    // and a Write sends nothing over what the meter holds.
+    void reReadWithoutBitsShowsNotRead_data()
+    {
+        QTest::addColumn<DLMS::Variant>("answer");
+        QTest::newRow("null-data") << DLMS::Variant();
+        QTest::newRow("visible-string") << DLMS::Variant(QStringLiteral("on"));
+        QTest::newRow("structure") << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint16(1))}, true);
+    }
+    void reReadWithoutBitsShowsNotRead()
+    {
+        QFETCH(DLMS::Variant, answer);
+        auto m = pageMeter();
+        QVERIFY(m);
+        m->server().setValue(SimDefaultMeter::discreteIO, 2, DLMS::Variant(quint16(0x0101)));
+        m->server().setLenientType(SimDefaultMeter::discreteIO, 2);
+        QVERIFY(m->connect());
+        WidgetControls page(m->core());
+        QVERIFY(readMask(*m, page));
+        m->server().setValue(SimDefaultMeter::discreteIO, 2, answer);
+        QVERIFY(readMask(*m, page));
+        QVERIFY(allNotRead(page));
+        m->server().clearLog();
+        pageChild<QPushButton>(&page, "pushButtonWrite")->click();
+        // A read queued after the Write ends after anything the Write sent.
+        pageChild<QPushButton>(&page, "pushButtonRead")->click();
+        QVERIFY(editorWait([&] { return pageGets(*m).size() == 1 && page.isEnabled(); }));
+        QVERIFY(m->log(SimDefaultMeter::discreteIO).isEmpty());
+        QCOMPARE(EditorMeter::text(m->server().value(SimDefaultMeter::discreteIO, 2)), EditorMeter::text(answer));
     }
 
     void writeInTypeRead()

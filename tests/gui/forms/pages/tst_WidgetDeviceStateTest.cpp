@@ -367,6 +367,36 @@ private slots:
         QCOMPARE(m->boxes.unexpected(), 0);
     }
 
+    // Before a read, and again on a new connection, no row shows a value:
+    // a number the meter never sent is not shown as 0.
+    void nothingShownUntilRead()
+    {
+        auto m = connectedPageMeter();
+        QVERIFY(m);
+        WidgetDeviceState page(m->core());
+        const auto shown = [&page] {
+            QStringList rows;
+            for (const WidgetDeviceState::Group& group : page.groups()) {
+                for (EditorAttribute* editor : group.editors) {
+                    if (editor->isVisibleTo(&page) && (editor->hasValue() || !editor->text().isEmpty()))
+                        rows << editor->logicalName().toString() + QLatin1Char(' ') + editor->text();
+                }
+            }
+            for (int row = 0; row < 5; ++row) {
+                if (!relayEdit(page, row)->text().isEmpty())
+                    rows << relayEdit(page, row)->text();
+            }
+            return rows;
+        };
+        QCOMPARE(shown(), QStringList());
+        QVERIFY(readAll(*m, page));
+        QVERIFY(!shown().isEmpty());
+        m->setReady(false);
+        m->setReady(true);
+        QVERIFY(editorWait([&] { return stateButton(page, "pushButtonRead")->isEnabled(); }));
+        QCOMPARE(shown(), QStringList());
+    }
+
     void cleanFileName()
     {
         auto m = connectedPageMeter(QString::fromLatin1(EditorMeter::maker), QStringLiteral("2.2.0"),

@@ -361,6 +361,49 @@ private slots:
                                 "02 02 09 04 17 3B 00 FF 09 05 FF FF FF FF FF"));
     }
 
+    // Before a read, on a new connection, and after a re-read that brings no
+    // execution time, the billing period shows no day or time and its Write
+    // is off; no row shows a number the meter never sent.
+    void nothingShownUntilRead()
+    {
+        QVERIFY(start());
+        WidgetSystemSettings page(m().core());
+        const BillingRow billing = billingRow(page);
+        QVERIFY(billing.write);
+        const auto shown = [&] {
+            QStringList values;
+            if (billing.day->currentIndex() >= 0)
+                values << billing.day->currentText();
+            if (!billing.time->text().trimmed().isEmpty())
+                values << billing.time->text();
+            if (billing.write->isEnabled())
+                values << QStringLiteral("Write");
+            for (const WidgetSystemSettings::Section& section : page.sections()) {
+                for (EditorAttribute* row : section.rows) {
+                    if (row->isVisibleTo(&page) && (row->hasValue() || !row->text().isEmpty()))
+                        values << row->logicalName().toString() + QLatin1Char(' ') + row->text();
+                }
+            }
+            return values;
+        };
+        QCOMPARE(shown(), QStringList());
+        m().server().setValue(billingName, 4, executionTimes());
+        QVERIFY(readAll(page));
+        QVERIFY(shown().contains(QStringLiteral("00:00")));
+        m().setReady(false);
+        m().setReady(true);
+        QVERIFY(editorWait([&] { return child(&page, "pushButtonRead")->isEnabled(); }));
+        QCOMPARE(shown(), QStringList());
+
+        QVERIFY(readAll(page));
+        QVERIFY(billing.write->isEnabled());
+        m().server().setValue(billingName, 4, DLMS::Variant(QVector<DLMS::Variant>()));
+        QVERIFY(readAll(page));
+        QCOMPARE(billing.day->currentIndex(), -1);
+        QCOMPARE(billing.time->text().trimmed(), QString());
+        QVERIFY(!billing.write->isEnabled());
+    }
+
     // 23:59 of every day (day not specified): an item of its own, written
     // back as read, unedited or with the time changed.
     void billingPeriodEveryDay_data()
