@@ -373,6 +373,8 @@ private slots:
     {
         auto m = connectedPageMeter();
         QVERIFY(m);
+        // The maker's collection: the rows know their number types before a read.
+        QVERIFY(installFixtureCollection(*m));
         WidgetDeviceState page(m->core());
         const auto shown = [&page] {
             QStringList rows;
