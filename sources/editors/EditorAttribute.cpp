@@ -101,9 +101,7 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, [this] { read(); });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, [this] { write(); });
     connect(m_ui->checkBox, &QCheckBox::stateChanged, this, [this](int state) {
-        m_ui->lineEditBoolean->setText(state == Qt::PartiallyChecked ? QString()
-                                       : state != Qt::Unchecked      ? tr("TRUE")
-                                                                     : tr("FALSE"));
+        m_ui->lineEditBoolean->setText(state != Qt::Unchecked ? tr("TRUE") : tr("FALSE"));
     });
     followReadiness(&m_object);
     // A read that failed leaves no value: the one shown before is no longer
@@ -503,7 +501,8 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     if (value.type() != m_dictionaryType || (converted && !value.value().isValid())) {
         // Not convertible: showing the target type's empty widget would
         // present a value the meter never sent.
-        m_fields->forget(m_attributeIndex);
+        // Nor the value shown before: it is no longer the meter's.
+        showNoValue();
         setupWidgets(DLMS::NullData, m_multiplier);
         m_receivedType = DLMS::DontCare;
         return;
@@ -554,7 +553,7 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     }
     default:
         m_receivedType = DLMS::DontCare;
-        m_fields->forget(m_attributeIndex);
+        showNoValue();
         setupWidgets(m_dictionaryType, m_multiplier);
         return;
     }

@@ -411,6 +411,33 @@ private slots:
         QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
     }
 
+    // A re-read that brings a value the row cannot show leaves no earlier
+    // value on screen: the number box goes, and nothing is written.
+    void reReadWithoutShowableValueHidesTheEarlierOne_data()
+    {
+        QTest::addColumn<DLMS::Variant>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("visible-string") << DLMS::Variant(QStringLiteral("ten")) << "Unsupported type";
+        QTest::newRow("float") << DLMS::Variant(2.5f) << "Unsupported type";
+    }
+    void reReadWithoutShowableValueHidesTheEarlierOne()
+    {
+        QFETCH(DLMS::Variant, answer);
+        QFETCH(QString, shown);
+        QVERIFY(serve(DLMS::Variant(quint16(10)), DLMS::LongUnsigned));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        QVERIFY(readInto(editor));
+        auto* wide = editor.findChild<WideSpinBox*>(QStringLiteral("spinBox"));
+        QVERIFY(wide->isVisibleTo(&editor));
+        f().server().setValue(attributeTestValue, 2, answer);
+        QVERIFY(editor.read());
+        QVERIFY(waitUntil([&] { return editor.object()->isReady() && attributeTestShown(editor) == shown; }));
+        QVERIFY(!wide->isVisibleTo(&editor));
+        QVERIFY(!editor.hasValue());
+        QCOMPARE(editor.text(), shown);
+        QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
+    }
+
     // A moment that cannot be written reads as the program writes moments;
     // an editable one keeps its edit.
     void readOnlyMomentsShownAsText_data()
