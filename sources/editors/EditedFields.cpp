@@ -242,7 +242,9 @@ void EditedFields::showFieldNotRead(QWidget* field)
         // its range, which no meter sends, so that any value shown changes
         // it, and is blank until then.
         moment->setDateTime(moment->maximumDateTime());
-        moment->clear();
+        // clear() would empty the current section only.
+        if (auto* line = moment->findChild<QLineEdit*>())
+            line->setText(QString());
         moment->setProperty(notReadProperty, true);
         moment->setToolTip(AwesomeTab::notReadText());
     } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {

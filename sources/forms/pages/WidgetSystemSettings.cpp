@@ -554,10 +554,8 @@ void WidgetSystemSettings::clearValueRow(ValueRow& row)
         if (auto* combo = qobject_cast<QComboBox*>(editor))
             combo->setCurrentIndex(-1);
         else if (auto* check = qobject_cast<QCheckBox*>(editor))
-            showFlag(check, false);
+            showFlagNotRead(check);
     }
-    if (&row == &m_billingRow)
-        blankBillingTime();
 }
 
 void WidgetSystemSettings::addBillingPeriodRow(const QString& sectionTitle)
@@ -580,7 +578,6 @@ void WidgetSystemSettings::addBillingPeriodRow(const QString& sectionTitle)
     m_billingFields->bind(4, day, QStringLiteral("day"));
     m_billingFields->bind(4, time, QStringLiteral("time"));
     m_billingFields->followObject(m_billingSchedule.data());
-    blankBillingTime();
 
     connect(m_billingSchedule.data(), &IDlmsBaseObject::readinessChange, this,
             &WidgetSystemSettings::onObjectReadiness);
@@ -639,22 +636,9 @@ void WidgetSystemSettings::forgetBillingPeriod()
     auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
     // No day chosen: nothing to write until the next read.
     m_billingFields->forget(4);
-    blankBillingTime();
     for (QWidget* widget : {static_cast<QWidget*>(m_billingRow.writeButton), static_cast<QWidget*>(day),
                             static_cast<QWidget*>(time)})
         widget->setEnabled(false);
-}
-
-void WidgetSystemSettings::blankBillingTime()
-{
-    // A time edit's clear() empties only its current section: the time not
-    // read would show as "  :59".
-    auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
-    if (!EditedFields::showsNotRead(time))
-        return;
-    const EditedFields::Fill filling = m_billingFields->fill();
-    if (auto* line = time->findChild<QLineEdit*>())
-        line->clear();
 }
 
 void WidgetSystemSettings::writeBillingPeriod()

@@ -91,7 +91,7 @@ private:
     void placeInSection(const QString& title, QWidget* widget);
     void clearValueRow(ValueRow& row);
     void updateBillingWrite();
-    void blankBillingTime();
+
     void showTransformationRatios();
     void showDirections();
     void writeFlags(int bit, bool set);

@@ -84,6 +84,7 @@ private slots:
         for (const EditedFields::Binding& b : fields.bindings())
             QVERIFY2(EditedFields::showsNotRead(b.field), b.field->metaObject()->className());
         QCOMPARE(number->text().trimmed(), QString());
+        QCOMPARE(time->text(), QString());
 
         {
             const EditedFields::Fill filling = fields.fill();

@@ -253,8 +253,10 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
         auto* controls = window.findChild<WidgetControls*>();
         QVERIFY(controls && !controls->isTabHidden());
         readPage(controls, "pushButtonRead");
-        QTRY_VERIFY_WITH_TIMEOUT(controls->findChild<QCheckBox*>(QStringLiteral("checkBoxOutput1"))->isChecked(), 30000);
-        QVERIFY(controls->findChild<QCheckBox*>(QStringLiteral("checkBoxInput1"))->isChecked());
+        // Checked, not merely not read (which isChecked() also answers true for).
+        QTRY_VERIFY_WITH_TIMEOUT(
+            controls->findChild<QCheckBox*>(QStringLiteral("checkBoxOutput1"))->checkState() == Qt::Checked, 30000);
+        QVERIFY(controls->findChild<QCheckBox*>(QStringLiteral("checkBoxInput1"))->checkState() == Qt::Checked);
         QTRY_VERIFY(controls->isEnabled());
 
         // "Device objects": "ScriptTable" opened, 0.0.10.0.100.255 double-clicked,

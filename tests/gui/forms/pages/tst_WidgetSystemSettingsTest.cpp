@@ -378,6 +378,11 @@ private slots:
                 values << billing.time->text();
             if (billing.write->isEnabled())
                 values << QStringLiteral("Write");
+            // A flag not read is neither on nor off.
+            for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
+                if (box->isVisibleTo(&page) && box->checkState() != Qt::PartiallyChecked)
+                    values << QStringLiteral("flag ") + box->objectName();
+            }
             for (const WidgetSystemSettings::Section& section : page.sections()) {
                 for (EditorAttribute* row : section.rows) {
                     if (row->isVisibleTo(&page) && (row->hasValue() || !row->text().isEmpty()))
