@@ -157,7 +157,7 @@ class BoundFieldsSweepTest : public QObject
                 QStringLiteral("editor limiter"), QStringLiteral("editor disconnect control"),
                 QStringLiteral("editor single action schedule"), QStringLiteral("page limiters"),
                 QStringLiteral("page disconnect control"), QStringLiteral("editor display list"),
-                QStringLiteral("editor load profile")};
+                QStringLiteral("editor load profile"), QStringLiteral("page controls")};
     }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
