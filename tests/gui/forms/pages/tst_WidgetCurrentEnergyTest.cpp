@@ -18,6 +18,24 @@ class WidgetCurrentEnergyTest : public QObject
 
     static QPushButton* readButton(QWidget& page) { return pageChild<QPushButton>(&page, "pushButton"); }
     static QPushButton* exportButton(QWidget& page) { return pageChild<QPushButton>(&page, "pushButtonExcelExport"); }
+    // Exports the page to the file and gives the texts of its first sheet.
+    template <class Meter>
+    static QStringList exportedCells(Meter& m, QWidget& page, const QString& name)
+    {
+        const QString path = QDir::current().filePath(name);
+        m.boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m.boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        exportButton(page)->click();
+        if (!QTest::qWaitFor([&] { return m.boxes.pending() == 0; }))
+            return {QStringLiteral("no export")};
+        TestSupport::XlsxDump book(path);
+        if (!book.isValid())
+            return {book.error()};
+        QStringList cells;
+        for (const QString& ref : book.cellRefs(0))
+            cells << book.cell(0, ref).toString();
+        return cells;
+    }
 
 private slots:
     void bothTablesReadAndExported()
@@ -57,16 +75,7 @@ private slots:
         QCOMPARE(current->model()->index(0, 2).data().toString(), QStringLiteral("420000"));
         QCOMPARE(billing->model()->index(0, 0).data().toString(), QStringLiteral("1140000"));
 
-        const QString path = QDir::current().filePath(QStringLiteral("energy.xlsx"));
-        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        exportButton(page)->click();
-        QTRY_COMPARE(m->boxes.pending(), 0);
-        TestSupport::XlsxDump book(path);
-        QVERIFY2(book.isValid(), qPrintable(book.error()));
-        QStringList cells;
-        for (const QString& ref : book.cellRefs(0))
-            cells << book.cell(0, ref).toString();
+        const QStringList cells = exportedCells(*m, page, QStringLiteral("energy.xlsx"));
         QVERIFY(cells.contains(QStringLiteral("Current values")));
         QVERIFY(cells.contains(QStringLiteral("Values at the end of the last programmable billing period")));
         QVERIFY(!cells.contains(QStringLiteral("Current value")));
@@ -100,16 +109,7 @@ private slots:
         QCOMPARE(page.billingModel()->index(0, 2).data().toString(), QStringLiteral("Not read"));
         QCOMPARE(page.currentModel()->index(0, 0).data().toString(), QStringLiteral("1234567"));
 
-        const QString path = QDir::current().filePath(QStringLiteral("energy-refused.xlsx"));
-        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        exportButton(page)->click();
-        QTRY_COMPARE(m->boxes.pending(), 0);
-        TestSupport::XlsxDump book(path);
-        QVERIFY2(book.isValid(), qPrintable(book.error()));
-        QStringList cells;
-        for (const QString& ref : book.cellRefs(0))
-            cells << book.cell(0, ref).toString();
+        const QStringList cells = exportedCells(*m, page, QStringLiteral("energy-refused.xlsx"));
         QCOMPARE(cells.count(QStringLiteral("Not read")), 2);
         QVERIFY(!cells.contains(QStringLiteral("-")));
         QCOMPARE(m->boxes.unexpected(), 0);
