@@ -38,6 +38,8 @@ WidgetConfigurationRF::WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Ob
     , settingRFNetwork(new DlmsData(DlmsObject()))
     , modemSetup(new DlmsQuarnModemSetup(DlmsObject()))
     , ipv4Setup(new DlmsQuarnIPv4Setup(DlmsObject()))
+    , m_baseFields(new EditedFields(this))
+    , m_networkFields(new EditedFields(this))
 {
     ui->setupUi(this);
     for (int percent = 1; percent <= 100; ++percent)
@@ -53,10 +55,20 @@ WidgetConfigurationRF::WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Ob
                           ui->spinBoxRetranslationLevel, ui->spinBoxretranslationDelay}) {
         connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [this, box] {
             // The engineer's own value replaces the one that did not fit.
-            if (!m_filling && m_outOfRange.remove(box))
+            if (!m_baseFields->isFilling() && !m_networkFields->isFilling() && m_outOfRange.remove(box))
                 box->setStyleSheet(QString());
         });
     }
+    for (QWidget* field : std::initializer_list<QWidget*>{ui->spinBoxFrequency1, ui->spinBoxPower1,
+                                                          ui->spinBoxFrequency2, ui->spinBoxPower2,
+                                                          ui->comboBoxActiveChannel})
+        m_baseFields->bind(2, field);
+    for (QWidget* field : std::initializer_list<QWidget*>{ui->checkBoxRetranslation, ui->spinBoxretranslationDelay,
+                                                          ui->spinBoxRetranslationLevel})
+        m_networkFields->bind(2, field);
+    m_baseFields->followObject(settingRF);
+    m_networkFields->followObject(settingRFNetwork);
+    bindRoute();
 
     connect(ui->pushButtonReadBaseSettings, &QPushButton::clicked, settingRF, &DlmsData::readValue);
     connect(ui->pushButtonReadRetranslationSettings, &QPushButton::clicked, settingRFNetwork, &DlmsData::readValue);
@@ -66,11 +78,18 @@ WidgetConfigurationRF::WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Ob
         else
             ipv4Setup->readForwardingSetting();
     });
-    connect(ui->pushButtonWriteBaseSettings, &QPushButton::clicked, this, &WidgetConfigurationRF::writeSettingRF);
-    connect(ui->pushButtonWriteRetranslationSettings, &QPushButton::clicked, this,
-            &WidgetConfigurationRF::writeSettingRFNetwork);
-    connect(ui->pushButtonWriteRouteDirection, &QPushButton::clicked, this,
-            &WidgetConfigurationRF::writeRouteDirection);
+    connect(ui->pushButtonWriteBaseSettings, &QPushButton::clicked, this, [this] {
+        QStringList heldBack;
+        endWrite(sendSettingRF(heldBack), heldBack);
+    });
+    connect(ui->pushButtonWriteRetranslationSettings, &QPushButton::clicked, this, [this] {
+        QStringList heldBack;
+        endWrite(sendSettingRFNetwork(heldBack), heldBack);
+    });
+    connect(ui->pushButtonWriteRouteDirection, &QPushButton::clicked, this, [this] {
+        QStringList heldBack;
+        endWrite(sendRouteDirection(heldBack), heldBack);
+    });
     connect(settingRF, &DlmsData::updateValue, this, &WidgetConfigurationRF::onReadSettingRF);
     connect(settingRFNetwork, &DlmsData::updateValue, this, &WidgetConfigurationRF::onReadSettingRFNetwork);
     connect(modemSetup, &DlmsQuarnModemSetup::updateRedirectSettings, this,
@@ -81,9 +100,11 @@ WidgetConfigurationRF::WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Ob
     connect(ui->pushButtonWriteAll, &QPushButton::clicked, this, [this] {
         // The busy page after the first write does not stop the others:
         // each button is judged within the page.
-        writeSettingRF();
-        writeSettingRFNetwork();
-        writeRouteDirection();
+        QStringList heldBack;
+        bool sent = sendSettingRF(heldBack);
+        sent = sendSettingRFNetwork(heldBack) || sent;
+        sent = sendRouteDirection(heldBack) || sent;
+        endWrite(sent, heldBack);
     });
 
     for (IDlmsBaseObject* object : std::initializer_list<IDlmsBaseObject*>{settingRF, settingRFNetwork, modemSetup,
@@ -92,7 +113,8 @@ WidgetConfigurationRF::WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Ob
         // Disabled from a request until its answer.
         followReadiness(object);
     }
-    // A re-read without a value leaves its group showing none and unwritten.
+    // A re-read without a value leaves its group unwritten; the binding
+    // shows its fields not read.
     onReadWithoutValue(settingRF, this, [this](ushort attr) {
         if (attr == 2)
             forgetGroup(Base);
@@ -173,6 +195,7 @@ void WidgetConfigurationRF::activate()
     const Dictionary::Object* network = helper->findObject(settingRFNetworkName);
     const Dictionary::Object* route = helper->findObject(rfModemSetupName);
     routeIsModemSetup = route && route->classId == 8195;
+    bindRoute();
     if (!rf && !network)
         return;
 
@@ -247,15 +270,36 @@ void WidgetConfigurationRF::diactivate()
 
 void WidgetConfigurationRF::clearContent()
 {
-    m_filling = true;
-    ui->comboBoxActiveChannel->clear();
-    for (int i = 0; i < rfChannelNames.size(); ++i)
-        ui->comboBoxActiveChannel->addItem(rfChannelNames.at(i), i);
-    m_filling = false;
-    m_outOfRange.clear();
-    // A new meter: every group shows nothing read and writes nothing.
+    {
+        // The previous meter's unknown channel goes.
+        const EditedFields::Fill filling = m_baseFields->fill();
+        ui->comboBoxActiveChannel->clear();
+        for (int i = 0; i < rfChannelNames.size(); ++i)
+            ui->comboBoxActiveChannel->addItem(rfChannelNames.at(i), i);
+    }
+    m_baseFields->clear();
+    // A new meter: no group writes before it is read.
     for (Group group : {Base, Network, Route})
         forgetGroup(group);
+}
+
+void WidgetConfigurationRF::bindRoute()
+{
+    if (m_routeFields && m_routeBoundToModem == routeIsModemSetup)
+        return;
+    // The flag is one attribute of whichever setup the collection describes.
+    delete m_routeFields;
+    m_routeFields = new EditedFields(this);
+    m_routeBoundToModem = routeIsModemSetup;
+    m_routeFields->bind(routeAttr(), ui->checkBoxRS_RF);
+    m_routeFields->followObject(routeObject());
+}
+
+IDlmsBaseObject* WidgetConfigurationRF::routeObject() const
+{
+    if (routeIsModemSetup)
+        return modemSetup;
+    return ipv4Setup;
 }
 
 namespace {
@@ -288,7 +332,7 @@ void WidgetConfigurationRF::onReadSettingRF()
         return;
     }
     const char* cursor = bytes.constData() + 1;
-    m_filling = true;
+    const EditedFields::Fill filling = m_baseFields->fill();
     setPowerValue(ui->spinBoxPower1, DLMS::readU8(cursor, bytes));
     showBounded(ui->spinBoxFrequency1, int(readU24(cursor, bytes)));
     setPowerValue(ui->spinBoxPower2, DLMS::readU8(cursor, bytes));
@@ -302,7 +346,8 @@ void WidgetConfigurationRF::onReadSettingRF()
         index = combo->count() - 1;
     }
     combo->setCurrentIndex(index);
-    m_filling = false;
+    m_baseRead = bytes;
+    m_baseFields->markRead(2);
     enableWrite(Base);
 }
 
@@ -315,19 +360,22 @@ void WidgetConfigurationRF::onReadSettingRFNetwork()
         return;
     }
     const char* cursor = bytes.constData() + 1;
-    m_filling = true;
+    const EditedFields::Fill filling = m_networkFields->fill();
     showBounded(ui->spinBoxretranslationDelay, DLMS::readU16(cursor, bytes));
     showBounded(ui->spinBoxRetranslationLevel, DLMS::readU8(cursor, bytes));
     m_retranslationByte = DLMS::readU8(cursor, bytes);
     showFlag(ui->checkBoxRetranslation, m_retranslationByte != 0);
-    m_filling = false;
+    m_networkRead = bytes;
+    m_networkFields->markRead(2);
     enableWrite(Network);
 }
 
 void WidgetConfigurationRF::onReadRouteDirection()
 {
     m_route = routeIsModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
+    const EditedFields::Fill filling = m_routeFields->fill();
     showFlag(ui->checkBoxRS_RF, m_route & rsRfBit);
+    m_routeFields->markRead(routeAttr());
     enableWrite(Route);
 }
 
@@ -342,29 +390,23 @@ void WidgetConfigurationRF::enableWrite(Group group)
 
 void WidgetConfigurationRF::forgetGroup(Group group)
 {
-    // What an earlier read showed is not the meter's now: nothing of it
-    // stays to be written over what the page could not read.
-    m_filling = true;
     QList<QSpinBox*> boxes;
     if (group == Base)
         boxes = {ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1, ui->spinBoxPower2};
     else if (group == Network)
         boxes = {ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel};
     for (QSpinBox* box : boxes) {
-        clearNumber(box);
         box->setStyleSheet(QString());
         m_outOfRange.remove(box);
     }
     if (group == Base) {
-        ui->comboBoxActiveChannel->setCurrentIndex(-1);
+        m_baseRead.clear();
     } else if (group == Network) {
-        showFlagNotRead(ui->checkBoxRetranslation);
         m_retranslationByte = 0;
+        m_networkRead.clear();
     } else {
-        showFlagNotRead(ui->checkBoxRS_RF);
         m_route = 0;
     }
-    m_filling = false;
     QPushButton* write = group == Base      ? ui->pushButtonWriteBaseSettings
                          : group == Network ? ui->pushButtonWriteRetranslationSettings
                                             : ui->pushButtonWriteRouteDirection;
@@ -377,6 +419,7 @@ void WidgetConfigurationRF::forgetGroup(Group group)
 
 void WidgetConfigurationRF::refuseRecord(Group group, const DLMS::Obis& name, const QString& reason)
 {
+    (group == Base ? m_baseFields : m_networkFields)->forget(2);
     forgetGroup(group);
     const QString object = core() && core()->dictionaryHelper() ? core()->dictionaryHelper()->objectName(name)
                                                                  : name.toString();
@@ -395,13 +438,17 @@ void WidgetConfigurationRF::setPowerValue(QSpinBox* spinBox, quint8 power)
     m_outOfRange.remove(spinBox);
     spinBox->setStyleSheet(QString());
     // A percent the engineer chose survives a read-back of its code.
-    if (power != 0 && percentToPower(spinBox->value()) == power && !spinBox->text().isEmpty())
+    if (power != 0 && percentToPower(spinBox->value()) == power && !EditedFields::showsNotRead(spinBox))
         return;
     spinBox->setValue(powerToPercent(power));
 }
 
 void WidgetConfigurationRF::showBounded(QSpinBox* spinBox, int value)
 {
+    // Out of the blank first, so that a value outside the range is clamped
+    // to the range and not to the blank below it.
+    if (EditedFields::showsNotRead(spinBox))
+        spinBox->setValue(spinBox->minimum() + 1);
     const bool fits = value >= spinBox->minimum() && value <= spinBox->maximum();
     spinBox->setValue(value);
     if (fits) {
@@ -413,7 +460,7 @@ void WidgetConfigurationRF::showBounded(QSpinBox* spinBox, int value)
     }
 }
 
-bool WidgetConfigurationRF::holdsOutOfRange(const QList<QSpinBox*>& boxes)
+bool WidgetConfigurationRF::holdsOutOfRange(const QList<QSpinBox*>& boxes, QStringList& heldBack)
 {
     const QHash<QSpinBox*, QLabel*> labels{{ui->spinBoxFrequency1, ui->label},
                                            {ui->spinBoxPower1, ui->label_3},
@@ -423,47 +470,79 @@ bool WidgetConfigurationRF::holdsOutOfRange(const QList<QSpinBox*>& boxes)
                                            {ui->spinBoxRetranslationLevel, ui->label_6}};
     for (QSpinBox* box : boxes) {
         if (m_outOfRange.contains(box)) {
-            QMessageBox::warning(this, title(),
-                                 tr("The meter's value of \"%1\" is outside %2 to %3. Set the field before writing.")
+            const QString text = tr("The meter's value of \"%1\" is outside %2 to %3. Set the field before writing.")
                                      .arg(labels.value(box)->text())
                                      .arg(box->minimum())
-                                     .arg(box->maximum()));
+                                     .arg(box->maximum());
+            // Before the box: the status line may come while it is open.
+            heldBack << text;
+            QMessageBox::warning(this, title(), text);
             return true;
         }
     }
     return false;
 }
 
-void WidgetConfigurationRF::writeSettingRF()
+bool WidgetConfigurationRF::readForWrite(const EditedFields* fields, quint16 attr, const QString& group,
+                                         QStringList& heldBack) const
 {
-    if (!settingRF->isWritable(2) || !ui->pushButtonWriteBaseSettings->isEnabledTo(this)
-        || ui->pushButtonWriteBaseSettings->isHidden())
-        return;
-    if (holdsOutOfRange({ui->spinBoxFrequency1, ui->spinBoxPower1, ui->spinBoxFrequency2, ui->spinBoxPower2}))
-        return;
-    QByteArray bytes;
-    DLMS::writeU8(bytes, recordVersion);
-    DLMS::writeU8(bytes, percentToPower(ui->spinBoxPower1->value()));
-    bytes += writeU24(quint32(ui->spinBoxFrequency1->value()));
-    DLMS::writeU8(bytes, percentToPower(ui->spinBoxPower2->value()));
-    bytes += writeU24(quint32(ui->spinBoxFrequency2->value()));
-    DLMS::writeU8(bytes, quint8(ui->comboBoxActiveChannel->currentData().toInt()));
-    settingRF->writeValue(DLMS::Variant(bytes), false);
+    if (fields->isRead(attr))
+        return true;
+    // The record or word goes whole, and what was not read of it is not known.
+    if (fields->isEdited(attr))
+        heldBack << tr("%1: not read from the meter, so what was entered was not sent.").arg(group);
+    return false;
 }
 
-void WidgetConfigurationRF::writeSettingRFNetwork()
+bool WidgetConfigurationRF::sendSettingRF(QStringList& heldBack)
 {
-    if (!settingRFNetwork->isWritable(2) || !ui->pushButtonWriteRetranslationSettings->isEnabledTo(this)
-        || ui->pushButtonWriteRetranslationSettings->isHidden())
-        return;
-    if (holdsOutOfRange({ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel}))
-        return;
-    QByteArray bytes;
-    DLMS::writeU8(bytes, recordVersion);
-    DLMS::writeU16(bytes, quint16(ui->spinBoxretranslationDelay->value()));
-    DLMS::writeU8(bytes, quint8(ui->spinBoxRetranslationLevel->value()));
-    DLMS::writeU8(bytes, DlmsProxyValues::flagAsRead(ui->checkBoxRetranslation->isChecked(), m_retranslationByte));
-    settingRFNetwork->writeValue(DLMS::Variant(bytes), false);
+    if (!settingRF->isWritable(2) || ui->pushButtonWriteBaseSettings->isHidden())
+        return false;
+    if (!readForWrite(m_baseFields, 2, ui->groupBoxBase->title(), heldBack))
+        return false;
+    if (holdsOutOfRange({ui->spinBoxFrequency1, ui->spinBoxPower1, ui->spinBoxFrequency2, ui->spinBoxPower2},
+                        heldBack))
+        return false;
+    // The record goes whole: as read while nothing of it was changed.
+    QByteArray bytes = m_baseRead;
+    if (m_baseFields->isEdited(2)) {
+        bytes.clear();
+        DLMS::writeU8(bytes, recordVersion);
+        DLMS::writeU8(bytes, percentToPower(ui->spinBoxPower1->value()));
+        bytes += writeU24(quint32(ui->spinBoxFrequency1->value()));
+        DLMS::writeU8(bytes, percentToPower(ui->spinBoxPower2->value()));
+        bytes += writeU24(quint32(ui->spinBoxFrequency2->value()));
+        DLMS::writeU8(bytes, quint8(ui->comboBoxActiveChannel->currentData().toInt()));
+    }
+    if (!settingRF->writeValue(DLMS::Variant(bytes), false)) {
+        reportFailure(settingRF, Request::Write, 2, DLMS::ConnectionNotOpen);
+        return false;
+    }
+    return true;
+}
+
+bool WidgetConfigurationRF::sendSettingRFNetwork(QStringList& heldBack)
+{
+    if (!settingRFNetwork->isWritable(2) || ui->pushButtonWriteRetranslationSettings->isHidden())
+        return false;
+    if (!readForWrite(m_networkFields, 2, ui->groupBoxRetranslation->title(), heldBack))
+        return false;
+    if (holdsOutOfRange({ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel}, heldBack))
+        return false;
+    QByteArray bytes = m_networkRead;
+    if (m_networkFields->isEdited(2)) {
+        bytes.clear();
+        DLMS::writeU8(bytes, recordVersion);
+        DLMS::writeU16(bytes, quint16(ui->spinBoxretranslationDelay->value()));
+        DLMS::writeU8(bytes, quint8(ui->spinBoxRetranslationLevel->value()));
+        DLMS::writeU8(bytes,
+                      DlmsProxyValues::flagAsRead(ui->checkBoxRetranslation->isChecked(), m_retranslationByte));
+    }
+    if (!settingRFNetwork->writeValue(DLMS::Variant(bytes), false)) {
+        reportFailure(settingRFNetwork, Request::Write, 2, DLMS::ConnectionNotOpen);
+        return false;
+    }
+    return true;
 }
 
 bool WidgetConfigurationRF::routeWritable() const
@@ -471,17 +550,34 @@ bool WidgetConfigurationRF::routeWritable() const
     return routeIsModemSetup ? modemSetup->isWritable(10) : ipv4Setup->isWritable(12);
 }
 
-void WidgetConfigurationRF::writeRouteDirection()
+bool WidgetConfigurationRF::sendRouteDirection(QStringList& heldBack)
 {
-    if (!routeWritable() || !ui->pushButtonWriteRouteDirection->isEnabledTo(this)
-        || ui->pushButtonWriteRouteDirection->isHidden())
-        return;
+    if (!routeWritable() || ui->pushButtonWriteRouteDirection->isHidden())
+        return false;
+    if (!readForWrite(m_routeFields, routeAttr(), ui->groupBoxRoute->title(), heldBack))
+        return false;
     // The other modules' forwarding bits go back as they were read.
-    const quint16 value = quint16((m_route & ~rsRfBit) | (ui->checkBoxRS_RF->isChecked() ? rsRfBit : 0));
-    if (routeIsModemSetup)
-        modemSetup->writeRedirectSettings(value, false);
-    else
-        ipv4Setup->writeForwardingSetting(value);
+    const quint16 value = m_routeFields->isEdited(routeAttr())
+        ? quint16((m_route & ~rsRfBit) | (ui->checkBoxRS_RF->isChecked() ? rsRfBit : 0))
+        : m_route;
+    const bool taken = routeIsModemSetup ? modemSetup->writeRedirectSettings(value, false)
+                                         : ipv4Setup->writeForwardingSetting(value);
+    if (!taken) {
+        reportFailure(routeObject(), Request::Write, routeAttr(), DLMS::ConnectionNotOpen);
+        return false;
+    }
+    return true;
+}
+
+void WidgetConfigurationRF::endWrite(bool sent, const QStringList& heldBack)
+{
+    if (!heldBack.isEmpty()) {
+        noteNotWritten(heldBack);
+    } else if (!sent) {
+        const bool anyRead = m_baseFields->isRead(2) || m_networkFields->isRead(2)
+            || m_routeFields->isRead(routeAttr());
+        reportNotWritten(anyRead ? NotWritten::NothingChanged : NotWritten::NothingRead);
+    }
 }
 
 void WidgetConfigurationRF::readAll()

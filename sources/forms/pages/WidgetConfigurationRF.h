@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class DlmsData;
+class EditedFields;
 class DlmsQuarnIPv4Setup;
 class DlmsQuarnModemSetup;
 class QSpinBox;
@@ -48,15 +49,26 @@ private:
     // Shows a value read, bounded, and marks the field when it was out of range.
     void showBounded(QSpinBox* spinBox, int value);
     // Warns and holds the Write while a field shows a value read outside its range.
-    bool holdsOutOfRange(const QList<QSpinBox*>& boxes);
-    void writeSettingRF();
-    void writeSettingRFNetwork();
-    void writeRouteDirection();
+    bool holdsOutOfRange(const QList<QSpinBox*>& boxes, QStringList& heldBack);
+    // Each queues its group's SET once the group was read; what it holds
+    // back it adds to the reasons. True when a request was queued.
+    bool sendSettingRF(QStringList& heldBack);
+    bool sendSettingRFNetwork(QStringList& heldBack);
+    bool sendRouteDirection(QStringList& heldBack);
+    // The status line of a Write that queued what `sent` says.
+    void endWrite(bool sent, const QStringList& heldBack);
+    // Whether a Write of the group may go on: read, or else, when edited,
+    // named among what was held back.
+    bool readForWrite(const EditedFields* fields, quint16 attr, const QString& group, QStringList& heldBack) const;
     void readAll();
     bool routeWritable() const;
+    quint16 routeAttr() const { return routeIsModemSetup ? 10 : 12; }
+    IDlmsBaseObject* routeObject() const;
+    // The route flag bound to the setup the collection describes.
+    void bindRoute();
     void enableWrite(Group group);
-    // A record the page cannot read: its fields empty, its Write held, and
-    // the engineer told which record and why.
+    // A record the page cannot read: its Write held, and its leftovers of
+    // an earlier read dropped.
     void forgetGroup(Group group);
     void refuseRecord(Group group, const DLMS::Obis& name, const QString& reason);
 
@@ -74,6 +86,13 @@ private:
     quint16 m_route = 0;
     // The retranslation flag's byte last read, which goes back while the box agrees.
     quint8 m_retranslationByte = 0;
+    // The records last read, which go back whole while nothing of them changed.
+    QByteArray m_baseRead;
+    QByteArray m_networkRead;
     QSet<QSpinBox*> m_outOfRange;
-    bool m_filling = false;
+    // One registry per proxy; the route's follows the setup in use.
+    EditedFields* m_baseFields;
+    EditedFields* m_networkFields;
+    EditedFields* m_routeFields = nullptr;
+    bool m_routeBoundToModem = false;
 };

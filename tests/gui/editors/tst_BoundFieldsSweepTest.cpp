@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -96,13 +97,17 @@ bool changeOnce(QWidget* field)
 {
     field->setFocus();
     if (auto* box = qobject_cast<QCheckBox*>(field)) {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        // Where the box's indicator is: a right-to-left box has it on the right.
+        const int x = box->layoutDirection() == Qt::RightToLeft ? box->width() - 8 : 8;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
         return true;
     }
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) {
         if (qobject_cast<QDateTimeEdit*>(spin))
             return false;
-        QTest::keyClick(spin, Qt::Key_Up);
+        const auto* whole = qobject_cast<QSpinBox*>(spin);
+        const bool atTop = whole && whole->value() == whole->maximum();
+        QTest::keyClick(spin, atTop ? Qt::Key_Down : Qt::Key_Up);
         return true;
     }
     if (auto* combo = qobject_cast<QComboBox*>(field)) {

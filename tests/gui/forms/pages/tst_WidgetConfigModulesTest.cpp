@@ -234,7 +234,7 @@ private slots:
         QVERIFY2(m_meter->boxes.seen().last().text.contains(rfSetting.toString()),
                  qPrintable(m_meter->boxes.seen().last().text));
         for (const char* name : {"spinBoxFrequency1", "spinBoxFrequency2", "spinBoxPower1", "spinBoxPower2"})
-            QVERIFY2(child<QSpinBox>(name)->text().isEmpty(), name);
+            QVERIFY2(showsNotRead(child<QSpinBox>(name)), name);
         QCOMPARE(child<QComboBox>("comboBoxActiveChannel")->currentIndex(), -1);
         QVERIFY(!button("pushButtonWriteBaseSettings")->isEnabled());
         // Write All sends the records that were read, not the emptied one.
@@ -356,6 +356,47 @@ private slots:
         QVERIFY(press("pushButtonWriteBaseSettings"));
         QTRY_COMPARE(m_meter->log(rfSetting),
                      QStringList{setText(2, DLMS::Variant(QByteArray::fromHex("0110069d5c21069f5005")))});
+    }
+
+    void changedUnreadGroupIsNamed_data()
+    {
+        QTest::addColumn<QStringList>("reads");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a group changed unread") << QStringList{"pushButtonReadBaseSettings"}
+                                                << QStringList{"spinBoxFrequency1", "spinBoxRetranslationLevel"}
+                                                << QStringList{rfSetting.toString()}
+                                                << "except: Retranslation settings";
+        QTest::newRow("the route changed unread") << QStringList{"pushButtonReadRetranslationSettings"}
+                                                  << QStringList{"spinBoxRetranslationLevel", "checkBoxRS_RF"}
+                                                  << QStringList{rfNetworkSetting.toString()}
+                                                  << "except: Route direction";
+    }
+    // A group changed but never read goes whole or not at all: Write All
+    // sends the groups read and names the other in the status line.
+    void changedUnreadGroupIsNamed()
+    {
+        QFETCH(QStringList, reads);
+        QFETCH(QStringList, edits);
+        QFETCH(QStringList, written);
+        QFETCH(QString, status);
+        QVERIFY(openRf());
+        for (const QString& read : reads)
+            QVERIFY(press(read.toLatin1().constData()));
+        for (const QString& edit : edits) {
+            if (auto* box = m_page->findChild<QSpinBox*>(edit))
+                box->setValue(box->value() + 1);
+            else
+                m_page->findChild<QCheckBox*>(edit)->click();
+        }
+        m_meter->server().clearLog();
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
+        QVERIFY(press("pushButtonWriteAll"));
+        QTRY_VERIFY(!lines.isEmpty());
+        QVERIFY2(lines.last().first().toString().contains(status), qPrintable(lines.last().first().toString()));
+        for (const DLMS::Obis& name : {rfSetting, rfNetworkSetting, moduleModemSetup})
+            QCOMPARE(m_meter->log(name).size(), written.contains(name.toString()) ? 1 : 0);
     }
 
     void percentTable_data()
