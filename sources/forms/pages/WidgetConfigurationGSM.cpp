@@ -159,21 +159,38 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
     m_apnPasswordVisibility = new SecretVisibility(ui->lineEditAPNPassword);
     m_smsPasswordVisibility = new SecretVisibility(ui->lineEditSmsPassword);
 
-    using M = DlmsQuarnModemSetup;
-    using I = DlmsQuarnIPv4Setup;
     using G = WidgetConfigurationGSM;
-    connect(gprsModemSetup, &DlmsGPRSModemSetup::updateAPN, this, &G::onUpdateAPN);
-    connect(ipv4Setup, &I::updateMode, this, &G::onUpdateMode);
-    connect(ipv4Setup, &I::updateIpAddress, this, &G::onUpdateIpAddress);
-    connect(ipv4Setup, &I::updatePort, this, &G::onUpdatePort);
-    connect(ipv4Setup, &I::updateIMEI, this, &G::onUpdateIMEI);
-    connect(ipv4Setup, &I::updateWelcomeMessageEnable, this, &G::onUpdateWelcomeMessageEnable);
-    connect(ipv4Setup, &I::updateWelcomeMessageTimeout, this, &G::onUpdateWelcomeMessageTimeout);
-    connect(ipv4Setup, &I::updatePingRequestTimeout, this, &G::onUpdatePingTimeout);
-    connect(ipv4Setup, &I::updateForwardingSetting, this, &G::onUpdateForwarding);
-    connect(gsmDiagnostic, &DlmsGSMDiagnostic::updateOperatorName, this, &G::onUpdateOperatorName);
-    connect(gsmDiagnostic, &DlmsGSMDiagnostic::updateStatus, this, &G::onUpdateStatus);
-    connect(gsmDiagnostic, &DlmsGSMDiagnostic::updateCellInfo, this, &G::onUpdateCellInfo);
+    m_gprsFields = new EditedFields(this);
+    m_gprsFields->bind(2, ui->lineEditAPN, QStringLiteral("apn"));
+    m_gprsFields->bind(2, ui->lineEditAPNLogin, QStringLiteral("login"));
+    m_gprsFields->bind(2, ui->lineEditAPNPassword, QStringLiteral("password"));
+    m_gprsFields->followObject(gprsModemSetup);
+    m_gprsFields->follow(gprsModemSetup, &DlmsGPRSModemSetup::updateAPN, 2, [this] { onUpdateAPN(); });
+    m_diagnosticFields = new EditedFields(this);
+    m_diagnosticFields->bind(2, ui->lineOperator);
+    m_diagnosticFields->bind(3, ui->lineConnectionStatus);
+    m_diagnosticFields->bind(6, ui->lineEditSignalQuality);
+    m_diagnosticFields->followObject(gsmDiagnostic);
+    m_diagnosticFields->follow(gsmDiagnostic, &DlmsGSMDiagnostic::updateOperatorName, 2,
+                               [this] { onUpdateOperatorName(); });
+    m_diagnosticFields->follow(gsmDiagnostic, &DlmsGSMDiagnostic::updateStatus, 3, [this] { onUpdateStatus(); });
+    m_diagnosticFields->follow(gsmDiagnostic, &DlmsGSMDiagnostic::updateCellInfo, 6, [this] { onUpdateCellInfo(); });
+    m_simFields = new EditedFields(this);
+    for (auto it = gsmSimTypeNames.cbegin(); it != gsmSimTypeNames.cend(); ++it)
+        ui->comboBoxSimType->addItem(it.value(), int(it.key()));
+    m_simFields->bind(2, ui->comboBoxSimType);
+    m_simFields->followObject(simTypeData);
+    connect(simTypeData, &DlmsData::updateValue, m_simFields, [this] { onUpdateSimType(); });
+    // Polling is the page's own choice, not a meter's value.
+    EditedFields::markPageControl(ui->checkBox);
+    // A password the engineer typed or imported may go out with the access
+    // point; what the page fills in is no such entry.
+    connect(ui->lineEditAPNPassword, &QLineEdit::textChanged, this,
+            [this] { m_apnPasswordTyped = !m_gprsFields->isFilling(); });
+    onReadWithoutValue(gprsModemSetup, this, [this](ushort attr) {
+        if (attr == 2)
+            m_apnPasswordTyped = false;
+    });
     connect(gsmDiagnostic, &DlmsGSMDiagnostic::updateCellInfo, this, &G::onContinuousRead);
     connect(gsmDiagnostic, &IDlmsBaseObject::readFail, this, &G::onSignalQualityFailed);
     connect(gsmDiagnostic, &IDlmsBaseObject::readException, this, &G::onSignalQualityFailed);
@@ -182,32 +199,12 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
             reportFailure(gsmDiagnostic, Request::Read, attr, DLMS::InvalidData);
         onSignalQualityFailed(attr);
     });
-    connect(modemSetup, &M::updateMode, this, &G::onUpdateMode);
-    connect(modemSetup, &M::updateIpAddress, this, &G::onUpdateIpAddress);
-    connect(modemSetup, &M::updatePort, this, &G::onUpdatePort);
-    connect(modemSetup, &M::updateIMEI, this, &G::onUpdateIMEI);
-    connect(modemSetup, &M::updateWelcomeMessageEnable, this, &G::onUpdateWelcomeMessageEnable);
-    connect(modemSetup, &M::updateWelcomeMessageTimeout, this, &G::onUpdateWelcomeMessageTimeout);
-    connect(modemSetup, &M::updatePingMessageTimeout, this, &G::onUpdatePingTimeout);
-    connect(modemSetup, &M::updateRedirectSettings, this, &G::onUpdateForwarding);
-    connect(modemSetup, &M::updateModemVersionSoftware, this, &G::onUpdateModemVersionSoftware);
-    connect(modemSetup, &M::updateICCID, this, &G::onUpdateICCID);
-    connect(modemSetup, &M::updateActualIpAddress, this, &G::onUpdateActualIpAddress);
-    connect(modemSetup, &M::updateModemResetPeriod, this, &G::onUpdateModemResetPeriod);
-    connect(modemSetup, &M::updateSmsHandlingEnable, this, &G::onUpdateSmsHandlingEnable);
-    connect(modemSetup, &M::updateSmsUseWhiteList, this, &G::onUpdateSmsUseWhiteList);
-    connect(modemSetup, &M::updateSmsPhoneWhiteList, this, &G::onUpdateSmsPhoneWhiteList);
-    connect(modemSetup, &M::updateSmsPassword, this, &G::onUpdateSmsPassword);
     for (IDlmsBaseObject* object :
          std::initializer_list<IDlmsBaseObject*>{gprsModemSetup, ipv4Setup, gsmDiagnostic, modemSetup}) {
         connect(object, &IDlmsBaseObject::readinessChange, this, &G::onObjectReadinessChange);
         connectObject(object);
     }
-    connect(simTypeData, &DlmsData::updateValue, this, &G::onUpdateSimType);
     connectObject(simTypeData);
-    for (IDlmsBaseObject* object :
-         std::initializer_list<IDlmsBaseObject*>{gprsModemSetup, ipv4Setup, gsmDiagnostic, modemSetup, simTypeData})
-        onReadWithoutValue(object, this, [this, object](ushort attr) { forget(object, attr); });
 
     connect(ui->pushButtonRead, &QPushButton::clicked, this, [this] {
         ui->checkBox->setChecked(false);
@@ -237,18 +234,13 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
         if (checked)
             ui->checkBoxGSM_RF->setChecked(false);
     });
+    // A password not read is blank, not wrong.
     connect(ui->lineEditSmsPassword, &QLineEdit::textChanged, this, [this] {
-        ui->lineEditSmsPassword->setStyleSheet(ui->lineEditSmsPassword->hasAcceptableInput()
+        const QLineEdit* edit = ui->lineEditSmsPassword;
+        ui->lineEditSmsPassword->setStyleSheet(edit->text().isEmpty() || edit->hasAcceptableInput()
                                                    ? QString()
                                                    : QString::fromLatin1(gsmInvalidInputStyle));
     });
-    // A typed access point is the engineer's, whatever the meter held; it
-    // goes out only with a password read, typed or imported.
-    for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
-        connect(edit, &QLineEdit::textEdited, this, [this] { m_known |= Apn; });
-    connect(ui->lineEditAPNPassword, &QLineEdit::textEdited, this, [this] { m_apnPasswordKnown = true; });
-    for (QLineEdit* edit : {ui->lineEditTrustedNumber1, ui->lineEditTrustedNumber2, ui->lineEditTrustedNumber3})
-        connect(edit, &QLineEdit::textEdited, this, [this] { m_numbersKnown = true; });
     connect(ui->checkBoxSmsUseWhiteList, &QCheckBox::stateChanged, ui->frameSmsPhoneWhiteList,
             [this](int state) { ui->frameSmsPhoneWhiteList->setEnabled(state != Qt::Unchecked); });
     ui->frameSmsPhoneWhiteList->setEnabled(false);
@@ -260,8 +252,6 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
     ui->spinBoxWelcomeMessageTimeout->setRange(0, 255);
     ui->spinBoxPingRequestTimeout->setRange(0, 255);
     ui->spinBoxModuleRestartPeriod->setRange(0, 65535);
-    for (auto it = gsmSimTypeNames.cbegin(); it != gsmSimTypeNames.cend(); ++it)
-        ui->comboBoxSimType->addItem(it.value(), int(it.key()));
 
     const auto validator = [this](const QString& pattern) {
         return new QRegularExpressionValidator(QRegularExpression(pattern), this);
@@ -277,6 +267,7 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
     for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
         edit->setValidator(noQuote);
 
+    bindSetup();
     setTabHidden(true);
     startLife();
 }
@@ -358,14 +349,6 @@ void WidgetConfigurationGSM::activate()
                             static_cast<QWidget*>(ui->spinBoxModuleRestartPeriod)})
         widget->setVisible(isModemSetup);
 
-    const auto fillModes = [this](const QMap<quint8, const char*>& names) {
-        ui->comboOperatingMode->clear();
-        for (auto it = names.cbegin(); it != names.cend(); ++it) {
-            ui->comboOperatingMode->addItem(tr(it.value()), int(it.key()));
-            ui->comboOperatingMode->setItemData(ui->comboOperatingMode->count() - 1, int(Qt::AlignRight),
-                                                Qt::TextAlignmentRole);
-        }
-    };
     // The fields both setups hold, with the IPv4 setup's attribute and the
     // modem setup's.
     struct Field {
@@ -391,13 +374,14 @@ void WidgetConfigurationGSM::activate()
                         f.accessPoint ? ui->pushButtonWriteAccessPoint : addWrite, f.widget, setup,
                         modemAttrs ? f.modemAttr : f.ipv4Attr);
     };
-    if (modem && modem->classId == 8194) {
+    if (modem && modem->classId == 8194)
         *ipv4Setup = DlmsQuarnIPv4Setup(DlmsObject(*modem, c));
-        fillModes(gsmIpv4ModeNames);
+    else if (isModemSetup)
+        *modemSetup = DlmsQuarnModemSetup(DlmsObject(*modem, c));
+    bindSetup();
+    if (modem && modem->classId == 8194) {
         applyShared(ipv4Setup, false);
     } else if (isModemSetup) {
-        *modemSetup = DlmsQuarnModemSetup(DlmsObject(*modem, c));
-        fillModes(gsmModemModeNames);
         applyShared(modemSetup, true);
         applyAccess(addRead, addWrite, ui->lineEditModemVersionSoftware, modemSetup, 24);
         applyAccess(addRead, addWrite, ui->lineEditICCID, modemSetup, 17);
@@ -412,13 +396,106 @@ void WidgetConfigurationGSM::activate()
         ui->pushButtonReset->setVisible(modemSetup->isExecutable(2));
     }
 
-    ui->comboBoxSimType->setCurrentIndex(-1);
-    ui->comboOperatingMode->setCurrentIndex(-1);
     m_apnPasswordVisibility->conceal();
     m_smsPasswordVisibility->conceal();
     setActive(true);
     onObjectReadinessChange(true);
     setTabHidden(false);
+}
+
+void WidgetConfigurationGSM::bindSetup()
+{
+    // The fields follow the setup of this connection only.
+    delete m_setupFields;
+    ui->comboOperatingMode->clear();
+    const QMap<quint8, const char*>& names = isModemSetup ? gsmModemModeNames : gsmIpv4ModeNames;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        ui->comboOperatingMode->addItem(tr(it.value()), int(it.key()));
+        ui->comboOperatingMode->setItemData(ui->comboOperatingMode->count() - 1, int(Qt::AlignRight),
+                                            Qt::TextAlignmentRole);
+    }
+    m_setupFields = new EditedFields(this);
+    EditedFields* f = m_setupFields;
+    m_modeAttr = 2;
+    m_welcomeAttr = isModemSetup ? 5 : 7;
+    m_welcomeTimeoutAttr = isModemSetup ? 6 : 8;
+    m_pingAttr = isModemSetup ? 8 : 10;
+    m_imeiAttr = isModemSetup ? 9 : 11;
+    m_forwardingAttr = isModemSetup ? 10 : 12;
+    f->bind(2, ui->comboOperatingMode);
+    f->bind(3, ui->lineAddressIPTCP);
+    f->bind(4, ui->spinPortTCPIP);
+    f->bind(m_imeiAttr, ui->lineEditIMEI);
+    f->bind(m_welcomeAttr, ui->checkBoxWelcomeMessageEnable);
+    f->bind(m_welcomeTimeoutAttr, ui->spinBoxWelcomeMessageTimeout);
+    f->bind(m_pingAttr, ui->spinBoxPingRequestTimeout);
+    f->bind(m_forwardingAttr, ui->checkBoxGSM_RS, QStringLiteral("rs"));
+    f->bind(m_forwardingAttr, ui->checkBoxGSM_RF, QStringLiteral("rf"));
+    const QList<QWidget*> modemOnly{ui->lineEditModemVersionSoftware, ui->lineEditICCID,
+                                    ui->lineEditActualIpAddress,      ui->spinBoxModuleRestartPeriod,
+                                    ui->checkBoxSmsHandlingEnable,    ui->checkBoxSmsUseWhiteList,
+                                    ui->lineEditTrustedNumber1,       ui->lineEditTrustedNumber2,
+                                    ui->lineEditTrustedNumber3,       ui->lineEditSmsPassword};
+    if (!isModemSetup) {
+        using I = DlmsQuarnIPv4Setup;
+        f->followObject(ipv4Setup);
+        f->follow(ipv4Setup, &I::updateMode, 2, [this] { onUpdateMode(); });
+        f->follow(ipv4Setup, &I::updateIpAddress, 3, [this] { onUpdateIpAddress(); });
+        f->follow(ipv4Setup, &I::updatePort, 4, [this] { onUpdatePort(); });
+        f->follow(ipv4Setup, &I::updateIMEI, 11, [this] { onUpdateIMEI(); });
+        f->follow(ipv4Setup, &I::updateWelcomeMessageEnable, 7, [this] { onUpdateWelcomeMessageEnable(); });
+        f->follow(ipv4Setup, &I::updateWelcomeMessageTimeout, 8, [this] { onUpdateWelcomeMessageTimeout(); });
+        f->follow(ipv4Setup, &I::updatePingRequestTimeout, 10, [this] { onUpdatePingTimeout(); });
+        f->follow(ipv4Setup, &I::updateForwardingSetting, 12, [this] { onUpdateForwarding(); });
+        // The IPv4 setup holds none of these: they stay blank.
+        const EditedFields::Fill filling(f);
+        for (QWidget* widget : modemOnly)
+            EditedFields::showFieldNotRead(widget);
+        return;
+    }
+    f->bind(24, ui->lineEditModemVersionSoftware);
+    f->bind(17, ui->lineEditICCID);
+    f->bind(13, ui->lineEditActualIpAddress);
+    f->bind(22, ui->spinBoxModuleRestartPeriod);
+    f->bind(18, ui->checkBoxSmsHandlingEnable);
+    f->bind(19, ui->checkBoxSmsUseWhiteList);
+    f->bind(20, ui->lineEditTrustedNumber1, QStringLiteral("1"));
+    f->bind(20, ui->lineEditTrustedNumber2, QStringLiteral("2"));
+    f->bind(20, ui->lineEditTrustedNumber3, QStringLiteral("3"));
+    f->bind(21, ui->lineEditSmsPassword);
+    using M = DlmsQuarnModemSetup;
+    f->followObject(modemSetup);
+    f->follow(modemSetup, &M::updateMode, 2, [this] { onUpdateMode(); });
+    f->follow(modemSetup, &M::updateIpAddress, 3, [this] { onUpdateIpAddress(); });
+    f->follow(modemSetup, &M::updatePort, 4, [this] { onUpdatePort(); });
+    f->follow(modemSetup, &M::updateIMEI, 9, [this] { onUpdateIMEI(); });
+    f->follow(modemSetup, &M::updateWelcomeMessageEnable, 5, [this] { onUpdateWelcomeMessageEnable(); });
+    f->follow(modemSetup, &M::updateWelcomeMessageTimeout, 6, [this] { onUpdateWelcomeMessageTimeout(); });
+    f->follow(modemSetup, &M::updatePingMessageTimeout, 8, [this] { onUpdatePingTimeout(); });
+    f->follow(modemSetup, &M::updateRedirectSettings, 10, [this] { onUpdateForwarding(); });
+    f->follow(modemSetup, &M::updateModemVersionSoftware, 24, [this] { onUpdateModemVersionSoftware(); });
+    f->follow(modemSetup, &M::updateICCID, 17, [this] { onUpdateICCID(); });
+    f->follow(modemSetup, &M::updateActualIpAddress, 13, [this] { onUpdateActualIpAddress(); });
+    f->follow(modemSetup, &M::updateModemResetPeriod, 22, [this] { onUpdateModemResetPeriod(); });
+    f->follow(modemSetup, &M::updateSmsHandlingEnable, 18, [this] { onUpdateSmsHandlingEnable(); });
+    f->follow(modemSetup, &M::updateSmsUseWhiteList, 19, [this] { onUpdateSmsUseWhiteList(); });
+    f->follow(modemSetup, &M::updateSmsPhoneWhiteList, 20, [this] { onUpdateSmsPhoneWhiteList(); });
+    f->follow(modemSetup, &M::updateSmsPassword, 21, [this] { onUpdateSmsPassword(); });
+}
+
+IDlmsBaseObject* WidgetConfigurationGSM::setup() const
+{
+    return isModemSetup ? static_cast<IDlmsBaseObject*>(modemSetup) : ipv4Setup;
+}
+
+bool WidgetConfigurationGSM::known(quint16 attr) const
+{
+    return m_setupFields && (m_setupFields->isRead(attr) || m_setupFields->isEdited(attr));
+}
+
+bool WidgetConfigurationGSM::apnPasswordKnown() const
+{
+    return m_gprsFields->isRead(2) || m_apnPasswordTyped;
 }
 
 void WidgetConfigurationGSM::diactivate()
@@ -459,132 +536,13 @@ void WidgetConfigurationGSM::lockAll()
 
 void WidgetConfigurationGSM::clearContent()
 {
-    // A new meter: nothing of the previous one is shown or written.
-    for (QLineEdit* edit : ownWidgets<QLineEdit>()) {
-        if (edit->objectName() != QLatin1String("qt_spinbox_lineedit"))
-            edit->clear();
-    }
-    for (QSpinBox* spin : ownWidgets<QSpinBox>())
-        clearNumber(spin);
-    ui->comboOperatingMode->clear();
-    ui->comboBoxSimType->setCurrentIndex(-1);
+    // A new meter: the bound fields show not read; the rest goes here.
     ui->checkBox->setChecked(false);
-    // The meter's flags are not known until read.
-    for (QCheckBox* box : {ui->checkBoxWelcomeMessageEnable, ui->checkBoxGSM_RS, ui->checkBoxGSM_RF,
-                           ui->checkBoxSmsHandlingEnable, ui->checkBoxSmsUseWhiteList})
-        showFlagNotRead(box);
     ui->labelSignalQualityCalculated->clear();
     ui->labelSignalQualityCalculated->hide();
-    ui->lineEditSmsPassword->setStyleSheet(QString());
-    m_known = 0;
     m_apnRead = AccessPointText();
-    m_apnPasswordKnown = false;
-    m_forwarding.reset();
-    m_forwardingShown = false;
-    m_readNumbers.reset();
-    m_numbersKnown = false;
+    m_apnPasswordTyped = false;
     m_simTypeRead.reset();
-}
-
-void WidgetConfigurationGSM::forget(const IDlmsBaseObject* object, ushort attr)
-{
-    // A field whose re-read brought no value shows none: empty, no item, a
-    // flag neither on nor off. Write and export then hold it back as not read.
-    if (object == gprsModemSetup) {
-        if (attr != 2)
-            return;
-        for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
-            edit->clear();
-        m_apnRead = AccessPointText();
-        m_known &= ~Apn;
-        m_apnPasswordKnown = false;
-        return;
-    }
-    if (object == gsmDiagnostic) {
-        if (attr == 2) {
-            ui->lineOperator->clear();
-        } else if (attr == 3) {
-            ui->lineConnectionStatus->clear();
-        } else if (attr == 6) {
-            ui->lineEditSignalQuality->clear();
-            ui->labelSignalQualityCalculated->hide();
-        }
-        return;
-    }
-    if (object == simTypeData) {
-        if (attr == 2) {
-            m_simTypeRead.reset();
-            ui->comboBoxSimType->setCurrentIndex(-1);
-        }
-        return;
-    }
-    if (object != (isModemSetup ? static_cast<const IDlmsBaseObject*>(modemSetup) : ipv4Setup))
-        return;
-    // The IPv4 setup's attributes by the modem setup's numbers.
-    static const QMap<ushort, ushort> ipv4AsModem{{2, 2}, {3, 3}, {4, 4}, {7, 5}, {8, 6}, {10, 8}, {11, 9}, {12, 10}};
-    if (!isModemSetup) {
-        if (!ipv4AsModem.contains(attr))
-            return;
-        attr = ipv4AsModem.value(attr);
-    }
-    switch (attr) {
-    case 2:
-        ui->comboOperatingMode->setCurrentIndex(-1);
-        break;
-    case 3:
-        ui->lineAddressIPTCP->clear();
-        break;
-    case 4:
-        clearNumber(ui->spinPortTCPIP);
-        break;
-    case 5:
-        showFlagNotRead(ui->checkBoxWelcomeMessageEnable);
-        break;
-    case 6:
-        clearNumber(ui->spinBoxWelcomeMessageTimeout);
-        break;
-    case 8:
-        clearNumber(ui->spinBoxPingRequestTimeout);
-        break;
-    case 9:
-        ui->lineEditIMEI->clear();
-        break;
-    case 10:
-        m_forwarding.reset();
-        m_forwardingShown = false;
-        showFlagNotRead(ui->checkBoxGSM_RS);
-        showFlagNotRead(ui->checkBoxGSM_RF);
-        break;
-    case 13:
-        ui->lineEditActualIpAddress->clear();
-        break;
-    case 17:
-        ui->lineEditICCID->clear();
-        break;
-    case 18:
-        showFlagNotRead(ui->checkBoxSmsHandlingEnable);
-        break;
-    case 19:
-        showFlagNotRead(ui->checkBoxSmsUseWhiteList);
-        break;
-    case 20:
-        m_readNumbers.reset();
-        m_numbersKnown = false;
-        setTrustedNumbers({});
-        break;
-    case 21:
-        ui->lineEditSmsPassword->clear();
-        ui->lineEditSmsPassword->setStyleSheet(QString());
-        break;
-    case 22:
-        clearNumber(ui->spinBoxModuleRestartPeriod);
-        break;
-    case 24:
-        ui->lineEditModemVersionSoftware->clear();
-        break;
-    default:
-        break;
-    }
 }
 
 void WidgetConfigurationGSM::applyAccess(QPushButton* readButton, QPushButton* writeButton, QWidget* widget,
@@ -752,7 +710,7 @@ void WidgetConfigurationGSM::tellNotWritten(const QStringList& reasons)
 
 bool WidgetConfigurationGSM::flagKnown(const QCheckBox* box, const QString& label, QStringList* reasons) const
 {
-    if (!isFlagNotRead(box))
+    if (!EditedFields::showsNotRead(box))
         return true;
     *reasons << tr("%1: no value was read or entered.").arg(label);
     return false;
@@ -760,8 +718,7 @@ bool WidgetConfigurationGSM::flagKnown(const QCheckBox* box, const QString& labe
 
 bool WidgetConfigurationGSM::spinKnown(const QWidget* spinBox, const QString& label, QStringList* reasons) const
 {
-    // An empty spin box was neither read nor set: its minimum is no value.
-    if (!static_cast<const QSpinBox*>(spinBox)->text().isEmpty())
+    if (!EditedFields::showsNotRead(spinBox))
         return true;
     *reasons << tr("%1: no value was read or entered.").arg(label);
     return false;
@@ -783,24 +740,25 @@ QStringList WidgetConfigurationGSM::sendAccessPoint()
     QStringList reasons;
     const auto write = Request::Write;
     if (gprsModemSetup->isWritable(2)) {
-        if (!(m_known & Apn)) {
+        if (!m_gprsFields->isRead(2) && !m_gprsFields->isEdited(2)) {
             reasons << notRead(ui->labelAPN->text());
-        } else if (!m_apnPasswordKnown) {
+        } else if (!apnPasswordKnown()) {
             // An empty field would wipe the meter's password.
             reasons << tr("%1: read it from the meter, type it or import a file that holds it before writing the "
                           "access point.")
                            .arg(ui->labelAPNPassword->text());
         } else {
             // Parts left as shown, and whatever the fields do not show, go back as read.
-            const QByteArray apn = m_apnRead.compose(
+            const AccessPointText read = m_gprsFields->isRead(2) ? m_apnRead : AccessPointText();
+            const QByteArray apn = read.compose(
                 {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
             sent(this, gprsModemSetup, write, 2, gprsModemSetup->writeAPN(apn));
         }
     }
-    IDlmsBaseObject* setup = isModemSetup ? static_cast<IDlmsBaseObject*>(modemSetup) : ipv4Setup;
+    IDlmsBaseObject* setup = this->setup();
     if (!setup->isWritable(2) && !setup->isWritable(3) && !setup->isWritable(4))
         return reasons;
-    if (!(m_known & Connection)) {
+    if (!known(2) && !known(3) && !known(4)) {
         reasons << notRead(ui->labelOperatingMode->text());
         return reasons;
     }
@@ -837,13 +795,15 @@ QStringList WidgetConfigurationGSM::sendAdditionalSettings()
 {
     QStringList reasons;
     const auto write = Request::Write;
-    IDlmsBaseObject* setup = isModemSetup ? static_cast<IDlmsBaseObject*>(modemSetup) : ipv4Setup;
-    const quint16 forwardingAttr = isModemSetup ? 10 : 12;
+    IDlmsBaseObject* setup = this->setup();
+    const quint16 forwardingAttr = m_forwardingAttr;
     const bool anyWritable = isModemSetup ? (setup->isWritable(5) || setup->isWritable(6) || setup->isWritable(8)
                                              || setup->isWritable(22) || setup->isWritable(10))
                                           : (setup->isWritable(7) || setup->isWritable(8) || setup->isWritable(10)
                                              || setup->isWritable(12));
-    if (anyWritable && !(m_known & Additional)) {
+    const bool anyKnown = known(m_welcomeAttr) || known(m_welcomeTimeoutAttr) || known(m_pingAttr)
+                          || (isModemSetup && known(22)) || known(forwardingAttr);
+    if (anyWritable && !anyKnown) {
         reasons << notRead(ui->groupBoxSettings->title());
     } else if (anyWritable) {
         bool valid = flagKnown(ui->checkBoxWelcomeMessageEnable, ui->labelWelcomeMessageEnable->text(), &reasons);
@@ -869,11 +829,11 @@ QStringList WidgetConfigurationGSM::sendAdditionalSettings()
             }
         }
         if (setup->isWritable(forwardingAttr)) {
-            if (!m_forwarding) {
+            if (!m_setupFields->isRead(forwardingAttr)) {
                 reasons << notRead(tr("Forwarding"));
             } else {
                 // The other modules' forwarding bits go back as they were read.
-                quint16 value = *m_forwarding & ~(gsmRsBit | gsmRfBit);
+                quint16 value = m_forwarding & ~(gsmRsBit | gsmRfBit);
                 if (ui->checkBoxGSM_RS->isChecked())
                     value |= gsmRsBit;
                 if (ui->checkBoxGSM_RF->isChecked())
@@ -885,7 +845,7 @@ QStringList WidgetConfigurationGSM::sendAdditionalSettings()
             }
         }
     }
-    if (ui->comboBoxSimType->currentIndex() >= 0 && m_simTypeRead) {
+    if (ui->comboBoxSimType->currentIndex() >= 0 && m_simFields->isRead(2) && m_simTypeRead) {
         // In the type read; an unchanged value as it came.
         DLMS::Variant value = *m_simTypeRead;
         const int chosen = ui->comboBoxSimType->currentData().toInt();
@@ -904,7 +864,7 @@ QStringList WidgetConfigurationGSM::sendSmsCommands()
     if (!modemSetup->isWritable(18) && !modemSetup->isWritable(19) && !modemSetup->isWritable(20)
         && !modemSetup->isWritable(21))
         return reasons;
-    if (!(m_known & Sms)) {
+    if (!known(18) && !known(19) && !known(20) && !known(21)) {
         reasons << notRead(ui->groupBoxSmsCommands->title());
         return reasons;
     }
@@ -917,7 +877,7 @@ QStringList WidgetConfigurationGSM::sendSmsCommands()
         sent(this, modemSetup, write, 19,
              modemSetup->writeSmsUseWhiteList(ui->checkBoxSmsUseWhiteList->isChecked(), false));
     const QStringList numbers = trustedNumbers();
-    if (!m_numbersKnown) {
+    if (!known(20)) {
         // Empty fields would wipe the meter's list.
         if (modemSetup->isWritable(20))
             reasons << notRead(ui->label->text());
@@ -941,7 +901,7 @@ QStringList WidgetConfigurationGSM::sendSmsCommands()
 DLMS::Variant WidgetConfigurationGSM::trustedNumberList() const
 {
     const QStringList numbers = trustedNumbers();
-    if (!m_readNumbers) {
+    if (!m_setupFields->isRead(20)) {
         QVector<DLMS::Variant> elements;
         for (const QString& number : numbers)
             elements << DLMS::Variant(number);
@@ -949,7 +909,7 @@ DLMS::Variant WidgetConfigurationGSM::trustedNumberList() const
     }
     // The list read, its elements beyond the fields included; an edited
     // field replaces its element in that element's type.
-    DLMS::Variant list = *m_readNumbers;
+    DLMS::Variant list = m_readNumbers;
     QVector<DLMS::Variant>& elements = list.elements();
     int last = -1;
     for (int i = 0; i < numbers.size(); ++i) {
@@ -992,8 +952,7 @@ void WidgetConfigurationGSM::onUpdateAPN()
     ui->lineEditAPN->setText(fields.at(0));
     ui->lineEditAPNLogin->setText(fields.at(1));
     ui->lineEditAPNPassword->setText(fields.at(2));
-    m_known |= Apn;
-    m_apnPasswordKnown = true;
+    m_apnPasswordTyped = false;
 }
 
 void WidgetConfigurationGSM::onUpdateOperatorName()
@@ -1045,19 +1004,16 @@ void WidgetConfigurationGSM::onUpdateMode()
 {
     const quint8 mode = isModemSetup ? modemSetup->mode() : ipv4Setup->mode();
     selectValueOrAppend(ui->comboOperatingMode, mode, tr(gsmModeTemplate).arg(mode));
-    m_known |= Connection;
 }
 
 void WidgetConfigurationGSM::onUpdateIpAddress()
 {
     ui->lineAddressIPTCP->setText(Ipv4Text::format(isModemSetup ? modemSetup->ipAddress() : ipv4Setup->ipAddress()));
-    m_known |= Connection;
 }
 
 void WidgetConfigurationGSM::onUpdatePort()
 {
     ui->spinPortTCPIP->setValue(isModemSetup ? modemSetup->port() : ipv4Setup->port());
-    m_known |= Connection;
 }
 
 void WidgetConfigurationGSM::onUpdateIMEI()
@@ -1069,28 +1025,24 @@ void WidgetConfigurationGSM::onUpdateWelcomeMessageEnable()
 {
     showFlag(ui->checkBoxWelcomeMessageEnable,
              isModemSetup ? modemSetup->welcomeMessageEnable() : ipv4Setup->welcomeMessageEnable());
-    m_known |= Additional;
 }
 
 void WidgetConfigurationGSM::onUpdateWelcomeMessageTimeout()
 {
     ui->spinBoxWelcomeMessageTimeout->setValue(isModemSetup ? modemSetup->welcomeMessageTimeout()
                                                             : ipv4Setup->welcomeMessageTimeout());
-    m_known |= Additional;
 }
 
 void WidgetConfigurationGSM::onUpdatePingTimeout()
 {
     ui->spinBoxPingRequestTimeout->setValue(isModemSetup ? modemSetup->pingMessageTimeout()
                                                          : ipv4Setup->pingRequestTimeout());
-    m_known |= Additional;
 }
 
 void WidgetConfigurationGSM::onUpdateForwarding()
 {
     const quint16 value = isModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
     m_forwarding = value;
-    m_forwardingShown = true;
     showFlag(ui->checkBoxGSM_RF, value & gsmRfBit);
     showFlag(ui->checkBoxGSM_RS, value & gsmRsBit);
 }
@@ -1113,36 +1065,30 @@ void WidgetConfigurationGSM::onUpdateActualIpAddress()
 void WidgetConfigurationGSM::onUpdateModemResetPeriod()
 {
     ui->spinBoxModuleRestartPeriod->setValue(modemSetup->modemResetPeriod());
-    m_known |= Additional;
 }
 
 void WidgetConfigurationGSM::onUpdateSmsHandlingEnable()
 {
     showFlag(ui->checkBoxSmsHandlingEnable, modemSetup->smsHandlingEnable());
-    m_known |= Sms;
 }
 
 void WidgetConfigurationGSM::onUpdateSmsUseWhiteList()
 {
     showFlag(ui->checkBoxSmsUseWhiteList, modemSetup->smsUseWhiteList());
-    m_known |= Sms;
 }
 
 void WidgetConfigurationGSM::onUpdateSmsPhoneWhiteList()
 {
     m_readNumbers = modemSetup->smsPhoneWhiteListValue();
     QStringList shown;
-    for (const DLMS::Variant& element : m_readNumbers->elements())
+    for (const DLMS::Variant& element : m_readNumbers.elements())
         shown << shownNumber(element);
     setTrustedNumbers(shown);
-    m_numbersKnown = true;
-    m_known |= Sms;
 }
 
 void WidgetConfigurationGSM::onUpdateSmsPassword()
 {
     ui->lineEditSmsPassword->setText(modemSetup->smsPassword());
-    m_known |= Sms;
 }
 
 void WidgetConfigurationGSM::onUpdateSimType()
@@ -1154,12 +1100,14 @@ void WidgetConfigurationGSM::onUpdateSimType()
     const bool number = integer && value.toInt64() >= 0 && value.toInt64() <= std::numeric_limits<int>::max();
     if (!number) {
         m_simTypeRead.reset();
-        ui->comboBoxSimType->setCurrentIndex(-1);
+        m_simFields->forget(2);
         return;
     }
     m_simTypeRead = value;
     const int shown = int(value.toInt64());
+    const EditedFields::Fill filling = m_simFields->fill();
     selectValueOrAppend(ui->comboBoxSimType, shown, tr(gsmSimTypeTemplate).arg(value.toInt64()));
+    m_simFields->markRead(2);
 }
 
 void WidgetConfigurationGSM::exportSettings()
@@ -1181,14 +1129,15 @@ void WidgetConfigurationGSM::exportSettings()
     const QStringList& k = gsmJsonKeys;
     QJsonObject object;
     // An access point the page holds as one text has no parts to carry.
-    const bool apnParts = (m_known & Apn)
-                          && !m_apnRead.keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(),
+    const AccessPointText apnRead = m_gprsFields->isRead(2) ? m_apnRead : AccessPointText();
+    const bool apnParts = (m_gprsFields->isRead(2) || m_gprsFields->isEdited(2))
+                          && !apnRead.keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(),
                                                     ui->lineEditAPNPassword->text()});
     if (apnParts) {
         object.insert(k.at(KeyApn), ui->lineEditAPN->text());
         object.insert(k.at(KeyApnLogin), ui->lineEditAPNLogin->text());
     }
-    if (withPasswords && apnParts && m_apnPasswordKnown)
+    if (withPasswords && apnParts && apnPasswordKnown())
         object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
     if (withPasswords && !ui->lineEditSmsPassword->text().isEmpty())
         object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());
@@ -1201,21 +1150,21 @@ void WidgetConfigurationGSM::exportSettings()
                                              {KeyPingTimeout, ui->spinBoxPingRequestTimeout},
                                              {KeyResetPeriod, ui->spinBoxModuleRestartPeriod}};
     for (const auto& spin : spins) {
-        if (!spin.second->text().isEmpty())
+        if (!EditedFields::showsNotRead(spin.second))
             object.insert(k.at(spin.first), spin.second->value());
     }
-    if ((m_known & Additional) && !isFlagNotRead(ui->checkBoxWelcomeMessageEnable))
+    if (!EditedFields::showsNotRead(ui->checkBoxWelcomeMessageEnable))
         object.insert(k.at(KeyWelcomeEnable), ui->checkBoxWelcomeMessageEnable->isChecked());
-    if (m_forwardingShown) {
+    if (!EditedFields::showsNotRead(ui->checkBoxGSM_RS) && !EditedFields::showsNotRead(ui->checkBoxGSM_RF)) {
         object.insert(k.at(KeyGsmRs), ui->checkBoxGSM_RS->isChecked());
         object.insert(k.at(KeyGsmRf), ui->checkBoxGSM_RF->isChecked());
     }
-    if (m_known & Sms) {
-        if (!isFlagNotRead(ui->checkBoxSmsHandlingEnable))
+    if (isModemSetup) {
+        if (!EditedFields::showsNotRead(ui->checkBoxSmsHandlingEnable))
             object.insert(k.at(KeySmsHandling), ui->checkBoxSmsHandlingEnable->isChecked());
-        if (!isFlagNotRead(ui->checkBoxSmsUseWhiteList))
+        if (!EditedFields::showsNotRead(ui->checkBoxSmsUseWhiteList))
             object.insert(k.at(KeySmsWhiteList), ui->checkBoxSmsUseWhiteList->isChecked());
-        if (m_numbersKnown)
+        if (known(20))
             object.insert(k.at(KeySmsNumbers), QJsonArray::fromStringList(trustedNumbers()));
     }
 
@@ -1310,16 +1259,13 @@ void WidgetConfigurationGSM::importSettings()
     const QStringList& k = gsmJsonKeys;
     const auto has = [&](int key) { return object.contains(k.at(key)); };
     const auto value = [&](int key) { return object.value(k.at(key)); };
-    const auto all = [&](std::initializer_list<int> keys) {
-        return std::all_of(keys.begin(), keys.end(), [&](int key) { return has(key); });
-    };
     if (has(KeyApn))
         ui->lineEditAPN->setText(value(KeyApn).toString());
     if (has(KeyApnLogin))
         ui->lineEditAPNLogin->setText(value(KeyApnLogin).toString());
     if (has(KeyApnPassword)) {
         ui->lineEditAPNPassword->setText(value(KeyApnPassword).toString());
-        m_apnPasswordKnown = true;
+        m_apnPasswordTyped = true;
     }
     if (has(KeyMode)) {
         const int mode = value(KeyMode).toInt();
@@ -1345,8 +1291,6 @@ void WidgetConfigurationGSM::importSettings()
         if (has(flag.first))
             showFlag(flag.second, value(flag.first).toBool());
     }
-    if (has(KeyGsmRs) && has(KeyGsmRf))
-        m_forwardingShown = true;
     if (has(KeySmsPassword))
         ui->lineEditSmsPassword->setText(value(KeySmsPassword).toString());
     if (has(KeySmsNumbers)) {
@@ -1354,15 +1298,5 @@ void WidgetConfigurationGSM::importSettings()
         for (const QJsonValue& number : value(KeySmsNumbers).toArray())
             numbers << number.toString();
         setTrustedNumbers(numbers);
-        m_numbersKnown = true;
     }
-    // A group goes to the meter once the file holds all of it (or it was read).
-    if (all({KeyApn, KeyApnLogin}))
-        m_known |= Apn;
-    if (all({KeyMode, KeyIpAddress, KeyPort}))
-        m_known |= Connection;
-    if (all({KeyWelcomeEnable, KeyWelcomeTimeout, KeyPingTimeout}) && (!isModemSetup || has(KeyResetPeriod)))
-        m_known |= Additional;
-    if (all({KeySmsHandling, KeySmsWhiteList, KeySmsNumbers}))
-        m_known |= Sms;
 }

@@ -15,6 +15,7 @@ class DlmsGPRSModemSetup;
 class DlmsGSMDiagnostic;
 class DlmsQuarnIPv4Setup;
 class DlmsQuarnModemSetup;
+class EditedFields;
 class IDlmsBaseObject;
 class QCheckBox;
 class QJsonObject;
@@ -74,10 +75,6 @@ protected:
     void clearContent() override;
 
 private:
-    // What the page may write back: a group goes to the meter only once it
-    // was read from it (or imported, or, for the APN, typed).
-    enum Known { Apn = 1, Connection = 2, Additional = 4, Sms = 8 };
-
     void applyAccess(QPushButton* readButton, QPushButton* writeButton, QWidget* widget, IDlmsBaseObject* object,
                      quint16 attribute);
     void setControlsEnabled(bool enabled);
@@ -103,7 +100,12 @@ private:
     void tellNotWritten(const QStringList& reasons);
     bool spinKnown(const QWidget* spinBox, const QString& label, QStringList* reasons) const;
     bool flagKnown(const QCheckBox* box, const QString& label, QStringList* reasons) const;
-    void forget(const IDlmsBaseObject* object, ushort attr);
+    // Binds the fields of the setup the meter has, by its attribute numbers.
+    void bindSetup();
+    // The setup's attribute the field shows; the setup read or written.
+    IDlmsBaseObject* setup() const;
+    bool known(quint16 attr) const;
+    bool apnPasswordKnown() const;
     // Why a settings file is refused (naming its member), empty when it fits.
     QString invalidMember(const QJsonObject& object) const;
 
@@ -149,18 +151,23 @@ private:
     // fields show them unchanged, and every element the fields do not show.
     DLMS::Variant trustedNumberList() const;
 
-    int m_known = 0;
-    // The access point as read; its password was read, typed or imported.
+    // One registry per proxy; the setup's is bound anew with each setup.
+    EditedFields* m_gprsFields;
+    EditedFields* m_diagnosticFields;
+    EditedFields* m_simFields;
+    EditedFields* m_setupFields = nullptr;
+    // The setup's attribute numbers: the modem setup's, or the IPv4 setup's.
+    quint16 m_modeAttr = 2, m_welcomeAttr = 5, m_welcomeTimeoutAttr = 6, m_pingAttr = 8, m_imeiAttr = 9,
+            m_forwardingAttr = 10;
+
+    // What was last read, for as long as the binding holds it read.
+    // The access point as read; its password was typed or imported since.
     AccessPointText m_apnRead;
-    bool m_apnPasswordKnown = false;
-    // The forwarding word last read: the page changes only its GSM bits.
-    std::optional<quint16> m_forwarding;
-    // The forwarding boxes hold a value read or imported.
-    bool m_forwardingShown = false;
-    // The trusted-number list as read, to go back as it was where untouched.
-    std::optional<DLMS::Variant> m_readNumbers;
-    // The trusted-number fields hold numbers read, imported or typed.
-    bool m_numbersKnown = false;
-    // The SIM type as read: written back in its type.
+    bool m_apnPasswordTyped = false;
+    // The forwarding word: the page changes only its GSM bits.
+    quint16 m_forwarding = 0;
+    // The trusted-number list, to go back as it was where untouched.
+    DLMS::Variant m_readNumbers;
+    // The SIM type: written back in its type.
     std::optional<DLMS::Variant> m_simTypeRead;
 };

@@ -1,3 +1,4 @@
+#include "EditedFields.h"
 #include "GsmPageFixture.h"
 
 // The GSM sub-page of the communication modules against the simulated
@@ -327,7 +328,7 @@ private slots:
                                  "lineOperator", "lineConnectionStatus", "lineEditSignalQuality", "lineEditIMEI"})
             QVERIFY2(edit(name)->text().isEmpty(), name);
         for (const char* name : {"spinPortTCPIP", "spinBoxWelcomeMessageTimeout", "spinBoxPingRequestTimeout"})
-            QVERIFY2(child<QSpinBox>(name)->text().isEmpty(), name);
+            QVERIFY2(EditedFields::showsNotRead(child<QSpinBox>(name)), name);
         QStringList flags{"checkBoxWelcomeMessageEnable", "checkBoxGSM_RS", "checkBoxGSM_RF"};
         if (setup == GsmSetup::Modem)
             flags << "checkBoxSmsHandlingEnable" << "checkBoxSmsUseWhiteList";
@@ -344,6 +345,43 @@ private slots:
         QVERIFY(m_meter->boxes.seen().last().text.startsWith(QStringLiteral("Not written to the meter:")));
         for (const DLMS::Obis& name : {moduleModemSetup, moduleGprsSetup, moduleSimType})
             QVERIFY2(sets(name).isEmpty(), qPrintable(sets(name).join(QLatin1Char(','))));
+    }
+
+    // A number whose re-read was refused stays blank when the focus passes
+    // through its box: its minimum is not sent as if entered.
+    void blankNumberSurvivesFocus_data()
+    {
+        QTest::addColumn<QString>("spin");
+        QTest::addColumn<quint8>("attr");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("port") << "spinPortTCPIP" << quint8(4) << "pushButtonWriteAccessPoint";
+        QTest::newRow("welcome timeout") << "spinBoxWelcomeMessageTimeout" << quint8(6)
+                                         << "pushButtonWriteAdditionalSettings";
+    }
+    void blankNumberSurvivesFocus()
+    {
+        QFETCH(QString, spin);
+        QFETCH(quint8, attr);
+        QFETCH(QString, write);
+        QVERIFY(open());
+        QVERIFY(readAll());
+        m_meter->server().refuseRead(moduleModemSetup, attr, 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll());
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        auto* box = child<QSpinBox>(qPrintable(spin));
+        QVERIFY(EditedFields::showsNotRead(box));
+        m_page->activateWindow();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        edit("lineEditIMEI")->setFocus();
+        QTRY_VERIFY(!box->hasFocus());
+        QVERIFY(EditedFields::showsNotRead(box));
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press(qPrintable(write)));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        for (const QString& set : sets(moduleModemSetup))
+            QVERIFY2(!set.startsWith(QStringLiteral("SET %1 ").arg(attr)), qPrintable(set));
     }
 
     // An access point the fields cannot split is not exported as parts: the
