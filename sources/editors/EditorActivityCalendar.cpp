@@ -8,6 +8,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsActivityCalendar.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "FitLayouts.h"
 #include "ItemDelegates.h"
 #include "JsonFileDialogs.h"
@@ -69,6 +70,7 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     , dayModel(new ActivityCalendarDayProfileModel(core, calendar, this))
     , weekModel(new ActivityCalendarWeekProfileModel(core, calendar, this))
     , seasonModel(new ActivityCalendarSeasonProfileModel(core, calendar, this))
+    , m_activationFields(new EditedFields(this))
 {
     ui->setupUi(this);
     // Where the page is narrow the buttons take more lines.
@@ -77,17 +79,11 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
         FlowLayout::replace(row);
 
     connect(calendar, &DlmsActivityCalendar::updateCalendarName, this, &EditorActivityCalendar::onUpdateCalendarName);
-    connect(ui->lineEditCalendarName, &QLineEdit::textEdited, this, [this] { m_nameEntered = true; });
-    // A name whose read failed is no longer the meter's.
+    // A name whose read failed is no longer the meter's, in either set.
     onReadWithoutValue(calendar, this, [this](ushort attr) {
         for (bool active : {true, false}) {
-            if (attr == calendarAttribute(NameAttribute, active)) {
+            if (attr == calendarAttribute(NameAttribute, active))
                 m_nameRead[active] = false;
-                if (active == isActiveChosen()) {
-                    m_nameEntered = false;
-                    ui->lineEditCalendarName->clear();
-                }
-            }
         }
     });
     connect(calendar, &DlmsActivityCalendar::updateActivationDate, this,
@@ -108,13 +104,15 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     setupWeekProfileView();
     setupSeasonProfileView();
 
-    const QDateTime initial(QDate(2000, 1, 1), QTime(0, 0));
-    ui->dateTimeEdit->setDateTime(initial);
-    ui->dateTimeEdit->setMinimumDateTime(initial);
-    ui->dateTimeEdit->setSpecialValueText(QStringLiteral("_._._  _:_:_"));
+    ui->dateTimeEdit->setMinimumDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    m_activationFields->bind(ActivationAttribute, ui->dateTimeEdit);
+    m_activationFields->followObject(calendar);
 
+    // Which set to show is the engineer's choice, no value of the meter's.
+    EditedFields::markPageControl(ui->comboBoxActive);
     for (const char* text : calendarTypeTexts)
         ui->comboBoxActive->addItem(calendarTr(text));
+    bindName();
     connect(ui->comboBoxActive, &QComboBox::currentTextChanged, this, &EditorActivityCalendar::onCalendarTypeChanged);
 
     connectObject(calendar);
@@ -275,12 +273,29 @@ void EditorActivityCalendar::clearContent()
     *calendar = DlmsActivityCalendar(DlmsObject(core()));
     m_readActivationDate.reset();
     m_nameRead[0] = m_nameRead[1] = false;
-    m_nameEntered = false;
     dayModel->clear();
     weekModel->clear();
     seasonModel->clear();
-    ui->lineEditCalendarName->clear();
-    ui->dateTimeEdit->setDateTime(ui->dateTimeEdit->minimumDateTime());
+}
+
+quint16 EditorActivityCalendar::nameAttribute() const
+{
+    return calendarAttribute(NameAttribute, isActiveChosen());
+}
+
+void EditorActivityCalendar::bindName()
+{
+    delete m_nameFields;
+    m_nameFields = new EditedFields(this);
+    m_nameFields->bind(nameAttribute(), ui->lineEditCalendarName);
+    m_nameFields->followObject(calendar);
+    // The other set's name, read before in this activation, is shown again.
+    const bool active = isActiveChosen();
+    if (m_nameRead[active]) {
+        const EditedFields::Fill filling = m_nameFields->fill();
+        ui->lineEditCalendarName->setText(calendar->calendarName(active));
+        m_nameFields->markRead(nameAttribute());
+    }
 }
 
 void EditorActivityCalendar::onCalendarTypeChanged()
@@ -289,8 +304,7 @@ void EditorActivityCalendar::onCalendarTypeChanged()
     dayModel->setActive(active);
     weekModel->setActive(active);
     seasonModel->setActive(active);
-    ui->lineEditCalendarName->setText(calendar->calendarName(active));
-    m_nameEntered = false;
+    bindName();
     const auto triggers = [this, active](quint16 attribute) {
         return calendar->isWritable(calendarAttribute(attribute, active)) ? QAbstractItemView::DoubleClicked
                                                                           : QAbstractItemView::NoEditTriggers;
@@ -336,31 +350,33 @@ void EditorActivityCalendar::readData()
 void EditorActivityCalendar::onUpdateCalendarName(bool active)
 {
     m_nameRead[active] = true;
-    if (active == isActiveChosen())
-        m_nameEntered = false;
+    if (active != isActiveChosen())
+        return;
+    const EditedFields::Fill filling = m_nameFields->fill();
     ui->lineEditCalendarName->setText(calendar->calendarName(active));
+    m_nameFields->markRead(nameAttribute());
 }
 
 void EditorActivityCalendar::onUpdateActivationDate()
 {
     m_readActivationDate = calendar->activationDate();
     const QDateTime time = calendar->activationDate().toQDateTime();
+    const EditedFields::Fill filling = m_activationFields->fill();
     // A value the field cannot show (not specified, or before its minimum)
-    // shows the placeholder, which writes the value read back unchanged.
-    if (!time.isValid() || time <= ui->dateTimeEdit->minimumDateTime())
-        ui->dateTimeEdit->setDateTime(ui->dateTimeEdit->minimumDateTime());
+    // shows not read; unedited, the bytes read go back.
+    if (!time.isValid() || time < ui->dateTimeEdit->minimumDateTime())
+        EditedFields::showFieldNotRead(ui->dateTimeEdit);
     else
         ui->dateTimeEdit->setDateTime(time);
+    m_activationFields->markRead(ActivationAttribute);
 }
 
 void EditorActivityCalendar::writeActivationDate()
 {
-    // A date in the past switches the meter's calendar at once: the
-    // placeholder never stands for one. Before any read it stands for
-    // nothing, and nothing is sent; an unedited value goes back as read.
-    const bool unedited = m_readActivationDate && m_readActivationDate->isShownAs(ui->dateTimeEdit->dateTime());
-    if (ui->dateTimeEdit->dateTime() == ui->dateTimeEdit->minimumDateTime() || unedited) {
-        if (!m_readActivationDate) {
+    // A field not read stands for nothing, and nothing is sent; an unedited
+    // value goes back as read, also one the field could not show.
+    if (!m_activationFields->isEdited(ActivationAttribute) || EditedFields::showsNotRead(ui->dateTimeEdit)) {
+        if (!m_activationFields->isRead(ActivationAttribute) || !m_readActivationDate) {
             QMessageBox::information(this, Utils::applicationTitle(),
                                      tr("Read the activation time or enter one before writing it."), QMessageBox::Ok);
             return;
@@ -433,7 +449,7 @@ void EditorActivityCalendar::writeData()
 
     // A name neither read nor entered is not the meter's to replace: the
     // meter keeps its own.
-    const bool nameHeld = m_nameRead[active] || m_nameEntered;
+    const bool nameHeld = m_nameFields->isRead(nameAttribute()) || m_nameFields->isEdited(nameAttribute());
     QStringList written;
     QStringList notWritten;
     for (int i = 0; i < 4; ++i) {
@@ -544,7 +560,7 @@ void EditorActivityCalendar::onExportClicked()
     }
     QJsonObject root;
     // A name not read (nor entered) is left out: the file claims no name.
-    if (m_nameRead[isActiveChosen()] || m_nameEntered)
+    if (m_nameFields->isRead(nameAttribute()) || m_nameFields->isEdited(nameAttribute()))
         root.insert(calendarNameKey, ui->lineEditCalendarName->text());
     root.insert(dayProfileKey, days.value(dayProfileKey));
     root.insert(weekProfileKey, weeks.value(weekProfileKey));
@@ -589,7 +605,7 @@ void EditorActivityCalendar::onImportClicked()
     const bool active = isActiveChosen();
     if (root.contains(calendarNameKey)) {
         ui->lineEditCalendarName->setText(root.value(calendarNameKey).toString());
-        m_nameEntered = true;
+        m_nameFields->markEdited(nameAttribute());
     }
     dayModel->clear();
     weekModel->clear();

@@ -12,6 +12,7 @@ class ActivityCalendarDayProfileModel;
 class ActivityCalendarSeasonProfileModel;
 class ActivityCalendarWeekProfileModel;
 class DlmsActivityCalendar;
+class EditedFields;
 class Ui_EditorActivityCalendar;
 
 // Page of one activity calendar: the active or the passive set with its name,
@@ -42,6 +43,9 @@ private:
     void onUpdateCalendarName(bool active);
     void onUpdateActivationDate();
     void onImportClicked();
+    // The attribute of the name the field shows: the chosen set's.
+    quint16 nameAttribute() const;
+    void bindName();
     void onExportClicked();
 
     void onDaySelectionChanged();
@@ -55,13 +59,15 @@ private:
     ActivityCalendarDayProfileModel* dayModel;
     ActivityCalendarWeekProfileModel* weekModel;
     ActivityCalendarSeasonProfileModel* seasonModel;
-    // What the meter last reported for the activation time in this
-    // activation; the placeholder writes it back rather than a made-up date.
+    // What the meter last reported for the activation time: unedited, it
+    // goes back as these bytes, also when the field cannot show them.
     std::optional<DLMS::DateTime> m_readActivationDate;
-    // The name field holds a name the meter sent for the chosen calendar, or
-    // one the engineer entered or imported; else an export leaves it out.
+    EditedFields* m_activationFields;
+    // The name field shows the chosen set's name: bound anew to its
+    // attribute whenever the set changes.
+    EditedFields* m_nameFields = nullptr;
+    // Whose name the proxy holds from this activation's reads, per set.
     bool m_nameRead[2] = {false, false};
-    bool m_nameEntered = false;
     // Script tables of the installed collection, dotted.
     QStringList m_scriptList;
 };

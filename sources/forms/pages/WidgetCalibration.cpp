@@ -8,6 +8,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
 #include "DlmsData.h"
+#include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "EditorCalibration.h"
 #include "ValueForm.h"
@@ -48,9 +49,13 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
     , m_temperature(new EditorAttribute(core, temperatureName, 2, this, true, true))
     , m_model(new CalibrationZ28Model(m_parameters, this))
     , m_editor(new EditorCalibration(core, DLMS::Obis(), this))
+    , m_factorFields(new EditedFields(this))
 {
     m_ui->setupUi(this);
     m_ui->spinBoxStartupPower->setRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    // The factor is the last number of the parameters' table.
+    m_factorFields->bind(2, m_ui->spinBoxStartupPower, QStringLiteral("start current factor"));
+    m_factorFields->followObject(m_parameters);
     // The editor asks before it calibrates and tells how it ended.
     connect(m_editor, &AwesomeTab::statusMessage, this, &AwesomeTab::statusMessage);
     // Greyed while any of them waits for the meter.
@@ -136,7 +141,6 @@ void WidgetCalibration::clearContent()
     m_ui->pushButtonWrite->setEnabled(false);
     m_ui->pushButtonCalibrateVPP->hide();
     m_ui->spinBoxStartupPower->setRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
-    m_ui->spinBoxStartupPower->setSignedValue(0);
     m_factorRead = DLMS::Variant();
     setTabHidden(true);
 }
@@ -146,8 +150,6 @@ void WidgetCalibration::forgetParameters()
     m_model->clear();
     m_tableRead = false;
     m_factorRead = DLMS::Variant();
-    m_factorShown.clear();
-    m_ui->spinBoxStartupPower->editor()->clear();
 }
 
 void WidgetCalibration::readAll()
@@ -181,25 +183,30 @@ void WidgetCalibration::onParametersValue()
     // Only a value of the table's shape says which number is the factor.
     const DLMS::Variant value = m_parameters->value();
     m_tableRead = hasTableShape(value);
-    if (!m_tableRead)
+    if (!m_tableRead) {
+        // No number of it is known to be the factor: what was shown is not the meter's now.
+        m_factorRead = DLMS::Variant();
+        m_factorFields->forget(2);
         return;
+    }
     // Shown in the whole range of its type, unsigned as unsigned.
     m_factorRead = value.elements().last();
     WideSpinBox* box = m_ui->spinBoxStartupPower;
     const QPair<qint64, quint64> range = ValueForm::integerRange(m_factorRead.type());
+    const EditedFields::Fill filling = m_factorFields->fill();
     box->setRange(range.first, range.second);
     if (box->isUnsigned())
         box->setUnsignedValue(m_factorRead.toUInt64());
     else
         box->setSignedValue(m_factorRead.toInt64());
-    m_factorShown = box->valueText();
+    m_factorFields->markRead(2);
 }
 
 DLMS::Variant WidgetCalibration::startFactorToWrite() const
 {
     // Unedited it goes back as read; edited, in the type read.
     const WideSpinBox* box = m_ui->spinBoxStartupPower;
-    if (box->valueText() == m_factorShown)
+    if (!m_factorFields->isEdited(2) || box->isNotRead())
         return m_factorRead;
     DLMS::Variant value = m_factorRead;
     ValueForm::integerOfType(m_factorRead.type(),

@@ -7,6 +7,7 @@ class CalibrationZ28Model;
 class DlmsData;
 class EditorAttribute;
 class EditorCalibration;
+class EditedFields;
 class Ui_WidgetCalibration;
 
 // The meter's calibration: the maker's calibration object in its editor,
@@ -43,7 +44,7 @@ private:
     EditorCalibration* m_editor;
     // The last value had the table's shape: the model holds every factor.
     bool m_tableRead = false;
-    // The start current factor as read and as first shown.
+    // The start current factor as read: unedited, it goes back so.
     DLMS::Variant m_factorRead;
-    QString m_factorShown;
+    EditedFields* m_factorFields;
 };

@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsData.h"
+#include "EditedFields.h"
 #include "DlmsProfileGeneric.h"
 #include "EditorLcd.h"
 #include "ValueForm.h"
@@ -43,11 +44,18 @@ WidgetLcd::WidgetLcd(DlmsApp::Core* core, QWidget* parent)
     : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/lcd.png")), tr("Settings Lcd"), parent)
     , m_ui(new Ui_WidgetLcd)
     , m_mode(new DlmsData(DlmsObject()))
+    , m_modeFields(new EditedFields(this))
 {
     m_ui->setupUi(this);
     m_ui->tabWidget->tabBar()->hide();
     for (const char* mode : buttonModes)
         m_ui->comboBoxButtonsMode->addItem(tr(mode));
+    // Both lists show bits of the one mode byte.
+    m_modeFields->bind(2, m_ui->comboBoxBacklightMode, QStringLiteral("backlight"));
+    m_modeFields->bind(2, m_ui->comboBoxButtonsMode, QStringLiteral("buttons"));
+    m_modeFields->followObject(m_mode);
+    // Which display list to show is the engineer's choice.
+    EditedFields::markPageControl(m_ui->comboBox);
     connect(m_ui->comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &WidgetLcd::onTypeChanged);
     connect(m_ui->pushButtonWriteAll, &QPushButton::clicked, this, &WidgetLcd::writeAll);
     connect(m_ui->pushButtonReadAll, &QPushButton::clicked, this, &WidgetLcd::readAll);
@@ -55,8 +63,10 @@ WidgetLcd::WidgetLcd(DlmsApp::Core* core, QWidget* parent)
     connect(m_ui->pushButtonReadMode, &QPushButton::clicked, m_mode, &DlmsData::readValue);
     connect(m_mode, &DlmsData::updateValue, this, &WidgetLcd::onModeValue);
     onReadWithoutValue(m_mode, this, [this](ushort attr) {
-        if (attr == 2)
-            forgetMode();
+        if (attr == 2) {
+            m_modeValue.reset();
+            m_ui->pushButtonWriteMode->setEnabled(false);
+        }
     });
     followReadiness(m_mode);
     connectObject(m_mode);
@@ -80,15 +90,20 @@ void WidgetLcd::activate()
     if (maker && !appCore->firmwareAtLeast(QStringLiteral("2.0.0")))
         return;
     m_oldLayout = maker && !appCore->firmwareAtLeast(QStringLiteral("2.2.0"));
-    m_ui->comboBoxBacklightMode->clear();
-    if (m_oldLayout) {
-        for (const char* mode : olderBacklightModes)
-            m_ui->comboBoxBacklightMode->addItem(tr(mode));
-    } else {
-        for (const char* mode : backlightModes)
-            m_ui->comboBoxBacklightMode->addItem(tr(mode));
-        if (maker)
-            m_ui->comboBoxBacklightMode->addItem(tr(extraBacklightMode));
+    {
+        // The lists of this firmware, showing no mode until one is read.
+        const EditedFields::Fill filling = m_modeFields->fill();
+        m_ui->comboBoxBacklightMode->clear();
+        if (m_oldLayout) {
+            for (const char* mode : olderBacklightModes)
+                m_ui->comboBoxBacklightMode->addItem(tr(mode));
+        } else {
+            for (const char* mode : backlightModes)
+                m_ui->comboBoxBacklightMode->addItem(tr(mode));
+            if (maker)
+                m_ui->comboBoxBacklightMode->addItem(tr(extraBacklightMode));
+        }
+        EditedFields::showFieldNotRead(m_ui->comboBoxBacklightMode);
     }
     m_ui->comboBoxButtonsMode->setVisible(!m_oldLayout);
     m_ui->labelButtonsMode->setVisible(!m_oldLayout);
@@ -98,8 +113,6 @@ void WidgetLcd::activate()
     const QVector<Dictionary::Object> lists = helper->findObjects({0, 0, 21, 0, -1, 255}, 0);
     if (lists.isEmpty())
         return;
-    m_ui->comboBoxBacklightMode->setCurrentIndex(-1);
-    m_ui->comboBoxButtonsMode->setCurrentIndex(-1);
     for (const Dictionary::Object& list : lists) {
         const QString name = helper->objectName(list.logicalName);
         m_ui->comboBox->addItem(name, list.logicalName.toString());
@@ -138,8 +151,6 @@ void WidgetLcd::clearContent()
     for (QPushButton* button : {m_ui->pushButtonWriteAll, m_ui->pushButtonReadAll, m_ui->pushButtonReadMode,
                                 m_ui->pushButtonWriteMode})
         button->setEnabled(false);
-    m_ui->comboBoxBacklightMode->clear();
-    m_ui->comboBoxButtonsMode->setCurrentIndex(-1);
     m_ui->comboBox->clear();
 }
 
@@ -196,7 +207,7 @@ std::optional<quint8> WidgetLcd::modeToWrite(const QString& consequence)
     const int backlight = m_ui->comboBoxBacklightMode->currentIndex();
     const int buttons = m_ui->comboBoxButtonsMode->currentIndex();
     // Before a read the lists show nothing of the meter's byte.
-    if (!m_modeValue || backlight < 0 || (!m_oldLayout && buttons < 0)) {
+    if (!m_modeFields->isRead(2) || !m_modeValue || backlight < 0 || (!m_oldLayout && buttons < 0)) {
         QMessageBox::warning(this, Utils::applicationTitle(),
                              tr("Choose the mode in every list before writing it. %1").arg(consequence),
                              QMessageBox::Ok);
@@ -229,8 +240,13 @@ void WidgetLcd::onModeValue()
     const quint8 mode = quint8(value.toInt64());
     m_modeValue = mode;
     m_modeType = value.type();
+    const EditedFields::Fill filling = m_modeFields->fill();
+    // A mode the list lacks shows not read.
     const auto select = [](QComboBox* combo, int index) {
-        combo->setCurrentIndex(index < combo->count() ? index : -1);
+        if (index < combo->count())
+            combo->setCurrentIndex(index);
+        else
+            EditedFields::showFieldNotRead(combo);
     };
     if (m_oldLayout) {
         // The whole byte is the mode: one the list lacks is left unselected.
@@ -239,6 +255,7 @@ void WidgetLcd::onModeValue()
         select(m_ui->comboBoxButtonsMode, mode & 0x03);
         select(m_ui->comboBoxBacklightMode, (mode & 0x0C) >> 2);
     }
+    m_modeFields->markRead(2);
     m_ui->pushButtonWriteMode->setEnabled(m_mode->isWritable(2));
 }
 
@@ -246,7 +263,6 @@ void WidgetLcd::forgetMode()
 {
     // Neither list shows a mode the meter did not send, and none goes back.
     m_modeValue.reset();
-    m_ui->comboBoxBacklightMode->setCurrentIndex(-1);
-    m_ui->comboBoxButtonsMode->setCurrentIndex(-1);
+    m_modeFields->forget(2);
     m_ui->pushButtonWriteMode->setEnabled(false);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class DlmsData;
+class EditedFields;
 class EditorLcd;
 class Ui_WidgetLcd;
 
@@ -44,6 +45,7 @@ private:
 
     Ui_WidgetLcd* m_ui;
     DlmsData* m_mode;
+    EditedFields* m_modeFields;
     QVector<EditorLcd*> m_displayLists;
     bool m_oldLayout = false;
     // The byte as last read: the bits the lists do not show go back as they were.

@@ -1,5 +1,6 @@
 #include "DictionaryHelper.h"
 #include "DlmsActivityCalendar.h"
+#include "EditedFields.h"
 #include "EditorActivityCalendar.h"
 #include "EditorMeter.h"
 #include "SimDefaultMeter.h"
@@ -120,15 +121,27 @@ private slots:
         QCOMPARE(button("pushButtonExport")->isEnabled(), shown);
     }
 
+    // The name and the activation time show not read before a read and
+    // after a new connection with the window open.
     void readShowsTheChosenCalendar()
     {
         QVERIFY(open());
+        const auto nothingShown = [&] {
+            return child<QLineEdit>("lineEditCalendarName")->text().isEmpty()
+                && EditedFields::showsNotRead(child<QDateTimeEdit>("dateTimeEdit"));
+        };
+        QVERIFY(nothingShown());
         QVERIFY(readPassive());
         QCOMPARE(m().log(calendarLn(), true), QStringList({"GET 6", "GET 10", "GET 9", "GET 8", "GET 7"}));
         QTRY_COMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Tariffs 2026"));
         QCOMPARE(days()->rowCount(), 7);
         QCOMPARE(weeks()->index(1, 0).data().toString(), QStringLiteral("Weekend"));
         QCOMPARE(child<QDateTimeEdit>("dateTimeEdit")->dateTime(), QDateTime(QDate(2019, 1, 1), QTime(0, 0)));
+        QVERIFY(!nothingShown());
+        m().setReady(false);
+        m().setReady(true);
+        QVERIFY(idle());
+        QVERIFY(nothingShown());
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
@@ -250,8 +263,8 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
-    // The placeholder never stands for 1 January 2000: it writes back what
-    // was read.
+    // A time the field cannot show shows not read, and an unedited Write
+    // sends back the bytes read, never a made-up date.
     void activationTimePlaceholderWritesWhatWasRead()
     {
         QVERIFY(open());
@@ -263,7 +276,7 @@ private slots:
         m().server().setValue(calendarLn(), 10, Variant(open));
         QVERIFY(idle());
         QVERIFY(readPassive());
-        QCOMPARE(field->text(), QStringLiteral("_._._  _:_:_"));
+        QVERIFY(EditedFields::showsNotRead(field));
         m().server().clearLog();
         write->click();
         QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 1; }));
@@ -399,6 +412,10 @@ private slots:
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(readPassive());
         QTRY_COMPARE(m().boxes.seen().size(), 1);
+        QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QString());
+        // Nor does the name come back when the other set was looked at.
+        child<QComboBox>("comboBoxActive")->setCurrentIndex(0);
+        child<QComboBox>("comboBoxActive")->setCurrentIndex(1);
         QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QString());
 
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("unnamed.json"));

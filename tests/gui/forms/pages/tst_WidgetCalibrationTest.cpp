@@ -174,6 +174,7 @@ private slots:
         auto* write = child(&page, "pushButtonWrite");
         auto* factor = child<WideSpinBox>(&page, "spinBoxStartupPower");
         QVERIFY(write->isEnabled());
+        QVERIFY(factor->isNotRead());
 
         m().boxes.expect(Answer::clickOk());
         write->click();
@@ -190,6 +191,13 @@ private slots:
         const DLMS::Variant written = m().server().value(SimObjects::calibrationDataName, 2);
         QCOMPARE(written.elements().size(), 34);
         QCOMPARE(written, SimObjects::calibrationData(-7));
+
+        // A new connection with the page open shows no factor until read.
+        m().setReady(false);
+        m().setReady(true);
+        QVERIFY(editorWait([&] { return page.isEnabled(); }));
+        QVERIFY(factor->isNotRead());
+        QCOMPARE(factor->text(), QString());
     }
 
     // A table whose re-read the meter refuses leaves neither its factors nor
@@ -218,19 +226,23 @@ private slots:
         QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
     }
 
-    // A value of another shape changes neither the factor nor the meter.
+    // A value of another shape says no number is the factor: the one shown
+    // before goes, and the meter is not written.
     void valueOfAnotherShape()
     {
         QVERIFY(start(false, true));
+        WidgetCalibration page(m().core());
+        auto* factor = child<WideSpinBox>(&page, "spinBoxStartupPower");
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
+        QVERIFY(editorWait([&] { return page.isEnabled(); }));
+        QCOMPARE(factor->valueText(), QStringLiteral("35"));
         m().server().setValue(SimObjects::calibrationDataName, 2,
                               DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(qint32(1)), DLMS::Variant(qint32(99))},
                                             true));
-        WidgetCalibration page(m().core());
-        auto* factor = child<WideSpinBox>(&page, "spinBoxStartupPower");
-        factor->setSignedValue(12);
         QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
         QVERIFY(editorWait([&] { return page.isEnabled(); }));
-        QCOMPARE(factor->signedValue(), 12);
+        QVERIFY(factor->isNotRead());
+        QCOMPARE(factor->text(), QString());
         m().server().clearLog();
         m().boxes.expect(Answer::clickOk());
         child(&page, "pushButtonWrite")->click();
