@@ -237,6 +237,7 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     , m_logicalName(logicalName)
     , m_clock(new DlmsClock(DlmsObject()))
     , m_timer(new QTimer(this))
+    , m_fields(new EditedFields(this))
 {
     ui->setupUi(this);
     m_timer->setInterval(1000);
@@ -257,6 +258,28 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     ui->spinBoxSoftCorrection->setRange(-900, 900);
     ui->spinBoxDaylightDeviation->setRange(-120, 120);
     ui->checkBoxSystemTime->setChecked(true);
+
+    // The time to set, its zone switch and the shift are what the engineer
+    // enters for a Set or a method, never a value of the meter's.
+    for (QWidget* own : {static_cast<QWidget*>(ui->checkBoxSystemTime),
+                         static_cast<QWidget*>(ui->checkBoxTimeWithTimeZone), static_cast<QWidget*>(ui->dateTimeEdit),
+                         static_cast<QWidget*>(ui->spinBoxSoftCorrection)})
+        EditedFields::markPageControl(own);
+    m_fields->bind(2, ui->dateDeviceTime);
+    m_fields->bind(2, ui->lineEditTimeDeviation);
+    m_fields->bind(3, ui->comboBoxTimeZone);
+    m_fields->bind(4, ui->spinBoxStatus);
+    m_fields->bind(5, ui->dateTimeEditDaylightBegin);
+    m_fields->bind(6, ui->dateTimeEditDaylightEnd);
+    m_fields->bind(7, ui->spinBoxDaylightDeviation);
+    m_fields->bind(8, ui->checkBoxDaylightEnabled);
+    m_fields->bind(9, ui->lineEditClockBase);
+    m_fields->followObject(m_clock);
+    // The names of the status bits belong to the status shown.
+    connect(ui->spinBoxStatus, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
+        if (EditedFields::showsNotRead(ui->spinBoxStatus))
+            ui->spinBoxStatus->setToolTip(QString());
+    });
 
     for (QWidget* field : {static_cast<QWidget*>(ui->dateTimeEditDaylightBegin),
                            static_cast<QWidget*>(ui->dateTimeEditDaylightEnd),
@@ -301,17 +324,32 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     connect(ui->checkBoxSystemTime, &QCheckBox::toggled, ui->dateTimeEdit, &QDateTimeEdit::setReadOnly);
     connect(ui->checkBoxSystemTime, &QCheckBox::toggled, this, &EditorClock::followSystemCheck);
     connect(ui->comboBoxTimeZone, &QComboBox::currentTextChanged, this, &EditorClock::updateSystemTime);
-    connect(m_clock, &DlmsClock::updateTime, this, &EditorClock::onUpdateTime);
-    connect(m_clock, &DlmsClock::updateTimeZone, this, &EditorClock::onUpdateTimeZone);
-    connect(m_clock, &DlmsClock::updateStatus, this, &EditorClock::onUpdateStatus);
-    connect(m_clock, &DlmsClock::updateDaylightSavingsBegin, this, &EditorClock::onUpdateDaylightSavingsBegin);
-    connect(m_clock, &DlmsClock::updateDaylightSavingsEnd, this, &EditorClock::onUpdateDaylightSavingsEnd);
-    connect(m_clock, &DlmsClock::updateDaylightSavingsDeviation, this,
-            &EditorClock::onUpdateDaylightSavingsDeviation);
-    connect(m_clock, &DlmsClock::updateDaylightSavingsEnabled, this, &EditorClock::onUpdateDaylightSavingsEnabled);
-    connect(m_clock, &DlmsClock::updateClockBase, this, &EditorClock::onUpdateClockBase);
-    connect(m_clock, &IDlmsBaseObject::readSuccess, this, [this](ushort attr) { m_read.insert(attr); });
-    onReadWithoutValue(m_clock, this, [this](ushort attr) { forget(attr); });
+    m_fields->follow(m_clock, &DlmsClock::updateTime, 2, [this] { onUpdateTime(); });
+    m_fields->follow(m_clock, &DlmsClock::updateTimeZone, 3, [this] { onUpdateTimeZone(); });
+    // A number its box cannot show leaves the box not read rather than
+    // showing another.
+    connect(m_clock, &DlmsClock::updateStatus, this, [this] {
+        if (m_clock->status() > ui->spinBoxStatus->maximum())
+            return m_fields->forget(4);
+        const EditedFields::Fill showing = m_fields->fill();
+        onUpdateStatus();
+        m_fields->markRead(4);
+    });
+    m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsBegin, 5, [this] { onUpdateDaylightSavingsBegin(); });
+    m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsEnd, 6, [this] { onUpdateDaylightSavingsEnd(); });
+    connect(m_clock, &DlmsClock::updateDaylightSavingsDeviation, this, [this] {
+        const int minutes = m_clock->daylightSavingsDeviation();
+        QSpinBox* box = ui->spinBoxDaylightDeviation;
+        box->setReadOnly(!m_clock->isWritable(7));
+        if (minutes < -120 || minutes > 120)
+            return m_fields->forget(7);
+        const EditedFields::Fill showing = m_fields->fill();
+        onUpdateDaylightSavingsDeviation();
+        m_fields->markRead(7);
+    });
+    m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsEnabled, 8,
+                     [this] { onUpdateDaylightSavingsEnabled(); });
+    m_fields->follow(m_clock, &DlmsClock::updateClockBase, 9, [this] { onUpdateClockBase(); });
     followReadiness(m_clock);
     connectObject(m_clock);
 
@@ -406,7 +444,7 @@ void EditorClock::diactivate()
     ui->dateTimeEditDaylightBegin->setReadOnly(true);
     ui->dateTimeEditDaylightEnd->setReadOnly(true);
     ui->spinBoxDaylightDeviation->setReadOnly(true);
-    ui->checkBoxDaylightEnabled->setCheckable(false);
+    setWidgetReadOnly(ui->checkBoxDaylightEnabled, true);
     for (QPushButton* button : {ui->pushButtonRead, ui->pushButtonShiftTime, ui->pushButtonUpdateTime,
                                 ui->pushButtonSaveDateTime, ui->pushButtonSaveDaylight})
         button->setEnabled(false);
@@ -418,43 +456,6 @@ void EditorClock::diactivate()
 void EditorClock::clearContent()
 {
     ui->checkBoxSystemTime->setChecked(true);
-    for (ushort attr = 2; attr <= 9; ++attr)
-        forget(attr);
-}
-
-void EditorClock::forget(ushort attr)
-{
-    m_read.remove(attr);
-    switch (attr) {
-    case 2:
-        ui->dateDeviceTime->setDateTime(QDateTime::fromSecsSinceEpoch(0));
-        ui->lineEditTimeDeviation->clear();
-        break;
-    case 3:
-        ui->comboBoxTimeZone->setCurrentIndex(-1);
-        break;
-    case 4:
-        showNumberNotRead(ui->spinBoxStatus, 0);
-        ui->spinBoxStatus->setToolTip(QString());
-        break;
-    case 5:
-        ui->dateTimeEditDaylightBegin->setDateTime(ui->dateTimeEditDaylightBegin->minimumDateTime());
-        break;
-    case 6:
-        ui->dateTimeEditDaylightEnd->setDateTime(ui->dateTimeEditDaylightEnd->minimumDateTime());
-        break;
-    case 7:
-        showNumberNotRead(ui->spinBoxDaylightDeviation, -120);
-        break;
-    case 8:
-        showFlagNotRead(ui->checkBoxDaylightEnabled);
-        break;
-    case 9:
-        ui->lineEditClockBase->clear();
-        break;
-    default:
-        break;
-    }
 }
 
 void EditorClock::writeTimeAndZone()
@@ -462,9 +463,13 @@ void EditorClock::writeTimeAndZone()
     if (!m_clock->writeTime(DLMS::DateTime(ui->dateTimeEdit->dateTime())) && m_clock->isWritable(2))
         reportFailure(m_clock, Request::Write, 2, DLMS::ConnectionNotOpen);
     // "Undefined" is no zone: the meter keeps its own rather than getting UTC.
+    // A zone neither read nor chosen is not sent.
     const QVariant minutes = ui->comboBoxTimeZone->currentData();
-    if (minutes.isValid() && !m_clock->writeTimeZone(qint16(-minutes.toInt())) && m_clock->isWritable(3))
-        reportFailure(m_clock, Request::Write, 3, DLMS::ConnectionNotOpen);
+    if (minutes.isValid() && (m_fields->isEdited(3) || m_fields->isRead(3))) {
+        const qint16 zone = m_fields->isEdited(3) ? qint16(-minutes.toInt()) : m_clock->timeZone();
+        if (!m_clock->writeTimeZone(zone) && m_clock->isWritable(3))
+            reportFailure(m_clock, Request::Write, 3, DLMS::ConnectionNotOpen);
+    }
     m_clock->readTime();
     m_clock->readTimeZone();
 }
@@ -478,35 +483,45 @@ void EditorClock::applyTimeCorrection()
 
 void EditorClock::writeDaylightSavings()
 {
-    // A field at its placeholder, or still showing what the meter gave,
-    // sends that as read, never the placeholder's date; one whose read
-    // brought no value and that was not typed into sends nothing.
-    const auto unedited = [this](quint8 attr, const QDateTimeEdit* edit, const DLMS::DateTime& read) {
-        return edit->dateTime() == edit->minimumDateTime()
-            || (m_read.contains(attr) && read.isShownAs(edit->dateTime()));
-    };
-    int sent = 0;
-    const auto check = [this, &sent](bool queued, quint8 attr) {
-        if (queued)
-            ++sent;
-        else if (m_clock->isWritable(attr))
-            reportFailure(m_clock, Request::Write, attr, DLMS::ConnectionNotOpen);
-    };
-    if (!isFlagNotRead(ui->checkBoxDaylightEnabled))
-        check(m_clock->writeDaylightSavingsEnabled(ui->checkBoxDaylightEnabled->isChecked()), 8);
+    // Each field goes as shown once the engineer changed it; unedited, as
+    // the meter sent it (a date at its placeholder included, never the
+    // placeholder's date); neither read nor changed, not at all.
+    QVector<EditedFields::PendingWrite> writes;
+    QCheckBox* flag = ui->checkBoxDaylightEnabled;
+    if (!isFlagNotRead(flag) && (m_fields->isEdited(8) || m_fields->isRead(8))) {
+        const bool on = m_fields->isEdited(8) ? flag->isChecked() : bool(m_clock->daylightSavingsEnabled());
+        writes.append({8, [this, on] { return m_clock->writeDaylightSavingsEnabled(on); }, {}});
+    }
     const auto date = [&](quint8 attr, QDateTimeEdit* edit, const DLMS::DateTime& read,
                           bool (DlmsClock::*write)(const DLMS::DateTime&)) {
-        if (!unedited(attr, edit, read))
-            check((m_clock->*write)(DLMS::DateTime(edit->dateTime())), attr);
-        else if (m_read.contains(attr))
-            check((m_clock->*write)(read), attr);
+        const bool typed = m_fields->isEdited(attr) && !EditedFields::showsNotRead(edit)
+            && edit->dateTime() != edit->minimumDateTime()
+            && !(m_fields->isRead(attr) && read.isShownAs(edit->dateTime()));
+        if (typed) {
+            const DLMS::DateTime value(edit->dateTime());
+            writes.append({attr, [this, write, value] { return (m_clock->*write)(value); }, {}});
+        } else if (m_fields->isRead(attr)) {
+            writes.append({attr, [this, write, read] { return (m_clock->*write)(read); }, {}});
+        }
     };
     date(5, ui->dateTimeEditDaylightBegin, m_clock->daylightSavingsBegin(), &DlmsClock::writeDaylightSavingsBegin);
     date(6, ui->dateTimeEditDaylightEnd, m_clock->daylightSavingsEnd(), &DlmsClock::writeDaylightSavingsEnd);
-    if (!isNumberNotRead(ui->spinBoxDaylightDeviation))
-        check(m_clock->writeDaylightSavingsDeviation(qint8(ui->spinBoxDaylightDeviation->value())), 7);
-    if (sent == 0)
-        reportNotWritten(NotWritten::NothingRead);
+    QSpinBox* deviation = ui->spinBoxDaylightDeviation;
+    if (!EditedFields::showsNotRead(deviation) && (m_fields->isEdited(7) || m_fields->isRead(7))) {
+        const qint8 minutes =
+            m_fields->isEdited(7) ? qint8(deviation->value()) : qint8(m_clock->daylightSavingsDeviation());
+        writes.append({7, [this, minutes] { return m_clock->writeDaylightSavingsDeviation(minutes); }, {}});
+    }
+    // The zone goes with the time: an edit of it waits for that Set.
+    QStringList heldBack;
+    if (m_fields->isEdited(3))
+        heldBack << tr("the time zone, which is set with the time.");
+    if (writes.isEmpty() && !heldBack.isEmpty()) {
+        noteNotWritten(heldBack);
+        return;
+    }
+    EditedFields::writeAll(this, m_clock, writes, m_fields);
+    noteNotWritten(heldBack);
 }
 
 void EditorClock::updateSystemTime()
@@ -538,8 +553,11 @@ void EditorClock::updateTimeDiscrepancy()
 
 void EditorClock::tick()
 {
-    if (ui->dateDeviceTime->dateTime().toSecsSinceEpoch() != 0)
-        ui->dateDeviceTime->setDateTime(ui->dateDeviceTime->dateTime().addSecs(1));
+    QDateTimeEdit* meter = ui->dateDeviceTime;
+    if (!EditedFields::showsNotRead(meter) && meter->dateTime() != meter->minimumDateTime()) {
+        const EditedFields::Fill running = m_fields->fill();
+        meter->setDateTime(meter->dateTime().addSecs(1));
+    }
     updateSystemTime();
 }
 
@@ -597,7 +615,7 @@ void EditorClock::onUpdateTimeZone()
 void EditorClock::onUpdateStatus()
 {
     const quint16 status = m_clock->status();
-    showNumber(ui->spinBoxStatus, 0, status);
+    ui->spinBoxStatus->setValue(status);
     if (status == clockStatusNotSpecified.first) {
         ui->spinBoxStatus->setToolTip(clockStatusNotSpecified.second);
         return;
@@ -628,13 +646,13 @@ void EditorClock::onUpdateDaylightSavingsEnd()
 
 void EditorClock::onUpdateDaylightSavingsDeviation()
 {
-    showNumber(ui->spinBoxDaylightDeviation, -120, m_clock->daylightSavingsDeviation());
-    ui->spinBoxDaylightDeviation->setReadOnly(!m_clock->isWritable(7));
+    ui->spinBoxDaylightDeviation->setValue(m_clock->daylightSavingsDeviation());
 }
 
 void EditorClock::onUpdateDaylightSavingsEnabled()
 {
-    ui->checkBoxDaylightEnabled->setCheckable(m_clock->isWritable(8));
+    // Read-only, not uncheckable: an uncheckable box would show false.
+    setWidgetReadOnly(ui->checkBoxDaylightEnabled, !m_clock->isWritable(8));
     const bool enabled = m_clock->daylightSavingsEnabled();
     showFlag(ui->checkBoxDaylightEnabled, enabled);
     ui->dateTimeEditDaylightBegin->setEnabled(enabled);

@@ -5,9 +5,9 @@
 
 #include <QMap>
 #include <QPair>
-#include <QSet>
 
 class DlmsClock;
+class EditedFields;
 class QTimer;
 class Ui_EditorClock;
 
@@ -48,12 +48,10 @@ private:
     void onUpdateDaylightSavingsDeviation();
     void onUpdateDaylightSavingsEnabled();
     void onUpdateClockBase();
-    void forget(ushort attr);
 
     Ui_EditorClock* ui;
     DLMS::Obis m_logicalName;
     DlmsClock* m_clock;
     QTimer* m_timer;
-    // Attributes whose last read brought a value: only those go back unedited.
-    QSet<ushort> m_read;
+    EditedFields* m_fields;
 };

@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "EditorClock.h"
 #include "EditorMeter.h"
 #include "SimObjects.h"
@@ -38,7 +39,7 @@ class EditorClockTest : public QObject
     QByteArray m_tz;
 
     // The clock of the meter runs aheadMs in front of the computer.
-    bool start(qint64 aheadMs = 90500)
+    bool start(qint64 aheadMs = 90500, const std::function<void(SimDlmsServer&)>& setUp = {})
     {
         m_meter = std::make_unique<EditorMeter>();
         if (!m_meter->isValid())
@@ -51,6 +52,8 @@ class EditorClockTest : public QObject
         server.setValue(clockUnderTest, 4, DLMS::Variant(quint8(0x81)));
         server.setValue(clockUnderTest, 9, DLMS::Variant(quint8(6), true));
         SimObjects::addClock(server, secondClock);
+        if (setUp)
+            setUp(server);
         return m_meter->connect();
     }
     QPushButton* button(QWidget* editor, const char* name) { return clockWidget<QPushButton>(editor, name); }
@@ -118,7 +121,8 @@ private slots:
         QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditClockBase")->text(), base);
         m_meter->setReady(true);
         QTRY_VERIFY(page.isEnabled());
-        QCOMPARE(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")->text(), QStringLiteral("_._._  _:_:_"));
+        QVERIFY(EditedFields::showsNotRead(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")));
+        QCOMPARE(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")->text(), QString());
         QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditClockBase")->text(), QString());
         QCOMPARE(clockWidget<QSpinBox>(&page, "spinBoxStatus")->toolTip(), QString());
         QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditTimeDeviation")->text(), QString());
@@ -132,7 +136,7 @@ private slots:
         QVERIFY(editorWait([&] { return m_meter->log(clockUnderTest, true).size() >= 8; }));
         QTest::qWait(200);
         QVERIFY(!page.isEnabled());
-        QCOMPARE(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")->text(), QStringLiteral("_._._  _:_:_"));
+        QCOMPARE(clockWidget<QDateTimeEdit>(&page, "dateDeviceTime")->text(), QString());
         QCOMPARE(clockWidget<QLineEdit>(&page, "lineEditClockBase")->text(), QString());
     }
 
@@ -356,9 +360,11 @@ private slots:
         button(&editor, "pushButtonRead")->click();
         QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
         QTRY_VERIFY(editor.isEnabled());
-        const QString placeholder = QStringLiteral("_._._  _:_:_");
-        for (const char* name : {"dateDeviceTime", "dateTimeEditDaylightBegin", "dateTimeEditDaylightEnd"})
-            QVERIFY2(clockWidget<QDateTimeEdit>(&editor, name)->text() == placeholder, name);
+        // Blank, unlike the placeholder of a date read with unspecified fields.
+        for (const char* name : {"dateDeviceTime", "dateTimeEditDaylightBegin", "dateTimeEditDaylightEnd"}) {
+            auto* edit = clockWidget<QDateTimeEdit>(&editor, name);
+            QVERIFY2(EditedFields::showsNotRead(edit) && edit->text().isEmpty(), name);
+        }
         for (const char* name : {"spinBoxStatus", "spinBoxDaylightDeviation"})
             QVERIFY2(clockWidget<QSpinBox>(&editor, name)->text().trimmed().isEmpty(), name);
         for (const char* name : {"lineEditTimeDeviation", "lineEditClockBase"})
@@ -376,6 +382,56 @@ private slots:
         button(&editor, "pushButtonSaveDaylight")->click();
         QVERIFY(settle(editor, 1));
         QCOMPARE(m_meter->log(clockUnderTest), QStringList({"SET 7 0F E2"}));
+    }
+
+    // A shift beyond the box's range shows not read and is not written back
+    // cut to the range; a flag the meter lets only be read shows its value.
+    void daylightSavingBeyondTheFields_data()
+    {
+        QTest::addColumn<int>("attr");
+        QTest::newRow("shift beyond the box") << 7;
+        QTest::newRow("flag only readable") << 8;
+    }
+    void daylightSavingBeyondTheFields()
+    {
+        QFETCH(int, attr);
+        QVERIFY(start(90500, [attr](SimDlmsServer& server) {
+            if (attr == 7)
+                server.setValue(clockUnderTest, 7, DLMS::Variant(qint8(-128)));
+            else
+                server.setAccess(clockUnderTest, 8, SimDlmsServer::ReadOnly);
+        }));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        if (attr == 8) {
+            QCOMPARE(clockWidget<QCheckBox>(&editor, "checkBoxDaylightEnabled")->checkState(), Qt::Checked);
+            return;
+        }
+        QVERIFY(EditedFields::showsNotRead(clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")));
+        m_meter->server().clearLog();
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(m_meter->log(clockUnderTest).filter(QStringLiteral("SET 7")), QStringList());
+    }
+
+    // A zone chosen goes with the time: the daylight saving Set leaves it
+    // and its status line says so.
+    void zoneChosenIsNamedByTheDaylightSet()
+    {
+        QVERIFY(start());
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        auto* zone = clockWidget<QComboBox>(&editor, "comboBoxTimeZone");
+        zone->setCurrentIndex(zone->currentIndex() == 1 ? 2 : 1);
+        m_meter->server().clearLog();
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QVERIFY(settle(editor, 4));
+        QTRY_VERIFY(!lines.isEmpty());
+        QVERIFY2(lines.last().at(0).toString().contains(QStringLiteral("except: the time zone")),
+                 qPrintable(lines.last().at(0).toString()));
+        QVERIFY(!m_meter->log(clockUnderTest).join(QLatin1Char(',')).contains(QStringLiteral("SET 3")));
     }
 
     // The link goes down in the middle of a read: the command ends, the page
