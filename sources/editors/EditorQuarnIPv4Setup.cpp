@@ -56,7 +56,7 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     ui->setupUi(this);
     m_multiconnection = new MulticonnectionGroup(
         ui->scrollAreaWidgetContents, ui->verticalLayout_2, ipAddressRegExp(),
-        {tr(multiconnectionTitle), tr(multiconnectionIpLabel), tr(multiconnectionPortLabel)});
+        {tr(multiconnectionTitle), tr(multiconnectionIpLabel), tr(multiconnectionPortLabel)}, m_fields, 9);
     m_routes = new RouteDirectionBoxes(ui->groupBoxRoute, ui->checkBoxGSM_RF, ui->checkBoxGSM_RS, ui->checkBoxRS_RF,
                                        m_fields, 12);
 
@@ -85,6 +85,13 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
             reportFailure(m_object, Request::Execute, 1, DLMS::ConnectionNotOpen);
     });
 
+    // The ranges first: a bound box keeps them while it shows not read.
+    ui->spinBoxPort->setRange(0, 65535);
+    ui->spinBoxMessageTimeOut->setRange(0, 255);
+    ui->spinBoxPingRequestTimeout->setRange(0, 255);
+    for (auto it = ipv4ModeNames().cbegin(); it != ipv4ModeNames().cend(); ++it)
+        ui->comboBoxMode->addItem(tr(it.value()));
+
     EditedFields* f = m_fields;
     DlmsQuarnIPv4Setup* o = m_object;
     f->follow(o, &DlmsQuarnIPv4Setup::updateMode, 2, [this] {
@@ -93,36 +100,30 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     });
     f->follow(o, &DlmsQuarnIPv4Setup::updateIpAddress, 3,
               [this] { ui->lineEditIP->setText(Ipv4Text::format(m_object->ipAddress())); });
-    f->follow(o, &DlmsQuarnIPv4Setup::updatePort, 4, [this] { showNumber(ui->spinBoxPort, 0, m_object->port()); });
+    f->follow(o, &DlmsQuarnIPv4Setup::updatePort, 4, [this] { ui->spinBoxPort->setValue(m_object->port()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateTcpLogin, 5, [this] { ui->lineEditLogin->setText(m_object->tcpLogin()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateTcpPassword, 6,
               [this] { ui->lineEditPassword->setText(m_object->tcpPassword()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateWelcomeMessageEnable, 7,
               [this] { showFlag(ui->checkBoxMessageEnable, m_object->welcomeMessageEnable()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateWelcomeMessageTimeout, 8,
-              [this] { showNumber(ui->spinBoxMessageTimeOut, 0, m_object->welcomeMessageTimeout()); });
+              [this] { ui->spinBoxMessageTimeOut->setValue(m_object->welcomeMessageTimeout()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateMulticonnection, 9,
               [this] { m_multiconnection->show(toMulticonnectionEntries(m_object->multiconnection())); });
     f->follow(o, &DlmsQuarnIPv4Setup::updatePingRequestTimeout, 10,
-              [this] { showNumber(ui->spinBoxPingRequestTimeout, 0, m_object->pingRequestTimeout()); });
+              [this] { ui->spinBoxPingRequestTimeout->setValue(m_object->pingRequestTimeout()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateIMEI, 11, [this] { ui->lineEditIMEI->setText(m_object->imei()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateForwardingSetting, 12,
               [this] { m_routes->show(m_object->forwardingSetting()); });
-    f->watch(2, ui->comboBoxMode);
-    f->watch(3, ui->lineEditIP);
-    f->watch(4, ui->spinBoxPort);
-    f->watch(5, ui->lineEditLogin);
-    f->watch(6, ui->lineEditPassword);
-    f->bind(7, ui->checkBoxMessageEnable);
-    f->watch(8, ui->spinBoxMessageTimeOut);
-    f->watch(10, ui->spinBoxPingRequestTimeout);
-    f->watch(11, ui->lineEditIMEI);
-
-    ui->spinBoxPort->setRange(0, 65535);
-    ui->spinBoxMessageTimeOut->setRange(0, 255);
-    ui->spinBoxPingRequestTimeout->setRange(0, 255);
-    for (auto it = ipv4ModeNames().cbegin(); it != ipv4ModeNames().cend(); ++it)
-        ui->comboBoxMode->addItem(tr(it.value()));
+    const QList<QPair<quint16, QWidget*>> bound{
+        {2, ui->comboBoxMode},           {3, ui->lineEditIP},
+        {4, ui->spinBoxPort},            {5, ui->lineEditLogin},
+        {6, ui->lineEditPassword},       {7, ui->checkBoxMessageEnable},
+        {8, ui->spinBoxMessageTimeOut},  {10, ui->spinBoxPingRequestTimeout},
+        {11, ui->lineEditIMEI}};
+    for (const auto& field : bound)
+        f->bind(field.first, field.second);
+    f->followObject(m_object);
     auto* credentials = new QRegularExpressionValidator(tcpLoginRegExp(), this);
     ui->lineEditLogin->setValidator(credentials);
     ui->lineEditPassword->setValidator(credentials);
@@ -131,7 +132,14 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     ui->pushButtonWrite->setEnabled(false);
     m_passwordVisibility = new SecretVisibility(ui->lineEditPassword);
     connectObject(m_object);
-    onReadWithoutValue(m_object, this, [this](ushort attr) { forget(attr); });
+    // The routes and the further connections are the page's own: a re-read
+    // without a value disables the one and drops the other's boxes.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        if (attr == 9)
+            m_multiconnection->clear();
+        else if (attr == 12)
+            m_routes->clear();
+    });
 
     startLife();
 }
@@ -164,13 +172,7 @@ void EditorQuarnIPv4Setup::diactivate()
 
 void EditorQuarnIPv4Setup::clearContent()
 {
-    const auto filling = m_fields->fill();
     m_fields->clear();
-    ui->comboBoxMode->setCurrentIndex(-1);
-    for (QLineEdit* edit : {ui->lineEditIP, ui->lineEditLogin, ui->lineEditPassword, ui->lineEditIMEI})
-        edit->clear();
-    for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxMessageTimeOut, ui->spinBoxPingRequestTimeout})
-        showNumberNotRead(box, 0);
     m_routes->clear();
     m_multiconnection->clear();
     m_passwordVisibility->conceal();
@@ -196,28 +198,6 @@ void EditorQuarnIPv4Setup::applyAccessRights()
     m_routes->setWritable(m_object->isWritable(12));
     ui->pushButtonUpdateIMEI->setEnabled(m_object->isExecutable(1));
     m_multiconnection->setAccess(m_object->isReadable(9), m_object->isWritable(9));
-}
-
-void EditorQuarnIPv4Setup::forget(quint16 attr)
-{
-    // A re-read without a value shows none, and Write holds the field back
-    // until the engineer enters one.
-    const auto filling = m_fields->fill();
-    m_fields->forget(attr);
-    const QMap<quint16, QLineEdit*> edits{
-        {3, ui->lineEditIP}, {5, ui->lineEditLogin}, {6, ui->lineEditPassword}, {11, ui->lineEditIMEI}};
-    const QMap<quint16, QSpinBox*> numbers{
-        {4, ui->spinBoxPort}, {8, ui->spinBoxMessageTimeOut}, {10, ui->spinBoxPingRequestTimeout}};
-    if (QLineEdit* edit = edits.value(attr))
-        edit->clear();
-    else if (QSpinBox* box = numbers.value(attr))
-        showNumberNotRead(box, 0);
-    else if (attr == 2)
-        ui->comboBoxMode->setCurrentIndex(-1);
-    else if (attr == 9)
-        m_multiconnection->clear();
-    else if (attr == 12)
-        m_routes->clear();
 }
 
 void EditorQuarnIPv4Setup::writeAll()
@@ -278,5 +258,5 @@ void EditorQuarnIPv4Setup::writeAll()
                                     return o->writeMulticonnection(
                                         fromMulticonnectionEntries<DlmsQuarnIPv4Setup::Multiconnection>(entries));
                                 });
-    EditedFields::writeAll(this, o, writes);
+    EditedFields::writeAll(this, o, writes, f);
 }

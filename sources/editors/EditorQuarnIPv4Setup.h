@@ -31,7 +31,6 @@ protected:
 
 private:
     void applyAccessRights();
-    void forget(quint16 attr);
     void writeAll();
 
     Ui_EditorQuarnIPv4Setup* ui;

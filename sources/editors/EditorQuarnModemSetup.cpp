@@ -119,7 +119,7 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
     ui->setupUi(this);
     m_multiconnection = new MulticonnectionGroup(
         ui->scrollAreaWidgetContents, ui->verticalLayout_2, ipAddressRegExp(),
-        {tr(multiconnectionTitle), tr(multiconnectionIpLabel), tr(multiconnectionPortLabel)});
+        {tr(multiconnectionTitle), tr(multiconnectionIpLabel), tr(multiconnectionPortLabel)}, m_fields, 7);
     m_routes = new RouteDirectionBoxes(ui->groupBoxRoute, ui->checkBoxGSM_RF, ui->checkBoxGSM_RS, ui->checkBoxRS_RF,
                                        m_fields, 10);
 
@@ -166,30 +166,39 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
         });
     }
 
+    // The ranges and items first: a bound box keeps them while it shows not read.
+    for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxActualPort, ui->spinBoxModemResetPeriod})
+        box->setRange(0, 65535);
+    for (QSpinBox* box : {ui->spinBoxMessageTimeOut, ui->spinBoxPingMessageTimeout})
+        box->setRange(0, 255);
+    for (auto it = modemModeNames().cbegin(); it != modemModeNames().cend(); ++it)
+        ui->comboBoxMode->addItem(tr(it.value()));
+    for (auto it = modemStatusNames().cbegin(); it != modemStatusNames().cend(); ++it)
+        ui->comboBoxStatus->addItem(tr(it.value()));
+    for (const QString& name : modemNetworkTypeNames())
+        ui->comboBoxActualNetworkType->addItem(name);
+
     EditedFields* f = m_fields;
     M* o = m_object;
     f->follow(o, &M::updateMode, 2, [this] { selectByValue(ui->comboBoxMode, modemModeNames(), m_object->mode()); });
     f->follow(o, &M::updateIpAddress, 3, [this] { ui->lineEditIP->setText(Ipv4Text::format(m_object->ipAddress())); });
-    f->follow(o, &M::updatePort, 4, [this] { showNumber(ui->spinBoxPort, 0, m_object->port()); });
+    f->follow(o, &M::updatePort, 4, [this] { ui->spinBoxPort->setValue(m_object->port()); });
     f->follow(o, &M::updateWelcomeMessageEnable, 5,
               [this] { showFlag(ui->checkBoxMessageEnable, m_object->welcomeMessageEnable()); });
     f->follow(o, &M::updateWelcomeMessageTimeout, 6,
-              [this] { showNumber(ui->spinBoxMessageTimeOut, 0, m_object->welcomeMessageTimeout()); });
+              [this] { ui->spinBoxMessageTimeOut->setValue(m_object->welcomeMessageTimeout()); });
     f->follow(o, &M::updateMulticonnection, 7,
               [this] { m_multiconnection->show(toMulticonnectionEntries(m_object->multiconnection())); });
     f->follow(o, &M::updatePingMessageTimeout, 8,
-              [this] { showNumber(ui->spinBoxPingMessageTimeout, 0, m_object->pingMessageTimeout()); });
+              [this] { ui->spinBoxPingMessageTimeout->setValue(m_object->pingMessageTimeout()); });
     f->follow(o, &M::updateIMEI, 9, [this] { ui->lineEditIMEI->setText(m_object->imei()); });
     f->follow(o, &M::updateRedirectSettings, 10, [this] { m_routes->show(m_object->redirectSettings()); });
-    f->follow(o, &M::updateRSSI, 11, [this] {
-        ui->labelRSSICalculated->show();
-        ui->lineEditRSSI->setText(QString::number(m_object->rssi()));
-    });
+    f->follow(o, &M::updateRSSI, 11, [this] { ui->lineEditRSSI->setText(QString::number(m_object->rssi())); });
     f->follow(o, &M::updateStatus, 12,
               [this] { selectByValue(ui->comboBoxStatus, modemStatusNames(), m_object->status()); });
     f->follow(o, &M::updateActualIpAddress, 13,
               [this] { ui->lineEditActualIP->setText(Ipv4Text::format(m_object->actualIpAddress())); });
-    f->follow(o, &M::updateActualPort, 14, [this] { showNumber(ui->spinBoxActualPort, 0, m_object->actualPort()); });
+    f->follow(o, &M::updateActualPort, 14, [this] { ui->spinBoxActualPort->setValue(m_object->actualPort()); });
     f->follow(o, &M::updateTemplId, 15, [this] { ui->lineEditTemplId->setText(m_object->templId()); });
     f->follow(o, &M::updateActualNetworkType, 16, [this] {
         selectByValue(ui->comboBoxActualNetworkType, modemNetworkTypeNames(), m_object->actualNetworkType());
@@ -202,35 +211,26 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
     f->follow(o, &M::updateSmsPhoneWhiteList, 20, [this] { onUpdateSmsPhoneWhiteList(); });
     f->follow(o, &M::updateSmsPassword, 21, [this] { ui->lineEditSmsPassword->setText(m_object->smsPassword()); });
     f->follow(o, &M::updateModemResetPeriod, 22,
-              [this] { showNumber(ui->spinBoxModemResetPeriod, 0, m_object->modemResetPeriod()); });
+              [this] { ui->spinBoxModemResetPeriod->setValue(m_object->modemResetPeriod()); });
     f->follow(o, &M::updateModemVersionSoftware, 24,
               [this] { ui->lineEditModemVersionSoftware->setText(m_object->modemVersionSoftware()); });
-    const QList<QPair<quint16, QWidget*>> watched{
-        {2, ui->comboBoxMode},           {3, ui->lineEditIP},
-        {4, ui->spinBoxPort},
-        {6, ui->spinBoxMessageTimeOut},  {8, ui->spinBoxPingMessageTimeout},
-        {11, ui->lineEditRSSI},          {12, ui->comboBoxStatus},
-        {13, ui->lineEditActualIP},      {14, ui->spinBoxActualPort},
-        {15, ui->lineEditTemplId},       {16, ui->comboBoxActualNetworkType},
-        {17, ui->lineEditICCID},         {20, ui->listWidgetSmsPhoneWhiteList},
-        {21, ui->lineEditSmsPassword},   {22, ui->spinBoxModemResetPeriod}};
-    for (const auto& field : watched)
-        f->watch(field.first, field.second);
-    f->bind(5, ui->checkBoxMessageEnable);
-    f->bind(18, ui->checkBoxSmsHandlingEnable);
-    f->bind(19, ui->checkBoxSmsUseWhiteList);
+    // The RSSI's level follows its field, blank or hidden with it.
     connect(ui->lineEditRSSI, &QLineEdit::textChanged, this, &EditorQuarnModemSetup::onRssiTextChanged);
-
-    for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxActualPort, ui->spinBoxModemResetPeriod})
-        box->setRange(0, 65535);
-    for (QSpinBox* box : {ui->spinBoxMessageTimeOut, ui->spinBoxPingMessageTimeout})
-        box->setRange(0, 255);
-    for (auto it = modemModeNames().cbegin(); it != modemModeNames().cend(); ++it)
-        ui->comboBoxMode->addItem(tr(it.value()));
-    for (auto it = modemStatusNames().cbegin(); it != modemStatusNames().cend(); ++it)
-        ui->comboBoxStatus->addItem(tr(it.value()));
-    for (const QString& name : modemNetworkTypeNames())
-        ui->comboBoxActualNetworkType->addItem(name);
+    ui->labelRSSICalculated->hide();
+    const QList<QPair<quint16, QWidget*>> bound{
+        {2, ui->comboBoxMode},             {3, ui->lineEditIP},
+        {4, ui->spinBoxPort},              {5, ui->checkBoxMessageEnable},
+        {6, ui->spinBoxMessageTimeOut},    {8, ui->spinBoxPingMessageTimeout},
+        {9, ui->lineEditIMEI},             {11, ui->lineEditRSSI},
+        {12, ui->comboBoxStatus},          {13, ui->lineEditActualIP},
+        {14, ui->spinBoxActualPort},       {15, ui->lineEditTemplId},
+        {16, ui->comboBoxActualNetworkType}, {17, ui->lineEditICCID},
+        {18, ui->checkBoxSmsHandlingEnable}, {19, ui->checkBoxSmsUseWhiteList},
+        {20, ui->listWidgetSmsPhoneWhiteList}, {21, ui->lineEditSmsPassword},
+        {22, ui->spinBoxModemResetPeriod}, {24, ui->lineEditModemVersionSoftware}};
+    for (const auto& field : bound)
+        f->bind(field.first, field.second);
+    f->followObject(m_object);
     const QList<QPair<QLineEdit*, const QRegularExpression*>> validated{
         {ui->lineEditIP, &ipAddressRegExp()},   {ui->lineEditActualIP, &ipAddressRegExp()},
         {ui->lineEditIMEI, &imeiRegExp()},      {ui->lineEditICCID, &iccidRegExp()},
@@ -240,7 +240,14 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
     ui->lineEditModemVersionSoftware->setReadOnly(true);
     m_passwordVisibility = new SecretVisibility(ui->lineEditSmsPassword);
     connectObject(m_object);
-    onReadWithoutValue(m_object, this, [this](ushort attr) { forget(attr); });
+    // The routes and the further connections are the page's own: a re-read
+    // without a value disables the one and drops the other's boxes.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        if (attr == 7)
+            m_multiconnection->clear();
+        else if (attr == 10)
+            m_routes->clear();
+    });
 
     startLife();
 }
@@ -273,20 +280,7 @@ void EditorQuarnModemSetup::diactivate()
 
 void EditorQuarnModemSetup::clearContent()
 {
-    const auto filling = m_fields->fill();
     m_fields->clear();
-    for (QComboBox* combo : {ui->comboBoxMode, ui->comboBoxStatus, ui->comboBoxActualNetworkType})
-        combo->setCurrentIndex(-1);
-    for (QLineEdit* edit : {ui->lineEditIP, ui->lineEditIMEI, ui->lineEditRSSI, ui->lineEditActualIP,
-                            ui->lineEditTemplId, ui->lineEditICCID, ui->lineEditSmsPassword,
-                            ui->lineEditModemVersionSoftware})
-        edit->clear();
-    for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxMessageTimeOut, ui->spinBoxPingMessageTimeout,
-                          ui->spinBoxActualPort, ui->spinBoxModemResetPeriod})
-        showNumberNotRead(box, 0);
-    ui->listWidgetSmsPhoneWhiteList->clear();
-    ui->labelRSSICalculated->clear();
-    ui->labelRSSICalculated->hide();
     m_routes->clear();
     m_multiconnection->clear();
     m_passwordVisibility->conceal();
@@ -328,44 +322,12 @@ void EditorQuarnModemSetup::applyAccessRights()
     ui->pushButtonResetModem->setEnabled(m_object->isExecutable(2));
 }
 
-void EditorQuarnModemSetup::forget(quint16 attr)
-{
-    // A re-read without a value shows none, and Write holds the field back
-    // until the engineer enters one.
-    const auto filling = m_fields->fill();
-    m_fields->forget(attr);
-    const QMap<quint16, QLineEdit*> edits{
-        {3, ui->lineEditIP},        {9, ui->lineEditIMEI},     {11, ui->lineEditRSSI},
-        {13, ui->lineEditActualIP}, {15, ui->lineEditTemplId}, {17, ui->lineEditICCID},
-        {21, ui->lineEditSmsPassword}, {24, ui->lineEditModemVersionSoftware}};
-    const QMap<quint16, QSpinBox*> numbers{{4, ui->spinBoxPort},
-                                           {6, ui->spinBoxMessageTimeOut},
-                                           {8, ui->spinBoxPingMessageTimeout},
-                                           {14, ui->spinBoxActualPort},
-                                           {22, ui->spinBoxModemResetPeriod}};
-    const QMap<quint16, QComboBox*> combos{
-        {2, ui->comboBoxMode}, {12, ui->comboBoxStatus}, {16, ui->comboBoxActualNetworkType}};
-    if (QLineEdit* edit = edits.value(attr))
-        edit->clear();
-    else if (QSpinBox* box = numbers.value(attr))
-        showNumberNotRead(box, 0);
-    else if (QComboBox* combo = combos.value(attr))
-        combo->setCurrentIndex(-1);
-    else if (attr == 20)
-        ui->listWidgetSmsPhoneWhiteList->clear();
-    else if (attr == 10)
-        m_routes->clear();
-    else if (attr == 7)
-        m_multiconnection->clear();
-    if (attr == 11)
-        ui->labelRSSICalculated->hide();
-}
-
 void EditorQuarnModemSetup::onRssiTextChanged()
 {
     bool number = false;
     const uint quality = ui->lineEditRSSI->text().toUInt(&number);
     ui->labelRSSICalculated->setText(number ? signalQualityText(quality) : QString());
+    ui->labelRSSICalculated->setVisible(number);
 }
 
 void EditorQuarnModemSetup::onUpdateSmsPhoneWhiteList()
@@ -475,5 +437,5 @@ void EditorQuarnModemSetup::writeAll()
                                     return o->writeMulticonnection(
                                         fromMulticonnectionEntries<M::Multiconnection>(entries), false);
                                 });
-    EditedFields::writeAll(this, o, writes);
+    EditedFields::writeAll(this, o, writes, f);
 }

@@ -37,7 +37,6 @@ protected:
 
 private:
     void applyAccessRights();
-    void forget(quint16 attr);
     void onRssiTextChanged();
     void onUpdateSmsPhoneWhiteList();
     void writeAll();

@@ -58,17 +58,20 @@ QString pattern(const char* octetPattern)
 } // namespace Ipv4Text
 
 MulticonnectionGroup::MulticonnectionGroup(QWidget* contents, QBoxLayout* layout,
-                                           const QRegularExpression& addressPattern, const Texts& texts)
+                                           const QRegularExpression& addressPattern, const Texts& texts,
+                                           EditedFields* fields, quint16 attr)
     : m_contents(contents)
     , m_layout(layout)
     , m_pattern(addressPattern)
     , m_texts(texts)
+    , m_fields(fields)
+    , m_attr(attr)
 {
 }
 
 MulticonnectionGroup::~MulticonnectionGroup()
 {
-    clear();
+    qDeleteAll(m_boxes);
 }
 
 void MulticonnectionGroup::setAccess(bool readable, bool writable)
@@ -81,9 +84,10 @@ void MulticonnectionGroup::show(const QList<MulticonnectionEntry>& list)
 {
     if (!m_readable)
         return;
-    m_filling = true;
+    const EditedFields::Fill filling = m_fields->fill();
     if (m_boxes.size() != list.size()) {
-        clear();
+        qDeleteAll(m_boxes);
+        m_boxes.clear();
         for (const MulticonnectionEntry& entry : list)
             m_boxes.append(createBox(entry));
     } else {
@@ -96,8 +100,7 @@ void MulticonnectionGroup::show(const QList<MulticonnectionEntry>& list)
             port->setValue(list.at(i).port);
         }
     }
-    m_filling = false;
-    m_edited = false;
+    m_fields->markRead(m_attr);
 }
 
 void MulticonnectionGroup::clear()
@@ -105,7 +108,7 @@ void MulticonnectionGroup::clear()
     // The validators and fields are the boxes' children and go with them.
     qDeleteAll(m_boxes);
     m_boxes.clear();
-    m_edited = false;
+    m_fields->forget(m_attr);
 }
 
 bool MulticonnectionGroup::collect(QList<MulticonnectionEntry>* entries, QString* field, QString* text) const
@@ -135,7 +138,7 @@ void MulticonnectionGroup::addWrite(QVector<EditedFields::PendingWrite>* writes,
                                     const QList<MulticonnectionEntry>& read,
                                     const std::function<bool(const QList<MulticonnectionEntry>&)>& write) const
 {
-    if (!m_writable || !m_edited)
+    if (!m_writable || !isEdited())
         return;
     QList<MulticonnectionEntry> entries;
     QString field;
@@ -159,20 +162,18 @@ QGroupBox* MulticonnectionGroup::createBox(const MulticonnectionEntry& entry)
     auto* form = new QFormLayout(box);
     auto* address = new QLineEdit(box);
     address->setValidator(new QRegularExpressionValidator(m_pattern, address));
-    address->setText(Ipv4Text::format(entry.ipAddress));
     address->setReadOnly(!m_writable);
     auto* port = new QSpinBox(box);
     port->setRange(0, 65535);
-    port->setValue(entry.port);
     port->setReadOnly(!m_writable);
+    // Bound before the value shows: a bound field starts as not read.
+    const QString member = QString::number(m_boxes.size());
+    m_fields->bind(m_attr, address, member + QStringLiteral(".address"));
+    m_fields->bind(m_attr, port, member + QStringLiteral(".port"));
+    address->setText(Ipv4Text::format(entry.ipAddress));
+    port->setValue(entry.port);
     form->addRow(new QLabel(m_texts.ipLabel, box), address);
     form->addRow(new QLabel(m_texts.portLabel, box), port);
-    const auto edited = [this] {
-        if (!m_filling)
-            m_edited = true;
-    };
-    QObject::connect(address, &QLineEdit::textChanged, box, edited);
-    QObject::connect(port, QOverload<int>::of(&QSpinBox::valueChanged), box, edited);
     m_layout->addWidget(box);
     return box;
 }

@@ -59,6 +59,8 @@ QList<Entry> fromMulticonnectionEntries(const QList<MulticonnectionEntry>& entri
 // The further server connections of the maker's modem and IPv4 setups: one
 // group box per entry below the page's other fields, the address and port
 // edited in place. The number of boxes is always the number of entries read.
+// Each box's fields are bound to the attribute in the editor's fields, which
+// tell whether the list was read and edited.
 class MulticonnectionGroup
 {
 public:
@@ -69,7 +71,7 @@ public:
     };
 
     MulticonnectionGroup(QWidget* contents, QBoxLayout* layout, const QRegularExpression& addressPattern,
-                         const Texts& texts);
+                         const Texts& texts, EditedFields* fields, quint16 attr);
     ~MulticonnectionGroup();
     MulticonnectionGroup(const MulticonnectionGroup&) = delete;
     MulticonnectionGroup& operator=(const MulticonnectionGroup&) = delete;
@@ -80,13 +82,14 @@ public:
     bool isWritable() const { return m_writable; }
 
     // Rebuilds the boxes when the count changed, refills them otherwise;
-    // nothing while the list is not readable.
+    // nothing while the list is not readable. Marks the attribute read.
     void show(const QList<MulticonnectionEntry>& list);
+    // No box; the list is neither read nor edited.
     void clear();
     const QVector<QGroupBox*>& boxes() const { return m_boxes; }
 
     // Whether any box was edited since the last show().
-    bool isEdited() const { return m_edited; }
+    bool isEdited() const { return m_fields->isEdited(m_attr); }
 
     // The boxes read back. False when an address is not four complete
     // numbers: `field` then names the box and its address row.
@@ -108,9 +111,9 @@ private:
     QBoxLayout* m_layout;
     QRegularExpression m_pattern;
     Texts m_texts;
+    EditedFields* m_fields;
+    quint16 m_attr;
     QVector<QGroupBox*> m_boxes;
     bool m_readable = false;
     bool m_writable = false;
-    bool m_filling = false;
-    bool m_edited = false;
 };

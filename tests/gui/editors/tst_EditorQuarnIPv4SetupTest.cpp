@@ -187,6 +187,28 @@ private slots:
         QCOMPARE(write(editor, 0), QStringList());
     }
 
+    // A Write with nothing to send says why: nothing read yet, or nothing changed.
+    void writeWithNothingToSendSaysWhy_data()
+    {
+        QTest::addColumn<bool>("readFirst");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("before Read") << false << "read the values from the meter first";
+        QTest::newRow("after Read") << true << "no value was changed";
+    }
+    void writeWithNothingToSendSaysWhy()
+    {
+        QFETCH(bool, readFirst);
+        QFETCH(QString, said);
+        QVERIFY(start());
+        EditorQuarnIPv4Setup editor(m().core(), ipv4Name);
+        if (readFirst)
+            QVERIFY(read(editor));
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        QCOMPARE(write(editor, 0), QStringList());
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(lines.last().first().toString().contains(said), qPrintable(lines.last().first().toString()));
+    }
+
     // A lost link keeps the fields read-only; the next activation clears
     // them, the routes and the boxes, and conceals the password.
     void newActivationStartsEmpty()
