@@ -68,8 +68,31 @@ WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget*
     , modemSetup(new DlmsQuarnModemSetup(DlmsObject()))
 {
     ui->setupUi(this);
-    m_portField = new EditedFields(this);
     m_passwordVisibility = new SecretVisibility(ui->lineEditAPNPassword);
+    ui->spinBoxPortTCPIP->setRange(0, 65535);
+
+    // Every field that shows a meter's value, by its proxy's attribute: not
+    // read until read, and any change the engineer makes is an edit.
+    m_gprsFields = new EditedFields(this);
+    m_gprsFields->bind(2, ui->lineEditAPN, QStringLiteral("apn"));
+    m_gprsFields->bind(2, ui->lineEditAPNLogin, QStringLiteral("login"));
+    m_gprsFields->bind(2, ui->lineEditAPNPassword, QStringLiteral("password"));
+    m_gprsFields->followObject(gprsModemSetup);
+    m_extendedFields = new EditedFields(this);
+    m_extendedFields->bind(4, ui->comboBoxPrefferedNetworkType);
+    m_extendedFields->followObject(extendedGSMSettings);
+    m_modemFields = new EditedFields(this);
+    m_modemFields->bind(3, ui->lineEditAddressIPTCP);
+    m_modemFields->bind(4, ui->spinBoxPortTCPIP);
+    m_modemFields->bind(2, ui->comboBoxOperatingMode);
+    m_modemFields->bind(12, ui->comboBoxConnectionStatus);
+    m_modemFields->bind(nbIotSignalQualityAttr, ui->lineEditSignalQuality);
+    m_modemFields->bind(9, ui->lineEditIMEI);
+    m_modemFields->bind(17, ui->lineEditICCID);
+    m_modemFields->bind(16, ui->comboBoxNetworkType);
+    m_modemFields->bind(13, ui->lineEditActualIP);
+    m_modemFields->followObject(modemSetup);
+    EditedFields::markPageControl(ui->checkBoxIsContinuously);
 
     connectGPRSModemSetup();
     connectExtendedGSMSettings();
@@ -92,23 +115,9 @@ WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget*
             stopContinuousReading();
     });
 
-    // What the engineer enters counts as known as much as what was read.
-    for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
-        connect(edit, &QLineEdit::textEdited, this, [this] { markKnown(Apn); });
+    // A password typed is one the access point may be written with.
     connect(ui->lineEditAPNPassword, &QLineEdit::textEdited, this, [this] { m_apnPasswordKnown = true; });
-    connect(ui->lineEditAddressIPTCP, &QLineEdit::textEdited, this, [this] { markKnown(Address); });
-    connect(ui->spinBoxPortTCPIP, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
-        if (!m_filling && !m_portField->isFilling())
-            markKnown(Port);
-    });
-    connect(ui->comboBoxOperatingMode, qOverload<int>(&QComboBox::activated), this, [this] { markKnown(Mode); });
-    connect(ui->comboBoxPrefferedNetworkType, qOverload<int>(&QComboBox::activated), this,
-            [this] { markKnown(PreferredType); });
 
-    ui->spinBoxPortTCPIP->setRange(0, 65535);
-    // Not read, the port shows blank below its range: a 0 typed into it is
-    // a change like any other.
-    m_portField->bind(4, ui->spinBoxPortTCPIP);
     ui->comboBoxConnectionStatus->setEnabled(false);
     ui->comboBoxNetworkType->setEnabled(false);
     for (QLineEdit* edit : {ui->lineEditSignalQuality, ui->lineEditIMEI, ui->lineEditICCID, ui->lineEditActualIP})
@@ -139,16 +148,14 @@ qint8 WidgetConfigurationNbIoT::signalQualityToDbm(quint8 csq)
 
 void WidgetConfigurationNbIoT::connectGPRSModemSetup()
 {
-    connect(gprsModemSetup, &DlmsGPRSModemSetup::updateAPN, this, &WidgetConfigurationNbIoT::onUpdateAPN);
+    m_gprsFields->follow(gprsModemSetup, &DlmsGPRSModemSetup::updateAPN, 2, [this] { onUpdateAPN(); });
     connect(gprsModemSetup, &IDlmsBaseObject::readinessChange, this,
             &WidgetConfigurationNbIoT::onObjectReadinessChange);
     connectObject(gprsModemSetup);
+    // The binding shows the fields not read; the bytes kept go with them.
     onReadWithoutValue(gprsModemSetup, this, [this](ushort attr) {
         if (attr != 2)
             return;
-        for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword})
-            edit->clear();
-        m_known &= ~unsigned(Apn);
         m_apnRead = AccessPointText();
         m_apnPasswordKnown = false;
     });
@@ -156,53 +163,36 @@ void WidgetConfigurationNbIoT::connectGPRSModemSetup()
 
 void WidgetConfigurationNbIoT::connectExtendedGSMSettings()
 {
-    connect(extendedGSMSettings, &DlmsExtendedGSMSettings::updatePrefferedNetworkType, this,
-            &WidgetConfigurationNbIoT::onUpdatePrefferedNetworkType);
+    m_extendedFields->follow(extendedGSMSettings, &DlmsExtendedGSMSettings::updatePrefferedNetworkType, 4,
+                             [this] { onUpdatePrefferedNetworkType(); });
     connect(extendedGSMSettings, &IDlmsBaseObject::readinessChange, this,
             &WidgetConfigurationNbIoT::onObjectReadinessChange);
     connectObject(extendedGSMSettings);
-    onReadWithoutValue(extendedGSMSettings, this, [this](ushort attr) {
-        if (attr != 4)
-            return;
-        ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
-        m_known &= ~unsigned(PreferredType);
-    });
 }
 
 void WidgetConfigurationNbIoT::connectModemSetup()
 {
     using M = DlmsQuarnModemSetup;
-    connect(modemSetup, &M::updateIpAddress, this, [this] {
-        ui->lineEditAddressIPTCP->setText(Ipv4Text::format(modemSetup->ipAddress()));
-        markRead(Address);
-    });
-    connect(modemSetup, &M::updatePort, this, [this] {
-        m_filling = true;
-        {
-            const EditedFields::Fill filling = m_portField->fill();
-            ui->spinBoxPortTCPIP->setValue(modemSetup->port());
-            m_portField->markRead(4);
-        }
-        m_filling = false;
-        markRead(Port);
-    });
-    connect(modemSetup, &M::updateMode, this, [this] {
+    EditedFields* fields = m_modemFields;
+    fields->follow(modemSetup, &M::updateIpAddress, 3,
+                   [this] { ui->lineEditAddressIPTCP->setText(Ipv4Text::format(modemSetup->ipAddress())); });
+    fields->follow(modemSetup, &M::updatePort, 4, [this] { ui->spinBoxPortTCPIP->setValue(modemSetup->port()); });
+    fields->follow(modemSetup, &M::updateMode, 2, [this] {
         selectValueOrAppend(ui->comboBoxOperatingMode, modemSetup->mode(), tr(nbIotModeTemplate).arg(modemSetup->mode()));
-        markRead(Mode);
     });
-    connect(modemSetup, &M::updateStatus, this, [this] {
+    fields->follow(modemSetup, &M::updateStatus, 12, [this] {
         selectValueOrAppend(ui->comboBoxConnectionStatus, modemSetup->status(),
                             tr(nbIotStatusTemplate).arg(modemSetup->status()));
     });
-    connect(modemSetup, &M::updateRSSI, this, &WidgetConfigurationNbIoT::onUpdateRSSI);
-    connect(modemSetup, &M::updateIMEI, this, [this] { ui->lineEditIMEI->setText(modemSetup->imei()); });
-    connect(modemSetup, &M::updateICCID, this, [this] { ui->lineEditICCID->setText(modemSetup->iccid()); });
-    connect(modemSetup, &M::updateActualNetworkType, this, [this] {
+    fields->follow(modemSetup, &M::updateRSSI, nbIotSignalQualityAttr, [this] { onUpdateRSSI(); });
+    fields->follow(modemSetup, &M::updateIMEI, 9, [this] { ui->lineEditIMEI->setText(modemSetup->imei()); });
+    fields->follow(modemSetup, &M::updateICCID, 17, [this] { ui->lineEditICCID->setText(modemSetup->iccid()); });
+    fields->follow(modemSetup, &M::updateActualNetworkType, 16, [this] {
         selectValueOrAppend(ui->comboBoxNetworkType, modemSetup->actualNetworkType(),
                             tr(nbIotTypeTemplate).arg(modemSetup->actualNetworkType()));
     });
-    connect(modemSetup, &M::updateActualIpAddress, this,
-            [this] { ui->lineEditActualIP->setText(Ipv4Text::format(modemSetup->actualIpAddress())); });
+    fields->follow(modemSetup, &M::updateActualIpAddress, 13,
+                   [this] { ui->lineEditActualIP->setText(Ipv4Text::format(modemSetup->actualIpAddress())); });
     connect(modemSetup, &IDlmsBaseObject::readinessChange, this, &WidgetConfigurationNbIoT::onObjectReadinessChange);
     // A signal-quality read that did not give a value ends the continuous reading.
     connect(modemSetup, &IDlmsBaseObject::readFail, this,
@@ -215,46 +205,11 @@ void WidgetConfigurationNbIoT::connectModemSetup()
         onSignalQualityFailed(attr);
     });
     connectObject(modemSetup);
-    // A field whose re-read brought no value shows none, and a Write or an
-    // export holds it back as not read.
+    // The binding shows the fields not read; the level beside the signal
+    // quality goes with it.
     onReadWithoutValue(modemSetup, this, [this](ushort attr) {
-        m_filling = true;
-        switch (attr) {
-        case 2:
-            ui->comboBoxOperatingMode->setCurrentIndex(-1);
-            m_known &= ~unsigned(Mode);
-            break;
-        case 3:
-            ui->lineEditAddressIPTCP->clear();
-            m_known &= ~unsigned(Address);
-            break;
-        case 4:
-            m_portField->forget(4);
-            m_known &= ~unsigned(Port);
-            break;
-        case 9:
-            ui->lineEditIMEI->clear();
-            break;
-        case nbIotSignalQualityAttr:
-            ui->lineEditSignalQuality->clear();
+        if (attr == nbIotSignalQualityAttr)
             ui->labelSignalQualityCalculated->clear();
-            break;
-        case 12:
-            ui->comboBoxConnectionStatus->setCurrentIndex(-1);
-            break;
-        case 13:
-            ui->lineEditActualIP->clear();
-            break;
-        case 16:
-            ui->comboBoxNetworkType->setCurrentIndex(-1);
-            break;
-        case 17:
-            ui->lineEditICCID->clear();
-            break;
-        default:
-            break;
-        }
-        m_filling = false;
     });
 }
 
@@ -284,8 +239,6 @@ void WidgetConfigurationNbIoT::activate()
     fillComboBoxes();
     ui->pushButtonReload->setEnabled(rebootAvailable);
     m_passwordVisibility->conceal();
-    m_known = 0;
-    m_groupKnown = false;
 
     setActive(true);
     setControlsEnabled(true);
@@ -322,23 +275,20 @@ void WidgetConfigurationNbIoT::onExecuteFail(ushort method, uchar result)
 
 void WidgetConfigurationNbIoT::clearContent()
 {
-    m_filling = true;
-    for (QLineEdit* edit : {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword, ui->lineEditAddressIPTCP,
-                            ui->lineEditSignalQuality, ui->lineEditIMEI, ui->lineEditICCID, ui->lineEditActualIP})
-        edit->clear();
+    // The binding shows every field not read; the lists lose what a previous
+    // meter's unlisted values appended.
+    const EditedFields::Fill gprs = m_gprsFields->fill();
+    const EditedFields::Fill modem = m_modemFields->fill();
+    const EditedFields::Fill extended = m_extendedFields->fill();
     ui->labelSignalQualityCalculated->clear();
     ui->comboBoxOperatingMode->clear();
     ui->comboBoxConnectionStatus->clear();
     ui->comboBoxNetworkType->clear();
-    // Entries a previous meter's unlisted type appended go with it.
     ui->comboBoxPrefferedNetworkType->clear();
     for (auto it = nbIotNetworkTypeNames.cbegin(); it != nbIotNetworkTypeNames.cend(); ++it)
         ui->comboBoxPrefferedNetworkType->addItem(QString::fromLatin1(it.value()), it.key());
     ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
     ui->checkBoxIsContinuously->setChecked(false);
-    m_filling = false;
-    m_known = 0;
-    m_groupKnown = false;
     m_apnRead = AccessPointText();
     m_apnPasswordKnown = false;
 }
@@ -363,6 +313,8 @@ void WidgetConfigurationNbIoT::applyAccessRights()
 void WidgetConfigurationNbIoT::fillComboBoxes()
 {
     // Filled anew: an activation without a deactivation before it adds nothing twice.
+    const EditedFields::Fill modem = m_modemFields->fill();
+    const EditedFields::Fill extended = m_extendedFields->fill();
     ui->comboBoxOperatingMode->clear();
     ui->comboBoxConnectionStatus->clear();
     ui->comboBoxNetworkType->clear();
@@ -446,7 +398,6 @@ void WidgetConfigurationNbIoT::onUpdateAPN()
     ui->lineEditAPNLogin->setText(fields.at(1));
     ui->lineEditAPNPassword->setText(fields.at(2));
     m_apnPasswordKnown = true;
-    markRead(Apn);
 }
 
 void WidgetConfigurationNbIoT::onUpdatePrefferedNetworkType()
@@ -454,7 +405,6 @@ void WidgetConfigurationNbIoT::onUpdatePrefferedNetworkType()
     // A type the list lacks stays as it is, so that a Write keeps it.
     const quint8 type = extendedGSMSettings->prefferedNetworkType();
     selectValueOrAppend(ui->comboBoxPrefferedNetworkType, type, tr(nbIotTypeTemplate).arg(type));
-    markRead(PreferredType);
 }
 
 void WidgetConfigurationNbIoT::onUpdateRSSI()
@@ -489,69 +439,73 @@ void WidgetConfigurationNbIoT::onSignalQualityFailed(ushort attr)
     stopContinuousReading();
 }
 
-void WidgetConfigurationNbIoT::markKnown(unsigned fields)
+bool WidgetConfigurationNbIoT::anyAccessPointRead() const
 {
-    m_known |= fields;
-}
-
-void WidgetConfigurationNbIoT::markRead(unsigned fields)
-{
-    markKnown(fields);
-    m_groupKnown = true;
-}
-
-QString WidgetConfigurationNbIoT::writeRefusal() const
-{
-    if (!m_groupKnown)
-        return tr("Read or import the access point parameters before writing them.");
-    const QList<QPair<bool, QPair<Field, const QLabel*>>> fields{
-        {gprsModemSetup->isWritable(2), {Apn, ui->labelAPN}},
-        {modemSetup->isWritable(3), {Address, ui->labelIPaddress}},
-        {modemSetup->isWritable(4), {Port, ui->labelPort}},
-        {modemSetup->isWritable(2), {Mode, ui->labelOperatingMode}},
-        {extendedGSMSettings->isWritable(4), {PreferredType, ui->labelPrefferedNetworkType}}};
-    for (const auto& field : fields) {
-        if (field.first && !isKnown(field.second.first))
-            return tr("\"%1\" holds no value read, imported or entered.").arg(field.second.second->text());
-    }
-    // An empty password field would wipe the meter's password.
-    if (gprsModemSetup->isWritable(2) && !m_apnPasswordKnown)
-        return tr("\"%1\" holds no value read, imported or entered.").arg(ui->labelAPNPassword->text());
-    if (modemSetup->isWritable(2) && ui->comboBoxOperatingMode->currentIndex() < 0)
-        return tr("\"%1\" has no entry selected.").arg(ui->labelOperatingMode->text());
-    if (extendedGSMSettings->isWritable(4) && ui->comboBoxPrefferedNetworkType->currentIndex() < 0)
-        return tr("\"%1\" has no entry selected.").arg(ui->labelPrefferedNetworkType->text());
-    return QString();
+    return m_gprsFields->isRead(2) || m_extendedFields->isRead(4) || m_modemFields->isRead(2)
+           || m_modemFields->isRead(3) || m_modemFields->isRead(4);
 }
 
 void WidgetConfigurationNbIoT::writeSettings()
 {
     if (!writeAvailable)
         return;
-    const QString refusal = writeRefusal();
-    if (!refusal.isEmpty()) {
-        QMessageBox::warning(this, Utils::applicationTitle(), refusal + QLatin1Char('\n') + tr("Nothing was written."));
-        return;
+    struct Send {
+        IDlmsBaseObject* object;
+        quint16 attr;
+        std::function<bool()> send;
+    };
+    QVector<Send> sends;
+    QStringList heldBack;
+
+    // The access point travels as one text: parts left as shown go back as read.
+    if (gprsModemSetup->isWritable(2) && m_gprsFields->isEdited(2)) {
+        const QByteArray apn = m_apnRead.compose(
+            {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
+        // An empty password field would wipe the meter's password.
+        if (!m_apnPasswordKnown)
+            heldBack << tr("\"%1\": \"%2\" holds no value read, imported or entered.")
+                            .arg(ui->labelAPN->text(), ui->labelAPNPassword->text());
+        else if (m_gprsFields->shouldWrite(2, apn != m_apnRead.bytes()))
+            sends.append({gprsModemSetup, 2, [this, apn] { return gprsModemSetup->writeAPN(apn); }});
     }
     quint32 address = 0;
-    if (modemSetup->isWritable(3) && !Ipv4Text::parse(ui->lineEditAddressIPTCP->text(), &address)) {
-        EditedFields::warnIncomplete(this, ui->labelIPaddress->text(), ui->lineEditAddressIPTCP->text(),
-                                     EditedFields::ipv4Expected());
-        return;
+    const bool addressEdited = modemSetup->isWritable(3) && m_modemFields->isEdited(3);
+    if (addressEdited) {
+        if (!Ipv4Text::parse(ui->lineEditAddressIPTCP->text(), &address)) {
+            EditedFields::warnIncomplete(this, ui->labelIPaddress->text(), ui->lineEditAddressIPTCP->text(),
+                                         EditedFields::ipv4Expected());
+            return;
+        }
+        if (m_modemFields->shouldWrite(3, address != modemSetup->ipAddress()))
+            sends.append({modemSetup, 3, [this, address] { return modemSetup->writeIpAddress(address, false); }});
+    }
+    const quint16 port = quint16(ui->spinBoxPortTCPIP->value());
+    if (modemSetup->isWritable(4) && !EditedFields::showsNotRead(ui->spinBoxPortTCPIP)
+        && m_modemFields->shouldWrite(4, port != modemSetup->port()))
+        sends.append({modemSetup, 4, [this, port] { return modemSetup->writePort(port, false); }});
+    const QComboBox* modeBox = ui->comboBoxOperatingMode;
+    if (modemSetup->isWritable(2) && modeBox->currentIndex() >= 0) {
+        const quint8 mode = quint8(modeBox->currentData().toInt());
+        if (m_modemFields->shouldWrite(2, mode != modemSetup->mode()))
+            sends.append({modemSetup, 2, [this, mode] { return modemSetup->writeMode(mode, false); }});
+    }
+    const QComboBox* typeBox = ui->comboBoxPrefferedNetworkType;
+    if (extendedGSMSettings->isWritable(4) && typeBox->currentIndex() >= 0) {
+        const quint8 type = quint8(typeBox->currentData().toInt());
+        if (m_extendedFields->shouldWrite(4, type != extendedGSMSettings->prefferedNetworkType()))
+            sends.append({extendedGSMSettings, 4,
+                          [this, type] { return extendedGSMSettings->writePrefferedNetworkType(type, false); }});
     }
 
-    const QStringList fields{ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()};
-    // Unchanged parts, and what the fields do not show, go back as they came.
-    gprsModemSetup->writeAPN(m_apnRead.compose(fields));
-    if (modemSetup->isWritable(3))
-        modemSetup->writeIpAddress(address, false);
-    if (modemSetup->isWritable(4))
-        modemSetup->writePort(quint16(ui->spinBoxPortTCPIP->value()), false);
-    if (modemSetup->isWritable(2))
-        modemSetup->writeMode(quint8(ui->comboBoxOperatingMode->currentData().toInt()), false);
-    if (extendedGSMSettings->isWritable(4))
-        extendedGSMSettings->writePrefferedNetworkType(quint8(ui->comboBoxPrefferedNetworkType->currentData().toInt()),
-                                                       false);
+    if (sends.isEmpty() && heldBack.isEmpty()) {
+        reportNotWritten(anyAccessPointRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
+        return;
+    }
+    for (const Send& send : qAsConst(sends)) {
+        if (!send.send())
+            reportFailure(send.object, Request::Write, send.attr, DLMS::ConnectionNotOpen);
+    }
+    noteNotWritten(heldBack);
 }
 
 void WidgetConfigurationNbIoT::rebootModule()
@@ -575,16 +529,12 @@ void WidgetConfigurationNbIoT::rebootModule()
         QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to execute method"), QMessageBox::Ok);
         return;
     }
-    m_filling = true;
-    ui->lineEditAPN->clear();
-    ui->lineEditAddressIPTCP->clear();
-    m_portField->forget(4);
-    ui->comboBoxOperatingMode->setCurrentIndex(-1);
-    ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
-    m_filling = false;
-    // The module starts over: what was read of it is no longer its state.
-    m_known = 0;
-    m_groupKnown = false;
+    // The module starts over: what was read or entered of its access point
+    // is no longer its state.
+    m_gprsFields->forget(2);
+    for (quint16 attr : {quint16(2), quint16(3), quint16(4)})
+        m_modemFields->forget(attr);
+    m_extendedFields->forget(4);
     m_apnRead = AccessPointText();
     m_apnPasswordKnown = false;
     QMessageBox::information(this, Utils::applicationTitle(), tr("Module reboot started"), QMessageBox::Ok);
@@ -602,13 +552,13 @@ void WidgetConfigurationNbIoT::exportSettings()
     // entered is left out, never written as empty or 0, and so is an access
     // point held as one text, which has no parts to carry.
     const bool apnParts =
-        isKnown(Apn)
+        (m_gprsFields->isRead(2) || m_gprsFields->isEdited(2))
         && !m_apnRead.keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
     if (apnParts) {
         object.insert(nbIotJsonKeys.at(0), ui->lineEditAPN->text());
         object.insert(nbIotJsonKeys.at(1), ui->lineEditAPNLogin->text());
     }
-    if (isKnown(Address) && !ui->lineEditAddressIPTCP->text().isEmpty())
+    if (!EditedFields::showsNotRead(ui->lineEditAddressIPTCP))
         object.insert(nbIotJsonKeys.at(3), ui->lineEditAddressIPTCP->text());
     if (!EditedFields::showsNotRead(ui->spinBoxPortTCPIP))
         object.insert(nbIotJsonKeys.at(4), ui->spinBoxPortTCPIP->value());
@@ -718,35 +668,22 @@ void WidgetConfigurationNbIoT::importSettings()
         return;
     }
 
-    m_filling = true;
-    unsigned known = 0;
+    // What the file brings is entered like typing: the fields it changes are edits.
     if (hasApn) {
         ui->lineEditAPN->setText(object.value(apnKey).toString());
         ui->lineEditAPNLogin->setText(object.value(loginKey).toString());
-        known |= Apn;
     }
     if (object.contains(passwordKey)) {
         ui->lineEditAPNPassword->setText(object.value(passwordKey).toString());
         m_apnPasswordKnown = true;
     }
     // An empty address (older files wrote one for a value never read) is no value.
-    if (!addressText.isEmpty()) {
+    if (!addressText.isEmpty())
         ui->lineEditAddressIPTCP->setText(Ipv4Text::format(address));
-        known |= Address;
-    }
-    if (object.contains(portKey)) {
-        const EditedFields::Fill filling = m_portField->fill();
+    if (object.contains(portKey))
         ui->spinBoxPortTCPIP->setValue(port);
-        known |= Port;
-    }
-    if (object.contains(modeKey)) {
+    if (object.contains(modeKey))
         selectValueOrAppend(ui->comboBoxOperatingMode, mode, tr(nbIotModeTemplate).arg(mode));
-        known |= Mode;
-    }
-    if (object.contains(typeKey)) {
+    if (object.contains(typeKey))
         selectValueOrAppend(ui->comboBoxPrefferedNetworkType, type, tr(nbIotTypeTemplate).arg(type));
-        known |= PreferredType;
-    }
-    m_filling = false;
-    markRead(known);
 }

@@ -56,11 +56,6 @@ protected:
     void clearContent() override;
 
 private:
-    // The access point group's writable values; each is written only once
-    // it holds a value read, imported or entered since the page was
-    // activated and since a reboot emptied it.
-    enum Field : unsigned { Apn = 1, Address = 2, Port = 4, Mode = 8, PreferredType = 16 };
-
     void connectGPRSModemSetup();
     void connectExtendedGSMSettings();
     void connectModemSetup();
@@ -84,12 +79,8 @@ private:
     void stopContinuousReading();
     void onSignalQualityFailed(ushort attr);
 
-    // Entered by the engineer, and read or imported (which opens the group's Write).
-    void markKnown(unsigned fields);
-    void markRead(unsigned fields);
-    bool isKnown(Field field) const { return (m_known & field) != 0; }
-    // Why the group cannot be written now; empty when it can.
-    QString writeRefusal() const;
+    // Whether an attribute of the access point group was read since activation.
+    bool anyAccessPointRead() const;
 
     Ui_WidgetConfigurationNbIoT* ui;
     bool continuousReading = false;
@@ -101,18 +92,16 @@ private:
     DlmsQuarnModemSetup* modemSetup;
 
     SecretVisibility* m_passwordVisibility;
-    unsigned m_known = 0;
-    // A read or import of the group since activation and the last reboot.
-    bool m_groupKnown = false;
-    // The access point as read: unchanged fields send its bytes back as they
+    // The fields bound to each proxy's attributes.
+    EditedFields* m_gprsFields = nullptr;
+    EditedFields* m_modemFields = nullptr;
+    EditedFields* m_extendedFields = nullptr;
+    // The access point as read: unchanged parts send its bytes back as they
     // were. It is written only with a password read, typed or imported.
     AccessPointText m_apnRead;
     bool m_apnPasswordKnown = false;
     bool m_signalQualityInFlight = false;
-    bool m_filling = false;
     bool m_rebooting = false;
-    // The port's binding (attribute 4 of the modem setup).
-    EditedFields* m_portField = nullptr;
     // Changes with every activation and deactivation: a reboot that waited
     // through one belongs to another connection.
     quint32 m_life = 0;

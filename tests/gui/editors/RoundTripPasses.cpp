@@ -172,9 +172,8 @@ QMap<QString, RoundTripMeter::Pass> pages()
           // The meter's SMS password is not six digits: the SMS commands' two
           // Writes say so and leave it alone.
           answer({ok, ok})}},
-        {"nb-iot",
-         {page<WidgetConfigurationNbIoT>(), readButton, {"pushButtonWriteAccessPoint", "pushButtonWrite"},
-          at(moduleModemSetup, {2, 3, 4}) + at(moduleGprsSetup, {2}) + at(moduleExtendedGsm, {4})}},
+        // Writes only what changed: unedited, nothing.
+        {"nb-iot", {page<WidgetConfigurationNbIoT>(), readButton, {"pushButtonWriteAccessPoint", "pushButtonWrite"}, {}}},
         {"rf",
          {rf,
           {"pushButtonReadAll"},

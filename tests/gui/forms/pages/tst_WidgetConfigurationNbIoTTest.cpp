@@ -101,6 +101,21 @@ class WidgetConfigurationNbIoTTest : public QObject
         return m_meter->boxes.seen().last().text;
     }
     QString path(const char* name) const { return m_files.filePath(QLatin1String(name)); }
+    // Clicks a Write and returns the status line that ends it.
+    QString writeLine(const char* button = "pushButtonWrite")
+    {
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
+        child(button)->click();
+        if (!editorWait([&] { return !lines.isEmpty() && !m_page->isBusy(); }))
+            return QString();
+        return lines.last().first().toString();
+    }
+    // Shows the mode or preferred type entry that is not shown now.
+    void pickOther(const char* combo)
+    {
+        auto* box = child<QComboBox>(combo);
+        box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+    }
 
 private slots:
     void cleanup()
@@ -150,13 +165,16 @@ private slots:
         QTest::addColumn<QString>("typeText");
         QTest::addColumn<quint8>("csq");
         QTest::addColumn<QString>("dbm");
+        QTest::addColumn<QByteArray>("changed"); // the login changed to "m2"
         QTest::newRow("three parts") << nbIotApn << quint8(5) << QStringList{"nb.example", "meter", "apn-5571"}
-                                     << "Nb-IoT" << quint8(21) << "(-71 dBm)";
+                                     << "Nb-IoT" << quint8(21) << "(-71 dBm)"
+                                     << QByteArray("\"nb.example\",\"m2\",\"apn-5571\"");
         QTest::newRow("zero padded, unlisted type") << QByteArray("\"a\",\"\",\"\"").append(3, '\0') << quint8(3)
                                                     << QStringList{"a", "", ""} << "Type 3" << quint8(99)
-                                                    << "(not known)";
+                                                    << "(not known)" << QByteArray("\"a\",\"m2\",\"\"").append(3, '\0');
         QTest::newRow("not three parts") << QByteArray("internet") << quint8(1) << QStringList{"internet", "", ""}
-                                         << "GSM" << quint8(0) << "(-113 dBm or less)";
+                                         << "GSM" << quint8(0) << "(-113 dBm or less)"
+                                         << QByteArray("\"internet\",\"m2\",\"\"");
     }
     void readThenWriteChangesNothing()
     {
@@ -166,6 +184,7 @@ private slots:
         QFETCH(QString, typeText);
         QFETCH(quint8, csq);
         QFETCH(QString, dbm);
+        QFETCH(QByteArray, changed);
         QVERIFY(open([&](SimDlmsServer& server) {
             server.setValue(moduleModemSetup, 11, DLMS::Variant(csq));
             server.setValue(moduleGprsSetup, 2, DLMS::Variant(apn));
@@ -188,13 +207,17 @@ private slots:
         QCOMPARE(child<QLineEdit>("lineEditAPNPassword")->echoMode(), QLineEdit::Password);
         QVERIFY(!child<QCheckBox>("lineEditAPNPasswordShow")->isChecked());
 
-        QVERIFY(press("pushButtonWrite", 5));
-        QCOMPARE(m_meter->log(moduleGprsSetup), QStringList{nbIotSet(2, DLMS::Variant(apn))});
-        QCOMPARE(m_meter->log(moduleExtendedGsm), QStringList{nbIotSet(4, DLMS::Variant(preferredType, true))});
-        QCOMPARE(m_meter->log(moduleModemSetup),
-                 (QStringList{nbIotSet(3, DLMS::Variant(quint32(0xB90C2238))), nbIotSet(4, DLMS::Variant(quint16(4059))),
-                              nbIotSet(2, DLMS::Variant(quint8(1), true))}));
-        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(apn));
+        QCOMPARE(writeLine(), QStringLiteral("Nb-IoT: nothing to write: no value was changed."));
+        QVERIFY(changes().isEmpty());
+
+        // A part changed: the others, the padding and an unlisted type go
+        // back as read, in the type the meter sent.
+        child<QLineEdit>("lineEditAPNLogin")->setText(QStringLiteral("m2"));
+        pickOther("comboBoxOperatingMode");
+        QCOMPARE(writeLine(), QStringLiteral("Nb-IoT: written to the meter."));
+        QCOMPARE(m_meter->log(moduleGprsSetup), QStringList{nbIotSet(2, DLMS::Variant(changed))});
+        QCOMPARE(m_meter->log(moduleModemSetup), QStringList{nbIotSet(2, DLMS::Variant(quint8(0), true))});
+        QVERIFY(m_meter->log(moduleExtendedGsm).isEmpty());
     }
 
     void editedAccessPointIsWritten()
@@ -206,14 +229,16 @@ private slots:
         child<QLineEdit>("lineEditAPNPassword")->clear();
         child<QLineEdit>("lineEditAddressIPTCP")->setText(QStringLiteral("010.0.0.1"));
         child<QComboBox>("comboBoxPrefferedNetworkType")->setCurrentIndex(0);
-        QVERIFY(press("pushButtonWriteAccessPoint", 5));
+        QCOMPARE(writeLine("pushButtonWriteAccessPoint"), QStringLiteral("Nb-IoT: written to the meter."));
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(QByteArray("\"iot\",\"\",\"\"")));
-        QCOMPARE(m_meter->server().value(moduleModemSetup, 3), DLMS::Variant(quint32(0x0A000001)));
         QCOMPARE(m_meter->server().value(moduleExtendedGsm, 4), DLMS::Variant(quint8(1), true));
+        // The port and the mode, not changed, are not sent.
+        QCOMPARE(m_meter->log(moduleModemSetup), QStringList{nbIotSet(3, DLMS::Variant(quint32(0x0A000001)))});
     }
 
     // Nothing is sent before a read (or import) and after a reboot emptied
-    // the fields; a reboot the meter grants empties them, a refused one keeps them.
+    // the fields; a reboot the meter grants empties the access point group
+    // (every part of the access point with it), a refused one keeps it.
     void reboot_data()
     {
         QTest::addColumn<bool>("granted");
@@ -227,12 +252,13 @@ private slots:
             if (!granted)
                 server.setMethod(moduleModemSetup, 2, 3);
         }));
-        QCOMPARE(boxFor("pushButtonWrite"),
-                 QStringLiteral("Read or import the access point parameters before writing them.\n"
-                                "Nothing was written."));
-        // An edit alone does not open the Write.
+        const QString nothingRead = QStringLiteral("Nb-IoT: nothing was written: read the values from the meter first.");
+        QCOMPARE(writeLine(), nothingRead);
+        // A part typed alone does not make the access point: its password is not known.
         QTest::keyClicks(child<QLineEdit>("lineEditAPN"), QStringLiteral("x"));
-        QVERIFY(!boxFor("pushButtonWrite").isEmpty());
+        const QString heldBack = writeLine();
+        QVERIFY2(heldBack.startsWith(QStringLiteral("Nb-IoT: nothing was written: \"APN\": \"APN password\"")),
+                 qPrintable(heldBack));
         QVERIFY(changes().isEmpty());
 
         QVERIFY(readAll());
@@ -240,26 +266,28 @@ private slots:
         QCOMPARE(m_meter->log(moduleModemSetup), QStringList{QStringLiteral("ACTION 2 00")});
         QCOMPARE(m_modem->resets, granted ? 1 : 0);
         // The refusal is the page's own box, not in the page's error report.
-        QCOMPARE(m_meter->boxes.seen().size(), 3);
+        QCOMPARE(m_meter->boxes.seen().size(), 1);
+        m_meter->server().clearLog();
         if (!granted) {
             QCOMPARE(rebootText, QStringLiteral("Failed to execute method"));
             QCOMPARE(text("lineEditAPN"), QStringLiteral("nb.example"));
-            QVERIFY(press("pushButtonWrite", 5));
-            QCOMPARE(changes().size(), 6);
+            child<QSpinBox>("spinBoxPortTCPIP")->setValue(4060);
+            QCOMPARE(writeLine(), QStringLiteral("Nb-IoT: written to the meter."));
+            QCOMPARE(changes(), QStringList{nbIotSet(4, DLMS::Variant(quint16(4060)))});
             return;
         }
         QCOMPARE(rebootText, QStringLiteral("Module reboot started"));
-        QVERIFY(text("lineEditAPN").isEmpty());
-        QVERIFY(text("lineEditAddressIPTCP").isEmpty());
+        for (const char* field : {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword", "lineEditAddressIPTCP",
+                                  "spinBoxPortTCPIP", "comboBoxOperatingMode", "comboBoxPrefferedNetworkType"})
+            QVERIFY2(EditedFields::showsNotRead(child<QWidget>(field)), field);
         QVERIFY(child<QSpinBox>("spinBoxPortTCPIP")->text().trimmed().isEmpty());
-        QCOMPARE(child<QComboBox>("comboBoxOperatingMode")->currentIndex(), -1);
-        QCOMPARE(text("lineEditAPNLogin"), QStringLiteral("meter"));
-        m_meter->server().clearLog();
-        QVERIFY(boxFor("pushButtonWrite").startsWith(QStringLiteral("Read or import")));
+        QCOMPARE(writeLine(), nothingRead);
         QVERIFY(changes().isEmpty());
         QVERIFY(readAll());
-        QVERIFY(press("pushButtonWrite", 5));
-        QCOMPARE(changes().size(), 5);
+        QCOMPARE(text("lineEditAPNLogin"), QStringLiteral("meter"));
+        pickOther("comboBoxPrefferedNetworkType");
+        QCOMPARE(writeLine(), QStringLiteral("Nb-IoT: written to the meter."));
+        QCOMPARE(changes(), QStringList{nbIotSet(4, DLMS::Variant(quint8(1), true))});
     }
 
     // A reboot whose wait outlived the page's connection leaves the next
@@ -309,26 +337,37 @@ private slots:
         QVERIFY(!modules.subTabs().isEmpty());
     }
 
-    // A field without a value, a mode or type not selected, an address that
-    // does not parse: the Write names the field and sends nothing, no 0.
-    void writeRefusesFieldsWithoutValue_data()
+    // A field the meter refused is not sent beside one the engineer changed;
+    // an access point without a password is not sent and the line says so;
+    // an address that does not parse stops the Write.
+    void writeSendsOnlyWhatWasEntered_data()
     {
         QTest::addColumn<QString>("object");
         QTest::addColumn<int>("attr");
         QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("field");
-        QTest::newRow("mode not read") << moduleModemSetup.toString() << 2 << QString() << "Operating mode";
-        QTest::newRow("preferred type not read") << moduleExtendedGsm.toString() << 4 << QString()
-                                                 << "Preferred network type";
-        QTest::newRow("port not read") << moduleModemSetup.toString() << 4 << QString() << "TCP port of the server";
-        QTest::newRow("address of three parts") << QString() << 0 << "10.0.0." << "TCP server IP address";
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("sent");
+        const QString written = QStringLiteral("Nb-IoT: written to the meter.");
+        const QStringList address{nbIotSet(3, DLMS::Variant(quint32(0x0A000001)))};
+        QTest::newRow("mode not read") << moduleModemSetup.toString() << 2 << "10.0.0.1" << written << address;
+        QTest::newRow("preferred type not read") << moduleExtendedGsm.toString() << 4 << "10.0.0.1" << written
+                                                 << address;
+        QTest::newRow("port not read") << moduleModemSetup.toString() << 4 << "10.0.0.1" << written << address;
+        QTest::newRow("access point not read, login typed")
+            << moduleGprsSetup.toString() << 2 << "10.0.0.1"
+            << "Nb-IoT: written to the meter, except: \"APN\": \"APN password\" holds no value read, imported or "
+               "entered."
+            << address;
+        QTest::newRow("address of three parts") << QString() << 0 << "10.0.0." << "TCP server IP address"
+                                                << QStringList();
     }
-    void writeRefusesFieldsWithoutValue()
+    void writeSendsOnlyWhatWasEntered()
     {
         QFETCH(QString, object);
         QFETCH(int, attr);
         QFETCH(QString, address);
-        QFETCH(QString, field);
+        QFETCH(QString, said);
+        QFETCH(QStringList, sent);
         QVERIFY(open([&](SimDlmsServer& server) {
             if (attr)
                 server.refuseRead(DLMS::Obis(object), quint8(attr), 3);
@@ -337,15 +376,20 @@ private slots:
             m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk()); // the read error report
         QVERIFY(readAll());
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        if (!address.isEmpty())
-            child<QLineEdit>("lineEditAddressIPTCP")->setText(address);
-        QVERIFY2(boxFor("pushButtonWrite").contains(QLatin1Char('"') + field + QLatin1Char('"')), qPrintable(field));
-        QTest::qWait(100);
-        QVERIFY(changes().isEmpty());
+        child<QLineEdit>("lineEditAddressIPTCP")->setText(address);
+        if (QTest::currentDataTag() == QLatin1String("access point not read, login typed"))
+            QTest::keyClicks(child<QLineEdit>("lineEditAPNLogin"), QStringLiteral("u"));
+        if (sent.isEmpty()) {
+            QVERIFY2(boxFor("pushButtonWrite").contains(QLatin1Char('"') + said + QLatin1Char('"')), qPrintable(said));
+            QTest::qWait(100);
+        } else {
+            QCOMPARE(writeLine(), said);
+        }
+        QCOMPARE(changes(), sent);
     }
 
     // A re-read the meter refuses leaves the field showing not read, not the
-    // value before: Write refuses naming it, the export leaves it out.
+    // value before: Write does not send it, the export leaves it out.
     void refusedReReadShowsNotRead_data()
     {
         QTest::addColumn<QString>("object");
@@ -377,16 +421,15 @@ private slots:
         QVERIFY(readAll());
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         QWidget* shown = child<QWidget>(qPrintable(widget));
-        if (auto* line = qobject_cast<QLineEdit*>(shown))
-            QCOMPARE(line->text(), QString());
-        else if (auto* spin = qobject_cast<QSpinBox*>(shown))
-            QVERIFY(spin->text().trimmed().isEmpty() && EditedFields::showsNotRead(spin));
-        else
-            QCOMPARE(qobject_cast<QComboBox*>(shown)->currentIndex(), -1);
+        QVERIFY2(EditedFields::showsNotRead(shown), qPrintable(field));
+        if (auto* spin = qobject_cast<QSpinBox*>(shown))
+            QVERIFY(spin->text().trimmed().isEmpty());
+        // The access point's parts go with it.
+        if (key == QLatin1String("APN"))
+            QVERIFY(text("lineEditAPNLogin").isEmpty() && text("lineEditAPNPassword").isEmpty());
 
         m_meter->server().clearLog();
-        QVERIFY2(boxFor("pushButtonWrite").contains(QLatin1Char('"') + field + QLatin1Char('"')), qPrintable(field));
-        QTest::qWait(100);
+        QCOMPARE(writeLine(), QStringLiteral("Nb-IoT: nothing to write: no value was changed."));
         QVERIFY(changes().isEmpty());
 
         const QString held = m_files.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".json");
@@ -417,8 +460,8 @@ private slots:
         QTest::keyClicks(port, QStringLiteral("0"));
         QCOMPARE(port->value(), 0);
         m_meter->server().clearLog();
-        QVERIFY(press("pushButtonWriteAccessPoint", 5));
-        QVERIFY(m_meter->log(moduleModemSetup).contains(nbIotSet(4, DLMS::Variant(quint16(0)))));
+        QCOMPARE(writeLine("pushButtonWriteAccessPoint"), QStringLiteral("Nb-IoT: written to the meter."));
+        QCOMPARE(changes(), QStringList{nbIotSet(4, DLMS::Variant(quint16(0)))});
         QCOMPARE(m_meter->server().value(moduleModemSetup, 4), DLMS::Variant(quint16(0)));
     }
 
@@ -573,7 +616,7 @@ private slots:
         child("pushButtonImport")->click();
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         m_meter->server().clearLog();
-        QVERIFY(press("pushButtonWrite", 5));
+        QVERIFY(!writeLine().isEmpty());
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(nbIotApn));
         QCOMPARE(m_meter->boxes.unexpected(), 0);
     }
@@ -592,10 +635,10 @@ private slots:
         m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(path("nopassword.json")));
         child("pushButtonImport")->click();
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        const QString refusal = boxFor("pushButtonWrite");
-        QVERIFY2(refusal.contains(QStringLiteral("\"APN password\"")), qPrintable(refusal));
-        QTest::qWait(100);
-        QVERIFY(changes().isEmpty());
+        // The rest of the file goes; the access point is held back and said so.
+        const QString line = writeLine();
+        QVERIFY2(line.contains(QStringLiteral("except: \"APN\": \"APN password\"")), qPrintable(line));
+        QVERIFY(m_meter->log(moduleGprsSetup).isEmpty());
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(nbIotApn));
     }
 
