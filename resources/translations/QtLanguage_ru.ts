@@ -3280,6 +3280,10 @@ Not written: %1</source>
         <source>Read the device time</source>
         <translation>Считать время устройства</translation>
     </message>
+    <message>
+        <source>the time zone, which is set with the time.</source>
+        <translation>часовой пояс: он записывается вместе со временем.</translation>
+    </message>
 </context>
 <context>
     <name>EditorData</name>
@@ -6696,18 +6700,6 @@ Error: %1</source>
         <translation>Ошибка модуля</translation>
     </message>
     <message>
-        <source>Read or import the access point parameters before writing them.</source>
-        <translation>Перед записью прочитайте или импортируйте параметры точки доступа.</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; holds no value read, imported or entered.</source>
-        <translation>В поле «%1» нет ни прочитанного, ни импортированного, ни введённого значения.</translation>
-    </message>
-    <message>
-        <source>Nothing was written.</source>
-        <translation>Ничего не записано.</translation>
-    </message>
-    <message>
         <source>Failed to execute method</source>
         <translation>Не удалось выполнить метод</translation>
     </message>
@@ -6740,8 +6732,8 @@ Error: %1</source>
         <translation>Не удалось загрузить файл json: элемент «%1» отсутствует или содержит недопустимое значение.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; has no entry selected.</source>
-        <translation>В поле «%1» ничего не выбрано.</translation>
+        <source>&quot;%1&quot;: &quot;%2&quot; holds no value read, imported or entered.</source>
+        <translation>«%1»: в поле «%2» нет значения — ни прочитанного, ни импортированного, ни введённого.</translation>
     </message>
 </context>
 <context>
@@ -6825,6 +6817,10 @@ Error: %1</source>
     <message>
         <source>The record %1 (%2) cannot be read: %3. Its fields are emptied and it is not written.</source>
         <translation>Запись %1 (%2) не может быть прочитана: %3. Её поля очищены, и она не записывается.</translation>
+    </message>
+    <message>
+        <source>%1: not read from the meter, so what was entered was not sent.</source>
+        <translation>%1: не прочитано из счётчика, поэтому введённое не отправлено.</translation>
     </message>
 </context>
 <context>

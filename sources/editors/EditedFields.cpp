@@ -11,12 +11,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -64,6 +66,42 @@ void endBoxNotRead(Box* box)
         box->setValue(box->minimum());
 }
 
+const char* const reblanking = "meterValueReblanking";
+
+void blankMoment(QWidget* moment)
+{
+    if (auto* line = moment->findChild<QLineEdit*>()) {
+        moment->setProperty(reblanking, true);
+        line->setText(QString());
+        moment->setProperty(reblanking, QVariant());
+    }
+}
+
+// A date or time edit writes its value back into its text when shown or
+// left: one not read is blanked again after.
+class MomentBlank : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::FocusOut) && watched->property(notReadProperty).toBool()) {
+            QPointer<QWidget> moment = static_cast<QWidget*>(watched);
+            QMetaObject::invokeMethod(
+                this,
+                [moment] {
+                    if (moment && moment->property(notReadProperty).toBool())
+                        blankMoment(moment);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 void endNotRead(QWidget* field)
 {
     field->setProperty(notReadProperty, QVariant());
@@ -95,6 +133,7 @@ void hookNotRead(QWidget* field)
                 endBoxNotRead<QDoubleSpinBox, double>(real);
         });
     } else if (auto* moment = qobject_cast<QDateTimeEdit*>(field)) {
+        moment->installEventFilter(new MomentBlank(moment));
         QObject::connect(moment, &QDateTimeEdit::dateTimeChanged, moment, [moment] { endNotRead(moment); });
         if (auto* line = moment->findChild<QLineEdit*>())
             QObject::connect(line, &QLineEdit::textChanged, moment, [moment](const QString& text) {
@@ -152,7 +191,10 @@ void EditedFields::watch(quint16 attr, QWidget* field)
         // A date or time edit sets its text itself as keys come.
         if (auto* line = spin->findChild<QLineEdit*>()) {
             if (qobject_cast<QDateTimeEdit*>(spin))
-                connect(line, &QLineEdit::textChanged, this, edited);
+                connect(line, &QLineEdit::textChanged, this, [spin, edited] {
+                    if (!spin->property(reblanking).toBool())
+                        edited();
+                });
             else
                 connect(line, &QLineEdit::textEdited, this, edited);
         }
@@ -170,6 +212,9 @@ void EditedFields::watch(quint16 attr, QWidget* field)
 void EditedFields::bind(quint16 attr, QWidget* field, const QString& member)
 {
     watch(attr, field);
+    // Fields a page built anew leave no entries behind.
+    m_bound.erase(std::remove_if(m_bound.begin(), m_bound.end(), [](const Bound& b) { return !b.field; }),
+                  m_bound.end());
     m_bound.append(Bound{attr, field, member});
     hookNotRead(field);
     const Fill filling(this);
@@ -243,8 +288,7 @@ void EditedFields::showFieldNotRead(QWidget* field)
         // it, and is blank until then.
         moment->setDateTime(moment->maximumDateTime());
         // clear() would empty the current section only.
-        if (auto* line = moment->findChild<QLineEdit*>())
-            line->setText(QString());
+        blankMoment(moment);
         moment->setProperty(notReadProperty, true);
         moment->setToolTip(AwesomeTab::notReadText());
     } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {

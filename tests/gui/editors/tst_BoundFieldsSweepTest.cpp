@@ -162,7 +162,10 @@ class BoundFieldsSweepTest : public QObject
                 QStringLiteral("editor limiter"), QStringLiteral("editor disconnect control"),
                 QStringLiteral("editor single action schedule"), QStringLiteral("page limiters"),
                 QStringLiteral("page disconnect control"), QStringLiteral("editor display list"),
-                QStringLiteral("editor load profile"), QStringLiteral("page controls")};
+                QStringLiteral("editor load profile"), QStringLiteral("page controls"), QStringLiteral("page rf"),
+                QStringLiteral("page gsm"), QStringLiteral("page lcd"), QStringLiteral("editor activity calendar"),
+                QStringLiteral("editor clock"), QStringLiteral("editor ipv4 setup"), QStringLiteral("editor modem setup"),
+                QStringLiteral("page nb-iot")};
     }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)

@@ -85,6 +85,13 @@ private slots:
             QVERIFY2(EditedFields::showsNotRead(b.field), b.field->metaObject()->className());
         QCOMPARE(number->text().trimmed(), QString());
         QCOMPARE(time->text(), QString());
+        // Shown again or left, a time edit writes its value into its text.
+        time->hide();
+        time->show();
+        time->setFocus();
+        number->setFocus();
+        QTRY_COMPARE(time->text(), QString());
+        QVERIFY(!fields.isEdited(7));
 
         {
             const EditedFields::Fill filling = fields.fill();
