@@ -165,7 +165,7 @@ class BoundFieldsSweepTest : public QObject
                 QStringLiteral("editor load profile"), QStringLiteral("page controls"), QStringLiteral("page rf"),
                 QStringLiteral("page gsm"), QStringLiteral("page lcd"), QStringLiteral("editor activity calendar"),
                 QStringLiteral("editor clock"), QStringLiteral("editor ipv4 setup"), QStringLiteral("editor modem setup"),
-                QStringLiteral("page nb-iot")};
+                QStringLiteral("page nb-iot"), QStringLiteral("editor special days")};
     }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
