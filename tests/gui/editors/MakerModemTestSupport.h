@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "AwesomeTab.h"
 #include "EditorMeter.h"
 #include "IDlmsBaseObject.h"
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -200,6 +202,22 @@ public:
     QStringList write(Editor& editor, int expected)
     {
         return MakerModemTest::write(m(), m_name, &editor, editor.object(), expected);
+    }
+
+    // A Write with nothing to send says why in the status line: nothing read
+    // yet, or nothing changed. Empty when it did; otherwise what it said.
+    template <class Editor>
+    QString nothingToSendSaysWhy(Editor& editor, bool readFirst, const QString& said)
+    {
+        if (readFirst && !read(editor))
+            return QStringLiteral("not read");
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        if (!write(editor, 0).isEmpty())
+            return QStringLiteral("something was sent");
+        if (lines.isEmpty())
+            return QStringLiteral("no status line");
+        const QString last = lines.last().first().toString();
+        return last.contains(said) ? QString() : last;
     }
 
     // The port changed and the field (a connection's address for the name

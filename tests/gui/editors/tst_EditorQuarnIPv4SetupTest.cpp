@@ -201,12 +201,8 @@ private slots:
         QFETCH(QString, said);
         QVERIFY(start());
         EditorQuarnIPv4Setup editor(m().core(), ipv4Name);
-        if (readFirst)
-            QVERIFY(read(editor));
-        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
-        QCOMPARE(write(editor, 0), QStringList());
-        QVERIFY(!lines.isEmpty());
-        QVERIFY2(lines.last().first().toString().contains(said), qPrintable(lines.last().first().toString()));
+        const QString problem = m_meter.nothingToSendSaysWhy(editor, readFirst, said);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // A lost link keeps the fields read-only; the next activation clears

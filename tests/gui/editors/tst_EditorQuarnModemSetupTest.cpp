@@ -342,12 +342,8 @@ private slots:
         QFETCH(QString, said);
         QVERIFY(start());
         EditorQuarnModemSetup editor(m().core(), modemName);
-        if (readFirst)
-            QVERIFY(read(editor));
-        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
-        QCOMPARE(write(editor, 0), QStringList());
-        QVERIFY(!lines.isEmpty());
-        QVERIFY2(lines.last().first().toString().contains(said), qPrintable(lines.last().first().toString()));
+        const QString problem = m_meter.nothingToSendSaysWhy(editor, readFirst, said);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // Going inactive keeps what was read, read-only; the next activation
