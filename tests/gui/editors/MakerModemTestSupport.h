@@ -161,6 +161,15 @@ inline void routeRows()
     QTest::newRow("0x01 develop") << 2 << 0x01 << QList<bool>{false, false, false};
 }
 
+// Rows of a Write with nothing to send: what its status line says.
+inline void nothingToSendRows()
+{
+    QTest::addColumn<bool>("readFirst");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("before Read") << false << "read the values from the meter first";
+    QTest::newRow("after Read") << true << "no value was changed";
+}
+
 // A meter of its own for each case, with the one object under test.
 class ObjectMeter
 {

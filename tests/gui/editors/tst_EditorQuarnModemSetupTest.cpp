@@ -329,13 +329,7 @@ private slots:
     }
 
     // A Write with nothing to send says why: nothing read yet, or nothing changed.
-    void writeWithNothingToSendSaysWhy_data()
-    {
-        QTest::addColumn<bool>("readFirst");
-        QTest::addColumn<QString>("said");
-        QTest::newRow("before Read") << false << "read the values from the meter first";
-        QTest::newRow("after Read") << true << "no value was changed";
-    }
+    void writeWithNothingToSendSaysWhy_data() { nothingToSendRows(); }
     void writeWithNothingToSendSaysWhy()
     {
         QFETCH(bool, readFirst);
