@@ -397,10 +397,7 @@ void setWidgetReadOnly(QWidget* widget, bool readOnly)
 
 void showFlagNotRead(QCheckBox* box)
 {
-    if (!box->property("notReadHooked").toBool()) {
-        box->setProperty("notReadHooked", true);
-        QObject::connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
-    }
+    hookNotRead(box);
     box->setCheckState(Qt::PartiallyChecked);
     box->setToolTip(AwesomeTab::notReadText());
 }
@@ -413,22 +410,11 @@ void showFlag(QCheckBox* box, bool on)
         box->setToolTip(QString());
 }
 
-bool isFlagNotRead(const QCheckBox* box)
-{
-    return box->checkState() == Qt::PartiallyChecked;
-}
-
 void showNumberNotRead(QSpinBox* box, int minimum)
 {
     box->setSpecialValueText(QStringLiteral(" "));
     box->setMinimum(minimum - 1);
     box->setValue(minimum - 1);
-}
-
-void clearNumber(QSpinBox* box)
-{
-    box->setValue(box->minimum());
-    box->clear();
 }
 
 void showNumber(QSpinBox* box, int minimum, int value)
@@ -438,7 +424,3 @@ void showNumber(QSpinBox* box, int minimum, int value)
     box->setValue(value);
 }
 
-bool isNumberNotRead(const QSpinBox* box)
-{
-    return !box->specialValueText().isEmpty() && box->value() == box->minimum();
-}

@@ -162,17 +162,12 @@ private:
 void setWidgetReadOnly(QWidget* widget, bool readOnly);
 
 // A flag not read shows neither on nor off (partly checked, "Not read" as its
-// tool tip); checkState() tells it apart, as isChecked() answers true for it.
-// A click makes it an ordinary two-state box again.
+// tool tip); EditedFields::showsNotRead() tells it apart, as isChecked()
+// answers true for it. A click makes it an ordinary two-state box again.
 void showFlagNotRead(QCheckBox* box);
 // The flag as the meter sent it.
 void showFlag(QCheckBox* box, bool on);
-bool isFlagNotRead(const QCheckBox* box);
 // A number not read shows blank, a step below the box's range (0 is a value
-// the meter may hold); isNumberNotRead() tells it apart.
+// the meter may hold); EditedFields::showsNotRead() tells it apart.
 void showNumberNotRead(QSpinBox* box, int minimum);
-// The communication pages' form of a number not read: no text at all, the
-// box's value at its minimum until the next value is shown.
-void clearNumber(QSpinBox* box);
 void showNumber(QSpinBox* box, int minimum, int value);
-bool isNumberNotRead(const QSpinBox* box);

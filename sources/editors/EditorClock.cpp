@@ -488,7 +488,7 @@ void EditorClock::writeDaylightSavings()
     // placeholder's date); neither read nor changed, not at all.
     QVector<EditedFields::PendingWrite> writes;
     QCheckBox* flag = ui->checkBoxDaylightEnabled;
-    if (!isFlagNotRead(flag) && (m_fields->isEdited(8) || m_fields->isRead(8))) {
+    if (!EditedFields::showsNotRead(flag) && (m_fields->isEdited(8) || m_fields->isRead(8))) {
         const bool on = m_fields->isEdited(8) ? flag->isChecked() : bool(m_clock->daylightSavingsEnabled());
         writes.append({8, [this, on] { return m_clock->writeDaylightSavingsEnabled(on); }, {}});
     }

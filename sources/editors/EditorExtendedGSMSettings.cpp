@@ -60,13 +60,13 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updatePrefferedNetworkType, 4,
                      [this] { onUpdatePrefferedNetworkType(); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updatePrefferedSim, 5,
-                     [this] { showNumber(ui->spinBoxPrefferedSIM, 0, m_object->prefferedSim()); });
+                     [this] { ui->spinBoxPrefferedSIM->setValue(m_object->prefferedSim()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateSimSwitchingTimeout, 6,
-                     [this] { showNumber(ui->spinBoxSwitchTimeout, 0, m_object->simSwitchingTimeout()); });
+                     [this] { ui->spinBoxSwitchTimeout->setValue(m_object->simSwitchingTimeout()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateConnectionCheckTimeout, 7,
-                     [this] { showNumber(ui->spinBoxCheckTimeout, 0, m_object->connectionCheckTimeout()); });
+                     [this] { ui->spinBoxCheckTimeout->setValue(m_object->connectionCheckTimeout()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateConnectionBreakTimeout, 8,
-                     [this] { showNumber(ui->spinBoxBreakTimeout, 0, m_object->connectionBreakTimeout()); });
+                     [this] { ui->spinBoxBreakTimeout->setValue(m_object->connectionBreakTimeout()); });
     m_fields->bind(2, ui->lineEditAPNLogin);
     m_fields->bind(3, ui->lineEditAPNPassword);
     m_fields->bind(4, ui->comboBoxPrefferedNetworkType);
@@ -181,7 +181,7 @@ void EditorExtendedGSMSettings::writeAll()
     for (const auto& box : boxes) {
         const quint16 attr = std::get<0>(box);
         const int value = std::get<1>(box)->value();
-        if (std::get<1>(box)->isReadOnly() || isNumberNotRead(std::get<1>(box))
+        if (std::get<1>(box)->isReadOnly() || EditedFields::showsNotRead(std::get<1>(box))
             || !m_fields->shouldWrite(attr, value != std::get<2>(box)))
             continue;
         const auto write = std::get<3>(box);

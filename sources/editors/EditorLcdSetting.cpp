@@ -204,7 +204,7 @@ void EditorLcdSetting::writeAll()
     }
     if (m_fields->isEdited(5)) {
         // The mask goes whole: a box not read would send a bit nobody gave.
-        if (std::any_of(m_displayedValueBoxes.cbegin(), m_displayedValueBoxes.cend(), isFlagNotRead)) {
+        if (std::any_of(m_displayedValueBoxes.cbegin(), m_displayedValueBoxes.cend(), EditedFields::showsNotRead)) {
             heldBack << tr("the displayed values, some of which were neither read nor entered.");
         } else {
             const DLMS::Variant raw = m_raw.value(5);

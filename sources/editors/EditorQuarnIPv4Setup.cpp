@@ -172,7 +172,6 @@ void EditorQuarnIPv4Setup::diactivate()
 
 void EditorQuarnIPv4Setup::clearContent()
 {
-    m_fields->clear();
     m_routes->clear();
     m_multiconnection->clear();
     m_passwordVisibility->conceal();
@@ -218,7 +217,7 @@ void EditorQuarnIPv4Setup::writeAll()
                        EditedFields::completeCheck(this, ui->lineEditIP, ui->label_2->text(),
                                                    EditedFields::ipv4Expected())});
     }
-    if (!ui->spinBoxPort->isReadOnly() && !isNumberNotRead(ui->spinBoxPort) && f->shouldWrite(4, ui->spinBoxPort->value() != o->port())) {
+    if (!ui->spinBoxPort->isReadOnly() && !EditedFields::showsNotRead(ui->spinBoxPort) && f->shouldWrite(4, ui->spinBoxPort->value() != o->port())) {
         const auto port = quint16(ui->spinBoxPort->value());
         writes.append({4, [o, port] { return o->writePort(port); }, {}});
     }
@@ -233,14 +232,14 @@ void EditorQuarnIPv4Setup::writeAll()
                        EditedFields::completeCheck(this, ui->lineEditPassword, ui->label_5->text(),
                                                    expectedCredential)});
     const bool welcome = ui->checkBoxMessageEnable->isChecked();
-    if (o->isWritable(7) && !isFlagNotRead(ui->checkBoxMessageEnable) && f->shouldWrite(7, welcome != o->welcomeMessageEnable()))
+    if (o->isWritable(7) && !EditedFields::showsNotRead(ui->checkBoxMessageEnable) && f->shouldWrite(7, welcome != o->welcomeMessageEnable()))
         writes.append({7, [o, welcome] { return o->writeWelcomeMessageEnable(welcome); }, {}});
-    if (!ui->spinBoxMessageTimeOut->isReadOnly() && !isNumberNotRead(ui->spinBoxMessageTimeOut)
+    if (!ui->spinBoxMessageTimeOut->isReadOnly() && !EditedFields::showsNotRead(ui->spinBoxMessageTimeOut)
         && f->shouldWrite(8, ui->spinBoxMessageTimeOut->value() != o->welcomeMessageTimeout())) {
         const auto timeout = quint8(ui->spinBoxMessageTimeOut->value());
         writes.append({8, [o, timeout] { return o->writeWelcomeMessageTimeout(timeout); }, {}});
     }
-    if (!ui->spinBoxPingRequestTimeout->isReadOnly() && !isNumberNotRead(ui->spinBoxPingRequestTimeout)
+    if (!ui->spinBoxPingRequestTimeout->isReadOnly() && !EditedFields::showsNotRead(ui->spinBoxPingRequestTimeout)
         && f->shouldWrite(10, ui->spinBoxPingRequestTimeout->value() != o->pingRequestTimeout())) {
         const auto timeout = quint8(ui->spinBoxPingRequestTimeout->value());
         writes.append({10, [o, timeout] { return o->writePingRequestTimeout(timeout); }, {}});

@@ -280,7 +280,6 @@ void EditorQuarnModemSetup::diactivate()
 
 void EditorQuarnModemSetup::clearContent()
 {
-    m_fields->clear();
     m_routes->clear();
     m_multiconnection->clear();
     m_passwordVisibility->conceal();
@@ -368,12 +367,12 @@ void EditorQuarnModemSetup::writeAll()
     };
     const auto number = [&](quint16 attr, QSpinBox* box, int read, const std::function<bool(int)>& write) {
         const int value = box->value();
-        if (!box->isReadOnly() && !isNumberNotRead(box) && f->shouldWrite(attr, value != read))
+        if (!box->isReadOnly() && !EditedFields::showsNotRead(box) && f->shouldWrite(attr, value != read))
             writes.append({attr, [write, value] { return write(value); }, {}});
     };
     const auto flag = [&](quint16 attr, QCheckBox* box, bool read, bool (M::*write)(bool, bool)) {
         const bool value = box->isChecked();
-        if (o->isWritable(attr) && !isFlagNotRead(box) && f->shouldWrite(attr, value != read))
+        if (o->isWritable(attr) && !EditedFields::showsNotRead(box) && f->shouldWrite(attr, value != read))
             writes.append({attr, [o, write, value] { return (o->*write)(value, false); }, {}});
     };
     const auto text = [&](quint16 attr, QLineEdit* edit, const QString& read,

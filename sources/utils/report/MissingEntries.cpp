@@ -14,8 +14,8 @@ void MissingEntries::plan(quint32 first, quint32 last)
 
 void MissingEntries::asked(quint32 first, quint32 last, quint64 count)
 {
-    m_waiting << qMakePair(first, last);
-    m_waitingCounts << std::max<quint64>(count, last >= first ? quint64(last) - first + 1 : 0);
+    const quint64 range = last >= first ? quint64(last) - first + 1 : 0;
+    m_waiting << Request{qMakePair(first, last), std::max(count, range)};
     m_asked = std::max(m_asked, last);
 }
 
@@ -29,8 +29,7 @@ void MissingEntries::answered(quint64 rows)
 {
     if (m_waiting.isEmpty())
         return;
-    const Range block = m_waiting.takeFirst();
-    m_waitingCounts.removeFirst();
+    const Range block = m_waiting.takeFirst().entries;
     const quint64 size = quint64(block.second) - block.first + 1;
     if (block.second >= block.first && rows < size)
         m_lost << qMakePair(quint32(block.first + rows), block.second);
@@ -40,18 +39,14 @@ void MissingEntries::unanswered(bool cancelled)
 {
     if (m_waiting.isEmpty())
         return;
-    if (cancelled) {
-        m_lost << m_waiting.takeLast();
-        m_waitingCounts.removeLast();
-    } else {
-        m_lost << m_waiting.takeFirst();
-        m_waitingCounts.removeFirst();
-    }
+    m_lost << (cancelled ? m_waiting.takeLast() : m_waiting.takeFirst()).entries;
 }
 
 QVector<MissingEntries::Range> MissingEntries::ranges() const
 {
-    QVector<Range> blocks = m_lost + m_waiting;
+    QVector<Range> blocks = m_lost;
+    for (const Request& request : m_waiting)
+        blocks << request.entries;
     if (m_asked < m_planLast)
         blocks << qMakePair(std::max(m_asked + 1, m_planFirst), m_planLast);
     std::sort(blocks.begin(), blocks.end());

@@ -35,7 +35,7 @@ public:
     bool isWaiting() const { return !m_waiting.isEmpty(); }
     // How many entries the oldest request still waiting asked for: the most
     // its answer may bring. -1 with none waiting.
-    qint64 answerLimit() const { return m_waitingCounts.isEmpty() ? -1 : qint64(m_waitingCounts.first()); }
+    qint64 answerLimit() const { return m_waiting.isEmpty() ? -1 : qint64(m_waiting.first().count); }
 
     // The entries not read, merged, in order: lost, short, still waiting or
     // never asked for.
@@ -45,8 +45,11 @@ public:
     QStringList lines() const;
 
 private:
-    QVector<Range> m_waiting;
-    QVector<quint64> m_waitingCounts;
+    struct Request {
+        Range entries;
+        quint64 count; // entries asked for
+    };
+    QVector<Request> m_waiting;
     QVector<Range> m_lost;
     quint32 m_planFirst = 0;
     quint32 m_planLast = 0;
