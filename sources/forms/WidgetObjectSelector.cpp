@@ -166,13 +166,12 @@ void WidgetObjectSelector::openEditor(const QModelIndex& index)
         open->activateWindow();
         return;
     }
-    const EditorFactory factory = editorsByClass.value(classItem->classId);
-    if (!factory) {
+    QWidget* editor = buildEditor(classItem->classId, m_core, logicalName);
+    if (!editor) {
         QMessageBox::warning(this, Utils::applicationTitle(),
                              tr("Not supported for this class id %0").arg(classItem->classId));
         return;
     }
-    QWidget* editor = factory(m_core, logicalName);
     m_editors.insert(logicalName, editor);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->setAttribute(Qt::WA_QuitOnClose, false);
@@ -181,6 +180,17 @@ void WidgetObjectSelector::openEditor(const QModelIndex& index)
     // Shown, its texts and style sheet have their final sizes.
     placeEditor(editor, this);
     connect(editor, &QObject::destroyed, this, [this, logicalName] { m_editors.remove(logicalName); });
+}
+
+QList<quint16> WidgetObjectSelector::editorClassIds()
+{
+    return editorsByClass.keys();
+}
+
+QWidget* WidgetObjectSelector::buildEditor(quint16 classId, DlmsApp::Core* core, const DLMS::Obis& logicalName)
+{
+    const EditorFactory factory = editorsByClass.value(classId);
+    return factory ? factory(core, logicalName) : nullptr;
 }
 
 void WidgetObjectSelector::activate()

@@ -31,6 +31,10 @@ public:
     ~WidgetObjectSelector() override;
 
     void openEditor(const QModelIndex& index);
+    // The classes with an editor, and the editor of an object of one (null
+    // for a class without): every editor an engineer can open.
+    static QList<quint16> editorClassIds();
+    static QWidget* buildEditor(quint16 classId, DlmsApp::Core* core, const DLMS::Obis& logicalName);
     // A new snapshot of the collection now installed.
     void activate();
     void diactivate();

@@ -1,13 +1,28 @@
 #include "AppSettings.h"
 #include "AwesomeTab.h"
 #include "EditedFields.h"
+#include "EditorData.h"
+#include "EditorGSMDiagnostic.h"
+#include "EditorImageTransfer.h"
+#include "EditorLocalPortSetup.h"
+#include "EditorProfileGeneric.h"
+#include "EditorRegister.h"
+#include "EditorRegisterActivation.h"
+#include "EditorScriptTable.h"
 #include "IDlmsBaseObject.h"
+#include "MainWindow.h"
+#include "WidgetObjectSelector.h"
 #include "RoundTripMeter.h"
 #include "RoundTripPasses.h"
 #include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
 #include "SimTariffObjects.h"
 #include "TestMain.h"
+#include "WidgetCurrentEnergy.h"
+#include "WidgetCurrentValues.h"
+#include "WidgetDeviceState.h"
+#include "WidgetDiagrams.h"
+#include "WidgetServiceInfo.h"
 #include "WidgetTariffShedule.h"
 
 #include <QAbstractSpinBox>
@@ -131,9 +146,65 @@ class BoundFieldsSweepTest : public QObject
 
     std::unique_ptr<RoundTripMeter> m_meter;
 
+    // The editors and pages the round trips leave out, as they write
+    // nothing or nothing of a value read.
+    static QMap<QString, RoundTripMeter::Pass> sweptOnly()
+    {
+        using namespace SimDefaultMeter;
+        const auto editor = [](auto build) {
+            return [build](DlmsApp::Core* core) -> AwesomeTab* { return build(core); };
+        };
+        const QStringList read{QStringLiteral("pushButtonRead")};
+        return {
+            {QStringLiteral("editor data"),
+             {editor([](DlmsApp::Core* c) { return new EditorData(c, relayLock); }), {QStringLiteral("Read")},
+              {QStringLiteral("Write")}}},
+            {QStringLiteral("editor register"),
+             {editor([](DlmsApp::Core* c) { return new EditorRegister(c, energy); }), read,
+              {QStringLiteral("pushButtonWrite")}}},
+            {QStringLiteral("editor register activation"),
+             {editor([](DlmsApp::Core* c) { return new EditorRegisterActivation(c, registerActivation); }), read, {}}},
+            {QStringLiteral("editor profile generic"),
+             {editor([](DlmsApp::Core* c) { return new EditorProfileGeneric(c, loadProfile); }),
+              {QStringLiteral("pushButtonReadCapturePeriod"), QStringLiteral("pushButtonProfileEntries"),
+               QStringLiteral("pushButtonEntriesInUse"), QStringLiteral("pushButtonCaptureObjects")},
+              {QStringLiteral("pushButtonWriteCapturePeriod")}}},
+            {QStringLiteral("editor script table"),
+             {editor([](DlmsApp::Core* c) { return new EditorScriptTable(c, tariffScripts); }), read, {}}},
+            {QStringLiteral("editor image transfer"),
+             {editor([](DlmsApp::Core* c) { return new EditorImageTransfer(c, imageTransfer); }), read, {}}},
+            {QStringLiteral("editor local port setup"),
+             {editor([](DlmsApp::Core* c) { return new EditorLocalPortSetup(c, localPortSetup); }), read, {}}},
+            {QStringLiteral("editor gsm diagnostic"),
+             {editor([](DlmsApp::Core* c) { return new EditorGSMDiagnostic(c, gsmDiagnostic); }), read, {}}},
+            {QStringLiteral("page service info"),
+             {editor([](DlmsApp::Core* c) { return new WidgetServiceInfo(c); }), {QStringLiteral("pushButtonReadData")},
+              {}}},
+            {QStringLiteral("page device state"),
+             {editor([](DlmsApp::Core* c) { return new WidgetDeviceState(c); }), read, {QStringLiteral("Write")}}},
+            {QStringLiteral("page current values"),
+             {editor([](DlmsApp::Core* c) { return new WidgetCurrentValues(c); }), read, {}}},
+            {QStringLiteral("page current energy"),
+             {editor([](DlmsApp::Core* c) { return new WidgetCurrentEnergy(c); }), {QStringLiteral("pushButton")}, {}}},
+            {QStringLiteral("page diagrams"),
+             {editor([](DlmsApp::Core* c) { return new WidgetDiagrams(c); }), read, {}}},
+        };
+    }
+    // Pages that show no value of the meter's of their own: their sub-pages
+    // are swept, or they hold what the engineer enters.
+    static QMap<QString, QString> notSwept()
+    {
+        return {
+            {QStringLiteral("WidgetConfigModules"), QStringLiteral("its module pages are swept")},
+            {QStringLiteral("WidgetProfiles"), QStringLiteral("its profile editors are swept")},
+            {QStringLiteral("WidgetMeasurementProfiles"), QStringLiteral("its profile editors are swept")},
+            {QStringLiteral("WidgetAccessSetting"), QStringLiteral("it sends secrets entered, and reads nothing")},
+        };
+    }
+
     static QMap<QString, RoundTripMeter::Pass> passes()
     {
-        QMap<QString, RoundTripMeter::Pass> all;
+        QMap<QString, RoundTripMeter::Pass> all = sweptOnly();
         const QMap<QString, RoundTripMeter::Pass> editors = RoundTripPasses::editors();
         for (auto it = editors.cbegin(); it != editors.cend(); ++it)
             all.insert(QStringLiteral("editor ") + it.key(), it.value());
@@ -170,8 +241,12 @@ class BoundFieldsSweepTest : public QObject
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
     {
-        for (const QString& read : p.reads)
-            m_meter->press(page, read);
+        for (const QString& read : p.reads) {
+            if (page.findChild<QPushButton*>(read))
+                m_meter->press(page, read);
+            else
+                m_meter->pressAll(page, read);
+        }
     }
     // With the boxes the pass answers, and no answer left for a later box.
     void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page)
@@ -283,6 +358,55 @@ class BoundFieldsSweepTest : public QObject
 
 private slots:
     void cleanup() { m_meter.reset(); }
+
+    // Every page of the main window's tree, its sub-pages, and every editor
+    // of the objects' tree is swept, or said why not: a new page cannot
+    // skip the binding.
+    void everyPageIsSwept()
+    {
+        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
+        RoundTripPasses::addEditorObjects(m_meter->server());
+        RoundTripPasses::addPageObjects(m_meter->server());
+        QVERIFY(m_meter->connect());
+        const auto classesIn = [](QWidget* top) {
+            QSet<QString> names;
+            QList<AwesomeTab*> tabs = top->findChildren<AwesomeTab*>();
+            if (auto* tab = qobject_cast<AwesomeTab*>(top))
+                tabs.prepend(tab);
+            for (const AwesomeTab* tab : qAsConst(tabs))
+                names.insert(QString::fromLatin1(tab->metaObject()->className()));
+            return names;
+        };
+        QSet<QString> swept;
+        const QMap<QString, RoundTripMeter::Pass> all = passes();
+        for (const RoundTripMeter::Pass& p : all) {
+            std::unique_ptr<AwesomeTab> page(p.make(m_meter->core()));
+            swept += classesIn(page.get());
+        }
+        const QMap<QString, RoundTripMeter::Pass> older = olderFirmwarePasses();
+        for (const RoundTripMeter::Pass& p : older) {
+            std::unique_ptr<AwesomeTab> page(p.make(m_meter->core()));
+            swept += classesIn(page.get());
+        }
+        QSet<QString> shown;
+        {
+            MainWindow window(m_meter->core());
+            for (AwesomeTab* page : window.pages())
+                shown += classesIn(page);
+        }
+        for (quint16 id : WidgetObjectSelector::editorClassIds()) {
+            std::unique_ptr<QWidget> editor(WidgetObjectSelector::buildEditor(id, m_meter->core(), DLMS::Obis()));
+            shown += classesIn(editor.get());
+        }
+        QStringList left;
+        for (const QString& name : qAsConst(shown)) {
+            if (!swept.contains(name) && !notSwept().contains(name))
+                left << name;
+        }
+        left.sort();
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("not swept: ") + left.join(", ")));
+    }
+
     void cleanupTestCase() { AppSettings::instance()->setStartModeForTests(AppSettings::Normal); }
 
     void sweep_data() { RoundTripMeter::addRows(passes().keys()); }
