@@ -7114,6 +7114,10 @@ Error: %1</source>
         <source>Controls</source>
         <translation>Управление</translation>
     </message>
+    <message>
+        <source>The inputs and outputs changed were not sent: read them from the meter first.</source>
+        <translation>Изменённые входы и выходы не отправлены: сначала прочитайте их из счётчика.</translation>
+    </message>
 </context>
 <context>
     <name>WidgetCurrentEnergy</name>

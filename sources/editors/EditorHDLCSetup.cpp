@@ -137,7 +137,10 @@ void EditorHDLCSetup::showCommSpeed()
 void EditorHDLCSetup::write()
 {
     const int speed = m_ui->comboBox->currentIndex();
-    if (!(m_fields->isRead(2) || m_fields->isEdited(2)) || speed < 0)
+    // The speed read goes back only as the engineer changed it.
+    if (!m_fields->isEdited(2) || speed < 0) {
+        reportNotWritten(m_fields->isRead(2) ? NotWritten::NothingChanged : NotWritten::NothingRead);
         return;
+    }
     reportUnsent(this, m_object, Request::Write, 2, m_object->writeCommSpeed(uchar(speed)));
 }

@@ -134,8 +134,15 @@ void WidgetControls::showMask()
 
 void WidgetControls::writeMask()
 {
-    if (m_read.isNull() || !m_fields->isRead(2))
+    if (!m_fields->isEdited(2)) {
+        reportNotWritten(m_fields->isRead(2) ? NotWritten::NothingChanged : NotWritten::NothingRead);
         return;
+    }
+    // The bits no box shows, the type and the size come from the mask read.
+    if (m_read.isNull() || !m_fields->isRead(2)) {
+        noteNotWritten({tr("The inputs and outputs changed were not sent: read them from the meter first.")});
+        return;
+    }
     // In the type, size and byte order read; the bits no box shows as read.
     QBitArray bits = m_bits;
     for (int bit = 0; bit < m_boxes.size(); ++bit)

@@ -128,7 +128,7 @@ QMap<QString, RoundTripMeter::Pass> editors()
         {"extended gsm settings",
          {editor<EditorExtendedGSMSettings>(extendedGsmSettings), readButton, writeButton, {}}},
         {"gprs modem setup", {editor<EditorGPRSModem>(gprsModemSetup), {"readButton"}, {"writeButton"}, {}}},
-        {"hdlc setup", {editor<EditorHDLCSetup>(hdlcSetup), readButton, writeButton, at(hdlcSetup, {2})}},
+        {"hdlc setup", {editor<EditorHDLCSetup>(hdlcSetup), readButton, writeButton, {}}},
         // The secret goes back through the change-secret method.
         {"association",
          {editor<EditorAssociationLN>(currentAssociation), readButton, {"pushButtonChangeSecrete"}, {}}},
@@ -180,7 +180,7 @@ QMap<QString, RoundTripMeter::Pass> pages()
           {"pushButtonWriteBaseSettings", "pushButtonWriteRetranslationSettings", "pushButtonWriteRouteDirection",
            "pushButtonWriteAll"},
           at(rfSetting, {2}) + at(rfNetworkSetting, {2}) + at(moduleModemSetup, {10})}},
-        {"controls", {page<WidgetControls>(), readButton, writeButton, at(discreteIO, {2})}},
+        {"controls", {page<WidgetControls>(), readButton, writeButton, {}}},
         {"calibration", {page<WidgetCalibration>(), readButton, writeButton,
           at(calibration, {2}) + at(SimObjects::temperatureFactorName, {2}),
           // The meter holds three start currents, which the page does not write.

@@ -155,9 +155,9 @@ private slots:
         QCOMPARE(m->server().value(SimDefaultMeter::discreteIO, 2), DLMS::Variant(quint32(0x0204)));
     }
 
-    // Read, then Write with no edit or one box changed, on a meter that stores
-    // whatever type it is sent: the value keeps its type, size and byte
-    // order, and the bits no box shows.
+    // Read, then Write with no edit (nothing sent) or one box changed, on a
+    // meter that stores whatever type it is sent: the value keeps its type,
+    // size and byte order, and the bits no box shows.
     void writeKeepsForm_data()
     {
         QTest::addColumn<DLMS::Variant>("stored");
@@ -197,8 +197,17 @@ private slots:
             QCheckBox* box = controlBox(page, toggled);
             box->setChecked(!box->isChecked());
         }
+        QSignalSpy said(&page, &AwesomeTab::statusMessage);
         pageChild<QPushButton>(&page, "pushButtonWrite")->click();
-        QVERIFY(editorWait([&] { return !m->log(SimDefaultMeter::discreteIO).isEmpty() && page.isEnabled(); }));
+        if (toggled.isEmpty()) {
+            // Nothing edited, nothing sent: the line says so at once.
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.at(0).at(0).toString().contains(QLatin1String("no value was changed")),
+                     qPrintable(said.at(0).at(0).toString()));
+            QVERIFY(m->log(SimDefaultMeter::discreteIO).filter(QStringLiteral("SET")).isEmpty());
+        } else {
+            QVERIFY(editorWait([&] { return !m->log(SimDefaultMeter::discreteIO).isEmpty() && page.isEnabled(); }));
+        }
         QCOMPARE(EditorMeter::text(m->server().value(SimDefaultMeter::discreteIO, 2)), EditorMeter::text(expected));
     }
 
