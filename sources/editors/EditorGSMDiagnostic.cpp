@@ -3,6 +3,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsGSMDiagnostic.h"
+#include "EditedFields.h"
 #include "EditorQuarnModemSetup.h"
 #include "ProxyRequests.h"
 #include "ui_EditorGSMDiagnostic.h"
@@ -66,7 +67,8 @@ EditorGSMDiagnostic::EditorGSMDiagnostic(DlmsApp::Core* core, const DLMS::Obis& 
     : AwesomeTab(core, QPixmap(), tr(gsmDiagnosticTitle), parent),
       m_ui(new Ui_EditorGSMDiagnostic),
       m_logicalName(logicalName),
-      m_object(new DlmsGSMDiagnostic(DlmsObject()))
+      m_object(new DlmsGSMDiagnostic(DlmsObject())),
+      m_fields(new EditedFields(this))
 {
     m_ui->setupUi(this);
     connect(m_ui->pushButtonRead, &QPushButton::clicked, m_object, [this] {
@@ -78,14 +80,25 @@ EditorGSMDiagnostic::EditorGSMDiagnostic(DlmsApp::Core* core, const DLMS::Obis& 
                                          {6, &DlmsGSMDiagnostic::readCellInfo},
                                          {8, &DlmsGSMDiagnostic::readCaptureTime}});
     });
-    connect(m_object, &DlmsGSMDiagnostic::updateOperatorName, this, &EditorGSMDiagnostic::updateOperatorName);
-    connect(m_object, &DlmsGSMDiagnostic::updateStatus, this, &EditorGSMDiagnostic::updateStatus);
-    connect(m_object, &DlmsGSMDiagnostic::updateCSAttachment, this, &EditorGSMDiagnostic::updateCSAttachment);
-    connect(m_object, &DlmsGSMDiagnostic::updatePSStatus, this, &EditorGSMDiagnostic::updatePSStatus);
-    connect(m_object, &DlmsGSMDiagnostic::updateCellInfo, this, &EditorGSMDiagnostic::updateCellInfo);
-    connect(m_object, &DlmsGSMDiagnostic::updateCaptureTime, this, &EditorGSMDiagnostic::updateCaptureTime);
+    m_fields->bind(2, m_ui->lineEditOperatorName);
+    m_fields->bind(3, m_ui->lineEditStatus);
+    m_fields->bind(4, m_ui->lineEditCSAttachment);
+    m_fields->bind(5, m_ui->lineEditPSStatus);
+    m_fields->bind(6, m_ui->lineEditCellID, QStringLiteral("cell_ID"));
+    m_fields->bind(6, m_ui->lineEditLocationID, QStringLiteral("location_ID"));
+    m_fields->bind(6, m_ui->lineEditSignalQuality, QStringLiteral("signal_quality"));
+    m_fields->bind(6, m_ui->lineEditBer, QStringLiteral("ber"));
+    m_fields->bind(8, m_ui->lineEditCaptureTime);
+    m_fields->followObject(m_object);
+    m_fields->follow(m_object, &DlmsGSMDiagnostic::updateOperatorName, 2, [this] { updateOperatorName(); });
+    m_fields->follow(m_object, &DlmsGSMDiagnostic::updateStatus, 3, [this] { updateStatus(); });
+    m_fields->follow(m_object, &DlmsGSMDiagnostic::updateCSAttachment, 4, [this] { updateCSAttachment(); });
+    m_fields->follow(m_object, &DlmsGSMDiagnostic::updatePSStatus, 5, [this] { updatePSStatus(); });
+    m_fields->follow(m_object, &DlmsGSMDiagnostic::updateCellInfo, 6, [this] { updateCellInfo(); });
+    m_fields->follow(m_object, &DlmsGSMDiagnostic::updateCaptureTime, 8, [this] { updateCaptureTime(); });
     followReadiness(m_object);
     connect(m_ui->lineEditSignalQuality, &QLineEdit::textChanged, this, &EditorGSMDiagnostic::updateSignalQualityLabel);
+    updateSignalQualityLabel();
     connectObject(m_object);
     m_ui->lineEditSignalQuality->setValidator(signalQualityValidator());
 
@@ -119,14 +132,6 @@ void EditorGSMDiagnostic::diactivate()
         edit->setReadOnly(true);
 }
 
-// A new connection may be another meter: nothing of the last one stays.
-void EditorGSMDiagnostic::clearContent()
-{
-    for (QLineEdit* edit : ownWidgets<QLineEdit>())
-        edit->clear();
-    m_ui->labelSignalQualityCalculated->hide();
-    m_ui->labelSignalQualityCalculated->clear();
-}
 
 void EditorGSMDiagnostic::applyAccessRights()
 {
@@ -170,7 +175,6 @@ void EditorGSMDiagnostic::updateCellInfo()
     m_ui->lineEditCellID->setText(QString::number(cell.cellId, 16));
     m_ui->lineEditLocationID->setText(QString::number(cell.locationId, 16));
     m_ui->lineEditSignalQuality->setText(QString::number(cell.signalQuality));
-    m_ui->labelSignalQualityCalculated->show();
     m_ui->lineEditBer->setText(cell.ber <= 7 ? QString::number(cell.ber) : tr(berNotDetectableText));
 }
 
@@ -183,6 +187,8 @@ void EditorGSMDiagnostic::updateCaptureTime()
 void EditorGSMDiagnostic::updateSignalQualityLabel()
 {
     const QString text = m_ui->lineEditSignalQuality->text();
+    // A quality not read has no level.
+    m_ui->labelSignalQualityCalculated->setVisible(!text.isEmpty());
     if (text.isEmpty()) {
         m_ui->labelSignalQualityCalculated->clear();
         return;

@@ -4,6 +4,7 @@
 #include "Obis.h"
 
 class DlmsGSMDiagnostic;
+class EditedFields;
 class Ui_EditorGSMDiagnostic;
 
 // The editor of a GSM diagnostic (class 47), read-only: operator, network
@@ -28,13 +29,11 @@ public slots:
     void updateCaptureTime();
     void updateSignalQualityLabel();
 
-protected:
-    void clearContent() override;
-
 private:
     void applyAccessRights();
 
     Ui_EditorGSMDiagnostic* m_ui;
     DLMS::Obis m_logicalName;
     DlmsGSMDiagnostic* m_object;
+    EditedFields* m_fields;
 };

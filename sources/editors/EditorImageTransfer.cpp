@@ -7,6 +7,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsImageTransfer.h"
+#include "EditedFields.h"
 #include "FirmwareImageHeader.h"
 #include "HdlcCore.h"
 #include "LogFile.h"
@@ -186,6 +187,8 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
     , m_logicalName(logicalName)
     , m_imageTransfer(new DlmsImageTransfer(DlmsObject(core)))
     , m_quarnExtend(new DlmsImageTransferQuarnExtend(DlmsObject(core)))
+    , m_fields(new EditedFields(this))
+    , m_quarnFields(new EditedFields(this))
 {
     m_ui->setupUi(this);
 
@@ -212,22 +215,41 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
     connect(m_ui->pushButtonCancel, &QPushButton::clicked, this, &EditorImageTransfer::cancelTransfer);
     connect(m_ui->pushButtonRestart, &QPushButton::clicked, this, &EditorImageTransfer::restartDevice);
 
-    connect(m_imageTransfer, &DlmsImageTransfer::updateEnabled, this, &EditorImageTransfer::showEnabled);
-    connect(m_imageTransfer, &DlmsImageTransfer::updateBlockSize, this, &EditorImageTransfer::showBlockSize);
-    connect(m_imageTransfer, &DlmsImageTransfer::updateBlocksStatus, this, &EditorImageTransfer::showBlocksStatus);
-    connect(m_imageTransfer, &DlmsImageTransfer::updateStatus, this, &EditorImageTransfer::showStatus);
+    m_fields->bind(5, m_ui->lineEditTransferEnabled);
+    m_fields->bind(2, m_ui->lineEditBlockSize);
+    m_fields->bind(3, m_ui->lineEditBlockStatus);
+    m_fields->bind(6, m_ui->lineEditStatus);
+    m_fields->followObject(m_imageTransfer);
+    m_fields->follow(m_imageTransfer, &DlmsImageTransfer::updateEnabled, 5, [this] { showEnabled(); });
+    m_fields->follow(m_imageTransfer, &DlmsImageTransfer::updateBlockSize, 2, [this] { showBlockSize(); });
+    m_fields->follow(m_imageTransfer, &DlmsImageTransfer::updateBlocksStatus, 3, [this] { showBlocksStatus(); });
+    m_fields->follow(m_imageTransfer, &DlmsImageTransfer::updateStatus, 6, [this] { showStatus(); });
     connect(m_imageTransfer, &DlmsImageTransfer::updateActivateInfo, this, &EditorImageTransfer::showActivateInfo);
+    // The table is the page's own: rows of a read that brought nothing go.
+    onReadWithoutValue(m_imageTransfer, this, [this](ushort attr) {
+        if (attr == 7)
+            m_ui->tableWidget->setRowCount(0);
+    });
+    m_quarnFields->bind(8, m_ui->lineEditLoadedFirmware);
+    m_quarnFields->bind(9, m_ui->lineEditCurrentFirmware);
+    m_quarnFields->bind(10, m_ui->lineEditLastSwitchStatus);
+    m_quarnFields->bind(11, m_ui->lineEditBootloaderVersion);
+    m_quarnFields->followObject(m_quarnExtend);
+    m_quarnFields->follow(m_quarnExtend, &DlmsImageTransferQuarnExtend::updateLoadedFirmware, 8,
+                          [this] { showLoadedFirmware(); });
+    m_quarnFields->follow(m_quarnExtend, &DlmsImageTransferQuarnExtend::updateCurrentFirmware, 9,
+                          [this] { showCurrentFirmware(); });
+    m_quarnFields->follow(m_quarnExtend, &DlmsImageTransferQuarnExtend::updateLastSwitchStatus, 10,
+                          [this] { showLastSwitchStatus(); });
+    m_quarnFields->follow(m_quarnExtend, &DlmsImageTransferQuarnExtend::updateBootloaderVersion, 11,
+                          [this] { showBootloaderVersion(); });
+    // What the engineer chooses for a transfer, not a value of the meter's.
+    for (QWidget* own : std::initializer_list<QWidget*>{m_ui->lineEditImagePath, m_ui->lineEditIdentifier,
+                                                        m_ui->comboBoxAsciiHex, m_ui->spinBoxSize})
+        EditedFields::markPageControl(own);
     connect(m_imageTransfer, &IDlmsBaseObject::readinessChange, this, &EditorImageTransfer::updateButtons,
             Qt::QueuedConnection);
     connect(m_imageTransfer, &DlmsImageTransfer::onActivationSuccess, this, &EditorImageTransfer::onImageActivated);
-    connect(m_quarnExtend, &DlmsImageTransferQuarnExtend::updateCurrentFirmware, this,
-            &EditorImageTransfer::showCurrentFirmware);
-    connect(m_quarnExtend, &DlmsImageTransferQuarnExtend::updateLastSwitchStatus, this,
-            &EditorImageTransfer::showLastSwitchStatus);
-    connect(m_quarnExtend, &DlmsImageTransferQuarnExtend::updateLoadedFirmware, this,
-            &EditorImageTransfer::showLoadedFirmware);
-    connect(m_quarnExtend, &DlmsImageTransferQuarnExtend::updateBootloaderVersion, this,
-            &EditorImageTransfer::showBootloaderVersion);
     connect(m_quarnExtend, &IDlmsBaseObject::readinessChange, this, &EditorImageTransfer::updateButtons,
             Qt::QueuedConnection);
     connect(m_ui->comboBoxAsciiHex, &QComboBox::currentTextChanged, this,
@@ -363,8 +385,10 @@ void EditorImageTransfer::diactivate()
                                 m_ui->pushButtonSaveAsDefault, m_ui->pushButtonRestart})
         button->setEnabled(false);
     m_ui->tableWidget->clearContents();
-    for (QLineEdit* edit : ownWidgets<QLineEdit>())
-        edit->clear();
+    m_fields->clear();
+    m_quarnFields->clear();
+    m_ui->lineEditImagePath->clear();
+    m_ui->lineEditIdentifier->clear();
     m_image.clear();
     setTabHidden(true);
 }
@@ -950,11 +974,14 @@ void EditorImageTransfer::showStatus()
 void EditorImageTransfer::showStatusName(quint8 status)
 {
     const char* name = imageTransferStatusNames.value(status, nullptr);
+    // What the meter's answer to a step implies, not an entry.
+    const EditedFields::Fill filling = m_fields->fill();
     showText(m_ui->lineEditStatus, name ? tr(name) : tr("Status %0").arg(status));
 }
 
 void EditorImageTransfer::showTransferred(int held, int count)
 {
+    const EditedFields::Fill filling = m_fields->fill();
     showText(m_ui->lineEditStatus, tr("Initiated: %1 of %2 blocks transferred").arg(held).arg(count));
 }
 

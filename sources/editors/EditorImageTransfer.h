@@ -9,6 +9,7 @@
 #include <functional>
 
 class DlmsImageTransfer;
+class EditedFields;
 class QPushButton;
 class Ui_EditorImageTransfer;
 
@@ -107,6 +108,9 @@ private:
     DLMS::Obis m_logicalName;
     DlmsImageTransfer* m_imageTransfer;
     DlmsImageTransferQuarnExtend* m_quarnExtend;
+    // One registry a proxy.
+    EditedFields* m_fields;
+    EditedFields* m_quarnFields;
     QByteArray m_image;
     bool m_readAllowed = false;
     bool m_verifyAllowed = false;

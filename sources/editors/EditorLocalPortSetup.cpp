@@ -3,13 +3,13 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLocalPortSetup.h"
+#include "EditedFields.h"
 #include "ProxyRequests.h"
 #include "SecretVisibility.h"
 #include "ui_EditorLocalPortSetup.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMap>
 #include <QPushButton>
 
 namespace {
@@ -55,7 +55,8 @@ EditorLocalPortSetup::EditorLocalPortSetup(DlmsApp::Core* core, const DLMS::Obis
     : AwesomeTab(core, QPixmap(), QCoreApplication::translate("EditorLocalPortSetup", localPortSetupTitle), parent),
       m_ui(new Ui_EditorLocalPortSetup),
       m_logicalName(logicalName),
-      m_object(new DlmsLocalPortSetup(DlmsObject()))
+      m_object(new DlmsLocalPortSetup(DlmsObject())),
+      m_fields(new EditedFields(this))
 {
     m_ui->setupUi(this);
     for (const char* name : baudRateNames) {
@@ -84,29 +85,23 @@ EditorLocalPortSetup::EditorLocalPortSetup(DlmsApp::Core* core, const DLMS::Obis
                                           {8, &DlmsLocalPortSetup::readPassP2},
                                           {9, &DlmsLocalPortSetup::readPassW5}});
     });
-    connect(m_object, &DlmsLocalPortSetup::updateDefaultMode, this, &EditorLocalPortSetup::showDefaultMode);
-    connect(m_object, &DlmsLocalPortSetup::updateDefaultBaud, this, &EditorLocalPortSetup::showDefaultBaud);
-    connect(m_object, &DlmsLocalPortSetup::updatePropBaud, this, &EditorLocalPortSetup::showPropBaud);
-    connect(m_object, &DlmsLocalPortSetup::updateResponseTime, this, &EditorLocalPortSetup::showResponseTime);
-    connect(m_object, &DlmsLocalPortSetup::updateDeviceAddress, this, &EditorLocalPortSetup::showDeviceAddress);
-    connect(m_object, &DlmsLocalPortSetup::updatePassP1, this, &EditorLocalPortSetup::showPassP1);
-    connect(m_object, &DlmsLocalPortSetup::updatePassP2, this, &EditorLocalPortSetup::showPassP2);
-    connect(m_object, &DlmsLocalPortSetup::updatePassW5, this, &EditorLocalPortSetup::showPassW5);
+    const QVector<QPair<quint16, QWidget*>> fields{
+        {2, m_ui->comboBoxDefaultMode}, {3, m_ui->comboBoxDefaultBaud}, {4, m_ui->comboBoxBaudRate},
+        {5, m_ui->comboBoxResponseTime}, {6, m_ui->lineEditDeviceAddr}, {7, m_ui->lineEditPass1},
+        {8, m_ui->lineEditPass2},       {9, m_ui->lineEditPassW5}};
+    for (const auto& field : fields)
+        m_fields->bind(field.first, field.second);
+    m_fields->followObject(m_object);
+    m_fields->follow(m_object, &DlmsLocalPortSetup::updateDefaultMode, 2, [this] { showDefaultMode(); });
+    m_fields->follow(m_object, &DlmsLocalPortSetup::updateDefaultBaud, 3, [this] { showDefaultBaud(); });
+    m_fields->follow(m_object, &DlmsLocalPortSetup::updatePropBaud, 4, [this] { showPropBaud(); });
+    m_fields->follow(m_object, &DlmsLocalPortSetup::updateResponseTime, 5, [this] { showResponseTime(); });
+    m_fields->follow(m_object, &DlmsLocalPortSetup::updateDeviceAddress, 6, [this] { showDeviceAddress(); });
+    m_fields->follow(m_object, &DlmsLocalPortSetup::updatePassP1, 7, [this] { showPassP1(); });
+    m_fields->follow(m_object, &DlmsLocalPortSetup::updatePassP2, 8, [this] { showPassP2(); });
+    m_fields->follow(m_object, &DlmsLocalPortSetup::updatePassW5, 9, [this] { showPassW5(); });
     followReadiness(m_object);
     connectObject(m_object);
-    // A re-read without a value shows none rather than the last one.
-    onReadWithoutValue(m_object, this, [this](ushort attr) {
-        const QMap<ushort, QComboBox*> lists{{2, m_ui->comboBoxDefaultMode},
-                                             {3, m_ui->comboBoxDefaultBaud},
-                                             {4, m_ui->comboBoxBaudRate},
-                                             {5, m_ui->comboBoxResponseTime}};
-        const QMap<ushort, QLineEdit*> edits{
-            {6, m_ui->lineEditDeviceAddr}, {7, m_ui->lineEditPass1}, {8, m_ui->lineEditPass2}, {9, m_ui->lineEditPassW5}};
-        if (QComboBox* box = lists.value(attr))
-            box->setCurrentIndex(-1);
-        else if (QLineEdit* edit = edits.value(attr))
-            edit->clear();
-    });
 
     startLife();
 }
@@ -133,13 +128,10 @@ void EditorLocalPortSetup::diactivate()
     *m_object = DlmsLocalPortSetup(DlmsObject());
 }
 
-// A new connection may be another meter: nothing of the last one stays.
+// The bound fields show not read again by themselves; a secret shown for
+// the last meter is hidden again.
 void EditorLocalPortSetup::clearContent()
 {
-    for (QComboBox* box : ownWidgets<QComboBox>())
-        box->setCurrentIndex(-1);
-    for (QLineEdit* edit : ownWidgets<QLineEdit>())
-        edit->clear();
     for (SecretVisibility* secret : m_secrets)
         secret->conceal();
 }

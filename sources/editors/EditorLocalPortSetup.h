@@ -4,6 +4,7 @@
 #include "Obis.h"
 
 class DlmsLocalPortSetup;
+class EditedFields;
 class SecretVisibility;
 class Ui_EditorLocalPortSetup;
 
@@ -38,5 +39,6 @@ private:
     Ui_EditorLocalPortSetup* m_ui;
     DLMS::Obis m_logicalName;
     DlmsLocalPortSetup* m_object;
+    EditedFields* m_fields;
     QList<SecretVisibility*> m_secrets;
 };

@@ -4,6 +4,7 @@
 #include "ApplicationInfo.h"
 #include "Designer.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "ValueTablePage.h"
 #include "ui_WidgetServiceInfo.h"
 
@@ -105,6 +106,9 @@ WidgetServiceInfo::WidgetServiceInfo(DlmsApp::Core* core, QWidget* parent)
     setEnabled(false);
     m_showSecrets = new QCheckBox(tr("Show"), this);
     m_showSecrets->setObjectName(QStringLiteral("checkBoxShowSecret"));
+    // It masks a row of the table, not one line edit, so it is not a
+    // SecretVisibility box: the page marks it as its own here.
+    EditedFields::markPageControl(m_showSecrets);
     m_ui->horizontalLayout->insertWidget(1, m_showSecrets);
     m_shown = new MaskedRows(&m_model, m_showSecrets, this);
     m_withoutSecrets = new RowsWithoutSecrets(&m_model, this);

@@ -237,7 +237,8 @@ class BoundFieldsSweepTest : public QObject
                 QStringLiteral("editor load profile"), QStringLiteral("page controls"), QStringLiteral("page rf"),
                 QStringLiteral("page gsm"), QStringLiteral("page lcd"), QStringLiteral("editor activity calendar"),
                 QStringLiteral("editor clock"), QStringLiteral("editor ipv4 setup"), QStringLiteral("editor modem setup"),
-                QStringLiteral("page nb-iot"), QStringLiteral("editor special days")};
+                QStringLiteral("page nb-iot"), QStringLiteral("editor special days"),
+                QStringLiteral("editor image transfer"), QStringLiteral("editor local port setup"), QStringLiteral("editor gsm diagnostic"), QStringLiteral("page service info")};
     }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)

@@ -549,6 +549,12 @@ private slots:
                                                          "lineEditDeviceAddr",  "lineEditPass1",
                                                          "lineEditPass2",       "lineEditPassW5"};
         QTest::newRow("GPRS modem setup") << "gprs" << QStringList{"APNLine", "apnPasswordLine", "pinCodeLine"};
+        QTest::newRow("GSM diagnostic") << "gsm"
+                                        << QStringList{"lineEditOperatorName", "lineEditStatus",
+                                                       "lineEditCSAttachment", "lineEditPSStatus",
+                                                       "lineEditCellID",       "lineEditLocationID",
+                                                       "lineEditSignalQuality", "lineEditBer",
+                                                       "lineEditCaptureTime"};
     }
     void refusedReReadShowsNotRead()
     {
@@ -572,6 +578,12 @@ private slots:
             page.reset(port);
             object = port->object();
             name = localPortName;
+        } else if (editor == QLatin1String("gsm")) {
+            auto* gsm = new EditorGSMDiagnostic(m().core(), gsmName);
+            page.reset(gsm);
+            object = gsm->object();
+            name = gsmName;
+            gets = 6;
         } else {
             auto* gprs = new EditorGPRSModem(m().core(), gprsName);
             page.reset(gprs);
@@ -589,6 +601,8 @@ private slots:
         QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
         for (const QString& field : fields)
             QVERIFY2(showsNotRead(page->findChild<QWidget*>(field)), qPrintable(field));
+        if (auto* level = page->findChild<QLabel*>(QStringLiteral("labelSignalQualityCalculated")))
+            QVERIFY(level->isHidden());
         if (writeButton) {
             m().server().clearLog();
             child<QPushButton>(*page, writeButton)->click();

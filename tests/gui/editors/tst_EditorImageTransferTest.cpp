@@ -354,6 +354,27 @@ private slots:
         QCOMPARE(table->item(1, 2)->text(), QStringLiteral("3"));
         QCOMPARE(page.firmwareText(DlmsImageTransferQuarnExtend::FirmwareVersion()),
                  QStringLiteral("Type: undefined, size: 0, crc: 0x0, project version: 0"));
+
+        // A re-read the meter refuses leaves nothing of the values before.
+        for (quint8 attr = 2; attr <= 11; ++attr)
+            m().server().refuseRead(imageName, attr, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(&page, "pushButtonRead")->click();
+        const QStringList shownFields{"lineEditTransferEnabled", "lineEditBlockSize",       "lineEditBlockStatus",
+                                      "lineEditStatus",          "lineEditLoadedFirmware",  "lineEditCurrentFirmware",
+                                      "lineEditLastSwitchStatus", "lineEditBootloaderVersion"};
+        const auto stillShown = [&] {
+            QStringList left;
+            for (const QString& name : shownFields) {
+                if (!lineEdit(&page, qPrintable(name))->text().isEmpty())
+                    left << name;
+            }
+            if (table->rowCount() > 0)
+                left << QStringLiteral("tableWidget");
+            return left;
+        };
+        QTRY_COMPARE(stillShown(), QStringList());
+        QTRY_COMPARE(m().boxes.pending(), 0);
     }
 
     // Each action runs its methods in order, then resets the link and says
