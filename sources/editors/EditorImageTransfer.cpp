@@ -389,6 +389,7 @@ void EditorImageTransfer::diactivate()
     m_quarnFields->clear();
     m_ui->lineEditImagePath->clear();
     m_ui->lineEditIdentifier->clear();
+    m_ui->spinBoxSize->clear();
     m_image.clear();
     setTabHidden(true);
 }
