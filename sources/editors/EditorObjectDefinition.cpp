@@ -1,6 +1,7 @@
 #include "EditorObjectDefinition.h"
 
 #include "AppSettings.h"
+#include "EditedFields.h"
 #include "WideSpinBox.h"
 #include "ui_EditorObjectDefinition.h"
 
@@ -51,8 +52,11 @@ EditorObjectDefinition::EditorObjectDefinition(const DlmsPushSetup::ObjectDefini
 
     connect(m_ui->comboBoxRestrictionType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &EditorObjectDefinition::showRestrictionGroups);
-    connect(m_ui->pushButtonAddColumn, &QPushButton::clicked, this,
-            [this] { addColumnPage(DlmsPushSetup::CaptureObjectDefinition()); });
+    connect(m_ui->pushButtonAddColumn, &QPushButton::clicked, this, [this] {
+        addColumnPage(DlmsPushSetup::CaptureObjectDefinition());
+        if (m_fields)
+            m_fields->markEdited(m_attr);
+    });
     connect(m_ui->pushButtonRemoveColumn, &QPushButton::clicked, this, &EditorObjectDefinition::removeColumn);
     connect(m_ui->listWidget, &QListWidget::currentRowChanged, m_ui->tabWidgetColumn, &QTabWidget::setCurrentIndex);
     connect(m_ui->lineEditLogicalName, &QLineEdit::textChanged, this,
@@ -115,14 +119,8 @@ void EditorObjectDefinition::setObjectDefinition(const DlmsPushSetup::ObjectDefi
     m_ui->comboBoxRestrictionType->setCurrentIndex(index);
 
     if (m_pages.size() == definition.columns.size()) {
-        for (int i = 0; i < m_pages.size(); ++i) {
-            const DlmsPushSetup::CaptureObjectDefinition& column = definition.columns.at(i);
-            QWidget* page = m_pages.at(i);
-            page->findChild<QSpinBox*>(QStringLiteral("spinBoxClassId"))->setValue(column.classId);
-            page->findChild<QLineEdit*>(QStringLiteral("lineEditLogicalName"))->setText(column.logicalName);
-            page->findChild<QSpinBox*>(QStringLiteral("spinBoxAttributeIndex"))->setValue(column.attributeIndex);
-            page->findChild<QSpinBox*>(QStringLiteral("spinBoxDataIndex"))->setValue(column.dataIndex);
-        }
+        for (int i = 0; i < m_pages.size(); ++i)
+            showColumn(m_pages.at(i), definition.columns.at(i));
         return;
     }
     qDeleteAll(m_pages);
@@ -177,7 +175,64 @@ QWidget* EditorObjectDefinition::addColumnPage(const DlmsPushSetup::CaptureObjec
     m_ui->tabWidgetColumn->addTab(page, title);
     m_pages << page;
     m_ui->listWidget->addItem(title);
+    if (m_fields) {
+        bindColumn(page, m_pages.size());
+        const EditedFields::Fill filling = m_fields->fill();
+        showColumn(page, column);
+    }
     return page;
+}
+
+void EditorObjectDefinition::showColumn(QWidget* page, const DlmsPushSetup::CaptureObjectDefinition& column)
+{
+    page->findChild<QSpinBox*>(QStringLiteral("spinBoxClassId"))->setValue(column.classId);
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditLogicalName"))->setText(column.logicalName);
+    page->findChild<QSpinBox*>(QStringLiteral("spinBoxAttributeIndex"))->setValue(column.attributeIndex);
+    page->findChild<QSpinBox*>(QStringLiteral("spinBoxDataIndex"))->setValue(column.dataIndex);
+}
+
+void EditorObjectDefinition::bindColumn(QWidget* page, int number)
+{
+    const QString member = QStringLiteral("column %1 %2").arg(number);
+    const struct {
+        const char* name;
+        const char* member;
+    } fields[] = {
+        {"spinBoxClassId", "class id"},
+        {"lineEditLogicalName", "logical name"},
+        {"spinBoxAttributeIndex", "attribute index"},
+        {"spinBoxDataIndex", "data index"},
+    };
+    for (const auto& field : fields)
+        m_fields->bind(m_attr, page->findChild<QWidget*>(QString::fromLatin1(field.name)),
+                       member.arg(QString::fromLatin1(field.member)));
+}
+
+void EditorObjectDefinition::bindFields(EditedFields* fields, quint16 attr,
+                                        const DlmsPushSetup::ObjectDefinition& shown)
+{
+    m_fields = fields;
+    m_attr = attr;
+    const struct {
+        QWidget* field;
+        const char* member;
+    } own[] = {
+        {m_ui->spinBoxClassId, "class id"},
+        {m_ui->lineEditLogicalName, "logical name"},
+        {m_ui->spinBoxAttributeIndex, "attribute index"},
+        {m_ui->spinBoxDataIndex, "data index"},
+        {m_ui->comboBoxRestrictionType, "restriction type"},
+        {m_ui->lineEditFromDate, "from date"},
+        {m_ui->lineEditToDate, "to date"},
+        {m_ui->spinBoxFromEntry, "from entry"},
+        {m_ui->spinBoxToEntry, "to entry"},
+    };
+    for (const auto& field : own)
+        fields->bind(attr, field.field, QString::fromLatin1(field.member));
+    for (int i = 0; i < m_pages.size(); ++i)
+        bindColumn(m_pages.at(i), i + 1);
+    const EditedFields::Fill filling = fields->fill();
+    setObjectDefinition(shown);
 }
 
 void EditorObjectDefinition::removeColumn()
@@ -186,6 +241,8 @@ void EditorObjectDefinition::removeColumn()
     if (row < 0 || row >= m_pages.size())
         return;
     delete m_pages.takeAt(row);
+    if (m_fields)
+        m_fields->markEdited(m_attr);
     m_ui->listWidget->clear();
     for (int i = 0; i < m_pages.size(); ++i)
         m_ui->listWidget->addItem(

@@ -3,8 +3,10 @@
 #include "DlmsPushSetup.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
+class EditedFields;
 class Ui_EditorObjectDefinition;
 
 // One element of a push setup's object list, shown and edited; it talks to
@@ -20,11 +22,17 @@ public:
     void setObjectDefinition(const DlmsPushSetup::ObjectDefinition& definition);
     DlmsPushSetup::ObjectDefinition objectDefinition();
 
+    // Binds every field to the push object list `attr` of `fields` and shows
+    // `shown` in them as read. Columns added or removed since are edits.
+    void bindFields(EditedFields* fields, quint16 attr, const DlmsPushSetup::ObjectDefinition& shown);
+
 signals:
     void logicalNameChanged(EditorObjectDefinition* object, QString newText);
 
 private:
     QWidget* addColumnPage(const DlmsPushSetup::CaptureObjectDefinition& column);
+    void showColumn(QWidget* page, const DlmsPushSetup::CaptureObjectDefinition& column);
+    void bindColumn(QWidget* page, int number);
     void removeColumn();
     void showRestrictionGroups();
     void applyEditable(QWidget* root);
@@ -34,4 +42,6 @@ private:
     QList<QWidget*> m_pages;
     bool m_editable;
     int m_version;
+    QPointer<EditedFields> m_fields;
+    quint16 m_attr = 0;
 };

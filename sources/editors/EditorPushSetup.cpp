@@ -109,7 +109,16 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_ui->pushButtonReadPushObjectList, &QPushButton::clicked, this,
             [this] { reportUnsent(this, m_pushSetup, Request::Read, 2, m_pushSetup->readPushObjectList(false)); });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, &EditorPushSetup::writeAttributes);
-    connect(m_ui->pushButtonWritePushObjectList, &QPushButton::clicked, this, [this] { writePushObjectList(); });
+    connect(m_ui->pushButtonWritePushObjectList, &QPushButton::clicked, this, [this] {
+        bool sent = false;
+        QStringList heldBack;
+        if (!writePushObjectList(&sent, &heldBack))
+            return;
+        if (!heldBack.isEmpty())
+            noteNotWritten(heldBack);
+        else if (!sent)
+            reportNotWritten(m_fields->isRead(2) ? NotWritten::NothingChanged : NotWritten::NothingRead);
+    });
     connect(m_ui->pushButtonPush, &QPushButton::clicked, this,
             [this] { reportUnsent(this, m_pushSetup, Request::Execute, 1, m_pushSetup->push(false)); });
     connect(m_ui->pushButtonReset, &QPushButton::clicked, this,
@@ -118,6 +127,7 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
         DlmsPushSetup::ObjectDefinition definition;
         definition.logicalName = QStringLiteral("0.0.0.0.0.0");
         m_objectDefinitionEditors << addObjectDefinitionTab(definition);
+        m_fields->markEdited(2);
     });
     connect(m_ui->pushButtonRemoveObjectDefinition, &QPushButton::clicked, this, [this] {
         const QModelIndex current = m_ui->listWidget->currentIndex();
@@ -125,6 +135,7 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
             return;
         delete m_objectDefinitionEditors.takeAt(current.row());
         delete m_ui->listWidget->takeItem(current.row());
+        m_fields->markEdited(2);
     });
     connect(m_ui->pushButtonAddWindowElement, &QPushButton::clicked, this, &EditorPushSetup::addWindowElement);
     connect(m_ui->pushButtonRemoveWindowElement, &QPushButton::clicked, this, &EditorPushSetup::removeWindowElements);
@@ -328,6 +339,7 @@ EditorObjectDefinition* EditorPushSetup::addObjectDefinitionTab(const DlmsPushSe
 {
     m_ui->listWidget->addItem(definition.logicalName);
     auto* editor = new EditorObjectDefinition(definition, m_pushObjectListEditable, m_objectVersion);
+    editor->bindFields(m_fields, 2, definition);
     connect(editor, &EditorObjectDefinition::logicalNameChanged, this,
             [this](EditorObjectDefinition* object, const QString& text) {
                 const int row = m_objectDefinitionEditors.indexOf(object);
@@ -446,14 +458,23 @@ bool EditorPushSetup::pushObjectListChanged(QList<DlmsPushSetup::ObjectDefinitio
     return *list != m_pushSetup->pushObjectList();
 }
 
-bool EditorPushSetup::writePushObjectList(bool* sent)
+bool EditorPushSetup::writePushObjectList(bool* sent, QStringList* heldBack)
 {
-    // Only a list the engineer could edit is written; anything else would
-    // send back a copy of what was read.
-    if (!m_pushObjectListEditable || !m_ui->groupBoxPushObjectList->isEnabled())
+    if (!m_fields->isEdited(2))
         return true;
+    // Columns can be removed or erased in any mode; only a list the engineer
+    // may edit is written.
+    if (!m_pushObjectListEditable || !m_ui->groupBoxPushObjectList->isEnabledTo(this)) {
+        *heldBack << tr("the push object list, which may be written only in the develop mode with write access.");
+        return true;
+    }
+    // Written whole, a list not read would drop the entries the meter holds.
+    if (!m_fields->isRead(2)) {
+        *heldBack << tr("the push object list, which was not read.");
+        return true;
+    }
     QList<DlmsPushSetup::ObjectDefinition> list;
-    if (!pushObjectListChanged(&list) || (!m_fields->isRead(2) && list.isEmpty()))
+    if (!m_fields->shouldWrite(2, pushObjectListChanged(&list)))
         return true;
     DLMS::Variant encoded;
     if (!m_pushSetup->encodePushObjectList(list, &encoded)) {
@@ -461,8 +482,7 @@ bool EditorPushSetup::writePushObjectList(bool* sent)
         return false;
     }
     reportUnsent(this, m_pushSetup, Request::Write, 2, m_pushSetup->writePushObjectList(list, false));
-    if (sent)
-        *sent = true;
+    *sent = true;
     return true;
 }
 
@@ -479,9 +499,9 @@ void EditorPushSetup::writeAttributes()
             return refuse(tr("Port reference"), tr("the logical name is not six numbers from 0 to 255."));
     }
     bool sent = false;
-    if (!writePushObjectList(&sent))
-        return;
     QStringList heldBack;
+    if (!writePushObjectList(&sent, &heldBack))
+        return;
     const auto written = [this, &sent](ushort attr, bool submitted) {
         reportUnsent(this, m_pushSetup, Request::Write, attr, submitted);
         sent = true;
@@ -517,8 +537,13 @@ void EditorPushSetup::writeAttributes()
             changed = windowDateTimeBytes(window[i].startTime) != windowDateTimeBytes(read[i].startTime)
                    || windowDateTimeBytes(window[i].endTime) != windowDateTimeBytes(read[i].endTime);
         }
-        if (changed && !(!m_fields->isRead(4) && window.isEmpty()))
+        // Written whole, a window not read would drop the elements the meter holds.
+        if (!m_fields->isRead(4)) {
+            if (!window.isEmpty())
+                heldBack << tr("the communication window, which was not read.");
+        } else if (changed) {
             written(4, m_pushSetup->writeCommunicationWindow(window, false));
+        }
     }
 
     QSpinBox* interval = m_ui->spinBoxRandomisationStartInterval;

@@ -35,8 +35,8 @@ private:
     void readAll();
     void writeAttributes();
     // False when the list cannot be sent (the engineer was told why);
-    // `sent` tells whether it was queued.
-    bool writePushObjectList(bool* sent = nullptr);
+    // `sent` tells whether it was queued, `heldBack` why an edited list was not.
+    bool writePushObjectList(bool* sent, QStringList* heldBack);
     void updatePushObjectList();
     void updateSendDestinationAndMethod();
     void updateCommunicationWindow();

@@ -103,8 +103,28 @@ private slots:
         QVERIFY(m().connect());
         EditorPushSetup editor(m().core(), pushName);
         QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Push setup - ")));
+        for (QWidget* field : editor.findChildren<QWidget*>()) {
+            if (qobject_cast<QSpinBox*>(field) || qobject_cast<QComboBox*>(field)
+                || (qobject_cast<QLineEdit*>(field) && !qobject_cast<QAbstractSpinBox*>(field->parentWidget())
+                    && !qobject_cast<QComboBox*>(field->parentWidget())))
+                QVERIFY2(EditedFields::showsNotRead(field), qPrintable(field->objectName() + " shown before a read"));
+        }
         QVERIFY(write(editor, 0).isEmpty()); // nothing read: nothing to send
         QVERIFY(readAll(editor, gets));
+        // Every field of a definition shows the list as read.
+        QSet<const QWidget*> listFields;
+        for (EditedFields* fields : EditedFields::registries()) {
+            for (const EditedFields::Binding& binding : fields->bindings()) {
+                if (binding.attr == 2 && fields->followedObject() == editor.object())
+                    listFields.insert(binding.field);
+            }
+        }
+        auto* definitionTabs = widget<QTabWidget>(editor, "tabWidgetPushObjectList");
+        for (QWidget* field : definitionTabs->findChildren<QWidget*>()) {
+            if (qobject_cast<QAbstractSpinBox*>(field) || qobject_cast<QComboBox*>(field)
+                || (qobject_cast<QLineEdit*>(field) && !qobject_cast<QAbstractSpinBox*>(field->parentWidget())))
+                QVERIFY2(listFields.contains(field), qPrintable(field->objectName() + " not bound"));
+        }
         QCOMPARE(widget<QListWidget>(editor, "listWidget")->count(), definitions);
         QCOMPARE(tabs(editor), definitions);
         QCOMPARE(widget<QListWidget>(editor, "listWidget")->item(0)->text(), QStringLiteral("0.0.1.0.0.255"));
@@ -441,6 +461,54 @@ private slots:
                  QStringList({"SET 4 01 02 02 02 19 FF FF FF FF FF 01 00 00 00 80 00 00 19 FF FF FF FF FF 05 00 00 00 80 "
                               "00 00 02 02 09 0C FF FF FF FF FF FF FF FF FF 80 00 FF 09 0C FF FF FF FF FF FF FF FF FF "
                               "80 00 FF"}));
+    }
+
+    // A list or window is written whole: one not read (refused here) would
+    // drop what the meter holds, and one the engineer may not write is not
+    // sent either; the status line says so instead of "nothing changed".
+    void wholeListHeldBack_data()
+    {
+        QTest::addColumn<int>("startMode");
+        QTest::addColumn<quint8>("refused");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("entry added to a list not read")
+            << 2 << quint8(2) << "pushButtonAddObjectDefinition" << "the push object list, which was not read";
+        QTest::newRow("element added to a window not read")
+            << 2 << quint8(4) << "pushButtonAddWindowElement" << "the communication window, which was not read";
+        QTest::newRow("column removed outside develop mode")
+            << 0 << quint8(0) << "pushButtonRemoveColumn" << "the push object list, which may be written only";
+    }
+    void wholeListHeldBack()
+    {
+        QFETCH(int, startMode);
+        QFETCH(quint8, refused);
+        QFETCH(QString, change);
+        QFETCH(QString, said);
+        AppSettings::instance()->setStartModeForTests(startMode);
+        SimObjects::addPushSetup(m().server(), pushName, 1);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(readAll(editor, 9));
+        if (refused) {
+            m().server().refuseRead(pushName, refused, 3);
+            m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            QVERIFY(readAll(editor, 9));
+            QTRY_COMPARE(m().boxes.seen().size(), 1);
+        }
+        if (change == QLatin1String("pushButtonRemoveColumn")) {
+            // The second definition has two columns; its Remove works in any mode.
+            QWidget* definition = widget<QTabWidget>(editor, "tabWidgetPushObjectList")->widget(1);
+            definition->findChild<QListWidget*>(QStringLiteral("listWidget"))->setCurrentRow(0);
+            definition->findChild<QPushButton*>(change)->click();
+        } else {
+            widget<QPushButton>(editor, qPrintable(change))->click();
+        }
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        QVERIFY(write(editor, 0).isEmpty());
+        QTRY_COMPARE(lines.count(), 1);
+        const QString line = lines.first().first().toString();
+        QVERIFY2(line.contains(QStringLiteral("nothing was written")) && line.contains(said), qPrintable(line));
     }
 
     void pushAndReset()
