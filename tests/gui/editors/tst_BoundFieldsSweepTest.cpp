@@ -231,6 +231,7 @@ class BoundFieldsSweepTest : public QObject
                 QStringLiteral("editor association"), QStringLiteral("editor gprs modem setup"), QStringLiteral("page tariff schedule"),
                 QStringLiteral("editor lcd setting"), QStringLiteral("editor calibration"),
                 QStringLiteral("editor limiter"), QStringLiteral("editor disconnect control"), QStringLiteral("page device state"),
+                QStringLiteral("editor push setup v0"), QStringLiteral("editor push setup v1"), QStringLiteral("editor push setup v2"),
                 QStringLiteral("page current values"), QStringLiteral("page current energy"),
                 QStringLiteral("editor single action schedule"), QStringLiteral("page limiters"),
                 QStringLiteral("page disconnect control"), QStringLiteral("editor display list"),
