@@ -89,26 +89,29 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
     m_ui->dateTimeEdit->setSpecialValueText(QStringLiteral("_._._  _:_:_"));
     m_ui->labelAttributeName->setText(core ? core->dictionaryHelper()->objectName(m_logicalName)
                                            : m_logicalName.toString());
-    // The typed widgets are hidden while no value is shown: only the line
-    // edit shows not read, and the number boxes keep their type's range.
-    m_fields->bind(m_attributeIndex, m_ui->lineEdit);
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->spinBox, m_ui->doubleSpinBox, m_ui->comboBox,
-                                                          m_ui->dateTimeEdit, m_ui->checkBox})
-        m_fields->watch(m_attributeIndex, widget);
+    // Whichever of them the type shows, each stands for the attribute.
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->lineEdit, m_ui->spinBox, m_ui->doubleSpinBox,
+                                                          m_ui->comboBox, m_ui->dateTimeEdit, m_ui->checkBox,
+                                                          m_ui->lineEditBoolean})
+        m_fields->bind(m_attributeIndex, widget);
+    m_fields->followObject(&m_object);
 
     connect(m_object.object(), &DlmsObject::attributeReadSuccess, this,
             [this](ushort attr, const DLMS::Variant& value) { onAttributeReadSuccess(attr, value); });
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, [this] { read(); });
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, [this] { write(); });
     connect(m_ui->checkBox, &QCheckBox::stateChanged, this, [this](int state) {
-        m_ui->lineEditBoolean->setText(state != Qt::Unchecked ? tr("TRUE") : tr("FALSE"));
+        if (state == Qt::PartiallyChecked)
+            m_ui->lineEditBoolean->clear();
+        else
+            m_ui->lineEditBoolean->setText(state == Qt::Checked ? tr("TRUE") : tr("FALSE"));
     });
     followReadiness(&m_object);
-    // A read that failed leaves no value: the one shown before is no longer
-    // what the meter holds, and must not go back to it.
+    // The binding blanks the fields of a read without a value; nothing of
+    // them can be edited or written until the next value.
     onReadWithoutValue(&m_object, this, [this](ushort attr) {
-        if (attr == m_attributeIndex && isActive())
-            showNoValue();
+        if (attr == m_attributeIndex)
+            setValueReadOnly();
     });
 
     startLife();
@@ -141,9 +144,13 @@ bool EditorAttribute::read()
 void EditorAttribute::write()
 {
     // Only a value that came from the meter since the last activation goes
-    // back: before that the widgets hold nothing the meter said.
-    if (!hasValue())
+    // back: before that the widgets hold nothing the meter said, and take
+    // no input.
+    if (!hasValue()) {
+        if (m_object.isWritable(m_attributeIndex))
+            PageStatus::pageOf(this)->noteNotWritten({tr("%1 was not read.").arg(m_ui->labelAttributeName->text())});
         return;
+    }
     if (m_dictionaryType == DLMS::OctetString && editorAttributeHexDigits(m_ui->lineEdit->text()) % 2 != 0) {
         QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
                         tr("An octet string needs an even number of hexadecimal digits."), QMessageBox::Ok, this);
@@ -269,7 +276,7 @@ QString EditorAttribute::text() const
     for (const QAbstractSpinBox* box : std::initializer_list<const QAbstractSpinBox*>{
              m_ui->spinBox, m_ui->doubleSpinBox, m_ui->dateTimeEdit}) {
         if (box->isVisibleTo(this))
-            return box->text();
+            return EditedFields::showsNotRead(box) ? QString() : box->text();
     }
     return m_ui->lineEdit->text();
 }
@@ -351,7 +358,7 @@ void EditorAttribute::activate()
     m_ui->spinBox->setButtonSymbols(arrows);
     m_ui->dateTimeEdit->setButtonSymbols(arrows);
 
-    // The type's widget shows once a value arrives: until then the row is not read.
+    // The type's widget stands blank until a value arrives.
     showNoValue();
     setWindowTitle(core()->dictionaryHelper()->classDescription(description->classId));
     setActive(true);
@@ -373,33 +380,46 @@ void EditorAttribute::clearContent()
 
 void EditorAttribute::showNoValue()
 {
-    for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
-             m_ui->spinBox, m_ui->dateTimeEdit, m_ui->doubleSpinBox}) {
-        box->hide();
-        box->setReadOnly(true);
-    }
-    m_ui->comboBox->hide();
-    m_ui->comboBox->setEnabled(false);
-    m_ui->widgetBoolType->hide();
-
-    m_shownAsText = false;
-
-    m_ui->lineEdit->show();
-    m_ui->lineEdit->setValidator(nullptr);
-    m_ui->lineEdit->setReadOnly(true);
     {
         const EditedFields::Fill filling = m_fields->fill();
-        m_ui->dateTimeEdit->setDateTime(m_ui->dateTimeEdit->minimumDateTime());
+        // What cannot be written is read as a moment's text.
+        const bool momentText =
+            !isEditable() && (m_dateTimeKind || (m_holdsDateTime && m_dictionaryType == DLMS::OctetString));
+        setupWidgets(momentText ? quint8(DLMS::DontCare) : m_dictionaryType, m_multiplier);
     }
     m_fields->forget(m_attributeIndex);
+    setValueReadOnly();
+}
+
+void EditorAttribute::setValueReadOnly()
+{
+    for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
+             m_ui->spinBox, m_ui->dateTimeEdit, m_ui->doubleSpinBox})
+        box->setReadOnly(true);
+    m_ui->lineEdit->setReadOnly(true);
+    m_ui->comboBox->setEnabled(false);
+    m_ui->checkBox->setEnabled(false);
     m_ui->pushButtonWrite->setEnabled(false);
+}
+
+void EditorAttribute::showUnsupported()
+{
+    m_receivedType = DLMS::DontCare;
+    setupWidgets(DLMS::NullData, m_multiplier);
+    m_fields->forget(m_attributeIndex);
+    // Not a value: the field stays empty, and says why.
+    m_ui->lineEdit->setPlaceholderText(tr("Unsupported type"));
+    setValueReadOnly();
 }
 
 void EditorAttribute::setupWidgets(quint8 type, double multiplier)
 {
     m_shownAsText = false;
-    m_ui->lineEdit->hide();
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->lineEdit, m_ui->spinBox, m_ui->doubleSpinBox,
+                                                          m_ui->dateTimeEdit, m_ui->comboBox, m_ui->widgetBoolType})
+        widget->hide();
     m_ui->lineEdit->setValidator(nullptr);
+    m_ui->lineEdit->setPlaceholderText(QString());
     switch (type) {
     case DLMS::Boolean:
         m_ui->widgetBoolType->show();
@@ -422,10 +442,17 @@ void EditorAttribute::setupWidgets(quint8 type, double multiplier)
     case DLMS::Long64Unsigned: {
         const QPair<qint64, quint64> range = numberRange(type);
         if (multiplier < 1.0) {
-            m_ui->doubleSpinBox->show();
+            QDoubleSpinBox* box = m_ui->doubleSpinBox;
+            box->show();
+            const bool blank = EditedFields::showsNotRead(box);
+            // Blank a step below the range it gets now: the lowest value of
+            // the range is one the meter may send.
+            box->setSpecialValueText(QString());
             // As many decimals as the scaler asks: none of the raw digits is lost.
-            m_ui->doubleSpinBox->setDecimals(int(std::lround(-std::log10(multiplier))));
-            m_ui->doubleSpinBox->setRange(double(range.first) * multiplier, double(range.second) * multiplier);
+            box->setDecimals(int(std::lround(-std::log10(multiplier))));
+            box->setRange(double(range.first) * multiplier, double(range.second) * multiplier);
+            if (blank)
+                EditedFields::showFieldNotRead(box);
         } else {
             m_ui->spinBox->show();
             m_ui->spinBox->setRange(range.first, range.second);
@@ -442,6 +469,8 @@ void EditorAttribute::setupWidgets(quint8 type, double multiplier)
             for (auto it = texts.cbegin(); it != texts.cend(); ++it)
                 m_ui->comboBox->addItem(it.value(), uint(it.key()));
         }
+        // The first item an empty box takes is no value of the meter's.
+        EditedFields::showFieldNotRead(m_ui->comboBox);
         break;
     }
     case DLMS::DateTimeType:
@@ -453,7 +482,6 @@ void EditorAttribute::setupWidgets(quint8 type, double multiplier)
     default:
         m_ui->lineEdit->show();
         m_ui->pushButtonWrite->setEnabled(false);
-        m_ui->lineEdit->setText(tr("Unsupported type"));
         break;
     }
 }
@@ -502,9 +530,7 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
         // Not convertible: showing the target type's empty widget would
         // present a value the meter never sent.
         // Nor the value shown before: it is no longer the meter's.
-        showNoValue();
-        setupWidgets(DLMS::NullData, m_multiplier);
-        m_receivedType = DLMS::DontCare;
+        showUnsupported();
         return;
     }
     const bool editable = isEditable();
@@ -518,7 +544,7 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
         m_ui->lineEdit->setReadOnly(!editable);
         break;
     case DLMS::Boolean:
-        m_ui->checkBox->setChecked(value.toBool());
+        showFlag(m_ui->checkBox, value.toBool());
         m_ui->lineEditBoolean->setText(value.toBool() ? tr("TRUE") : tr("FALSE"));
         m_ui->checkBox->setEnabled(editable);
         break;
@@ -552,9 +578,7 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
         break;
     }
     default:
-        m_receivedType = DLMS::DontCare;
-        showNoValue();
-        setupWidgets(m_dictionaryType, m_multiplier);
+        showUnsupported();
         return;
     }
     m_fields->markRead(m_attributeIndex);

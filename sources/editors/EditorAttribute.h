@@ -66,9 +66,11 @@ public slots:
 
 private:
     void clearContent() override;
-    // Every widget empty and read-only: no value of the meter is shown, and
-    // the row shows not read.
+    // The type's widget, not read and read-only: no value of the meter is shown.
     void showNoValue();
+    void setValueReadOnly();
+    // A value the row cannot show: none is shown, and the row says why.
+    void showUnsupported();
     void setupWidgets(quint8 type, double multiplier);
     void onAttributeReadSuccess(quint16 attributeIndex, const DLMS::Variant& value);
     void showNumber(const DLMS::Variant& value);
@@ -87,8 +89,7 @@ private:
     bool m_writeButtonVisible;
     QMessageBox::Icon m_confirmationIcon = QMessageBox::NoIcon;
     QString m_confirmationText;
-    // The row's value widgets, bound to the attribute: the empty line edit
-    // is its face while no value is shown.
+    // The row's value widgets, each bound to the attribute.
     EditedFields* m_fields;
     bool m_holdsDateTime = false;
     // A date-time by the dictionary: a clock's time, a date-time type.

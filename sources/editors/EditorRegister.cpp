@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DictionaryUnit.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "ui_EditorRegister.h"
 
@@ -13,12 +14,21 @@
 EditorRegister::EditorRegister(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
     : AwesomeTab(core, QPixmap(), tr("Register"), parent),
       m_ui(new Ui_EditorRegister),
-      m_attributeEditor(new EditorAttribute(core, logicalName, 2, parent, true, true))
+      m_attributeEditor(new EditorAttribute(core, logicalName, 2, parent, true, true)),
+      m_scalerFields(new EditedFields(this))
 {
     m_ui->setupUi(this);
     m_attributeEditor->setButtonsVisible(false);
+    m_ui->lineEditUnit->setReadOnly(true);
+    m_ui->spinBox->setReadOnly(true);
+    m_ui->spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // The range first: the box stands blank a step below it.
+    m_ui->spinBox->setRange(-128, 127);
 
     IDlmsBaseObject* proxy = m_attributeEditor->object();
+    m_scalerFields->bind(3, m_ui->spinBox, QStringLiteral("scaler"));
+    m_scalerFields->bind(3, m_ui->lineEditUnit, QStringLiteral("unit"));
+    m_scalerFields->followObject(proxy);
     connect(proxy->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& value) {
         if (attr == 3 && isActive())
             showScalerUnit(value);
@@ -41,10 +51,6 @@ EditorRegister::EditorRegister(DlmsApp::Core* core, const DLMS::Obis& logicalNam
     m_ui->verticalLayout_2->addWidget(m_attributeEditor);
     m_ui->groupBox->setTitle(core ? core->dictionaryHelper()->objectDescription(logicalName) : logicalName.toString());
     m_ui->frameScalarUnit->setVisible(AppSettings::instance()->startMode() == 2);
-    m_ui->lineEditUnit->setReadOnly(true);
-    m_ui->spinBox->setReadOnly(true);
-    m_ui->spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    m_ui->spinBox->setRange(-128, 127);
 
     startLife();
 }
@@ -72,23 +78,22 @@ void EditorRegister::diactivate()
     AwesomeTab::diactivate();
 }
 
-void EditorRegister::clearContent()
-{
-    m_ui->spinBox->clear();
-    m_ui->lineEditUnit->clear();
-}
-
 void EditorRegister::showScalerUnit(const DLMS::Variant& value)
 {
     // A meter may send anything here: only a structure of two numbers is shown.
     if (!value.isStructure(2) || !value.at(0).isNumber() || !(value.at(1).isNumber() || value.at(1).isEnum())) {
         qWarning() << "scaler_unit of" << m_attributeEditor->logicalName().toString()
                    << "is not a structure of two numbers";
+        m_scalerFields->forget(3);
         return;
     }
-    m_ui->spinBox->setValue(int(value.at(0).toInt64()));
-    const int unit = int(value.at(1).toInt64());
-    const Dictionary::DictionaryItems& units = core()->dictionaryControl()->unitDictionary()->items();
-    const auto found = units.constFind(unit);
-    m_ui->lineEditUnit->setText(found != units.constEnd() ? found->first : tr("Undefined"));
+    {
+        const EditedFields::Fill filling = m_scalerFields->fill();
+        m_ui->spinBox->setValue(int(value.at(0).toInt64()));
+        const int unit = int(value.at(1).toInt64());
+        const Dictionary::DictionaryItems& units = core()->dictionaryControl()->unitDictionary()->items();
+        const auto found = units.constFind(unit);
+        m_ui->lineEditUnit->setText(found != units.constEnd() ? found->first : tr("Undefined"));
+    }
+    m_scalerFields->markRead(3);
 }

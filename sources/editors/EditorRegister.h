@@ -4,6 +4,7 @@
 #include "Obis.h"
 #include "Variant.h"
 
+class EditedFields;
 class EditorAttribute;
 class Ui_EditorRegister;
 
@@ -23,9 +24,10 @@ public slots:
     void diactivate() override;
 
 private:
-    void clearContent() override;
     void showScalerUnit(const DLMS::Variant& value);
 
     Ui_EditorRegister* m_ui;
     EditorAttribute* m_attributeEditor;
+    // The scaler and unit, bound to attribute 3.
+    EditedFields* m_scalerFields;
 };

@@ -183,6 +183,9 @@ WidgetSystemSettings::WidgetSystemSettings(DlmsApp::Core* core, QWidget* parent)
     connect(m_ui->pushButtonEnergyReset, &QPushButton::clicked, this, &WidgetSystemSettings::resetEnergy);
     connect(m_ui->pushButtonEventCountersReset, &QPushButton::clicked, this, &WidgetSystemSettings::resetEventCounters);
     connect(&m_firmwareSwitch, &DlmsData::updateValue, this, &WidgetSystemSettings::showFirmwareState);
+    m_firmwareFields = new EditedFields(this);
+    m_firmwareFields->bind(2, m_ui->lineEdit);
+    m_firmwareFields->followObject(&m_firmwareSwitch);
     for (DlmsData* object : {&m_firmwareSwitch, &m_restart, &m_factoryParameters, &m_factoryInit, &m_energyReset,
                              &m_eventCountersReset}) {
         connect(object, &IDlmsBaseObject::readinessChange, this, &WidgetSystemSettings::onObjectReadiness);
@@ -327,8 +330,6 @@ void WidgetSystemSettings::resetControls()
              m_ui->pushButtonRestart, m_ui->pushButtonFactoryParameters, m_ui->pushButtonFactoryInit,
              m_ui->pushButtonEnergyReset, m_ui->pushButtonEventCountersReset, m_ui->groupBox})
         widget->hide();
-    m_ui->lineEdit->clear();
-    m_firmwareRead = false;
 }
 
 void WidgetSystemSettings::bindCommandObject(const DLMS::Obis& logicalName, DlmsData* object, QWidget* button)
@@ -396,22 +397,23 @@ void WidgetSystemSettings::onObjectReadiness(bool ready)
 
 void WidgetSystemSettings::showFirmwareState()
 {
-    m_ui->lineEdit->setText(isBooleanTrue(m_firmwareSwitch.value()) ? factoryFirmware : quarnFirmware);
+    {
+        const EditedFields::Fill filling = m_firmwareFields->fill();
+        m_ui->lineEdit->setText(isBooleanTrue(m_firmwareSwitch.value()) ? factoryFirmware : quarnFirmware);
+    }
+    m_firmwareFields->markRead(2);
     m_ui->pushButtonSwitchFirmware->setEnabled(!m_commandRunning && m_firmwareSwitch.isWritable(2));
-    m_firmwareRead = true;
 }
 
 void WidgetSystemSettings::forgetFirmwareState()
 {
     // The switch toggles the state shown: with none, there is nothing to toggle.
-    m_firmwareRead = false;
-    m_ui->lineEdit->clear();
     m_ui->pushButtonSwitchFirmware->setEnabled(false);
 }
 
 void WidgetSystemSettings::switchFirmware()
 {
-    if (m_commandRunning || !m_firmwareRead)
+    if (m_commandRunning || !m_firmwareFields->isRead(2))
         return;
     if (submit(&m_firmwareSwitch, switched(m_firmwareSwitch.value()), false))
         m_firmwareSwitch.readValue();
@@ -549,13 +551,9 @@ void WidgetSystemSettings::clearValueRow(ValueRow& row)
     row.row->hide();
     row.writeButton->hide();
     row.writeButton->setEnabled(false);
-    for (QWidget* editor : qAsConst(row.editors)) {
+    // The binding shows them not read.
+    for (QWidget* editor : qAsConst(row.editors))
         editor->setEnabled(false);
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
-            combo->setCurrentIndex(-1);
-        else if (auto* check = qobject_cast<QCheckBox*>(editor))
-            showFlagNotRead(check);
-    }
 }
 
 void WidgetSystemSettings::addBillingPeriodRow(const QString& sectionTitle)
@@ -671,7 +669,6 @@ QWidget* WidgetSystemSettings::createTransformationRatiosRow()
     m_ratiosRow.editors = {check};
     buildValueRow(m_ratiosRow, nullptr);
     connect(m_ratiosRow.readButton, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
-    connect(m_accountingFlags.data(), &DlmsData::updateValue, this, &WidgetSystemSettings::showTransformationRatios);
     connect(m_ratiosRow.writeButton, &QPushButton::clicked, this, [this, check] { writeFlags(0, check->isChecked()); });
     return m_ratiosRow.row;
 }
@@ -686,7 +683,6 @@ QWidget* WidgetSystemSettings::createDirectionsRow()
     m_directionsRow.editors = {combo};
     buildValueRow(m_directionsRow, nullptr);
     connect(m_directionsRow.readButton, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
-    connect(m_accountingFlags.data(), &DlmsData::updateValue, this, &WidgetSystemSettings::showDirections);
     connect(m_directionsRow.writeButton, &QPushButton::clicked, this, [this, combo] {
         if (combo->currentIndex() >= 0)
             writeFlags(1, combo->currentIndex() == 1);
@@ -701,6 +697,12 @@ void WidgetSystemSettings::addAccountingFlagRows(const QString& sectionTitle)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(createTransformationRatiosRow());
     layout->addWidget(createDirectionsRow());
+    // Both rows show bits of the one value.
+    m_flagFields = new EditedFields(this);
+    m_flagFields->bind(2, m_ratiosRow.editors.at(0), QStringLiteral("transformation ratios"));
+    m_flagFields->bind(2, m_directionsRow.editors.at(0), QStringLiteral("directions"));
+    m_flagFields->followObject(m_accountingFlags.data());
+    connect(m_accountingFlags.data(), &DlmsData::updateValue, this, &WidgetSystemSettings::showFlags);
     connect(m_accountingFlags.data(), &IDlmsBaseObject::readinessChange, this,
             &WidgetSystemSettings::onObjectReadiness);
     connect(m_ui->pushButtonRead, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
@@ -731,41 +733,37 @@ bool WidgetSystemSettings::flagBit(int bit) const
     return m_flags && ValueForm::bitsOf(*m_flags, &bits) && ValueForm::numberBit(bits, bit);
 }
 
-void WidgetSystemSettings::showTransformationRatios()
-{
-    // Both rows show the same value; the second handler only reads the result.
-    const bool valid = acceptFlags();
-    m_ratiosRow.writeButton->setEnabled(valid && m_ratiosRow.writable);
-    m_ratiosRow.editors.at(0)->setEnabled(valid && m_ratiosRow.writable);
-    if (valid)
-        showFlag(static_cast<QCheckBox*>(m_ratiosRow.editors.at(0)), flagBit(0));
-}
-
 void WidgetSystemSettings::forgetFlags()
 {
+    // The binding shows both rows not read.
     m_flags.reset();
-    showFlagNotRead(static_cast<QCheckBox*>(m_ratiosRow.editors.at(0)));
-    static_cast<QComboBox*>(m_directionsRow.editors.at(0))->setCurrentIndex(-1);
     for (ValueRow* row : {&m_ratiosRow, &m_directionsRow}) {
         row->writeButton->setEnabled(false);
         row->editors.at(0)->setEnabled(false);
     }
 }
 
-void WidgetSystemSettings::showDirections()
+void WidgetSystemSettings::showFlags()
 {
-    const bool valid = m_flags.has_value();
-    auto* combo = static_cast<QComboBox*>(m_directionsRow.editors.at(0));
-    m_directionsRow.writeButton->setEnabled(valid && m_directionsRow.writable);
-    combo->setEnabled(valid && m_directionsRow.writable);
-    if (valid) {
-        combo->setCurrentIndex(combo->findData(flagBit(1)));
+    if (!acceptFlags()) {
+        m_flagFields->forget(2);
+        forgetFlags();
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("The accounting flags the meter sent are not a number: nothing can be written."),
+                             QMessageBox::Ok);
         return;
     }
-    combo->setCurrentIndex(-1);
-    QMessageBox::warning(this, Utils::applicationTitle(),
-                         tr("The accounting flags the meter sent are not a number: nothing can be written."),
-                         QMessageBox::Ok);
+    for (ValueRow* row : {&m_ratiosRow, &m_directionsRow}) {
+        row->writeButton->setEnabled(row->writable);
+        row->editors.at(0)->setEnabled(row->writable);
+    }
+    {
+        const EditedFields::Fill filling = m_flagFields->fill();
+        showFlag(static_cast<QCheckBox*>(m_ratiosRow.editors.at(0)), flagBit(0));
+        auto* combo = static_cast<QComboBox*>(m_directionsRow.editors.at(0));
+        combo->setCurrentIndex(combo->findData(flagBit(1)));
+    }
+    m_flagFields->markRead(2);
 }
 
 void WidgetSystemSettings::writeFlags(int bit, bool set)

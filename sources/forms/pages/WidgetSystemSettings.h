@@ -92,8 +92,7 @@ private:
     void clearValueRow(ValueRow& row);
     void updateBillingWrite();
 
-    void showTransformationRatios();
-    void showDirections();
+    void showFlags();
     void writeFlags(int bit, bool set);
     void onFlagsWritten(ushort attr, bool success);
     bool acceptFlags();
@@ -122,6 +121,11 @@ private:
     EditedFields* m_billingFields = nullptr;
     ValueRow m_ratiosRow;
     ValueRow m_directionsRow;
+    // Both flag rows, bound to the flags' attribute 2.
+    EditedFields* m_flagFields = nullptr;
+    // The firmware state, bound to the switch's attribute 2: the switch
+    // toggles the state shown, so it waits for one.
+    EditedFields* m_firmwareFields = nullptr;
 
     // The flags as the meter holds them, in its type: read, or written and confirmed.
     std::optional<DLMS::Variant> m_flags;
@@ -132,6 +136,4 @@ private:
     // another one does nothing more.
     quint64 m_generation = 0;
     bool m_commandRunning = false;
-    // The firmware state shown is the meter's last answer.
-    bool m_firmwareRead = false;
 };

@@ -18,6 +18,7 @@
 #include "SimDlmsServer.h"
 #include "SimTariffObjects.h"
 #include "TestMain.h"
+#include "WideSpinBox.h"
 #include "WidgetCurrentEnergy.h"
 #include "WidgetCurrentValues.h"
 #include "WidgetDeviceState.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QLineEdit>
@@ -121,7 +123,13 @@ bool changeOnce(QWidget* field)
         if (qobject_cast<QDateTimeEdit*>(spin))
             return false;
         const auto* whole = qobject_cast<QSpinBox*>(spin);
-        const bool atTop = whole && whole->value() == whole->maximum();
+        const auto* real = qobject_cast<QDoubleSpinBox*>(spin);
+        const auto* wide = qobject_cast<WideSpinBox*>(spin);
+        const bool atTop = (whole && whole->value() == whole->maximum())
+            || (real && real->value() == real->maximum())
+            || (wide && (wide->isUnsigned() ? wide->unsignedValue() == wide->maximumValue()
+                                            : wide->signedValue() >= 0
+                                                  && quint64(wide->signedValue()) == wide->maximumValue()));
         QTest::keyClick(spin, atTop ? Qt::Key_Down : Qt::Key_Up);
         return true;
     }
@@ -232,6 +240,8 @@ class BoundFieldsSweepTest : public QObject
                 QStringLiteral("editor lcd setting"), QStringLiteral("editor calibration"),
                 QStringLiteral("editor limiter"), QStringLiteral("editor disconnect control"), QStringLiteral("page device state"),
                 QStringLiteral("editor push setup v0"), QStringLiteral("editor push setup v1"), QStringLiteral("editor push setup v2"),
+                QStringLiteral("page system settings"), QStringLiteral("page calibration"), QStringLiteral("editor data"),
+                QStringLiteral("editor register"),
                 QStringLiteral("page current values"), QStringLiteral("page current energy"),
                 QStringLiteral("editor single action schedule"), QStringLiteral("page limiters"),
                 QStringLiteral("page disconnect control"), QStringLiteral("editor display list"),
@@ -309,9 +319,12 @@ class BoundFieldsSweepTest : public QObject
             const QString where = RoundTripMeter::key(name, attribute.second);
             readAgain(p, *page);
             QVERIFY(rt.settle(*page));
-            server.refuseRead(name, quint8(attribute.second), 3, 1);
+            // Every read of it in the re-read: a page may show one object in
+            // two rows, each with a read of its own.
+            server.refuseRead(name, quint8(attribute.second), 3);
             readAgain(p, *page);
             QVERIFY(rt.settle(*page));
+            server.refuseRead(name, quint8(attribute.second), 3, 0);
             QStringList shown;
             for (const Bound& b : bound) {
                 if (b.fields == attribute.first && b.binding.attr == attribute.second

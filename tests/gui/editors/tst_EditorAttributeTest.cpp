@@ -1,5 +1,6 @@
 #include "AXDRConverter.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "ModalAnswerer.h"
 #include "SimObjects.h"
@@ -75,6 +76,15 @@ QString attributeTestShown(EditorAttribute& editor)
     if (when->isVisibleTo(&editor))
         return when->text();
     return editor.findChild<QLineEdit*>(QStringLiteral("lineEditBoolean"))->text();
+}
+
+// A value the row cannot show: the line edit stays empty (not read) and
+// says why.
+bool attributeTestUnsupported(EditorAttribute& editor)
+{
+    auto* line = editor.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+    return line->isVisibleTo(&editor) && EditedFields::showsNotRead(line) && editor.text().isEmpty()
+        && line->placeholderText() == QLatin1String("Unsupported type");
 }
 
 } // namespace
@@ -287,6 +297,70 @@ private slots:
         QCOMPARE(int(set.result), 0);
     }
 
+    // Until a value of this connection comes the row shows none: the type's
+    // widget stands blank (a number read as 0 is not shown before it is
+    // read), after a refused re-read and a new connection too, and a Write
+    // then sends nothing and says so.
+    void notReadUntilAValueComes_data()
+    {
+        QTest::addColumn<DLMS::Variant>("meterValue");
+        QTest::addColumn<int>("dictionaryType");
+        QTest::addColumn<int>("scaler");
+        QTest::addColumn<QString>("widget");
+        QTest::newRow("long-unsigned") << DLMS::Variant(quint16(0)) << int(DLMS::LongUnsigned) << 0 << "spinBox";
+        QTest::newRow("scaled long") << DLMS::Variant(qint16(0)) << int(DLMS::Long) << -1 << "doubleSpinBox";
+        QTest::newRow("boolean") << DLMS::Variant(false) << int(DLMS::Boolean) << 0 << "checkBox";
+        QTest::newRow("enum") << DLMS::Variant(quint8(1), true) << int(DLMS::Enum) << 0 << "comboBox";
+        QTest::newRow("date-time") << DLMS::Variant(QDateTime(QDate(2026, 12, 13), QTime(12, 0)), 180, 0)
+                                   << int(DLMS::DateTimeType) << 0 << "dateTimeEdit";
+        QTest::newRow("visible-string") << DLMS::Variant(QStringLiteral("abc")) << int(DLMS::VisibleString) << 0
+                                        << "lineEdit";
+    }
+    void notReadUntilAValueComes()
+    {
+        QFETCH(DLMS::Variant, meterValue);
+        QFETCH(int, dictionaryType);
+        QFETCH(int, scaler);
+        QFETCH(QString, widget);
+        const quint16 classId = scaler != 0 ? 3 : 1;
+        f().server().addObject(classId, attributeTestValue);
+        f().server().setAttribute(attributeTestValue, 2, meterValue, SimDlmsServer::ReadWrite);
+        Dictionary::Attribute a = attribute(2, 3, quint8(dictionaryType));
+        a.enumeration = {{1, "One"}, {2, "Two"}};
+        QVERIFY(f().connect({object(classId, attributeTestValue, {{2, a}}, scaler)}));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        QWidget* face = editor.findChild<QWidget*>(widget);
+        QVERIFY(face);
+        const auto notRead = [&] {
+            return face->isVisibleTo(&editor) && EditedFields::showsNotRead(face) && editor.text().isEmpty()
+                && !button(editor, "pushButtonWrite")->isEnabled();
+        };
+        QVERIFY(notRead());
+
+        QVERIFY(readInto(editor));
+        QVERIFY(face->isVisibleTo(&editor));
+        QVERIFY(!EditedFields::showsNotRead(face));
+        QVERIFY(!editor.text().isEmpty());
+
+        f().server().refuseRead(attributeTestValue, 2, 3, 1);
+        QVERIFY(editor.read());
+        QVERIFY(waitUntil([&] { return editor.object()->isReady() && !editor.hasValue(); }));
+        QVERIFY(notRead());
+        QStringList lines;
+        connect(PageStatus::instance(), &PageStatus::message, &editor,
+                [&lines](AwesomeTab*, const QString& text) { lines << text; });
+        editor.write();
+        QVERIFY(waitUntil([&] { return !lines.isEmpty(); }));
+        QVERIFY2(lines.first().contains(QLatin1String("nothing was written")), qPrintable(lines.first()));
+        QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
+
+        QVERIFY(readInto(editor));
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(waitUntil([&] { return button(editor, "pushButtonRead")->isEnabled(); }));
+        QVERIFY(notRead());
+    }
+
     void registerScalerShowsDecimalsAndWritesRaw()
     {
         SimObjects::addRegister(f().server(), attributeTestRegister, DLMS::Variant(qint32(12345)), -3, 30);
@@ -396,7 +470,7 @@ private slots:
 
         f().server().setValue(attributeTestValue, 2, DLMS::Variant(QStringLiteral("ten")));
         QVERIFY(editor.read());
-        QVERIFY(waitUntil([&] { return attributeTestShown(editor) == QStringLiteral("Unsupported type"); }));
+        QVERIFY(waitUntil([&] { return attributeTestUnsupported(editor); }));
         QVERIFY(!editor.hasValue());
         QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
 
@@ -405,7 +479,7 @@ private slots:
         untyped.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
         QVERIFY(untyped.read());
         QVERIFY(waitUntil([&] { return untyped.object()->isReady() && untyped.receivedType() == 255
-                                    && attributeTestShown(untyped) == QStringLiteral("Unsupported type"); }));
+                                    && attributeTestUnsupported(untyped); }));
         untyped.write();
         QTest::qWait(100);
         QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
@@ -416,14 +490,12 @@ private slots:
     void reReadWithoutShowableValueHidesTheEarlierOne_data()
     {
         QTest::addColumn<DLMS::Variant>("answer");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("visible-string") << DLMS::Variant(QStringLiteral("ten")) << "Unsupported type";
-        QTest::newRow("float") << DLMS::Variant(2.5f) << "Unsupported type";
+        QTest::newRow("visible-string") << DLMS::Variant(QStringLiteral("ten"));
+        QTest::newRow("float") << DLMS::Variant(2.5f);
     }
     void reReadWithoutShowableValueHidesTheEarlierOne()
     {
         QFETCH(DLMS::Variant, answer);
-        QFETCH(QString, shown);
         QVERIFY(serve(DLMS::Variant(quint16(10)), DLMS::LongUnsigned));
         EditorAttribute editor(f().core(), attributeTestValue, 2);
         QVERIFY(readInto(editor));
@@ -431,10 +503,9 @@ private slots:
         QVERIFY(wide->isVisibleTo(&editor));
         f().server().setValue(attributeTestValue, 2, answer);
         QVERIFY(editor.read());
-        QVERIFY(waitUntil([&] { return editor.object()->isReady() && attributeTestShown(editor) == shown; }));
+        QVERIFY(waitUntil([&] { return editor.object()->isReady() && attributeTestUnsupported(editor); }));
         QVERIFY(!wide->isVisibleTo(&editor));
         QVERIFY(!editor.hasValue());
-        QCOMPARE(editor.text(), shown);
         QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
     }
 
