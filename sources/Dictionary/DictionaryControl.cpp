@@ -3,15 +3,19 @@
 #include "CollectionConverterXML.h"
 #include "DictionaryClasses.h"
 #include "DictionaryDlmsTypes.h"
+#include "DictionaryFileGuard.h"
 #include "DictionaryUnit.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryFile>
 
 namespace Dictionary {
 
@@ -120,6 +124,7 @@ void DictionaryControl::loadCollections()
                                                      QDir::Name | QDir::IgnoreCase);
     m_collections.clear();
     m_incompleteFiles.clear();
+    m_stamps.clear();
     for (const QString& name : names)
         loadFile(name);
 }
@@ -129,14 +134,28 @@ void DictionaryControl::loadFile(const QString& fileName)
     ensureLoaded();
     const QString path = Folder + QLatin1Char('/') + fileName;
     QFile file(path);
+    // The bytes the stamp and the round trip are taken of are the bytes read.
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly)) {
+        data = file.readAll();
+        file.close();
+        Stamp stamp;
+        if (stampOf(path, data, stamp))
+            m_stamps.insert(path, stamp);
+    }
+    const int first = m_collections.size();
     CollectionConverterXML converter(&file);
     const bool read = converter.importDictionary(m_collections);
+    QString cause = read ? converter.notReadWhole() : QString();
     // An empty file holds nothing to lose.
     if ((!read && file.size() > 0) || converter.failedDictionaries() > 0) {
         m_incompleteFiles.insert(path, QString());
-    } else if (read && !converter.notReadWhole().isEmpty()) {
+        return;
+    }
+    if (read && cause.isEmpty() && !data.isEmpty())
+        cause = FileGuard::rewriteLoss(data, m_collections.mid(first));
+    if (!cause.isEmpty()) {
         // What was read is used; the file stays as it is.
-        const QString cause = converter.notReadWhole();
         qWarning().noquote() << QCoreApplication::translate(
                                     "QObject", "file \"%1\" is not read whole and will not be "
                                                "rewritten: %2")
@@ -145,27 +164,83 @@ void DictionaryControl::loadFile(const QString& fileName)
     }
 }
 
-bool DictionaryControl::mayRewrite(const QString& path) const
+bool DictionaryControl::stampOf(const QString& path, Stamp& stamp)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return stampOf(path, file.readAll(), stamp);
+}
+
+bool DictionaryControl::stampOf(const QString& path, const QByteArray& data, Stamp& stamp)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    stamp.size = data.size();
+    stamp.modified = info.lastModified();
+    stamp.hash = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    return info.size() == data.size();
+}
+
+bool DictionaryControl::sameFile(const QString& left, const QString& right)
+{
+    if (left == right)
+        return true;
+    if (left.compare(right, Qt::CaseInsensitive) != 0)
+        return false;
+    const QFileInfo leftInfo(left);
+    const QFileInfo rightInfo(right);
+    const QStringList listed = leftInfo.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return !(listed.contains(leftInfo.fileName()) && listed.contains(rightInfo.fileName()));
+}
+
+void DictionaryControl::refuse(const QString& message)
+{
+    m_lastError = message;
+    qCritical().noquote() << message;
+}
+
+bool DictionaryControl::unchangedOnDisk(const QString& path)
+{
+    const Stamp* loaded = nullptr;
+    for (auto it = m_stamps.constBegin(); it != m_stamps.constEnd() && !loaded; ++it) {
+        if (sameFile(it.key(), path))
+            loaded = &it.value();
+    }
+    Stamp now;
+    const bool exists = QFileInfo::exists(path);
+    // A file that came, went or changed since it was read holds what the
+    // list does not: writing the list would drop it.
+    if (loaded ? (exists && stampOf(path, now) && now == *loaded) : !exists)
+        return true;
+    refuse(QCoreApplication::translate("QObject",
+                                       "file \"%1\" is not rewritten: it was changed on disk after "
+                                       "it was loaded; load the dictionaries again and repeat the "
+                                       "change")
+               .arg(path));
+    return false;
+}
+
+bool DictionaryControl::mayRewrite(const QString& path)
 {
     for (auto it = m_incompleteFiles.constBegin(); it != m_incompleteFiles.constEnd(); ++it) {
-        if (it.key().compare(path, Qt::CaseInsensitive) != 0)
+        if (!sameFile(it.key(), path))
             continue;
         if (it.value().isEmpty()) {
-            qCritical().noquote() << QCoreApplication::translate(
-                                         "QObject",
-                                         "file \"%1\" is not rewritten: some of its "
-                                         "dictionaries failed to load and would be lost")
-                                         .arg(path);
+            refuse(QCoreApplication::translate("QObject",
+                                               "file \"%1\" is not rewritten: some of its "
+                                               "dictionaries failed to load and would be lost")
+                       .arg(path));
         } else {
-            qCritical().noquote() << QCoreApplication::translate(
-                                         "QObject",
-                                         "file \"%1\" is not rewritten: it was not read whole "
-                                         "(%2) and what was not read would be lost")
-                                         .arg(path, it.value());
+            refuse(QCoreApplication::translate("QObject",
+                                               "file \"%1\" is not rewritten: it was not read whole "
+                                               "(%2) and what was not read would be lost")
+                       .arg(path, it.value()));
         }
         return false;
     }
-    return true;
+    return unchangedOnDisk(path);
 }
 
 bool DictionaryControl::saveFile(const QString& path)
@@ -181,17 +256,76 @@ bool DictionaryControl::saveFile(const QString& path)
     }
     if (stored.isEmpty()) {
         QFile file(path);
-        if (!file.exists() || file.remove())
+        if (!file.exists() || file.remove()) {
+            m_stamps.remove(path);
             return true;
-        qCritical().noquote()
-            << QCoreApplication::translate("QObject", "failed to delete file \"%1\": %2")
-                   .arg(path, file.errorString());
+        }
+        refuse(QCoreApplication::translate("QObject", "failed to delete file \"%1\": %2")
+                   .arg(path, file.errorString()));
         return false;
     }
+    return writeChecked(path, stored);
+}
 
-    QFile file(path);
-    CollectionConverterXML converter(&file);
-    return converter.exportDictionary(stored);
+bool DictionaryControl::writeChecked(const QString& path, const QList<DictionaryCollection*>& collections)
+{
+    const auto refused = [&](const QString& cause) {
+        refuse(QCoreApplication::translate("QObject", "file \"%1\" is not rewritten: %2").arg(path, cause));
+        return false;
+    };
+
+    // Hidden and not *.xml: a load never takes it for a dictionary file.
+    const QFileInfo target(path);
+    QTemporaryFile temporary(target.dir().filePath(QStringLiteral(".") + target.fileName()
+                                                   + QStringLiteral(".XXXXXX.new")));
+    if (!temporary.open())
+        return refused(temporary.errorString());
+    temporary.close();
+
+    QFile written(temporary.fileName());
+    QList<DictionaryCollection*> toWrite = collections;
+    if (!CollectionConverterXML(&written).exportDictionary(toWrite))
+        return refused(QCoreApplication::translate("QObject", "the dictionaries could not be written"));
+
+    QByteArray data;
+    if (written.open(QIODevice::ReadOnly)) {
+        data = written.readAll();
+        written.close();
+    }
+    const XmlContent content = FileGuard::readContent(data);
+    if (!content.problem.isEmpty()) {
+        return refused(QCoreApplication::translate("QObject", "the new file would not be well-formed "
+                                                              "XML (%1)")
+                           .arg(content.problem));
+    }
+    QList<DictionaryCollection> readBack;
+    CollectionConverterXML reader(&written);
+    bool same = reader.importDictionary(readBack) && reader.failedDictionaries() == 0
+        && reader.notReadWhole().isEmpty() && readBack.size() == collections.size();
+    for (int i = 0; same && i < readBack.size(); ++i) {
+        same = FileGuard::sameContent(readBack.at(i), *collections.at(i));
+        if (!same) {
+            return refused(QCoreApplication::translate("QObject", "the new file does not read back as "
+                                                                  "saved (dictionary \"%1\")")
+                               .arg(collections.at(i)->name()));
+        }
+    }
+    if (!same)
+        return refused(QCoreApplication::translate("QObject", "the new file does not read back as saved"));
+
+    // Checked once more just before the file is replaced.
+    if (!unchangedOnDisk(path))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        const QString cause = file.errorString();
+        file.cancelWriting();
+        return refused(cause);
+    }
+    Stamp stamp;
+    if (stampOf(path, data, stamp))
+        m_stamps.insert(path, stamp);
+    return true;
 }
 
 void DictionaryControl::saveAll()

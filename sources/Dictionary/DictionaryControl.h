@@ -2,6 +2,8 @@
 
 #include "DictionaryCollection.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QHash>
 #include <QString>
@@ -14,7 +16,9 @@ class DictionaryUnit;
 
 // Owns the built-in tables and every collection of the folder "dictionaries"
 // (relative to the working directory); writes a file whenever one of its
-// collections is added, replaced or removed.
+// collections is added, replaced or removed. A file is rewritten only when the
+// rewrite gives back everything it held, it is as it was when loaded, and the
+// new file reads back as meant; otherwise it stays as it is.
 class DictionaryControl
 {
 public:
@@ -58,11 +62,38 @@ public:
     QString pathForDeveloper(const QString& developer) const;
     static QString safeFileName(const QString& developer);
 
+    // Why the last add, removal or save that failed was refused; for the
+    // engineer, beside the log.
+    QString lastError() const { return m_lastError; }
+
 private:
+    // A file as it was when read or last written.
+    struct Stamp
+    {
+        qint64 size = 0;
+        QDateTime modified;
+        QByteArray hash;
+        bool operator==(const Stamp& other) const
+        {
+            return size == other.size && modified == other.modified && hash == other.hash;
+        }
+    };
+    static bool stampOf(const QString& path, Stamp& stamp);
+    static bool stampOf(const QString& path, const QByteArray& data, Stamp& stamp);
+    // Spellings that differ in case name one file only where the folder does
+    // not list both.
+    static bool sameFile(const QString& left, const QString& right);
+    // Logs and keeps the message.
+    void refuse(const QString& message);
+    // Refuses (and says why) when the file is not as it was loaded.
+    bool unchangedOnDisk(const QString& path);
+    // Writes under a temporary name, reads that back and only then replaces the file.
+    bool writeChecked(const QString& path, const QList<DictionaryCollection*>& collections);
+
     // The position of the collection with that id, or -1.
     int indexOfCollection(int id) const;
     // Logs why when it refuses.
-    bool mayRewrite(const QString& path) const;
+    bool mayRewrite(const QString& path);
     // Reads the folder if loadCollectionsWhenNeeded() left it unread.
     void ensureLoaded() const;
 
@@ -73,6 +104,8 @@ private:
     // Files that were not read whole, with the first cause (empty when some of
     // their dictionaries failed): rewriting them would drop what was not read.
     QHash<QString, QString> m_incompleteFiles;
+    QHash<QString, Stamp> m_stamps;
+    QString m_lastError;
     bool m_loadPending = false;
 };
 

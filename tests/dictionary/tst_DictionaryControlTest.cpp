@@ -365,8 +365,10 @@ private slots:
 
         Dictionary::DictionaryCollection added =
             collection(QStringLiteral("Z4"), QStringLiteral("Velmar"));
-        QTest::ignoreMessage(QtCriticalMsg, "failed to open file \"dictionaries/Velmar.xml\" to "
-                                            "write dictionaries!");
+        // Something not loaded stands where the file would go.
+        QTest::ignoreMessage(QtCriticalMsg, "file \"dictionaries/Velmar.xml\" is not rewritten: it "
+                                            "was changed on disk after it was loaded; load the "
+                                            "dictionaries again and repeat the change");
         QVERIFY(!control.addCollection(added));
         QVERIFY(control.collections().isEmpty());
         QVERIFY(added.path().isEmpty());
@@ -395,8 +397,8 @@ private slots:
             listed = names(control.collections());
             Dictionary::DictionaryCollection z2 =
                 collection(QStringLiteral("Z2"), QStringLiteral("Velmar"));
-            QTest::ignoreMessage(QtCriticalMsg, "failed to open file \"dictionaries/Velmar.xml\" "
-                                                "to write dictionaries!");
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression("^file \"dictionaries/Velmar.xml\" is not rewritten: "));
             added = control.addCollection(z2);
             listed += names(control.collections());
         }
@@ -423,7 +425,8 @@ private slots:
         control.loadCollections();
         Dictionary::DictionaryCollection* stored = &control.collections()[0];
 
-        // The files can no longer be written or deleted.
+        // The files can no longer be written or deleted (and are no longer
+        // what was loaded, which is found first).
         for (const QString& path : {QStringLiteral("dictionaries/meters.xml"),
                                     QStringLiteral("dictionaries/other.xml")}) {
             QVERIFY(QFile::remove(path));
@@ -432,14 +435,13 @@ private slots:
 
         Dictionary::DictionaryCollection changed = control.collections()[0];
         changed.setName(QStringLiteral("renamed"));
-        QTest::ignoreMessage(QtCriticalMsg, "failed to open file \"dictionaries/meters.xml\" to "
-                                            "write dictionaries!");
+        const QRegularExpression refused("^file \"dictionaries/(meters|other).xml\" is not rewritten: "
+                                         "it was changed on disk");
+        QTest::ignoreMessage(QtCriticalMsg, refused);
         QVERIFY(!control.addCollection(changed));
-        QTest::ignoreMessage(QtCriticalMsg, "failed to open file \"dictionaries/meters.xml\" to "
-                                            "write dictionaries!");
+        QTest::ignoreMessage(QtCriticalMsg, refused);
         QVERIFY(!control.removeCollection(QStringLiteral("second")));
-        QTest::ignoreMessage(
-            QtCriticalMsg, QRegularExpression("^failed to delete file \"dictionaries/other.xml\""));
+        QTest::ignoreMessage(QtCriticalMsg, refused);
         QVERIFY(!control.removeCollection(QStringLiteral("alone")));
         QCOMPARE(names(control.collections()), QStringList({"first", "second", "alone"}));
         // Listed collections stay where they were.

@@ -1,0 +1,337 @@
+#include "CollectionConverterXML.h"
+#include "DictionaryControl.h"
+#include "DictionaryFileGuard.h"
+#include "DictionaryTestSupport.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace DictionaryTest;
+
+namespace {
+
+const QString GuardedPath = QStringLiteral("dictionaries/meters.xml");
+
+// Line 1 the declaration, line 2 the root, line 3 "kept" with the given
+// objects, line 4 "other", the one a test saves.
+QByteArray guardedFile(const QByteArray& keptObjects, const QByteArray& keptName = "kept")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dictionaries>\n"
+           "<dictionary><name>" + keptName + "</name><developer>Velmar</developer><access>16</access><objects>"
+        + keptObjects
+        + "</objects></dictionary>\n"
+          "<dictionary><name>other</name><developer>Velmar</developer><access>16</access><objects/></dictionary>\n"
+          "</dictionaries>\n";
+}
+
+QStringList listedNames(const QList<Dictionary::DictionaryCollection>& collections, const QString& path = QString())
+{
+    QStringList result;
+    for (const auto& collection : collections) {
+        if (path.isEmpty() || collection.path() == path)
+            result.append(collection.name());
+    }
+    return result;
+}
+
+// Reads the folder as the next start would, and leaves it as it is.
+QStringList listedOnDisk(const QString& path)
+{
+    Dictionary::DictionaryControl control;
+    control.loadCollections();
+    const QStringList result = listedNames(control.collections(), path);
+    control.collections().clear();
+    return result;
+}
+
+Dictionary::DictionaryCollection* findNamed(Dictionary::DictionaryControl& control, const QString& name)
+{
+    for (auto& collection : control.collections()) {
+        if (collection.name() == name)
+            return &collection;
+    }
+    return nullptr;
+}
+
+bool makeGuardFolder(const TemporaryWorkingDir& dir)
+{
+    return dir.isValid() && QDir().mkdir(QStringLiteral("dictionaries"));
+}
+
+} // namespace
+
+class DictionaryRewriteGuardTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // What the readers pass over or resolve to nothing: a rewrite would drop
+    // it, so the file is used but never rewritten, and the messages say
+    // where it is.
+    void contentsNoRewriteKeeps_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cause");
+        const QByteArray object = "<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\" name=\"";
+        QTest::newRow("guillemets") << guardedFile(object + "&laquo;A+&raquo;\"/>")
+                                    << "line 3: Entity 'laquo' not declared.";
+        QTest::newRow("no-break space") << guardedFile(QByteArray(), "Z4&nbsp;three")
+                                        << "line 3: Entity 'nbsp' not declared.";
+        QTest::newRow("dash") << guardedFile(QByteArray(), "Z4&mdash;phase")
+                              << "line 3: Entity 'mdash' not declared.";
+        QTest::newRow("object commented out")
+            << guardedFile("\n<!-- " + object + "A-\"/> -->") << "a comment at line 4";
+        QTest::newRow("note of an engineer")
+            << QByteArray(guardedFile(QByteArray())).replace("<dictionaries>\n",
+                                                                 "<dictionaries>\n<!-- checked\n on site -->")
+            << "a comment at line 3";
+        QTest::newRow("processing instruction")
+            << guardedFile(object + "A+\"/><?editor colour=\"red\"?>") << "a processing instruction at line 3";
+        QTest::newRow("document type")
+            << QByteArray(guardedFile(QByteArray(), "&z4;"))
+                   .replace("<dictionaries>", "<!DOCTYPE dictionaries [<!ENTITY z4 \"Z4\">]>\n<dictionaries>")
+            << "a document type declaration at line 2";
+        QTest::newRow("name given twice")
+            << guardedFile("<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\" name=\"first\" "
+                               "name=\"second\"/>")
+            << "line 3: Attribute 'name' redefined.";
+        QTest::newRow("number given twice")
+            << guardedFile("<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\"><attributes>"
+                               "<attribute num=\"2\" num=\"3\" access=\"1\"/></attributes></object>")
+            << "line 3: Attribute 'num' redefined.";
+    }
+    void contentsNoRewriteKeeps()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cause);
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        QVERIFY(writeFile(GuardedPath, content));
+        {
+            Dictionary::DictionaryControl control;
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("file \"%1\" is not read whole and will "
+                                                                         "not be rewritten: %2")
+                                                              .arg(GuardedPath, cause)));
+            control.loadCollections();
+            QCOMPARE(listedNames(control.collections()).size(), 2);
+
+            Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+            changed.setName(QStringLiteral("renamed"));
+            const QString refused = QStringLiteral("file \"%1\" is not rewritten: it was not read whole (%2) "
+                                                   "and what was not read would be lost")
+                                        .arg(GuardedPath, cause);
+            QTest::ignoreMessage(QtCriticalMsg, qPrintable(refused));
+            QVERIFY(!control.addCollection(changed));
+            QCOMPARE(control.lastError(), refused);
+            QTest::ignoreMessage(QtCriticalMsg, qPrintable(refused));
+            QVERIFY(!control.removeCollectionById(control.collections().at(0).id()));
+            QTest::ignoreMessage(QtCriticalMsg, qPrintable(refused)); // the closing save
+        }
+        QCOMPARE(readAll(GuardedPath), content);
+    }
+
+    // What a file may hold in other spellings than the writer's: it is
+    // rewritten, and nothing it held is lost.
+    void soundFilesStayRewritable_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray energy = "<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\" name=\"";
+        QTest::newRow("character references") << guardedFile(energy + "&#xAB;A+&#187; &amp; &lt;\"/>");
+        QTest::newRow("text in CDATA") << guardedFile(QByteArray(), "<![CDATA[Z4 <three>]]>");
+        QTest::newRow("single quotes and layout")
+            << guardedFile("\n  <object class='3' version='0'\n   obis='1.0.1.8.0.255'  name='A+' />\n");
+        QTest::newRow("numbers in other spellings")
+            << guardedFile("<object obis=\" 1.0.1.8.0.0255\" class=\"+3\" version=\" 0 \"><attributes>"
+                               "<attribute num=\"02\" access=\"0\"/></attributes></object>");
+        QTest::newRow("fields left out")
+            << QByteArray("<dictionaries><dictionary><name>kept</name><access>16</access></dictionary>"
+                          "<dictionary><name>other</name><developer>Velmar</developer></dictionary>"
+                          "</dictionaries>");
+    }
+    void soundFilesStayRewritable()
+    {
+        QFETCH(QByteArray, content);
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        QVERIFY(writeFile(GuardedPath, content));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        const Dictionary::DictionaryCollection kept = control.collections().at(0);
+        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+        changed.setName(QStringLiteral("renamed"));
+        QVERIFY(control.addCollection(changed));
+        control.collections().clear();
+
+        Dictionary::DictionaryControl again;
+        again.loadCollections();
+        QCOMPARE(again.collections().size(), 2);
+        QVERIFY(Dictionary::FileGuard::sameContent(again.collections().at(0), kept));
+        QCOMPARE(again.collections().at(1).name(), QStringLiteral("renamed"));
+        // The new file is one the guard takes as rewritable again.
+        const QByteArray rewritten = readAll(GuardedPath);
+        QCOMPARE(Dictionary::FileGuard::rewriteLoss(rewritten, again.collections()), QString());
+        again.collections().clear();
+    }
+
+    // Every reading fixture the guard takes as rewritable gives back, once
+    // rewritten, all it held; the one of undeclared entities is not taken.
+    void readingFixtures()
+    {
+        const QDir fixtures(fixture(QStringLiteral("reading")));
+        int rewritable = 0;
+        for (const QString& name : fixtures.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            const QString path = fixtures.filePath(name);
+            QFile file(path);
+            QList<Dictionary::DictionaryCollection> collections;
+            Dictionary::CollectionConverterXML reader(&file);
+            QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            const bool read = reader.importDictionary(collections);
+            const QByteArray data = readAll(path);
+            const QString loss = read && reader.failedDictionaries() == 0 && reader.notReadWhole().isEmpty()
+                    && !data.isEmpty()
+                ? Dictionary::FileGuard::rewriteLoss(data, collections)
+                : QStringLiteral("not read whole");
+            qInstallMessageHandler(previous);
+            if (name == QLatin1String("undeclared-entity.xml"))
+                QCOMPARE(loss, QStringLiteral("line 4: Entity 'nbsp' not declared."));
+            if (!loss.isEmpty())
+                continue;
+            ++rewritable;
+            const Dictionary::XmlContent held = Dictionary::FileGuard::readContent(data);
+            const Dictionary::XmlContent rewrite =
+                Dictionary::FileGuard::readContent(Dictionary::FileGuard::written(collections));
+            QVERIFY2(rewrite.problem.isEmpty(), qPrintable(name));
+            QVERIFY2(Dictionary::FileGuard::difference(held, rewrite).isEmpty(), qPrintable(name));
+        }
+        QVERIFY(rewritable > 0);
+    }
+
+    // Hand edits made while the program runs: the save refuses and says so,
+    // the file keeps them, the caller keeps its edit, and after a new load
+    // both are kept.
+    void fileChangedSinceLoaded_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("edit");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray third = "<dictionary><name>third</name><developer>Velmar</developer><access>32</access>"
+                                 "<objects/></dictionary>\n";
+        QTest::newRow("collection added") << GuardedPath << QByteArray(guardedFile(QByteArray())).replace(
+            "</dictionaries>", third + "</dictionaries>")
+                                          << QStringList({"kept", "renamed", "third"});
+        QTest::newRow("collection renamed") << GuardedPath << guardedFile(QByteArray(), "kept by hand")
+                                            << QStringList({"kept by hand", "renamed"});
+        QTest::newRow("same size, same time")
+            << GuardedPath << guardedFile(QByteArray(), "KEPT") << QStringList({"KEPT", "renamed"});
+        QTest::newRow("file deleted") << GuardedPath << QByteArray() << QStringList();
+    }
+    void fileChangedSinceLoaded()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, edit);
+        QFETCH(QStringList, expected);
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        QVERIFY(writeFile(GuardedPath, guardedFile(QByteArray())));
+        const QDateTime loadedAt = QFileInfo(GuardedPath).lastModified();
+
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        if (edit.isEmpty()) {
+            QVERIFY(QFile::remove(path));
+        } else {
+            QVERIFY(writeFile(path, edit));
+            if (QTest::currentDataTag() == QLatin1String("same size, same time")) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.setFileTime(loadedAt, QFileDevice::FileModificationTime));
+            }
+        }
+
+        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+        changed.setName(QStringLiteral("renamed"));
+        const QString refused = QStringLiteral("file \"%1\" is not rewritten: it was changed on disk after it was "
+                                               "loaded; load the dictionaries again and repeat the change")
+                                    .arg(path);
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable(refused));
+        QVERIFY(!control.addCollection(changed));
+        QCOMPARE(control.lastError(), refused);
+        QCOMPARE(changed.name(), QStringLiteral("renamed"));
+        QCOMPARE(listedNames(control.collections()), QStringList({"kept", "other"}));
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable(refused));
+        QVERIFY(!control.removeCollection(QStringLiteral("kept")));
+        QCOMPARE(readAll(path), edit);
+
+        // Loaded again, the change is repeated and nothing is lost.
+        control.loadCollections();
+        if (Dictionary::DictionaryCollection* other = findNamed(control, QStringLiteral("other"))) {
+            Dictionary::DictionaryCollection again = *other;
+            again.setName(QStringLiteral("renamed"));
+            QVERIFY(control.addCollection(again));
+        }
+        control.collections().clear();
+        QCOMPARE(listedOnDisk(path), expected);
+    }
+
+    // A file that turns up where a new collection would go was never read.
+    void fileAppearedSinceLoaded()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        const QByteArray byHand = guardedFile(QByteArray());
+        QVERIFY(writeFile(QStringLiteral("dictionaries/Quarn.xml"), byHand));
+
+        Dictionary::DictionaryCollection added;
+        added.setName(QStringLiteral("Q1"));
+        added.setDeveloper(QStringLiteral("Quarn"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^file \"dictionaries/Quarn.xml\" is not "
+                                                               "rewritten: it was changed on disk"));
+        QVERIFY(!control.addCollection(added));
+        QVERIFY(control.collections().isEmpty());
+        QCOMPARE(readAll(QStringLiteral("dictionaries/Quarn.xml")), byHand);
+    }
+
+    // A broken file whose name differs only in case is another file where
+    // the folder holds both: it neither blocks nor is blamed.
+    void caseVariantNeighbours_data()
+    {
+        QTest::addColumn<QString>("sound");
+        QTest::addColumn<QString>("broken");
+        QTest::newRow("broken in lower case") << "dictionaries/Velmar.xml" << "dictionaries/velmar.xml";
+        QTest::newRow("broken in upper case") << "dictionaries/velmar.xml" << "dictionaries/VELMAR.xml";
+    }
+    void caseVariantNeighbours()
+    {
+        QFETCH(QString, sound);
+        QFETCH(QString, broken);
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        const QByteArray cut = "<?xml version=\"1.0\"?>\n<dictionaries>\n<dictionary><name>Z2";
+        QVERIFY(writeFile(sound, guardedFile(QByteArray())));
+        QVERIFY(writeFile(broken, cut));
+        if (QDir(QStringLiteral("dictionaries")).entryList(QDir::Files).size() != 2)
+            QSKIP("the file system does not tell names apart by case");
+
+        {
+            Dictionary::DictionaryControl control;
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("failed to open XML file \"%1\"").arg(broken)));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^%1:").arg(broken)));
+            control.loadCollections();
+            Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+            changed.setName(QStringLiteral("renamed"));
+            QVERIFY(control.addCollection(changed));
+            QVERIFY(control.lastError().isEmpty());
+        }
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("failed to open XML file \"%1\"").arg(broken)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^%1:").arg(broken)));
+        QCOMPARE(listedOnDisk(sound), QStringList({"kept", "renamed"}));
+        QCOMPARE(readAll(broken), cut);
+    }
+};
+
+KALVIO_TEST(DictionaryRewriteGuardTest)
+#include "tst_DictionaryRewriteGuardTest.moc"
