@@ -1,9 +1,12 @@
 // The dictionary file readers: the stream reader with its fall-back to the
 // tree reader, against the tree reader alone, on the same bytes. Property:
 // the same result, the same dictionaries left out, the same messages in the
-// same order and the same collections, to the last field.
+// same order and the same collections, to the last field. And a file taken
+// as rewritable gives back, once rewritten and read again, all it held: the
+// same XML content and the same collections, and the rewrite is rewritable.
 
 #include "CollectionConverterXML.h"
+#include "DictionaryFileGuard.h"
 #include "FuzzSupport.h"
 
 #include <QFile>
@@ -114,5 +117,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::require(both.collections.size() == tree.collections.size(), "same number of collections");
     for (int i = 0; i < both.collections.size(); ++i)
         Fuzz::require(sameCollection(both.collections[i], tree.collections[i]), "same collection");
+
+    const QByteArray held(reinterpret_cast<const char*>(data), int(size));
+    if (!both.result || both.failed > 0 || !both.notReadWhole.isEmpty() || held.isEmpty()
+        || !Dictionary::FileGuard::rewriteLoss(held, both.collections, folder->path()).isEmpty())
+        return 0;
+    const QByteArray rewrite = Dictionary::FileGuard::written(both.collections, folder->path());
+    Fuzz::require(!rewrite.isNull(), "a rewritable file is written");
+    const Dictionary::XmlContent rewritten = Dictionary::FileGuard::readContent(rewrite);
+    Fuzz::require(rewritten.problem.isEmpty(), "the rewrite is well-formed");
+    const QString lost = Dictionary::FileGuard::difference(Dictionary::FileGuard::readContent(held), rewritten);
+    if (!lost.isEmpty())
+        fprintf(stderr, "%s\n", qPrintable(lost));
+    Fuzz::require(lost.isEmpty(), "the rewrite holds all the file held");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(rewrite) != rewrite.size())
+            abort();
+    }
+    const Reading again = read(path, false);
+    Fuzz::require(again.result && again.failed == 0 && again.notReadWhole.isEmpty(), "the rewrite is read whole");
+    Fuzz::require(again.collections.size() == both.collections.size(), "the rewrite holds every collection");
+    for (int i = 0; i < again.collections.size(); ++i)
+        Fuzz::require(Dictionary::FileGuard::sameContent(again.collections[i], both.collections[i]),
+                      "the rewrite reads as the file");
+    Fuzz::require(Dictionary::FileGuard::rewriteLoss(rewrite, again.collections, folder->path()).isEmpty(),
+                  "the rewrite is rewritable");
     return 0;
 }

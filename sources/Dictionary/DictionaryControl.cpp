@@ -246,6 +246,7 @@ bool DictionaryControl::mayRewrite(const QString& path)
 bool DictionaryControl::saveFile(const QString& path)
 {
     ensureLoaded();
+    m_lastError.clear();
     if (!mayRewrite(path))
         return false;
 
@@ -395,6 +396,7 @@ int DictionaryControl::indexOfCollection(int id) const
 bool DictionaryControl::addCollection(DictionaryCollection& collection)
 {
     ensureLoaded();
+    m_lastError.clear();
     const QString oldPath = collection.path();
     if (oldPath.isEmpty())
         collection.setPath(pathForDeveloper(collection.developer()));
@@ -420,6 +422,7 @@ bool DictionaryControl::addCollection(DictionaryCollection& collection)
 bool DictionaryControl::removeCollection(const QString& name)
 {
     ensureLoaded();
+    m_lastError.clear();
     QStringList paths;
     for (const DictionaryCollection& collection : qAsConst(m_collections)) {
         if (collection.name() == name && !paths.contains(collection.path()))
@@ -451,6 +454,7 @@ bool DictionaryControl::removeCollection(const QString& name)
 bool DictionaryControl::removeCollectionById(int id)
 {
     ensureLoaded();
+    m_lastError.clear();
     const int index = indexOfCollection(id);
     if (index < 0)
         return false;

@@ -208,6 +208,51 @@ private slots:
         QVERIFY(rewritable > 0);
     }
 
+    // Texts a meter may send that XML cannot hold as they are: the save either
+    // keeps them in a form the file can hold, or refuses and leaves the file;
+    // it never reports success for a file that does not read back.
+    void saveReadsBackOrRefuses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("U+FFFF") << QString(QChar(0xffff)) + QStringLiteral("Z4");
+        QTest::newRow("U+FFFE") << QStringLiteral("Z4") + QChar(0xfffe);
+        QTest::newRow("lone high surrogate") << QStringLiteral("Z4") + QChar(0xd800);
+        QTest::newRow("lone low surrogate") << QString(QChar(0xdc00)) + QStringLiteral("Z4");
+        QTest::newRow("control character") << QStringLiteral("Z4\x01");
+    }
+    void saveReadsBackOrRefuses()
+    {
+        QFETCH(QString, text);
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        QVERIFY(writeFile(GuardedPath, guardedFile(QByteArray())));
+        const QByteArray before = readAll(GuardedPath);
+
+        bool saved = false;
+        {
+            Dictionary::DictionaryControl control;
+            control.loadCollections();
+            Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+            changed.setName(text);
+            changed.setProduct(text);
+            QtMessageHandler previous =
+                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            saved = control.addCollection(changed);
+            qInstallMessageHandler(previous);
+            QCOMPARE(saved, control.lastError().isEmpty());
+            control.collections().clear();
+        }
+        if (!saved) {
+            QCOMPARE(readAll(GuardedPath), before);
+            return;
+        }
+        Dictionary::DictionaryControl again;
+        again.loadCollections();
+        QCOMPARE(listedNames(again.collections()), QStringList({"kept", text}));
+        QCOMPARE(again.collections().at(1).product(), text);
+        again.collections().clear();
+    }
+
     // Hand edits made while the program runs: the save refuses and says so,
     // the file keeps them, the caller keeps its edit, and after a new load
     // both are kept.

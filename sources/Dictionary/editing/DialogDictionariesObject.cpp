@@ -44,7 +44,8 @@ bool editAndStoreCollection(DictionaryCollection* collection, DictionaryControl*
                               QCoreApplication::translate("Dictionary::DialogDictionariesObject",
                                                           "The collection could not be saved to the file \"%0\". "
                                                           "The file is unchanged; your edits are kept in the editor.")
-                                  .arg(path),
+                                      .arg(path)
+                                  + QStringLiteral("\n\n") + control->lastError(),
                               QMessageBox::Ok);
         // Reopened on the edits; their id still names the caller's collection.
         shown = &edits;
@@ -155,7 +156,8 @@ void DialogDictionariesObject::removeDictionary()
     if (!m_control->removeCollectionById(collection->id())) {
         QMessageBox::critical(this, Utils::applicationTitle(),
                               tr("The collection could not be deleted from the file \"%0\"; it stays listed.")
-                                  .arg(path),
+                                      .arg(path)
+                                  + QStringLiteral("\n\n") + m_control->lastError(),
                               QMessageBox::Ok);
     }
     // What is on disk, either way.
