@@ -12,6 +12,9 @@
 
 namespace Dictionary {
 
+namespace FileGuard {
+
+// Inside FileGuard: the file may be compiled together with others.
 namespace {
 
 QString tr(const char* text)
@@ -142,8 +145,6 @@ int added(const QVector<XmlEvent>& events, int at)
 }
 
 } // namespace
-
-namespace FileGuard {
 
 XmlContent readContent(const QByteArray& data)
 {
