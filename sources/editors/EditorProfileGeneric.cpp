@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsProfileGeneric.h"
+#include "EditedFields.h"
 #include "FitLayouts.h"
 #include "ProfileGenericModel.h"
 #include "RefreshButton.h"
@@ -13,10 +14,13 @@
 #include "ui_EditorProfileGeneric.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -34,6 +38,23 @@ const QVector<DLMS::Obis> profileFirmwareJournals{
     DLMS::Obis(QStringLiteral("0.0.99.98.3.255")), DLMS::Obis(QStringLiteral("0.0.99.98.4.255")),
     DLMS::Obis(QStringLiteral("0.0.99.98.7.255")), DLMS::Obis(QStringLiteral("0.0.99.98.13.255"))};
 const DLMS::Obis profileSliceAlways(QStringLiteral("1.0.94.7.0.255"));
+
+// The largest period the type the meter sent can carry, within the box.
+int capturePeriodMaximum(quint8 type)
+{
+    switch (type) {
+    case DLMS::Unsigned:
+        return 255;
+    case DLMS::Integer:
+        return 127;
+    case DLMS::LongUnsigned:
+        return 65535;
+    case DLMS::Long:
+        return 32767;
+    default:
+        return std::numeric_limits<int>::max();
+    }
+}
 
 // How long received rows may wait to be shown together.
 constexpr int rowBatchMs = 100;
@@ -81,21 +102,22 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     m_ui->dateTimeEditEnd->setEnabled(false);
     m_ui->spinBoxEntryStart->setEnabled(false);
     m_ui->spinBoxEntryEnd->setEnabled(false);
+    // What to read is the engineer's choice, no value of the meter.
+    for (QWidget* choice : {static_cast<QWidget*>(m_ui->dateTimeEditStart), static_cast<QWidget*>(m_ui->dateTimeEditEnd),
+                            static_cast<QWidget*>(m_ui->spinBoxEntryStart), static_cast<QWidget*>(m_ui->spinBoxEntryEnd)})
+        EditedFields::markPageControl(choice);
+    m_ui->spinBoxCapturePeriod->setMaximum(capturePeriodMaximum(0));
     m_ui->progressBar->hide();
-    showCapturePeriodUnknown();
 
     DlmsProfileGeneric* proxy = m_profile.data();
     connectObject(proxy);
     // A lost link keeps the entries read, and their export.
     keepUsableWhileInactive(m_ui->pushButtonExcelExport);
-    connect(proxy, &DlmsProfileGeneric::updateCapturePeriod, this, &EditorProfileGeneric::onUpdateCapturePeriod);
-    connect(proxy, &DlmsProfileGeneric::updateEntriesInUse, this, &EditorProfileGeneric::onUpdateEntriesInUse);
-    connect(proxy, &DlmsProfileGeneric::updateProfileEntries, this, &EditorProfileGeneric::onUpdateProfileEntries);
-    connect(proxy, &DlmsProfileGeneric::updateSortMethod, this, &EditorProfileGeneric::onUpdateSortMethod);
-    connect(proxy, &DlmsProfileGeneric::updateSortObject, this, &EditorProfileGeneric::onUpdateSortObject);
+    // The sort object's whole text, however narrow its field.
+    connect(m_ui->lineEditSortObject, &QLineEdit::textChanged, m_ui->lineEditSortObject, &QWidget::setToolTip);
+    bindFields();
     connect(proxy, &IDlmsBaseObject::readinessChange, this, &EditorProfileGeneric::onReadinessChange);
     connect(proxy, &DlmsProfileGeneric::updateBuffer, this, [this] { m_bufferRead = true; });
-    onReadWithoutValue(proxy, this, [this](ushort attr) { forgetProperty(attr); });
     // Every block ends once, however: rows, a refusal, a failed exchange.
     connect(proxy, &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBufferReceived);
     connect(proxy, &IDlmsBaseObject::readFail, this, [this](ushort attr, uchar) {
@@ -242,6 +264,8 @@ void EditorProfileGeneric::activate()
     if (!description)
         return;
     *m_profile = DlmsProfileGeneric(DlmsObject(*description, core()));
+    // The counts' attributes follow the description.
+    bindFields();
     m_model->setProfile(m_profile);
     // After the model's own: a mismatch it finds in a block stops the blocks
     // after it before the next one is asked for.
@@ -260,6 +284,7 @@ void EditorProfileGeneric::activate()
                    {2, 3, quint16(m_profile->entriesInUseAttribute()), quint16(m_profile->profileEntriesAttribute())});
     const bool periodWritable = m_profile->isWritable(4);
     m_ui->pushButtonWriteCapturePeriod->setVisible(periodWritable);
+    m_ui->pushButtonWriteCapturePeriod->setEnabled(periodWritable);
     m_ui->spinBoxCapturePeriod->setReadOnly(!periodWritable);
     m_ui->spinBoxCapturePeriod->setButtonSymbols(periodWritable ? QAbstractSpinBox::UpDownArrows
                                                                 : QAbstractSpinBox::NoButtons);
@@ -276,10 +301,6 @@ void EditorProfileGeneric::diactivate()
 {
     AwesomeTab::diactivate();
     setControlsEnabled(false);
-    m_capturePeriodKnown = m_sortMethodKnown = m_sortObjectKnown = false;
-    m_entriesInUseKnown = m_profileEntriesKnown = false;
-    m_entriesInUseValid = m_profileEntriesValid = false;
-    m_ui->pushButtonWriteCapturePeriod->setEnabled(false);
 }
 
 void EditorProfileGeneric::clearContent()
@@ -296,41 +317,26 @@ void EditorProfileGeneric::clearContent()
     m_rowsTaken = 0;
     m_ui->progressBar->hide();
     m_ui->labelReadState->clear();
-    for (QLineEdit* edit : {m_ui->lineEditSortMethod, m_ui->lineEditSortObject, m_ui->lineEditDepth, m_ui->lineEditCount})
-        edit->clear();
-    m_ui->lineEditSortObject->setToolTip(QString());
-    showCapturePeriodUnknown();
 }
 
-void EditorProfileGeneric::forgetProperty(ushort attr)
+void EditorProfileGeneric::bindFields()
 {
-    // A property whose read failed is shown as not read, not as before.
-    if (attr == 4) {
-        m_capturePeriodKnown = false;
-        m_ui->pushButtonWriteCapturePeriod->setEnabled(false);
-        showCapturePeriodUnknown();
-    } else if (attr == 5) {
-        m_sortMethodKnown = false;
-        m_ui->lineEditSortMethod->clear();
-    } else if (attr == 6) {
-        m_sortObjectKnown = false;
-        m_ui->lineEditSortObject->clear();
-        m_ui->lineEditSortObject->setToolTip(QString());
-    } else if (attr == m_profile->entriesInUseAttribute()) {
-        m_entriesInUseKnown = m_entriesInUseValid = false;
-        m_ui->lineEditCount->clear();
-    } else if (attr == m_profile->profileEntriesAttribute()) {
-        m_profileEntriesKnown = m_profileEntriesValid = false;
-        m_ui->lineEditDepth->clear();
-    }
-}
-
-void EditorProfileGeneric::showCapturePeriodUnknown()
-{
-    // A step below the range shows as empty: 0 is a period the meter may hold.
-    m_ui->spinBoxCapturePeriod->setSpecialValueText(QStringLiteral(" "));
-    m_ui->spinBoxCapturePeriod->setMinimum(-1);
-    m_ui->spinBoxCapturePeriod->setValue(-1);
+    delete m_fields;
+    m_fields = new EditedFields(this);
+    DlmsProfileGeneric* proxy = m_profile.data();
+    m_fields->bind(4, m_ui->spinBoxCapturePeriod);
+    m_fields->bind(5, m_ui->lineEditSortMethod);
+    m_fields->bind(6, m_ui->lineEditSortObject);
+    m_fields->bind(quint16(proxy->entriesInUseAttribute()), m_ui->lineEditCount);
+    m_fields->bind(quint16(proxy->profileEntriesAttribute()), m_ui->lineEditDepth);
+    m_fields->followObject(proxy);
+    connect(proxy, &DlmsProfileGeneric::updateCapturePeriod, m_fields, [this] { onUpdateCapturePeriod(); });
+    m_fields->follow(proxy, &DlmsProfileGeneric::updateSortMethod, 5, [this] { onUpdateSortMethod(); });
+    m_fields->follow(proxy, &DlmsProfileGeneric::updateSortObject, 6, [this] { onUpdateSortObject(); });
+    m_fields->follow(proxy, &DlmsProfileGeneric::updateEntriesInUse, quint16(proxy->entriesInUseAttribute()),
+                     [this] { onUpdateEntriesInUse(); });
+    m_fields->follow(proxy, &DlmsProfileGeneric::updateProfileEntries, quint16(proxy->profileEntriesAttribute()),
+                     [this] { onUpdateProfileEntries(); });
 }
 
 void EditorProfileGeneric::setControlsEnabled(bool enabled)
@@ -476,16 +482,18 @@ void EditorProfileGeneric::updateMethodButtons()
 void EditorProfileGeneric::readData()
 {
     const ProfileGenericSettings settings = *AppSettings::instance()->profileGenericSettings();
-    if (!m_capturePeriodKnown)
+    const quint16 entriesInUse = quint16(m_profile->entriesInUseAttribute());
+    const quint16 profileEntries = quint16(m_profile->profileEntriesAttribute());
+    if (!m_fields->isRead(4))
         m_profile->readCapturePeriod();
-    if (!m_sortMethodKnown)
+    if (!m_fields->isRead(5))
         m_profile->readSortMethod();
-    if (!m_sortObjectKnown)
+    if (!m_fields->isRead(6))
         m_profile->readSortObject();
-    if (!m_entriesInUseKnown || settings.countRead)
-        m_entriesInUseValid = m_profile->readEntriesInUse(true);
-    if (!m_profileEntriesKnown || settings.depthRead)
-        m_profileEntriesValid = m_profile->readProfileEntries(true);
+    if (!m_fields->isRead(entriesInUse) || settings.countRead)
+        m_profile->readEntriesInUse(true);
+    if (!m_fields->isRead(profileEntries) || settings.depthRead)
+        m_profile->readProfileEntries(true);
     if (m_profile->captureObjects().isEmpty() || settings.captureObjectRead)
         m_profile->readCaptureObjects(true);
     m_model->clear();
@@ -516,7 +524,7 @@ void EditorProfileGeneric::readData()
         // Entries past the meter's count are none to miss: only a count it
         // gave tells how many of those asked for it holds.
         const quint32 held = std::min(last, m_profile->entriesInUse());
-        if (sent && m_entriesInUseValid && first <= held) {
+        if (sent && m_fields->isRead(entriesInUse) && first <= held) {
             m_countsEntries = true;
             m_missing.asked(first, held, quint64(last) - first + 1);
         } else if (sent && last != 0 && first <= last) {
@@ -527,18 +535,19 @@ void EditorProfileGeneric::readData()
 
 void EditorProfileGeneric::readBufferInBlocks(int blockSize)
 {
-    if (!m_entriesInUseKnown) {
+    const bool counted = m_fields->isRead(quint16(m_profile->entriesInUseAttribute()));
+    if (!counted) {
         if (!m_profile->readEntriesInUse())
             return;
     }
     // Without a count from the meter the blocks cannot be told: the whole
     // buffer in one request rather than a guess of one entry.
-    if (!m_entriesInUseValid || blockSize < 1) {
+    if (!counted || blockSize < 1) {
         m_profile->readBuffer();
         return;
     }
     quint64 total = m_profile->entriesInUse();
-    if (m_profileEntriesValid && m_profile->profileEntries() > 0)
+    if (m_fields->isRead(quint16(m_profile->profileEntriesAttribute())) && m_profile->profileEntries() > 0)
         total = std::min<quint64>(total, m_profile->profileEntries());
     if (total == 0)
         total = 1;
@@ -572,10 +581,20 @@ void EditorProfileGeneric::readBufferInBlocks(int blockSize)
 
 void EditorProfileGeneric::applyCapturePeriod()
 {
-    if (m_ui->spinBoxCapturePeriod->value() < 0)
-        return;
-    m_profile->writeCapturePeriod(quint32(m_ui->spinBoxCapturePeriod->value()));
-    m_profile->readCapturePeriod();
+    QSpinBox* box = m_ui->spinBoxCapturePeriod;
+    QVector<EditedFields::PendingWrite> writes;
+    if (!EditedFields::showsNotRead(box) && box->value() >= 0
+        && m_fields->shouldWrite(4, quint32(box->value()) != m_profile->capturePeriod())) {
+        const quint32 seconds = quint32(box->value());
+        writes.append({4, [this, seconds] {
+                           if (!m_profile->writeCapturePeriod(seconds))
+                               return false;
+                           // What the meter keeps, shown.
+                           m_profile->readCapturePeriod();
+                           return true;
+                       }, {}});
+    }
+    EditedFields::writeAll(this, m_profile.data(), writes, m_fields);
 }
 
 void EditorProfileGeneric::clearProfile()
@@ -592,16 +611,20 @@ void EditorProfileGeneric::clearProfile()
 
 void EditorProfileGeneric::onUpdateCapturePeriod()
 {
-    m_capturePeriodKnown = true;
-    m_ui->spinBoxCapturePeriod->setMinimum(0);
-    m_ui->spinBoxCapturePeriod->setSpecialValueText(QString());
-    m_ui->spinBoxCapturePeriod->setValue(int(std::min<quint32>(m_profile->capturePeriod(), 16777215u)));
-    m_ui->pushButtonWriteCapturePeriod->setEnabled(m_profile->isWritable(4));
+    QSpinBox* box = m_ui->spinBoxCapturePeriod;
+    const EditedFields::Fill filling = m_fields->fill();
+    box->setMaximum(capturePeriodMaximum(m_profile->capturePeriodType()));
+    // A period the box cannot hold is not shown cut to another.
+    if (m_profile->capturePeriod() > quint32(box->maximum())) {
+        m_fields->forget(4);
+        return;
+    }
+    box->setValue(int(m_profile->capturePeriod()));
+    m_fields->markRead(4);
 }
 
 void EditorProfileGeneric::onUpdateSortMethod()
 {
-    m_sortMethodKnown = true;
     const quint8 method = m_profile->sortMethod();
     m_ui->lineEditSortMethod->setText(method >= 1 && method <= 6 ? tr(profileSortMethodNames[method - 1])
                                                                  : tr("Undefined"));
@@ -609,7 +632,6 @@ void EditorProfileGeneric::onUpdateSortMethod()
 
 void EditorProfileGeneric::onUpdateSortObject()
 {
-    m_sortObjectKnown = true;
     const DLMS::CaptureObject& sort = m_profile->sortObject();
     // Class 0 or the empty name: the buffer has no sort object.
     const bool none = sort.classId == 0 || sort.logicalName.isNull();
@@ -620,19 +642,14 @@ void EditorProfileGeneric::onUpdateSortObject()
                                     .arg(core()->dictionaryHelper()->classDescription(sort.classId));
     m_ui->lineEditSortObject->setText(text);
     m_ui->lineEditSortObject->setCursorPosition(0);
-    m_ui->lineEditSortObject->setToolTip(text);
 }
 
 void EditorProfileGeneric::onUpdateEntriesInUse()
 {
-    m_entriesInUseKnown = true;
-    m_entriesInUseValid = true;
     m_ui->lineEditCount->setText(QString::number(m_profile->entriesInUse()));
 }
 
 void EditorProfileGeneric::onUpdateProfileEntries()
 {
-    m_profileEntriesKnown = true;
-    m_profileEntriesValid = true;
     m_ui->lineEditDepth->setText(QString::number(m_profile->profileEntries()));
 }

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 
 class DlmsProfileGeneric;
+class EditedFields;
 class ProfileGenericModel;
 class Ui_EditorProfileGeneric;
 
@@ -45,8 +46,7 @@ protected:
 
 private:
     void setControlsEnabled(bool enabled);
-    void showCapturePeriodUnknown();
-    void forgetProperty(ushort attr);
+    void bindFields();
     void readData();
     void readBufferInBlocks(int blockSize);
     void updateMethodButtons();
@@ -72,15 +72,8 @@ private:
     DLMS::Obis m_logicalName;
     QSharedPointer<DlmsProfileGeneric> m_profile;
     QSharedPointer<ProfileGenericModel> m_model;
-    bool m_capturePeriodKnown = false;
-    bool m_sortMethodKnown = false;
-    bool m_sortObjectKnown = false;
-    bool m_entriesInUseKnown = false;
-    bool m_profileEntriesKnown = false;
-    // The entries in use came from the meter as a number (a failed read
-    // leaves the field at 0, which is no count to read blocks by).
-    bool m_entriesInUseValid = false;
-    bool m_profileEntriesValid = false;
+    // The properties shown, of the proxy as bound for this connection.
+    EditedFields* m_fields = nullptr;
     // Entries came from this meter since the page was cleared: only then is
     // there a table to export.
     bool m_bufferRead = false;

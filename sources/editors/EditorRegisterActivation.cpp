@@ -7,6 +7,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsRegisterActivation.h"
+#include "EditedFields.h"
 #include "RefreshButton.h"
 #include "RegisterActivationModels.h"
 
@@ -39,6 +40,7 @@ EditorRegisterActivation::EditorRegisterActivation(DlmsApp::Core* core, const DL
     , m_object(new DlmsRegisterActivation(DlmsObject()))
     , m_registerModel(new RegisterActivationAssignmentModel(m_object, core, this))
     , m_maskModel(new RegisterActivationMaskModel(m_object, this))
+    , m_fields(new EditedFields(this))
 {
     ui->setupUi(this);
     ui->tableViewRegister->setModel(m_registerModel);
@@ -58,7 +60,13 @@ EditorRegisterActivation::EditorRegisterActivation(DlmsApp::Core* core, const DL
     connect(ui->pushButtonAddMask, &QPushButton::clicked, this, &EditorRegisterActivation::addMask);
     connect(ui->pushButtonDeleteMask, &QPushButton::clicked, this, &EditorRegisterActivation::deleteMask);
     connect(ui->pushButtonAddRegister, &QPushButton::clicked, this, &EditorRegisterActivation::addRegister);
+    m_fields->bind(4, ui->activeMask);
+    m_fields->followObject(m_object);
     connect(m_object, &DlmsRegisterActivation::updateActiveMask, this, &EditorRegisterActivation::showActiveMask);
+    connect(m_object, &IDlmsBaseObject::readSuccess, m_fields, [this](ushort attr) {
+        if (attr == 4)
+            m_fields->markRead(4);
+    });
     followReadiness(m_object);
     // Registers, masks or a mask the meter would not send again are no
     // longer shown, nor offered to the add and delete commands.
@@ -111,6 +119,7 @@ void EditorRegisterActivation::clearContent()
 
 void EditorRegisterActivation::showActiveMask()
 {
+    const EditedFields::Fill filling = m_fields->fill();
     const QByteArray mask = m_object->activeMask();
     const int end = mask.indexOf('\0');
     ui->activeMask->setText(QString::fromLatin1(end < 0 ? mask : mask.left(end)));

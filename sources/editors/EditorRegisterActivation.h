@@ -4,6 +4,7 @@
 #include "Obis.h"
 
 class DlmsRegisterActivation;
+class EditedFields;
 class RegisterActivationAssignmentModel;
 class RegisterActivationMaskModel;
 class Ui_EditorRegisterActivation;
@@ -33,4 +34,5 @@ private:
     DlmsRegisterActivation* m_object;
     RegisterActivationAssignmentModel* m_registerModel;
     RegisterActivationMaskModel* m_maskModel;
+    EditedFields* m_fields;
 };

@@ -113,12 +113,20 @@ EditorScriptTable::EditorScriptTable(DlmsApp::Core* core, const DLMS::Obis& logi
     , ui(new Ui_EditorScriptTable)
     , m_logicalName(logicalName)
     , m_scripts(new DlmsScriptTable(DlmsObject()))
+    , m_fields(new EditedFields(this))
 {
     ui->setupUi(this);
     // An action's index is a signed 32-bit number.
     ui->spinBox->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     ui->treeWidget->setHeaderLabels({core->dictionaryHelper()->objectDescription(m_logicalName)});
     ui->groupBox->setEnabled(false);
+    // The fields show the current action of the table read.
+    m_fields->bind(2, ui->lineEditServiceId, QStringLiteral("service_id"));
+    m_fields->bind(2, ui->lineEditClassId, QStringLiteral("class_id"));
+    m_fields->bind(2, ui->lineEditLogicalName, QStringLiteral("logical_name"));
+    m_fields->bind(2, ui->spinBox, QStringLiteral("index"));
+    m_fields->bind(2, ui->lineEditParameter, QStringLiteral("parameter"));
+    m_fields->followObject(m_scripts);
 
     connect(ui->pushButtonRead, &QPushButton::clicked, this, &EditorScriptTable::read);
     connect(ui->pushButtonExecute, &QPushButton::clicked, this, &EditorScriptTable::execute);
@@ -166,9 +174,6 @@ void EditorScriptTable::clearContent()
 {
     *m_scripts = DlmsScriptTable(DlmsObject());
     ui->treeWidget->clear();
-    for (QLineEdit* edit : {ui->lineEditServiceId, ui->lineEditClassId, ui->lineEditLogicalName, ui->lineEditParameter})
-        edit->clear();
-    showNumberNotRead(ui->spinBox, 0);
 }
 
 void EditorScriptTable::read()
@@ -204,6 +209,7 @@ void EditorScriptTable::fillScripts()
             item->setData(0, ParameterRole, action.parameter.value());
         }
     }
+    m_fields->markRead(2);
     followExecutable();
 }
 
@@ -221,13 +227,12 @@ void EditorScriptTable::followExecutable()
 void EditorScriptTable::showAction(QTreeWidgetItem* current, QTreeWidgetItem*)
 {
     followExecutable();
+    const EditedFields::Fill filling = m_fields->fill();
     // With the list emptied for a read the fields show no action, not the
     // last one shown: its read may bring none.
     if (!current) {
-        for (QLineEdit* edit : {ui->lineEditServiceId, ui->lineEditClassId, ui->lineEditLogicalName,
-                                ui->lineEditParameter})
-            edit->clear();
-        showNumberNotRead(ui->spinBox, 0);
+        for (const EditedFields::Binding& bound : m_fields->bindings())
+            EditedFields::showFieldNotRead(bound.field);
         return;
     }
     ui->groupBox->setEnabled(current->parent() && core()->isReady());
@@ -240,6 +245,6 @@ void EditorScriptTable::showAction(QTreeWidgetItem* current, QTreeWidgetItem*)
     const QString className = core()->dictionaryHelper()->className(quint16(classId));
     ui->lineEditClassId->setText(className.isEmpty() ? QString::number(classId) : className);
     ui->lineEditLogicalName->setText(current->data(0, LogicalNameRole).toString());
-    showNumber(ui->spinBox, 0, current->data(0, IndexRole).toInt());
+    ui->spinBox->setValue(current->data(0, IndexRole).toInt());
     ui->lineEditParameter->setText(current->data(0, ParameterRole).toString());
 }

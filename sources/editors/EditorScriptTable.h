@@ -6,6 +6,7 @@
 #include <QMap>
 
 class DlmsScriptTable;
+class EditedFields;
 class QTreeWidgetItem;
 class Ui_EditorScriptTable;
 
@@ -35,4 +36,5 @@ private:
     Ui_EditorScriptTable* ui;
     DLMS::Obis m_logicalName;
     DlmsScriptTable* m_scripts;
+    EditedFields* m_fields;
 };

@@ -6,6 +6,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsObject.h"
 #include "DlmsProfileGeneric.h"
+#include "EditedFields.h"
 #include "VectorDiagram.h"
 #include "ui_WidgetDiagrams.h"
 
@@ -68,6 +69,8 @@ WidgetDiagrams::WidgetDiagrams(DlmsApp::Core* core, QWidget* parent)
     table->verticalHeader()->hide();
     table->setColumnCount(2);
     table->setHorizontalHeaderLabels({tr(diagramHeaders[0]), tr(diagramHeaders[1])});
+    // Continuous reading is the engineer's choice, no value of the meter.
+    EditedFields::markPageControl(ui->checkBox);
 
     DlmsProfileGeneric* profile = m_profile.data();
     followReadiness(profile);

@@ -35,6 +35,7 @@ void DlmsProfileGeneric::copyMembers(const DlmsProfileGeneric& other)
     m_buffer = other.m_buffer;
     m_captureObjects = other.m_captureObjects;
     m_capturePeriod = other.m_capturePeriod;
+    m_capturePeriodType = other.m_capturePeriodType;
     m_sortMethod = other.m_sortMethod;
     m_sortObject = other.m_sortObject;
     m_entriesInUse = other.m_entriesInUse;
@@ -144,6 +145,7 @@ bool DlmsProfileGeneric::store(int attr, const DLMS::Variant& data)
             qWarning() << tr("expected number type");
             return false;
         }
+        m_capturePeriodType = data.type();
         emit updateCapturePeriod();
         return true;
     case 5:
@@ -215,10 +217,14 @@ bool DlmsProfileGeneric::writeCaptureObjects(const DLMS::Variant& captureObjects
 
 bool DlmsProfileGeneric::writeCapturePeriod(quint32 seconds, bool sync)
 {
+    // Back in the type the meter sent it in.
+    DLMS::Variant value(seconds);
+    if (m_capturePeriodType != 0 && m_capturePeriodType != value.type())
+        value = DLMS::Variant::convert(value, m_capturePeriodType);
     if (!sync)
-        return write(4, DLMS::Variant(seconds));
+        return write(4, value);
     bool ok = true;
-    writeSync(4, DLMS::Variant(seconds), &ok);
+    writeSync(4, value, &ok);
     return ok;
 }
 

@@ -17,6 +17,8 @@ public:
     const QVector<DLMS::Variant>& buffer() const { return m_buffer; }
     const QVector<DLMS::CaptureObject>& captureObjects() const { return m_captureObjects; }
     quint32 capturePeriod() const { return m_capturePeriod; }
+    // The type the meter sent the period in; 0 until it was read.
+    quint8 capturePeriodType() const { return m_capturePeriodType; }
     quint8 sortMethod() const { return m_sortMethod; }
     const DLMS::CaptureObject& sortObject() const { return m_sortObject; }
     quint32 entriesInUse() const { return m_entriesInUse; }
@@ -73,6 +75,7 @@ private:
     QVector<DLMS::Variant> m_buffer;
     QVector<DLMS::CaptureObject> m_captureObjects;
     quint32 m_capturePeriod = 0;
+    quint8 m_capturePeriodType = 0;
     quint8 m_sortMethod = 1;
     DLMS::CaptureObject m_sortObject;
     quint32 m_entriesInUse = 0;

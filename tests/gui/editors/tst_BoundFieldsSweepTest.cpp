@@ -235,7 +235,9 @@ class BoundFieldsSweepTest : public QObject
     // The pages whose every meter value is bound.
     static QSet<QString> wholeOnTheBinding()
     {
-        return {QStringLiteral("editor hdlc setup"), QStringLiteral("editor extended gsm settings"),
+        return {
+                QStringLiteral("editor register activation"), QStringLiteral("editor profile generic"), QStringLiteral("editor script table"), QStringLiteral("page diagrams"),
+                QStringLiteral("editor hdlc setup"), QStringLiteral("editor extended gsm settings"),
                 QStringLiteral("editor association"), QStringLiteral("editor gprs modem setup"), QStringLiteral("page tariff schedule"),
                 QStringLiteral("editor lcd setting"), QStringLiteral("editor calibration"),
                 QStringLiteral("editor limiter"), QStringLiteral("editor disconnect control"), QStringLiteral("page device state"),

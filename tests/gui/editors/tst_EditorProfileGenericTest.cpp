@@ -510,6 +510,60 @@ private slots:
         QCOMPARE(f().server().value(profileTestName, 4), DLMS::Variant(quint32(900)));
     }
 
+    // The capture period goes back only when the engineer changed it, in
+    // the type the meter sent; a period is shown whole or not at all.
+    void capturePeriodWrite_data()
+    {
+        QTest::addColumn<DLMS::Variant>("served");
+        QTest::addColumn<int>("entered");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("said");
+        const QString unchanged = QStringLiteral("nothing to write: no value was changed");
+        QTest::newRow("read, unchanged") << DLMS::Variant(quint32(60)) << -1 << "60" << DLMS::Variant(quint32(60))
+                                         << unchanged;
+        QTest::newRow("long-unsigned entered") << DLMS::Variant(quint16(60)) << 900 << "60"
+                                               << DLMS::Variant(quint16(900)) << QString();
+        QTest::newRow("above 2^24") << DLMS::Variant(quint32(20000000)) << -1 << "20000000"
+                                    << DLMS::Variant(quint32(20000000)) << unchanged;
+        QTest::newRow("too long for the box") << DLMS::Variant(quint32(3000000000u)) << -1 << ""
+                                              << DLMS::Variant(quint32(3000000000u))
+                                              << QStringLiteral("nothing was written: read the values");
+    }
+    void capturePeriodWrite()
+    {
+        QFETCH(DLMS::Variant, served);
+        QFETCH(int, entered);
+        QFETCH(QString, shown);
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, said);
+        QVERIFY(serve(1));
+        f().server().setValue(profileTestName, 4, served);
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        auto* period = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
+        button(editor, "pushButtonReadCapturePeriod")->click();
+        QVERIFY(idle(editor));
+        QVERIFY(waitUntil([&] { return gets().contains(4); }));
+        QVERIFY(idle(editor));
+        QCOMPARE(period->text().trimmed(), shown);
+        if (entered >= 0) {
+            period->setFocus();
+            period->findChild<QLineEdit*>()->selectAll();
+            QTest::keyClicks(period, QString::number(entered));
+        }
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        f().clearLog();
+        button(editor, "pushButtonWriteCapturePeriod")->click();
+        QVERIFY(idle(editor));
+        QCOMPARE(f().requests(profileTestName, SimDlmsServer::Service::Set).size(), entered >= 0 ? 1 : 0);
+        QCOMPARE(f().server().value(profileTestName, 4), stored);
+        QCOMPARE(f().server().value(profileTestName, 4).type(), stored.type());
+        if (!said.isEmpty()) {
+            QCOMPARE(lines.count(), 1);
+            QVERIFY2(lines.first().first().toString().contains(said), qPrintable(lines.first().first().toString()));
+        }
+    }
+
     // A collection that names the profile without its attributes: the
     // buttons stay off and the status line says which attributes it lacks.
     void collectionWithoutAttributesSaysSo()

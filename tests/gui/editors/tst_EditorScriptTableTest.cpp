@@ -52,13 +52,15 @@ class EditorScriptTableTest : public QObject
             return false;
         SimObjects::addScriptTable(m_meter->server(), scriptsUnderTest);
         // Services 1 and 2, one the table does not name, an index above 99,
-        // and a script without actions; the meter runs ids 1 to 3 only.
+        // a negative index, and a script without actions; the meter runs ids
+        // 1 to 3 only.
         m_meter->server().setValue(
             scriptsUnderTest, 2,
             DLMS::Variant(QVector<DLMS::Variant>{
                 script(1, {scriptAction(1, 3, "1.0.1.8.0.255", 2, DLMS::Variant(quint32(0))),
                            scriptAction(2, 70, "0.0.96.3.10.255", 1, DLMS::Variant(qint8(0)))}),
-                script(2, {scriptAction(1, 20, "0.0.13.0.0.255", 10, DLMS::Variant(QByteArray::fromHex("07EB")))}),
+                script(2, {scriptAction(1, 20, "0.0.13.0.0.255", 10, DLMS::Variant(QByteArray::fromHex("07EB"))),
+                           scriptAction(1, 3, "1.0.2.8.0.255", -5, DLMS::Variant(quint32(0)))}),
                 script(7, {scriptAction(5, 9999, "0.0.96.1.10.255", 120, DLMS::Variant(quint16(65535)))}),
                 script(3, {})}));
         return m_meter->connect();
@@ -117,7 +119,8 @@ private slots:
             for (int j = 0; j < item->childCount(); ++j)
                 texts << "  " + item->child(j)->text(0);
         }
-        QCOMPARE(texts, QStringList({"Script 1", "  Action 1", "  Action 2", "Script 2", "  Action 1", "Script 7",
+        QCOMPARE(texts, QStringList({"Script 1", "  Action 1", "  Action 2", "Script 2", "  Action 1",
+                                     "  Action 2", "Script 7",
                                      "  Action 1", "Script 3"}));
 
         const Dictionary::DictionaryHelper* helper = m_meter->core()->dictionaryHelper();
@@ -134,6 +137,12 @@ private slots:
         QCOMPARE(field(&editor, "lineEditClassId"), helper->className(9999));
         QCOMPARE(scriptWidget<QSpinBox>(&editor, "spinBox")->value(), 120);
         QCOMPARE(field(&editor, "lineEditParameter"), QStringLiteral("65535"));
+
+        // A negative index as sent, not cut to the box's lowest.
+        scripts->setCurrentItem(scripts->topLevelItem(1)->child(1));
+        QCOMPARE(scriptWidget<QSpinBox>(&editor, "spinBox")->value(), -5);
+        QCOMPARE(scriptWidget<QSpinBox>(&editor, "spinBox")->text(), QStringLiteral("-5"));
+        scripts->setCurrentItem(scripts->topLevelItem(2)->child(0));
 
         // A script row keeps the last action's fields and disables the group.
         scripts->setCurrentItem(scripts->topLevelItem(1));
