@@ -410,17 +410,3 @@ void showFlag(QCheckBox* box, bool on)
         box->setToolTip(QString());
 }
 
-void showNumberNotRead(QSpinBox* box, int minimum)
-{
-    box->setSpecialValueText(QStringLiteral(" "));
-    box->setMinimum(minimum - 1);
-    box->setValue(minimum - 1);
-}
-
-void showNumber(QSpinBox* box, int minimum, int value)
-{
-    box->setMinimum(minimum);
-    box->setSpecialValueText(QString());
-    box->setValue(value);
-}
-

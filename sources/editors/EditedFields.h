@@ -167,7 +167,3 @@ void setWidgetReadOnly(QWidget* widget, bool readOnly);
 void showFlagNotRead(QCheckBox* box);
 // The flag as the meter sent it.
 void showFlag(QCheckBox* box, bool on);
-// A number not read shows blank, a step below the box's range (0 is a value
-// the meter may hold); EditedFields::showsNotRead() tells it apart.
-void showNumberNotRead(QSpinBox* box, int minimum);
-void showNumber(QSpinBox* box, int minimum, int value);

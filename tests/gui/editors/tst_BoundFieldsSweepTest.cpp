@@ -144,10 +144,10 @@ bool changeOnce(QWidget* field)
 
 } // namespace
 
-// Every page and editor the round trips drive, against the simulated meter:
-// what the shared binding of meter values promises, field by field. On a
-// page moved whole onto the binding no widget that shows a meter's value may
-// be left unbound; the others are checked for what they bind.
+// Every page and editor an engineer can open, against the simulated meter:
+// what the shared binding of meter values promises, field by field. No
+// widget that may show a meter's value is left unbound, unless the page
+// marks it its own control.
 class BoundFieldsSweepTest : public QObject
 {
     Q_OBJECT
@@ -232,27 +232,6 @@ class BoundFieldsSweepTest : public QObject
                                         {QStringLiteral("pushButtonReadData")}, {QStringLiteral("pushButtonWrite")}));
         return all;
     }
-    // The pages whose every meter value is bound.
-    static QSet<QString> wholeOnTheBinding()
-    {
-        return {
-                QStringLiteral("editor register activation"), QStringLiteral("editor profile generic"), QStringLiteral("editor script table"), QStringLiteral("page diagrams"),
-                QStringLiteral("editor hdlc setup"), QStringLiteral("editor extended gsm settings"),
-                QStringLiteral("editor association"), QStringLiteral("editor gprs modem setup"), QStringLiteral("page tariff schedule"),
-                QStringLiteral("editor lcd setting"), QStringLiteral("editor calibration"),
-                QStringLiteral("editor limiter"), QStringLiteral("editor disconnect control"), QStringLiteral("page device state"),
-                QStringLiteral("editor push setup v0"), QStringLiteral("editor push setup v1"), QStringLiteral("editor push setup v2"),
-                QStringLiteral("page system settings"), QStringLiteral("page calibration"), QStringLiteral("editor data"),
-                QStringLiteral("editor register"),
-                QStringLiteral("page current values"), QStringLiteral("page current energy"),
-                QStringLiteral("editor single action schedule"), QStringLiteral("page limiters"),
-                QStringLiteral("page disconnect control"), QStringLiteral("editor display list"),
-                QStringLiteral("editor load profile"), QStringLiteral("page controls"), QStringLiteral("page rf"),
-                QStringLiteral("page gsm"), QStringLiteral("page lcd"), QStringLiteral("editor activity calendar"),
-                QStringLiteral("editor clock"), QStringLiteral("editor ipv4 setup"), QStringLiteral("editor modem setup"),
-                QStringLiteral("page nb-iot"), QStringLiteral("editor special days"),
-                QStringLiteral("editor image transfer"), QStringLiteral("editor local port setup"), QStringLiteral("editor gsm diagnostic"), QStringLiteral("page service info")};
-    }
 
     void readAgain(const RoundTripMeter::Pass& p, AwesomeTab& page)
     {
@@ -279,7 +258,7 @@ class BoundFieldsSweepTest : public QObject
         m_meter->m().boxes.forgetExpected();
     }
 
-    void run(const QString& pass, const RoundTripMeter::Pass& p)
+    void run(const RoundTripMeter::Pass& p)
     {
         RoundTripMeter& rt = *m_meter;
         SimDlmsServer& server = rt.server();
@@ -298,10 +277,8 @@ class BoundFieldsSweepTest : public QObject
         rt.m().boxes.forgetExpected();
         readAgain(p, *page);
         QVERIFY(rt.settle(*page));
-        if (wholeOnTheBinding().contains(pass)) {
-            const QStringList left = unbound(*page);
-            QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("not bound: ") + left.join(", ")));
-        }
+        const QStringList left = unbound(*page);
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("not bound: ") + left.join(", ")));
         rt.m().setReady(false);
         rt.m().setReady(true);
         QVERIFY(rt.settle(*page));
@@ -435,7 +412,7 @@ private slots:
         RoundTripPasses::addEditorObjects(m_meter->server());
         RoundTripPasses::addPageObjects(m_meter->server());
         QVERIFY(m_meter->connect());
-        run(pass, passes().value(pass));
+        run(passes().value(pass));
     }
 
     // The maker's firmware 1.17.0 in the update mode: the pages whose form
@@ -449,7 +426,7 @@ private slots:
         RoundTripPasses::addPageObjects(m_meter->server());
         SimObjects::setTariffDayTables(m_meter->server(), SimDefaultMeter::activityCalendar);
         QVERIFY(m_meter->connect());
-        run(pass, olderFirmwarePasses().value(pass));
+        run(olderFirmwarePasses().value(pass));
     }
 };
 
