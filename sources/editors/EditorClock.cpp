@@ -483,17 +483,22 @@ void EditorClock::applyTimeCorrection()
 
 void EditorClock::writeDaylightSavings()
 {
-    // Each field goes as shown once the engineer changed it; unedited, as
-    // the meter sent it (a date at its placeholder included, never the
-    // placeholder's date); neither read nor changed, not at all.
+    // The four settings are set together, and only once the engineer changed
+    // one: each field goes as shown once changed; unedited, as the meter
+    // sent it (a date at its placeholder included, never the placeholder's
+    // date); neither read nor changed, not at all.
     QVector<EditedFields::PendingWrite> writes;
+    const bool anyEdited =
+        m_fields->isEdited(5) || m_fields->isEdited(6) || m_fields->isEdited(7) || m_fields->isEdited(8);
     QCheckBox* flag = ui->checkBoxDaylightEnabled;
-    if (!EditedFields::showsNotRead(flag) && (m_fields->isEdited(8) || m_fields->isRead(8))) {
+    if (anyEdited && !EditedFields::showsNotRead(flag) && (m_fields->isEdited(8) || m_fields->isRead(8))) {
         const bool on = m_fields->isEdited(8) ? flag->isChecked() : bool(m_clock->daylightSavingsEnabled());
         writes.append({8, [this, on] { return m_clock->writeDaylightSavingsEnabled(on); }, {}});
     }
     const auto date = [&](quint8 attr, QDateTimeEdit* edit, const DLMS::DateTime& read,
                           bool (DlmsClock::*write)(const DLMS::DateTime&)) {
+        if (!anyEdited)
+            return;
         const bool typed = m_fields->isEdited(attr) && !EditedFields::showsNotRead(edit)
             && edit->dateTime() != edit->minimumDateTime()
             && !(m_fields->isRead(attr) && read.isShownAs(edit->dateTime()));
@@ -507,7 +512,7 @@ void EditorClock::writeDaylightSavings()
     date(5, ui->dateTimeEditDaylightBegin, m_clock->daylightSavingsBegin(), &DlmsClock::writeDaylightSavingsBegin);
     date(6, ui->dateTimeEditDaylightEnd, m_clock->daylightSavingsEnd(), &DlmsClock::writeDaylightSavingsEnd);
     QSpinBox* deviation = ui->spinBoxDaylightDeviation;
-    if (!EditedFields::showsNotRead(deviation) && (m_fields->isEdited(7) || m_fields->isRead(7))) {
+    if (anyEdited && !EditedFields::showsNotRead(deviation) && (m_fields->isEdited(7) || m_fields->isRead(7))) {
         const qint8 minutes =
             m_fields->isEdited(7) ? qint8(deviation->value()) : qint8(m_clock->daylightSavingsDeviation());
         writes.append({7, [this, minutes] { return m_clock->writeDaylightSavingsDeviation(minutes); }, {}});

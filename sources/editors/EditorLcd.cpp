@@ -31,8 +31,9 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     connect(m_ui->pushButtonDeleteRow, &QPushButton::clicked, this, &EditorLcd::onDeleteRowClicked);
     connect(m_ui->pushButtonReadAll, &QPushButton::clicked, this, &EditorLcd::readAll);
     connect(m_ui->pushButtonWriteAll, &QPushButton::clicked, this, [this] {
-        if (!writeAll())
-            reportNotWritten(NotWritten::NothingRead);
+        QStringList heldBack;
+        const bool sent = writeAll(&heldBack);
+        endWrite(sent, heldBack);
     });
     connect(m_ui->pushButtonReadPeriod, &QPushButton::clicked, this, [this] { m_object->readCapturePeriod(); });
     connect(m_ui->pushButtonWritePeriod, &QPushButton::clicked, this, &EditorLcd::onWritePeriodClicked);
@@ -58,7 +59,7 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     onReadWithoutValue(m_object, this, [this](ushort attr) {
         if (attr == 3) {
             m_model->clear();
-            m_listKnown = m_listEdited = false;
+            m_listEdited = false;
             m_listRead = DLMS::Variant();
         } else if (attr == 4) {
             m_periodRead = DLMS::Variant();
@@ -116,7 +117,7 @@ void EditorLcd::diactivate()
 void EditorLcd::clearContent()
 {
     m_model->clear();
-    m_listKnown = m_listEdited = false;
+    m_listEdited = false;
     m_periodRead = m_listRead = DLMS::Variant();
 }
 
@@ -126,26 +127,51 @@ void EditorLcd::readAll()
     m_object->readCaptureObjects();
 }
 
-bool EditorLcd::writeAll()
+bool EditorLcd::anyRead() const
 {
-    const bool periodKnown = m_fields->isRead(4) || m_fields->isEdited(4);
-    if (periodKnown)
-        onWritePeriodClicked();
-    if (!m_listKnown || !m_object->isWritable(3))
-        return periodKnown;
-    if (!m_listEdited && m_listRead.isArray()) {
-        m_object->writeCaptureObjects(m_listRead);
-        return true;
-    }
+    return m_fields->isRead(4) || m_listRead.isArray();
+}
+
+void EditorLcd::endWrite(bool sent, const QStringList& heldBack)
+{
+    if (!heldBack.isEmpty())
+        noteNotWritten(heldBack);
+    else if (!sent)
+        reportNotWritten(anyRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
+}
+
+bool EditorLcd::writeAll(QStringList* heldBack)
+{
+    // Only what the engineer changed goes.
+    bool sent = writePeriod(heldBack);
+    if (!m_listEdited || !m_object->isWritable(3))
+        return sent;
+    // The list goes whole: an entry as the meter listed it goes back in its
+    // own bytes; a new one is built. The proxy keeps the data index read in
+    // the high byte of the attribute index; a new entry has 0 there.
+    const QVector<DLMS::CaptureObject> read = m_object->captureObjects();
+    const QVector<DLMS::Variant> readElements = m_listRead.isArray() ? m_listRead.elements() : QVector<DLMS::Variant>();
+    QVector<bool> used(read.size(), false);
     QVector<DLMS::Variant> elements;
-    // The proxy keeps the data index read in the high byte of the
-    // attribute index; a new entry has 0 there.
-    for (const DLMS::CaptureObject& capture : m_model->captureObjects())
+    for (const DLMS::CaptureObject& capture : m_model->captureObjects()) {
+        int match = -1;
+        if (read.size() == readElements.size()) {
+            for (int i = 0; i < read.size() && match < 0; ++i) {
+                if (!used.at(i) && read.at(i) == capture)
+                    match = i;
+            }
+        }
+        if (match >= 0) {
+            used[match] = true;
+            elements << readElements.at(match);
+            continue;
+        }
         elements << DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint16(capture.classId)),
                                                          DLMS::Variant(capture.logicalName),
                                                          DLMS::Variant(qint8(quint8(capture.attributeIndex & 0xFF))),
                                                          DLMS::Variant(quint16(capture.attributeIndex >> 8))},
                                   true);
+    }
     m_object->writeCaptureObjects(DLMS::Variant(elements));
     return true;
 }
@@ -165,7 +191,6 @@ void EditorLcd::onUpdateCapturePeriod()
 
 void EditorLcd::onUpdateCaptureObject()
 {
-    m_listKnown = true;
     const bool writable = m_object->isWritable(3);
     m_ui->pushButtonAddRow->setEnabled(writable);
     m_ui->pushButtonDeleteRow->setEnabled(writable);
@@ -177,25 +202,32 @@ void EditorLcd::onUpdateCaptureObject()
 
 void EditorLcd::onWritePeriodClicked()
 {
-    // Neither read nor entered: nothing of the meter's to send.
-    if (!(m_fields->isRead(4) || m_fields->isEdited(4))) {
-        reportNotWritten(NotWritten::NothingRead);
-        return;
-    }
+    QStringList heldBack;
+    const bool sent = writePeriod(&heldBack);
+    endWrite(sent, heldBack);
+}
+
+bool EditorLcd::writePeriod(QStringList* heldBack)
+{
+    if (!m_fields->isEdited(4) || !m_object->isWritable(4))
+        return false;
     const quint64 period = m_ui->spinBoxCapturePeriod->unsignedValue();
-    // Unedited, the value read; edited, in the type read.
+    // In the type read; not read, as the proxy writes it.
     if (m_periodRead.isNull()) {
         m_object->writeCapturePeriod(quint32(period));
-    } else if (!m_fields->isEdited(4)) {
-        m_object->write(4, m_periodRead);
-    } else {
-        DLMS::Variant value;
-        if (ValueForm::integerOfType(m_periodRead.type(), DLMS::Variant(period), &value))
-            m_object->write(4, value);
-        else
-            QMessageBox::warning(this, title(), tr("The display time %0 does not fit the type the meter holds it in: "
-                                                   "it was not written.").arg(period), QMessageBox::Ok);
+        return true;
     }
+    DLMS::Variant value;
+    if (ValueForm::integerOfType(m_periodRead.type(), DLMS::Variant(period), &value)) {
+        m_object->write(4, value);
+        return true;
+    }
+    const QString text =
+        tr("The display time %0 does not fit the type the meter holds it in: it was not written.").arg(period);
+    if (heldBack)
+        *heldBack << text;
+    QMessageBox::warning(this, title(), text, QMessageBox::Ok);
+    return false;
 }
 
 void EditorLcd::onAddRowClicked()
@@ -209,7 +241,7 @@ void EditorLcd::onAddRowClicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (m_model->addCaptureObject(dialog.captureObject()))
-        m_listKnown = m_listEdited = true;
+        m_listEdited = true;
 }
 
 void EditorLcd::onDeleteRowClicked()
@@ -218,5 +250,5 @@ void EditorLcd::onDeleteRowClicked()
     if (rows.isEmpty())
         return;
     m_model->removeRows(rows);
-    m_listKnown = m_listEdited = true;
+    m_listEdited = true;
 }

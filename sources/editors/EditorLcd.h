@@ -4,6 +4,7 @@
 #include "Obis.h"
 #include "Variant.h"
 
+#include <QStringList>
 #include <QVector>
 
 class DlmsProfileGeneric;
@@ -23,8 +24,11 @@ public:
     ~EditorLcd() override;
 
     void readAll();
-    // False when nothing was sent: nothing read.
-    bool writeAll();
+    // Sends what the engineer changed; false when nothing was sent. What
+    // was entered but not sent is added to heldBack.
+    bool writeAll(QStringList* heldBack = nullptr);
+    // Whether the period or the list was read since activation.
+    bool anyRead() const;
     DlmsProfileGeneric* object() const { return m_object; }
     void setControlsVisible(bool visible);
     QVector<DLMS::CaptureObject> captureObjects() const;
@@ -40,6 +44,9 @@ private:
     void onUpdateCaptureObject();
     void onUpdateCapturePeriod();
     void onWritePeriodClicked();
+    bool writePeriod(QStringList* heldBack);
+    // The status line of a Write that sent what `sent` says.
+    void endWrite(bool sent, const QStringList& heldBack);
     void onAddRowClicked();
     void onDeleteRowClicked();
 
@@ -47,14 +54,12 @@ private:
     DLMS::Obis m_logicalName;
     Dictionary::ModelDictionaryCaptureObjects* m_model;
     DlmsProfileGeneric* m_object;
-    // Read since the last activation or changed by the engineer: only these
-    // go back, so no empty list or zero period replaces the meter's.
-    bool m_listKnown = false;
     // As read: the period in its type and as shown, the list as sent; an
     // unedited one goes back so.
     DLMS::Variant m_periodRead;
     // The display time's field, bound to attribute 4.
     EditedFields* m_fields = nullptr;
     DLMS::Variant m_listRead;
+    // Rows added or deleted by the engineer: only then the list goes back.
     bool m_listEdited = false;
 };

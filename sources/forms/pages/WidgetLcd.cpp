@@ -179,38 +179,54 @@ void WidgetLcd::readAll()
 
 void WidgetLcd::writeAll()
 {
+    // Only what the engineer changed goes.
+    QStringList heldBack;
     const int index = m_ui->comboBox->currentIndex();
-    const bool list = index >= 0 && index < m_displayLists.size() && m_displayLists.at(index)->writeAll();
-    // Before any Read nothing of the meter's is known to send.
-    if (!list && (!m_modeValue || !m_mode->isWritable(2))) {
-        reportNotWritten(NotWritten::NothingRead);
-        return;
+    EditorLcd* list = index >= 0 && index < m_displayLists.size() ? m_displayLists.at(index) : nullptr;
+    const bool listSent = list && list->writeAll(&heldBack);
+    bool modeSent = false;
+    if (m_mode->isWritable(2) && m_modeFields->isEdited(2)) {
+        const QString consequence =
+            listSent ? tr("The display list was written, the mode was not.") : tr("Nothing was written.");
+        if (const std::optional<quint8> value = modeToWrite(consequence, &heldBack)) {
+            if (!m_mode->writeValue(modeValue(*value)))
+                reportFailure(m_mode, Request::Write, 2, DLMS::ConnectionNotOpen);
+            modeSent = true;
+        }
     }
-    if (!m_mode->isWritable(2))
-        return;
-    if (const std::optional<quint8> value = modeToWrite(tr("The display list was written, the mode was not."))) {
-        if (!m_mode->writeValue(modeValue(*value)))
-            reportFailure(m_mode, Request::Write, 2, DLMS::ConnectionNotOpen);
-    }
+    if (!heldBack.isEmpty())
+        noteNotWritten(heldBack);
+    else if (!listSent && !modeSent)
+        reportNotWritten(m_modeFields->isRead(2) || (list && list->anyRead()) ? NotWritten::NothingChanged
+                                                                              : NotWritten::NothingRead);
 }
 
 void WidgetLcd::writeMode()
 {
-    if (const std::optional<quint8> value = modeToWrite(tr("Nothing was written."))) {
+    // A mode read and left as it is stays on the meter.
+    if (m_modeFields->isRead(2) && !m_modeFields->isEdited(2)) {
+        reportNotWritten(NotWritten::NothingChanged);
+        return;
+    }
+    QStringList heldBack;
+    if (const std::optional<quint8> value = modeToWrite(tr("Nothing was written."), &heldBack)) {
         if (!m_mode->writeValue(modeValue(*value)))
             reportFailure(m_mode, Request::Write, 2, DLMS::ConnectionNotOpen);
     }
+    noteNotWritten(heldBack);
 }
 
-std::optional<quint8> WidgetLcd::modeToWrite(const QString& consequence)
+std::optional<quint8> WidgetLcd::modeToWrite(const QString& consequence, QStringList* heldBack)
 {
     const int backlight = m_ui->comboBoxBacklightMode->currentIndex();
     const int buttons = m_ui->comboBoxButtonsMode->currentIndex();
     // Before a read the lists show nothing of the meter's byte.
     if (!m_modeFields->isRead(2) || !m_modeValue || backlight < 0 || (!m_oldLayout && buttons < 0)) {
-        QMessageBox::warning(this, Utils::applicationTitle(),
-                             tr("Choose the mode in every list before writing it. %1").arg(consequence),
-                             QMessageBox::Ok);
+        const QString text = tr("Choose the mode in every list before writing it. %1").arg(consequence);
+        // Before the box: the status line may come while it is open.
+        if (m_modeFields->isEdited(2))
+            *heldBack << text;
+        QMessageBox::warning(this, Utils::applicationTitle(), text, QMessageBox::Ok);
         return std::nullopt;
     }
     if (m_oldLayout)

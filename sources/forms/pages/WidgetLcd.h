@@ -37,9 +37,9 @@ protected:
     void clearContent() override;
 
 private:
-    // The byte to write, or none (with the reason told) while a shown list
-    // has no selection.
-    std::optional<quint8> modeToWrite(const QString& consequence);
+    // The byte to write, or none (with the reason told, and an edit added to
+    // heldBack) while a shown list has no selection.
+    std::optional<quint8> modeToWrite(const QString& consequence, QStringList* heldBack);
     DLMS::Variant modeValue(quint8 mode) const;
     void forgetMode();
 

@@ -89,7 +89,7 @@ QMap<QString, RoundTripMeter::Pass> editors()
         rt.m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
     };
     return {
-        {"clock", {editor<EditorClock>(), readButton, {"pushButtonSaveDaylight"}, at(SimDefaultMeter::clock, {5, 6, 7, 8})}},
+        {"clock", {editor<EditorClock>(), readButton, {"pushButtonSaveDaylight"}, {}}},
         {"activity calendar",
          {editor<EditorActivityCalendar>(activityCalendar), readButton,
           {"pushButtonWrite", "pushButtonWriteActivationDate"}, at(activityCalendar, {6, 7, 8, 9, 10}),
@@ -115,9 +115,7 @@ QMap<QString, RoundTripMeter::Pass> editors()
         {"single action schedule",
          {editor<EditorSingleActionSchedule>(endOfBillingPeriod), readButton, writeButton, {}}},
         {"disconnect control", {editor<EditorDisconnectControl>(relay), readButton, writeButton, at(relay, {4})}},
-        {"display list",
-         {editor<EditorLcd>(SimObjects::displayListName(1)), {"pushButtonReadAll"}, {"pushButtonWriteAll"},
-          at(SimObjects::displayListName(1), {3, 4})}},
+        {"display list", {editor<EditorLcd>(SimObjects::displayListName(1)), {"pushButtonReadAll"}, {"pushButtonWriteAll"}, {}}},
         {"load profile", {editor<EditorLcd>(loadProfile), {"pushButtonReadAll"}, {"pushButtonWriteAll"}, {}}},
         // Push setups write only what changed: unedited, nothing.
         {"push setup v0", {editor<EditorPushSetup>(pushV0), readButton, writeButton, {}}},
@@ -185,8 +183,7 @@ QMap<QString, RoundTripMeter::Pass> pages()
           at(calibration, {2}) + at(SimObjects::temperatureFactorName, {2}),
           // The meter holds three start currents, which the page does not write.
           answer({ok})}},
-        {"lcd", {page<WidgetLcd>(), {"pushButtonReadAll"}, {"pushButtonWriteMode", "pushButtonWriteAll"},
-          at(SimObjects::displayModeName, {2}) + at(displayListName(1), {3, 4})}},
+        {"lcd", {page<WidgetLcd>(), {"pushButtonReadAll"}, {"pushButtonWriteMode", "pushButtonWriteAll"}, {}}},
         {"disconnect control", {page<WidgetDisconnectControl>(), readButton, writeButton, at(relay, {4})}},
         {"limiters", {page<WidgetLimiters>(), readButton, writeButton, at(limitersState, {2})}},
         // Its rows are built from the meter's list, each with a Write of its

@@ -284,9 +284,10 @@ private slots:
                               "ACTION 6 10 FC 7C"}));
     }
 
-    // Daylight saving: a field at its placeholder writes what the meter gave
-    // for it, nothing when its read was refused, never 1 January 2000; a
-    // typed date goes as typed. The refusal is reported.
+    // Daylight saving: nothing changed, Set sends nothing and says so. Once
+    // one field changed, a field at its placeholder writes what the meter
+    // gave for it, nothing when its read was refused, never 1 January 2000;
+    // a typed date goes as typed. The refusal is reported.
     void daylightSavingPlaceholders()
     {
         QVERIFY(start());
@@ -301,24 +302,26 @@ private slots:
                                 "read/write denied\n"));
         QTRY_VERIFY(editor.isEnabled());
         m_meter->server().clearLog();
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
         button(&editor, "pushButtonSaveDaylight")->click();
-        QVERIFY(settle(editor, 3));
-        QCOMPARE(m_meter->log(clockUnderTest),
-                 QStringList({"SET 8 03 01", "SET 5 09 0C FF FF 03 FE 07 03 00 00 00 80 00 00", "SET 7 0F 3C"}));
+        QTRY_VERIFY(!lines.isEmpty());
+        QVERIFY2(lines.last().at(0).toString().contains(QStringLiteral("nothing to write")),
+                 qPrintable(lines.last().at(0).toString()));
+        QCOMPARE(m_meter->server().count(SimDlmsServer::Service::Set), 0);
 
-        m_meter->server().clearLog();
         clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightEnd")
             ->setDateTime(QDateTime(QDate(2027, 10, 31), QTime(3, 0)));
         clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->setValue(-30);
         button(&editor, "pushButtonSaveDaylight")->click();
         QVERIFY(settle(editor, 4));
-        QCOMPARE(m_meter->log(clockUnderTest).mid(2),
-                 QStringList({"SET 6 09 0C 07 EB 0A 1F 07 03 00 00 00 80 00 FF", "SET 7 0F E2"}));
+        QCOMPARE(m_meter->log(clockUnderTest),
+                 QStringList({"SET 8 03 01", "SET 5 09 0C FF FF 03 FE 07 03 00 00 00 80 00 00",
+                              "SET 6 09 0C 07 EB 0A 1F 07 03 00 00 00 80 00 FF", "SET 7 0F E2"}));
     }
 
     // Daylight saving against a meter that sends its own date-time tag and
-    // 0xFF for true: unedited, each goes back as read; an edited date keeps
-    // the tag, an edited box sends its own byte.
+    // 0xFF for true: with one of them changed, the unedited ones go back as
+    // read; an edited date keeps the tag, an edited box sends its own byte.
     void daylightSavingKeepsTheFormRead()
     {
         QVERIFY(start());
@@ -330,11 +333,12 @@ private slots:
         EditorClock editor(m_meter->core(), clockUnderTest);
         QVERIFY(readAll(editor));
         m_meter->server().clearLog();
+        clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->setValue(45);
         button(&editor, "pushButtonSaveDaylight")->click();
         QVERIFY(settle(editor, 4));
         QCOMPARE(m_meter->log(clockUnderTest),
                  QStringList({"SET 8 03 FF", "SET 5 19 FF FF 03 FE 07 03 00 00 00 80 00 00",
-                              "SET 6 19 FF FF 0A FE 07 03 00 00 00 80 00 00", "SET 7 0F 3C"}));
+                              "SET 6 19 FF FF 0A FE 07 03 00 00 00 80 00 00", "SET 7 0F 2D"}));
 
         m_meter->server().clearLog();
         clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightEnd")
@@ -425,6 +429,7 @@ private slots:
         QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
         auto* zone = clockWidget<QComboBox>(&editor, "comboBoxTimeZone");
         zone->setCurrentIndex(zone->currentIndex() == 1 ? 2 : 1);
+        clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->setValue(45);
         m_meter->server().clearLog();
         button(&editor, "pushButtonSaveDaylight")->click();
         QVERIFY(settle(editor, 4));

@@ -108,6 +108,22 @@ class EditorLcdTest : public QObject
         return waitUntil([&] { return e.isEnabled() && e.object()->isReady() && listServed(SimDlmsServer::Service::Get).size() == 2; });
     }
 
+    // Writes with nothing sent: a read queued behind the Write shows no SET went first.
+    bool writeSendsNothing(EditorLcd& e)
+    {
+        f().clearLog();
+        e.writeAll();
+        e.readAll();
+        return waitUntil([&] { return e.isEnabled() && e.object()->isReady() && listServed(SimDlmsServer::Service::Get).size() == 2; })
+            && listServed(SimDlmsServer::Service::Set).isEmpty();
+    }
+    static void deleteRow(EditorLcd& e, int row)
+    {
+        auto* view = e.findChild<QTableView*>(QStringLiteral("tableView"));
+        view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        e.findChild<QPushButton*>(QStringLiteral("pushButtonDeleteRow"))->click();
+    }
+
 private slots:
     void init()
     {
@@ -117,10 +133,10 @@ private slots:
     }
     void cleanup() { m_fixture.reset(); }
 
-    // The data index of an entry goes back as read; a new entry gets 0.
+    // With a row deleted, the data index of each entry left goes back as read.
     void dataIndexesGoBackAsRead()
     {
-        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(3));
         DLMS::Variant list = f().server().value(lcdTestList, 3);
         list.elements()[1].at(2) = DLMS::Variant(qint8(2));
         list.elements()[1].at(3) = DLMS::Variant(quint16(2));
@@ -128,17 +144,20 @@ private slots:
         QVERIFY(f().connect({displayList()}));
         EditorLcd editor(f().core(), lcdTestList);
         QVERIFY(readList(editor));
+        deleteRow(editor, 2);
         f().clearLog();
         editor.writeAll();
-        QVERIFY(waitUntil([&] { return editor.object()->isReady() && listServed(SimDlmsServer::Service::Set).size() == 2; }));
+        QVERIFY(waitUntil([&] { return editor.object()->isReady() && listServed(SimDlmsServer::Service::Set) == QList<int>{3}; }));
+        list.elements().removeLast();
         QCOMPARE(f().server().value(lcdTestList, 3), list);
     }
 
-    // An unedited list goes back in the types the meter sent, not the
-    // standard's (an attribute index as unsigned, a data index as unsigned).
+    // With a row deleted, the entries left go back in the types the meter
+    // sent, not the standard's (an attribute index as unsigned, a data
+    // index as unsigned).
     void displayListKeepsElementTypes()
     {
-        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(3));
         DLMS::Variant list = f().server().value(lcdTestList, 3);
         list.elements()[0].at(2) = DLMS::Variant(quint8(2));
         list.elements()[1].at(3) = DLMS::Variant(quint8(1));
@@ -147,10 +166,12 @@ private slots:
         QVERIFY(f().connect({displayList()}));
         EditorLcd editor(f().core(), lcdTestList);
         QVERIFY(readList(editor));
-        QCOMPARE(editor.captureObjects().size(), 2);
+        QCOMPARE(editor.captureObjects().size(), 3);
+        deleteRow(editor, 2);
         f().clearLog();
         editor.writeAll();
-        QVERIFY(waitUntil([&] { return editor.object()->isReady() && listServed(SimDlmsServer::Service::Set).size() == 2; }));
+        QVERIFY(waitUntil([&] { return editor.object()->isReady() && listServed(SimDlmsServer::Service::Set) == QList<int>{3}; }));
+        list.elements().removeLast();
         QCOMPARE(lcdBytes(f().server().value(lcdTestList, 3)), lcdBytes(list));
     }
 
@@ -352,15 +373,8 @@ private slots:
         QCOMPARE(editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"))->unsignedValue(), 300u);
 
         const DLMS::Variant before = f().server().value(lcdTestList, 3);
-        f().clearLog();
-        editor.writeAll();
-        QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set) == QList<int>{4, 3} && editor.isEnabled(); }));
-        const QList<SimDlmsServer::Request> sets = f().requests(lcdTestList, SimDlmsServer::Service::Set);
-        QCOMPARE(sets.at(0).parameter, DLMS::Variant(quint32(300)));
-        QCOMPARE(sets.at(1).parameter, before);
-        const DLMS::Variant& element = sets.at(1).parameter.at(0);
-        QCOMPARE(QList<int>({element.at(0).type(), element.at(1).type(), element.at(2).type(), element.at(3).type()}),
-                 (QList<int>{DLMS::LongUnsigned, DLMS::OctetString, DLMS::Integer, DLMS::LongUnsigned}));
+        // Unchanged, neither goes back.
+        QVERIFY(writeSendsNothing(editor));
 
         // Delete exactly the rows selected, whatever their order.
         auto* view = editor.findChild<QTableView*>(QStringLiteral("tableView"));
@@ -368,10 +382,19 @@ private slots:
         view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         editor.findChild<QPushButton*>(QStringLiteral("pushButtonDeleteRow"))->click();
         QCOMPARE(editor.captureObjects(), QVector<DLMS::CaptureObject>{columns.at(1)});
+        // The list goes alone, its entry left as read.
+        f().clearLog();
+        editor.writeAll();
+        QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set) == QList<int>{3} && editor.isEnabled(); }));
+        const QList<SimDlmsServer::Request> sets = f().requests(lcdTestList, SimDlmsServer::Service::Set);
+        QCOMPARE(sets.at(0).parameter, DLMS::Variant(QVector<DLMS::Variant>{before.at(1)}));
+        const DLMS::Variant& element = sets.at(0).parameter.at(0);
+        QCOMPARE(QList<int>({element.at(0).type(), element.at(1).type(), element.at(2).type(), element.at(3).type()}),
+                 (QList<int>{DLMS::LongUnsigned, DLMS::OctetString, DLMS::Integer, DLMS::LongUnsigned}));
     }
 
-    // The scroll period in its whole range and its own type, shown and
-    // written back as read, or as entered in the type read.
+    // The scroll period in its whole range and its own type, shown as read,
+    // not written back unchanged, and written as entered in the type read.
     void scrollPeriodKeepsForm_data()
     {
         QTest::addColumn<DLMS::Variant>("stored");
@@ -403,11 +426,14 @@ private slots:
         QVERIFY(readList(editor));
         auto* period = editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
         QCOMPARE(period->valueText(), shown);
-        if (!entered.isEmpty())
+        if (entered.isEmpty()) {
+            QVERIFY(writeSendsNothing(editor));
+        } else {
             period->setUnsignedValue(entered.toULongLong());
-        f().clearLog();
-        editor.writeAll();
-        QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set).size() == 2 && editor.isEnabled(); }));
+            f().clearLog();
+            editor.writeAll();
+            QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set) == QList<int>{4} && editor.isEnabled(); }));
+        }
         QCOMPARE(lcdBytes(f().server().value(lcdTestList, 4)), lcdBytes(expected));
     }
 
@@ -500,6 +526,8 @@ private slots:
         EditorLcd editor(f().core(), lcdTestList);
         QVERIFY(readList(editor));
         QVERIFY(!editor.findChild<QPushButton*>(QStringLiteral("pushButtonAddRow"))->isEnabled());
+        auto* period = editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
+        period->setUnsignedValue(period->unsignedValue() + 1);
         f().clearLog();
         editor.writeAll();
         QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set) == QList<int>{4} && editor.isEnabled(); }));

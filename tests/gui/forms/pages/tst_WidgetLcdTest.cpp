@@ -7,6 +7,8 @@
 #include "WidgetLcd.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QTableView>
 #include <QLabel>
 #include <QtTest>
 
@@ -97,20 +99,13 @@ private slots:
         if (buttonsRow)
             QCOMPARE(buttonsBox->currentIndex(), buttonsShown);
         QVERIFY(child(&page, "pushButtonWriteMode")->isEnabled());
+        // Unchanged, the byte stays on the meter as it is, shown or not.
         m().server().clearLog();
-        if (backlightShown < 0)
-            m().boxes.expect(Answer::clickOk());
         child(&page, "pushButtonWriteMode")->click();
         QTest::qWait(100);
         QVERIFY(editorWait([&] { return !page.isBusy(); }));
-        if (backlightShown < 0) {
-            // A backlight the list does not offer: the byte is not written.
-            QVERIFY(m().log(SimObjects::displayModeName).isEmpty());
-            QCOMPARE(m().boxes.seen().size(), 1);
-        } else {
-            QCOMPARE(m().log(SimObjects::displayModeName),
-                     QStringList{QStringLiteral("SET 2 11 %1").arg(mode, 2, 16, QLatin1Char('0')).toUpper()});
-        }
+        QVERIFY(m().log(SimObjects::displayModeName).isEmpty());
+        QVERIFY(m().boxes.seen().isEmpty());
     }
 
     // A re-read the meter refuses shows no mode and no list, and neither
@@ -152,7 +147,7 @@ private slots:
         QCOMPARE(m().log(SimObjects::displayModeName), QStringList{"SET 2 11 09"});
     }
 
-    // The mode byte goes back in the type the meter sent, edited or not.
+    // An edited mode byte goes back in the type the meter sent; unedited, it is not sent.
     void modeKeepsType_data()
     {
         QTest::addColumn<DLMS::Variant>("stored");
@@ -175,23 +170,32 @@ private slots:
         QVERIFY(readAll(page));
         if (edited)
             child<QComboBox>(&page, "comboBoxBacklightMode")->setCurrentIndex(2);
-        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWriteMode"), 1));
+        m().server().clearLog();
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWriteMode"), edited ? 1 : 0));
+        QCOMPARE(m().log(SimObjects::displayModeName).size(), edited ? 1 : 0);
         QCOMPARE(EditorMeter::text(m().server().value(SimObjects::displayModeName, 2)), EditorMeter::text(expected));
     }
 
-    // Without a mode in every list, Write sends the display list alone and says so.
+    // A mode changed without one in every list is not written: Write sends
+    // the changed display list alone and says so.
     void noModeWithoutSelection()
     {
         QVERIFY(start(QStringLiteral("2.2.0"), 0x0F));
         WidgetLcd page(m().core());
         QVERIFY(readAll(page));
         QCOMPARE(child<QComboBox>(&page, "comboBoxBacklightMode")->currentIndex(), -1);
+        child<QComboBox>(&page, "comboBoxBacklightMode")->setCurrentIndex(0);
+        QCOMPARE(child<QComboBox>(&page, "comboBoxButtonsMode")->currentIndex(), -1);
+        EditorLcd* list = page.displayLists().first();
+        auto* table = list->findChild<QTableView*>(QStringLiteral("tableView"));
+        table->selectRow(0);
+        list->findChild<QPushButton*>(QStringLiteral("pushButtonDeleteRow"))->click();
         m().server().clearLog();
         m().boxes.expect(Answer::clickOk());
         child(&page, "pushButtonWriteAll")->click();
-        QVERIFY(editorWait([&] { return m().server().requests().size() == 2 && !page.isBusy(); }));
+        QVERIFY(editorWait([&] { return m().server().requests().size() == 1 && !page.isBusy(); }));
         QVERIFY(m().log(SimObjects::displayModeName).isEmpty());
-        QCOMPARE(m().log(SimObjects::displayListName(1)).size(), 2);
+        QCOMPARE(m().log(SimObjects::displayListName(1)).size(), 1);
         QCOMPARE(m().boxes.seen().size(), 1);
         QVERIFY(m().boxes.seen().first().text.contains(QStringLiteral("the mode was not")));
         QCOMPARE(m().server().value(SimObjects::displayModeName, 2), DLMS::Variant(quint8(0x0F)));
