@@ -3070,6 +3070,10 @@ Not written: %1</source>
         <source>FALSE</source>
         <translation>ЛОЖЬ</translation>
     </message>
+    <message>
+        <source>%1 was not read.</source>
+        <translation>%1: значение не прочитано.</translation>
+    </message>
 </context>
 <context>
     <name>EditorCalibration</name>
@@ -4832,6 +4836,18 @@ Don&apos;t turn off the device power!</source>
         <source>the repetition delay, a part of which was neither read nor entered.</source>
         <translation>задержка повтора: часть её не была ни прочитана, ни введена.</translation>
     </message>
+    <message>
+        <source>the push object list, which may be written only in the develop mode with write access.</source>
+        <translation>список объектов отправки, который можно записать только в режиме разработчика с правом записи.</translation>
+    </message>
+    <message>
+        <source>the push object list, which was not read.</source>
+        <translation>список объектов отправки, который не был прочитан.</translation>
+    </message>
+    <message>
+        <source>the communication window, which was not read.</source>
+        <translation>окно связи, которое не было прочитано.</translation>
+    </message>
 </context>
 <context>
     <name>EditorQuarnIPv4Setup</name>
@@ -5774,6 +5790,70 @@ Error: %1</source>
     <message>
         <source>%1=&quot;%2&quot; in %3 is not a logical name</source>
         <translation>%1=&quot;%2&quot; в %3 не является логическим именем</translation>
+    </message>
+    <message>
+        <source>file &quot;%1&quot; is not rewritten: it was changed on disk after it was loaded; load the dictionaries again and repeat the change</source>
+        <translation>файл &quot;%1&quot; не перезаписан: он изменился на диске после загрузки; загрузите словари заново и повторите изменение</translation>
+    </message>
+    <message>
+        <source>file &quot;%1&quot; is not rewritten: %2</source>
+        <translation>файл &quot;%1&quot; не перезаписан: %2</translation>
+    </message>
+    <message>
+        <source>the dictionaries could not be written</source>
+        <translation>словари не удалось записать</translation>
+    </message>
+    <message>
+        <source>the new file would not be well-formed XML (%1)</source>
+        <translation>новый файл не был бы правильным XML (%1)</translation>
+    </message>
+    <message>
+        <source>the new file does not read back as saved (dictionary &quot;%1&quot;)</source>
+        <translation>новый файл читается не так, как был сохранён (словарь &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>the new file does not read back as saved</source>
+        <translation>новый файл читается не так, как был сохранён</translation>
+    </message>
+    <message>
+        <source>a comment at line %1</source>
+        <translation>комментарий в строке %1</translation>
+    </message>
+    <message>
+        <source>a processing instruction at line %1</source>
+        <translation>инструкция обработки в строке %1</translation>
+    </message>
+    <message>
+        <source>a document type declaration at line %1</source>
+        <translation>объявление типа документа в строке %1</translation>
+    </message>
+    <message>
+        <source>the text &quot;%1&quot;</source>
+        <translation>текст &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the entity &amp;%1; at line %2 is not declared</source>
+        <translation>сущность &amp;%1; в строке %2 не объявлена</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>a rewrite would not give back %1 at line %2</source>
+        <translation>при перезаписи пропало бы %1 в строке %2</translation>
+    </message>
+    <message>
+        <source>a rewrite would add %1 after line %2</source>
+        <translation>при перезаписи добавилось бы %1 после строки %2</translation>
+    </message>
+    <message>
+        <source>the writer refuses what was read</source>
+        <translation>записать прочитанное невозможно</translation>
+    </message>
+    <message>
+        <source>a rewrite would not be well-formed XML (%1)</source>
+        <translation>перезаписанный файл не был бы правильным XML (%1)</translation>
     </message>
 </context>
 <context>

@@ -17,11 +17,6 @@ namespace FileGuard {
 // Inside FileGuard: the file may be compiled together with others.
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 // The elements whose text is a value: blanks alone there are a value too
 // (and the readers take them as empty). Anywhere else they only lay out.
 bool holdsValue(const QString& tag)
@@ -70,7 +65,7 @@ QString describe(const XmlEvent& event)
     case XmlEvent::Text:
         break;
     }
-    return tr(QT_TRANSLATE_NOOP("QObject", "the text \"%1\"")).arg(shortened(event.text));
+    return QCoreApplication::translate("QObject", "the text \"%1\"").arg(shortened(event.text));
 }
 
 // A number, or dotted numbers, in any spelling the readers take: the value
@@ -167,7 +162,7 @@ XmlContent readContent(const QByteArray& data)
         text.clear();
     };
     const auto problem = [&](const char* message, qint64 line) {
-        content.problem = tr(message).arg(line);
+        content.problem = QCoreApplication::translate("QObject", message).arg(line);
     };
 
     while (!xml.atEnd()) {
@@ -219,7 +214,7 @@ XmlContent readContent(const QByteArray& data)
             return content;
         }
         case QXmlStreamReader::EntityReference:
-            content.problem = tr(QT_TRANSLATE_NOOP("QObject", "the entity &%1; at line %2 is not declared"))
+            content.problem = QCoreApplication::translate("QObject", "the entity &%1; at line %2 is not declared")
                                   .arg(xml.name().toString())
                                   .arg(xml.lineNumber());
             return content;
@@ -228,7 +223,7 @@ XmlContent readContent(const QByteArray& data)
         }
     }
     if (xml.hasError()) {
-        content.problem = tr(QT_TRANSLATE_NOOP("QObject", "line %1: %2"))
+        content.problem = QCoreApplication::translate("QObject", "line %1: %2")
                               .arg(xml.lineNumber())
                               .arg(xml.errorString());
     }
@@ -269,12 +264,12 @@ QString difference(const XmlContent& held, const XmlContent& rewritten)
             j += added(to, j);
         } else if (i < from.size()) {
             const XmlEvent& event = from.at(i);
-            return tr(QT_TRANSLATE_NOOP("QObject", "a rewrite would not give back %1 at line %2"))
+            return QCoreApplication::translate("QObject", "a rewrite would not give back %1 at line %2")
                 .arg(describe(event))
                 .arg(event.line);
         } else {
             const qint64 line = from.isEmpty() ? 1 : from.last().line;
-            return tr(QT_TRANSLATE_NOOP("QObject", "a rewrite would add %1 after line %2"))
+            return QCoreApplication::translate("QObject", "a rewrite would add %1 after line %2")
                 .arg(describe(to.at(j)))
                 .arg(line);
         }
@@ -290,10 +285,10 @@ QString rewriteLoss(const QByteArray& onDisk, const QList<DictionaryCollection>&
         return held.problem;
     const QByteArray rewrite = written(collections, folder);
     if (rewrite.isNull())
-        return tr(QT_TRANSLATE_NOOP("QObject", "the writer refuses what was read"));
+        return QCoreApplication::translate("QObject", "the writer refuses what was read");
     const XmlContent rewritten = readContent(rewrite);
     if (!rewritten.problem.isEmpty())
-        return tr(QT_TRANSLATE_NOOP("QObject", "a rewrite would not be well-formed XML (%1)"))
+        return QCoreApplication::translate("QObject", "a rewrite would not be well-formed XML (%1)")
             .arg(rewritten.problem);
     return difference(held, rewritten);
 }
