@@ -12,6 +12,7 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -105,7 +106,7 @@ bool isIgnorable(const QDomNode& node)
 }
 
 // Converter messages go to the log only, translated in the context "QObject".
-QString message(const char* text, const QStringList& arguments)
+QString message(const char* text, const QStringList& arguments = QStringList())
 {
     const QString translated = QCoreApplication::translate("QObject", text);
     switch (arguments.size()) {
@@ -115,8 +116,10 @@ QString message(const char* text, const QStringList& arguments)
         return translated.arg(arguments[0]);
     case 2:
         return translated.arg(arguments[0], arguments[1]);
-    default:
+    case 3:
         return translated.arg(arguments[0], arguments[1], arguments[2]);
+    default:
+        return translated.arg(arguments[0], arguments[1], arguments[2], arguments[3]);
     }
 }
 
@@ -466,7 +469,7 @@ QString declaredEncoding(const QString& text)
 // replacement characters, which a rewrite would keep for good: the cause,
 // naming the encoding, or empty. The encoding is chosen as the tree reader
 // chooses it: byte order, then the declaration, else UTF-8.
-QString undecodedText(const QByteArray& data)
+QString undecodedText(const QByteArray& data, QString* decoded)
 {
     int mib = 106; // UTF-8
     const auto byte = [&](int i) { return i < data.size() ? uchar(data.at(i)) : 0x100; };
@@ -488,7 +491,7 @@ QString undecodedText(const QByteArray& data)
     if (!codec)
         return QString();
     QTextCodec::ConverterState first;
-    const QString text = codec->toUnicode(data.constData(), data.size(), &first);
+    QString text = codec->toUnicode(data.constData(), data.size(), &first);
     int invalid = first.invalidChars + first.remainingChars;
     const QString declared = declaredEncoding(text);
     if (!declared.isEmpty()) {
@@ -497,14 +500,267 @@ QString undecodedText(const QByteArray& data)
         if (named && named->mibEnum() != mib) {
             codec = named;
             QTextCodec::ConverterState state;
-            codec->toUnicode(data.constData(), data.size(), &state);
+            text = codec->toUnicode(data.constData(), data.size(), &state);
             invalid = state.invalidChars + state.remainingChars;
         }
     }
+    *decoded = text;
     if (invalid == 0)
         return QString();
     return message(QT_TRANSLATE_NOOP("QObject", "text that is not valid %1"),
                    {QString::fromLatin1(codec->name())});
+}
+
+// The characters XML 1.0 holds; the readers refuse the others, or read a
+// reference to one as another character.
+bool xmlCharacter(uint c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The position of the first character of the text the file cannot hold (a
+// lone surrogate included), or -1; its code goes to code.
+int firstUnholdable(const QString& text, uint* code)
+{
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        uint value = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            value = QChar::surrogateToUcs4(c, text.at(i + 1));
+            ++i;
+        } else if (c.isSurrogate()) {
+            *code = value;
+            return i;
+        }
+        if (!xmlCharacter(value)) {
+            *code = value;
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The tree reader drops a text made of blanks alone, so it reads as empty.
+bool blanksOnly(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+QString codeText(uint code)
+{
+    return QStringLiteral("U+") + QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Shown in a message: the characters the log could not show either as codes.
+QString visible(const QString& text)
+{
+    QString result;
+    for (const QChar c : text) {
+        if (c.isSurrogate() || !xmlCharacter(c.unicode()) || c.unicode() < 0x20)
+            result += QLatin1Char('<') + codeText(c.unicode()) + QLatin1Char('>');
+        else
+            result += c;
+    }
+    return shortened(result);
+}
+
+int lineAt(const QString& text, int position)
+{
+    return 1 + int(std::count(text.constBegin(), text.constBegin() + position, QLatin1Char('\n')));
+}
+
+// The character a reference at position (just past "&#") stands for; false
+// when it is not a reference.
+bool referencedCharacter(const QString& text, int position, uint* code)
+{
+    const int size = text.size();
+    int i = position;
+    const bool hex = i < size && text.at(i) == QLatin1Char('x');
+    if (hex)
+        ++i;
+    const int first = i;
+    quint64 value = 0;
+    for (; i < size; ++i) {
+        const ushort c = text.at(i).unicode();
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            break;
+        value = value * (hex ? 16 : 10) + quint64(digit);
+        if (value > 0x10FFFF)
+            value = 0x110000; // stays out of range however long
+    }
+    if (i == first || i >= size || text.at(i) != QLatin1Char(';'))
+        return false;
+    *code = uint(value);
+    return true;
+}
+
+// What the file holds that the readers take as something else, as it is
+// written, before any parsing, so that both readers judge it alike: a
+// character XML cannot hold (written or referenced), and a name or pattern
+// of blanks alone, which reads as empty. Empty when there is none.
+QString unholdableText(const QString& text, bool* wideReference)
+{
+    static const QStringList blankTags = {TagName, TagDeveloper, TagProduct, TagVersion};
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        const uint value = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() || !xmlCharacter(value)) {
+            // A byte order mark is not text.
+            if (i == 0 && value == 0xFEFF)
+                continue;
+            return message(QT_TRANSLATE_NOOP("QObject", "character %1 at line %2, which XML cannot hold"),
+                           {codeText(value), QString::number(lineAt(text, i))});
+        }
+        if (c == QLatin1Char('&') && i + 1 < size && text.at(i + 1) == QLatin1Char('#')) {
+            uint code = 0;
+            if (referencedCharacter(text, i + 2, &code) && (!xmlCharacter(code) || code > 0xFFFF)) {
+                const int end = text.indexOf(QLatin1Char(';'), i);
+                const QStringList arguments = {shortened(text.mid(i, end - i + 1)), QString::number(lineAt(text, i))};
+                if (!xmlCharacter(code))
+                    return message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character XML cannot hold"),
+                                   arguments);
+                // The tree reader keeps only the low 16 bits of such a reference.
+                if (wideReference)
+                    *wideReference = true;
+                return message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character read as another"),
+                               arguments);
+            }
+            continue;
+        }
+        if (c != QLatin1Char('<'))
+            continue;
+        for (const QString& tag : blankTags) {
+            const int after = i + 1 + tag.size();
+            if (after >= size || text.midRef(i + 1, tag.size()) != tag)
+                continue;
+            const QChar next = text.at(after);
+            if (next != QLatin1Char('>') && next != QLatin1Char(' ') && next != QLatin1Char('\t')
+                && next != QLatin1Char('\n') && next != QLatin1Char('\r'))
+                continue;
+            const int open = text.indexOf(QLatin1Char('>'), after);
+            if (open < 0 || text.at(open - 1) == QLatin1Char('/'))
+                continue;
+            int end = text.indexOf(QLatin1Char('<'), open + 1);
+            if (end < 0)
+                end = size;
+            // References to blanks read as blanks too.
+            QString run;
+            for (int at = open + 1; at < end; ++at) {
+                uint code = 0;
+                if (text.at(at) == QLatin1Char('&') && at + 1 < end && text.at(at + 1) == QLatin1Char('#')
+                    && referencedCharacter(text, at + 2, &code) && code <= 0xFFFF) {
+                    run += QChar(ushort(code));
+                    at = text.indexOf(QLatin1Char(';'), at);
+                } else {
+                    run += text.at(at);
+                }
+            }
+            if (blanksOnly(run)) {
+                return message(QT_TRANSLATE_NOOP("QObject", "<%1> at line %2 holds blanks alone, which read as empty"),
+                               {tag, QString::number(lineAt(text, i))});
+            }
+        }
+    }
+    return QString();
+}
+
+// The first cause found in the file as written: bytes that do not decode,
+// then text the readers take as something else.
+QString writtenTextCause(const QByteArray& data, bool* wideReference = nullptr)
+{
+    QString decoded;
+    const QString undecoded = undecodedText(data, &decoded);
+    return undecoded.isEmpty() ? unholdableText(decoded, wideReference) : undecoded;
+}
+
+// What a text written there would read back as something else: empty
+// when it reads back as it is. Element texts lose blanks alone as well.
+QString unwritable(const QString& text, bool elementText)
+{
+    uint code = 0;
+    if (firstUnholdable(text, &code) >= 0)
+        return message(QT_TRANSLATE_NOOP("QObject", "character %1, which XML cannot hold"), {codeText(code)});
+    if (elementText && blanksOnly(text))
+        return message(QT_TRANSLATE_NOOP("QObject", "blanks alone, which read back as empty"));
+    return QString();
+}
+
+// The first text of the collection that the file cannot give back as it
+// is, with where it is; empty when there is none.
+QString unwritableText(const DictionaryCollection& collection, QString& field)
+{
+    const QPair<QString, QString> texts[] = {{TagName, collection.name()},
+                                             {TagDeveloper, collection.developer()},
+                                             {TagProduct, collection.product()},
+                                             {TagVersion, collection.version()}};
+    for (const auto& text : texts) {
+        const QString cause = unwritable(text.second, true);
+        if (!cause.isEmpty()) {
+            field = QLatin1Char('<') + text.first + QLatin1Char('>');
+            return cause;
+        }
+    }
+    for (const Object& object : collection.objects()) {
+        const QString obis = object.logicalName.toString();
+        const QPair<QString, QString> own[] = {{AttrName, object.name}, {AttrDescription, object.description}};
+        for (const auto& text : own) {
+            const QString cause = unwritable(text.second, false);
+            if (!cause.isEmpty()) {
+                field = message(QT_TRANSLATE_NOOP("QObject", "the %1 of object %2"), {text.first, obis});
+                return cause;
+            }
+        }
+        for (const Attribute& attribute : object.attributes) {
+            const QString number = QString::number(attribute.number);
+            QString cause = unwritable(attribute.description, false);
+            if (!cause.isEmpty()) {
+                field = message(QT_TRANSLATE_NOOP("QObject", "the description of attribute %1 of object %2"),
+                                {number, obis});
+                return cause;
+            }
+            const QPair<QString, const QMap<quint8, QString>*> lists[] = {{TagEnumValues, &attribute.enumeration},
+                                                                          {TagBitMask, &attribute.bitMask}};
+            for (const auto& list : lists) {
+                for (auto it = list.second->constBegin(); it != list.second->constEnd(); ++it) {
+                    cause = unwritable(it.value(), false);
+                    if (!cause.isEmpty()) {
+                        field = message(QT_TRANSLATE_NOOP("QObject", "entry %1 of <%2> of attribute %3 of object %4"),
+                                        {QString::number(it.key()), list.first, number, obis});
+                        return cause;
+                    }
+                }
+            }
+        }
+        for (const Method& method : object.methods) {
+            const QString cause = unwritable(method.description, false);
+            if (!cause.isEmpty()) {
+                field = message(QT_TRANSLATE_NOOP("QObject", "the description of method %1 of object %2"),
+                                {QString::number(method.number), obis});
+                return cause;
+            }
+        }
+    }
+    return QString();
 }
 
 // Keeps the attribute order of written elements, and so the file bytes, the
@@ -915,6 +1171,8 @@ bool StreamReader::readObject(Object& object)
             noteAttributes(KnownNone);
             for (Node item = nextChild(); item != Node::End; item = nextChild()) {
                 Attribute attribute;
+                if (item == Node::Element && m_xml.qualifiedName() != TagAttribute)
+                    note(unknownElement(m_xml.qualifiedName().toString(), place(TagAttributes, m_object)));
                 if (item == Node::Broken || !readAttribute(item, attribute))
                     return false;
                 const quint16 key = quint16(attribute.number);
@@ -927,6 +1185,8 @@ bool StreamReader::readObject(Object& object)
             noteAttributes(KnownNone);
             for (Node item = nextChild(); item != Node::End; item = nextChild()) {
                 Method method;
+                if (item == Node::Element && m_xml.qualifiedName() != TagMethod)
+                    note(unknownElement(m_xml.qualifiedName().toString(), place(TagMethods, m_object)));
                 if (item == Node::Broken || !readMethod(item, method))
                     return false;
                 const int count = object.methods.size();
@@ -938,6 +1198,8 @@ bool StreamReader::readObject(Object& object)
             noteAttributes(KnownNone);
             for (Node item = nextChild(); item != Node::End; item = nextChild()) {
                 DLMS::CaptureObject captureObject;
+                if (item == Node::Element && m_xml.qualifiedName() != TagObject)
+                    note(unknownElement(m_xml.qualifiedName().toString(), place(TagCaptureObjects, m_object)));
                 if (item == Node::Broken || !readCapture(item, captureObject))
                     return false;
                 object.captureObjects.append(captureObject);
@@ -1325,7 +1587,11 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
     // The tree reader turns text mode off and reads the bytes as they are.
     m_file->setTextModeEnabled(false);
     const QByteArray data = m_file->readAll();
-    if (streamReadable(data)) {
+    // The stream reader reads a reference beyond U+FFFF right, the tree
+    // reader as another character: such a file is read as the tree reads it.
+    bool wideReference = false;
+    const QString textCause = writtenTextCause(data, &wideReference);
+    if (!wideReference && streamReadable(data)) {
         QList<DictionaryCollection> read;
         int failed = 0;
         Messages messages;
@@ -1343,7 +1609,7 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
                 return false;
             }
             m_failed = failed;
-            m_notReadWhole = undecodedText(data);
+            m_notReadWhole = textCause;
             if (m_notReadWhole.isEmpty())
                 m_notReadWhole = reader.notReadWhole();
             collections.append(read);
@@ -1391,7 +1657,7 @@ bool CollectionConverterXML::importDocument(QList<DictionaryCollection>& collect
         return false;
     }
 
-    m_notReadWhole = undecodedText(data);
+    m_notReadWhole = writtenTextCause(data);
     const QString rootPlace = place(TagDictionaries, QString());
     const QString unknownRoot = firstUnknown(root, KnownNone);
     if (!unknownRoot.isNull())
@@ -1433,6 +1699,15 @@ void CollectionConverterXML::noteFile(const QString& cause)
 {
     if (m_notReadWhole.isEmpty())
         m_notReadWhole = cause;
+}
+
+// An entry of another tag is read as one of the list's own kind, and
+// rewritten as one.
+void CollectionConverterXML::noteEntryTag(const QDomNode& item, const QString& entry, const QString& list)
+{
+    using namespace CollectionXml;
+    if (item.isElement() && item.toElement().tagName() != entry)
+        note(unknownElement(item.toElement().tagName(), place(list, m_object)));
 }
 
 void CollectionConverterXML::noteElement(const QDomElement& element, const QStringList& known,
@@ -1604,6 +1879,7 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
                 if (isIgnorable(item))
                     continue;
                 Attribute attribute;
+                noteEntryTag(item, TagAttribute, TagAttributes);
                 if (!importAttribute(item, attribute))
                     return false;
                 const quint16 key = quint16(attribute.number);
@@ -1618,6 +1894,7 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
                 if (isIgnorable(item))
                     continue;
                 Method method;
+                noteEntryTag(item, TagMethod, TagMethods);
                 if (!importMethod(item, method))
                     return false;
                 const int count = object.methods.size();
@@ -1631,6 +1908,7 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
                 if (isIgnorable(item))
                     continue;
                 DLMS::CaptureObject captureObject;
+                noteEntryTag(item, TagObject, TagCaptureObjects);
                 if (!importCapture(item, captureObject))
                     return false;
                 object.captureObjects.append(captureObject);
@@ -1764,6 +2042,19 @@ bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& coll
                          {object.logicalName.toString(), collection->name(), fileName});
                 return false;
             }
+        }
+    }
+
+    // A text the file cannot hold would be written as another, or make the
+    // next load refuse the whole file.
+    for (const DictionaryCollection* collection : collections) {
+        QString field;
+        const QString cause = unwritableText(*collection, field);
+        if (!cause.isEmpty()) {
+            critical(QT_TRANSLATE_NOOP("QObject",
+                                       "%1 of dictionary \"%2\" holds %3; file \"%4\" is not written"),
+                     {field, visible(collection->name()), cause, fileName});
+            return false;
         }
     }
 

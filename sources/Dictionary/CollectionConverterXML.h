@@ -53,6 +53,7 @@ private:
     // attributes, then its first child; the entries of an attribute's lists.
     void noteElement(const QDomElement& element, const QStringList& known, bool children);
     void noteAttributeContent(const QDomElement& element);
+    void noteEntryTag(const QDomNode& item, const QString& entry, const QString& list);
 
     int m_failed = 0;
     QString m_notReadWhole;

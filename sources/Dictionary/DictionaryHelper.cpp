@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "DictionaryClasses.h"
+#include "DictionaryControl.h"
 #include "DictionaryDlmsTypes.h"
 #include "DictionaryUnit.h"
 #include "ValueText.h"
@@ -165,6 +166,26 @@ void DictionaryHelper::updateObject(const Object& object)
         return;
     if (Object* stored = m_collection->object(object.logicalName))
         *stored = object;
+}
+
+bool DictionaryHelper::changeStoredObject(DictionaryControl* control, const DLMS::Obis& logicalName,
+                                          const std::function<void(Object&)>& change)
+{
+    if (Object* installed = findObject(logicalName))
+        change(*installed);
+    if (!m_collection || !control)
+        return true;
+    for (const DictionaryCollection& loaded : control->collections()) {
+        if (loaded.id() != m_collection->id())
+            continue;
+        DictionaryCollection changed = loaded;
+        Object* object = changed.object(logicalName);
+        if (!object)
+            return true;
+        change(*object);
+        return control->addCollection(changed);
+    }
+    return true;
 }
 
 QString DictionaryHelper::className(quint16 classId) const

@@ -5,11 +5,13 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <initializer_list>
 
 namespace Dictionary {
 
 class DictionaryClasses;
+class DictionaryControl;
 class DictionaryDlmsTypes;
 class DictionaryUnit;
 
@@ -39,6 +41,13 @@ public:
     Object* firstObjectOfClass(const quint16& classId) const;
     QVector<Object> objectsOfClass(const quint16& classId) const;
     void updateObject(const Object& object);
+    // Applies the change to the object in the installed collection and in
+    // that collection as the control holds it now, and saves its file: what
+    // was edited and saved there since the meter was identified stays, and a
+    // collection or object deleted since does not come back. False only when
+    // the file could not be written.
+    bool changeStoredObject(DictionaryControl* control, const DLMS::Obis& logicalName,
+                            const std::function<void(Object&)>& change);
 
     QString className(quint16 classId) const;
     QString classDescription(quint16 classId) const;

@@ -305,32 +305,15 @@ void EditorLimiter::saveMonitoredValue()
     if (installed->monitoredClassId == reported.classId && installed->monitoredLogicalName == reported.logicalName
         && installed->monitoredAttribute == attribute)
         return;
-    installed->monitoredClassId = reported.classId;
-    installed->monitoredLogicalName = reported.logicalName;
-    installed->monitoredAttribute = attribute;
-
-    // Only these three fields of the loaded collection change, so what was
-    // edited in it meanwhile is saved too, not lost.
-    Dictionary::DictionaryCollection* collection = helper->collection();
-    Dictionary::DictionaryControl* control = core()->dictionaryControl();
-    if (!collection || !control)
-        return;
-    for (Dictionary::DictionaryCollection& loaded : control->collections()) {
-        if (loaded.id() != collection->id())
-            continue;
-        Dictionary::DictionaryCollection changed = loaded;
-        if (Dictionary::Object* object = changed.object(name)) {
-            object->monitoredClassId = reported.classId;
-            object->monitoredLogicalName = reported.logicalName;
-            object->monitoredAttribute = attribute;
-        }
-        if (!control->addCollection(changed)) {
-            QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
-                            tr("The monitored value could not be saved in the dictionary file."), QMessageBox::Ok,
-                            this);
-            box.exec();
-        }
-        return;
+    const auto change = [&](Dictionary::Object& object) {
+        object.monitoredClassId = reported.classId;
+        object.monitoredLogicalName = reported.logicalName;
+        object.monitoredAttribute = attribute;
+    };
+    if (!helper->changeStoredObject(core()->dictionaryControl(), name, change)) {
+        QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
+                        tr("The monitored value could not be saved in the dictionary file."), QMessageBox::Ok, this);
+        box.exec();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "CollectionConverterXML.h"
+#include "DictionaryControl.h"
 #include "DictionaryTestSupport.h"
 #include "TestMain.h"
 
@@ -402,14 +403,14 @@ private slots:
         QVERIFY(text.contains("unit=\"0\" scalar=\"-2\"") || text.contains("scalar=\"-2\" unit=\"0\""));
     }
 
-    // The writer puts control characters into the file as they are and
-    // escapes tabs and line breaks in attribute values: what it writes, the
-    // reader takes back unchanged, with a control character or without one.
+    // The writer escapes markup, tabs and line breaks in attribute values:
+    // what it writes, the reader takes back unchanged.
     void writtenTextsReadBack_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("plain") << QStringLiteral(" \"three\" <phase> & more ");
-        QTest::newRow("control character") << QStringLiteral("Z4\u0001 <phase>");
+        QTest::newRow("beyond the basic plane and the replacement character")
+            << QString::fromUtf8("Z4 \xF0\x9F\x94\x8C \xEF\xBF\xBD \xEF\xBF\xBC");
     }
     void writtenTextsReadBack()
     {
@@ -437,6 +438,168 @@ private slots:
         const Dictionary::Object* readClock = read[0].object(clock.logicalName);
         QVERIFY(readClock);
         QVERIFY(*readClock == clock);
+    }
+
+    // What a meter or an engineer may put into a collection that the file
+    // cannot hold: the save refuses, names the field and leaves the file and
+    // the list as they were, so the next load still reads every collection.
+    void unholdableTextsAreNotSaved_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        // Model bytes EF BF BF from a meter, in the builder's name and pattern.
+        QTest::newRow("U+FFFF in the name") << "name" << QStringLiteral("Velmar - Z4\uFFFF") << "<name>";
+        QTest::newRow("U+FFFF in the product pattern") << "product" << QStringLiteral("^Z4\uFFFF$") << "<product>";
+        QTest::newRow("U+FFFE in the developer pattern") << "developer" << QStringLiteral("Velmar\uFFFE") << "<developer>";
+        QTest::newRow("lone high surrogate") << "object name" << QString(QChar(0xD800)) + "x"
+                                             << "the name of object 1.0.1.8.0.255";
+        QTest::newRow("lone low surrogate") << "object description" << "x" + QString(QChar(0xDC00))
+                                            << "the description of object 1.0.1.8.0.255";
+        QTest::newRow("NUL") << "attribute" << QString::fromUtf16(u"a\0b", 3) << "the description of attribute 2 of object 1.0.1.8.0.255";
+        QTest::newRow("C0 control") << "enumeration" << QStringLiteral("on\u0001") << "entry 1 of <enumValues> of attribute 2 of object 1.0.1.8.0.255";
+        QTest::newRow("escape") << "method" << QStringLiteral("\u001b[0m") << "the description of method 1 of object 1.0.1.8.0.255";
+        QTest::newRow("blanks alone in the version") << "version" << QStringLiteral("  ") << "<version>";
+        QTest::newRow("no-break space alone in the name") << "name" << QStringLiteral("\u00a0") << "<name>";
+    }
+    void unholdableTextsAreNotSaved()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        const QString path = QStringLiteral("dictionaries/Velmar.xml");
+        QVERIFY(writeFile(path, dictionaryFile("<name>kept</name><developer>Velmar</developer>")));
+        const QByteArray before = readAll(path);
+
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        QCOMPARE(control.collections().size(), 2);
+
+        Dictionary::DictionaryCollection added;
+        added.setName(QStringLiteral("added"));
+        added.setDeveloper(QStringLiteral("Velmar"));
+        added.setPath(path);
+        Dictionary::Object energy = object("1.0.1.8.0.255", 3);
+        Dictionary::Attribute value = attribute(2, 1);
+        Dictionary::Method reset = method(1, 1);
+        if (field == "name")
+            added.setName(text);
+        else if (field == "product")
+            added.setProduct(text);
+        else if (field == "developer")
+            added.setDeveloper(text);
+        else if (field == "version")
+            added.setVersion(text);
+        else if (field == "object name")
+            energy.name = text;
+        else if (field == "object description")
+            energy.description = text;
+        else if (field == "attribute")
+            value.description = text;
+        else if (field == "enumeration")
+            value.enumeration.insert(1, text);
+        else if (field == "method")
+            reset.description = text;
+        energy.attributes.insert(2, value);
+        energy.methods.insert(1, reset);
+        added.insertObject(energy);
+
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(named)
+                                                + " of dictionary .* holds .*; file \"dictionaries/Velmar.xml\" is "
+                                                  "not written$"));
+        QVERIFY(!control.addCollection(added));
+        QCOMPARE(control.collections().size(), 2);
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QDir(QStringLiteral("dictionaries")).entryList(QDir::Files | QDir::Hidden), QStringList({"Velmar.xml"}));
+        control.collections().clear(); // nothing for the destructor to write
+    }
+
+    // Texts the readers take as something else (a character XML cannot hold,
+    // a name or pattern of blanks alone, an entry of another list's tag): the
+    // file is not read whole, both readers say the same, and saving another
+    // collection of the file leaves it as it was. A sound file of such
+    // characters as XML holds them is saved.
+    void textsReadAsOthersKeepTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("cause");
+        const QByteArray clock = "<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"";
+        QTest::newRow("reference beyond Unicode") << QByteArray("<name>Z4&#x110000;</name>")
+                                                  << "reference &#x110000; at line 3 to a character XML cannot hold";
+        QTest::newRow("reference to U+FFFF") << "<name>Z4</name><objects>" + clock + " name=\"&#xFFFF;\"/></objects>"
+                                             << "reference &#xFFFF; at line 3 to a character XML cannot hold";
+        QTest::newRow("reference to NUL") << QByteArray("<name>Z4</name><product>&#0;</product>")
+                                          << "reference &#0; at line 3 to a character XML cannot hold";
+        QTest::newRow("reference to a lone surrogate") << QByteArray("<name>&#xdc01;</name>")
+                                                       << "reference &#xdc01; at line 3 to a character XML cannot hold";
+        QTest::newRow("control character as written") << QByteArray("<name>Z4\x02</name>")
+                                                       << "character U+0002 at line 3, which XML cannot hold";
+        QTest::newRow("no-break space alone") << QByteArray("<name>\xC2\xA0</name>")
+                                              << "<name> at line 3 holds blanks alone, which read as empty";
+        QTest::newRow("blanks alone") << QByteArray("<name>Z4</name><product>  </product>")
+                                      << "<product> at line 3 holds blanks alone, which read as empty";
+        QTest::newRow("referenced no-break space alone")
+            << QByteArray("<name>Z4</name><version>&#160;</version>")
+            << "<version> at line 3 holds blanks alone, which read as empty";
+        QTest::newRow("method among attributes")
+            << "<name>Z4</name><objects>" + clock + "><attributes><method num=\"2\" access=\"1\"/></attributes>"
+                                                    "</object></objects>"
+            << "unknown element <method> in <attributes> of object 0.0.1.0.0.255";
+        QTest::newRow("attribute among methods")
+            << "<name>Z4</name><objects>" + clock + "><methods><attribute num=\"1\" access=\"1\"/></methods>"
+                                                    "</object></objects>"
+            << "unknown element <attribute> in <methods> of object 0.0.1.0.0.255";
+        QTest::newRow("capture of another tag")
+            << QByteArray("<name>Z4</name><objects><object obis=\"1.0.99.1.0.255\" class=\"7\" version=\"1\">"
+                          "<captureObjects><capture class=\"8\" obis=\"0.0.1.0.0.255\" attribute=\"2\"/>"
+                          "</captureObjects></object></objects>")
+            << "unknown element <capture> in <captureObjects> of object 1.0.99.1.0.255";
+        // The tree reader keeps the low 16 bits of it.
+        QTest::newRow("reference beyond U+FFFF") << QByteArray("<name>Z4 &#x1F50C;</name>")
+                                                 << "reference &#x1F50C; at line 3 to a character read as another";
+        QTest::newRow("sound: references XML holds")
+            << "<name>&#xA0;Z4 \xF0\x9F\x94\x8C&#65533;</name><product> ^Z4 </product><objects>" + clock
+                + " name=\"&#9;&#160;\"/></objects>"
+            << QString();
+    }
+    void textsReadAsOthersKeepTheFile()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, cause);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        const QString path = QStringLiteral("dictionaries/Velmar.xml");
+        QVERIFY(writeFile(path, dictionaryFile(body)));
+        const QByteArray before = readAll(path);
+
+        const QStringList stream = readingResult(path);
+        QCOMPARE(stream, readingResult(path, true));
+        const QString noted = QStringLiteral("not read whole: ") + cause;
+        QCOMPARE(stream.filter(QStringLiteral("not read whole")), cause.isEmpty() ? QStringList() : QStringList(noted));
+
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        QCOMPARE(control.collections().size(), 2);
+        Dictionary::DictionaryCollection good = control.collections().last();
+        QCOMPARE(good.name(), QStringLiteral("good"));
+        good.setAccess(17);
+        const bool saved = control.addCollection(good);
+        QCOMPARE(saved, cause.isEmpty());
+        if (saved) {
+            Collections read;
+            QVERIFY(importFile(path, read));
+            QCOMPARE(read.size(), 2);
+            QCOMPARE(dumpCollection(read[0]), dumpCollection(control.collections().first()));
+            QCOMPARE(read[1].access(), quint8(17));
+        } else {
+            QCOMPARE(readAll(path), before);
+        }
+        control.collections().clear();
     }
 
     void layoutAndRepeatability()
@@ -672,7 +835,8 @@ private slots:
             "\xc3\xa9", "\xff", "\x01", "\x7f", "!", "#", "<!--x-->", "<![CDATA[y]]>",
             "<![CDATA[\r]]>", "&amp;", "&#10;", "&#13;", "&#160;", "<?p q?>", "<x/>", "</x>",
             "<object/>", "<attribute num=\"1\"/>", " k=\"v\"", " q:obis=\"1.1.1.1.1.1\"",
-            "<name>n</name>", "<!DOCTYPE x>", "\r\n"};
+            "<name>n</name>", "<!DOCTYPE x>", "\r\n", "&#xFFFF;", "&#0;", "&#x110000;", "&#x1F50C;",
+            "<name>\xc2\xa0</name>", "<version> </version>", "<method num=\"2\" access=\"1\"/>"};
         QRandomGenerator random(20261214);
         for (int round = 0; round < 600; ++round) {
             QByteArray content = sources[random.bounded(sources.size())];

@@ -1,3 +1,4 @@
+#include "DictionaryControl.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "ModalAnswerer.h"
@@ -281,6 +282,51 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be saved"));
         ModelTest::reply(m_profile.data(), 3, columnsValue({profileClockName}, {8}));
         QCOMPARE(model.columnCount(), 2);
+    }
+
+    // Edits saved in the collection editor after the meter was identified
+    // stay: a read of the capture objects changes only this profile's, in the
+    // collection as it is now, and a collection deleted since stays deleted.
+    void captureObjectsKeepTheEditsSavedSince()
+    {
+        Dictionary::DictionaryControl& control = m_dictionary->control;
+        // As when a meter is identified: the helper holds a copy.
+        Dictionary::DictionaryCollection installed = *m_dictionary->collection;
+        m_dictionary->core->dictionaryHelper()->setCollection(&installed);
+        ProfileGenericModel model(m_dictionary->core, m_profile);
+
+        Dictionary::DictionaryCollection edited = control.collections().first();
+        edited.setName(QStringLiteral("Edited"));
+        edited.object(DLMS::Obis(profileEnergyName))->description = QStringLiteral("Edited energy");
+        QVERIFY(control.addCollection(edited));
+
+        const QVector<DLMS::CaptureObject> columns = {{8, DLMS::Obis(profileClockName), 2},
+                                                      {3, DLMS::Obis(profileEnergyName), 2}};
+        ModelTest::reply(m_profile.data(), 3, columnsValue({profileClockName, profileEnergyName}, {8, 3}));
+        QCOMPARE(m_profile->captureObjects(), columns);
+        QCOMPARE(installed.object(DLMS::Obis(profileName))->captureObjects, columns);
+
+        const auto check = [&](const QList<Dictionary::DictionaryCollection>& collections) {
+            QCOMPARE(collections.size(), 1);
+            QCOMPARE(collections.first().name(), QStringLiteral("Edited"));
+            QCOMPARE(collections.first().object(DLMS::Obis(profileEnergyName))->description,
+                     QStringLiteral("Edited energy"));
+            QCOMPARE(collections.first().object(DLMS::Obis(profileName))->captureObjects, columns);
+        };
+        check(control.collections());
+        {
+            Dictionary::DictionaryControl reloaded;
+            reloaded.loadCollections();
+            check(reloaded.collections());
+        }
+
+        // Deleted meanwhile: the next read does not bring it back.
+        QVERIFY(control.removeCollectionById(edited.id()));
+        ModelTest::reply(m_profile.data(), 3, allColumns());
+        QCOMPARE(model.columnCount(), 6);
+        QVERIFY(control.collections().isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("dictionaries/model-test.xml")));
+        m_dictionary->core->dictionaryHelper()->setCollection(nullptr);
     }
 };
 

@@ -296,11 +296,13 @@ void ProfileGenericModel::onUpdateCaptureObject()
     if (m_profile) {
         Dictionary::Object* installed = findInstalled(m_profile->object()->logicalName());
         if (installed && installed->captureObjects != m_profile->captureObjects()) {
-            installed->captureObjects = m_profile->captureObjects();
-            Dictionary::DictionaryHelper* helper = m_core->dictionaryHelper();
-            helper->updateObject(*installed);
-            Dictionary::DictionaryControl* control = m_core->dictionaryControl();
-            if (control && helper->collection() && !control->addCollection(*helper->collection()))
+            // Only this profile's capture objects change in the collection as
+            // it is now, not the copy made when the meter was identified.
+            const QVector<DLMS::CaptureObject> captured = m_profile->captureObjects();
+            const bool saved = m_core->dictionaryHelper()->changeStoredObject(
+                m_core->dictionaryControl(), m_profile->object()->logicalName(),
+                [&](Dictionary::Object& object) { object.captureObjects = captured; });
+            if (!saved)
                 qWarning() << tr("The dictionary with the new capture objects could not be saved");
         }
         m_columns = describeColumns(m_profile->captureObjects());
