@@ -231,6 +231,7 @@ private slots:
     void editedPatternsNoLongerMatch();
     void noAssociationEndsAtOnce();
     void dictionaryCollectionActionOpensTheList();
+    void modelTheFileCannotHoldIsNotSaved();
 };
 
 void CollectionBuilderTest::unknownMeterGetsACollection()
@@ -617,6 +618,41 @@ void CollectionBuilderTest::dictionaryCollectionActionOpensTheList()
     answerer.expect(Answerer::cancel());
     action->trigger();
     QCOMPARE(classNames(answerer), QStringList{"Dictionary::DialogDictionariesObject"});
+}
+
+// Model bytes EF BF BF decode to U+FFFF, which reaches the name and the
+// product pattern and which a dictionary file cannot hold: the save says it
+// failed and writes nothing, never a file the next start would refuse.
+void CollectionBuilderTest::modelTheFileCannotHoldIsNotSaved()
+{
+    m_restore.append({SimDlmsServer::modelName, 2, h().server.value(SimDlmsServer::modelName, 2)});
+    h().server.setValue(SimDlmsServer::modelName, 2, DLMS::Variant(QByteArray("Z4\xEF\xBF\xBF")));
+    MainWindow window(h().core);
+    LinkGuard guard{m_harness.get(), &window};
+    window.show();
+    Answerer answerer;
+    BuilderSeen builder;
+    QString proposed;
+    answerer.expect(watchBuilder(&builder));
+    answerer.expect([&proposed](QWidget* modal) {
+        proposed = modal->findChild<QLineEdit*>(QStringLiteral("lineEditCollectionName"))->text();
+        modal->findChild<QPushButton*>(QStringLiteral("pushButtonSave"))->click();
+    });
+    answerer.expect(Answerer::clickOk());
+    answerer.expect(Answerer::cancel());
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^<name> of dictionary .* holds character U\\+FFFF"));
+    open(window);
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.pending() == 0, BuildTimeoutMs);
+    QCOMPARE(proposed, QStringLiteral("LLC Velmar - Z4\uFFFF"));
+    QCOMPARE(classNames(answerer), (QStringList{"Dictionary::DialogCollectionBuilder", "Dictionary::DialogCollection",
+                                                "QMessageBox", "Dictionary::DialogCollection"}));
+    QCOMPARE(answerer.seen().at(2).icon, int(QMessageBox::Critical));
+    const QString shown = boxTexts(answerer).value(0);
+    QVERIFY2(shown.startsWith(QStringLiteral("The collection could not be saved")), qPrintable(shown));
+    QVERIFY(dictionaryFiles().isEmpty());
+    QVERIFY(h().control->collections().isEmpty());
+    QVERIFY(!h().core->isReady());
+    closeLink(window);
 }
 
 KALVIO_TEST(CollectionBuilderTest)
