@@ -542,7 +542,8 @@ int firstUnholdable(const QString& text, uint* code)
     return -1;
 }
 
-// The tree reader drops a text made of blanks alone, so it reads as empty.
+// The readers drop a text of blanks alone (QChar::isSpace), so it reads as
+// empty.
 bool blanksOnly(const QString& text)
 {
     if (text.isEmpty())
@@ -559,15 +560,20 @@ QString codeText(uint code)
     return QStringLiteral("U+") + QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// Shown in a message: the characters the log could not show either as codes.
+// Shown in a message: what the file cannot hold is shown by its code.
 QString visible(const QString& text)
 {
     QString result;
-    for (const QChar c : text) {
-        if (c.isSurrogate() || !xmlCharacter(c.unicode()) || c.unicode() < 0x20)
-            result += QLatin1Char('<') + codeText(c.unicode()) + QLatin1Char('>');
-        else
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             result += c;
+            result += text.at(++i);
+        } else if (c.isSurrogate() || !xmlCharacter(c.unicode()) || c.unicode() < 0x20) {
+            result += QLatin1Char('<') + codeText(c.unicode()) + QLatin1Char('>');
+        } else {
+            result += c;
+        }
     }
     return shortened(result);
 }
@@ -616,8 +622,12 @@ bool referencedCharacter(const QString& text, int position, uint* code)
 QString unholdableText(const QString& text, bool* wideReference)
 {
     static const QStringList blankTags = {TagName, TagDeveloper, TagProduct, TagVersion};
+    // Past the first cause only a reference beyond U+FFFF is looked for: it
+    // decides which reader reads the file.
+    QString cause;
+    const auto done = [&] { return !cause.isEmpty() && (!wideReference || *wideReference); };
     const int size = text.size();
-    for (int i = 0; i < size; ++i) {
+    for (int i = 0; i < size && !done(); ++i) {
         const QChar c = text.at(i);
         const uint value = c.unicode();
         if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
@@ -626,28 +636,34 @@ QString unholdableText(const QString& text, bool* wideReference)
         }
         if (c.isSurrogate() || !xmlCharacter(value)) {
             // A byte order mark is not text.
-            if (i == 0 && value == 0xFEFF)
+            if ((i == 0 && value == 0xFEFF) || !cause.isEmpty())
                 continue;
-            return message(QT_TRANSLATE_NOOP("QObject", "character %1 at line %2, which XML cannot hold"),
-                           {codeText(value), QString::number(lineAt(text, i))});
+            cause = message(QT_TRANSLATE_NOOP("QObject", "character %1 at line %2, which XML cannot hold"),
+                            {codeText(value), QString::number(lineAt(text, i))});
+            continue;
         }
         if (c == QLatin1Char('&') && i + 1 < size && text.at(i + 1) == QLatin1Char('#')) {
             uint code = 0;
             if (referencedCharacter(text, i + 2, &code) && (!xmlCharacter(code) || code > 0xFFFF)) {
                 const int end = text.indexOf(QLatin1Char(';'), i);
                 const QStringList arguments = {shortened(text.mid(i, end - i + 1)), QString::number(lineAt(text, i))};
-                if (!xmlCharacter(code))
-                    return message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character XML cannot hold"),
-                                   arguments);
+                if (!xmlCharacter(code)) {
+                    if (cause.isEmpty())
+                        cause = message(
+                            QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character XML cannot hold"),
+                            arguments);
+                    continue;
+                }
                 // The tree reader keeps only the low 16 bits of such a reference.
                 if (wideReference)
                     *wideReference = true;
-                return message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character read as another"),
-                               arguments);
+                if (cause.isEmpty())
+                    cause = message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character read as another"),
+                                    arguments);
             }
             continue;
         }
-        if (c != QLatin1Char('<'))
+        if (c != QLatin1Char('<') || !cause.isEmpty())
             continue;
         for (const QString& tag : blankTags) {
             const int after = i + 1 + tag.size();
@@ -676,12 +692,13 @@ QString unholdableText(const QString& text, bool* wideReference)
                 }
             }
             if (blanksOnly(run)) {
-                return message(QT_TRANSLATE_NOOP("QObject", "<%1> at line %2 holds blanks alone, which read as empty"),
-                               {tag, QString::number(lineAt(text, i))});
+                cause = message(QT_TRANSLATE_NOOP("QObject", "<%1> at line %2 holds blanks alone, which read as empty"),
+                                {tag, QString::number(lineAt(text, i))});
+                break;
             }
         }
     }
-    return QString();
+    return cause;
 }
 
 // The first cause found in the file as written: bytes that do not decode,
@@ -690,7 +707,8 @@ QString writtenTextCause(const QByteArray& data, bool* wideReference = nullptr)
 {
     QString decoded;
     const QString undecoded = undecodedText(data, &decoded);
-    return undecoded.isEmpty() ? unholdableText(decoded, wideReference) : undecoded;
+    const QString unholdable = unholdableText(decoded, wideReference);
+    return undecoded.isEmpty() ? unholdable : undecoded;
 }
 
 // What a text written there would read back as something else: empty

@@ -561,6 +561,9 @@ private slots:
         // The tree reader keeps the low 16 bits of it.
         QTest::newRow("reference beyond U+FFFF") << QByteArray("<name>Z4 &#x1F50C;</name>")
                                                  << "reference &#x1F50C; at line 3 to a character read as another";
+        QTest::newRow("beyond U+FFFF after another cause")
+            << QByteArray("<name>Z4\xC2\xA0</name><developer>&#1;</developer><product>&#x1F50C;</product>")
+            << "reference &#1; at line 3 to a character XML cannot hold";
         QTest::newRow("sound: references XML holds")
             << "<name>&#xA0;Z4 \xF0\x9F\x94\x8C&#65533;</name><product> ^Z4 </product><objects>" + clock
                 + " name=\"&#9;&#160;\"/></objects>"
