@@ -619,15 +619,12 @@ bool referencedCharacter(const QString& text, int position, uint* code)
 // written, before any parsing, so that both readers judge it alike: a
 // character XML cannot hold (written or referenced), and a name or pattern
 // of blanks alone, which reads as empty. Empty when there is none.
-QString unholdableText(const QString& text, bool* wideReference)
+QString unholdableText(const QString& text)
 {
     static const QStringList blankTags = {TagName, TagDeveloper, TagProduct, TagVersion};
-    // Past the first cause only a reference beyond U+FFFF is looked for: it
-    // decides which reader reads the file.
     QString cause;
-    const auto done = [&] { return !cause.isEmpty() && (!wideReference || *wideReference); };
     const int size = text.size();
-    for (int i = 0; i < size && !done(); ++i) {
+    for (int i = 0; i < size && cause.isEmpty(); ++i) {
         const QChar c = text.at(i);
         const uint value = c.unicode();
         if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
@@ -636,7 +633,7 @@ QString unholdableText(const QString& text, bool* wideReference)
         }
         if (c.isSurrogate() || !xmlCharacter(value)) {
             // A byte order mark is not text.
-            if ((i == 0 && value == 0xFEFF) || !cause.isEmpty())
+            if (i == 0 && value == 0xFEFF)
                 continue;
             cause = message(QT_TRANSLATE_NOOP("QObject", "character %1 at line %2, which XML cannot hold"),
                             {codeText(value), QString::number(lineAt(text, i))});
@@ -647,23 +644,17 @@ QString unholdableText(const QString& text, bool* wideReference)
             if (referencedCharacter(text, i + 2, &code) && (!xmlCharacter(code) || code > 0xFFFF)) {
                 const int end = text.indexOf(QLatin1Char(';'), i);
                 const QStringList arguments = {shortened(text.mid(i, end - i + 1)), QString::number(lineAt(text, i))};
-                if (!xmlCharacter(code)) {
-                    if (cause.isEmpty())
-                        cause = message(
-                            QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character XML cannot hold"),
-                            arguments);
-                    continue;
-                }
-                // The tree reader keeps only the low 16 bits of such a reference.
-                if (wideReference)
-                    *wideReference = true;
-                if (cause.isEmpty())
-                    cause = message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character read as another"),
-                                    arguments);
+                // The tree reader keeps only the low 16 bits of a reference
+                // beyond U+FFFF.
+                cause = !xmlCharacter(code)
+                    ? message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character XML cannot hold"),
+                              arguments)
+                    : message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character read as another"),
+                              arguments);
             }
             continue;
         }
-        if (c != QLatin1Char('<') || !cause.isEmpty())
+        if (c != QLatin1Char('<'))
             continue;
         for (const QString& tag : blankTags) {
             const int after = i + 1 + tag.size();
@@ -703,12 +694,40 @@ QString unholdableText(const QString& text, bool* wideReference)
 
 // The first cause found in the file as written: bytes that do not decode,
 // then text the readers take as something else.
-QString writtenTextCause(const QByteArray& data, bool* wideReference = nullptr)
+QString writtenTextCause(const QByteArray& data)
 {
     QString decoded;
     const QString undecoded = undecodedText(data, &decoded);
-    const QString unholdable = unholdableText(decoded, wideReference);
-    return undecoded.isEmpty() ? unholdable : undecoded;
+    return undecoded.isEmpty() ? unholdableText(decoded) : undecoded;
+}
+
+// Whether the bytes hold a reference to a character beyond U+FFFF, which the
+// stream reader reads right and the tree reader as another. Only UTF-8 files
+// go to the stream reader, so the bytes are looked at as they are.
+bool wideReference(const QByteArray& data)
+{
+    for (int at = data.indexOf("&#"); at >= 0; at = data.indexOf("&#", at + 2)) {
+        const bool hex = at + 2 < data.size() && data.at(at + 2) == 'x';
+        int i = at + (hex ? 3 : 2);
+        quint64 value = 0;
+        const int first = i;
+        for (; i < data.size(); ++i) {
+            const char c = data.at(i);
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            if (digit < 0)
+                break;
+            value = std::min<quint64>(value * (hex ? 16 : 10) + quint64(digit), 0x110000);
+        }
+        if (i > first && i < data.size() && data.at(i) == ';' && value > 0xFFFF && value <= 0x10FFFF)
+            return true;
+    }
+    return false;
 }
 
 // What a text written there would read back as something else: empty
@@ -1605,11 +1624,9 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
     // The tree reader turns text mode off and reads the bytes as they are.
     m_file->setTextModeEnabled(false);
     const QByteArray data = m_file->readAll();
-    // The stream reader reads a reference beyond U+FFFF right, the tree
-    // reader as another character: such a file is read as the tree reads it.
-    bool wideReference = false;
-    const QString textCause = writtenTextCause(data, &wideReference);
-    if (!wideReference && streamReadable(data)) {
+    // A file the two readers would read differently is read as the tree
+    // reads it.
+    if (!wideReference(data) && streamReadable(data)) {
         QList<DictionaryCollection> read;
         int failed = 0;
         Messages messages;
@@ -1627,7 +1644,7 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
                 return false;
             }
             m_failed = failed;
-            m_notReadWhole = textCause;
+            m_notReadWhole = writtenTextCause(data);
             if (m_notReadWhole.isEmpty())
                 m_notReadWhole = reader.notReadWhole();
             collections.append(read);
