@@ -5855,6 +5855,50 @@ Error: %1</source>
         <source>a rewrite would not be well-formed XML (%1)</source>
         <translation>перезаписанный файл не был бы правильным XML (%1)</translation>
     </message>
+    <message>
+        <source>character %1 at line %2, which XML cannot hold</source>
+        <translation>символ %1 в строке %2, который XML не может содержать</translation>
+    </message>
+    <message>
+        <source>reference %1 at line %2 to a character XML cannot hold</source>
+        <translation>ссылка %1 в строке %2 на символ, который XML не может содержать</translation>
+    </message>
+    <message>
+        <source>reference %1 at line %2 to a character read as another</source>
+        <translation>ссылка %1 в строке %2 на символ, который читается как другой</translation>
+    </message>
+    <message>
+        <source>&lt;%1&gt; at line %2 holds blanks alone, which read as empty</source>
+        <translation>&lt;%1&gt; в строке %2 содержит только пробелы, которые читаются как пустое значение</translation>
+    </message>
+    <message>
+        <source>character %1, which XML cannot hold</source>
+        <translation>символ %1, который XML не может содержать</translation>
+    </message>
+    <message>
+        <source>blanks alone, which read back as empty</source>
+        <translation>только пробелы, которые читаются обратно как пустое значение</translation>
+    </message>
+    <message>
+        <source>the %1 of object %2</source>
+        <translation>%1 объекта %2</translation>
+    </message>
+    <message>
+        <source>the description of attribute %1 of object %2</source>
+        <translation>описание атрибута %1 объекта %2</translation>
+    </message>
+    <message>
+        <source>entry %1 of &lt;%2&gt; of attribute %3 of object %4</source>
+        <translation>элемент %1 в &lt;%2&gt; атрибута %3 объекта %4</translation>
+    </message>
+    <message>
+        <source>the description of method %1 of object %2</source>
+        <translation>описание метода %1 объекта %2</translation>
+    </message>
+    <message>
+        <source>%1 of dictionary &quot;%2&quot; holds %3; file &quot;%4&quot; is not written</source>
+        <translation>%1 словаря &quot;%2&quot; содержит %3; файл &quot;%4&quot; не записан</translation>
+    </message>
 </context>
 <context>
     <name>QuestionBox</name>
