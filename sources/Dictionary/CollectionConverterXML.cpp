@@ -2060,6 +2060,7 @@ bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& coll
 {
     using namespace CollectionXml;
     const QString fileName = m_file ? m_file->fileName() : QString();
+    const QString shownName = !m_shownName.isEmpty() ? m_shownName : fileName;
 
     // The reader refuses records numbered 0 together with their whole dictionary,
     // so such a file would lose data on the next start.
@@ -2074,7 +2075,7 @@ bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& coll
                 critical(QT_TRANSLATE_NOOP("QObject",
                                            "object %1 of dictionary \"%2\" holds an attribute or "
                                            "method numbered 0; file \"%3\" is not written"),
-                         {object.logicalName.toString(), collection->name(), fileName});
+                         {object.logicalName.toString(), collection->name(), shownName});
                 return false;
             }
         }
@@ -2088,7 +2089,7 @@ bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& coll
         if (!cause.isEmpty()) {
             critical(QT_TRANSLATE_NOOP("QObject",
                                        "%1 of dictionary \"%2\" holds %3; file \"%4\" is not written"),
-                     {field, visible(collection->name()), cause, fileName});
+                     {field, visible(collection->name()), cause, shownName});
             return false;
         }
     }

@@ -19,6 +19,9 @@ public:
     bool importDictionary(QList<DictionaryCollection>& collections) override;
     // Written atomically: on failure the file on disk is left as it was.
     bool exportDictionary(QList<DictionaryCollection*>& collections) override;
+    // The file a refusal to write names, when the file written is a
+    // temporary one that is to replace it.
+    void setShownName(const QString& name) { m_shownName = name; }
 
     // Dictionaries of the file read last that failed and were left out.
     int failedDictionaries() const { return m_failed; }
@@ -57,6 +60,7 @@ private:
 
     int m_failed = 0;
     QString m_notReadWhole;
+    QString m_shownName;
     // Of the dictionary being read: kept only when it loads.
     QString m_dictionaryCause;
     // The logical name, as written, of the object being read.

@@ -285,7 +285,9 @@ bool DictionaryControl::writeChecked(const QString& path, const QList<Dictionary
 
     QFile written(temporary.fileName());
     QList<DictionaryCollection*> toWrite = collections;
-    if (!CollectionConverterXML(&written).exportDictionary(toWrite))
+    CollectionConverterXML writer(&written);
+    writer.setShownName(path);
+    if (!writer.exportDictionary(toWrite))
         return refused(QCoreApplication::translate("QObject", "the dictionaries could not be written"));
 
     QByteArray data;
@@ -317,6 +319,13 @@ bool DictionaryControl::writeChecked(const QString& path, const QList<Dictionary
     // Checked once more just before the file is replaced.
     if (!unchangedOnDisk(path))
         return false;
+    // The same bytes stay as they are, their time included: another reader
+    // of the folder then has nothing to take for a change.
+    {
+        QFile current(path);
+        if (current.open(QIODevice::ReadOnly) && current.readAll() == data)
+            return true;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         const QString cause = file.errorString();
