@@ -583,6 +583,18 @@ int lineAt(const QString& text, int position)
     return 1 + int(std::count(text.constBegin(), text.constBegin() + position, QLatin1Char('\n')));
 }
 
+// A digit of a character reference, or -1.
+int referenceDigit(ushort c, bool hex)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // The character a reference at position (just past "&#") stands for; false
 // when it is not a reference.
 bool referencedCharacter(const QString& text, int position, uint* code)
@@ -595,19 +607,11 @@ bool referencedCharacter(const QString& text, int position, uint* code)
     const int first = i;
     quint64 value = 0;
     for (; i < size; ++i) {
-        const ushort c = text.at(i).unicode();
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
+        const int digit = referenceDigit(text.at(i).unicode(), hex);
         if (digit < 0)
             break;
-        value = value * (hex ? 16 : 10) + quint64(digit);
-        if (value > 0x10FFFF)
-            value = 0x110000; // stays out of range however long
+        // Stays out of range however long.
+        value = std::min<quint64>(value * (hex ? 16 : 10) + quint64(digit), 0x110000);
     }
     if (i == first || i >= size || text.at(i) != QLatin1Char(';'))
         return false;
@@ -712,14 +716,7 @@ bool wideReference(const QByteArray& data)
         quint64 value = 0;
         const int first = i;
         for (; i < data.size(); ++i) {
-            const char c = data.at(i);
-            int digit = -1;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
+            const int digit = referenceDigit(uchar(data.at(i)), hex);
             if (digit < 0)
                 break;
             value = std::min<quint64>(value * (hex ? 16 : 10) + quint64(digit), 0x110000);

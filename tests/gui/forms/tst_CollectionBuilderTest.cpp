@@ -148,6 +148,15 @@ class CollectionBuilderTest : public QObject
     }
 
     // The builder's answer: watch it, leave it running; `act` runs inside it.
+    // The collection editor's Save, with the name it proposed.
+    static Answerer::Answer saveProposed(QString* proposed)
+    {
+        return [proposed](QWidget* modal) {
+            *proposed = modal->findChild<QLineEdit*>(QStringLiteral("lineEditCollectionName"))->text();
+            modal->findChild<QPushButton*>(QStringLiteral("pushButtonSave"))->click();
+        };
+    }
+
     Answerer::Answer watchBuilder(BuilderSeen* seen, const std::function<void(QDialog*)>& act = {})
     {
         return [seen, act](QWidget* modal) {
@@ -307,10 +316,7 @@ void CollectionBuilderTest::secondClientGetsAFreeName()
     BuilderSeen builder;
     QString proposed;
     answerer.expect(watchBuilder(&builder));
-    answerer.expect([&proposed](QWidget* modal) {
-        proposed = modal->findChild<QLineEdit*>(QStringLiteral("lineEditCollectionName"))->text();
-        modal->findChild<QPushButton*>(QStringLiteral("pushButtonSave"))->click();
-    });
+    answerer.expect(saveProposed(&proposed));
     open(window);
     QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), BuildTimeoutMs);
     QCOMPARE(proposed, QStringLiteral("LLC Velmar - Z43M.10-GK (client 16)"));
@@ -634,10 +640,7 @@ void CollectionBuilderTest::modelTheFileCannotHoldIsNotSaved()
     BuilderSeen builder;
     QString proposed;
     answerer.expect(watchBuilder(&builder));
-    answerer.expect([&proposed](QWidget* modal) {
-        proposed = modal->findChild<QLineEdit*>(QStringLiteral("lineEditCollectionName"))->text();
-        modal->findChild<QPushButton*>(QStringLiteral("pushButtonSave"))->click();
-    });
+    answerer.expect(saveProposed(&proposed));
     answerer.expect(Answerer::clickOk());
     answerer.expect(Answerer::cancel());
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^<name> of dictionary .* holds character U\\+FFFF"));
