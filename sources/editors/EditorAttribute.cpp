@@ -151,6 +151,11 @@ void EditorAttribute::write()
             PageStatus::pageOf(this)->noteNotWritten({tr("%1 was not read.").arg(m_ui->labelAttributeName->text())});
         return;
     }
+    // Unedited, nothing goes back: the meter holds what the row shows.
+    if (!m_fields->isEdited(m_attributeIndex)) {
+        PageStatus::pageOf(this)->reportNotWritten(AwesomeTab::NotWritten::NothingChanged);
+        return;
+    }
     if (m_dictionaryType == DLMS::OctetString && editorAttributeHexDigits(m_ui->lineEdit->text()) % 2 != 0) {
         QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
                         tr("An octet string needs an even number of hexadecimal digits."), QMessageBox::Ok, this);
@@ -160,7 +165,8 @@ void EditorAttribute::write()
     const DLMS::Variant built = value();
     if (built.isNull())
         return;
-    // Unedited: the bytes read go back, whatever the widget could hold.
+    // Edited back to the value shown: the bytes read go back, whatever the
+    // widget could hold.
     if (built == m_shownValue) {
         writeValue(m_received);
         return;

@@ -118,6 +118,17 @@ class EditorAttributeTest : public QObject
         });
     }
 
+    // An edit that leaves the value shown as it was.
+    static void touch(EditorAttribute& editor)
+    {
+        for (EditedFields* fields : EditedFields::registries()) {
+            for (const EditedFields::Binding& binding : fields->bindings()) {
+                if (editor.isAncestorOf(binding.field))
+                    fields->markEdited(binding.attr);
+            }
+        }
+    }
+
     QPushButton* button(EditorAttribute& editor, const char* name)
     {
         return editor.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -142,9 +153,11 @@ private slots:
         QCOMPARE(editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->dateTime(), moment);
     }
 
-    // Read, then Write with no edit: the meter gets the bytes it sent, for
-    // date-times with fields not specified and for scaled values alike.
-    void uneditedWriteSendsTheBytesRead_data()
+    // Read, then Write with no edit: nothing is sent, and the status line
+    // says so. Edited back to the value shown, the meter gets the bytes it
+    // sent, for date-times with fields not specified and for scaled values
+    // alike.
+    void editedBackWriteSendsTheBytesRead_data()
     {
         QTest::addColumn<DLMS::Variant>("meterValue");
         QTest::addColumn<int>("dictionaryType");
@@ -184,7 +197,7 @@ private slots:
         QTest::newRow("scaler -7, long64") << DLMS::Variant(qint64(-98765432109876LL)) << int(DLMS::Long64) << -7
                                            << "-9876543.2109876";
     }
-    void uneditedWriteSendsTheBytesRead()
+    void editedBackWriteSendsTheBytesRead()
     {
         QFETCH(DLMS::Variant, meterValue);
         QFETCH(int, dictionaryType);
@@ -200,6 +213,14 @@ private slots:
         QVERIFY(readInto(editor));
         if (!shown.isEmpty())
             QCOMPARE(attributeTestShown(editor), shown);
+        QSignalSpy said(&editor, &AwesomeTab::statusMessage);
+        button(editor, "pushButtonWrite")->click();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.at(0).at(0).toString().contains(QLatin1String("no value was changed")),
+                 qPrintable(said.at(0).at(0).toString()));
+        QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
+        // A change the engineer undid is still an edit.
+        touch(editor);
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return f().requests(attributeTestValue, SimDlmsServer::Service::Set).size() == 1
                                     && editor.object()->isReady(); }));
@@ -392,6 +413,7 @@ private slots:
         QVERIFY(readInto(editor));
         auto* when = editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"));
         QCOMPARE(when->text(), QStringLiteral("_._._  _:_:_"));
+        touch(editor);
         editor.write();
         QVERIFY(waitUntil([&] { return !f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty(); }));
         QCOMPARE(f().requests(attributeTestValue, SimDlmsServer::Service::Set).first().parameter.toByteArray().toHex(),
@@ -435,6 +457,7 @@ private slots:
         QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
 
         QVERIFY(readInto(editor));
+        touch(editor);
         editor.setWriteConfirmation(QStringLiteral("Write it?"));
         TestSupport::ModalAnswerer answerer;
         answerer.expect([](QWidget* modal) {
