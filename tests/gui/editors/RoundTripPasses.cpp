@@ -180,18 +180,17 @@ QMap<QString, RoundTripMeter::Pass> pages()
           at(rfSetting, {2}) + at(rfNetworkSetting, {2}) + at(moduleModemSetup, {10})}},
         {"controls", {page<WidgetControls>(), readButton, writeButton, {}}},
         {"calibration", {page<WidgetCalibration>(), readButton, writeButton,
-          at(calibration, {2}) + at(SimObjects::temperatureFactorName, {2}),
+          at(calibration, {2}),
           // The meter holds three start currents, which the page does not write.
           answer({ok})}},
         {"lcd", {page<WidgetLcd>(), {"pushButtonReadAll"}, {"pushButtonWriteMode", "pushButtonWriteAll"}, {}}},
         {"disconnect control", {page<WidgetDisconnectControl>(), readButton, writeButton, at(relay, {4})}},
         {"limiters", {page<WidgetLimiters>(), readButton, writeButton, at(limitersState, {2})}},
         // Its rows are built from the meter's list, each with a Write of its
-        // own; the integration period's asks first.
+        // own: unedited, a row sends nothing and the integration period's
+        // does not ask.
         {"system settings",
-         {page<WidgetSystemSettings>(), readButton, {"Write"},
-          at(SimObjects::accountingFlagsName, {2}) + at(DLMS::Obis(QStringLiteral("0.0.96.1.4.255")), {2}),
-          answer({TestSupport::ModalAnswerer::clickYes()})}},
+         {page<WidgetSystemSettings>(), readButton, {"Write"}, at(SimObjects::accountingFlagsName, {2})}},
     };
 }
 

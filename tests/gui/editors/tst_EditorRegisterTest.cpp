@@ -156,6 +156,7 @@ private slots:
         button(editor, "pushButtonRead")->click();
         QVERIFY(waitUntil([&] { return editor.isEnabled() && editor.attributeEditor()->hasValue(); }));
         f().server().refuseWrite(registerTestName, 2, 3, 1);
+        editor.attributeEditor()->findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox"))->setValue(229.5);
         TestSupport::ModalAnswerer answerer;
         answerer.expect(TestSupport::ModalAnswerer::clickOk());
         button(editor, "pushButtonWrite")->click();

@@ -158,8 +158,11 @@ private slots:
             QTest::keyClick(factor->editor(), Qt::Key_Return);
             QCOMPARE(factor->valueText(), entered);
         }
-        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWrite"), 2));
+        // The table alone: the temperature row, unedited, is not written.
+        m().server().clearLog();
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWrite"), 1));
         QCOMPARE(EditorMeter::text(m().server().value(SimObjects::calibrationDataName, 2)), EditorMeter::text(expected));
+        QVERIFY(m().log(SimObjects::temperatureFactorName).isEmpty());
     }
 
     // The table form: nothing written before a whole read, then all 34
@@ -184,10 +187,10 @@ private slots:
         QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
         QVERIFY(editorWait([&] { return page.isEnabled(); }));
         QCOMPARE(factor->signedValue(), 35);
-        QVERIFY(PageTest::clickAndWait(m(), &page, write, 2));
+        QVERIFY(PageTest::clickAndWait(m(), &page, write, 1));
         QCOMPARE(m().server().value(SimObjects::calibrationDataName, 2), SimObjects::calibrationData(35));
         factor->setSignedValue(-7);
-        QVERIFY(PageTest::clickAndWait(m(), &page, write, 2));
+        QVERIFY(PageTest::clickAndWait(m(), &page, write, 1));
         const DLMS::Variant written = m().server().value(SimObjects::calibrationDataName, 2);
         QCOMPARE(written.elements().size(), 34);
         QCOMPARE(written, SimObjects::calibrationData(-7));

@@ -6,6 +6,7 @@
 #include "SimTariffObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
+#include "WideSpinBox.h"
 #include "WidgetSystemSettings.h"
 
 #include <QCheckBox>
@@ -240,9 +241,17 @@ private slots:
                 row = candidate;
         }
         QVERIFY(row);
+        // Unedited nothing goes, so nothing is asked.
+        row->write();
+        QVERIFY(m().boxes.seen().isEmpty());
+        QVERIFY(m().log(period).isEmpty());
+        auto* box = row->findChild<WideSpinBox*>(QStringLiteral("spinBox"));
+        QVERIFY(box && box->isVisibleTo(row));
+        box->setUnsignedValue(900);
         m().boxes.expect(Answer::cancel());
         row->write();
         QVERIFY(m().log(period).isEmpty());
+        QCOMPARE(m().boxes.seen().size(), 1);
         QVERIFY(m().boxes.seen().first().text.startsWith(QStringLiteral("When changing the integration period")));
     }
 
