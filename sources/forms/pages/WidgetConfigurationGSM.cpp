@@ -679,28 +679,41 @@ void WidgetConfigurationGSM::readSmsCommands()
 
 void WidgetConfigurationGSM::writeAccessPoint()
 {
-    tellNotWritten(sendAccessPoint());
+    bool sentAny = false;
+    const QStringList reasons = sendAccessPoint(sentAny);
+    tellNotWritten(reasons, sentAny);
 }
 
 void WidgetConfigurationGSM::writeAdditionalSettings()
 {
-    tellNotWritten(sendAdditionalSettings());
+    bool sentAny = false;
+    const QStringList reasons = sendAdditionalSettings(sentAny);
+    tellNotWritten(reasons, sentAny);
 }
 
 void WidgetConfigurationGSM::writeSmsCommands()
 {
-    tellNotWritten(sendSmsCommands());
+    bool sentAny = false;
+    const QStringList reasons = sendSmsCommands(sentAny);
+    tellNotWritten(reasons, sentAny);
 }
 
 void WidgetConfigurationGSM::writeAll()
 {
-    tellNotWritten(sendAccessPoint() + sendAdditionalSettings() + sendSmsCommands());
+    bool sentAny = false;
+    QStringList reasons = sendAccessPoint(sentAny);
+    reasons += sendAdditionalSettings(sentAny);
+    reasons += sendSmsCommands(sentAny);
+    tellNotWritten(reasons, sentAny);
 }
 
-void WidgetConfigurationGSM::tellNotWritten(const QStringList& reasons)
+void WidgetConfigurationGSM::tellNotWritten(const QStringList& reasons, bool sentAny)
 {
-    if (reasons.isEmpty())
+    if (reasons.isEmpty()) {
+        if (!sentAny)
+            reportNotWritten(anyRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
         return;
+    }
     // Before the box: the Write's status line, which may come while it is
     // open, names what was not sent.
     noteNotWritten(reasons);
@@ -708,20 +721,29 @@ void WidgetConfigurationGSM::tellNotWritten(const QStringList& reasons)
                          tr("Not written to the meter:\n%1").arg(reasons.join(QLatin1Char('\n'))));
 }
 
-bool WidgetConfigurationGSM::flagKnown(const QCheckBox* box, const QString& label, QStringList* reasons) const
+bool WidgetConfigurationGSM::anyRead() const
 {
-    if (!EditedFields::showsNotRead(box))
+    if (m_gprsFields->isRead(2) || m_simFields->isRead(2))
         return true;
-    *reasons << tr("%1: no value was read or entered.").arg(label);
+    if (!m_setupFields)
+        return false;
+    for (quint16 attr : {quint16(2), quint16(3), quint16(4), m_welcomeAttr, m_welcomeTimeoutAttr, m_pingAttr,
+                         m_forwardingAttr}) {
+        if (m_setupFields->isRead(attr))
+            return true;
+    }
+    if (!isModemSetup)
+        return false;
+    for (quint16 attr : {22, 18, 19, 20, 21}) {
+        if (m_setupFields->isRead(attr))
+            return true;
+    }
     return false;
 }
 
-bool WidgetConfigurationGSM::spinKnown(const QWidget* spinBox, const QString& label, QStringList* reasons) const
+bool WidgetConfigurationGSM::edited(IDlmsBaseObject* object, quint16 attr) const
 {
-    if (!EditedFields::showsNotRead(spinBox))
-        return true;
-    *reasons << tr("%1: no value was read or entered.").arg(label);
-    return false;
+    return m_setupFields && object->isWritable(attr) && m_setupFields->isEdited(attr);
 }
 
 namespace {
@@ -733,16 +755,21 @@ QString notRead(const QString& group)
         .arg(group);
 }
 
+// Queues one SET and counts it when the proxy took it.
+void sendOne(AwesomeTab* page, IDlmsBaseObject* object, quint16 attr, bool accepted, bool& sentAny)
+{
+    sent(page, object, AwesomeTab::Request::Write, attr, accepted);
+    sentAny = sentAny || accepted;
+}
+
 } // namespace
 
-QStringList WidgetConfigurationGSM::sendAccessPoint()
+QStringList WidgetConfigurationGSM::sendAccessPoint(bool& sentAny)
 {
+    // Only what the engineer changed goes; the rest stays on the meter as it is.
     QStringList reasons;
-    const auto write = Request::Write;
-    if (gprsModemSetup->isWritable(2)) {
-        if (!m_gprsFields->isRead(2) && !m_gprsFields->isEdited(2)) {
-            reasons << notRead(ui->labelAPN->text());
-        } else if (!apnPasswordKnown()) {
+    if (gprsModemSetup->isWritable(2) && m_gprsFields->isEdited(2)) {
+        if (!apnPasswordKnown()) {
             // An empty field would wipe the meter's password.
             reasons << tr("%1: read it from the meter, type it or import a file that holds it before writing the "
                           "access point.")
@@ -752,146 +779,123 @@ QStringList WidgetConfigurationGSM::sendAccessPoint()
             const AccessPointText read = m_gprsFields->isRead(2) ? m_apnRead : AccessPointText();
             const QByteArray apn = read.compose(
                 {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
-            sent(this, gprsModemSetup, write, 2, gprsModemSetup->writeAPN(apn));
+            sendOne(this, gprsModemSetup, 2, gprsModemSetup->writeAPN(apn), sentAny);
         }
     }
     IDlmsBaseObject* setup = this->setup();
-    if (!setup->isWritable(2) && !setup->isWritable(3) && !setup->isWritable(4))
-        return reasons;
-    if (!known(2) && !known(3) && !known(4)) {
-        reasons << notRead(ui->labelOperatingMode->text());
-        return reasons;
+    if (edited(setup, 2)) {
+        if (ui->comboOperatingMode->currentIndex() < 0) {
+            reasons << tr("%1: no value is selected.").arg(ui->labelOperatingMode->text());
+        } else {
+            const auto mode = quint8(ui->comboOperatingMode->currentData().toInt());
+            sendOne(this, setup, 2, isModemSetup ? modemSetup->writeMode(mode, false) : ipv4Setup->writeMode(mode),
+                    sentAny);
+        }
     }
-    quint32 address = 0;
-    bool valid = true;
-    if (setup->isWritable(2) && ui->comboOperatingMode->currentIndex() < 0) {
-        reasons << tr("%1: no value is selected.").arg(ui->labelOperatingMode->text());
-        valid = false;
+    if (edited(setup, 3)) {
+        quint32 address = 0;
+        if (!Ipv4Text::parse(ui->lineAddressIPTCP->text(), &address))
+            reasons << tr("%1: \"%2\" is not an IPv4 address.").arg(ui->labelIPaddress->text(),
+                                                                    ui->lineAddressIPTCP->text());
+        else
+            sendOne(this, setup, 3,
+                    isModemSetup ? modemSetup->writeIpAddress(address, false) : ipv4Setup->writeIpAddress(address),
+                    sentAny);
     }
-    if (setup->isWritable(3) && !Ipv4Text::parse(ui->lineAddressIPTCP->text(), &address)) {
-        reasons << tr("%1: \"%2\" is not an IPv4 address.").arg(ui->labelIPaddress->text(),
-                                                                ui->lineAddressIPTCP->text());
-        valid = false;
-    }
-    if (setup->isWritable(4))
-        valid = spinKnown(ui->spinPortTCPIP, ui->labelPort->text(), &reasons) && valid;
-    if (!valid)
-        return reasons;
-    const auto mode = quint8(ui->comboOperatingMode->currentData().toInt());
-    const auto port = quint16(ui->spinPortTCPIP->value());
-    if (isModemSetup) {
-        sent(this, modemSetup, write, 2, modemSetup->writeMode(mode, false));
-        sent(this, modemSetup, write, 3, modemSetup->writeIpAddress(address, false));
-        sent(this, modemSetup, write, 4, modemSetup->writePort(port, false));
-    } else {
-        sent(this, ipv4Setup, write, 2, ipv4Setup->writeMode(mode));
-        sent(this, ipv4Setup, write, 3, ipv4Setup->writeIpAddress(address));
-        sent(this, ipv4Setup, write, 4, ipv4Setup->writePort(port));
+    if (edited(setup, 4) && !EditedFields::showsNotRead(ui->spinPortTCPIP)) {
+        const auto port = quint16(ui->spinPortTCPIP->value());
+        sendOne(this, setup, 4, isModemSetup ? modemSetup->writePort(port, false) : ipv4Setup->writePort(port),
+                sentAny);
     }
     return reasons;
 }
 
-QStringList WidgetConfigurationGSM::sendAdditionalSettings()
+QStringList WidgetConfigurationGSM::sendAdditionalSettings(bool& sentAny)
 {
     QStringList reasons;
-    const auto write = Request::Write;
     IDlmsBaseObject* setup = this->setup();
-    const quint16 forwardingAttr = m_forwardingAttr;
-    const bool anyWritable = isModemSetup ? (setup->isWritable(5) || setup->isWritable(6) || setup->isWritable(8)
-                                             || setup->isWritable(22) || setup->isWritable(10))
-                                          : (setup->isWritable(7) || setup->isWritable(8) || setup->isWritable(10)
-                                             || setup->isWritable(12));
-    const bool anyKnown = known(m_welcomeAttr) || known(m_welcomeTimeoutAttr) || known(m_pingAttr)
-                          || (isModemSetup && known(22)) || known(forwardingAttr);
-    if (anyWritable && !anyKnown) {
-        reasons << notRead(ui->groupBoxSettings->title());
-    } else if (anyWritable) {
-        bool valid = flagKnown(ui->checkBoxWelcomeMessageEnable, ui->labelWelcomeMessageEnable->text(), &reasons);
-        valid = spinKnown(ui->spinBoxWelcomeMessageTimeout, ui->labelWelcomeMessageTimeout->text(), &reasons) && valid;
-        valid = spinKnown(ui->spinBoxPingRequestTimeout, ui->labelPingRequestTimeout->text(), &reasons) && valid;
-        if (isModemSetup && setup->isWritable(22))
-            valid = spinKnown(ui->spinBoxModuleRestartPeriod, ui->labelModuleRestartPeriod->text(), &reasons)
-                    && valid;
-        if (valid) {
-            const bool welcome = ui->checkBoxWelcomeMessageEnable->isChecked();
-            const auto welcomeTimeout = quint8(ui->spinBoxWelcomeMessageTimeout->value());
-            const auto ping = quint8(ui->spinBoxPingRequestTimeout->value());
-            if (isModemSetup) {
-                sent(this, modemSetup, write, 5, modemSetup->writeWelcomeMessageEnable(welcome, false));
-                sent(this, modemSetup, write, 6, modemSetup->writeWelcomeMessageTimeout(welcomeTimeout, false));
-                sent(this, modemSetup, write, 8, modemSetup->writePingMessageTimeout(ping, false));
-                sent(this, modemSetup, write, 22,
-                     modemSetup->writeModemResetPeriod(quint16(ui->spinBoxModuleRestartPeriod->value()), false));
-            } else {
-                sent(this, ipv4Setup, write, 7, ipv4Setup->writeWelcomeMessageEnable(welcome));
-                sent(this, ipv4Setup, write, 8, ipv4Setup->writeWelcomeMessageTimeout(welcomeTimeout));
-                sent(this, ipv4Setup, write, 10, ipv4Setup->writePingRequestTimeout(ping));
-            }
-        }
-        if (setup->isWritable(forwardingAttr)) {
-            if (!m_setupFields->isRead(forwardingAttr)) {
-                reasons << notRead(tr("Forwarding"));
-            } else {
-                // The other modules' forwarding bits go back as they were read.
-                quint16 value = m_forwarding & ~(gsmRsBit | gsmRfBit);
-                if (ui->checkBoxGSM_RS->isChecked())
-                    value |= gsmRsBit;
-                if (ui->checkBoxGSM_RF->isChecked())
-                    value |= gsmRfBit;
-                if (isModemSetup)
-                    sent(this, modemSetup, write, 10, modemSetup->writeRedirectSettings(value, false));
-                else
-                    sent(this, ipv4Setup, write, 12, ipv4Setup->writeForwardingSetting(value));
-            }
+    if (edited(setup, m_welcomeAttr) && !EditedFields::showsNotRead(ui->checkBoxWelcomeMessageEnable)) {
+        const bool welcome = ui->checkBoxWelcomeMessageEnable->isChecked();
+        sendOne(this, setup, m_welcomeAttr,
+                isModemSetup ? modemSetup->writeWelcomeMessageEnable(welcome, false)
+                             : ipv4Setup->writeWelcomeMessageEnable(welcome),
+                sentAny);
+    }
+    if (edited(setup, m_welcomeTimeoutAttr) && !EditedFields::showsNotRead(ui->spinBoxWelcomeMessageTimeout)) {
+        const auto timeout = quint8(ui->spinBoxWelcomeMessageTimeout->value());
+        sendOne(this, setup, m_welcomeTimeoutAttr,
+                isModemSetup ? modemSetup->writeWelcomeMessageTimeout(timeout, false)
+                             : ipv4Setup->writeWelcomeMessageTimeout(timeout),
+                sentAny);
+    }
+    if (edited(setup, m_pingAttr) && !EditedFields::showsNotRead(ui->spinBoxPingRequestTimeout)) {
+        const auto ping = quint8(ui->spinBoxPingRequestTimeout->value());
+        sendOne(this, setup, m_pingAttr,
+                isModemSetup ? modemSetup->writePingMessageTimeout(ping, false)
+                             : ipv4Setup->writePingRequestTimeout(ping),
+                sentAny);
+    }
+    if (isModemSetup && edited(setup, 22) && !EditedFields::showsNotRead(ui->spinBoxModuleRestartPeriod))
+        sendOne(this, setup, 22,
+                modemSetup->writeModemResetPeriod(quint16(ui->spinBoxModuleRestartPeriod->value()), false), sentAny);
+    if (edited(setup, m_forwardingAttr)) {
+        if (!m_setupFields->isRead(m_forwardingAttr)) {
+            // The word goes whole, and the other modules' bits are not known.
+            reasons << notRead(tr("Forwarding"));
+        } else {
+            // The other modules' forwarding bits go back as they were read.
+            quint16 value = m_forwarding & ~(gsmRsBit | gsmRfBit);
+            if (ui->checkBoxGSM_RS->isChecked())
+                value |= gsmRsBit;
+            if (ui->checkBoxGSM_RF->isChecked())
+                value |= gsmRfBit;
+            sendOne(this, setup, m_forwardingAttr,
+                    isModemSetup ? modemSetup->writeRedirectSettings(value, false)
+                                 : ipv4Setup->writeForwardingSetting(value),
+                    sentAny);
         }
     }
-    if (ui->comboBoxSimType->currentIndex() >= 0 && m_simFields->isRead(2) && m_simTypeRead) {
-        // In the type read; an unchanged value as it came.
-        DLMS::Variant value = *m_simTypeRead;
-        const int chosen = ui->comboBoxSimType->currentData().toInt();
-        if (chosen != int(value.toInt64()))
-            value.setValue(qint64(chosen));
-        sent(this, simTypeData, write, 2, simTypeData->writeValue(value));
+    if (simTypeData->isWritable(2) && m_simFields->isEdited(2) && ui->comboBoxSimType->currentIndex() >= 0) {
+        if (!m_simFields->isRead(2) || !m_simTypeRead) {
+            // Its type is the meter's to tell.
+            reasons << notRead(ui->label_8->text());
+        } else {
+            // In the type read.
+            DLMS::Variant value = *m_simTypeRead;
+            const int chosen = ui->comboBoxSimType->currentData().toInt();
+            if (chosen != int(value.toInt64()))
+                value.setValue(qint64(chosen));
+            sendOne(this, simTypeData, 2, simTypeData->writeValue(value), sentAny);
+        }
     }
     return reasons;
 }
 
-QStringList WidgetConfigurationGSM::sendSmsCommands()
+QStringList WidgetConfigurationGSM::sendSmsCommands(bool& sentAny)
 {
     QStringList reasons;
     if (!isModemSetup)
         return reasons;
-    if (!modemSetup->isWritable(18) && !modemSetup->isWritable(19) && !modemSetup->isWritable(20)
-        && !modemSetup->isWritable(21))
-        return reasons;
-    if (!known(18) && !known(19) && !known(20) && !known(21)) {
-        reasons << notRead(ui->groupBoxSmsCommands->title());
-        return reasons;
-    }
-    const auto write = Request::Write;
-    if (flagKnown(ui->checkBoxSmsHandlingEnable, ui->label_2->text(), &reasons))
-        sent(this, modemSetup, write, 18,
-             modemSetup->writeSmsHandlingEnable(ui->checkBoxSmsHandlingEnable->isChecked(), false));
-    const bool whiteListKnown = flagKnown(ui->checkBoxSmsUseWhiteList, ui->label_3->text(), &reasons);
-    if (whiteListKnown)
-        sent(this, modemSetup, write, 19,
-             modemSetup->writeSmsUseWhiteList(ui->checkBoxSmsUseWhiteList->isChecked(), false));
-    const QStringList numbers = trustedNumbers();
-    if (!known(20)) {
-        // Empty fields would wipe the meter's list.
-        if (modemSetup->isWritable(20))
-            reasons << notRead(ui->label->text());
-    } else if (whiteListKnown && ui->checkBoxSmsUseWhiteList->isChecked() && numbers.join(QString()).isEmpty()) {
+    if (edited(modemSetup, 18) && !EditedFields::showsNotRead(ui->checkBoxSmsHandlingEnable))
+        sendOne(this, modemSetup, 18,
+                modemSetup->writeSmsHandlingEnable(ui->checkBoxSmsHandlingEnable->isChecked(), false), sentAny);
+    const bool whiteListOn = !EditedFields::showsNotRead(ui->checkBoxSmsUseWhiteList)
+                             && ui->checkBoxSmsUseWhiteList->isChecked();
+    if (edited(modemSetup, 19) && !EditedFields::showsNotRead(ui->checkBoxSmsUseWhiteList))
+        sendOne(this, modemSetup, 19, modemSetup->writeSmsUseWhiteList(whiteListOn, false), sentAny);
+    const bool noNumber = trustedNumbers().join(QString()).isEmpty();
+    if ((edited(modemSetup, 19) || edited(modemSetup, 20)) && whiteListOn && noNumber) {
         // Told with the rest of what was not written, in one box.
-        if (modemSetup->isWritable(20))
-            reasons << tr("The mode of sending SMS from trusted numbers is activated. At least one "
-                          "trusted number must be specified");
-    } else if (modemSetup->isWritable(20)) {
-        sent(this, modemSetup, write, 20, modemSetup->writeSmsPhoneWhiteListValue(trustedNumberList(), false));
+        reasons << tr("The mode of sending SMS from trusted numbers is activated. At least one "
+                      "trusted number must be specified");
+    } else if (edited(modemSetup, 20)) {
+        sendOne(this, modemSetup, 20, modemSetup->writeSmsPhoneWhiteListValue(trustedNumberList(), false),
+                sentAny);
     }
-    if (modemSetup->isWritable(21)) {
+    if (edited(modemSetup, 21)) {
         if (ui->lineEditSmsPassword->hasAcceptableInput())
-            sent(this, modemSetup, write, 21, modemSetup->writeSmsPassword(ui->lineEditSmsPassword->text(), false));
+            sendOne(this, modemSetup, 21, modemSetup->writeSmsPassword(ui->lineEditSmsPassword->text(), false),
+                    sentAny);
         else
             reasons << tr("%1: the SMS password must be six digits.").arg(ui->label_5->text());
     }

@@ -93,13 +93,16 @@ private:
     void exportSettings();
     void importSettings();
 
-    // Each queues its SETs and returns why a part was not written.
-    QStringList sendAccessPoint();
-    QStringList sendAdditionalSettings();
-    QStringList sendSmsCommands();
-    void tellNotWritten(const QStringList& reasons);
-    bool spinKnown(const QWidget* spinBox, const QString& label, QStringList* reasons) const;
-    bool flagKnown(const QCheckBox* box, const QString& label, QStringList* reasons) const;
+    // Each queues the SETs of what the engineer changed, sets sentAny when
+    // one was taken, and returns why something entered was not written.
+    QStringList sendAccessPoint(bool& sentAny);
+    QStringList sendAdditionalSettings(bool& sentAny);
+    QStringList sendSmsCommands(bool& sentAny);
+    void tellNotWritten(const QStringList& reasons, bool sentAny);
+    // Whether a value the page writes was read since activation.
+    bool anyRead() const;
+    // The setup's attribute is writable and its field was changed.
+    bool edited(IDlmsBaseObject* object, quint16 attr) const;
     // Binds the fields of the setup the meter has, by its attribute numbers.
     void bindSetup();
     // The setup's attribute the field shows; the setup read or written.

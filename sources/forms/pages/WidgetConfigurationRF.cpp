@@ -347,6 +347,7 @@ void WidgetConfigurationRF::onReadSettingRF()
     }
     combo->setCurrentIndex(index);
     m_baseRead = bytes;
+    m_baseShown = baseShown();
     m_baseFields->markRead(2);
     enableWrite(Base);
 }
@@ -366,6 +367,7 @@ void WidgetConfigurationRF::onReadSettingRFNetwork()
     m_retranslationByte = DLMS::readU8(cursor, bytes);
     showFlag(ui->checkBoxRetranslation, m_retranslationByte != 0);
     m_networkRead = bytes;
+    m_networkShown = networkShown();
     m_networkFields->markRead(2);
     enableWrite(Network);
 }
@@ -377,6 +379,17 @@ void WidgetConfigurationRF::onReadRouteDirection()
     showFlag(ui->checkBoxRS_RF, m_route & rsRfBit);
     m_routeFields->markRead(routeAttr());
     enableWrite(Route);
+}
+
+QVector<int> WidgetConfigurationRF::baseShown() const
+{
+    return {ui->spinBoxPower1->value(), ui->spinBoxFrequency1->value(), ui->spinBoxPower2->value(),
+            ui->spinBoxFrequency2->value(), ui->comboBoxActiveChannel->currentData().toInt()};
+}
+
+QVector<int> WidgetConfigurationRF::networkShown() const
+{
+    return {ui->spinBoxretranslationDelay->value(), ui->spinBoxRetranslationLevel->value()};
 }
 
 void WidgetConfigurationRF::enableWrite(Group group)
@@ -496,24 +509,27 @@ bool WidgetConfigurationRF::readForWrite(const EditedFields* fields, quint16 att
 
 bool WidgetConfigurationRF::sendSettingRF(QStringList& heldBack)
 {
-    if (!settingRF->isWritable(2) || ui->pushButtonWriteBaseSettings->isHidden())
+    // The record goes only when something of it was changed.
+    if (!settingRF->isWritable(2) || ui->pushButtonWriteBaseSettings->isHidden() || !m_baseFields->isEdited(2))
         return false;
     if (!readForWrite(m_baseFields, 2, ui->groupBoxBase->title(), heldBack))
         return false;
     if (holdsOutOfRange({ui->spinBoxFrequency1, ui->spinBoxPower1, ui->spinBoxFrequency2, ui->spinBoxPower2},
                         heldBack))
         return false;
-    // The record goes whole: as read while nothing of it was changed.
+    // The record goes whole: the parts left as shown exactly as read.
     QByteArray bytes = m_baseRead;
-    if (m_baseFields->isEdited(2)) {
-        bytes.clear();
-        DLMS::writeU8(bytes, recordVersion);
-        DLMS::writeU8(bytes, percentToPower(ui->spinBoxPower1->value()));
-        bytes += writeU24(quint32(ui->spinBoxFrequency1->value()));
-        DLMS::writeU8(bytes, percentToPower(ui->spinBoxPower2->value()));
-        bytes += writeU24(quint32(ui->spinBoxFrequency2->value()));
-        DLMS::writeU8(bytes, quint8(ui->comboBoxActiveChannel->currentData().toInt()));
-    }
+    const QVector<int> now = baseShown();
+    if (now.at(0) != m_baseShown.value(0))
+        bytes[1] = char(percentToPower(now.at(0)));
+    if (now.at(1) != m_baseShown.value(1))
+        bytes.replace(2, 3, writeU24(quint32(now.at(1))));
+    if (now.at(2) != m_baseShown.value(2))
+        bytes[5] = char(percentToPower(now.at(2)));
+    if (now.at(3) != m_baseShown.value(3))
+        bytes.replace(6, 3, writeU24(quint32(now.at(3))));
+    if (now.at(4) != m_baseShown.value(4))
+        bytes[9] = char(quint8(now.at(4)));
     if (!settingRF->writeValue(DLMS::Variant(bytes), false)) {
         reportFailure(settingRF, Request::Write, 2, DLMS::ConnectionNotOpen);
         return false;
@@ -523,21 +539,23 @@ bool WidgetConfigurationRF::sendSettingRF(QStringList& heldBack)
 
 bool WidgetConfigurationRF::sendSettingRFNetwork(QStringList& heldBack)
 {
-    if (!settingRFNetwork->isWritable(2) || ui->pushButtonWriteRetranslationSettings->isHidden())
+    if (!settingRFNetwork->isWritable(2) || ui->pushButtonWriteRetranslationSettings->isHidden()
+        || !m_networkFields->isEdited(2))
         return false;
     if (!readForWrite(m_networkFields, 2, ui->groupBoxRetranslation->title(), heldBack))
         return false;
     if (holdsOutOfRange({ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel}, heldBack))
         return false;
     QByteArray bytes = m_networkRead;
-    if (m_networkFields->isEdited(2)) {
-        bytes.clear();
-        DLMS::writeU8(bytes, recordVersion);
-        DLMS::writeU16(bytes, quint16(ui->spinBoxretranslationDelay->value()));
-        DLMS::writeU8(bytes, quint8(ui->spinBoxRetranslationLevel->value()));
-        DLMS::writeU8(bytes,
-                      DlmsProxyValues::flagAsRead(ui->checkBoxRetranslation->isChecked(), m_retranslationByte));
+    const QVector<int> now = networkShown();
+    if (now.at(0) != m_networkShown.value(0)) {
+        QByteArray delay;
+        DLMS::writeU16(delay, quint16(now.at(0)));
+        bytes.replace(1, 2, delay);
     }
+    if (now.at(1) != m_networkShown.value(1))
+        bytes[3] = char(quint8(now.at(1)));
+    bytes[4] = char(DlmsProxyValues::flagAsRead(ui->checkBoxRetranslation->isChecked(), m_retranslationByte));
     if (!settingRFNetwork->writeValue(DLMS::Variant(bytes), false)) {
         reportFailure(settingRFNetwork, Request::Write, 2, DLMS::ConnectionNotOpen);
         return false;
@@ -552,14 +570,12 @@ bool WidgetConfigurationRF::routeWritable() const
 
 bool WidgetConfigurationRF::sendRouteDirection(QStringList& heldBack)
 {
-    if (!routeWritable() || ui->pushButtonWriteRouteDirection->isHidden())
+    if (!routeWritable() || ui->pushButtonWriteRouteDirection->isHidden() || !m_routeFields->isEdited(routeAttr()))
         return false;
     if (!readForWrite(m_routeFields, routeAttr(), ui->groupBoxRoute->title(), heldBack))
         return false;
     // The other modules' forwarding bits go back as they were read.
-    const quint16 value = m_routeFields->isEdited(routeAttr())
-        ? quint16((m_route & ~rsRfBit) | (ui->checkBoxRS_RF->isChecked() ? rsRfBit : 0))
-        : m_route;
+    const auto value = quint16((m_route & ~rsRfBit) | (ui->checkBoxRS_RF->isChecked() ? rsRfBit : 0));
     const bool taken = routeIsModemSetup ? modemSetup->writeRedirectSettings(value, false)
                                          : ipv4Setup->writeForwardingSetting(value);
     if (!taken) {

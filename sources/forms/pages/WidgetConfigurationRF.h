@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QVector>
 
 class DlmsData;
 class EditedFields;
@@ -67,6 +68,9 @@ private:
     // The route flag bound to the setup the collection describes.
     void bindRoute();
     void enableWrite(Group group);
+    // The values the record's fields show, in the order of the record.
+    QVector<int> baseShown() const;
+    QVector<int> networkShown() const;
     // A record the page cannot read: its Write held, and its leftovers of
     // an earlier read dropped.
     void forgetGroup(Group group);
@@ -86,9 +90,13 @@ private:
     quint16 m_route = 0;
     // The retranslation flag's byte last read, which goes back while the box agrees.
     quint8 m_retranslationByte = 0;
-    // The records last read, which go back whole while nothing of them changed.
+    // The records last read: a changed record goes whole, its untouched parts as read.
     QByteArray m_baseRead;
     QByteArray m_networkRead;
+    // What the fields showed of each record when it was read: a part still
+    // shown so goes back as its bytes read.
+    QVector<int> m_baseShown;
+    QVector<int> m_networkShown;
     QSet<QSpinBox*> m_outOfRange;
     // One registry per proxy; the route's follows the setup in use.
     EditedFields* m_baseFields;

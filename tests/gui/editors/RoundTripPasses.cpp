@@ -161,23 +161,20 @@ QMap<QString, RoundTripMeter::Pass> pages()
         return new WidgetConfigurationRF(core, SimDefaultMeter::rfSetting, SimDefaultMeter::rfNetworkSetting);
     };
     return {
+        // The modem pages write only what changed: unedited, nothing.
         {"gsm",
          {page<WidgetConfigurationGSM>(),
           readButton,
           {"pushButtonWriteAccessPoint", "pushButtonWriteAdditionalSettings", "pushButtonWriteSmsCommands",
            "pushButtonWrite"},
-          at(moduleModemSetup, {2, 3, 4, 5, 6, 8, 10, 18, 19, 20, 22}) + at(moduleGprsSetup, {2}) + at(moduleSimType, {2}),
-          // The meter's SMS password is not six digits: the SMS commands' two
-          // Writes say so and leave it alone.
-          answer({ok, ok})}},
-        // Writes only what changed: unedited, nothing.
+          {}}},
         {"nb-iot", {page<WidgetConfigurationNbIoT>(), readButton, {"pushButtonWriteAccessPoint", "pushButtonWrite"}, {}}},
         {"rf",
          {rf,
           {"pushButtonReadAll"},
           {"pushButtonWriteBaseSettings", "pushButtonWriteRetranslationSettings", "pushButtonWriteRouteDirection",
            "pushButtonWriteAll"},
-          at(rfSetting, {2}) + at(rfNetworkSetting, {2}) + at(moduleModemSetup, {10})}},
+          {}}},
         {"controls", {page<WidgetControls>(), readButton, writeButton, {}}},
         {"calibration", {page<WidgetCalibration>(), readButton, writeButton,
           at(calibration, {2}),

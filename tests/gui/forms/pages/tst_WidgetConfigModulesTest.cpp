@@ -237,8 +237,11 @@ private slots:
             QVERIFY2(showsNotRead(child<QSpinBox>(name)), name);
         QCOMPARE(child<QComboBox>("comboBoxActiveChannel")->currentIndex(), -1);
         QVERIFY(!button("pushButtonWriteBaseSettings")->isEnabled());
-        // Write All sends the records that were read, not the emptied one.
+        // Write All sends the records that were read and changed, not the
+        // emptied one.
         m_meter->server().clearLog();
+        auto* level = child<QSpinBox>("spinBoxRetranslationLevel");
+        level->setValue(level->value() == level->minimum() ? level->maximum() : level->minimum());
         QVERIFY(press("pushButtonWriteAll"));
         QTRY_COMPARE(m_meter->log(rfNetworkSetting).size(), 1);
         QVERIFY(m_meter->log(rfSetting).isEmpty());
@@ -319,7 +322,8 @@ private slots:
         }
     }
 
-    // A value read outside its field holds the Write until the engineer sets it.
+    // A value read outside its field holds the record's Write, when another
+    // field of it changed, until the engineer sets it.
     void outOfRangeValuesAreNotWrittenClamped_data()
     {
         QTest::addColumn<QByteArray>("record");
@@ -333,6 +337,8 @@ private slots:
         QFETCH(QString, field);
         QVERIFY(openRf(Route::ModemSetup, record));
         QVERIFY(press("pushButtonReadBaseSettings"));
+        auto* other = child<QSpinBox>("spinBoxFrequency2");
+        other->setValue(other->value() + 1);
         m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         button("pushButtonWriteBaseSettings")->click();
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
@@ -353,9 +359,14 @@ private slots:
         auto* combo = child<QComboBox>("comboBoxActiveChannel");
         QCOMPARE(combo->count(), 3);
         QCOMPARE(combo->currentText(), QStringLiteral("6"));
+        // Unedited, the record is not sent; with another field changed, the
+        // channel goes back as it came.
+        QVERIFY(press("pushButtonWriteBaseSettings"));
+        QVERIFY(m_meter->log(rfSetting).isEmpty());
+        child<QSpinBox>("spinBoxFrequency1")->setValue(433075);
         QVERIFY(press("pushButtonWriteBaseSettings"));
         QTRY_COMPARE(m_meter->log(rfSetting),
-                     QStringList{setText(2, DLMS::Variant(QByteArray::fromHex("0110069d5c21069f5005")))});
+                     QStringList{setText(2, DLMS::Variant(QByteArray::fromHex("0110069bb321069f5005")))});
     }
 
     void changedUnreadGroupIsNamed_data()

@@ -48,16 +48,17 @@ private slots:
         QTest::addColumn<QString>("box");
         // The Write's status line names what was not written.
         QTest::addColumn<QString>("line");
+        // Only what was entered goes: the two flags stay as read.
         QTest::newRow("white list without numbers")
-            << QStringList{"", "", ""} << "604153" << QStringList{"18", "19", "21"} << "At least one trusted number"
+            << QStringList{"", "", ""} << "604153" << QStringList{"21"} << "At least one trusted number"
             << "GSM: written to the meter, except: The mode of sending SMS from trusted numbers is activated. At "
                "least one trusted number must be specified";
         QTest::newRow("password of five digits") << QStringList{"+79001112233", "", ""} << "60415"
-                                                 << QStringList{"18", "19", "20"} << "six digits"
+                                                 << QStringList{"20"} << "six digits"
                                                  << "GSM: written to the meter, except: Password: the SMS password "
                                                     "must be six digits.";
         QTest::newRow("all written") << QStringList{"+79001112233", "", ""} << "604153"
-                                     << QStringList{"18", "19", "20", "21"} << QString()
+                                     << QStringList{"20", "21"} << QString()
                                      << "GSM: written to the meter.";
     }
     void smsCommands()
@@ -109,10 +110,11 @@ private slots:
         QVERIFY(press("pushButtonWriteSmsCommands"));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         QVERIFY(m_meter->boxes.seen().last().text.contains(QStringLiteral("Writing error")));
-        // The list goes back in the form it was read.
-        QVERIFY(sets(moduleModemSetup)
-                    .contains(gsmSet(20, DLMS::Variant(QVector<DLMS::Variant>{
-                                              DLMS::Variant(QStringLiteral("+79001234567"))}))));
+        // The list, unedited, is not sent; the password alone was.
+        QStringList sent;
+        for (const QString& line : sets(moduleModemSetup))
+            sent << line.section(QLatin1Char(' '), 1, 1);
+        QCOMPARE(sent, QStringList{"21"});
         QCOMPARE(m_meter->server().value(moduleModemSetup, 21),
                  DLMS::Variant(QString::fromLatin1(SimObjects::modemSmsPassword)));
     }

@@ -41,7 +41,8 @@ private slots:
         QCOMPARE(page.isActive(), shown);
     }
 
-    // Read, then Write with no edit: every group goes back byte for byte.
+    // Read, then Write with no edit: nothing is sent, not even the SMS
+    // password the page could not write, and the status line says so.
     void readThenWriteChangesNothing_data()
     {
         QTest::addColumn<GsmSetup>("setup");
@@ -80,16 +81,15 @@ private slots:
         for (quint8 attr = 2; attr <= 24; ++attr)
             before.insert(attr, m_meter->server().value(moduleModemSetup, attr));
         const DLMS::Variant apn = m_meter->server().value(moduleGprsSetup, 2);
-        // The meter's SMS password has letters: it is not written, and the page says so.
-        if (modem)
-            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QSignalSpy said(m_page.get(), &AwesomeTab::statusMessage);
         QVERIFY(press("pushButtonWrite"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        if (modem)
-            QVERIFY(m_meter->boxes.seen().last().text.contains(QStringLiteral("six digits")));
-        QCOMPARE(sets(moduleGprsSetup).size(), 1);
-        QVERIFY(sets(moduleModemSetup).size() >= (modem ? 10 : 7));
-        QCOMPARE(sets(moduleSimType).size(), 1);
+        QTRY_COMPARE(said.size(), 1);
+        QVERIFY2(said.at(0).at(0).toString().contains(QLatin1String("no value was changed")),
+                 qPrintable(said.at(0).at(0).toString()));
+        QVERIFY(m_meter->boxes.seen().isEmpty());
+        QVERIFY(sets(moduleGprsSetup).isEmpty());
+        QVERIFY(sets(moduleModemSetup).isEmpty());
+        QVERIFY(sets(moduleSimType).isEmpty());
         for (quint8 attr = 2; attr <= 24; ++attr)
             QCOMPARE(m_meter->server().value(moduleModemSetup, attr), before.value(attr));
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
@@ -97,7 +97,8 @@ private slots:
     }
 
     // The forwarding word keeps the RS-485 <-> RF bit and whatever else the
-    // meter holds; nothing is written before a read.
+    // meter holds; a box ticked before a read writes nothing: the other bits
+    // are not known.
     void forwardingKeepsOtherBits_data()
     {
         QTest::addColumn<GsmSetup>("setup");
@@ -111,9 +112,11 @@ private slots:
         QFETCH(quint16, attr);
         QVERIFY(open(setup));
         m_meter->server().setValue(moduleModemSetup, attr, DLMS::Variant(quint16(0x1F4)));
+        box("checkBoxGSM_RF")->click();
         m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWriteAdditionalSettings"));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(m_meter->boxes.seen().last().text.contains(QStringLiteral("Forwarding")));
         QVERIFY(sets(moduleModemSetup).isEmpty());
 
         QVERIFY(press("pushButtonReadAdditionalSettings"));
@@ -125,45 +128,44 @@ private slots:
         QVERIFY(!box("checkBoxGSM_RS")->isChecked());
         m_meter->server().clearLog();
         QVERIFY(press("pushButtonWriteAdditionalSettings"));
-        QTRY_VERIFY(sets(moduleModemSetup).contains(gsmSet(attr, DLMS::Variant(quint16(0x1E4)))));
+        QTRY_COMPARE(sets(moduleModemSetup), QStringList{gsmSet(attr, DLMS::Variant(quint16(0x1E4)))});
     }
 
+    // What is no value is refused and said; the rest entered still goes.
     void accessPointRefusesWhatIsNoValue_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("noMode");
         QTest::addColumn<QString>("refusal");
-        QTest::addColumn<quint32>("written");
-        QTest::newRow("leading zeros") << "010.000.0.1" << 1 << QString() << quint32(0x0A000001);
-        QTest::newRow("octet above 255") << "300.1.1.1" << 1 << "TCP server IP address" << quint32(0);
-        QTest::newRow("empty address") << "" << 1 << "TCP server IP address" << quint32(0);
-        QTest::newRow("no mode") << "10.0.0.1" << -1 << "Operating mode" << quint32(0);
+        QTest::addColumn<QStringList>("written");
+        const QStringList none;
+        const QString tenDotOne = gsmSet(3, DLMS::Variant(quint32(0x0A000001)));
+        QTest::newRow("leading zeros") << "010.000.0.1" << false << QString() << QStringList{tenDotOne};
+        QTest::newRow("octet above 255") << "300.1.1.1" << false << "TCP server IP address" << none;
+        QTest::newRow("empty address") << "" << false << "TCP server IP address" << none;
+        QTest::newRow("no mode") << "10.0.0.1" << true << "Operating mode" << QStringList{tenDotOne};
     }
     void accessPointRefusesWhatIsNoValue()
     {
         QFETCH(QString, address);
-        QFETCH(int, mode);
+        QFETCH(bool, noMode);
         QFETCH(QString, refusal);
-        QFETCH(quint32, written);
+        QFETCH(QStringList, written);
         QVERIFY(open());
         QVERIFY(press("pushButtonReadAccessPoint"));
         m_meter->server().clearLog();
         edit("lineAddressIPTCP")->setText(address);
-        child<QComboBox>("comboOperatingMode")->setCurrentIndex(mode);
+        if (noMode)
+            child<QComboBox>("comboOperatingMode")->setCurrentIndex(-1);
         if (!refusal.isEmpty())
             m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWriteAccessPoint"));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        // The access point goes on its own.
-        QTRY_COMPARE(sets(moduleGprsSetup).size(), 1);
-        if (refusal.isEmpty()) {
-            QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
-            QCOMPARE(sets(moduleModemSetup).at(1), gsmSet(3, DLMS::Variant(written)));
-        } else {
+        if (!refusal.isEmpty())
             QVERIFY(m_meter->boxes.seen().last().text.contains(refusal));
-            QTest::qWait(100);
-            QVERIFY(sets(moduleModemSetup).isEmpty());
-        }
+        QTRY_COMPARE(sets(moduleModemSetup), written);
+        // The access point name, unedited, stays as it is.
+        QVERIFY(sets(moduleGprsSetup).isEmpty());
     }
 
     void apnSplitAndJoin_data()
@@ -174,8 +176,8 @@ private slots:
         QTest::addColumn<QByteArray>("written");
         QTest::newRow("three fields") << QByteArray(R"("a.b","u","p")") << QStringList{"a.b", "u", "p"} << QString()
                                       << QByteArray(R"("a.b","u","p")");
-        // Unedited, the bytes read go back: padding, text after the parts,
-        // bytes that are not UTF-8, a form the fields do not show.
+        // An edit undone sends the bytes read: padding, text after the
+        // parts, bytes that are not UTF-8, a form the fields do not show.
         QTest::newRow("after a zero byte") << QByteArray("\"x\",\"y\",\"z\"\0\"q\"", 15)
                                            << QStringList{"x", "y", "z"} << QString()
                                            << QByteArray("\"x\",\"y\",\"z\"\0\"q\"", 15);
@@ -188,6 +190,8 @@ private slots:
         // An edited part is replaced; the others and the rest stay as read.
         QTest::newRow("not UTF-8, APN typed") << QByteArray("\"\xFF\",\"b\",\"c\",1") << QStringList{"\uFFFD", "b", "c"}
                                               << "x" << QByteArray("\"\xEF\xBF\xBDx\",\"b\",\"c\",1");
+        QTest::newRow("not UTF-8, login typed") << QByteArray("\"\xFF\",\"b\",\"c\",1") << QStringList{"\uFFFD", "b", "c"}
+                                                << "login:x" << QByteArray("\"\xFF\",\"bx\",\"c\",1");
         // A text the fields cannot split is shown whole and keeps its form.
         QTest::newRow("no quotes") << QByteArray("internet") << QStringList{"internet", "", ""} << QString()
                                    << QByteArray("internet");
@@ -209,11 +213,21 @@ private slots:
         QCOMPARE((QStringList{edit("lineEditAPN")->text(), edit("lineEditAPNLogin")->text(),
                               edit("lineEditAPNPassword")->text()}),
                  shown);
-        if (!typed.isEmpty())
-            QTest::keyClicks(edit("lineEditAPN"), typed);
         m_meter->server().clearLog();
+        // Unedited, nothing goes.
         QVERIFY(press("pushButtonWriteAccessPoint"));
-        QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
+        QVERIFY(sets(moduleGprsSetup).isEmpty());
+        if (typed.startsWith(QLatin1String("login:"))) {
+            QTest::keyClicks(edit("lineEditAPNLogin"), typed.mid(6));
+        } else if (!typed.isEmpty()) {
+            QTest::keyClicks(edit("lineEditAPN"), typed);
+        } else {
+            QTest::keyClicks(edit("lineEditAPN"), QStringLiteral("x"));
+            QTest::keyClick(edit("lineEditAPN"), Qt::Key_Backspace);
+        }
+        QVERIFY(press("pushButtonWriteAccessPoint"));
+        QTRY_COMPARE(sets(moduleGprsSetup).size(), 1);
+        QVERIFY(sets(moduleModemSetup).isEmpty());
         QCOMPARE(sets(moduleGprsSetup), QStringList{gsmSet(2, DLMS::Variant(written))});
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(written));
     }
@@ -232,7 +246,7 @@ private slots:
         const DLMS::Variant n5(QStringLiteral("+79005556677"));
         const DLMS::Variant edited(QStringLiteral("+79009998877"));
         const auto list = [](const QVector<DLMS::Variant>& numbers) { return DLMS::Variant(numbers); };
-        QTest::newRow("five, unedited") << list({n1, n2, n3, n4, n5}) << QString() << list({n1, n2, n3, n4, n5});
+        QTest::newRow("five, edit undone") << list({n1, n2, n3, n4, n5}) << QString() << list({n1, n2, n3, n4, n5});
         QTest::newRow("five, second edited")
             << list({n1, n2, n3, n4, n5}) << "+79009998877" << list({n1, edited, n3, n4, n5});
         const DLMS::Variant utf8 = DLMS::Variant::utf8(QStringLiteral("+79001112233"));
@@ -258,10 +272,16 @@ private slots:
         if (!second.isEmpty()) {
             edit("lineEditTrustedNumber2")->clear();
             QTest::keyClicks(edit("lineEditTrustedNumber2"), second);
+        } else {
+            edit("lineEditTrustedNumber3")->end(false);
+            QTest::keyClick(edit("lineEditTrustedNumber3"), Qt::Key_Backspace);
+            QTest::keyClicks(edit("lineEditTrustedNumber3"), QStringLiteral("5"));
         }
         m_meter->server().clearLog();
         QVERIFY(press("pushButtonWriteSmsCommands"));
-        QTRY_COMPARE(sets(moduleModemSetup).size(), 4);
+        // The list alone: the flags and the password were not edited.
+        QTRY_COMPARE(sets(moduleModemSetup).size(), 1);
+        QVERIFY(sets(moduleModemSetup).first().startsWith(QLatin1String("SET 20 ")));
         QCOMPARE(EditorMeter::text(m_meter->server().value(moduleModemSetup, 20)), EditorMeter::text(written));
     }
 
@@ -339,6 +359,8 @@ private slots:
 
         const QByteArray file = exported(true);
         QVERIFY2(QJsonDocument::fromJson(file).object().isEmpty(), file.constData());
+        // A forwarding flag ticked now cannot go: the other bits are not known.
+        box("checkBoxGSM_RF")->click();
         m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWrite"));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
@@ -377,9 +399,7 @@ private slots:
         edit("lineEditIMEI")->setFocus();
         QTRY_VERIFY(!box->hasFocus());
         QVERIFY(EditedFields::showsNotRead(box));
-        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press(qPrintable(write)));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
         for (const QString& set : sets(moduleModemSetup))
             QVERIFY2(!set.startsWith(QStringLiteral("SET %1 ").arg(attr)), qPrintable(set));
     }
@@ -406,7 +426,7 @@ private slots:
         import(saveFile(file));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         QVERIFY(press("pushButtonWriteAccessPoint"));
-        QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
+        QVERIFY(sets(moduleGprsSetup).isEmpty());
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
     }
 
@@ -434,13 +454,19 @@ private slots:
         if (!read) {
             const QJsonObject object = QJsonDocument::fromJson(file).object();
             QVERIFY2(object.isEmpty(), file.constData());
-            QVERIFY(readAll());
+        } else {
+            // The meter moves on after the export; the import brings it back.
+            m_meter->server().setValue(moduleModemSetup, 4, DLMS::Variant(quint16(4060)));
         }
+        QVERIFY(readAll());
         import(saveFile(file));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         const int boxes = m_meter->boxes.seen().size();
         QVERIFY(press("pushButtonWrite"));
-        QTRY_VERIFY(sets(moduleModemSetup).size() >= 10);
+        if (read)
+            QTRY_VERIFY(sets(moduleModemSetup).contains(gsmSet(4, DLMS::Variant(quint16(4059)))));
+        else
+            QVERIFY(sets(moduleModemSetup).isEmpty());
         QCOMPARE(m_meter->boxes.seen().size(), boxes);
         for (const DLMS::Obis& name : {moduleModemSetup, moduleGprsSetup, moduleSimType})
             for (quint8 attr = 2; attr <= 24; ++attr)
@@ -477,9 +503,18 @@ private slots:
         QVERIFY(press("pushButtonReadAdditionalSettings"));
         auto* combo = child<QComboBox>("comboBoxSimType");
         QCOMPARE(combo->currentText(), shown);
-        if (!chosen.isEmpty())
-            combo->setCurrentIndex(combo->findText(chosen));
         m_meter->server().clearLog();
+        // Unedited, it is not sent.
+        QVERIFY(press("pushButtonWriteAdditionalSettings"));
+        QVERIFY(sets(moduleSimType).isEmpty());
+        if (!chosen.isEmpty()) {
+            combo->setCurrentIndex(combo->findText(chosen));
+        } else {
+            // Chosen again after another, it goes back as read.
+            const int index = combo->currentIndex();
+            combo->setCurrentIndex(index == 0 ? 1 : 0);
+            combo->setCurrentIndex(index);
+        }
         QVERIFY(press("pushButtonWriteAdditionalSettings"));
         QTRY_COMPARE(sets(moduleSimType).size(), 1);
         QCOMPARE(EditorMeter::text(m_meter->server().value(moduleSimType, 2)), EditorMeter::text(written));
@@ -509,6 +544,10 @@ private slots:
         QCOMPARE(combo->currentText(), modeText);
         QCOMPARE(combo->count(), mode > 2 ? 4 : 3);
         m_meter->server().clearLog();
+        // Chosen again after another, it goes back as read.
+        const int index = combo->currentIndex();
+        combo->setCurrentIndex(index == 0 ? 1 : 0);
+        combo->setCurrentIndex(index);
         QVERIFY(press("pushButtonWriteAccessPoint"));
         QTRY_VERIFY(sets(moduleModemSetup).contains(gsmSet(2, DLMS::Variant(mode, true))));
     }
