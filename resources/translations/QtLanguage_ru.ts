@@ -6621,10 +6621,6 @@ Error: %1</source>
 %1</translation>
     </message>
     <message>
-        <source>%1: no value was read or entered.</source>
-        <translation>%1: значение не прочитано и не введено.</translation>
-    </message>
-    <message>
         <source>%1: read it from the meter (or import a file) before writing.</source>
         <translation>%1: перед записью прочитайте из счётчика (или импортируйте файл).</translation>
     </message>
@@ -7860,6 +7856,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>The accounting flags the meter sent are not a number: nothing can be written.</source>
         <translation>Признаки учета, присланные прибором учета, не являются числом: записать ничего нельзя.</translation>
+    </message>
+    <message>
+        <source>The accounting flags changed were not sent: read them from the meter first.</source>
+        <translation>Изменённые флаги учёта не отправлены: сначала прочитайте их из счётчика.</translation>
     </message>
 </context>
 <context>

@@ -49,7 +49,14 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     connect(m_ui->pushButtonSaveClockAccurancyFactor, &QPushButton::clicked, this,
             &EditorCalibration::writeClockAccuracyFactor);
     connect(m_ui->pushButtonSaveCalibrationFactors, &QPushButton::clicked, this,
-            [this] { calibrationFactorsModel->write(); });
+            [this] {
+                // Unedited, the meter holds what the table shows.
+                if (!calibrationFactorsModel->isEdited())
+                    reportNotWritten(calibrationFactorsModel->columnCount() > 1 ? NotWritten::NothingChanged
+                                                                                : NotWritten::NothingRead);
+                else
+                    calibrationFactorsModel->write();
+            });
     connect(m_ui->pushButtonSaveStartCurrent, &QPushButton::clicked, this, &EditorCalibration::writeStartCurrent);
     connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, this, &EditorCalibration::calibrateVPP);
     connect(m_object, &IDlmsBaseObject::executeSuccess, this, [this](ushort method) {

@@ -155,6 +155,7 @@ CalibrationFactorsModel& CalibrationFactorsModel::operator=(const CalibrationFac
     beginResetModel();
     m_object = other.m_object;
     m_records = other.m_records;
+    m_edited = other.m_edited;
     endResetModel();
     return *this;
 }
@@ -194,6 +195,7 @@ bool CalibrationFactorsModel::setData(const QModelIndex& index, const QVariant& 
     if (!field)
         return false;
     *field = qint32(n);
+    m_edited = true;
     return true;
 }
 
@@ -220,6 +222,7 @@ void CalibrationFactorsModel::clear()
 {
     beginResetModel();
     m_records.clear();
+    m_edited = false;
     endResetModel();
 }
 
@@ -229,6 +232,7 @@ void CalibrationFactorsModel::onUpdateCalibrationFactors()
         return;
     beginResetModel();
     m_records = m_object->calibrationFactors();
+    m_edited = false;
     endResetModel();
 }
 
@@ -317,6 +321,7 @@ CalibrationZ28Model& CalibrationZ28Model::operator=(const CalibrationZ28Model& o
     beginResetModel();
     m_object = other.m_object;
     m_cells = other.m_cells;
+    m_edited = other.m_edited;
     endResetModel();
     return *this;
 }
@@ -364,6 +369,7 @@ bool CalibrationZ28Model::setData(const QModelIndex& index, const QVariant& valu
     if (!converted || !calibrationFits(cell.type(), n))
         return false;
     cell = calibrationValueOfType(cell.type(), n);
+    m_edited = true;
     return true;
 }
 
@@ -402,6 +408,7 @@ void CalibrationZ28Model::clear()
 {
     beginResetModel();
     m_cells.clear();
+    m_edited = false;
     endResetModel();
 }
 
@@ -411,6 +418,7 @@ void CalibrationZ28Model::onUpdateValue()
         return;
     beginResetModel();
     m_cells.clear();
+    m_edited = false;
     const DLMS::Variant value = m_object->value();
     const QVector<DLMS::Variant>& elements = value.elements();
     for (int row = 0; row < FACTOR_NAMES.size(); ++row) {

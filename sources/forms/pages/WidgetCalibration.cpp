@@ -162,7 +162,8 @@ void WidgetCalibration::readAll()
 void WidgetCalibration::writeAll()
 {
     if (m_editor->object()->object()->description().classId == calibrationClass) {
-        m_editor->calibrationFactorsModel->write();
+        if (m_editor->calibrationFactorsModel->isEdited())
+            m_editor->calibrationFactorsModel->write();
         m_editor->writeStartCurrent();
         m_editor->writeClockAccuracyFactor();
     }
@@ -172,7 +173,8 @@ void WidgetCalibration::writeAll()
                                  tr("The calibration factors have not been read whole: nothing was written. Read "
                                     "them first."),
                                  QMessageBox::Ok);
-        else if (!m_model->write(startFactorToWrite()))
+        // Unedited, the meter holds what the table shows.
+        else if ((m_model->isEdited() || m_factorFields->isEdited(2)) && !m_model->write(startFactorToWrite()))
             reportFailure(m_parameters, Request::Write, 2, DLMS::ConnectionNotOpen);
     }
     m_temperature->write();

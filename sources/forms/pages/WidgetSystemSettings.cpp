@@ -649,6 +649,10 @@ void WidgetSystemSettings::writeBillingPeriod()
         reportNotWritten(NotWritten::NothingRead);
         return;
     }
+    if (!m_billingFields->isEdited(4)) {
+        reportNotWritten(NotWritten::NothingChanged);
+        return;
+    }
     // Only the first entry is shown, so only it changes; of it only what
     // the engineer edited: the others, and its other fields, go back as read.
     DlmsSingleActionSchedule::ExecutionTime& first = times.first();
@@ -669,7 +673,7 @@ QWidget* WidgetSystemSettings::createTransformationRatiosRow()
     m_ratiosRow.editors = {check};
     buildValueRow(m_ratiosRow, nullptr);
     connect(m_ratiosRow.readButton, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
-    connect(m_ratiosRow.writeButton, &QPushButton::clicked, this, [this, check] { writeFlags(0, check->isChecked()); });
+    connect(m_ratiosRow.writeButton, &QPushButton::clicked, this, &WidgetSystemSettings::writeFlags);
     return m_ratiosRow.row;
 }
 
@@ -683,10 +687,7 @@ QWidget* WidgetSystemSettings::createDirectionsRow()
     m_directionsRow.editors = {combo};
     buildValueRow(m_directionsRow, nullptr);
     connect(m_directionsRow.readButton, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
-    connect(m_directionsRow.writeButton, &QPushButton::clicked, this, [this, combo] {
-        if (combo->currentIndex() >= 0)
-            writeFlags(1, combo->currentIndex() == 1);
-    });
+    connect(m_directionsRow.writeButton, &QPushButton::clicked, this, &WidgetSystemSettings::writeFlags);
     return m_directionsRow.row;
 }
 
@@ -766,12 +767,25 @@ void WidgetSystemSettings::showFlags()
     m_flagFields->markRead(2);
 }
 
-void WidgetSystemSettings::writeFlags(int bit, bool set)
+void WidgetSystemSettings::writeFlags()
 {
-    QBitArray bits;
-    if (!m_flags || !ValueForm::bitsOf(*m_flags, &bits))
+    if (!m_flagFields->isEdited(2)) {
+        reportNotWritten(m_flags ? NotWritten::NothingChanged : NotWritten::NothingRead);
         return;
-    ValueForm::setNumberBit(bits, bit, set);
+    }
+    QBitArray bits;
+    if (!m_flags || !ValueForm::bitsOf(*m_flags, &bits)) {
+        noteNotWritten({tr("The accounting flags changed were not sent: read them from the meter first.")});
+        return;
+    }
+    // Both rows show bits of the one value: each Write sends both as shown,
+    // so that the second of two Writes does not undo the first's.
+    auto* ratios = static_cast<QCheckBox*>(m_ratiosRow.editors.at(0));
+    if (!EditedFields::showsNotRead(ratios))
+        ValueForm::setNumberBit(bits, 0, ratios->isChecked());
+    auto* directions = static_cast<QComboBox*>(m_directionsRow.editors.at(0));
+    if (directions->currentIndex() >= 0)
+        ValueForm::setNumberBit(bits, 1, directions->currentIndex() == 1);
     const DLMS::Variant value = ValueForm::withBits(*m_flags, bits);
     if (submit(m_accountingFlags.data(), value, false))
         m_flagWrites.append(value);

@@ -93,7 +93,7 @@ private:
     void updateBillingWrite();
 
     void showFlags();
-    void writeFlags(int bit, bool set);
+    void writeFlags();
     void onFlagsWritten(ushort attr, bool success);
     bool acceptFlags();
     bool flagBit(int bit) const;

@@ -164,6 +164,16 @@ bool RoundTripMeter::run(const Pass& pass, QString* problem, bool strict)
                                                                       done.join(QLatin1String(", ")));
         return false;
     }
+    // Nothing edited, nothing sent beyond what must go whole.
+    QStringList extra;
+    for (const QString& attribute : strict ? done : QStringList()) {
+        if (!pass.written.contains(attribute))
+            extra << attribute;
+    }
+    if (!extra.isEmpty()) {
+        *problem = QStringLiteral("written unedited: %1").arg(extra.join(QLatin1String(", ")));
+        return false;
+    }
     // A meter that checks types refuses a value sent in another: the bytes
     // stay, but the Write failed.
     QStringList refused;

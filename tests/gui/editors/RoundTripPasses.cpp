@@ -111,7 +111,7 @@ QMap<QString, RoundTripMeter::Pass> editors()
         {"calibration",
          {editor<EditorCalibration>(), readButton,
           {"pushButtonSaveCalibrationFactors", "pushButtonSaveStartCurrent", "pushButtonSaveClockAccurancyFactor"},
-          at(calibration, {2}), clickOk}},
+          {}, clickOk}},
         {"single action schedule",
          {editor<EditorSingleActionSchedule>(endOfBillingPeriod), readButton, writeButton, {}}},
         {"disconnect control", {editor<EditorDisconnectControl>(relay), readButton, writeButton, at(relay, {4})}},
@@ -176,8 +176,7 @@ QMap<QString, RoundTripMeter::Pass> pages()
            "pushButtonWriteAll"},
           {}}},
         {"controls", {page<WidgetControls>(), readButton, writeButton, {}}},
-        {"calibration", {page<WidgetCalibration>(), readButton, writeButton,
-          at(calibration, {2}),
+        {"calibration", {page<WidgetCalibration>(), readButton, writeButton, {},
           // The meter holds three start currents, which the page does not write.
           answer({ok})}},
         {"lcd", {page<WidgetLcd>(), {"pushButtonReadAll"}, {"pushButtonWriteMode", "pushButtonWriteAll"}, {}}},
@@ -187,7 +186,7 @@ QMap<QString, RoundTripMeter::Pass> pages()
         // own: unedited, a row sends nothing and the integration period's
         // does not ask.
         {"system settings",
-         {page<WidgetSystemSettings>(), readButton, {"Write"}, at(SimObjects::accountingFlagsName, {2})}},
+         {page<WidgetSystemSettings>(), readButton, {"Write"}, {}}},
     };
 }
 

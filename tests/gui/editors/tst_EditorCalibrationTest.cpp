@@ -184,6 +184,12 @@ private slots:
         editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"))->setValue(14);
         button(editor, "pushButtonSaveClockAccurancyFactor")->click();
         QVERIFY(idle(editor));
+        // Unedited, the table goes nowhere; one factor changed, it goes whole.
+        button(editor, "pushButtonSaveCalibrationFactors")->click();
+        QVERIFY(idle(editor));
+        QCOMPARE(served(SimDlmsServer::Service::Set).size(), 1);
+        QAbstractItemModel* factors = editor.calibrationFactorsModel;
+        QVERIFY(factors->setData(factors->index(0, 1), factors->index(0, 1).data()));
         button(editor, "pushButtonSaveCalibrationFactors")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).size() == 2; }));
         QVERIFY(idle(editor));

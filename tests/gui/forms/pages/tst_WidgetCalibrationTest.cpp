@@ -47,6 +47,13 @@ class WidgetCalibrationTest : public QObject
         return m().connect();
     }
 
+    // An edit of the table's first cell that leaves its value as it was.
+    static void touchTable(WidgetCalibration& page)
+    {
+        QAbstractItemModel* table = child<QTableView>(&page, "tableViewCalibrationFactors")->model();
+        QVERIFY(table->setData(table->index(0, 1), table->index(0, 1).data()));
+    }
+
 private slots:
     void cleanup() { m_meter.reset(); }
 
@@ -157,6 +164,9 @@ private slots:
             factor->editor()->setText(entered);
             QTest::keyClick(factor->editor(), Qt::Key_Return);
             QCOMPARE(factor->valueText(), entered);
+        } else {
+            // The factor unedited goes with an edited table as read.
+            touchTable(page);
         }
         // The table alone: the temperature row, unedited, is not written.
         m().server().clearLog();
@@ -187,6 +197,11 @@ private slots:
         QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
         QVERIFY(editorWait([&] { return page.isEnabled(); }));
         QCOMPARE(factor->signedValue(), 35);
+        // Unedited, nothing goes; a cell edited to its own value, all of it.
+        write->click();
+        QVERIFY(editorWait([&] { return page.isEnabled() && !page.isBusy(); }));
+        QVERIFY(m().log(SimObjects::calibrationDataName).filter(QStringLiteral("SET")).isEmpty());
+        touchTable(page);
         QVERIFY(PageTest::clickAndWait(m(), &page, write, 1));
         QCOMPARE(m().server().value(SimObjects::calibrationDataName, 2), SimObjects::calibrationData(35));
         factor->setSignedValue(-7);

@@ -358,8 +358,10 @@ private slots:
         QCOMPARE(day->currentText(), QStringLiteral("Last day of month"));
         QCOMPARE(time->time(), QTime(0, 0));
         QVERIFY(write->isEnabled());
+        // Unedited, nothing goes.
         m().server().clearLog();
-        QVERIFY(PageTest::clickAndWait(m(), &page, write, 1));
+        write->click();
+        QVERIFY(m().log(billingName).filter(QStringLiteral("SET")).isEmpty());
         QCOMPARE(m().server().value(billingName, 4), executionTimes());
 
         day->setCurrentIndex(4);
@@ -419,12 +421,12 @@ private slots:
     }
 
     // 23:59 of every day (day not specified): an item of its own, written
-    // back as read, unedited or with the time changed.
+    // back as read, with the day chosen again or the time changed.
     void billingPeriodEveryDay_data()
     {
         QTest::addColumn<QTime>("entered");
         QTest::addColumn<QString>("first");
-        QTest::newRow("unedited") << QTime() << "02 02 09 04 17 3B 00 FF 09 05 FF FF FF FF FF";
+        QTest::newRow("day chosen again") << QTime() << "02 02 09 04 17 3B 00 FF 09 05 FF FF FF FF FF";
         QTest::newRow("22:00") << QTime(22, 0) << "02 02 09 04 16 00 FF 00 09 05 FF FF FF FF FF";
     }
     void billingPeriodEveryDay()
@@ -442,8 +444,13 @@ private slots:
         QCOMPARE(day->currentText(), QStringLiteral("Every day"));
         QCOMPARE(time->time(), QTime(23, 59));
         QVERIFY(write->isEnabled());
-        if (entered.isValid())
+        if (entered.isValid()) {
             time->setTime(entered);
+        } else {
+            const int shown = day->currentIndex();
+            day->setCurrentIndex(shown == 0 ? 1 : 0);
+            day->setCurrentIndex(shown);
+        }
         QVERIFY(PageTest::clickAndWait(m(), &page, write, 1));
         QCOMPARE(EditorMeter::text(m().server().value(billingName, 4)),
                  QStringLiteral("01 02 ") + first + QStringLiteral(" 02 02 09 04 00 00 00 00 09 05 FF FF FF FE FF"));
