@@ -172,7 +172,7 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorDisconnectControl::readDisconnectControl);
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, [this] {
         if (!writeMode())
-            reportNotWritten(NotWritten::NothingRead);
+            reportNotWritten(modeRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
     });
     connect(m_ui->pushButtonDisconnect, &QPushButton::clicked, this, &EditorDisconnectControl::disconnect);
     connect(m_ui->pushButtonReconnect, &QPushButton::clicked, this, &EditorDisconnectControl::reconnect);
@@ -288,8 +288,8 @@ void EditorDisconnectControl::readDisconnectControl()
 
 bool EditorDisconnectControl::writeMode()
 {
-    // Nothing read and nothing chosen: there is no mode to send.
-    if (!(m_fields->isRead(4) || m_fields->isEdited(4)) || EditedFields::showsNotRead(m_ui->comboBoxControlMode))
+    // Only a mode the engineer chose goes: the meter holds the one read.
+    if (!m_fields->isEdited(4) || EditedFields::showsNotRead(m_ui->comboBoxControlMode))
         return false;
     const int mode = m_ui->comboBoxControlMode->currentData(Qt::UserRole).toInt();
     m_object->writeControlMode(uchar(mode & 0xFF));

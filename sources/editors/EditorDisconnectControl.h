@@ -24,7 +24,7 @@ public:
 
 public slots:
     void readDisconnectControl();
-    // False when nothing was sent: no mode read or chosen.
+    // False when nothing was sent: no mode chosen.
     bool writeMode();
     // Hides QObject::disconnect for calls through this class: qualify those.
     void disconnect();

@@ -58,7 +58,8 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
     connect(ui->pushButtonWrite, &QPushButton::clicked, this, [this] {
         const bool mode = editor->writeMode();
         if (!writeRelayLock() && !mode)
-            reportNotWritten(NotWritten::NothingRead);
+            reportNotWritten(editor->modeRead() || !relayLockRead.isNull() ? NotWritten::NothingChanged
+                                                                          : NotWritten::NothingRead);
     });
     connect(ui->pushButtonReconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::reconnect);
     connect(ui->pushButtonDisconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::disconnect);

@@ -114,7 +114,7 @@ QMap<QString, RoundTripMeter::Pass> editors()
           {}, clickOk}},
         {"single action schedule",
          {editor<EditorSingleActionSchedule>(endOfBillingPeriod), readButton, writeButton, {}}},
-        {"disconnect control", {editor<EditorDisconnectControl>(relay), readButton, writeButton, at(relay, {4})}},
+        {"disconnect control", {editor<EditorDisconnectControl>(relay), readButton, writeButton, {}}},
         {"display list", {editor<EditorLcd>(SimObjects::displayListName(1)), {"pushButtonReadAll"}, {"pushButtonWriteAll"}, {}}},
         {"load profile", {editor<EditorLcd>(loadProfile), {"pushButtonReadAll"}, {"pushButtonWriteAll"}, {}}},
         // Push setups write only what changed: unedited, nothing.
@@ -180,7 +180,7 @@ QMap<QString, RoundTripMeter::Pass> pages()
           // The meter holds three start currents, which the page does not write.
           answer({ok})}},
         {"lcd", {page<WidgetLcd>(), {"pushButtonReadAll"}, {"pushButtonWriteMode", "pushButtonWriteAll"}, {}}},
-        {"disconnect control", {page<WidgetDisconnectControl>(), readButton, writeButton, at(relay, {4})}},
+        {"disconnect control", {page<WidgetDisconnectControl>(), readButton, writeButton, {}}},
         {"limiters", {page<WidgetLimiters>(), readButton, writeButton, at(limitersState, {2})}},
         // Its rows are built from the meter's list, each with a Write of its
         // own: unedited, a row sends nothing and the integration period's

@@ -194,7 +194,10 @@ private slots:
         f().server().refuseWrite(relayName, 4, 3, 1);
         TestSupport::ModalAnswerer answerer;
         answerer.expect(TestSupport::ModalAnswerer::clickOk());
-        editor.writeMode();
+        // Another mode chosen: an unedited one is not sent at all.
+        auto* mode = editor.findChild<QComboBox*>(QStringLiteral("comboBoxControlMode"));
+        mode->setCurrentIndex(mode->currentIndex() == 0 ? 1 : 0);
+        QVERIFY(editor.writeMode());
         QVERIFY(waitUntil([&] { return answerer.pending() == 0 && editor.object()->isReady(); }));
         QCOMPARE(answerer.seen().size(), 1);
 
