@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -327,10 +328,10 @@ void EditorLimiter::writeLimiter()
     const DLMS::Variant read[] = {m_object->activeThreshold(), m_object->normalThreshold(),
                                   m_object->emergencyThreshold()};
     const QList<QLabel*> labels{m_ui->label_8, m_ui->label_9, m_ui->label_10};
-    // A field goes back as read, or as the engineer entered it; one that
-    // shows not read has nothing to send.
+    // Only what the engineer changed goes back: an edit undone sends the
+    // value read as it came, an untouched field nothing.
     const auto toSend = [this](quint16 attr, QWidget* field) {
-        return (m_fields->isRead(attr) || m_fields->isEdited(attr)) && !EditedFields::showsNotRead(field);
+        return m_fields->isEdited(attr) && !EditedFields::showsNotRead(field);
     };
     QList<quint16> written;
     QStringList heldBack;
@@ -395,5 +396,7 @@ void EditorLimiter::writeLimiter()
     if (!heldBack.isEmpty())
         noteNotWritten(heldBack);
     else if (written.isEmpty())
-        reportNotWritten(NotWritten::NothingRead);
+        reportNotWritten(std::any_of(reads.keyBegin(), reads.keyEnd(), [this](quint16 attr) { return m_fields->isRead(attr); })
+                             ? NotWritten::NothingChanged
+                             : NotWritten::NothingRead);
 }

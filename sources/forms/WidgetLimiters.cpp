@@ -382,9 +382,11 @@ void WidgetLimiters::writeData()
         if (state && table.contains(name) && table.value(name) < bits.size())
             bits.setBit(table.value(name), state->isChecked());
     }
-    // The state is sent only over a state read since activation: a bit the
-    // engineer never saw is never written.
-    if (!limitersState->object()->logicalName().isNull() && bits.size() >= stateBitCount) {
+    // The state is one value: sent whole when one of its switches was
+    // changed, and only over a state read since activation, so that a bit
+    // the engineer never saw is never written.
+    const bool stateKnown = !limitersState->object()->logicalName().isNull() && bits.size() >= stateBitCount;
+    if (stateKnown && stateFields->isEdited(2)) {
         if (electricSealSwitch)
             bits.setBit(sealBit, electricSealSwitch->isChecked());
         stateBits = bits;
@@ -398,7 +400,7 @@ void WidgetLimiters::writeData()
     if (!heldBack.isEmpty())
         noteNotWritten(heldBack);
     else if (!sent)
-        reportNotWritten(stateFields->isRead(2) ? NotWritten::NothingChanged : NotWritten::NothingRead);
+        reportNotWritten(anythingRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
 }
 
 void WidgetLimiters::onWriteSuccess(DlmsLimiter* limiter, EditedFields* fields, quint16 attribute)
@@ -415,6 +417,14 @@ void WidgetLimiters::onWriteSuccess(DlmsLimiter* limiter, EditedFields* fields, 
             fields->markRead(6);
         }
     }
+}
+
+bool WidgetLimiters::anythingRead() const
+{
+    if (stateFields->isRead(2))
+        return true;
+    return std::any_of(limiterFields.begin(), limiterFields.end(),
+                       [](const std::unique_ptr<EditedFields>& fields) { return fields->isRead(3) || fields->isRead(6); });
 }
 
 EditedFields* WidgetLimiters::fieldsOf(const DlmsLimiter* limiter) const

@@ -52,6 +52,7 @@ private:
     template <class T> T* rowWidget(const char* prefix, const DlmsLimiter* limiter) const;
     void updateButtons();
     EditedFields* fieldsOf(const DlmsLimiter* limiter) const;
+    bool anythingRead() const;
 
     Ui_WidgetLimiters* ui;
     std::vector<std::unique_ptr<DlmsLimiter>> limiters;

@@ -105,7 +105,7 @@ QMap<QString, RoundTripMeter::Pass> editors()
               });
           }}},
         {"special days", {editor<EditorSpecialDays>(), {"pushButtonReadData"}, {"pushButtonWriteData"}, at(specialDays, {2})}},
-        {"limiter", {editor<EditorLimiter>(limiter), readButton, writeButton, at(limiter, {3, 4, 5, 6, 7, 10})}},
+        {"limiter", {editor<EditorLimiter>(limiter), readButton, writeButton, {}}},
         {"lcd setting", {editor<EditorLcdSetting>(), readButton, writeButton, {}}},
         // The meter holds three start currents, which the editor does not write.
         {"calibration",
@@ -181,7 +181,7 @@ QMap<QString, RoundTripMeter::Pass> pages()
           answer({ok})}},
         {"lcd", {page<WidgetLcd>(), {"pushButtonReadAll"}, {"pushButtonWriteMode", "pushButtonWriteAll"}, {}}},
         {"disconnect control", {page<WidgetDisconnectControl>(), readButton, writeButton, {}}},
-        {"limiters", {page<WidgetLimiters>(), readButton, writeButton, at(limitersState, {2})}},
+        {"limiters", {page<WidgetLimiters>(), readButton, writeButton, {}}},
         // Its rows are built from the meter's list, each with a Write of its
         // own: unedited, a row sends nothing and the integration period's
         // does not ask.

@@ -17,8 +17,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace ValueEditorTest;
 
@@ -69,6 +72,15 @@ class EditorLimiterTest : public QObject
             indexes << r.index;
         return indexes;
     }
+    // The engineer changed the fields of these attributes and put them back
+    // as shown: an edit undone, which sends the value read as it came.
+    void markEdited(EditorLimiter& e, std::initializer_list<quint16> attrs)
+    {
+        for (EditedFields* fields : EditedFields::registries())
+            for (const EditedFields::Binding& b : fields->bindings())
+                if (e.isAncestorOf(b.field) && std::find(attrs.begin(), attrs.end(), b.attr) != attrs.end())
+                    fields->markEdited(b.attr);
+    }
     bool idle(EditorLimiter& e)
     {
         return waitUntil([&] { return e.object()->isReady() && e.isEnabled(); });
@@ -103,9 +115,10 @@ private slots:
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("overThresholdObis"))->text(), QStringLiteral("0.0.10.0.106.255"));
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("underThresholdSelector"))->text(), QStringLiteral("2"));
 
-        // Each of the six goes back as read, then is read again; a duration
-        // is a whole number of seconds in its box too.
+        // Each of the six, changed and put back, goes back as read, then is
+        // read again; a duration is a whole number of seconds in its box too.
         f().clearLog();
+        markEdited(editor, {3, 4, 5, 7, 10});
         box(editor, "minOver")->setValue(90.75);
         QCOMPARE(box(editor, "minOver")->value(), 91.0);
         button(editor, "pushButtonWrite")->click();
@@ -116,8 +129,8 @@ private slots:
         QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(12000)));
     }
 
-    // A duration goes back as read, or edited in the type read, on a meter
-    // that stores whatever type it is sent.
+    // A duration goes back as read when its edit was undone, or edited in
+    // the type read, on a meter that stores whatever type it is sent.
     void durationKeepsType_data()
     {
         QTest::addColumn<DLMS::Variant>("stored");
@@ -143,16 +156,20 @@ private slots:
         QVERIFY(idle(editor));
         if (entered >= 0)
             box(editor, "minOver")->setValue(entered);
+        else
+            markEdited(editor, {6});
         f().clearLog();
         button(editor, "pushButtonWrite")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 6; }));
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get) == QList<int>{6}; }));
         QVERIFY(idle(editor));
+        QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{6});
         const QSharedPointer<QByteArray> bytes = DLMS::AXDRConverter::encode(f().server().value(limiterTestName, 6));
         QCOMPARE(bytes->toHex(), DLMS::AXDRConverter::encode(expected)->toHex());
     }
 
-    // Only what was read since the activation or edited goes to the meter.
-    void writesOnlyWhatWasReadOrEdited()
+    // Only what the engineer edited goes to the meter: a value read and left
+    // alone does not, nor one never read.
+    void writesOnlyWhatWasEdited()
     {
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
@@ -161,10 +178,26 @@ private slots:
         f().clearLog();
         box(editor, "minUnder")->setValue(15);
         button(editor, "pushButtonWrite")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 2; }));
-        QCOMPARE(served(SimDlmsServer::Service::Set), (QList<int>{3, 7}));
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get) == QList<int>{7}; }));
+        QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{7});
         QCOMPARE(f().server().value(limiterTestName, 4), DLMS::Variant(qint32(12000)));
         QCOMPARE(f().server().value(limiterTestName, 10), DLMS::Variant(false));
+    }
+
+    // A Write with no edit sends nothing and says so.
+    void uneditedWriteSendsNothing()
+    {
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
+        QVERIFY(idle(editor));
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QTRY_COMPARE(status.size(), 1);
+        QCOMPARE(status.first().first().toString(), editor.title() + QStringLiteral(": nothing to write: no value was changed."));
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
     }
 
     // A re-read the meter refuses leaves each field showing not read, and
@@ -190,8 +223,11 @@ private slots:
                  Qt::PartiallyChecked);
 
         f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
         button(editor, "pushButtonWrite")->click();
-        QTest::qWait(200);
+        QTRY_COMPARE(status.size(), 1);
+        QCOMPARE(status.first().first().toString(),
+                 editor.title() + QStringLiteral(": nothing was written: read the values from the meter first."));
         QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
         box(editor, "minUnder")->setValue(15);
         button(editor, "pushButtonWrite")->click();
@@ -294,6 +330,7 @@ private slots:
         QCOMPARE(active->singleStep(), std::pow(10.0, scaler));
 
         f().clearLog();
+        markEdited(editor, {3});
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get) == QList<int>{3}; }));
         const SimDlmsServer::Request set = f().requests(limiterTestName, SimDlmsServer::Service::Set).value(0);
@@ -379,6 +416,7 @@ private slots:
         QCOMPARE(box(editor, "activeThreshold")->value(), 12000.0);
         QVERIFY(EditedFields::showsNotRead(box(editor, "normalThreshold")));
         f().clearLog();
+        markEdited(editor, {3, 4, 5, 6, 7, 10});
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 5; }));
         QVERIFY(!served(SimDlmsServer::Service::Set).contains(4));

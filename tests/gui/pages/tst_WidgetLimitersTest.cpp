@@ -89,6 +89,21 @@ class WidgetLimitersTest : public QObject
         return editorWait([&] { return m.server().count(SimDlmsServer::Service::Set) == sets && page.isEnabled(); });
     }
 
+    // A Write that sends nothing: the status line says why.
+    bool writeNothing(EditorMeter& m, WidgetLimiters& page, const QString& line)
+    {
+        QSignalSpy status(&page, &AwesomeTab::statusMessage);
+        m.server().clearLog();
+        button(page, "pushButtonWrite")->click();
+        if (!editorWait([&] { return status.size() == 1; }))
+            return false;
+        if (status.first().first().toString() != line) {
+            qWarning().noquote() << status.first().first().toString();
+            return false;
+        }
+        return m.server().count(SimDlmsServer::Service::Set) == 0;
+    }
+
 private slots:
     void readShowsScaledValuesAndWriteSendsOnlyChanges()
     {
@@ -112,19 +127,17 @@ private slots:
         auto* duration = field<WideSpinBox>(page, "spinBoxValueDuration", 1);
         QCOMPARE(duration->unsignedValue(), quint64(3000000000u));
 
-        // Nothing changed: only the state goes, as read.
-        QVERIFY(writePage(m, page, 1));
-        QCOMPARE(m.server().value(limitersStateObject, 2), DLMS::Variant(limiterBits({7, 2})));
-        QCOMPARE(m.server().value(limiterNumber(1), 6), DLMS::Variant(quint32(3000000000u)));
+        // Nothing changed: nothing goes, and the status line says so.
+        QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing to write: no value was changed.")));
 
         threshold->setValue(200.5);
-        QVERIFY(writePage(m, page, 2));
+        QVERIFY(writePage(m, page, 1));
         QCOMPARE(m.log(limiterNumber(0)).size(), 1);
         QCOMPARE(m.server().value(limiterNumber(0), 3), DLMS::Variant(qint32(20050)));
         QCOMPARE(m.log(limiterNumber(1)), QStringList());
+        QCOMPARE(m.log(limitersStateObject), QStringList());
         // The confirmed write is the new baseline.
-        QVERIFY(writePage(m, page, 1));
-        QCOMPARE(m.log(limiterNumber(0)), QStringList());
+        QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing to write: no value was changed.")));
     }
 
     void stateBitsFollowTheFirmware_data()
@@ -165,8 +178,8 @@ private slots:
     }
 
     // The state in any form the meter holds it: shown, and written back in
-    // its type, size and byte order, unedited or with limiter 0 (the last
-    // bit of the first byte) switched off.
+    // its type, size and byte order, with limiter 0 (the last bit of the
+    // first byte) switched off, or switched off and on again.
     void stateKeepsForm_data()
     {
         QTest::addColumn<DLMS::Variant>("stored");
@@ -178,7 +191,7 @@ private slots:
         sixteen.setBit(12);
         QBitArray sixteenOff = sixteen;
         sixteenOff.clearBit(7);
-        QTest::newRow("unsigned") << DLMS::Variant(quint8(0x21)) << false << DLMS::Variant(quint8(0x21));
+        QTest::newRow("unsigned, switched back") << DLMS::Variant(quint8(0x21)) << false << DLMS::Variant(quint8(0x21));
         QTest::newRow("unsigned, switched") << DLMS::Variant(quint8(0x21)) << true << DLMS::Variant(quint8(0x20));
         QTest::newRow("octet-string, switched")
             << DLMS::Variant(QByteArray::fromHex("21")) << true << DLMS::Variant(QByteArray::fromHex("20"));
@@ -199,8 +212,9 @@ private slots:
         auto* switch0 = field<QCheckBox>(page, "switchLimiterState", 0);
         QVERIFY(switch0->isChecked());
         QVERIFY(page.findChild<QCheckBox*>(QStringLiteral("nameSwitchLimitersElectricSeal"))->isChecked());
-        if (switched)
-            switch0->setChecked(false);
+        switch0->setChecked(false);
+        if (!switched)
+            switch0->setChecked(true);
         QVERIFY(writePage(m, page, 1));
         QCOMPARE(EditorMeter::text(m.server().value(limitersStateObject, 2)), EditorMeter::text(expected));
     }
@@ -229,7 +243,7 @@ private slots:
         // Typed, as the engineer does.
         duration->selectAll();
         QTest::keyClicks(duration, QStringLiteral("200"));
-        QVERIFY(writePage(m, page, 2));
+        QVERIFY(writePage(m, page, 1));
         QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 6)), EditorMeter::text(expected));
     }
 
@@ -318,8 +332,8 @@ private slots:
         QTest::addColumn<int>("refused"); // limiter, or -1 for the state
         QTest::addColumn<int>("sets");
         QTest::addColumn<QString>("line");
-        QTest::newRow("threshold") << 0 << 2 << "Limiters: written to the meter.";
-        QTest::newRow("duration") << 1 << 2 << "Limiters: written to the meter.";
+        QTest::newRow("threshold") << 0 << 1 << "Limiters: written to the meter.";
+        QTest::newRow("duration") << 1 << 1 << "Limiters: written to the meter.";
         QTest::newRow("switch") << -1 << 0
                                 << "Limiters: nothing was written: Switches: the limiters state was not read, and "
                                    "its switches go to the meter together.";
