@@ -120,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QByteArray held(reinterpret_cast<const char*>(data), int(size));
     if (!both.result || both.failed > 0 || !both.notReadWhole.isEmpty() || held.isEmpty()
-        || !Dictionary::FileGuard::rewriteLoss(held, both.collections, folder->path()).isEmpty())
+        || !Dictionary::FileGuard::rewriteLoss(held, both.collections).isEmpty())
         return 0;
-    const QByteArray rewrite = Dictionary::FileGuard::written(both.collections, folder->path());
+    const QByteArray rewrite = Dictionary::FileGuard::written(both.collections);
     Fuzz::require(!rewrite.isNull(), "a rewritable file is written");
     const Dictionary::XmlContent rewritten = Dictionary::FileGuard::readContent(rewrite);
     Fuzz::require(rewritten.problem.isEmpty(), "the rewrite is well-formed");
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < again.collections.size(); ++i)
         Fuzz::require(Dictionary::FileGuard::sameContent(again.collections[i], both.collections[i]),
                       "the rewrite reads as the file");
-    Fuzz::require(Dictionary::FileGuard::rewriteLoss(rewrite, again.collections, folder->path()).isEmpty(),
+    Fuzz::require(Dictionary::FileGuard::rewriteLoss(rewrite, again.collections).isEmpty(),
                   "the rewrite is rewritable");
     return 0;
 }

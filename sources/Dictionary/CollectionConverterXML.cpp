@@ -2057,7 +2057,40 @@ bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& coll
 {
     using namespace CollectionXml;
     const QString fileName = m_file ? m_file->fileName() : QString();
-    const QString shownName = !m_shownName.isEmpty() ? m_shownName : fileName;
+    QByteArray data;
+    if (!exportBytes({collections.cbegin(), collections.cend()}, &data))
+        return false;
+
+    bool opened = false;
+    QString error;
+    if (!fileName.isEmpty() && replaceFile(fileName, data, QIODevice::Text, &error, &opened))
+        return true;
+    if (!opened)
+        critical(QT_TRANSLATE_NOOP("QObject", "failed to open file \"%1\" to write dictionaries!"), {fileName});
+    else
+        critical(QT_TRANSLATE_NOOP("QObject", "failed to write dictionaries to file \"%1\": %2"), {fileName, error});
+    return false;
+}
+
+bool CollectionConverterXML::replaceFile(const QString& path, const QByteArray& data, QIODevice::OpenMode mode,
+                                         QString* error, bool* opened)
+{
+    QSaveFile file(path);
+    const bool open = file.open(QIODevice::WriteOnly | mode);
+    if (opened)
+        *opened = open;
+    // A failed flush of the device's buffer is not seen by commit().
+    if (open && file.write(data) == data.size() && file.flush() && file.commit())
+        return true;
+    *error = file.errorString();
+    file.cancelWriting();
+    return false;
+}
+
+bool CollectionConverterXML::exportBytes(const QList<const DictionaryCollection*>& collections, QByteArray* data)
+{
+    using namespace CollectionXml;
+    const QString shownName = !m_shownName.isEmpty() ? m_shownName : m_file ? m_file->fileName() : QString();
 
     // The reader refuses records numbered 0 together with their whole dictionary,
     // so such a file would lose data on the next start.
@@ -2091,38 +2124,21 @@ bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& coll
         }
     }
 
-    QSaveFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        critical(QT_TRANSLATE_NOOP("QObject", "failed to open file \"%1\" to write dictionaries!"),
-                {fileName});
-        return false;
-    }
+    const FixedHashSeed seed;
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomElement root = document.createElement(TagDictionaries);
+    document.appendChild(root);
+    for (const DictionaryCollection* collection : collections)
+        root.appendChild(exportCollection(document, *collection));
 
-    bool written = false;
-    {
-        const FixedHashSeed seed;
-        QDomDocument document;
-        document.appendChild(document.createProcessingInstruction(
-            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-        QDomElement root = document.createElement(TagDictionaries);
-        document.appendChild(root);
-        for (const DictionaryCollection* collection : collections)
-            root.appendChild(exportCollection(document, *collection));
-
-        QTextStream stream(&file);
-        stream.setCodec("UTF-8");
-        document.save(stream, 1);
-        stream.flush();
-        written = stream.status() == QTextStream::Ok;
-    }
-
-    if (!written || !file.commit()) {
-        file.cancelWriting();
-        critical(QT_TRANSLATE_NOOP("QObject", "failed to write dictionaries to file \"%1\": %2"),
-                {fileName, file.errorString()});
-        return false;
-    }
-    return true;
+    data->clear();
+    QTextStream stream(data);
+    stream.setCodec("UTF-8");
+    document.save(stream, 1);
+    stream.flush();
+    return stream.status() == QTextStream::Ok;
 }
 
 QDomElement CollectionConverterXML::exportCollection(QDomDocument& document,

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryFile>
 
@@ -326,12 +325,9 @@ bool DictionaryControl::writeChecked(const QString& path, const QList<Dictionary
         if (current.open(QIODevice::ReadOnly) && current.readAll() == data)
             return true;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        const QString cause = file.errorString();
-        file.cancelWriting();
+    QString cause;
+    if (!CollectionConverterXML::replaceFile(path, data, QIODevice::NotOpen, &cause))
         return refused(cause);
-    }
     Stamp stamp;
     if (stampOf(path, data, stamp))
         m_stamps.insert(path, stamp);

@@ -3,9 +3,6 @@
 #include "CollectionConverterXML.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -230,23 +227,14 @@ XmlContent readContent(const QByteArray& data)
     return content;
 }
 
-QByteArray written(const QList<DictionaryCollection>& collections, const QString& folder)
+QByteArray written(const QList<DictionaryCollection>& collections)
 {
-    QTemporaryDir scratch(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/dictionary-XXXXXX")
-                                           : folder + QStringLiteral("/rewrite-XXXXXX"));
-    if (!scratch.isValid())
-        return QByteArray();
-    QList<DictionaryCollection> copies = collections;
-    QList<DictionaryCollection*> pointers;
-    for (DictionaryCollection& collection : copies)
+    QList<const DictionaryCollection*> pointers;
+    for (const DictionaryCollection& collection : collections)
         pointers.append(&collection);
-    QFile file(scratch.filePath(QStringLiteral("rewrite.xml")));
-    CollectionConverterXML writer(&file);
-    if (!writer.exportDictionary(pointers) || !file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (!CollectionConverterXML(nullptr).exportBytes(pointers, &data))
         return QByteArray();
-    QByteArray data = file.readAll();
-    // Not null, so that an empty file still counts as written.
-    data.detach();
     return data;
 }
 
@@ -277,13 +265,12 @@ QString difference(const XmlContent& held, const XmlContent& rewritten)
     return QString();
 }
 
-QString rewriteLoss(const QByteArray& onDisk, const QList<DictionaryCollection>& collections,
-                    const QString& folder)
+QString rewriteLoss(const QByteArray& onDisk, const QList<DictionaryCollection>& collections)
 {
     const XmlContent held = readContent(onDisk);
     if (!held.problem.isEmpty())
         return held.problem;
-    const QByteArray rewrite = written(collections, folder);
+    const QByteArray rewrite = written(collections);
     if (rewrite.isNull())
         return QCoreApplication::translate("QObject", "the writer refuses what was read");
     const XmlContent rewritten = readContent(rewrite);

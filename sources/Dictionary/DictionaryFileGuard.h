@@ -44,14 +44,12 @@ namespace FileGuard {
 
 XmlContent readContent(const QByteArray& data);
 
-// The collections as the writer writes them, through a file in the folder
-// (the system's temporary folder when empty). Null when the writer refused.
-QByteArray written(const QList<DictionaryCollection>& collections, const QString& folder = QString());
+// The collections as the writer writes them. Null when the writer refused.
+QByteArray written(const QList<DictionaryCollection>& collections);
 
 // Why writing these collections, read from the file, would not give back
 // everything the file holds; empty when it would.
-QString rewriteLoss(const QByteArray& onDisk, const QList<DictionaryCollection>& collections,
-                    const QString& folder = QString());
+QString rewriteLoss(const QByteArray& onDisk, const QList<DictionaryCollection>& collections);
 
 // The first difference between the two, with its line in the first; empty
 // when they hold the same.
