@@ -24,7 +24,9 @@ if(EXISTS "${KALVIO_ROWS_EXE}" AND "${KALVIO_ROWS_EXE}" IS_NEWER_THAN "${KALVIO_
         OUTPUT_VARIABLE kalvio_rows_out ERROR_VARIABLE kalvio_rows_err
         RESULT_VARIABLE kalvio_rows_status TIMEOUT 120)
     set(ENV{QT_QPA_PLATFORM} "${kalvio_rows_platform}")
-    if(kalvio_rows_status EQUAL 0 AND NOT kalvio_rows_out MATCHES ";")
+    # A row with a ; or a class with global data (initTestCase_data) has
+    # no entry of its own.
+    if(kalvio_rows_status EQUAL 0 AND NOT kalvio_rows_out MATCHES "[;]| __global__ ")
         file(WRITE "${KALVIO_ROWS_LIST}" "${kalvio_rows_out}")
     else()
         file(REMOVE "${KALVIO_ROWS_LIST}")
