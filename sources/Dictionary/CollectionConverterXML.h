@@ -18,6 +18,9 @@ public:
     // Read with a stream reader; the tree reader (the steps below) takes what
     // the stream reader would read differently.
     bool importDictionary(QList<DictionaryCollection>& collections) override;
+    // The same, over bytes already read from the file (which need not be
+    // open): its name goes into the collections and the messages.
+    bool importData(const QByteArray& data, QList<DictionaryCollection>& collections);
     // Written atomically: on failure the file on disk is left as it was.
     bool exportDictionary(QList<DictionaryCollection*>& collections) override;
     // What exportDictionary writes (line ends aside), with the same checks;
@@ -56,6 +59,7 @@ protected:
     // The tree reader alone, over the file already open; the stream reader
     // leaves it the files it would read differently.
     bool importDocument(QList<DictionaryCollection>& collections);
+    bool importDocument(const QByteArray& data, QList<DictionaryCollection>& collections);
 
 private:
     void note(const QString& cause);

@@ -118,22 +118,192 @@ bool keeps(const XmlEvent& held, const XmlEvent& rewritten)
     return true;
 }
 
-// What the writer writes for a field the file left out: an element of no
-// attributes holding nothing or a number, or a number as the text of one.
-// The number of events it takes, 0 when the event is not such.
-int added(const QVector<XmlEvent>& events, int at)
+// An element with what it holds, or a text.
+struct Node
 {
-    const XmlEvent& event = events.at(at);
-    if (event.kind == XmlEvent::Text)
-        return isNumber(event.text) ? 1 : 0;
-    if (event.kind != XmlEvent::Start || !event.attributes.isEmpty())
-        return 0;
-    int next = at + 1;
-    if (next < events.size() && events.at(next).kind == XmlEvent::Text && isNumber(events.at(next).text))
-        ++next;
-    if (next < events.size() && events.at(next).kind == XmlEvent::End && events.at(next).name == event.name)
-        return next - at + 1;
-    return 0;
+    const XmlEvent* event = nullptr;
+    QVector<Node> children;
+};
+
+// The events of a well-formed content as a tree under a root without event.
+Node tree(const QVector<XmlEvent>& events)
+{
+    Node root;
+    QVector<Node*> open{&root};
+    for (const XmlEvent& event : events) {
+        if (event.kind == XmlEvent::End) {
+            if (open.size() > 1)
+                open.removeLast();
+            continue;
+        }
+        Node node;
+        node.event = &event;
+        open.last()->children.append(node);
+        if (event.kind == XmlEvent::Start)
+            open.append(&open.last()->children.last());
+    }
+    return root;
+}
+
+bool isElement(const Node& node, const QString& name)
+{
+    return node.event && node.event->kind == XmlEvent::Start && node.event->name == name;
+}
+
+QString attributeOf(const Node& node, const QString& name)
+{
+    for (const auto& attribute : node.event->attributes) {
+        if (attribute.first == name)
+            return attribute.second;
+    }
+    return QString();
+}
+
+// A number or dotted numbers as the readers take them, whatever the
+// spelling; anything else as it is, after them.
+struct Key
+{
+    QVector<qint64> numbers;
+    QString text;
+    bool operator<(const Key& other) const
+    {
+        if (numbers.isEmpty() != other.numbers.isEmpty())
+            return !numbers.isEmpty();
+        return numbers != other.numbers ? numbers < other.numbers : text < other.text;
+    }
+};
+
+Key keyOf(const QStringList& texts)
+{
+    Key key;
+    for (const QString& text : texts) {
+        // A key the readers find missing reads as 0.
+        const QString value = text.isNull() ? QStringLiteral("0") : text;
+        for (const QString& group : value.split(QLatin1Char('.'))) {
+            bool number = false;
+            const qint64 n = group.trimmed().toLongLong(&number, 10);
+            if (!number) {
+                key.numbers.clear();
+                key.text = texts.join(QLatin1Char('|'));
+                return key;
+            }
+            key.numbers.append(n);
+        }
+        key.numbers.append(-1); // between the texts
+    }
+    return key;
+}
+
+// What identifies an entry among its siblings, by the list it is in: order
+// there carries no meaning. Empty for lists whose order is their meaning.
+QStringList keyAttributes(const QString& list)
+{
+    if (list == QLatin1String("objects"))
+        return {QStringLiteral("class"), QStringLiteral("obis")};
+    if (list == QLatin1String("attributes") || list == QLatin1String("methods"))
+        return {QStringLiteral("num")};
+    if (list == QLatin1String("enumValues") || list == QLatin1String("bitMask"))
+        return {QStringLiteral("value")};
+    return {};
+}
+
+// Records whose fields, elements of their own names, may come in any order.
+bool isRecord(const QString& name)
+{
+    return name == QLatin1String("dictionary") || name == QLatin1String("object")
+        || name == QLatin1String("attribute");
+}
+
+// A list holding nothing is no list: the writer leaves it out.
+bool isEmptyList(const Node& node)
+{
+    static const QStringList lists = {QStringLiteral("objects"),         QStringLiteral("attributes"),
+                                      QStringLiteral("methods"),         QStringLiteral("captureObjects"),
+                                      QStringLiteral("selectiveAccess"), QStringLiteral("enumValues"),
+                                      QStringLiteral("bitMask")};
+    return node.event && node.event->kind == XmlEvent::Start && node.children.isEmpty()
+        && node.event->attributes.isEmpty() && lists.contains(node.event->name);
+}
+
+// The same order of the same content, whatever order the file gave it.
+void canonical(Node& node)
+{
+    for (Node& child : node.children)
+        canonical(child);
+    node.children.erase(std::remove_if(node.children.begin(), node.children.end(), isEmptyList),
+                        node.children.end());
+    if (!node.event || node.event->kind != XmlEvent::Start)
+        return;
+    const QStringList keys = keyAttributes(node.event->name);
+    if (!keys.isEmpty()) {
+        QVector<QPair<Key, Node>> keyed;
+        for (const Node& child : qAsConst(node.children)) {
+            QStringList texts;
+            for (const QString& name : keys)
+                texts.append(child.event->kind == XmlEvent::Start ? attributeOf(child, name) : QString());
+            keyed.append({keyOf(texts), child});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const QPair<Key, Node>& left, const QPair<Key, Node>& right) {
+                             return left.first < right.first;
+                         });
+        for (int i = 0; i < keyed.size(); ++i)
+            node.children[i] = keyed.at(i).second;
+    } else if (isRecord(node.event->name)) {
+        // Texts (which the readers do not take) first.
+        std::stable_sort(node.children.begin(), node.children.end(), [](const Node& left, const Node& right) {
+            return left.event->name < right.event->name;
+        });
+    }
+}
+
+// What the writer writes for a field the file left out: an element of no
+// attributes holding nothing or a number, or a number as a text.
+bool added(const Node& node)
+{
+    if (node.event->kind == XmlEvent::Text)
+        return isNumber(node.event->text);
+    if (!node.event->attributes.isEmpty())
+        return false;
+    return node.children.isEmpty()
+        || (node.children.size() == 1 && node.children.first().event->kind == XmlEvent::Text
+            && isNumber(node.children.first().event->text));
+}
+
+QString notGivenBack(const XmlEvent& event)
+{
+    return QCoreApplication::translate("QObject", "a rewrite would not give back %1 at line %2")
+        .arg(describe(event))
+        .arg(event.line);
+}
+
+// The first thing the file holds below held that the rewrite does not give
+// back, or the first it would add; empty when there is none.
+QString compareChildren(const Node& held, const Node& rewritten)
+{
+    const QVector<Node>& from = held.children;
+    const QVector<Node>& to = rewritten.children;
+    int i = 0;
+    int j = 0;
+    while (i < from.size() || j < to.size()) {
+        if (i < from.size() && j < to.size() && keeps(*from.at(i).event, *to.at(j).event)) {
+            const QString below = compareChildren(from.at(i), to.at(j));
+            if (!below.isEmpty())
+                return below;
+            ++i;
+            ++j;
+        } else if (j < to.size() && added(to.at(j))) {
+            ++j;
+        } else if (i < from.size()) {
+            return notGivenBack(*from.at(i).event);
+        } else {
+            const qint64 line = held.event ? held.event->line : 1;
+            return QCoreApplication::translate("QObject", "a rewrite would add %1 after line %2")
+                .arg(describe(*to.at(j).event))
+                .arg(line);
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -240,29 +410,11 @@ QByteArray written(const QList<DictionaryCollection>& collections)
 
 QString difference(const XmlContent& held, const XmlContent& rewritten)
 {
-    const QVector<XmlEvent>& from = held.events;
-    const QVector<XmlEvent>& to = rewritten.events;
-    int i = 0;
-    int j = 0;
-    while (i < from.size() || j < to.size()) {
-        if (i < from.size() && j < to.size() && keeps(from.at(i), to.at(j))) {
-            ++i;
-            ++j;
-        } else if (j < to.size() && added(to, j) > 0) {
-            j += added(to, j);
-        } else if (i < from.size()) {
-            const XmlEvent& event = from.at(i);
-            return QCoreApplication::translate("QObject", "a rewrite would not give back %1 at line %2")
-                .arg(describe(event))
-                .arg(event.line);
-        } else {
-            const qint64 line = from.isEmpty() ? 1 : from.last().line;
-            return QCoreApplication::translate("QObject", "a rewrite would add %1 after line %2")
-                .arg(describe(to.at(j)))
-                .arg(line);
-        }
-    }
-    return QString();
+    Node from = tree(held.events);
+    Node to = tree(rewritten.events);
+    canonical(from);
+    canonical(to);
+    return compareChildren(from, to);
 }
 
 QString rewriteLoss(const QByteArray& onDisk, const QList<DictionaryCollection>& collections)

@@ -558,9 +558,7 @@ private slots:
                           "<captureObjects><capture class=\"8\" obis=\"0.0.1.0.0.255\" attribute=\"2\"/>"
                           "</captureObjects></object></objects>")
             << "unknown element <capture> in <captureObjects> of object 1.0.99.1.0.255";
-        // The tree reader keeps the low 16 bits of it.
-        QTest::newRow("reference beyond U+FFFF") << QByteArray("<name>Z4 &#x1F50C;</name>")
-                                                 << "reference &#x1F50C; at line 3 to a character read as another";
+        QTest::newRow("sound: reference beyond U+FFFF") << QByteArray("<name>Z4 &#x1F50C;</name>") << QString();
         QTest::newRow("beyond U+FFFF after another cause")
             << QByteArray("<name>Z4\xC2\xA0</name><developer>&#1;</developer><product>&#x1F50C;</product>")
             << "reference &#1; at line 3 to a character XML cannot hold";

@@ -1,5 +1,6 @@
 #include "CollectionConverterXML.h"
 #include "DictionaryControl.h"
+#include "DictionaryHelper.h"
 #include "DictionaryFileGuard.h"
 #include "DictionaryTestSupport.h"
 #include "TestMain.h"
@@ -172,6 +173,174 @@ private slots:
         // The new file is one the guard takes as rewritable again.
         const QByteArray rewritten = readAll(GuardedPath);
         QCOMPARE(Dictionary::FileGuard::rewriteLoss(rewritten, again.collections()), QString());
+        again.collections().clear();
+    }
+
+    // Files in orders and layouts of their own, which XML reads as the
+    // writer's: the records in any order, texts wrapped (in LF and CRLF
+    // files), empty lists. Each is saved, and what it held reads back as XML
+    // reads it.
+    void soundFilesInAnyOrderAreSaved_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("description");
+        const QByteArray register_ = "<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\" name=\"A+\"";
+        const QByteArray clock = "<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"";
+        QTest::newRow("objects by logical name")
+            << guardedFile("<object obis=\"0.0.96.1.0.255\" class=\"1\" version=\"0\"/>" + clock + "/>" + register_
+                           + "/><object obis=\"1.0.1.8.0.254\" class=\"3\" version=\"0\"/>")
+            << QString() << QString();
+        QTest::newRow("attribute 3 before 2")
+            << guardedFile(register_ + "><attributes><attribute num=\"3\" access=\"1\"/><attribute num=\"2\" "
+                                       "access=\"3\" type=\"6\"/></attributes></object>")
+            << QString() << QString();
+        QTest::newRow("bit 1 before bit 0, values backwards")
+            << guardedFile(clock + "><attributes><attribute num=\"4\"><bitMask><value value=\"1\" description=\"b\"/>"
+                                   "<value value=\"0\" description=\"a\"/></bitMask><enumValues><value value=\"9\" "
+                                   "description=\"z\"/><value value=\"10\" description=\"y\"/></enumValues>"
+                                   "</attribute></attributes></object>")
+            << QString() << QString();
+        QTest::newRow("methods before attributes")
+            << guardedFile(clock + "><methods><method num=\"6\" access=\"1\"/><method num=\"1\" access=\"1\"/>"
+                                   "</methods><attributes><attribute num=\"2\" access=\"3\"/></attributes></object>")
+            << QString() << QString();
+        QTest::newRow("developer before name")
+            << QByteArray("<dictionaries><dictionary><access>16</access><developer>Velmar</developer><objects/>"
+                          "<version>1</version><name>kept</name><product>^Z4</product></dictionary>"
+                          "<dictionary><developer>Velmar</developer><name>other</name></dictionary></dictionaries>")
+            << QString() << QString();
+        QTest::newRow("empty lists")
+            << guardedFile(clock + "><methods/><attributes><attribute num=\"2\" access=\"3\"><selectiveAccess/>"
+                                   "<enumValues></enumValues><bitMask>\n </bitMask></attribute></attributes>"
+                                   "<captureObjects/></object>")
+            << QString() << QString();
+        QTest::newRow("selective access and capture objects in their order")
+            << guardedFile("<object obis=\"1.0.99.1.0.255\" class=\"7\" version=\"1\"><attributes><attribute num=\"2\">"
+                           "<selectiveAccess><access num=\"2\"/><access num=\"1\"/></selectiveAccess></attribute>"
+                           "</attributes><captureObjects><object class=\"8\" obis=\"0.0.1.0.0.255\" attribute=\"2\"/>"
+                           "<object class=\"3\" obis=\"1.0.1.8.0.255\" attribute=\"2\"/><object class=\"1\" "
+                           "obis=\"0.0.96.1.0.255\" attribute=\"2\"/></captureObjects></object>")
+            << QString() << QString();
+        QTest::newRow("description wrapped, LF")
+            << guardedFile(register_ + " description=\"Active energy,\n   import\"/>") << "1.0.1.8.0.255"
+            << "Active energy,    import";
+        QTest::newRow("description with a tab")
+            << guardedFile(register_ + " description=\"A+\tkWh\"/>") << "1.0.1.8.0.255" << "A+ kWh";
+        QTest::newRow("description wrapped, CRLF")
+            << QByteArray(guardedFile(register_ + " description=\"Active energy,\n import\"/>")).replace("\n", "\r\n")
+            << "1.0.1.8.0.255" << "Active energy,  import";
+        QTest::newRow("text over two lines, CRLF")
+            << QByteArray(guardedFile(QByteArray(), "kept\nsecond line")).replace("\n", "\r\n") << QString()
+            << QString();
+        QTest::newRow("references kept as read")
+            << guardedFile(register_ + " description=\"a&#10;b&#9;c&#13;\"/>") << "1.0.1.8.0.255"
+            << "a\nb\tc\r";
+    }
+    void soundFilesInAnyOrderAreSaved()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, object);
+        QFETCH(QString, description);
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        QVERIFY(writeFile(GuardedPath, content));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        QCOMPARE(control.collections().size(), 2);
+        const Dictionary::DictionaryCollection kept = control.collections().at(0);
+        if (!object.isEmpty())
+            QCOMPARE(kept.objects().value(DLMS::Obis(object)).description, description);
+        if (QTest::currentDataTag() == QLatin1String("text over two lines, CRLF"))
+            QCOMPARE(kept.name(), QStringLiteral("kept\nsecond line"));
+        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+        changed.setName(QStringLiteral("renamed"));
+        QVERIFY2(control.addCollection(changed), qPrintable(control.lastError()));
+        control.collections().clear();
+
+        Dictionary::DictionaryControl again;
+        again.loadCollections();
+        QCOMPARE(listedNames(again.collections()), QStringList({kept.name(), QStringLiteral("renamed")}));
+        QVERIFY(Dictionary::FileGuard::sameContent(again.collections().at(0), kept));
+        again.collections().clear();
+    }
+
+    // Characters beyond U+FFFF, referenced or as they are, read as written by
+    // both readers (the tree reader takes a file of another encoding) and go
+    // back to the file as they were read.
+    void charactersBeyondU_FFFF_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray object = "<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\" name=\"";
+        QTest::newRow("hexadecimal reference") << guardedFile(object + "plug &#x1F50C;\"/>", "Z4 &#x1F50C;");
+        QTest::newRow("decimal reference") << guardedFile(object + "plug &#128268;\"/>", "Z4 &#128268;");
+        QTest::newRow("as written") << guardedFile(object + "plug \xF0\x9F\x94\x8C\"/>", "Z4 \xF0\x9F\x94\x8C");
+        QTest::newRow("reference, Latin-1 file")
+            << QByteArray(guardedFile(object + "plug &#x1F50C;\"/>", "Z4 &#128268;"))
+                   .replace("UTF-8", "ISO-8859-1");
+        QTest::newRow("reference, CRLF file")
+            << QByteArray(guardedFile(object + "plug &#x1F50C;\"/>", "Z4 &#x1F50C;")).replace("\n", "\r\n");
+    }
+    void charactersBeyondU_FFFF()
+    {
+        QFETCH(QByteArray, content);
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        QVERIFY(writeFile(GuardedPath, content));
+        const QString plug = QString::fromUcs4(U"\U0001F50C");
+        {
+            Dictionary::DictionaryControl control;
+            control.loadCollections();
+            QCOMPARE(listedNames(control.collections()), QStringList({"Z4 " + plug, "other"}));
+            QCOMPARE(control.collections().at(0).objects().first().name, "plug " + plug);
+            Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+            changed.setName(QStringLiteral("renamed"));
+            QVERIFY2(control.addCollection(changed), qPrintable(control.lastError()));
+            control.collections().clear();
+        }
+        QVERIFY(readAll(GuardedPath).contains("Z4 \xF0\x9F\x94\x8C</name>"));
+        Dictionary::DictionaryControl again;
+        again.loadCollections();
+        QCOMPARE(listedNames(again.collections()), QStringList({"Z4 " + plug, "renamed"}));
+        QCOMPARE(again.collections().at(0).objects().first().name, "plug " + plug);
+        again.collections().clear();
+    }
+
+    // The collection the README has newcomers copy takes a profile read's
+    // capture objects and an edit made in the collection editor.
+    void simulatedMeterCollectionSaves()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        const QString path = QStringLiteral("dictionaries/simulated-meter.xml");
+        QVERIFY(QFile::copy(fixture(QStringLiteral("simulated-meter.xml")), path));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        QCOMPARE(control.collections().size(), 1);
+        const DLMS::Obis loadProfile(QStringLiteral("1.0.99.1.0.255"));
+        const QVector<DLMS::CaptureObject> captured = {{8, DLMS::Obis(QStringLiteral("0.0.1.0.0.255")), 2},
+                                                       {3, DLMS::Obis(QStringLiteral("1.0.1.8.0.255")), 2}};
+
+        // As the profile page saves what a read of the capture objects gave.
+        Dictionary::DictionaryCollection installed = control.collections().first();
+        Dictionary::DictionaryHelper helper(control.unitDictionary(), control.typeDictionary(),
+                                            control.classDictionary(), &installed);
+        QVERIFY2(helper.changeStoredObject(&control, loadProfile,
+                                           [&](Dictionary::Object& object) { object.captureObjects = captured; }),
+                 qPrintable(control.lastError()));
+        // As the collection editor saves an edited object.
+        Dictionary::DictionaryCollection edited = control.collections().first();
+        edited.objects()[loadProfile].description = QStringLiteral("Load profile, 15 min");
+        QVERIFY2(control.addCollection(edited), qPrintable(control.lastError()));
+        control.collections().clear();
+
+        Dictionary::DictionaryControl again;
+        again.loadCollections();
+        QCOMPARE(again.collections().size(), 1);
+        const Dictionary::Object stored = again.collections().first().objects().value(loadProfile);
+        QCOMPARE(stored.captureObjects, captured);
+        QCOMPARE(stored.description, QStringLiteral("Load profile, 15 min"));
+        QCOMPARE(again.collections().first().objects().size(), 178);
         again.collections().clear();
     }
 
