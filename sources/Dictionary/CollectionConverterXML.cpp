@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -2139,6 +2140,7 @@ bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& coll
         critical(QT_TRANSLATE_NOOP("QObject", "failed to open file \"%1\" to write dictionaries!"), {fileName});
     else
         critical(QT_TRANSLATE_NOOP("QObject", "failed to write dictionaries to file \"%1\": %2"), {fileName, error});
+    m_writeError = error;
     return false;
 }
 
@@ -2146,13 +2148,23 @@ bool CollectionConverterXML::replaceFile(const QString& path, const QByteArray& 
                                          QString* error, bool* opened)
 {
     QSaveFile file(path);
+    errno = 0;
     const bool open = file.open(QIODevice::WriteOnly | mode);
     if (opened)
         *opened = open;
     // A failed flush of the device's buffer is not seen by commit().
-    if (open && file.write(data) == data.size() && file.flush() && file.commit())
+    const bool written = open && file.write(data) == data.size() && file.flush() && file.commit();
+    const int code = errno;
+    if (written)
         return true;
+    // A failed write leaves no cause of its own: the system's (a full disk)
+    // is the one the engineer needs.
+    // Qt's own text, as Qt translates it.
+    static const char* const context = "QIODevice";
+    static const char* const unknown = "Unknown error";
     *error = file.errorString();
+    if (code != 0 && (error->isEmpty() || *error == QCoreApplication::translate(context, unknown)))
+        *error = qt_error_string(code);
     file.cancelWriting();
     return false;
 }
@@ -2160,6 +2172,7 @@ bool CollectionConverterXML::replaceFile(const QString& path, const QByteArray& 
 bool CollectionConverterXML::exportBytes(const QList<const DictionaryCollection*>& collections, QByteArray* data)
 {
     using namespace CollectionXml;
+    m_writeError.clear();
     const QString shownName = !m_shownName.isEmpty() ? m_shownName : m_file ? m_file->fileName() : QString();
 
     // The reader refuses records numbered 0 together with their whole dictionary,
@@ -2172,10 +2185,11 @@ bool CollectionConverterXML::exportBytes(const QList<const DictionaryCollection*
             for (const Method& method : object.methods)
                 valid = valid && method.number > 0;
             if (!valid) {
-                critical(QT_TRANSLATE_NOOP("QObject",
-                                           "object %1 of dictionary \"%2\" holds an attribute or "
-                                           "method numbered 0; file \"%3\" is not written"),
-                         {object.logicalName.toString(), collection->name(), shownName});
+                m_writeError = message(QT_TRANSLATE_NOOP("QObject",
+                                                         "object %1 of dictionary \"%2\" holds an attribute or "
+                                                         "method numbered 0; file \"%3\" is not written"),
+                                       {object.logicalName.toString(), collection->name(), shownName});
+                qCritical().noquote() << m_writeError;
                 return false;
             }
         }
@@ -2187,9 +2201,10 @@ bool CollectionConverterXML::exportBytes(const QList<const DictionaryCollection*
         QString field;
         const QString cause = unwritableText(*collection, field);
         if (!cause.isEmpty()) {
-            critical(QT_TRANSLATE_NOOP("QObject",
-                                       "%1 of dictionary \"%2\" holds %3; file \"%4\" is not written"),
-                     {field, visible(collection->name()), cause, shownName});
+            m_writeError = message(QT_TRANSLATE_NOOP("QObject",
+                                                     "%1 of dictionary \"%2\" holds %3; file \"%4\" is not written"),
+                                   {field, visible(collection->name()), cause, shownName});
+            qCritical().noquote() << m_writeError;
             return false;
         }
     }
@@ -2208,7 +2223,10 @@ bool CollectionConverterXML::exportBytes(const QList<const DictionaryCollection*
     stream.setCodec("UTF-8");
     document.save(stream, 1);
     stream.flush();
-    return stream.status() == QTextStream::Ok;
+    if (stream.status() == QTextStream::Ok)
+        return true;
+    m_writeError = message(QT_TRANSLATE_NOOP("QObject", "the dictionaries could not be written"));
+    return false;
 }
 
 QDomElement CollectionConverterXML::exportCollection(QDomDocument& document,

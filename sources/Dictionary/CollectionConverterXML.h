@@ -33,6 +33,9 @@ public:
     // The file a refusal to write names, when the file written is a
     // temporary one that is to replace it.
     void setShownName(const QString& name) { m_shownName = name; }
+    // Why the last write was refused, for the engineer: what the collections
+    // hold that the file cannot, or the system's cause.
+    QString writeError() const { return m_writeError; }
 
     // Dictionaries of the file read last that failed and were left out.
     int failedDictionaries() const { return m_failed; }
@@ -73,6 +76,7 @@ private:
     int m_failed = 0;
     QString m_notReadWhole;
     QString m_shownName;
+    QString m_writeError;
     // Of the dictionary being read: kept only when it loads.
     QString m_dictionaryCause;
     // The logical name, as written, of the object being read.

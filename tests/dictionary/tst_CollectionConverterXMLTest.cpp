@@ -229,32 +229,6 @@ QString readingFixtures()
     return fixture(QStringLiteral("reading"));
 }
 
-#ifdef Q_OS_UNIX
-// Makes writes beyond the limit fail as on a full disk, for this process only.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit reduced = m_previous;
-        reduced.rlim_cur = limit;
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        m_active = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_previous {};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_active = false;
-};
-#endif
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -487,6 +488,133 @@ private slots:
         }
         control.collections().clear();
         QCOMPARE(listedOnDisk(path), expected);
+    }
+
+    // The content counts, not the time: a file touched but not changed is
+    // saved.
+    void fileTouchedSinceLoaded()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        QVERIFY(writeFile(GuardedPath, guardedFile(QByteArray())));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        {
+            QFile file(GuardedPath);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        }
+        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+        changed.setName(QStringLiteral("renamed"));
+        QVERIFY2(control.addCollection(changed), qPrintable(control.lastError()));
+        control.collections().clear();
+        QCOMPARE(listedOnDisk(GuardedPath), QStringList({"kept", "renamed"}));
+    }
+
+    // Another instance saving the same file holds its lock: this save waits
+    // for it, then is refused and says so, and the file keeps the other's
+    // edit. Once the lock is free the save goes through.
+    void anotherInstanceSaving()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        QVERIFY(writeFile(GuardedPath, guardedFile(QByteArray())));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+        changed.setName(QStringLiteral("renamed"));
+
+        QLockFile other(QStringLiteral("dictionaries/.meters.xml.lock"));
+        QVERIFY(other.tryLock(0));
+        const QString refused = QStringLiteral("file \"%1\" is not rewritten: another instance of the program is "
+                                               "saving it; repeat the change")
+                                    .arg(GuardedPath);
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable(refused));
+        QVERIFY(!control.addCollection(changed));
+        QCOMPARE(control.lastError(), refused);
+        QCOMPARE(readAll(GuardedPath), guardedFile(QByteArray()));
+        QCOMPARE(listedNames(control.collections()), QStringList({"kept", "other"}));
+
+        other.unlock();
+        QVERIFY2(control.addCollection(changed), qPrintable(control.lastError()));
+        control.collections().clear();
+        QCOMPARE(listedOnDisk(GuardedPath), QStringList({"kept", "renamed"}));
+        QVERIFY(!QFile::exists(QStringLiteral("dictionaries/.meters.xml.lock")));
+    }
+
+    // A write the system refuses (a full disk, here a size limit) says the
+    // system's cause to the engineer and leaves the file as it was.
+    void writeRefusedBySystem()
+    {
+#ifdef Q_OS_UNIX
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        const QByteArray before = guardedFile(QByteArray());
+        QVERIFY(writeFile(GuardedPath, before));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+        changed.setName(QString(4096, QLatin1Char('x')));
+        bool saved = true;
+        {
+            const FileSizeLimit limit(1024);
+            QVERIFY(limit.isActive());
+            QtMessageHandler previous =
+                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            saved = control.addCollection(changed);
+            qInstallMessageHandler(previous);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(control.lastError(), QStringLiteral("file \"%1\" is not rewritten: %2")
+                                          .arg(GuardedPath, QString::fromLocal8Bit(strerror(EFBIG))));
+        QCOMPARE(readAll(GuardedPath), before);
+        QCOMPARE(QDir(QStringLiteral("dictionaries")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"meters.xml"}));
+        control.collections().clear();
+#else
+        QSKIP("needs a file size limit");
+#endif
+    }
+
+    // What a save cut short left is removed at the next load; the
+    // engineer's own files, and what another instance is saving, stay.
+    void leftoversOfCutSaves()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        const QByteArray written = guardedFile(QByteArray());
+        const QByteArray cut = written.left(100);
+        QVERIFY(writeFile(GuardedPath, written));
+        const QStringList leftovers = {".meters.xml.RDPeYL.new", ".meters.xml.RDPeYL.new.kQwErT",
+                                       "meters.xml.AbCdEf", "meters.xml.xYzKLm", ".Quarn.xml.abcdef.new"};
+        for (const QString& name : leftovers)
+            QVERIFY(writeFile("dictionaries/" + name, name.endsWith("Ef") ? QByteArray() : cut));
+        const QStringList own = {"meters.xml.backup", "meters.xml.Backup", "meters.xml.BACKUP",
+                                 "meters.xml.OldOne", "meters.xml.AbCdEf.txt", "meters.xml.1", ".meters.xml.old",
+                                 "notes.txt"};
+        for (const QString& name : own)
+            QVERIFY(writeFile("dictionaries/" + name, name == "meters.xml.OldOne" ? "my notes" : written));
+        // Another instance is saving this one.
+        QVERIFY(writeFile(QStringLiteral("dictionaries/second.xml.GhIjKl"), cut));
+        QLockFile saving(QStringLiteral("dictionaries/.second.xml.lock"));
+        QVERIFY(saving.tryLock(0));
+
+        Dictionary::DictionaryControl control;
+        for (const QString& name : leftovers) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("removed \"dictionaries/%1\", left by a "
+                                                                         "save of \"dictionaries/%2\" that was cut "
+                                                                         "short")
+                                                              .arg(name, name.contains("Quarn") ? "Quarn.xml"
+                                                                                                 : "meters.xml")));
+        }
+        control.loadCollections();
+        QCOMPARE(control.collections().size(), 2);
+        control.collections().clear();
+        QStringList expected = own + QStringList({"meters.xml", "second.xml.GhIjKl", ".second.xml.lock"});
+        expected.sort();
+        QStringList listed = QDir(QStringLiteral("dictionaries")).entryList(QDir::Files | QDir::Hidden);
+        listed.sort();
+        QCOMPARE(listed, expected);
     }
 
     // A file that turns up where a new collection would go was never read.
