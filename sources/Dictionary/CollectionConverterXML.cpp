@@ -629,8 +629,18 @@ QString unholdableText(const QString& text)
     static const QStringList blankTags = {TagName, TagDeveloper, TagProduct, TagVersion};
     QString cause;
     const int size = text.size();
+    const QChar* const chars = text.unicode();
+    // Asked of every character of every file loaded: most need no look.
+    const auto plain = [](ushort value) {
+        return value >= 0x20 ? value < 0xD800 && value != '&' && value != '<'
+                             : value == '\n' || value == '\t' || value == '\r';
+    };
     for (int i = 0; i < size && cause.isEmpty(); ++i) {
-        const QChar c = text.at(i);
+        while (i < size && plain(chars[i].unicode()))
+            ++i;
+        if (i == size)
+            break;
+        const QChar c = chars[i];
         const uint value = c.unicode();
         if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
             ++i;
@@ -653,11 +663,16 @@ QString unholdableText(const QString& text)
             }
             continue;
         }
-        if (c != QLatin1Char('<'))
+        if (c != QLatin1Char('<') || i + 1 >= size)
+            continue;
+        const QChar first = chars[i + 1];
+        if (first != QLatin1Char('n') && first != QLatin1Char('d') && first != QLatin1Char('p')
+            && first != QLatin1Char('v'))
             continue;
         for (const QString& tag : blankTags) {
             const int after = i + 1 + tag.size();
-            if (after >= size || text.midRef(i + 1, tag.size()) != tag)
+            if (after >= size
+                || std::memcmp(chars + i + 1, tag.unicode(), size_t(tag.size()) * sizeof(QChar)) != 0)
                 continue;
             const QChar next = text.at(after);
             if (next != QLatin1Char('>') && next != QLatin1Char(' ') && next != QLatin1Char('\t')

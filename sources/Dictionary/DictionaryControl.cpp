@@ -7,7 +7,6 @@
 #include "DictionaryUnit.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -15,6 +14,8 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <cstring>
 
 namespace Dictionary {
 
@@ -50,6 +51,35 @@ QString trimmedName(const QString& name)
     while (end > start && trimmed(name.at(end - 1)))
         --end;
     return name.mid(start, end - start);
+}
+
+// Finds a change to a file, together with its size. It runs over every file
+// at each load, so it is cheap: a word changed always changes it (each step
+// is one to one), several change it but for a chance of 2^-64; it is not
+// meant to hold against a forger.
+QByteArray contentHash(const QByteArray& data)
+{
+    const quint64 golden = 0x9E3779B97F4A7C15ull;
+    const quint64 odd = 0xFF51AFD7ED558CCDull;
+    const auto mix = [&](quint64 hash, quint64 word) {
+        word *= odd;
+        word ^= word >> 32;
+        hash = (hash ^ word) * golden;
+        return hash ^ (hash >> 29);
+    };
+    const char* const bytes = data.constData();
+    const int size = data.size();
+    quint64 hash = quint64(size) * golden;
+    int at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        hash = mix(hash, word);
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, bytes + at, size_t(size - at));
+    hash = mix(hash, tail);
+    return QByteArray(reinterpret_cast<const char*>(&hash), int(sizeof(hash)));
 }
 
 } // namespace
@@ -218,7 +248,7 @@ DictionaryControl::Stamp DictionaryControl::stampOf(const QByteArray& data)
 {
     Stamp stamp;
     stamp.size = data.size();
-    stamp.hash = QCryptographicHash::hash(data, QCryptographicHash::Sha1);
+    stamp.hash = contentHash(data);
     return stamp;
 }
 
@@ -273,7 +303,7 @@ bool DictionaryControl::unchangedOnDisk(const QString& path, QByteArray* onDisk)
         if (exists && file.open(QIODevice::ReadOnly))
             data = file.readAll();
         same = exists && file.error() == QFileDevice::NoError && data.size() == loaded.size
-            && QCryptographicHash::hash(data, QCryptographicHash::Sha1) == loaded.hash;
+            && contentHash(data) == loaded.hash;
         if (same && onDisk)
             *onDisk = data;
     }

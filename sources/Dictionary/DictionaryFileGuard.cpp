@@ -14,14 +14,15 @@ namespace FileGuard {
 // Inside FileGuard: the file may be compiled together with others.
 namespace {
 
-// The elements whose text is a value: blanks alone there are a value too
-// (and the readers take them as empty). Anywhere else they only lay out.
-bool holdsValue(const QString& tag)
+// The elements whose text is a value, the fields of a dictionary: blanks
+// alone there are a value too (and the readers take them as empty). Anywhere
+// else (in an entry <access/> of a list, say) they only lay out.
+bool holdsValue(const QString& tag, const QString& parent)
 {
     static const QStringList tags = {QStringLiteral("name"), QStringLiteral("developer"),
                                      QStringLiteral("product"), QStringLiteral("version"),
                                      QStringLiteral("access")};
-    return tags.contains(tag);
+    return parent == QLatin1String("dictionary") && tags.contains(tag);
 }
 
 bool xmlBlank(const QString& text)
@@ -93,8 +94,15 @@ bool isNumber(const QString& text)
     return number;
 }
 
+// A number or dotted numbers (a logical name).
+bool isNumbers(const QString& text)
+{
+    const QStringList groups = text.split(QLatin1Char('.'));
+    return std::all_of(groups.begin(), groups.end(), isNumber);
+}
+
 // The rewrite keeps the event of the file: the same element, text or value.
-// It may leave out an attribute that held a number, which the readers have
+// It may leave out an attribute that held a number (or a logical name), which the readers have
 // judged as kept (a default the writer does not spell out), and spell out
 // attributes the file left to their default.
 bool keeps(const XmlEvent& held, const XmlEvent& rewritten)
@@ -109,7 +117,7 @@ bool keeps(const XmlEvent& held, const XmlEvent& rewritten)
                                             return other.first == attribute.first;
                                         });
         if (found == rewritten.attributes.end()) {
-            if (!attribute.second.isEmpty() && !isNumber(attribute.second))
+            if (!attribute.second.isEmpty() && !isNumbers(attribute.second))
                 return false;
         } else if (!sameValue(attribute.second, found->second)) {
             return false;
@@ -317,7 +325,7 @@ XmlContent readContent(const QByteArray& data)
 
     QString text;
     qint64 textLine = 0;
-    QString open;
+    QStringList open;
     bool childless = false;
     const auto flushText = [&](bool keepBlank) {
         if (!text.isEmpty() && (keepBlank || !xmlBlank(text))) {
@@ -344,12 +352,14 @@ XmlContent readContent(const QByteArray& data)
                 event.attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});
             std::sort(event.attributes.begin(), event.attributes.end());
             content.events.append(event);
-            open = event.name;
+            open.append(event.name);
             childless = true;
             break;
         }
         case QXmlStreamReader::EndElement: {
-            flushText(childless && holdsValue(open));
+            flushText(childless && open.size() > 1 && holdsValue(open.last(), open.at(open.size() - 2)));
+            if (!open.isEmpty())
+                open.removeLast();
             XmlEvent event;
             event.kind = XmlEvent::End;
             event.name = xml.qualifiedName().toString();
