@@ -1649,23 +1649,15 @@ QString xmlNormalised(const QString& text)
                 c = QLatin1Char(' ');
             break;
         case Scan::Comment:
-            if (starts("-->")) {
-                skip("-->", Scan::Text);
-                continue;
-            }
-            break;
         case Scan::Instruction:
-            if (starts("?>")) {
-                skip("?>", Scan::Text);
+        case Scan::CData: {
+            const char* const end = state == Scan::Comment ? "-->" : state == Scan::Instruction ? "?>" : "]]>";
+            if (starts(end)) {
+                skip(end, Scan::Text);
                 continue;
             }
             break;
-        case Scan::CData:
-            if (starts("]]>")) {
-                skip("]]>", Scan::Text);
-                continue;
-            }
-            break;
+        }
         case Scan::Declaration:
             if (!quote.isNull()) {
                 if (c == quote)
