@@ -363,9 +363,10 @@ bool DictionaryControl::saveFile(const QString& path)
     m_lastError.clear();
     // Held from the check through the replacement: another instance of the
     // program saving the same file waits, or is refused, and never has its
-    // edit dropped by this one.
+    // edit dropped by this one. A lock that cannot be made at all (a folder
+    // not writable) leaves the save to fail with its own cause.
     QLockFile lock(lockPath(path));
-    if (!lock.tryLock(LockWait)) {
+    if (!lock.tryLock(LockWait) && lock.error() == QLockFile::LockFailedError) {
         refuse(QCoreApplication::translate("QObject", "file \"%1\" is not rewritten: another instance of the "
                                                       "program is saving it; repeat the change")
                    .arg(path));
