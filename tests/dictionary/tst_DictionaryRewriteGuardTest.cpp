@@ -63,6 +63,28 @@ bool makeGuardFolder(const TemporaryWorkingDir& dir)
     return dir.isValid() && QDir().mkdir(QStringLiteral("dictionaries"));
 }
 
+// The guarded file in a folder of its own, loaded; the tests save the
+// collection "other" renamed.
+struct LoadedGuardFile
+{
+    TemporaryWorkingDir dir;
+    Dictionary::DictionaryControl control;
+
+    bool load(const QByteArray& content)
+    {
+        if (!makeGuardFolder(dir) || !writeFile(GuardedPath, content))
+            return false;
+        control.loadCollections();
+        return true;
+    }
+    Dictionary::DictionaryCollection renamedOther()
+    {
+        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+        changed.setName(QStringLiteral("renamed"));
+        return changed;
+    }
+};
+
 } // namespace
 
 class DictionaryRewriteGuardTest : public QObject
@@ -243,19 +265,16 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, object);
         QFETCH(QString, description);
-        TemporaryWorkingDir dir;
-        QVERIFY(makeGuardFolder(dir));
-        QVERIFY(writeFile(GuardedPath, content));
-        Dictionary::DictionaryControl control;
-        control.loadCollections();
+        LoadedGuardFile loaded;
+        QVERIFY(loaded.load(content));
+        Dictionary::DictionaryControl& control = loaded.control;
         QCOMPARE(control.collections().size(), 2);
         const Dictionary::DictionaryCollection kept = control.collections().at(0);
         if (!object.isEmpty())
             QCOMPARE(kept.objects().value(DLMS::Obis(object)).description, description);
         if (QTest::currentDataTag() == QLatin1String("text over two lines, CRLF"))
             QCOMPARE(kept.name(), QStringLiteral("kept\nsecond line"));
-        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
-        changed.setName(QStringLiteral("renamed"));
+        Dictionary::DictionaryCollection changed = loaded.renamedOther();
         QVERIFY2(control.addCollection(changed), qPrintable(control.lastError()));
         control.collections().clear();
 
@@ -285,17 +304,14 @@ private slots:
     void charactersBeyondU_FFFF()
     {
         QFETCH(QByteArray, content);
-        TemporaryWorkingDir dir;
-        QVERIFY(makeGuardFolder(dir));
-        QVERIFY(writeFile(GuardedPath, content));
+        LoadedGuardFile loaded;
+        QVERIFY(loaded.load(content));
         const QString plug = QString::fromUcs4(U"\U0001F50C");
         {
-            Dictionary::DictionaryControl control;
-            control.loadCollections();
+            Dictionary::DictionaryControl& control = loaded.control;
             QCOMPARE(listedNames(control.collections()), QStringList({"Z4 " + plug, "other"}));
             QCOMPARE(control.collections().at(0).objects().first().name, "plug " + plug);
-            Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
-            changed.setName(QStringLiteral("renamed"));
+            Dictionary::DictionaryCollection changed = loaded.renamedOther();
             QVERIFY2(control.addCollection(changed), qPrintable(control.lastError()));
             control.collections().clear();
         }
@@ -494,20 +510,16 @@ private slots:
     // saved.
     void fileTouchedSinceLoaded()
     {
-        TemporaryWorkingDir dir;
-        QVERIFY(makeGuardFolder(dir));
-        QVERIFY(writeFile(GuardedPath, guardedFile(QByteArray())));
-        Dictionary::DictionaryControl control;
-        control.loadCollections();
+        LoadedGuardFile loaded;
+        QVERIFY(loaded.load(guardedFile(QByteArray())));
         {
             QFile file(GuardedPath);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
         }
-        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
-        changed.setName(QStringLiteral("renamed"));
-        QVERIFY2(control.addCollection(changed), qPrintable(control.lastError()));
-        control.collections().clear();
+        Dictionary::DictionaryCollection changed = loaded.renamedOther();
+        QVERIFY2(loaded.control.addCollection(changed), qPrintable(loaded.control.lastError()));
+        loaded.control.collections().clear();
         QCOMPARE(listedOnDisk(GuardedPath), QStringList({"kept", "renamed"}));
     }
 
@@ -516,13 +528,10 @@ private slots:
     // edit. Once the lock is free the save goes through.
     void anotherInstanceSaving()
     {
-        TemporaryWorkingDir dir;
-        QVERIFY(makeGuardFolder(dir));
-        QVERIFY(writeFile(GuardedPath, guardedFile(QByteArray())));
-        Dictionary::DictionaryControl control;
-        control.loadCollections();
-        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
-        changed.setName(QStringLiteral("renamed"));
+        LoadedGuardFile loaded;
+        QVERIFY(loaded.load(guardedFile(QByteArray())));
+        Dictionary::DictionaryControl& control = loaded.control;
+        Dictionary::DictionaryCollection changed = loaded.renamedOther();
 
         QLockFile other(QStringLiteral("dictionaries/.meters.xml.lock"));
         QVERIFY(other.tryLock(0));
@@ -547,13 +556,11 @@ private slots:
     void writeRefusedBySystem()
     {
 #ifdef Q_OS_UNIX
-        TemporaryWorkingDir dir;
-        QVERIFY(makeGuardFolder(dir));
+        LoadedGuardFile loaded;
         const QByteArray before = guardedFile(QByteArray());
-        QVERIFY(writeFile(GuardedPath, before));
-        Dictionary::DictionaryControl control;
-        control.loadCollections();
-        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+        QVERIFY(loaded.load(before));
+        Dictionary::DictionaryControl& control = loaded.control;
+        Dictionary::DictionaryCollection changed = loaded.renamedOther();
         changed.setName(QString(4096, QLatin1Char('x')));
         bool saved = true;
         {
