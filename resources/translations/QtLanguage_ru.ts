@@ -4293,12 +4293,12 @@ Don&apos;t turn off the device power!</source>
         <translation>Ограничитель</translation>
     </message>
     <message>
-        <source>The monitored value could not be saved in the dictionary file.</source>
-        <translation>Не удалось сохранить контролируемое значение в файле словаря.</translation>
-    </message>
-    <message>
         <source>Threshold &quot;%1&quot;: read it from the meter before writing it.</source>
         <translation>Порог «%1»: прочитайте его из счётчика перед записью.</translation>
+    </message>
+    <message>
+        <source>The monitored value could not be saved in the dictionary file &quot;%1&quot;.</source>
+        <translation>Не удалось сохранить контролируемое значение в файле словаря &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -4640,6 +4640,10 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>Read the entries in use</source>
         <translation>Прочитать число записей</translation>
+    </message>
+    <message>
+        <source>%0: the capture objects read could not be saved in the dictionary: %1</source>
+        <translation>%0: прочитанные объекты захвата не удалось сохранить в словаре: %1</translation>
     </message>
 </context>
 <context>
@@ -5864,10 +5868,6 @@ Error: %1</source>
         <translation>ссылка %1 в строке %2 на символ, который XML не может содержать</translation>
     </message>
     <message>
-        <source>reference %1 at line %2 to a character read as another</source>
-        <translation>ссылка %1 в строке %2 на символ, который читается как другой</translation>
-    </message>
-    <message>
         <source>&lt;%1&gt; at line %2 holds blanks alone, which read as empty</source>
         <translation>&lt;%1&gt; в строке %2 содержит только пробелы, которые читаются как пустое значение</translation>
     </message>
@@ -5898,6 +5898,14 @@ Error: %1</source>
     <message>
         <source>%1 of dictionary &quot;%2&quot; holds %3; file &quot;%4&quot; is not written</source>
         <translation>%1 словаря &quot;%2&quot; содержит %3; файл &quot;%4&quot; не записан</translation>
+    </message>
+    <message>
+        <source>removed &quot;%1&quot;, left by a save of &quot;%2&quot; that was cut short</source>
+        <translation>удалён файл &quot;%1&quot;, оставшийся от прерванного сохранения &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>file &quot;%1&quot; is not rewritten: another instance of the program is saving it; repeat the change</source>
+        <translation>файл &quot;%1&quot; не перезаписан: его сохраняет другой экземпляр программы; повторите изменение</translation>
     </message>
 </context>
 <context>

@@ -312,8 +312,12 @@ void EditorLimiter::saveMonitoredValue()
         object.monitoredAttribute = attribute;
     };
     if (!helper->changeStoredObject(core()->dictionaryControl(), name, change)) {
+        // The cause names the file.
         QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
-                        tr("The monitored value could not be saved in the dictionary file."), QMessageBox::Ok, this);
+                        tr("The monitored value could not be saved in the dictionary file \"%1\".")
+                                .arg(helper->collection() ? helper->collection()->path() : QString())
+                            + QStringLiteral("\n\n") + core()->dictionaryControl()->lastError(),
+                        QMessageBox::Ok, this);
         box.exec();
     }
 }

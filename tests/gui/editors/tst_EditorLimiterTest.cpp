@@ -390,7 +390,12 @@ private slots:
         answerer.expect(TestSupport::ModalAnswerer::clickOk());
         editor.object()->readMonitoredValue();
         QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
-        QVERIFY(answerer.seen().first().text.contains(QStringLiteral("could not be saved")));
+        // The box names the file and why it was not written.
+        const QString text = answerer.seen().first().text;
+        QVERIFY2(text.contains(QStringLiteral("could not be saved in the dictionary file \"dictionaries/editors.xml\"")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(f().core()->dictionaryControl()->lastError()), qPrintable(text));
+        QVERIFY(!f().core()->dictionaryControl()->lastError().isEmpty());
     }
 
     void accessRules()
