@@ -2671,6 +2671,14 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <source>four numbers from 0 to 255 separated by dots</source>
         <translation>четыре числа от 0 до 255, разделённые точками</translation>
     </message>
+    <message>
+        <source>The meter holds %1, which this field cannot show.</source>
+        <translation>Счётчик хранит %1, это поле не может это показать.</translation>
+    </message>
+    <message>
+        <source>The meter&apos;s value has no bit for this box.</source>
+        <translation>В значении счётчика нет бита для этого флажка.</translation>
+    </message>
 </context>
 <context>
     <name>EditorActivityCalendar</name>
