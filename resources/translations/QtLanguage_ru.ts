@@ -6950,6 +6950,10 @@ Error: %1</source>
         <source>%1: not read from the meter, so what was entered was not sent.</source>
         <translation>%1: не прочитано из счётчика, поэтому введённое не отправлено.</translation>
     </message>
+    <message>
+        <source>the power code %1</source>
+        <translation>код мощности %1</translation>
+    </message>
 </context>
 <context>
     <name>WidgetConnection</name>

@@ -22,6 +22,8 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTimeZone>
+
+#include <limits>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,6 +31,8 @@ namespace {
 
 const char* const clockDateFormat = "dd.MM.yyyy H:mm:ss";
 const char* const clockPlaceholder = "_._._  _:_:_";
+// The meter's time zone when it is not specified.
+constexpr qint16 timeZoneNotSpecified = std::numeric_limits<qint16>::min();
 
 QFrame* clockLine(QWidget* parent)
 {
@@ -326,27 +330,11 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     connect(ui->comboBoxTimeZone, &QComboBox::currentTextChanged, this, &EditorClock::updateSystemTime);
     m_fields->follow(m_clock, &DlmsClock::updateTime, 2, [this] { onUpdateTime(); });
     m_fields->follow(m_clock, &DlmsClock::updateTimeZone, 3, [this] { onUpdateTimeZone(); });
-    // A number its box cannot show leaves the box not read rather than
-    // showing another.
-    connect(m_clock, &DlmsClock::updateStatus, this, [this] {
-        if (m_clock->status() > ui->spinBoxStatus->maximum())
-            return m_fields->forget(4);
-        const EditedFields::Fill showing = m_fields->fill();
-        onUpdateStatus();
-        m_fields->markRead(4);
-    });
+    m_fields->follow(m_clock, &DlmsClock::updateStatus, 4, [this] { onUpdateStatus(); });
     m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsBegin, 5, [this] { onUpdateDaylightSavingsBegin(); });
     m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsEnd, 6, [this] { onUpdateDaylightSavingsEnd(); });
-    connect(m_clock, &DlmsClock::updateDaylightSavingsDeviation, this, [this] {
-        const int minutes = m_clock->daylightSavingsDeviation();
-        QSpinBox* box = ui->spinBoxDaylightDeviation;
-        box->setReadOnly(!m_clock->isWritable(7));
-        if (minutes < -120 || minutes > 120)
-            return m_fields->forget(7);
-        const EditedFields::Fill showing = m_fields->fill();
-        onUpdateDaylightSavingsDeviation();
-        m_fields->markRead(7);
-    });
+    m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsDeviation, 7,
+                     [this] { onUpdateDaylightSavingsDeviation(); });
     m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsEnabled, 8,
                      [this] { onUpdateDaylightSavingsEnabled(); });
     m_fields->follow(m_clock, &DlmsClock::updateClockBase, 9, [this] { onUpdateClockBase(); });
@@ -511,8 +499,10 @@ void EditorClock::writeDaylightSavings()
     };
     date(5, ui->dateTimeEditDaylightBegin, m_clock->daylightSavingsBegin(), &DlmsClock::writeDaylightSavingsBegin);
     date(6, ui->dateTimeEditDaylightEnd, m_clock->daylightSavingsEnd(), &DlmsClock::writeDaylightSavingsEnd);
+    // A deviation its box could not show goes back as read until entered.
     QSpinBox* deviation = ui->spinBoxDaylightDeviation;
-    if (anyEdited && !EditedFields::showsNotRead(deviation) && (m_fields->isEdited(7) || m_fields->isRead(7))) {
+    if (anyEdited
+        && (m_fields->isEdited(7) ? !EditedFields::showsNotRead(deviation) : m_fields->isRead(7))) {
         const qint8 minutes =
             m_fields->isEdited(7) ? qint8(deviation->value()) : qint8(m_clock->daylightSavingsDeviation());
         writes.append({7, [this, minutes] { return m_clock->writeDaylightSavingsDeviation(minutes); }, {}});
@@ -603,16 +593,13 @@ void EditorClock::onUpdateTime()
 void EditorClock::onUpdateTimeZone()
 {
     fillTimeZones();
-    const int minutes = -int(m_clock->timeZone());
-    int current = 0;
-    for (int i = 1; i < ui->comboBoxTimeZone->count(); ++i) {
-        const QVariant data = ui->comboBoxTimeZone->itemData(i);
-        if (data.isValid() && data.toInt() == minutes) {
-            current = i;
-            break;
-        }
-    }
-    ui->comboBoxTimeZone->setCurrentIndex(current);
+    const qint16 zone = m_clock->timeZone();
+    // "Undefined" stands for the meter's zone not specified, and for no
+    // other: a zone no item has shows not read.
+    if (zone == timeZoneNotSpecified)
+        ui->comboBoxTimeZone->setCurrentIndex(0);
+    else
+        EditedFields::showChoice(ui->comboBoxTimeZone, -int(zone), QString::number(zone));
     ui->comboBoxTimeZone->setEnabled(m_clock->isWritable(3));
     ui->pushButtonSaveDateTime->setEnabled(m_clock->isWritable(2) || m_clock->isWritable(3));
 }
@@ -620,7 +607,8 @@ void EditorClock::onUpdateTimeZone()
 void EditorClock::onUpdateStatus()
 {
     const quint16 status = m_clock->status();
-    ui->spinBoxStatus->setValue(status);
+    if (!EditedFields::showNumber(ui->spinBoxStatus, status))
+        return;
     if (status == clockStatusNotSpecified.first) {
         ui->spinBoxStatus->setToolTip(clockStatusNotSpecified.second);
         return;
@@ -651,7 +639,8 @@ void EditorClock::onUpdateDaylightSavingsEnd()
 
 void EditorClock::onUpdateDaylightSavingsDeviation()
 {
-    ui->spinBoxDaylightDeviation->setValue(m_clock->daylightSavingsDeviation());
+    ui->spinBoxDaylightDeviation->setReadOnly(!m_clock->isWritable(7));
+    EditedFields::showNumber(ui->spinBoxDaylightDeviation, m_clock->daylightSavingsDeviation());
 }
 
 void EditorClock::onUpdateDaylightSavingsEnabled()

@@ -45,17 +45,15 @@ WidgetConfigurationRF::WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Ob
     for (int percent = 1; percent <= 100; ++percent)
         powerTable.insert(percent, quint8(maxPowerCode * percent / 100));
 
-    ui->spinBoxFrequency1->setRange(433075, 434776);
-    ui->spinBoxFrequency2->setRange(433075, 434776);
-    ui->spinBoxPower1->setRange(1, 100);
-    ui->spinBoxPower2->setRange(1, 100);
-    ui->spinBoxRetranslationLevel->setRange(1, 255);
-    ui->spinBoxretranslationDelay->setRange(50, 30000);
-    for (QSpinBox* box : {ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1, ui->spinBoxPower2,
-                          ui->spinBoxRetranslationLevel, ui->spinBoxretranslationDelay}) {
-        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [this, box] {
-            // The engineer's own value replaces the one that did not fit.
-            if (!m_baseFields->isFilling() && !m_networkFields->isFilling() && m_outOfRange.remove(box))
+    m_ranges = {{ui->spinBoxFrequency1, {433075, 434776}}, {ui->spinBoxFrequency2, {433075, 434776}},
+                {ui->spinBoxPower1, {1, 100}},             {ui->spinBoxPower2, {1, 100}},
+                {ui->spinBoxRetranslationLevel, {1, 255}}, {ui->spinBoxretranslationDelay, {50, 30000}}};
+    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it) {
+        QSpinBox* box = it.key();
+        box->setRange(it.value().first, it.value().second);
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [box] {
+            // A value shown or entered replaces the one that did not fit.
+            if (!EditedFields::showsNotRead(box))
                 box->setStyleSheet(QString());
         });
     }
@@ -408,10 +406,8 @@ void WidgetConfigurationRF::forgetGroup(Group group)
         boxes = {ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1, ui->spinBoxPower2};
     else if (group == Network)
         boxes = {ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel};
-    for (QSpinBox* box : boxes) {
+    for (QSpinBox* box : boxes)
         box->setStyleSheet(QString());
-        m_outOfRange.remove(box);
-    }
     if (group == Base) {
         m_baseRead.clear();
     } else if (group == Network) {
@@ -445,10 +441,10 @@ void WidgetConfigurationRF::setPowerValue(QSpinBox* spinBox, quint8 power)
 {
     if (power > maxPowerCode) {
         qWarning() << "Power beyond the acceptable range";
-        showBounded(spinBox, 0);
+        EditedFields::showUnshown(spinBox, tr("the power code %1").arg(power));
+        spinBox->setStyleSheet(QString::fromLatin1(outOfRangeStyle));
         return;
     }
-    m_outOfRange.remove(spinBox);
     spinBox->setStyleSheet(QString());
     // A percent the engineer chose survives a read-back of its code.
     if (power != 0 && percentToPower(spinBox->value()) == power && !EditedFields::showsNotRead(spinBox))
@@ -458,19 +454,9 @@ void WidgetConfigurationRF::setPowerValue(QSpinBox* spinBox, quint8 power)
 
 void WidgetConfigurationRF::showBounded(QSpinBox* spinBox, int value)
 {
-    // Out of the blank first, so that a value outside the range is clamped
-    // to the range and not to the blank below it.
-    if (EditedFields::showsNotRead(spinBox))
-        spinBox->setValue(spinBox->minimum() + 1);
-    const bool fits = value >= spinBox->minimum() && value <= spinBox->maximum();
-    spinBox->setValue(value);
-    if (fits) {
-        m_outOfRange.remove(spinBox);
-        spinBox->setStyleSheet(QString());
-    } else {
-        m_outOfRange.insert(spinBox);
-        spinBox->setStyleSheet(QString::fromLatin1(outOfRangeStyle));
-    }
+    // A value outside the range shows not read, never as the nearest limit.
+    const bool fits = EditedFields::showNumber(spinBox, value);
+    spinBox->setStyleSheet(fits ? QString() : QString::fromLatin1(outOfRangeStyle));
 }
 
 bool WidgetConfigurationRF::holdsOutOfRange(const QList<QSpinBox*>& boxes, QStringList& heldBack)
@@ -482,11 +468,11 @@ bool WidgetConfigurationRF::holdsOutOfRange(const QList<QSpinBox*>& boxes, QStri
                                            {ui->spinBoxretranslationDelay, ui->label_2},
                                            {ui->spinBoxRetranslationLevel, ui->label_6}};
     for (QSpinBox* box : boxes) {
-        if (m_outOfRange.contains(box)) {
+        if (EditedFields::holdsUnshown(box)) {
             const QString text = tr("The meter's value of \"%1\" is outside %2 to %3. Set the field before writing.")
                                      .arg(labels.value(box)->text())
-                                     .arg(box->minimum())
-                                     .arg(box->maximum());
+                                     .arg(m_ranges.value(box).first)
+                                     .arg(m_ranges.value(box).second);
             // Before the box: the status line may come while it is open.
             heldBack << text;
             QMessageBox::warning(this, title(), text);

@@ -4,7 +4,7 @@
 #include "Obis.h"
 
 #include <QHash>
-#include <QSet>
+#include <QPair>
 #include <QStringList>
 #include <QVector>
 
@@ -47,7 +47,7 @@ private:
     void onReadSettingRFNetwork();
     void onReadRouteDirection();
     void setPowerValue(QSpinBox* spinBox, quint8 power);
-    // Shows a value read, bounded, and marks the field when it was out of range.
+    // Shows a value read; one outside the field's range shows not read, red.
     void showBounded(QSpinBox* spinBox, int value);
     // Warns and holds the Write while a field shows a value read outside its range.
     bool holdsOutOfRange(const QList<QSpinBox*>& boxes, QStringList& heldBack);
@@ -97,7 +97,8 @@ private:
     // shown so goes back as its bytes read.
     QVector<int> m_baseShown;
     QVector<int> m_networkShown;
-    QSet<QSpinBox*> m_outOfRange;
+    // What each number field holds: a value read beyond it shows not read.
+    QHash<QSpinBox*, QPair<int, int>> m_ranges;
     // One registry per proxy; the route's follows the setup in use.
     EditedFields* m_baseFields;
     EditedFields* m_networkFields;

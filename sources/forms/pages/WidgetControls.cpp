@@ -121,12 +121,11 @@ void WidgetControls::showMask()
     m_read = m_data->value();
     {
         const EditedFields::Fill filling = m_fields->fill();
-        for (int bit = 0; bit < m_boxes.size(); ++bit) {
-            QCheckBox* box = m_boxes.at(bit);
-            showFlag(box, ValueForm::numberBit(bits, bit));
-            // A bit the value does not have cannot be set.
-            setWidgetReadOnly(box, !m_writable || bit >= bits.size());
-        }
+        // A box beyond the bits the meter sent is no part of its value: not
+        // read, and it takes no input.
+        EditedFields::showMask(m_boxes, bits);
+        for (int bit = 0; bit < m_boxes.size(); ++bit)
+            setWidgetReadOnly(m_boxes.at(bit), !m_writable || bit >= bits.size());
     }
     m_fields->markRead(2);
     m_ui->pushButtonWrite->setEnabled(m_writable);

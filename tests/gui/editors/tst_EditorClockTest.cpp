@@ -260,6 +260,44 @@ private slots:
                  QStringList({"SET 2 09 0C 07 EB 03 01 01 08 0F 1E 00 80 00 FF", "GET 2", "GET 3"}));
     }
 
+    // A zone no item has shows not read, never as "Undefined", the item of
+    // the meter's zone not specified: Set sends the time and leaves the
+    // meter's zone alone; a zone the engineer then chooses goes with it.
+    void zoneNoItemHasShowsNotRead_data()
+    {
+        QTest::addColumn<int>("zone");
+        QTest::newRow("7") << 7;
+        QTest::newRow("-1000") << -1000;
+    }
+    void zoneNoItemHasShowsNotRead()
+    {
+        QFETCH(int, zone);
+        QVERIFY(start(90500, [zone](SimDlmsServer& s) { s.setValue(clockUnderTest, 3, DLMS::Variant(qint16(zone))); }));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        auto* box = clockWidget<QComboBox>(&editor, "comboBoxTimeZone");
+        QCOMPARE(box->currentIndex(), -1);
+        QVERIFY(EditedFields::showsNotRead(box));
+        QVERIFY2(box->toolTip().contains(QString::number(zone)), qPrintable(box->toolTip()));
+
+        m_meter->server().clearLog();
+        clockWidget<QCheckBox>(&editor, "checkBoxSystemTime")->setChecked(false);
+        clockWidget<QDateTimeEdit>(&editor, "dateTimeEdit")->setDateTime(QDateTime(QDate(2027, 3, 1), QTime(8, 15, 30)));
+        button(&editor, "pushButtonSaveDateTime")->click();
+        QVERIFY(settle(editor, 3));
+        QCOMPARE(m_meter->log(clockUnderTest, true),
+                 QStringList({"SET 2 09 0C 07 EB 03 01 01 08 0F 1E 00 80 00 FF", "GET 2", "GET 3"}));
+        QCOMPARE(m_meter->server().value(clockUnderTest, 3), DLMS::Variant(qint16(zone)));
+        QVERIFY(EditedFields::showsNotRead(box));
+
+        box->setCurrentIndex(box->findData(180));
+        QVERIFY(box->toolTip().isEmpty());
+        m_meter->server().clearLog();
+        button(&editor, "pushButtonSaveDateTime")->click();
+        QVERIFY(settle(editor, 4));
+        QVERIFY(m_meter->log(clockUnderTest, true).contains(QStringLiteral("SET 3 10 FF 4C")));
+    }
+
     // Methods: the four adjusts with null-data, the shift with its seconds
     // (also 0), and the spin box back at 0.
     void methodsAndShift()
