@@ -4308,6 +4308,14 @@ Don&apos;t turn off the device power!</source>
         <source>Threshold &quot;%1&quot;: read it from the meter before writing it.</source>
         <translation>Порог «%1»: прочитайте его из счётчика перед записью.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; must be from %2 to %3, the range of the meter&apos;s type. Nothing was written.</source>
+        <translation>«%1» должно быть от %2 до %3 — в пределах типа счётчика. Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the meter holds it in a type this field cannot write. Nothing was written.</source>
+        <translation>«%1»: счётчик хранит это значение в типе, который это поле не может записать. Ничего не записано.</translation>
+    </message>
 </context>
 <context>
     <name>EditorLocalPortSetup</name>
