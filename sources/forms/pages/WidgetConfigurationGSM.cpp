@@ -1116,18 +1116,6 @@ void WidgetConfigurationGSM::onUpdateSimType()
 
 void WidgetConfigurationGSM::exportSettings()
 {
-    const QString path = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
-                                                      QStringLiteral("gsmConfiguration.json"),
-                                                      QStringLiteral("Json (*.json)"));
-    if (path.isEmpty())
-        return;
-    // The passwords leave the meter's page only when the engineer says so.
-    const bool withPasswords =
-        QMessageBox::question(this, Utils::applicationTitle(),
-                              tr("Save the APN password and the SMS password in the file too? Anyone who can "
-                                 "read the file will see them."),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
     // Only what the page holds: a value neither read, imported nor entered
     // is left out, so that importing the file leaves it alone on the meter.
     const QStringList& k = gsmJsonKeys;
@@ -1141,10 +1129,6 @@ void WidgetConfigurationGSM::exportSettings()
         object.insert(k.at(KeyApn), ui->lineEditAPN->text());
         object.insert(k.at(KeyApnLogin), ui->lineEditAPNLogin->text());
     }
-    if (withPasswords && apnParts && apnPasswordKnown())
-        object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
-    if (withPasswords && !ui->lineEditSmsPassword->text().isEmpty())
-        object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());
     if (ui->comboOperatingMode->currentIndex() >= 0)
         object.insert(k.at(KeyMode), ui->comboOperatingMode->currentData().toInt());
     if (!ui->lineAddressIPTCP->text().isEmpty())
@@ -1171,6 +1155,26 @@ void WidgetConfigurationGSM::exportSettings()
         if (known(20))
             object.insert(k.at(KeySmsNumbers), QJsonArray::fromStringList(trustedNumbers()));
     }
+    const bool smsPassword = !ui->lineEditSmsPassword->text().isEmpty();
+    if (!mayExport(!object.isEmpty() || smsPassword))
+        return;
+
+    const QString path = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
+                                                      QStringLiteral("gsmConfiguration.json"),
+                                                      QStringLiteral("Json (*.json)"));
+    if (path.isEmpty())
+        return;
+    // The passwords leave the meter's page only when the engineer says so.
+    const bool withPasswords =
+        QMessageBox::question(this, Utils::applicationTitle(),
+                              tr("Save the APN password and the SMS password in the file too? Anyone who can "
+                                 "read the file will see them."),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+    if (withPasswords && apnParts && apnPasswordKnown())
+        object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
+    if (withPasswords && smsPassword)
+        object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

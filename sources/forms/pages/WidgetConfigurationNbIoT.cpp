@@ -542,11 +542,6 @@ void WidgetConfigurationNbIoT::rebootModule()
 
 void WidgetConfigurationNbIoT::exportSettings()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
-                                                          QStringLiteral("Nb-IoT-Configuration.json"),
-                                                          QStringLiteral("Json (*.json)"));
-    if (fileName.isEmpty())
-        return;
     QJsonObject object;
     // Only values the page holds: what was neither read, imported nor
     // entered is left out, never written as empty or 0, and so is an access
@@ -566,6 +561,13 @@ void WidgetConfigurationNbIoT::exportSettings()
         object.insert(nbIotJsonKeys.at(5), ui->comboBoxOperatingMode->currentData().toInt());
     if (ui->comboBoxPrefferedNetworkType->currentIndex() >= 0)
         object.insert(nbIotJsonKeys.at(6), ui->comboBoxPrefferedNetworkType->currentData().toInt());
+    if (!mayExport(!object.isEmpty()))
+        return;
+    const QString fileName = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
+                                                          QStringLiteral("Nb-IoT-Configuration.json"),
+                                                          QStringLiteral("Json (*.json)"));
+    if (fileName.isEmpty())
+        return;
     if (apnParts && !ui->lineEditAPNPassword->text().isEmpty()
         && QMessageBox::question(this, Utils::applicationTitle(),
                                  tr("Write the APN password into the file as well? The file holds it in plain text."),

@@ -330,6 +330,11 @@ private slots:
         // Before any read the meter's flags are not known either.
         for (const char* name : {"checkBoxWelcomeMessageEnable", "checkBoxGSM_RS", "checkBoxGSM_RF"})
             QVERIFY2(box(name)->checkState() == Qt::PartiallyChecked, name);
+        // An export before any read is refused, with no question of passwords.
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child("pushButtonExport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QCOMPARE(m_meter->boxes.seen().last().text, QStringLiteral("Read data for export"));
         QVERIFY(readAll());
         QVERIFY(!edit("lineEditAPN")->text().isEmpty());
         SimDlmsServer& server = m_meter->server();
@@ -357,8 +362,18 @@ private slots:
         for (const char* name : {"comboOperatingMode", "comboBoxSimType"})
             QVERIFY2(child<QComboBox>(name)->currentIndex() == -1, name);
 
-        const QByteArray file = exported(true);
-        QVERIFY2(QJsonDocument::fromJson(file).object().isEmpty(), file.constData());
+        // Nothing held: the export is refused before a file is asked for,
+        // and nothing is asked of passwords never read.
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child("pushButtonExport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QCOMPARE(m_meter->boxes.seen().last().text, QStringLiteral("Read data for export"));
+        // Nor does a Write claim a value is unchanged: there is none to change.
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
+        QVERIFY(press("pushButtonWrite"));
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().first().toString(),
+                 QStringLiteral("GSM: nothing was written: read the values from the meter first."));
         // A forwarding flag ticked now cannot go: the other bits are not known.
         box("checkBoxGSM_RF")->click();
         m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
@@ -430,8 +445,8 @@ private slots:
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
     }
 
-    // The page's own export, imported again, writes what was exported; an
-    // export of a page never read holds nothing that its import could write.
+    // The page's own export, imported again, writes what was exported; a
+    // page never read makes no file.
     void ownExportWritesWhatWasExported_data()
     {
         QTest::addColumn<bool>("read");
@@ -448,25 +463,24 @@ private slots:
             for (quint8 attr = 2; attr <= 24; ++attr)
                 before.insert(QStringLiteral("%1/%2").arg(name.toString()).arg(attr),
                               EditorMeter::text(m_meter->server().value(name, attr)));
-        if (read)
-            QVERIFY(readAll());
-        const QByteArray file = exported(true);
         if (!read) {
-            const QJsonObject object = QJsonDocument::fromJson(file).object();
-            QVERIFY2(object.isEmpty(), file.constData());
-        } else {
-            // The meter moves on after the export; the import brings it back.
-            m_meter->server().setValue(moduleModemSetup, 4, DLMS::Variant(quint16(4060)));
+            // Nothing to carry: no file is made.
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            child("pushButtonExport")->click();
+            QTRY_COMPARE(m_meter->boxes.pending(), 0);
+            QCOMPARE(m_meter->boxes.seen().last().text, QStringLiteral("Read data for export"));
+            return;
         }
+        QVERIFY(readAll());
+        const QByteArray file = exported(true);
+        // The meter moves on after the export; the import brings it back.
+        m_meter->server().setValue(moduleModemSetup, 4, DLMS::Variant(quint16(4060)));
         QVERIFY(readAll());
         import(saveFile(file));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         const int boxes = m_meter->boxes.seen().size();
         QVERIFY(press("pushButtonWrite"));
-        if (read)
-            QTRY_VERIFY(sets(moduleModemSetup).contains(gsmSet(4, DLMS::Variant(quint16(4059)))));
-        else
-            QVERIFY(sets(moduleModemSetup).isEmpty());
+        QTRY_VERIFY(sets(moduleModemSetup).contains(gsmSet(4, DLMS::Variant(quint16(4059)))));
         QCOMPARE(m_meter->boxes.seen().size(), boxes);
         for (const DLMS::Obis& name : {moduleModemSetup, moduleGprsSetup, moduleSimType})
             for (quint8 attr = 2; attr <= 24; ++attr)
