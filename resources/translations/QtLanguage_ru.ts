@@ -6631,12 +6631,6 @@ Error: %1</source>
         <translation>Соединение отключено</translation>
     </message>
     <message>
-        <source>Not written to the meter:
-%1</source>
-        <translation>Не записано в счётчик:
-%1</translation>
-    </message>
-    <message>
         <source>%1: read it from the meter (or import a file) before writing.</source>
         <translation>%1: перед записью прочитайте из счётчика (или импортируйте файл).</translation>
     </message>

@@ -2,10 +2,13 @@
 
 #include "AccessPointText.h"
 #include "AwesomeTab.h"
+#include "EditedFields.h"
 #include "Obis.h"
 #include "Variant.h"
 
+#include <QList>
 #include <QMap>
+#include <QVector>
 #include <QStringList>
 
 #include <optional>
@@ -15,7 +18,6 @@ class DlmsGPRSModemSetup;
 class DlmsGSMDiagnostic;
 class DlmsQuarnIPv4Setup;
 class DlmsQuarnModemSetup;
-class EditedFields;
 class IDlmsBaseObject;
 class QCheckBox;
 class QJsonObject;
@@ -93,14 +95,20 @@ private:
     void exportSettings();
     void importSettings();
 
-    // Each queues the SETs of what the engineer changed, sets sentAny when
-    // one was taken, and returns why something entered was not written.
-    QStringList sendAccessPoint(bool& sentAny);
-    QStringList sendAdditionalSettings(bool& sentAny);
-    QStringList sendSmsCommands(bool& sentAny);
-    void tellNotWritten(const QStringList& reasons, bool sentAny);
-    // Whether a value the page writes was read since activation.
-    bool anyRead() const;
+    // Each adds the SETs of what the engineer changed in its group and
+    // returns why something entered is held back.
+    QStringList collectAccessPoint(QVector<EditedFields::PendingWrite>& writes);
+    QStringList collectAdditionalSettings(QVector<EditedFields::PendingWrite>& writes);
+    QStringList collectSmsCommands(QVector<EditedFields::PendingWrite>& writes);
+    using Collect = QStringList (WidgetConfigurationGSM::*)(QVector<EditedFields::PendingWrite>&);
+    // Queues the groups' SETs; the Write's status line names what was held
+    // back, or says that nothing changed or, when nothing of the groups was
+    // read, that they are to be read first.
+    void writeGroups(const QList<Collect>& groups, bool read);
+    // Whether a value of the group that the page writes was read since activation.
+    bool accessPointRead() const;
+    bool additionalSettingsRead() const;
+    bool smsCommandsRead() const;
     // The setup's attribute is writable and its field was changed.
     bool edited(IDlmsBaseObject* object, quint16 attr) const;
     // Binds the fields of the setup the meter has, by its attribute numbers.

@@ -113,10 +113,8 @@ private slots:
         QVERIFY(open(setup));
         m_meter->server().setValue(moduleModemSetup, attr, DLMS::Variant(quint16(0x1F4)));
         box("checkBoxGSM_RF")->click();
-        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWriteAdditionalSettings"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        QVERIFY(m_meter->boxes.seen().last().text.contains(QStringLiteral("Forwarding")));
+        QTRY_VERIFY2(lastLine().contains(QStringLiteral("Forwarding")), qPrintable(lastLine()));
         QVERIFY(sets(moduleModemSetup).isEmpty());
 
         QVERIFY(press("pushButtonReadAdditionalSettings"));
@@ -157,12 +155,9 @@ private slots:
         edit("lineAddressIPTCP")->setText(address);
         if (noMode)
             child<QComboBox>("comboOperatingMode")->setCurrentIndex(-1);
-        if (!refusal.isEmpty())
-            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWriteAccessPoint"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
         if (!refusal.isEmpty())
-            QVERIFY(m_meter->boxes.seen().last().text.contains(refusal));
+            QTRY_VERIFY2(lastLine().contains(refusal), qPrintable(lastLine()));
         QTRY_COMPARE(sets(moduleModemSetup), written);
         // The access point name, unedited, stays as it is.
         QVERIFY(sets(moduleGprsSetup).isEmpty());
@@ -305,16 +300,12 @@ private slots:
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         if (typed)
             QTest::keyClicks(edit("lineEditAPNPassword"), QStringLiteral("pw"));
-        else
-            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWriteAccessPoint"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
         QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
         if (typed) {
             QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(QByteArray(R"("inet","meter","pw")")));
         } else {
-            QVERIFY2(m_meter->boxes.seen().last().text.contains(QStringLiteral("APN password")),
-                     qPrintable(m_meter->boxes.seen().last().text));
+            QTRY_VERIFY2(lastLine().contains(QStringLiteral("APN password")), qPrintable(lastLine()));
             QVERIFY(sets(moduleGprsSetup).isEmpty());
             QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
         }
@@ -376,12 +367,36 @@ private slots:
                  QStringLiteral("GSM: nothing was written: read the values from the meter first."));
         // A forwarding flag ticked now cannot go: the other bits are not known.
         box("checkBoxGSM_RF")->click();
-        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWrite"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        QVERIFY(m_meter->boxes.seen().last().text.startsWith(QStringLiteral("Not written to the meter:")));
+        QTRY_VERIFY2(lastLine().startsWith(QStringLiteral("GSM: nothing was written: Forwarding")),
+                     qPrintable(lastLine()));
         for (const DLMS::Obis& name : {moduleModemSetup, moduleGprsSetup, moduleSimType})
             QVERIFY2(sets(name).isEmpty(), qPrintable(sets(name).join(QLatin1Char(','))));
+    }
+
+    // A group whose re-read the meter refused holds nothing read to leave
+    // unchanged: its Write says to read first, as the NB-IoT page does; a
+    // group read and left alone has nothing changed.
+    void refusedGroupReReadSaysReadFirst()
+    {
+        QVERIFY(open());
+        QVERIFY(readAll());
+        SimDlmsServer& server = m_meter->server();
+        server.refuseRead(moduleGprsSetup, 2, 3);
+        for (quint8 attr : {2, 3, 4})
+            server.refuseRead(moduleModemSetup, attr, 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press("pushButtonReadAccessPoint"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
+        QVERIFY(press("pushButtonWriteAccessPoint"));
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().first().toString(),
+                 QStringLiteral("GSM: nothing was written: read the values from the meter first."));
+        lines.clear();
+        QVERIFY(press("pushButtonWriteAdditionalSettings"));
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().first().toString(), QStringLiteral("GSM: nothing to write: no value was changed."));
     }
 
     // A number whose re-read was refused stays blank when the focus passes
