@@ -30,7 +30,6 @@
 namespace {
 
 const char* const clockDateFormat = "dd.MM.yyyy H:mm:ss";
-const char* const clockPlaceholder = "_._._  _:_:_";
 // The meter's time zone when it is not specified.
 constexpr qint16 timeZoneNotSpecified = std::numeric_limits<qint16>::min();
 
@@ -250,12 +249,6 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     // it is first shown or the page is first activated.
     ui->comboBoxTimeZone->installEventFilter(this);
 
-    ui->dateDeviceTime->setMinimumDateTime(QDateTime::fromSecsSinceEpoch(0));
-    ui->dateDeviceTime->setSpecialValueText(QString::fromLatin1(clockPlaceholder));
-    for (QDateTimeEdit* edit : {ui->dateTimeEditDaylightBegin, ui->dateTimeEditDaylightEnd}) {
-        edit->setMinimumDateTime(edit->dateTime());
-        edit->setSpecialValueText(QString::fromLatin1(clockPlaceholder));
-    }
     ui->spinBoxStatus->setRange(0, 255);
     ui->spinBoxStatus->setReadOnly(true);
     ui->spinBoxStatus->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -488,7 +481,6 @@ void EditorClock::writeDaylightSavings()
         if (!anyEdited)
             return;
         const bool typed = m_fields->isEdited(attr) && !EditedFields::showsNotRead(edit)
-            && edit->dateTime() != edit->minimumDateTime()
             && !(m_fields->isRead(attr) && read.isShownAs(edit->dateTime()));
         if (typed) {
             const DLMS::DateTime value(edit->dateTime());
@@ -549,7 +541,7 @@ void EditorClock::updateTimeDiscrepancy()
 void EditorClock::tick()
 {
     QDateTimeEdit* meter = ui->dateDeviceTime;
-    if (!EditedFields::showsNotRead(meter) && meter->dateTime() != meter->minimumDateTime()) {
+    if (!EditedFields::showsNotRead(meter)) {
         const EditedFields::Fill running = m_fields->fill();
         meter->setDateTime(meter->dateTime().addSecs(1));
     }
@@ -567,15 +559,21 @@ void EditorClock::followSystemCheck(bool system)
     }
 }
 
+void EditorClock::showMoment(QDateTimeEdit* edit, const DLMS::DateTime& read)
+{
+    // Parts not specified, or a moment beyond the field: not read, never
+    // another moment; the value read is what goes back unedited.
+    const QDateTime moment = read.toQDateTime();
+    if (moment.isValid() && moment >= edit->minimumDateTime() && moment < edit->maximumDateTime())
+        edit->setDateTime(moment);
+    else
+        EditedFields::showUnshown(edit, read.toString());
+}
+
 void EditorClock::onUpdateTime()
 {
     const QDateTime time = m_clock->time().toQDateTime();
-    // A time the field cannot show is no time at all, not the last one shown.
-    if (time.isValid()) {
-        ui->dateDeviceTime->setDateTime(time);
-    } else {
-        ui->dateDeviceTime->setDateTime(QDateTime::fromSecsSinceEpoch(0));
-    }
+    showMoment(ui->dateDeviceTime, m_clock->time());
     const bool time2 = m_clock->isWritable(2);
     const bool zone3 = m_clock->isWritable(3);
     ui->dateTimeEdit->setReadOnly(ui->checkBoxSystemTime->isChecked() || !time2);
@@ -623,17 +621,15 @@ void EditorClock::onUpdateStatus()
 
 void EditorClock::onUpdateDaylightSavingsBegin()
 {
-    const QDateTime begin = m_clock->daylightSavingsBegin().toQDateTime();
     QDateTimeEdit* edit = ui->dateTimeEditDaylightBegin;
-    edit->setDateTime(begin.isValid() ? begin : edit->minimumDateTime());
+    showMoment(edit, m_clock->daylightSavingsBegin());
     edit->setReadOnly(!m_clock->isWritable(5));
 }
 
 void EditorClock::onUpdateDaylightSavingsEnd()
 {
-    const QDateTime end = m_clock->daylightSavingsEnd().toQDateTime();
     QDateTimeEdit* edit = ui->dateTimeEditDaylightEnd;
-    edit->setDateTime(end.isValid() ? end : edit->minimumDateTime());
+    showMoment(edit, m_clock->daylightSavingsEnd());
     edit->setReadOnly(!m_clock->isWritable(6));
 }
 

@@ -175,9 +175,12 @@ private slots:
         QCOMPARE(clockWidget<QSpinBox>(&editor, "spinBoxStatus")->toolTip(),
                  QStringLiteral("Invalid value\nDaylight saving activate"));
         QCOMPARE(clockWidget<QLineEdit>(&editor, "lineEditClockBase")->text(), QStringLiteral("6"));
-        // The begin and end with wildcards cannot be shown: placeholder.
-        QCOMPARE(clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin")->text(),
-                 QStringLiteral("_._._  _:_:_"));
+        // The begin and end with wildcards cannot be shown: not read, the
+        // value held named in the tool tip.
+        auto* begin = clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin");
+        QVERIFY(EditedFields::showsNotRead(begin));
+        QVERIFY(begin->text().isEmpty());
+        QVERIFY2(begin->toolTip().startsWith(QStringLiteral("The meter holds")), qPrintable(begin->toolTip()));
         QVERIFY(clockWidget<QCheckBox>(&editor, "checkBoxDaylightEnabled")->isChecked());
         QCOMPARE(clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->value(), 60);
         QVERIFY(button(&editor, "pushButtonUpdateTime")->isEnabled());
