@@ -493,6 +493,11 @@ bool WidgetConfigurationGSM::known(quint16 attr) const
     return m_setupFields && (m_setupFields->isRead(attr) || m_setupFields->isEdited(attr));
 }
 
+AccessPointText WidgetConfigurationGSM::apnRead() const
+{
+    return m_gprsFields->isRead(2) ? AccessPointText(gprsModemSetup->apn()) : AccessPointText();
+}
+
 bool WidgetConfigurationGSM::apnPasswordKnown() const
 {
     return m_gprsFields->isRead(2) || m_apnPasswordTyped;
@@ -540,9 +545,7 @@ void WidgetConfigurationGSM::clearContent()
     ui->checkBox->setChecked(false);
     ui->labelSignalQualityCalculated->clear();
     ui->labelSignalQualityCalculated->hide();
-    m_apnRead = AccessPointText();
     m_apnPasswordTyped = false;
-    m_simTypeRead.reset();
 }
 
 void WidgetConfigurationGSM::applyAccess(QPushButton* readButton, QPushButton* writeButton, QWidget* widget,
@@ -787,8 +790,7 @@ QStringList WidgetConfigurationGSM::collectAccessPoint(QVector<EditedFields::Pen
                            .arg(ui->labelAPNPassword->text());
         } else {
             // Parts left as shown, and whatever the fields do not show, go back as read.
-            const AccessPointText read = m_gprsFields->isRead(2) ? m_apnRead : AccessPointText();
-            const QByteArray apn = read.compose(
+            const QByteArray apn = apnRead().compose(
                 {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
             writes << setOf(this, gprsModemSetup, 2, [this, apn] { return gprsModemSetup->writeAPN(apn); });
         }
@@ -870,12 +872,12 @@ QStringList WidgetConfigurationGSM::collectAdditionalSettings(QVector<EditedFiel
         }
     }
     if (simTypeData->isWritable(2) && m_simFields->isEdited(2) && ui->comboBoxSimType->currentIndex() >= 0) {
-        if (!m_simFields->isRead(2) || !m_simTypeRead) {
+        if (!m_simFields->isRead(2)) {
             // Its type is the meter's to tell.
             reasons << notRead(ui->label_8->text());
         } else {
             // In the type read.
-            DLMS::Variant value = *m_simTypeRead;
+            DLMS::Variant value = simTypeData->value();
             const int chosen = ui->comboBoxSimType->currentData().toInt();
             if (chosen != int(value.toInt64()))
                 value.setValue(qint64(chosen));
@@ -970,8 +972,7 @@ void WidgetConfigurationGSM::onUpdateAPN()
 {
     // Shown in three fields, a text they cannot split whole in the first;
     // unedited, the bytes read go back whatever their form.
-    m_apnRead = AccessPointText(gprsModemSetup->apn());
-    const QStringList fields = m_apnRead.fields();
+    const QStringList fields = AccessPointText(gprsModemSetup->apn()).fields();
     ui->lineEditAPN->setText(fields.at(0));
     ui->lineEditAPNLogin->setText(fields.at(1));
     ui->lineEditAPNPassword->setText(fields.at(2));
@@ -1122,11 +1123,9 @@ void WidgetConfigurationGSM::onUpdateSimType()
                                             && value.type() != DLMS::Float64);
     const bool number = integer && value.toInt64() >= 0 && value.toInt64() <= std::numeric_limits<int>::max();
     if (!number) {
-        m_simTypeRead.reset();
         m_simFields->forget(2);
         return;
     }
-    m_simTypeRead = value;
     const int shown = int(value.toInt64());
     const EditedFields::Fill filling = m_simFields->fill();
     selectValueOrAppend(ui->comboBoxSimType, shown, tr(gsmSimTypeTemplate).arg(value.toInt64()));
@@ -1140,7 +1139,7 @@ void WidgetConfigurationGSM::exportSettings()
     const QStringList& k = gsmJsonKeys;
     QJsonObject object;
     // An access point the page holds as one text has no parts to carry.
-    const AccessPointText apnRead = m_gprsFields->isRead(2) ? m_apnRead : AccessPointText();
+    const AccessPointText apnRead = this->apnRead();
     const bool apnParts = (m_gprsFields->isRead(2) || m_gprsFields->isEdited(2))
                           && !apnRead.keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(),
                                                     ui->lineEditAPNPassword->text()});

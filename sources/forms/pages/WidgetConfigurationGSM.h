@@ -11,7 +11,6 @@
 #include <QVector>
 #include <QStringList>
 
-#include <optional>
 
 class DlmsData;
 class DlmsGPRSModemSetup;
@@ -117,6 +116,8 @@ private:
     IDlmsBaseObject* setup() const;
     bool known(quint16 attr) const;
     bool apnPasswordKnown() const;
+    // The access point as the proxy read it, while the binding holds it read.
+    AccessPointText apnRead() const;
     // Why a settings file is refused (naming its member), empty when it fits.
     QString invalidMember(const QJsonObject& object) const;
 
@@ -172,13 +173,10 @@ private:
             m_forwardingAttr = 10;
 
     // What was last read, for as long as the binding holds it read.
-    // The access point as read; its password was typed or imported since.
-    AccessPointText m_apnRead;
+    // The access point's password was typed or imported since.
     bool m_apnPasswordTyped = false;
     // The forwarding word: the page changes only its GSM bits.
     quint16 m_forwarding = 0;
     // The trusted-number list, to go back as it was where untouched.
     DLMS::Variant m_readNumbers;
-    // The SIM type: written back in its type.
-    std::optional<DLMS::Variant> m_simTypeRead;
 };
