@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 QStringList checkedBoxes(WidgetControls& page)
@@ -50,6 +52,19 @@ class WidgetControlsTest : public QObject
 {
     Q_OBJECT
 
+    // Connected to a meter holding the mask as given, that stores whatever
+    // type it is sent.
+    static std::unique_ptr<EditorMeter> meterHolding(const DLMS::Variant& stored)
+    {
+        auto m = pageMeter();
+        if (!m)
+            return m;
+        m->server().setValue(SimDefaultMeter::discreteIO, 2, stored);
+        m->server().setLenientType(SimDefaultMeter::discreteIO, 2);
+        if (!m->connect())
+            m.reset();
+        return m;
+    }
     static bool readMask(EditorMeter& m, WidgetControls& page)
     {
         m.server().clearLog();
@@ -189,11 +204,8 @@ private slots:
         QFETCH(DLMS::Variant, stored);
         QFETCH(QString, toggled);
         QFETCH(DLMS::Variant, expected);
-        auto m = pageMeter();
+        auto m = meterHolding(stored);
         QVERIFY(m);
-        m->server().setValue(SimDefaultMeter::discreteIO, 2, stored);
-        m->server().setLenientType(SimDefaultMeter::discreteIO, 2);
-        QVERIFY(m->connect());
         WidgetControls page(m->core());
         QVERIFY(readMask(*m, page));
         if (!toggled.isEmpty()) {
@@ -233,11 +245,8 @@ private slots:
     {
         QFETCH(DLMS::Variant, stored);
         QFETCH(DLMS::Variant, expected);
-        auto m = pageMeter();
+        auto m = meterHolding(stored);
         QVERIFY(m);
-        m->server().setValue(SimDefaultMeter::discreteIO, 2, stored);
-        m->server().setLenientType(SimDefaultMeter::discreteIO, 2);
-        QVERIFY(m->connect());
         WidgetControls page(m->core());
         QVERIFY(readMask(*m, page));
         QCOMPARE(checkedBoxes(page), QStringList{"Input 1"});
