@@ -860,7 +860,8 @@ QStringList WidgetConfigurationGSM::collectAdditionalSettings(QVector<EditedFiel
             reasons << notRead(tr("Forwarding"));
         } else {
             // The other modules' forwarding bits go back as they were read.
-            quint16 value = m_forwarding & ~(gsmRsBit | gsmRfBit);
+            const quint16 read = isModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
+            quint16 value = read & ~(gsmRsBit | gsmRfBit);
             if (ui->checkBoxGSM_RS->isChecked())
                 value |= gsmRsBit;
             if (ui->checkBoxGSM_RF->isChecked())
@@ -934,7 +935,7 @@ DLMS::Variant WidgetConfigurationGSM::trustedNumberList() const
     }
     // The list read, its elements beyond the fields included; an edited
     // field replaces its element in that element's type.
-    DLMS::Variant list = m_readNumbers;
+    DLMS::Variant list = modemSetup->smsPhoneWhiteListValue();
     QVector<DLMS::Variant>& elements = list.elements();
     int last = -1;
     for (int i = 0; i < numbers.size(); ++i) {
@@ -1066,7 +1067,6 @@ void WidgetConfigurationGSM::onUpdatePingTimeout()
 void WidgetConfigurationGSM::onUpdateForwarding()
 {
     const quint16 value = isModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
-    m_forwarding = value;
     showFlag(ui->checkBoxGSM_RF, value & gsmRfBit);
     showFlag(ui->checkBoxGSM_RS, value & gsmRsBit);
 }
@@ -1103,9 +1103,9 @@ void WidgetConfigurationGSM::onUpdateSmsUseWhiteList()
 
 void WidgetConfigurationGSM::onUpdateSmsPhoneWhiteList()
 {
-    m_readNumbers = modemSetup->smsPhoneWhiteListValue();
     QStringList shown;
-    for (const DLMS::Variant& element : m_readNumbers.elements())
+    const DLMS::Variant numbers = modemSetup->smsPhoneWhiteListValue();
+    for (const DLMS::Variant& element : numbers.elements())
         shown << shownNumber(element);
     setTrustedNumbers(shown);
 }

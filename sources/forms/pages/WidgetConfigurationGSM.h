@@ -172,11 +172,6 @@ private:
     quint16 m_modeAttr = 2, m_welcomeAttr = 5, m_welcomeTimeoutAttr = 6, m_pingAttr = 8, m_imeiAttr = 9,
             m_forwardingAttr = 10;
 
-    // What was last read, for as long as the binding holds it read.
-    // The access point's password was typed or imported since.
+    // The access point's password was typed or imported since it was read.
     bool m_apnPasswordTyped = false;
-    // The forwarding word: the page changes only its GSM bits.
-    quint16 m_forwarding = 0;
-    // The trusted-number list, to go back as it was where untouched.
-    DLMS::Variant m_readNumbers;
 };

@@ -293,6 +293,11 @@ void WidgetConfigurationRF::bindRoute()
     m_routeFields->followObject(routeObject());
 }
 
+quint16 WidgetConfigurationRF::routeRead() const
+{
+    return routeIsModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
+}
+
 IDlmsBaseObject* WidgetConfigurationRF::routeObject() const
 {
     if (routeIsModemSetup)
@@ -344,7 +349,6 @@ void WidgetConfigurationRF::onReadSettingRF()
         index = combo->count() - 1;
     }
     combo->setCurrentIndex(index);
-    m_baseRead = bytes;
     m_baseShown = baseShown();
     m_baseFields->markRead(2);
     enableWrite(Base);
@@ -362,9 +366,7 @@ void WidgetConfigurationRF::onReadSettingRFNetwork()
     const EditedFields::Fill filling = m_networkFields->fill();
     showBounded(ui->spinBoxretranslationDelay, DLMS::readU16(cursor, bytes));
     showBounded(ui->spinBoxRetranslationLevel, DLMS::readU8(cursor, bytes));
-    m_retranslationByte = DLMS::readU8(cursor, bytes);
-    showFlag(ui->checkBoxRetranslation, m_retranslationByte != 0);
-    m_networkRead = bytes;
+    showFlag(ui->checkBoxRetranslation, DLMS::readU8(cursor, bytes) != 0);
     m_networkShown = networkShown();
     m_networkFields->markRead(2);
     enableWrite(Network);
@@ -372,9 +374,8 @@ void WidgetConfigurationRF::onReadSettingRFNetwork()
 
 void WidgetConfigurationRF::onReadRouteDirection()
 {
-    m_route = routeIsModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
     const EditedFields::Fill filling = m_routeFields->fill();
-    showFlag(ui->checkBoxRS_RF, m_route & rsRfBit);
+    showFlag(ui->checkBoxRS_RF, routeRead() & rsRfBit);
     m_routeFields->markRead(routeAttr());
     enableWrite(Route);
 }
@@ -408,14 +409,6 @@ void WidgetConfigurationRF::forgetGroup(Group group)
         boxes = {ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel};
     for (QSpinBox* box : boxes)
         box->setStyleSheet(QString());
-    if (group == Base) {
-        m_baseRead.clear();
-    } else if (group == Network) {
-        m_retranslationByte = 0;
-        m_networkRead.clear();
-    } else {
-        m_route = 0;
-    }
     QPushButton* write = group == Base      ? ui->pushButtonWriteBaseSettings
                          : group == Network ? ui->pushButtonWriteRetranslationSettings
                                             : ui->pushButtonWriteRouteDirection;
@@ -504,7 +497,8 @@ bool WidgetConfigurationRF::sendSettingRF(QStringList& heldBack)
                         heldBack))
         return false;
     // The record goes whole: the parts left as shown exactly as read.
-    QByteArray bytes = m_baseRead;
+    // Checked when it was read: a record that failed the check is not read.
+    QByteArray bytes = settingRF->value().toOctetString();
     const QVector<int> now = baseShown();
     if (now.at(0) != m_baseShown.value(0))
         bytes[1] = char(percentToPower(now.at(0)));
@@ -532,7 +526,8 @@ bool WidgetConfigurationRF::sendSettingRFNetwork(QStringList& heldBack)
         return false;
     if (holdsOutOfRange({ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel}, heldBack))
         return false;
-    QByteArray bytes = m_networkRead;
+    QByteArray bytes = settingRFNetwork->value().toOctetString();
+    const auto flagRead = quint8(bytes.at(4));
     const QVector<int> now = networkShown();
     if (now.at(0) != m_networkShown.value(0)) {
         QByteArray delay;
@@ -541,7 +536,7 @@ bool WidgetConfigurationRF::sendSettingRFNetwork(QStringList& heldBack)
     }
     if (now.at(1) != m_networkShown.value(1))
         bytes[3] = char(quint8(now.at(1)));
-    bytes[4] = char(DlmsProxyValues::flagAsRead(ui->checkBoxRetranslation->isChecked(), m_retranslationByte));
+    bytes[4] = char(DlmsProxyValues::flagAsRead(ui->checkBoxRetranslation->isChecked(), flagRead));
     if (!settingRFNetwork->writeValue(DLMS::Variant(bytes), false)) {
         reportFailure(settingRFNetwork, Request::Write, 2, DLMS::ConnectionNotOpen);
         return false;
@@ -561,7 +556,7 @@ bool WidgetConfigurationRF::sendRouteDirection(QStringList& heldBack)
     if (!readForWrite(m_routeFields, routeAttr(), ui->groupBoxRoute->title(), heldBack))
         return false;
     // The other modules' forwarding bits go back as they were read.
-    const auto value = quint16((m_route & ~rsRfBit) | (ui->checkBoxRS_RF->isChecked() ? rsRfBit : 0));
+    const auto value = quint16((routeRead() & ~rsRfBit) | (ui->checkBoxRS_RF->isChecked() ? rsRfBit : 0));
     const bool taken = routeIsModemSetup ? modemSetup->writeRedirectSettings(value, false)
                                          : ipv4Setup->writeForwardingSetting(value);
     if (!taken) {

@@ -65,6 +65,8 @@ private:
     bool routeWritable() const;
     quint16 routeAttr() const { return routeIsModemSetup ? 10 : 12; }
     IDlmsBaseObject* routeObject() const;
+    // The route word as read: the page changes only its own bit of it.
+    quint16 routeRead() const;
     // The route flag bound to the setup the collection describes.
     void bindRoute();
     void enableWrite(Group group);
@@ -86,13 +88,6 @@ private:
     QHash<int, quint8> powerTable;
     bool routeIsModemSetup = false;
     bool writeAllShown = false;
-    // The route word last read: the page changes only its own bit of it.
-    quint16 m_route = 0;
-    // The retranslation flag's byte last read, which goes back while the box agrees.
-    quint8 m_retranslationByte = 0;
-    // The records last read: a changed record goes whole, its untouched parts as read.
-    QByteArray m_baseRead;
-    QByteArray m_networkRead;
     // What the fields showed of each record when it was read: a part still
     // shown so goes back as its bytes read.
     QVector<int> m_baseShown;
