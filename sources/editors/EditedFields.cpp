@@ -21,6 +21,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -386,6 +387,11 @@ bool EditedFields::showNumber(QSpinBox* box, qint64 value)
 
 bool EditedFields::showNumber(QDoubleSpinBox* box, double value)
 {
+    // Not a number lies in no range, yet compares as inside one.
+    if (std::isnan(value)) {
+        showUnshown(box, QString::number(value));
+        return false;
+    }
     return showInRange<QDoubleSpinBox, double>(box, value, QString::number(value, 'g', 17));
 }
 

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cmath>
+
 // The one binding of the fields that show a meter's values: what a field not
 // read shows, what counts as the engineer's edit, and how a flag not read looks.
 class BoundFieldsTest : public QObject
@@ -175,6 +177,7 @@ private slots:
         row("number at the top", "number", {2}, true, "");
         row("real above its box", "real", {7.5}, false, "7.5");
         row("real in its box", "real", {-4.5}, true, "");
+        row("real not a number", "real", {std::nan("")}, false, "nan");
         row("choice no item has", "choice", {7}, false, "7");
         row("choice -1000", "choice", {-1000}, false, "-1000");
         row("choice with an item", "choice", {2}, true, "");
