@@ -2671,6 +2671,14 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <source>four numbers from 0 to 255 separated by dots</source>
         <translation>четыре числа от 0 до 255, разделённые точками</translation>
     </message>
+    <message>
+        <source>The meter holds %1, which this field cannot show.</source>
+        <translation>Счётчик хранит %1, это поле не может это показать.</translation>
+    </message>
+    <message>
+        <source>The meter&apos;s value has no bit for this box.</source>
+        <translation>В значении счётчика нет бита для этого флажка.</translation>
+    </message>
 </context>
 <context>
     <name>EditorActivityCalendar</name>
@@ -4299,6 +4307,14 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>The monitored value could not be saved in the dictionary file &quot;%1&quot;.</source>
         <translation>Не удалось сохранить контролируемое значение в файле словаря &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; must be from %2 to %3, the range of the meter&apos;s type. Nothing was written.</source>
+        <translation>«%1» должно быть от %2 до %3 — в пределах типа счётчика. Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the meter holds it in a type this field cannot write. Nothing was written.</source>
+        <translation>«%1»: счётчик хранит это значение в типе, который это поле не может записать. Ничего не записано.</translation>
     </message>
 </context>
 <context>
@@ -6623,12 +6639,6 @@ Error: %1</source>
         <translation>Соединение отключено</translation>
     </message>
     <message>
-        <source>Not written to the meter:
-%1</source>
-        <translation>Не записано в счётчик:
-%1</translation>
-    </message>
-    <message>
         <source>%1: read it from the meter (or import a file) before writing.</source>
         <translation>%1: перед записью прочитайте из счётчика (или импортируйте файл).</translation>
     </message>
@@ -6949,6 +6959,10 @@ Error: %1</source>
     <message>
         <source>%1: not read from the meter, so what was entered was not sent.</source>
         <translation>%1: не прочитано из счётчика, поэтому введённое не отправлено.</translation>
+    </message>
+    <message>
+        <source>the power code %1</source>
+        <translation>код мощности %1</translation>
     </message>
 </context>
 <context>
