@@ -630,6 +630,7 @@ void SimDlmsServer::clearFaults()
     m_hlsFault = false;
     m_otherInvokeId = false;
     m_endlessBlocks = false;
+    m_emptyBlocks = 0;
     m_endSetEarly = false;
     m_omitResult = false;
     m_omitDiagnostic = false;
@@ -1099,7 +1100,12 @@ QByteArray SimDlmsServer::nextBlock(quint8 invoke)
     if (m_endlessBlocks && m_longGet.offset >= m_longGet.data.size())
         m_longGet.offset = 0;
     size = std::min(size, m_longGet.data.size() - m_longGet.offset);
-    const bool last = !m_endlessBlocks && m_longGet.offset + size >= m_longGet.data.size();
+    if (m_emptyBlocks != 0) {
+        if (m_emptyBlocks > 0)
+            --m_emptyBlocks;
+        size = 0;
+    }
+    const bool last = !m_endlessBlocks && size > 0 && m_longGet.offset + size >= m_longGet.data.size();
     ++m_longGet.block;
 
     QByteArray out;
@@ -1469,6 +1475,12 @@ void SimDlmsServer::setEndlessBlocks(bool endless)
 {
     QMutexLocker lock(&m_mutex);
     m_endlessBlocks = endless;
+}
+
+void SimDlmsServer::sendEmptyBlocks(int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_emptyBlocks = count;
 }
 
 void SimDlmsServer::endSetEarly()

@@ -194,6 +194,9 @@ public:
     // GETs answered in blocks never mark a block as the last: the data start
     // over when they run out.
     void setEndlessBlocks(bool endless);
+    // The next `count` blocks of GETs answered in blocks (-1: every one until
+    // cleared) carry no data and are not the last; the data follow after.
+    void sendEmptyBlocks(int count);
     // A SET in blocks is answered "last block" (result 0) at its first block.
     void endSetEarly();
     // An AARE leaves out its result (A2) and / or its source diagnostic (A3).
@@ -327,6 +330,7 @@ private:
     void applyAnswerFaults(Request& request);
     bool m_otherInvokeId = false;
     bool m_endlessBlocks = false;
+    int m_emptyBlocks = 0;
     bool m_endSetEarly = false;
     bool m_omitResult = false;
     bool m_omitDiagnostic = false;
