@@ -168,6 +168,9 @@ public:
     // the data-access-result for the given number of requests (-1: until cleared).
     void refuseRead(const DLMS::Obis& name, quint8 index, quint8 result, int times = -1);
     void refuseWrite(const DLMS::Obis& name, quint8 index, quint8 result, int times = -1);
+    // The same once `accepted` writes of the attribute have been taken: a
+    // Write in steps that fails midway.
+    void refuseWriteAfter(const DLMS::Obis& name, quint8 index, int accepted, quint8 result, int times = -1);
     // The next reads of the attribute (`times` of them, -1: until cleared)
     // answer with at most the first `rows` elements of the array they would
     // send, with no error: a profile whose entries went while it was read.
@@ -175,6 +178,9 @@ public:
     // The next reads by entries (`times` of them, -1: until cleared) answer
     // with `rows` entries more than asked: those after the last one asked.
     void lengthenReads(const DLMS::Obis& name, quint8 index, int rows, int times = 1);
+    // Entry `entry` (from 1) of the profile's buffer, read whole, comes with
+    // one element more than the profile has columns (0: none, the default).
+    void misshapeEntry(const DLMS::Obis& name, int entry);
     // Each of these replaces the answer to one request, in the order queued.
     void queueException(quint8 stateError = 1, quint8 serviceError = 1);
     void queueRawReply(const QByteArray& apdu);
@@ -249,6 +255,8 @@ private:
         quint8 readRefusal = 0;
         int writeRefusals = 0;
         quint8 writeRefusal = 0;
+        int writesBeforeRefusal = 0;
+        int misshapenEntry = 0; // of a buffer read whole, from 1
         int shortReads = 0; // -1: always
         int shortRows = 0;
         int longReads = 0;
