@@ -2809,18 +2809,6 @@ Do you want to continue?</source>
         <translation>Тарифное расписание успешно записано</translation>
     </message>
     <message>
-        <source>nothing</source>
-        <translation>ничего</translation>
-    </message>
-    <message>
-        <source>The tariff schedule was not written completely.
-Written: %0
-Not written: %1</source>
-        <translation>Тарифное расписание записано не полностью.
-Записано: %0
-Не записано: %1</translation>
-    </message>
-    <message>
         <source>Fill in the daily profile table</source>
         <translation>Заполните таблицу суточных профилей</translation>
     </message>
@@ -2863,6 +2851,10 @@ Not written: %1</source>
     <message>
         <source>The calendar name was not read: the meter keeps its own.</source>
         <translation>Название календаря не прочитано: в счётчике остаётся его собственное.</translation>
+    </message>
+    <message>
+        <source>The tariff schedule was not written completely.</source>
+        <translation>Тарифное расписание записано не полностью.</translation>
     </message>
 </context>
 <context>
@@ -5417,6 +5409,26 @@ Don&apos;t turn off the device power!</source>
         <source>No</source>
         <translation>Нет</translation>
     </message>
+    <message>
+        <source>The meter did not answer for the rows: its table may now be empty.</source>
+        <translation>Прибор не ответил на запись строк: его таблица теперь может быть пустой.</translation>
+    </message>
+    <message>
+        <source>The meter&apos;s table is now empty.</source>
+        <translation>Таблица в приборе теперь пуста.</translation>
+    </message>
+    <message>
+        <source>The special days table was not written completely.</source>
+        <translation>Таблица особых дней записана не полностью.</translation>
+    </message>
+    <message>
+        <source>the empty table</source>
+        <translation>пустая таблица</translation>
+    </message>
+    <message>
+        <source>the rows</source>
+        <translation>строки</translation>
+    </message>
 </context>
 <context>
     <name>IO::IOTcpIp</name>
@@ -7947,6 +7959,21 @@ Are you sure you want to continue?</source>
     <message>
         <source>The file holds %0 rows; the table holds at most %1.</source>
         <translation>Строк в файле: %0; таблица вмещает не более %1.</translation>
+    </message>
+</context>
+<context>
+    <name>WriteSteps</name>
+    <message>
+        <source>nothing</source>
+        <translation>ничего</translation>
+    </message>
+    <message>
+        <source>Written: %0</source>
+        <translation>Записано: %0</translation>
+    </message>
+    <message>
+        <source>Not written: %0</source>
+        <translation>Не записано: %0</translation>
     </message>
 </context>
 </TS>
