@@ -4633,6 +4633,10 @@ Don&apos;t turn off the device power!</source>
         <source>Read the entries in use</source>
         <translation>Прочитать число записей</translation>
     </message>
+    <message>
+        <source>Reading failed: %1 of %2 entries read.</source>
+        <translation>Чтение не удалось: прочитано записей %1 из %2.</translation>
+    </message>
 </context>
 <context>
     <name>EditorPushSetup</name>
