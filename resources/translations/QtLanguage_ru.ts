@@ -2817,18 +2817,6 @@ Do you want to continue?</source>
         <translation>Тарифное расписание успешно записано</translation>
     </message>
     <message>
-        <source>nothing</source>
-        <translation>ничего</translation>
-    </message>
-    <message>
-        <source>The tariff schedule was not written completely.
-Written: %0
-Not written: %1</source>
-        <translation>Тарифное расписание записано не полностью.
-Записано: %0
-Не записано: %1</translation>
-    </message>
-    <message>
         <source>Fill in the daily profile table</source>
         <translation>Заполните таблицу суточных профилей</translation>
     </message>
@@ -2871,6 +2859,10 @@ Not written: %1</source>
     <message>
         <source>The calendar name was not read: the meter keeps its own.</source>
         <translation>Название календаря не прочитано: в счётчике остаётся его собственное.</translation>
+    </message>
+    <message>
+        <source>The tariff schedule was not written completely.</source>
+        <translation>Тарифное расписание записано не полностью.</translation>
     </message>
 </context>
 <context>
@@ -4661,6 +4653,10 @@ Don&apos;t turn off the device power!</source>
         <source>%0: the capture objects read could not be saved in the dictionary: %1</source>
         <translation>%0: прочитанные объекты захвата не удалось сохранить в словаре: %1</translation>
     </message>
+    <message>
+        <source>Reading failed: %1 of %2 entries read.</source>
+        <translation>Чтение не удалось: прочитано записей %1 из %2.</translation>
+    </message>
 </context>
 <context>
     <name>EditorPushSetup</name>
@@ -5436,6 +5432,26 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>No</source>
         <translation>Нет</translation>
+    </message>
+    <message>
+        <source>The meter did not answer for the rows: its table may now be empty.</source>
+        <translation>Прибор не ответил на запись строк: его таблица теперь может быть пустой.</translation>
+    </message>
+    <message>
+        <source>The meter&apos;s table is now empty.</source>
+        <translation>Таблица в приборе теперь пуста.</translation>
+    </message>
+    <message>
+        <source>The special days table was not written completely.</source>
+        <translation>Таблица особых дней записана не полностью.</translation>
+    </message>
+    <message>
+        <source>the empty table</source>
+        <translation>пустая таблица</translation>
+    </message>
+    <message>
+        <source>the rows</source>
+        <translation>строки</translation>
     </message>
 </context>
 <context>
@@ -7969,6 +7985,21 @@ Are you sure you want to continue?</source>
     <message>
         <source>The file holds %0 rows; the table holds at most %1.</source>
         <translation>Строк в файле: %0; таблица вмещает не более %1.</translation>
+    </message>
+</context>
+<context>
+    <name>WriteSteps</name>
+    <message>
+        <source>nothing</source>
+        <translation>ничего</translation>
+    </message>
+    <message>
+        <source>Written: %0</source>
+        <translation>Записано: %0</translation>
+    </message>
+    <message>
+        <source>Not written: %0</source>
+        <translation>Не записано: %0</translation>
     </message>
 </context>
 </TS>

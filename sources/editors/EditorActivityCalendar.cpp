@@ -12,6 +12,7 @@
 #include "FitLayouts.h"
 #include "ItemDelegates.h"
 #include "JsonFileDialogs.h"
+#include "WriteSteps.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -475,11 +476,9 @@ void EditorActivityCalendar::writeData()
                                  QMessageBox::Ok);
         return;
     }
-    const QString none = tr("nothing");
     QMessageBox::warning(this, Utils::applicationTitle(),
-                         tr("The tariff schedule was not written completely.\nWritten: %0\nNot written: %1")
-                             .arg(written.isEmpty() ? none : written.join(QStringLiteral(", ")),
-                                  notWritten.join(QStringLiteral(", "))),
+                         Utils::WriteSteps::report(tr("The tariff schedule was not written completely."), written,
+                                                   notWritten),
                          QMessageBox::Ok);
 }
 

@@ -10,6 +10,7 @@
 #include "ItemDelegates.h"
 #include "JsonFileDialogs.h"
 #include "HolidaysModel.h"
+#include "WriteSteps.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -56,15 +57,15 @@ EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logi
     connect(ui->pushButtonExport, &QPushButton::clicked, this, &EditorSpecialDays::onExportClicked);
     connect(m_table, &IDlmsBaseObject::writeSuccess, this, [this](ushort attr) {
         if (attr == 2)
-            onEmptyTableWritten(true);
+            onTableStepEnded(StepEnd::Written);
     });
     connect(m_table, &IDlmsBaseObject::writeFail, this, [this](ushort attr, uchar) {
         if (attr == 2)
-            onEmptyTableWritten(false);
+            onTableStepEnded(StepEnd::Refused);
     });
     connect(m_table, &IDlmsBaseObject::writeException, this, [this](ushort attr, DLMS::Error) {
         if (attr == 2)
-            onEmptyTableWritten(false);
+            onTableStepEnded(StepEnd::Unanswered);
     });
     // Entries the meter sent: the table is then the meter's to write back.
     connect(m_table, &DlmsSpecialDaysTable::updateEntries, this, [this] { m_tableKnown = true; });
@@ -103,6 +104,7 @@ void EditorSpecialDays::clearContent()
     if (m_model->rowCount() > 0)
         m_model->removeRows(0, m_model->rowCount());
     m_rowsAfterEmptyTable = false;
+    m_rowsAfterEmptyTableSent = false;
     m_tableKnown = false;
 }
 
@@ -138,6 +140,7 @@ void EditorSpecialDays::diactivate()
     AwesomeTab::diactivate();
     *m_table = DlmsSpecialDaysTable(DlmsObject());
     m_rowsAfterEmptyTable = false;
+    m_rowsAfterEmptyTableSent = false;
     ui->tableView->horizontalHeader()->showSection(1);
     ui->pushButtonAdd->setEnabled(false);
 }
@@ -212,13 +215,38 @@ void EditorSpecialDays::writeTable()
         m_rowsAfterEmptyTable = true;
 }
 
-void EditorSpecialDays::onEmptyTableWritten(bool written)
+void EditorSpecialDays::onTableStepEnded(StepEnd end)
 {
-    if (!m_rowsAfterEmptyTable)
+    if (m_rowsAfterEmptyTable) {
+        m_rowsAfterEmptyTable = false;
+        // A refused empty table left the meter's as it was.
+        if (end != StepEnd::Written)
+            return;
+        if (m_model->rowCount() == 0)
+            return;
+        if (m_model->validate() && m_table->writeEntries(m_model->entries()))
+            m_rowsAfterEmptyTableSent = true;
+        else
+            reportRowsNotWritten(StepEnd::Refused);
         return;
-    m_rowsAfterEmptyTable = false;
-    if (written)
-        m_model->validateRows();
+    }
+    if (!m_rowsAfterEmptyTableSent)
+        return;
+    m_rowsAfterEmptyTableSent = false;
+    if (end != StepEnd::Written)
+        reportRowsNotWritten(end);
+}
+
+void EditorSpecialDays::reportRowsNotWritten(StepEnd end)
+{
+    // The meter took the empty table: it holds no special day now.
+    const QString holds = end == StepEnd::Unanswered
+                              ? tr("The meter did not answer for the rows: its table may now be empty.")
+                              : tr("The meter's table is now empty.");
+    QMessageBox::warning(this, Utils::applicationTitle(),
+                         Utils::WriteSteps::report(tr("The special days table was not written completely."),
+                                                   {tr("the empty table")}, {tr("the rows")}, holds),
+                         QMessageBox::Ok);
 }
 
 void EditorSpecialDays::onExportClicked()

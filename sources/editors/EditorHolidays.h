@@ -34,7 +34,9 @@ private:
     void addRow();
     void offerDayIds();
     void updateRemoveButton();
-    void onEmptyTableWritten(bool written);
+    enum class StepEnd { Written, Refused, Unanswered };
+    void onTableStepEnded(StepEnd end);
+    void reportRowsNotWritten(StepEnd end);
 
     Ui_EditorSpecialDays* ui;
     DLMS::Obis m_logicalName;
@@ -42,8 +44,10 @@ private:
     DlmsActivityCalendar* m_calendar;
     SpecialDaysDeligate* m_delegate;
     SpecialDaysModel* m_model;
-    // Older firmware: the rows wait for the meter to accept the empty table.
+    // Older firmware: the rows wait for the meter to accept the empty table,
+    // then go as a step of their own.
     bool m_rowsAfterEmptyTable = false;
+    bool m_rowsAfterEmptyTableSent = false;
     // The rows stand for a whole table: read from the meter or a file.
     bool m_tableKnown = false;
 };

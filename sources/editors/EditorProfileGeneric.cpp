@@ -129,6 +129,8 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
             return;
         // A cancelled or failed exchange ends the read: no further block is asked for.
         m_blocksLeft.clear();
+        if (error != DLMS::CancelCommand)
+            m_blockFailed = true;
         onBufferUnanswered(error == DLMS::CancelCommand ? BlockEnd::Cancelled : BlockEnd::Failed);
     });
     connect(proxy, &IDlmsBaseObject::parseError, this, [this](ushort attr) {
@@ -316,6 +318,8 @@ void EditorProfileGeneric::clearContent()
     m_bufferRead = false;
     m_missing.clear();
     m_countsEntries = false;
+    m_readWhole = false;
+    m_blockFailed = false;
     m_uncountedLimit = -1;
     m_model->clear();
     m_rowsTaken = 0;
@@ -364,7 +368,10 @@ void EditorProfileGeneric::onReadinessChange(bool ready)
         m_blocksPending = 0;
         m_model->flushRows();
         m_ui->labelReadState->setText(
-            tr("Reading was cancelled: %1 of %2 entries read.").arg(m_model->rowCount()).arg(m_blockTotal));
+            (m_blockFailed ? tr("Reading failed: %1 of %2 entries read.")
+                           : tr("Reading was cancelled: %1 of %2 entries read."))
+                .arg(m_model->rowCount())
+                .arg(m_blockTotal));
         m_ui->labelReadState->setToolTip(m_missing.lines().join(QLatin1Char('\n')));
     }
 }
@@ -449,8 +456,21 @@ void EditorProfileGeneric::requestNextBlock()
     }
 }
 
+void EditorProfileGeneric::readBufferWhole()
+{
+    m_readWhole = m_profile->readBuffer();
+}
+
 void EditorProfileGeneric::onBufferMismatch()
 {
+    // A whole buffer is cut at the first entry that does not match: those
+    // from it on are named, as a block read names the entries it lacks.
+    if (m_readWhole && !m_countsEntries) {
+        const int taken = m_model->receivedRows() - m_rowsTaken;
+        const int sent = m_profile->buffer().size();
+        if (taken < sent)
+            m_missing.lost(quint32(taken + 1), quint32(sent));
+    }
     m_model->flushRows();
     // The rest of this read would not match either.
     m_blocksLeft.clear();
@@ -510,13 +530,15 @@ void EditorProfileGeneric::readData()
     m_ui->labelReadState->clear();
     m_ui->labelReadState->setToolTip(QString());
     m_mismatchShown = false;
+    m_readWhole = false;
+    m_blockFailed = false;
     m_blocksLeft.clear();
 
     if (m_ui->radioButtonAll->isChecked()) {
         if (settings.blockRead && settings.blockSize != 0 && m_profile->isBufferSelectorSupported(2))
             readBufferInBlocks(settings.blockSize);
         else
-            m_profile->readBuffer();
+            readBufferWhole();
     } else if (m_ui->radioButtonByDate->isChecked()) {
         const DLMS::Variant from(m_ui->dateTimeEditStart->dateTime(), DLMS::DateTime::DeviationNotSpecified, 0xFF, true);
         const DLMS::Variant to(m_ui->dateTimeEditEnd->dateTime(), DLMS::DateTime::DeviationNotSpecified, 0xFF, true);
@@ -547,7 +569,7 @@ void EditorProfileGeneric::readBufferInBlocks(int blockSize)
     // Without a count from the meter the blocks cannot be told: the whole
     // buffer in one request rather than a guess of one entry.
     if (!counted || blockSize < 1) {
-        m_profile->readBuffer();
+        readBufferWhole();
         return;
     }
     quint64 total = m_profile->entriesInUse();
@@ -559,7 +581,7 @@ void EditorProfileGeneric::readBufferInBlocks(int blockSize)
     // A count no meter keeps (a broken or hostile reply) would queue requests
     // without end: such a buffer is asked for whole.
     if ((total + size - 1) / size > maximumBlocks) {
-        m_profile->readBuffer();
+        readBufferWhole();
         return;
     }
     for (quint64 first = 1; first <= total; first += size)

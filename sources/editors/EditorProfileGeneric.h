@@ -63,6 +63,7 @@ private:
     void onBlockEnded();
     void showMissing();
     void requestNextBlock();
+    void readBufferWhole();
     void onBufferMismatch();
     void onReadinessChange(bool ready);
     void fitRows(int first, int last);
@@ -92,6 +93,11 @@ private:
     int m_rowsTaken = 0;
     // The entries did not match the capture objects: said once per read.
     bool m_mismatchShown = false;
+    // The buffer was asked for whole: its entries are counted from 1 in the
+    // answer, and those after a mismatch are named as not read.
+    bool m_readWhole = false;
+    // A block of this read failed (not cancelled): the blocks left were dropped.
+    bool m_blockFailed = false;
     // The progress bar paints itself at once on every change: it follows
     // the blocks at most a few times a second.
     QElapsedTimer m_sinceProgress;

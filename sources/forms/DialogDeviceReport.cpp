@@ -382,6 +382,11 @@ void DialogDeviceReport::readProfileSection(const QList<Dictionary::Object>& obj
         // Every GET of the buffer ends in one of these: the meter's answers
         // in the order asked, the table holding an answer's rows by then.
         const QPointer<ProfileGenericModel> rows = model.data();
+        // Comes before the answer's readSuccess: the rows after the mismatch were not taken.
+        connect(model.data(), &ProfileGenericModel::bufferMismatch, this, [this, run, reading] {
+            if (m_run == run && reading < m_readings.size())
+                m_readings[reading].cut = true;
+        });
         connect(profile.data(), &IDlmsBaseObject::readSuccess, this, [this, run, reading, rows](ushort attr) {
             if (attr == 2 && m_run == run && rows)
                 onBufferAnswer(reading, rows->receivedRows());
@@ -510,8 +515,10 @@ void DialogDeviceReport::onReadException(ushort attr, DLMS::Error err)
     const auto* proxy = qobject_cast<const IDlmsBaseObject*>(sender());
     if (!proxy || m_failed.contains(proxy))
         return;
-    // The meter's exception response is an answer: the link still stands.
-    if (m_running && err != DLMS::UnknownException)
+    // Only a link that is gone is called lost: bytes after a value, an
+    // answer to another request or an exception response are answers, and
+    // a link that failed an exchange has said so through onDataExchange.
+    if (m_running && (err == DLMS::HdlcNotOpen || err == DLMS::ConnectionNotOpen))
         m_linkLost = true;
     m_failed.insert(proxy);
     addErrorLine(proxy->object()->logicalName(), quint8(attr), DLMS::errorString(err));
@@ -617,7 +624,10 @@ void DialogDeviceReport::onBufferAnswer(int reading, int rowsTaken)
     const int rows = rowsTaken < 0 ? 0 : std::max(0, rowsTaken - read.rowsTaken);
     if (rowsTaken >= 0)
         read.rowsTaken = rowsTaken;
-    read.entries.answered(read.whole && rowsTaken >= 0 ? std::numeric_limits<quint64>::max() : quint64(rows));
+    // A whole buffer cut short by an entry that does not match lacks the
+    // entries from that one on, as a short block does.
+    read.entries.answered(read.whole && !read.cut && rowsTaken >= 0 ? std::numeric_limits<quint64>::max()
+                                                                    : quint64(rows));
 }
 
 QStringList DialogDeviceReport::markMissing()

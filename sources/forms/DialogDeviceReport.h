@@ -79,8 +79,10 @@ private:
         Utils::MissingEntries entries;
         // The rows its table had taken when the last answer came.
         int rowsTaken = 0;
-        // Its buffer was asked for whole: what the meter holds is what it sends.
+        // Its buffer was asked for whole: what the meter holds is what it
+        // sends, unless an entry that does not match cut the table short.
         bool whole = false;
+        bool cut = false;
     };
     // The next selected object in reading order, and the proxy that reads it.
     int nextReading(const QObject* proxy = nullptr);

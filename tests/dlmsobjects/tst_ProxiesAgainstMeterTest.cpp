@@ -445,6 +445,9 @@ private slots:
         QTest::newRow("silence") << "silence" << "readException(3,";
         QTest::newRow("dropped link") << "close" << "readException(3,";
         QTest::newRow("wrong type") << "type" << "parseError(3)";
+        // Answers, though not ones to take: each says what it is.
+        QTest::newRow("byte after the value") << "trailing" << "readException(3,128)";
+        QTest::newRow("answer under another invoke id") << "invoke" << "readException(3,274)";
     }
     void faultsReachTheRightSignal()
     {
@@ -463,6 +466,10 @@ private slots:
             c().meter.addFault(SimMeter::Fault::Close);
         else if (fault == "type")
             server.setValue(clockName, 3, DLMS::Variant(QByteArray("\xFF\x4C", 2)));
+        else if (fault == "trailing")
+            server.appendToNextValue(QByteArray(1, '\0'));
+        else if (fault == "invoke")
+            server.answerWithOtherInvokeId();
         DlmsClock clock(object(clockName));
         SignalLog log(&clock);
         QVERIFY(clock.readTimeZone());
@@ -472,6 +479,20 @@ private slots:
         QVERIFY(!log.outcomes().first().endsWith(",0)"));
         QCOMPARE(log.entries.last(), QStringLiteral("ready(true)"));
         QCOMPARE(clock.timeZone(), qint16(fault == "delay" ? -180 : 0));
+    }
+
+    // A refusal inside a block answer is the meter's refusal, as in a
+    // normal answer: no failed exchange, and the buffer held stays.
+    void refusalInsideABlockIsARefusal()
+    {
+        DlmsProfileGeneric profile(object(profileName));
+        QVERIFY(run(profile, [&] { return profile.readCaptureObjects() && profile.readBuffer(); }));
+        QCOMPARE(profile.buffer().size(), profileRows);
+        c().server.failNextBlock(DLMS::DataBlockUnavailable);
+        SignalLog log(&profile);
+        QVERIFY(run(profile, [&] { return profile.readBuffer(); }));
+        QCOMPARE(log.outcomes(), QStringList{"readFail(2,14)"});
+        QCOMPARE(profile.buffer().size(), profileRows);
     }
 
     // A synchronous read the meter refuses reports it and keeps the member.

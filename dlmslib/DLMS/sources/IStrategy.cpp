@@ -23,6 +23,7 @@ void IStrategy::receivingData(QSharedPointer<QByteArray> apdu)
         // A late answer to a cancelled request, most likely: not ours.
         qWarning() << "answer with invoke id" << (int(quint8(apdu->at(2))) & 0x0F)
                    << "dropped, waiting for" << (int(m_invokeIdAndPriority) & 0x0F);
+        m_droppedForeignAnswer = true;
         return;
     }
     Error error = MemoryOutOfRange;

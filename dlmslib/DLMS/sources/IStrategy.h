@@ -33,6 +33,9 @@ public:
     virtual Variant& result() { return m_result; }
     virtual quint8 resultCode() const { return m_resultCode; }
     virtual Error error() const { return m_error; }
+    // True once an answer under another invoke id was dropped: a wait that
+    // then ends had an answer, only not to this request.
+    bool droppedForeignAnswer() const { return m_droppedForeignAnswer; }
 
 signals:
     void complete(DLMS::Error error);
@@ -64,6 +67,7 @@ protected:
     Error m_error = NoError;
     quint8 m_resultCode = 0;
     Variant m_result;
+    bool m_droppedForeignAnswer = false;
 };
 
 } // namespace DLMS

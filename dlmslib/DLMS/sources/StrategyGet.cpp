@@ -62,8 +62,15 @@ Error StrategyGet::parseBlock(const char*& cursor, const QByteArray& apdu)
     const bool last = readU8(cursor, apdu) != 0;
     const quint32 number = readU32(cursor, apdu);
     const quint8 choice = readU8(cursor, apdu);
+    if (choice == 1) {
+        // The meter's refusal is its answer, as in a normal response: no
+        // failure of the exchange. What came before it is dropped.
+        m_resultCode = readU8(cursor, apdu);
+        m_blocks.clear();
+        return NoError;
+    }
     if (choice != 0) {
-        m_resultCode = choice == 1 ? readU8(cursor, apdu) : choice;
+        m_resultCode = choice;
         return InvalidBlock;
     }
     // A skipped or repeated block would silently corrupt the joined value.
@@ -76,6 +83,11 @@ Error StrategyGet::parseBlock(const char*& cursor, const QByteArray& apdu)
         qWarning() << "GET with blocks stopped: the data exceed" << s_maxJoinedSize << "bytes at block"
                    << number;
         return NotEnoughMemory;
+    }
+    m_emptyBlocks = data.isEmpty() && !last ? m_emptyBlocks + 1 : 0;
+    if (m_emptyBlocks > MaxEmptyBlocks) {
+        qWarning() << "GET with blocks stopped:" << m_emptyBlocks << "blocks in a row brought no data";
+        return InvalidBlock;
     }
     m_blocks.append(data);
     m_blockNumber = number;

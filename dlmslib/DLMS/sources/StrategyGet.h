@@ -22,6 +22,9 @@ public:
     static constexpr int DefaultMaxJoinedSize = 16 * 1024 * 1024;
     static void setMaxJoinedSize(int bytes);
     static int maxJoinedSize() { return s_maxJoinedSize; }
+    // Blocks with no data, not the last, a GET takes in a row; one more
+    // ends it with 290: a meter that sends only these never ends otherwise.
+    static constexpr int MaxEmptyBlocks = 16;
 
 private:
     quint8 responseTag() const override { return 0xC4; }
@@ -30,6 +33,7 @@ private:
 
     QByteArray m_blocks;
     quint32 m_blockNumber = 0;
+    int m_emptyBlocks = 0;
     static std::atomic<int> s_maxJoinedSize;
 };
 

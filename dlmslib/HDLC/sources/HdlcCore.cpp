@@ -134,7 +134,7 @@ void Core::setState(QSharedPointer<IState> state, Operation report, DLMS::Error 
     // Bytes of a link that ended must not join the frames of the next one.
     if (m_state->name() == QLatin1String("StateNotOpen")
         || m_state->name() == QLatin1String("StateOpening"))
-        m_received.clear();
+        clearReceived();
     m_state->setState();
     // An entry action that already moved on has made its own report.
     if (m_state != state)
@@ -181,10 +181,12 @@ void Core::notifyEvent(QSharedPointer<QByteArray> info)
 
 void Core::onReadData(QSharedPointer<QByteArray> block)
 {
-    if (!block)
+    if (!block || block->isEmpty())
         return;
     m_received += *block;
     takeFrames();
+    if (isFrameBegun())
+        m_frameGrew = true;
 }
 
 void Core::takeFrames()
@@ -192,14 +194,17 @@ void Core::takeFrames()
     // A block may hold several frames, or a piece of one; each frame goes to
     // the state that is current when its turn comes. A frame begun waits for
     // its rest without a clock of its own: the state's response time-out
-    // bounds the wait (dropUnfinishedFrame), so a pause inside a frame
-    // either ends before the state asks again or not at all.
+    // bounds the wait (frameStillArriving), so a pause inside a frame either
+    // ends before the state asks again or not at all.
     while (!m_received.isEmpty()) {
         const Frame::Cut cut = Frame::cut(m_received);
         if (cut.kind == Frame::Cut::Partial)
             return;
         const QByteArray piece = m_received.left(cut.length);
         m_received.remove(0, cut.next());
+        // What follows begins another frame, with waits of its own.
+        m_frameGrew = false;
+        m_frameWaits = 0;
         if (cut.kind == Frame::Cut::Whole)
             dispatch(piece);
         else if (cut.kind == Frame::Cut::Junk)
@@ -209,14 +214,32 @@ void Core::takeFrames()
     }
 }
 
-void Core::dropUnfinishedFrame()
+bool Core::isFrameBegun() const
 {
-    // takeFrames leaves only the start of a frame here. A lone flag stays:
-    // it may open the next frame.
-    if (m_received.count(char(Frame::Flag)) == m_received.size())
-        return;
-    qWarning() << "the rest of a frame never came:" << m_received.toHex().toUpper();
+    // takeFrames leaves only the start of a frame here. A lone flag begins
+    // nothing yet: it may open the next frame.
+    return m_received.count(char(Frame::Flag)) != m_received.size();
+}
+
+void Core::clearReceived()
+{
     m_received.clear();
+    m_frameGrew = false;
+    m_frameWaits = 0;
+}
+
+bool Core::frameStillArriving()
+{
+    if (!isFrameBegun())
+        return false;
+    if (m_frameGrew && m_frameWaits < MaxFrameWaits) {
+        m_frameGrew = false;
+        ++m_frameWaits;
+        return true;
+    }
+    qWarning() << "the rest of a frame never came:" << m_received.toHex().toUpper();
+    clearReceived();
+    return false;
 }
 
 void Core::dispatch(const QByteArray& frame)
@@ -227,7 +250,7 @@ void Core::dispatch(const QByteArray& frame)
 
 void Core::onConnectionLost()
 {
-    m_received.clear();
+    clearReceived();
     const QSharedPointer<IState> state = m_state;
     const QString name = state->name();
     if (name == QLatin1String("StateNotOpen"))

@@ -69,10 +69,16 @@ public:
     // Splits the received bytes into frames, joining pieces of one.
     void onReadData(QSharedPointer<QByteArray> block);
     void onConnectionLost();
-    // The state's response time-out has passed: the bytes of a frame begun
-    // and not finished are no longer waited for. Its rest, should it come,
-    // begins no frame and is dropped too.
-    void dropUnfinishedFrame();
+    // The state's response time-out has passed. True while a frame begun is
+    // still arriving (bytes of it came since the last time-out), at most
+    // MaxFrameWaits time-outs per frame: the state then waits one more
+    // time-out instead of asking again. Otherwise the bytes of a frame begun
+    // and not finished are dropped (false); its rest, should it come, begins
+    // no frame and is dropped too.
+    bool frameStillArriving();
+    // A slow line spreads a long frame over several time-outs; a meter that
+    // trickles bytes for ever still ends its exchange.
+    static constexpr int MaxFrameWaits = 16;
     // True when the frame carries our client address and our whole server
     // address; logs why not otherwise.
     bool isAddressedToUs(const Frame& frame) const;
@@ -96,6 +102,8 @@ signals:
 private:
     void releaseRetired();
     void takeFrames();
+    bool isFrameBegun() const;
+    void clearReceived();
     void dispatch(const QByteArray& frame);
 
     quint16 m_client = 0;
@@ -114,8 +122,11 @@ private:
     std::atomic_bool m_connected{false};
     QMetaObject::Connection m_ioConnection;
     QMetaObject::Connection m_lossConnection;
-    // Received bytes not yet a whole frame.
+    // Received bytes not yet a whole frame; whether they grew since the last
+    // time-out, and how many time-outs the frame they begin has waited.
     QByteArray m_received;
+    bool m_frameGrew = false;
+    int m_frameWaits = 0;
     std::atomic_int m_maxReplySize{0xFFFF + LlcHeaderSize};
     // States replaced from inside their own handlers live until the event
     // loop is reached again.

@@ -66,8 +66,14 @@ void ReceiveBuffer::waitForRest(const FrameTest& test, QTimer* silenceTimer, QTi
         holdTimer->stop();
         break;
     case Rest::Silence:
-        holdTimer->stop();
         silenceTimer->start(BlockSilenceMs);
+        // With a link reading frames, bytes of a line that never pauses (the
+        // rest of a frame on a slow line) still go up piece by piece: the
+        // link sees its answer arrive and waits for its end.
+        if (!test)
+            holdTimer->stop();
+        else if (!holdTimer->isActive())
+            holdTimer->start(qMax(holdMs, BlockSilenceMs));
         break;
     case Rest::Hold:
         // The rest of a frame may come after a pause or in a later piece.

@@ -66,6 +66,9 @@ private:
     void onUpdateDayProfileTable(bool active);
     void onWriteSuccess(ushort attr);
     void onWriteEnded(ushort attr);
+    // A later step failed: the day table the meter took stays with the
+    // week and season tables it had.
+    void reportStepNotWritten();
     quint16 stepAttribute() const;
     void sortRows();
 

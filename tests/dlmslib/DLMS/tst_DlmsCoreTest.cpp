@@ -148,7 +148,8 @@ private slots:
         QVERIFY(link.core.execute(command));
         QVERIFY(finished(command));
         QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(trace, (QStringList{"c:complete", "c:fail 266"}));
+        // The meter answered, though not this request: not the expected response.
+        QCOMPARE(trace, (QStringList{"c:complete", "c:fail 274"}));
         QVERIFY(command->result().isNull());
     }
 
@@ -189,7 +190,7 @@ private slots:
         QVERIFY(link.core.execute(next));
         QVERIFY(link.core.execute(third));
         QVERIFY(finished(third));
-        QCOMPARE(trace, (QStringList{"a:complete", "a:cancel", "b:complete", "b:fail 266", "c:complete",
+        QCOMPARE(trace, (QStringList{"a:complete", "a:cancel", "b:complete", "b:fail 274", "c:complete",
                                      "c:success"}));
         QVERIFY(next->result().isNull());
         QCOMPARE(third->result(), DLMS::Variant(quint16(4)));

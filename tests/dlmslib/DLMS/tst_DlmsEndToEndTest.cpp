@@ -414,8 +414,11 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QStringList>("trace");
-        QTest::newRow("another invoke id") << "invoke" << QStringList{"complete", "fail 266"};
+        QTest::newRow("another invoke id") << "invoke" << QStringList{"complete", "fail 274"};
         QTest::newRow("GET blocks that never end") << "endless" << QStringList{"complete", "fail 285"};
+        QTest::newRow("GET blocks that bring no data") << "empty" << QStringList{"complete", "fail 290"};
+        QTest::newRow("a few empty GET blocks, then the data") << "few empty"
+                                                                << QStringList{"complete", "success"};
         QTest::newRow("SET answered last block early") << "set" << QStringList{"complete", "fail 290"};
         QTest::newRow("value with a byte after it") << "trailing" << QStringList{"complete", "fail 128"};
     }
@@ -448,6 +451,13 @@ private slots:
             DLMS::StrategyGet::setMaxJoinedSize(0);
             meter.server.setEndlessBlocks(false);
             QVERIFY(meter.server.count(SimDlmsServer::Service::GetNext) < 4096 / (PduSize / 2));
+        } else if (fault == "empty" || fault == "few empty") {
+            meter.server.sendEmptyBlocks(fault == "empty" ? -1 : DLMS::StrategyGet::MaxEmptyBlocks);
+            got = session.run(&command, DlmsCommand::Get, ProfileName, 2, 7);
+            meter.server.sendEmptyBlocks(0);
+            QVERIFY(meter.server.count(SimDlmsServer::Service::GetNext) <= 2 * DLMS::StrategyGet::MaxEmptyBlocks);
+            if (fault == "few empty")
+                QCOMPARE(command->result(), meter.server.value(ProfileName, 2));
         } else if (fault == "set") {
             meter.server.endSetEarly();
             got = session.run(&command, DlmsCommand::Set, NoteName, 2, 1, DLMS::Variant(QByteArray(600, 'n')));
@@ -493,10 +503,10 @@ private slots:
         QCOMPARE(first->trace, (QStringList{"complete", "cancel"}));
 
         // It reaches the client as the answer to the model request, whose own
-        // answer is lost: no answer in time.
+        // answer is lost: an answer, though not the expected one.
         QSharedPointer<DlmsCommand> second;
         QCOMPARE(session.run(&second, DlmsCommand::Get, SimDlmsServer::modelName, 2, 1),
-                 (QStringList{"complete", "fail 266"}));
+                 (QStringList{"complete", "fail 274"}));
         QVERIFY(second->result().isNull());
 
         QStringList next;

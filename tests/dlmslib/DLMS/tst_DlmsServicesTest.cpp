@@ -150,7 +150,7 @@ private slots:
         QTest::newRow("truncated") << hex("C401") << 273 << 0 << DLMS::Variant();
         QTest::newRow("empty") << QByteArray() << 273 << 0 << DLMS::Variant();
         QTest::newRow("block with access result")
-            << hex("C402C1 00 00000001 01 0E") << 290 << 14 << DLMS::Variant();
+            << hex("C402C1 00 00000001 01 0E") << 0 << 14 << DLMS::Variant();
         QTest::newRow("block length past the end")
             << hex("C402C1 01 00000001 00 05 0902AB") << 273 << 0 << DLMS::Variant();
         // Bytes after the value: it is not the value the meter meant.
@@ -212,10 +212,11 @@ private slots:
             << QList<QByteArray>{hex("C402C1 00 00000001 00 03 090501"),
                                  hex("C402C1 01 00000002 00 05 02030405EE")}
             << 128 << 2;
+        // A refusal, as in a normal answer: the exchange itself worked.
         QTest::newRow("meter gives up in the middle")
             << QList<QByteArray>{hex("C402C1 00 00000001 00 03 090501"),
                                  hex("C402C1 01 00000002 01 0F")}
-            << 290 << 2;
+            << 0 << 2;
     }
     void getBlocks()
     {
@@ -235,8 +236,11 @@ private slots:
         QCOMPARE(link.requests.size(), requests);
         for (int i = 1; i < requests; ++i)
             QCOMPARE(link.requests.at(i).toHex(), hex("C002C1").append(blocks.at(i - 1).mid(4, 4)).toHex());
+        // A refusal in the last block leaves no value, not the part joined.
+        const bool refused = blocks.last().at(8) == 1;
+        QCOMPARE(outcome.resultCode, quint8(refused ? blocks.last().at(9) : 0));
         if (error == 0)
-            QCOMPARE(outcome.result, DLMS::Variant(hex("0102030405")));
+            QCOMPARE(outcome.result, refused ? DLMS::Variant() : DLMS::Variant(hex("0102030405")));
     }
 
     // A meter that sends "not last block" for ever is stopped at the ceiling

@@ -454,6 +454,68 @@ private slots:
         QCOMPARE(link.io->written(), (QList<QByteArray>{iFrame, iFrame}));
     }
 
+    // A slow line spreads an answer over response time-outs (2400 Bd, 1 s, a
+    // frame of 128 bytes of information): while its bytes keep coming the
+    // link waits for its end and asks nothing again. A meter that trickles
+    // a frame for ever still ends the exchange, after a bounded number of
+    // waits per frame. The pieces come on the link's own time-outs, one
+    // after each, so the outcome does not hang on the machine's load.
+    void slowLine_data()
+    {
+        QTest::addColumn<int>("responseMs");
+        QTest::addColumn<int>("pieces"); // of the answer frame, one per time-out; 0: a byte each
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("requests"); // times the request went out
+        QTest::newRow("128 bytes over two time-outs") << 1000 << 3 << 0 << 1;
+        QTest::newRow("over the most time-outs a frame may wait")
+            << 40 << HDLC::Core::MaxFrameWaits + 1 << 0 << 1;
+        QTest::newRow("a byte per time-out: the frame is given up on")
+            << 10 << 0 << int(DLMS::ResponseTimeout) << 5;
+    }
+    void slowLine()
+    {
+        QFETCH(int, responseMs);
+        QFETCH(int, pieces);
+        QFETCH(int, error);
+        QFETCH(int, requests);
+        HdlcLink link({responseMs, 60000, 3});
+        QVERIFY(link.open());
+        const QByteArray info = pattern(128);
+        const QByteArray reply = answer(0, 1, info);
+        const QByteArray iFrame = fromClient(iControl(0, 0), "req");
+        const int pieceBytes = pieces > 0 ? (reply.size() + pieces - 1) / pieces : 1;
+        int sent = 0;
+        auto nextPiece = [&] {
+            if (sent < reply.size())
+                link.meter(reply.mid(sent, pieceBytes));
+            sent += pieceBytes;
+        };
+        link.io->setResponder([&](const QByteArray& frame) {
+            if (frame == iFrame) {
+                sent = 0;
+                nextPiece();
+            }
+            return QList<QByteArray>();
+        });
+        if (error != 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^(the rest of a frame never came|bytes that "
+                                                                  "begin no frame|device does not respond)"));
+        QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        QTimer* responseTimer = nullptr;
+        const auto timers = dynamic_cast<QObject*>(link.core.state().data())->findChildren<QTimer*>();
+        for (QTimer* timer : timers) {
+            if (timer->interval() == responseMs)
+                responseTimer = timer;
+        }
+        QVERIFY(responseTimer);
+        QObject::connect(responseTimer, &QTimer::timeout, nextPiece);
+        QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 60000);
+        QCOMPARE(int(HdlcLink::error(link.exchanged)), error);
+        if (error == 0)
+            QCOMPARE(HdlcLink::data(link.readyRead), info);
+        QCOMPARE(link.io->written().count(iFrame), requests);
+    }
+
     // A transport that reports its line lost ends the link at once, whatever
     // it was doing.
     void lineLost_data()

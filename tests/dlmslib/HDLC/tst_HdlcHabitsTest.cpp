@@ -41,6 +41,12 @@ private slots:
                                                     << int(DLMS::ResponseTimeout) << ok << 4000 << 0;
             *row("segments without end") << line << H::EndlessSegments << QList<F>()
                                          << int(DLMS::IncorrectPacketSize) << ok << 10000 << 0;
+            *row("empty segments without end") << line << H::EmptySegments << QList<F>() << retries << ok
+                                               << 4000 << 0;
+            // Empty segments are no progress, but a few do not end the answer.
+            *row("a few empty segments, then the answer")
+                << line << H::None << QList<F>{F::None, F::None, F::None, F::EmptySegment, F::EmptySegment}
+                << ok << ok << 4000 << 0;
             *row("an event and the answer in one write") << line << H::EventBeforeAnswer << QList<F>() << ok
                                                          << ok << 2000 << 3;
             // Taken at once: a frame skipped for want of its own flag would be asked for again.
@@ -94,9 +100,11 @@ private slots:
         QCOMPARE(notified.count(), events);
         if (exchangeResult == DLMS::NoError) {
             QCOMPARE(answer, reply);
-            // Nothing was asked twice: request, two polls, DISC.
+            // Nothing was asked twice: request, two polls (and one for each
+            // empty segment), DISC.
             QCOMPARE(int(bench.close()), closeResult);
-            QCOMPARE(int(bench.meter().framesReceived().size()), 5);
+            QCOMPARE(int(bench.meter().framesReceived().size()),
+                     5 + int(faults.count(SimMeter::Fault::EmptySegment)));
         } else {
             QCOMPARE(int(bench.closing()), closeResult);
         }

@@ -164,6 +164,38 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(log.of('R').mid(1).join(), QByteArray(15, 'x'), 10000);
     }
 
+    // A slow line never pauses within a frame: its bytes still go up while
+    // it comes, not only at its end, so that the link sees it arrive.
+    void frameOnASlowLineGoesUpWhileItComes()
+    {
+        IO::IOTcpIp tcp;
+        auto meter = openWithMeter(tcp);
+        QVERIFY(meter);
+        tcp.setFrameTest(HDLC::Frame::wholeFrameLength, 0);
+        SignalLog log(&tcp);
+        const QByteArray frame = HdlcWire::fromMeter(0x10, HdlcWire::pattern(128));
+        int sent = 0;
+        const auto put = [&](int bytes) {
+            meter->write(frame.mid(sent, bytes));
+            meter->waitForBytesWritten(5000);
+            sent += bytes;
+        };
+        // A byte every 20 ms, far less than the silence that ends a block,
+        // until bytes after the frame's first piece have gone up.
+        put(10);
+        QVERIFY(QTest::qWaitFor([&] { return !log.of('R').isEmpty(); }, 10000));
+        QElapsedTimer clock;
+        clock.start();
+        while (sent < frame.size() - 1 && log.of('R').join().size() <= 10 && clock.elapsed() < 10000) {
+            put(1);
+            QTest::qWait(20);
+        }
+        QVERIFY2(log.of('R').join().size() > 10, "nothing after the first piece went up before the frame ended");
+        QVERIFY(sent < frame.size() - 1);
+        put(frame.size() - sent);
+        QTRY_COMPARE_WITH_TIMEOUT(log.of('R').join(), frame, 10000);
+    }
+
     // A peer that streams without pausing gets its bytes cut into blocks of a
     // fixed ceiling, with a log line, instead of one block without end.
     void streamWithoutPause()

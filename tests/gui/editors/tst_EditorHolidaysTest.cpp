@@ -266,6 +266,32 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
+    // Older firmware: the meter takes the empty table and refuses the rows.
+    // It now holds no special day, and the page says so, step by step.
+    void rowsRefusedAfterTheEmptyTable()
+    {
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("1.17.0")));
+        QVERIFY(readTable());
+        const Variant read = m().server().value(daysLn(), 2);
+        QVERIFY(!read.elements().isEmpty());
+        m().server().clearLog();
+        m().server().refuseWriteAfter(daysLn(), 2, 1, 3, 1);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWriteData")->click();
+        QTRY_COMPARE(m().boxes.seen().size(), 2);
+        QStringList texts;
+        for (const TestSupport::ModalSeen& seen : m().boxes.seen())
+            texts << seen.text;
+        QVERIFY2(texts.contains(QStringLiteral("The special days table was not written completely.\n"
+                                               "Written: the empty table\nNot written: the rows\n"
+                                               "The meter's table is now empty.")),
+                 qPrintable(texts.join("\n---\n")));
+        QCOMPARE(m().log(daysLn()).size(), 2);
+        QCOMPARE(m().server().value(daysLn(), 2), Variant(QVector<Variant>()));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
     void withoutCalendarThePageStaysHidden()
     {
         m_meter = std::make_unique<EditorMeter>();

@@ -410,6 +410,10 @@ private slots:
         QTest::newRow("middle block answered long") << "long" << all << QStringList();
         QTest::newRow("link lost after the first block")
             << "link" << QList<int>{1, 2, 3, 4, 5} << QStringList{"Entries 6 to 12 were not read."};
+        // Read whole, the buffer's third entry of another shape: the table
+        // stops before it, and says so as a block read does.
+        QTest::newRow("whole buffer cut at entry 3")
+            << "whole shape" << QList<int>{1, 2} << QStringList{"Entries 3 to 12 were not read."};
     }
     void exportSaysWhichEntriesWereNotRead()
     {
@@ -417,6 +421,10 @@ private slots:
         QFETCH(QList<int>, entries);
         QFETCH(QStringList, missing);
         QVERIFY(serve(12));
+        if (fault == QLatin1String("whole shape")) {
+            settings().blockSize = 0;
+            f().server().misshapeEntry(profileTestName, 3);
+        }
         const DLMS::Variant buffer = f().server().value(profileTestName, 2);
         // The first call counts the entries, the second answers the first block.
         auto calls = QSharedPointer<int>::create(0);
@@ -445,7 +453,8 @@ private slots:
         // Shown, as a window of the device objects is: its export outlives the link.
         editor.show();
         TestSupport::ModalAnswerer boxes;
-        if (fault == QLatin1String("link") || fault == QLatin1String("exception"))
+        if (fault == QLatin1String("link") || fault == QLatin1String("exception")
+            || fault == QLatin1String("whole shape"))
             boxes.expect(TestSupport::ModalAnswerer::clickOk());
         if (fault.startsWith(QLatin1String("range"))) {
             if (fault == QLatin1String("range"))
@@ -464,6 +473,9 @@ private slots:
             // The error box of the lost link, then the page at rest.
             QTRY_VERIFY_WITH_TIMEOUT(boxes.seen().size() == 1, 20000);
             QVERIFY(waitUntil([&] { return editor.model()->rowCount() == 5; }));
+            // The block that failed ended the read: not a cancel.
+            QVERIFY(waitUntil([&] { return !state->text().isEmpty(); }));
+            QCOMPARE(state->text(), QStringLiteral("Reading failed: 5 of 12 entries read."));
             // As the main window does when the link is gone.
             f().setReady(false);
             QVERIFY(waitUntil([&] { return button(editor, "pushButtonExcelExport")->isEnabled(); }));

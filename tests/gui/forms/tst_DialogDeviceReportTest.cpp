@@ -341,6 +341,22 @@ private slots:
             << "exception" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 6 to 10 not read"
             << QString() << QVariant(12.0) << QStringLiteral("Entries 6 to 10 were not read.")
             << QStringList{"1001", "1002", "1003", "1004", "1005", "1011", "1012"};
+        // Answers that are no lost link: bytes after the value, an answer
+        // under another invoke id.
+        QTest::newRow("middle block answered with a byte after the value")
+            << "trailing" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 6 to 10 not read"
+            << QString() << QVariant(12.0) << QStringLiteral("Entries 6 to 10 were not read.")
+            << QStringList{"1001", "1002", "1003", "1004", "1005", "1011", "1012"};
+        QTest::newRow("middle block answered under another invoke id")
+            << "invoke" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 6 to 10 not read"
+            << QString() << QVariant(12.0) << QStringLiteral("Entries 6 to 10 were not read.")
+            << QStringList{"1001", "1002", "1003", "1004", "1005", "1011", "1012"};
+        // Read whole, entry 3 of another shape: the rows before it are taken,
+        // the rest named, and the file only on the engineer's word.
+        QTest::newRow("whole buffer cut at entry 3")
+            << "whole shape" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 3 to 12 not read"
+            << QString() << QVariant(12.0) << QStringLiteral("Entries 3 to 12 were not read.")
+            << QStringList{"1001", "1002"};
         // Two rows where five were asked for, without an error.
         QTest::newRow("middle block short")
             << "short" << true << incomplete + "\n\nNot read:\n    • Journal 1: entries 8 to 10 not read"
@@ -378,6 +394,20 @@ private slots:
         addReportProfile(m().server(), reportSecondJournal, 12);
         if (fault == QLatin1String("count")) {
             m().server().refuseRead(reportSecondJournal, 7, 3);
+        } else if (fault == QLatin1String("whole shape")) {
+            AppSettings::instance()->profileGenericSettings()->blockSize = 0;
+            m().server().misshapeEntry(reportSecondJournal, 3);
+        } else if (fault == QLatin1String("trailing") || fault == QLatin1String("invoke")) {
+            const DLMS::Variant buffer = m().server().value(reportSecondJournal, 2);
+            // The third call answers the second block.
+            auto calls = QSharedPointer<int>::create(0);
+            m().server().setReader(reportSecondJournal, 2, [this, buffer, calls, fault] {
+                if (++*calls == 3 && fault == QLatin1String("trailing"))
+                    m().server().appendToNextValue(QByteArray(1, '\0'));
+                else if (*calls == 3)
+                    m().server().answerWithOtherInvokeId();
+                return buffer;
+            });
         } else if (fault == QLatin1String("block") || fault == QLatin1String("short")
                    || fault == QLatin1String("exception") || fault == QLatin1String("long")) {
             const DLMS::Variant buffer = m().server().value(reportSecondJournal, 2);

@@ -578,11 +578,24 @@ void SimDlmsServer::lengthenReads(const DLMS::Obis& name, quint8 index, int rows
 
 void SimDlmsServer::refuseWrite(const DLMS::Obis& name, quint8 index, quint8 result, int times)
 {
+    refuseWriteAfter(name, index, 0, result, times);
+}
+
+void SimDlmsServer::refuseWriteAfter(const DLMS::Obis& name, quint8 index, int accepted, quint8 result, int times)
+{
     QMutexLocker lock(&m_mutex);
     if (Attribute* a = attribute(name, index, true)) {
         a->writeRefusal = result;
         a->writeRefusals = times;
+        a->writesBeforeRefusal = accepted;
     }
+}
+
+void SimDlmsServer::misshapeEntry(const DLMS::Obis& name, int entry)
+{
+    QMutexLocker lock(&m_mutex);
+    if (Attribute* a = attribute(name, 2, true))
+        a->misshapenEntry = entry;
 }
 
 void SimDlmsServer::queueException(quint8 stateError, quint8 serviceError)
@@ -630,6 +643,7 @@ void SimDlmsServer::clearFaults()
     m_hlsFault = false;
     m_otherInvokeId = false;
     m_endlessBlocks = false;
+    m_emptyBlocks = 0;
     m_endSetEarly = false;
     m_omitResult = false;
     m_omitDiagnostic = false;
@@ -637,7 +651,8 @@ void SimDlmsServer::clearFaults()
     m_trailing.clear();
     for (Object& object : m_objects)
         for (Attribute& a : object.attributes)
-            a.readRefusals = a.writeRefusals = a.shortReads = a.longReads = 0;
+            a.readRefusals = a.writeRefusals = a.writesBeforeRefusal = a.shortReads = a.longReads =
+                a.misshapenEntry = 0;
 }
 
 QByteArray SimDlmsServer::eventNotificationApdu(quint16 classId, const DLMS::Obis& name, quint8 index,
@@ -1099,7 +1114,12 @@ QByteArray SimDlmsServer::nextBlock(quint8 invoke)
     if (m_endlessBlocks && m_longGet.offset >= m_longGet.data.size())
         m_longGet.offset = 0;
     size = std::min(size, m_longGet.data.size() - m_longGet.offset);
-    const bool last = !m_endlessBlocks && m_longGet.offset + size >= m_longGet.data.size();
+    if (m_emptyBlocks != 0) {
+        if (m_emptyBlocks > 0)
+            --m_emptyBlocks;
+        size = 0;
+    }
+    const bool last = !m_endlessBlocks && size > 0 && m_longGet.offset + size >= m_longGet.data.size();
     ++m_longGet.block;
 
     QByteArray out;
@@ -1167,10 +1187,18 @@ quint8 SimDlmsServer::read(Request& request, DLMS::Variant* value)
     };
 
     // A reader may change the table, so nothing found above is used after it.
+    const int misshapen = attribute->misshapenEntry;
     const Reader reader = attribute->reader;
     *value = reader ? reader() : attribute->value;
     if (request.selector == 0) {
         shorten(value);
+        if (misshapen > 0 && value->isArray() && misshapen <= value->count()) {
+            QVector<DLMS::Variant> rows = value->elements();
+            QVector<DLMS::Variant> cells = rows.at(misshapen - 1).elements();
+            cells << DLMS::Variant(quint8(0));
+            rows[misshapen - 1] = DLMS::Variant(cells, true);
+            *value = DLMS::Variant(rows);
+        }
         return 0;
     }
     DLMS::Variant parameter = request.parameter;
@@ -1292,7 +1320,9 @@ quint8 SimDlmsServer::write(Request& request, const DLMS::Variant& value)
     Attribute* attribute = nullptr;
     if (const quint8 refused = lookUp(request, &attribute))
         return refused;
-    if (attribute->writeRefusals != 0) {
+    if (attribute->writeRefusals != 0 && attribute->writesBeforeRefusal > 0) {
+        --attribute->writesBeforeRefusal;
+    } else if (attribute->writeRefusals != 0) {
         if (attribute->writeRefusals > 0)
             --attribute->writeRefusals;
         return attribute->writeRefusal;
@@ -1469,6 +1499,12 @@ void SimDlmsServer::setEndlessBlocks(bool endless)
 {
     QMutexLocker lock(&m_mutex);
     m_endlessBlocks = endless;
+}
+
+void SimDlmsServer::sendEmptyBlocks(int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_emptyBlocks = count;
 }
 
 void SimDlmsServer::endSetEarly()

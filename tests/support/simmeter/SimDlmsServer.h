@@ -168,6 +168,9 @@ public:
     // the data-access-result for the given number of requests (-1: until cleared).
     void refuseRead(const DLMS::Obis& name, quint8 index, quint8 result, int times = -1);
     void refuseWrite(const DLMS::Obis& name, quint8 index, quint8 result, int times = -1);
+    // The same once `accepted` writes of the attribute have been taken: a
+    // Write in steps that fails midway.
+    void refuseWriteAfter(const DLMS::Obis& name, quint8 index, int accepted, quint8 result, int times = -1);
     // The next reads of the attribute (`times` of them, -1: until cleared)
     // answer with at most the first `rows` elements of the array they would
     // send, with no error: a profile whose entries went while it was read.
@@ -175,6 +178,9 @@ public:
     // The next reads by entries (`times` of them, -1: until cleared) answer
     // with `rows` entries more than asked: those after the last one asked.
     void lengthenReads(const DLMS::Obis& name, quint8 index, int rows, int times = 1);
+    // Entry `entry` (from 1) of the profile's buffer, read whole, comes with
+    // one element more than the profile has columns (0: none, the default).
+    void misshapeEntry(const DLMS::Obis& name, int entry);
     // Each of these replaces the answer to one request, in the order queued.
     void queueException(quint8 stateError = 1, quint8 serviceError = 1);
     void queueRawReply(const QByteArray& apdu);
@@ -194,6 +200,9 @@ public:
     // GETs answered in blocks never mark a block as the last: the data start
     // over when they run out.
     void setEndlessBlocks(bool endless);
+    // The next `count` blocks of GETs answered in blocks (-1: every one until
+    // cleared) carry no data and are not the last; the data follow after.
+    void sendEmptyBlocks(int count);
     // A SET in blocks is answered "last block" (result 0) at its first block.
     void endSetEarly();
     // An AARE leaves out its result (A2) and / or its source diagnostic (A3).
@@ -246,6 +255,8 @@ private:
         quint8 readRefusal = 0;
         int writeRefusals = 0;
         quint8 writeRefusal = 0;
+        int writesBeforeRefusal = 0;
+        int misshapenEntry = 0; // of a buffer read whole, from 1
         int shortReads = 0; // -1: always
         int shortRows = 0;
         int longReads = 0;
@@ -327,6 +338,7 @@ private:
     void applyAnswerFaults(Request& request);
     bool m_otherInvokeId = false;
     bool m_endlessBlocks = false;
+    int m_emptyBlocks = 0;
     bool m_endSetEarly = false;
     bool m_omitResult = false;
     bool m_omitDiagnostic = false;

@@ -612,6 +612,12 @@ void SimMeter::answer(Answer kind, Fault fault)
         switch (kind) {
         case Answer::Poll:
             habitExtendSegments();
+            if (fault == Fault::EmptySegment && !m_segments.isEmpty()) {
+                Frame empty;
+                empty.segmented = true;
+                m_segments.prepend(empty);
+                note = QStringLiteral("empty segment");
+            }
             if (!m_segments.isEmpty()) {
                 const Frame segment = m_segments.takeFirst();
                 frame = frameTo(iControl(m_vs, m_vr), segment.information);
@@ -802,6 +808,8 @@ SimMeter::Fault SimMeter::habitFault(const Frame& frame, Fault fault) const
     switch (habit()) {
     case Habit::RnrForever:
         return Fault::Rnr;
+    case Habit::EmptySegments:
+        return Fault::EmptySegment;
     case Habit::ForeignEveryAnswer:
         return Fault::ForeignAddress;
     default:

@@ -85,6 +85,9 @@ public:
         // frame arrives, just before that frame is handled: a pause that
         // outlasts whatever the client waits.
         SplitUntilNextFrame,
+        // An I-frame with no information and the segmentation bit goes out
+        // in place of the answer's next segment, which stays due.
+        EmptySegment,
     };
 
     enum class Direction {
@@ -98,7 +101,8 @@ public:
         QByteArray bytes; // a whole frame, flags included, or bytes that form none
         // Empty when handled or sent normally; otherwise one of: "not a frame",
         // "other server", "other client", "silent", "lost" (received);
-        // "corrupt FCS", "foreign address", "delayed", "repeat" (sent);
+        // "corrupt FCS", "foreign address", "delayed", "repeat",
+        // "empty segment" (sent);
         // "lost", "close", "no connection" (withheld).
         QString note;
         qint64 elapsedMs = 0; // since the meter was made
@@ -163,6 +167,7 @@ public:
         EventBeforeAnswer,  // an unasked UI frame and the I-frame answer in one write
         EventSharingFlag,   // the same, the UI frame's closing flag opening the answer
         SplitFrames,        // every frame written in two pieces, splitDelay() ms apart
+        EmptySegments,      // every poll once open answered by an EmptySegment
     };
     void setHabit(Habit habit);
     Habit habit() const;

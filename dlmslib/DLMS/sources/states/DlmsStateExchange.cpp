@@ -69,6 +69,10 @@ void StateExchange::onComplete(Error error)
 
 void StateExchange::endWait(Error error)
 {
+    // The meter answered, under another invoke id: not the expected
+    // response, and no sign of a line that failed.
+    if (error == ResponseTimeout && m_strategy && m_strategy->droppedForeignAnswer())
+        error = InvalidMethod;
     fail(error);
 }
 

@@ -25,10 +25,13 @@ void StateClosing::setState()
 
 void StateClosing::timeout()
 {
-    m_timer->stop();
-    if (!isCurrent())
+    if (!isCurrent()) {
+        m_timer->stop();
         return;
-    m_core->dropUnfinishedFrame();
+    }
+    if (m_core->frameStillArriving())
+        return;
+    m_timer->stop();
     qWarning() << "time is up";
     finish(DLMS::ResponseTimeout);
 }

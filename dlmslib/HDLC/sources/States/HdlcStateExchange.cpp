@@ -183,7 +183,14 @@ void StateExchange::handleFrameI(const Frame& frame)
     m_reply.append(frame.info());
     ++m_core->vr();
     if (!frame.isLastSegment()) {
-        // Asking for the next segment is progress, not a retry.
+        // Asking for the next segment is progress, not a retry, when the
+        // segment brought data: a run of empty ones ends the exchange.
+        m_emptySegments = frame.info().isEmpty() ? m_emptySegments + 1 : 0;
+        if (m_emptySegments > MaxEmptySegments) {
+            qWarning() << m_emptySegments << "answer segments in a row brought no data";
+            fail(DLMS::RetryNumberExceeded);
+            return;
+        }
         m_pollRetries = 0;
         poll(m_core->vr(), false);
         return;
@@ -230,7 +237,10 @@ void StateExchange::handleTimeout()
         m_responseTimer->stop();
         return;
     }
-    m_core->dropUnfinishedFrame();
+    // An answer still arriving is waited for: asking again would only make
+    // the meter start it anew, as slowly.
+    if (m_core->frameStillArriving())
+        return;
     if (m_core->timeouts().repeatCount < m_timeoutRetries) {
         qWarning() << "device does not respond";
         fail(DLMS::ResponseTimeout);

@@ -20,6 +20,10 @@ public:
     void receivingData(QSharedPointer<QByteArray> data) override;
     DLMS::Error cancel() override;
 
+    // Answer segments with no data, not the last, an exchange takes in a
+    // row; one more ends it with 272.
+    static constexpr int MaxEmptySegments = 16;
+
 private:
     void transiveFrame(int index);
     void handleTimeout();
@@ -43,6 +47,7 @@ private:
     QTimer* m_responseTimer;
     quint16 m_timeoutRetries = 0;
     quint16 m_pollRetries = 0;
+    int m_emptySegments = 0;
     int m_nextSegment = 0;
     QList<Frame> m_segments;
     QSharedPointer<QByteArray> m_lastSent;

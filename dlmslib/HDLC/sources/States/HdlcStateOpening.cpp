@@ -19,8 +19,9 @@ StateOpening::StateOpening(Core* core)
 void StateOpening::setState()
 {
     connect(m_timer, &QTimer::timeout, this, [this] {
-        if (isCurrent())
-            m_core->dropUnfinishedFrame();
+        // An answer still arriving is waited for, not asked again.
+        if (isCurrent() && m_core->frameStillArriving())
+            return;
         retry();
     });
     m_timer->start(m_core->timeouts().responseTimeout);

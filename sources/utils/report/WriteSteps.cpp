@@ -1,0 +1,28 @@
+#include "WriteSteps.h"
+
+#include <QCoreApplication>
+
+namespace Utils {
+
+QString WriteSteps::report(const QString& headline, const QString& meterHolds) const
+{
+    return report(headline, m_written, m_notWritten, meterHolds);
+}
+
+QString WriteSteps::report(const QString& headline, const QStringList& written, const QStringList& notWritten,
+                           const QString& meterHolds)
+{
+    const QString none = QCoreApplication::translate("WriteSteps", "nothing");
+    const QString separator = QStringLiteral(", ");
+    QString text = headline + QLatin1Char('\n')
+                 + QCoreApplication::translate("WriteSteps", "Written: %0")
+                       .arg(written.isEmpty() ? none : written.join(separator))
+                 + QLatin1Char('\n')
+                 + QCoreApplication::translate("WriteSteps", "Not written: %0")
+                       .arg(notWritten.isEmpty() ? none : notWritten.join(separator));
+    if (!meterHolds.isEmpty())
+        text += QLatin1Char('\n') + meterHolds;
+    return text;
+}
+
+} // namespace Utils
