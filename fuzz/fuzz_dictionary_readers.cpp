@@ -4,9 +4,10 @@
 // same order and the same collections, to the last field. And a file taken
 // as rewritable gives back, once rewritten and read again, all it held: the
 // same XML content and the same collections, and the rewrite is rewritable.
-// Second, the input drives the making of a sound file (records and fields in
-// any order, texts wrapped or referenced, empty lists kept, LF or CRLF): it
-// is read whole, alike by both readers, and its rewrite is never refused.
+// Built as dictionary_sound_files, the input drives the making of a sound
+// file instead (records and fields in any order, texts wrapped or
+// referenced, empty lists kept, LF or CRLF): it is read whole, alike by both
+// readers, and its rewrite is never refused.
 
 #include "CollectionConverterXML.h"
 #include "DictionaryFileGuard.h"
@@ -296,7 +297,7 @@ private:
 
 // The sound file the input makes is read whole, alike by both readers, and
 // a rewrite of it is never refused.
-void soundFileIsRewritable(const uint8_t* data, size_t size)
+[[maybe_unused]] void soundFileIsRewritable(const uint8_t* data, size_t size)
 {
     Choices choices(data, size);
     const QByteArray sound = SoundFile(choices).make();
@@ -343,6 +344,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+#ifdef KALVIO_FUZZ_SOUND_FILES
+    // The second property is a target of its own: each gets its full count
+    // of runs, side by side, and coverage guides each to its own paths.
+    soundFileIsRewritable(data, size);
+    return 0;
+#endif
     const QString path = folder->filePath(QStringLiteral("dictionary.xml"));
     {
         QFile file(path);
@@ -370,8 +377,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::require(both.collections.size() == tree.collections.size(), "same number of collections");
     for (int i = 0; i < both.collections.size(); ++i)
         Fuzz::require(sameCollection(both.collections[i], tree.collections[i]), "same collection");
-
-    soundFileIsRewritable(data, size);
 
     const QByteArray held(reinterpret_cast<const char*>(data), int(size));
     if (!both.result || both.failed > 0 || !both.notReadWhole.isEmpty() || held.isEmpty()
