@@ -5,18 +5,21 @@
 // per load, the folder size and the peak resident memory while loading.
 //
 // bench_dictionary_load --write-folder DIR writes the folder into
-// DIR/dictionaries and exits (used by the benchmark itself and for
-// startup_cpu.py).
+// DIR/dictionaries, DIR and its parents created if missing, and exits (used by
+// the benchmark itself and for startup_cpu.py); a failure is told on stderr.
 #include "CollectionConverterXML.h"
 #include "DictionaryControl.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -54,10 +57,12 @@ Dictionary::Object benchObject(int file, int index)
     return object;
 }
 
-bool writeFolder(qint64& bytes)
+// Returns an empty string when done, else what failed.
+QString writeFolder(qint64& bytes)
 {
     if (!QDir().mkpath(QStringLiteral("dictionaries")))
-        return false;
+        return QStringLiteral("cannot create the folder %1")
+            .arg(QDir::current().absoluteFilePath(QStringLiteral("dictionaries")));
     bytes = 0;
     for (int file = 0; file < Files; ++file) {
         Dictionary::DictionaryCollection collection;
@@ -72,10 +77,10 @@ bool writeFolder(qint64& bytes)
         QFile out(QStringLiteral("dictionaries/model-%1.xml").arg(file, 2, 10, QLatin1Char('0')));
         Dictionary::CollectionConverterXML converter(&out);
         if (!converter.exportDictionary(list))
-            return false;
+            return QStringLiteral("cannot write %1").arg(QFileInfo(out).absoluteFilePath());
         bytes += QFileInfo(out.fileName()).size();
     }
-    return true;
+    return QString();
 }
 
 // Peak resident memory is reset before the loads, so it shows the load alone
@@ -171,8 +176,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--write-folder") == 0) {
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        QString error;
         qint64 bytes = 0;
-        return QDir::setCurrent(QString::fromLocal8Bit(argv[2])) && writeFolder(bytes) ? 0 : 1;
+        if (!QDir().mkpath(folder))
+            error = QStringLiteral("cannot create the folder %1").arg(QDir(folder).absolutePath());
+        else if (!QDir::setCurrent(folder))
+            error = QStringLiteral("cannot enter the folder %1").arg(QDir(folder).absolutePath());
+        else
+            error = writeFolder(bytes);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "bench_dictionary_load: %s\n", qPrintable(error));
+            return 1;
+        }
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -4,6 +4,7 @@
 #include "FirmwareFixture.h"
 #include "SimDefaultMeter.h"
 #include "SimObjects.h"
+#include "SimTariffObjects.h"
 #include "TestMain.h"
 #include "WidgetConfigurationGSM.h"
 #include "WidgetTariffShedule.h"
