@@ -2671,6 +2671,14 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <source>four numbers from 0 to 255 separated by dots</source>
         <translation>четыре числа от 0 до 255, разделённые точками</translation>
     </message>
+    <message>
+        <source>%1: not read; read it from the meter first.</source>
+        <translation>%1: не прочитано; сначала прочитайте из счётчика.</translation>
+    </message>
+    <message>
+        <source>%1: not sent, as a part before it was not written.</source>
+        <translation>%1: не отправлено, так как предыдущая часть не записана.</translation>
+    </message>
 </context>
 <context>
     <name>EditorActivityCalendar</name>
@@ -2863,6 +2871,12 @@ Not written: %1</source>
     <message>
         <source>The calendar name was not read: the meter keeps its own.</source>
         <translation>Название календаря не прочитано: в счётчике остаётся его собственное.</translation>
+    </message>
+    <message>
+        <source>The %1 calendar has changes not written to the meter: %2.
+Showing the other calendar drops them. Show it?</source>
+        <translation>Календарь «%1» содержит изменения, не записанные в счётчик: %2.
+При переходе к другому календарю они будут потеряны. Перейти?</translation>
     </message>
 </context>
 <context>
@@ -7407,6 +7421,10 @@ Error: %0</source>
     <message>
         <source>Diagrams</source>
         <translation>Диаграммы</translation>
+    </message>
+    <message>
+        <source>%0: the meter&apos;s instantaneous profile captures none of the values the page shows; nothing was read.</source>
+        <translation>%0: профиль мгновенных значений счётчика не захватывает ни одного из значений страницы; ничего не прочитано.</translation>
     </message>
 </context>
 <context>

@@ -134,10 +134,7 @@ bool EditorLcd::anyRead() const
 
 void EditorLcd::endWrite(bool sent, const QStringList& heldBack)
 {
-    if (!heldBack.isEmpty())
-        noteNotWritten(heldBack);
-    else if (!sent)
-        reportNotWritten(anyRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
+    EditedFields::endWrite(this, sent, heldBack, anyRead());
 }
 
 bool EditorLcd::writeAll(QStringList* heldBack)

@@ -168,28 +168,14 @@ void ActivityCalendarModel::toCalendar(bool active)
 
 quint16 ActivityCalendarModel::stepAttribute() const
 {
-    switch (m_step) {
-    case Step::DayTable: return m_writeActive ? 5 : 9;
-    case Step::WeekTable: return m_writeActive ? 4 : 8;
-    case Step::Season: return m_writeActive ? 3 : 7;
-    case Step::Idle: break;
-    }
-    return 0;
+    return m_step == Step::DayTable ? (m_writeActive ? 5 : 9) : 0;
 }
 
 void ActivityCalendarModel::onWriteSuccess(ushort attr)
 {
-    if (m_step == Step::Idle || attr != stepAttribute())
-        return;
-    bool sent = false;
-    if (m_step == Step::DayTable) {
-        m_step = Step::WeekTable;
-        sent = m_calendar.writeWeekProfileTable({DEFAULT_WEEK_PROFILE}, m_writeActive, false);
-    } else if (m_step == Step::WeekTable) {
-        m_step = Step::Season;
-        sent = m_calendar.writeSeasonProfile({DEFAULT_SEASON_PROFILE}, m_writeActive, false);
-    }
-    if (!sent)
+    // The week and season tables, which the page neither shows nor edits,
+    // stay as the meter holds them.
+    if (m_step != Step::Idle && attr == stepAttribute())
         m_step = Step::Idle;
 }
 

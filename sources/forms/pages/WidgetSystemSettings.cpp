@@ -620,9 +620,12 @@ void WidgetSystemSettings::showBillingPeriod()
             day->addItem(text, dayOfMonth);
         }
         day->setCurrentIndex(day->findData(dayOfMonth));
-        const QTime shown(first.time.hour, first.time.minute);
-        time->setTime(shown.isValid() ? shown : QTime(0, 0));
-        time->setProperty("shown", time->time());
+        // An hour or minute not specified is no time of the field's: not read.
+        const QTime read(first.time.hour, first.time.minute);
+        if (read.isValid())
+            time->setTime(read);
+        else
+            EditedFields::showFieldNotRead(time);
     }
     m_billingFields->markRead(4);
     updateBillingWrite();
@@ -657,7 +660,9 @@ void WidgetSystemSettings::writeBillingPeriod()
     // the engineer edited: the others, and its other fields, go back as read.
     DlmsSingleActionSchedule::ExecutionTime& first = times.first();
     first.date.day = quint8(day->currentData().toInt());
-    if (!EditedFields::showsNotRead(time) && time->time() != time->property("shown").toTime()) {
+    // The time read is the baseline: any time entered over one not
+    // specified is a change.
+    if (!EditedFields::showsNotRead(time) && time->time() != QTime(first.time.hour, first.time.minute)) {
         first.time.hour = quint8(time->time().hour());
         first.time.minute = quint8(time->time().minute());
         first.time.second = 0xFF;
