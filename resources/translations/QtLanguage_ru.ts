@@ -6422,10 +6422,6 @@ Error: %1</source>
         <source>Calibration</source>
         <translation>Калибровка</translation>
     </message>
-    <message>
-        <source>The calibration factors have not been read whole: nothing was written. Read them first.</source>
-        <translation>Калибровочные коэффициенты прочитаны не полностью: ничего не записано. Сначала прочитайте их.</translation>
-    </message>
 </context>
 <context>
     <name>WidgetConfigModules</name>
