@@ -649,11 +649,11 @@ void WidgetSystemSettings::writeBillingPeriod()
     QList<DlmsSingleActionSchedule::ExecutionTime> times = m_billingSchedule->executionTime();
     // The other entries and fields go back as read: without a read there is nothing to send.
     if (times.isEmpty() || !m_billingFields->isRead(4) || day->currentIndex() < 0) {
-        reportNotWritten(NotWritten::NothingRead);
+        EditedFields::endWrite(this, false, {}, false);
         return;
     }
     if (!m_billingFields->isEdited(4)) {
-        reportNotWritten(NotWritten::NothingChanged);
+        EditedFields::endWrite(this, false, {}, true);
         return;
     }
     // Only the first entry is shown, so only it changes; of it only what
@@ -775,12 +775,14 @@ void WidgetSystemSettings::showFlags()
 void WidgetSystemSettings::writeFlags()
 {
     if (!m_flagFields->isEdited(2)) {
-        reportNotWritten(m_flags ? NotWritten::NothingChanged : NotWritten::NothingRead);
+        EditedFields::endWrite(this, false, {}, bool(m_flags));
         return;
     }
     QBitArray bits;
     if (!m_flags || !ValueForm::bitsOf(*m_flags, &bits)) {
-        noteNotWritten({tr("The accounting flags changed were not sent: read them from the meter first.")});
+        EditedFields::endWrite(this, false,
+                               {tr("The accounting flags changed were not sent: read them from the meter first.")},
+                               false);
         return;
     }
     // Both rows show bits of the one value: each Write sends both as shown,
