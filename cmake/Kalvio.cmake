@@ -31,10 +31,36 @@ function(kalvio_add_layer target)
     endif()
 endfunction()
 
+set(KALVIO_ROW_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KalvioRowTests.cmake)
+
+# CTest entries for the functions and data rows of one test class, named
+# <name>:<function>:<row>: listed by the executable when CTest starts
+# (KalvioRowTests.cmake). LAUNCHER runs the executable (a wrapper), ENV and
+# TIMEOUT apply to each entry.
+function(kalvio_add_row_tests name target class)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LAUNCHER;ENV" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set(base ${CMAKE_CURRENT_BINARY_DIR}/rows/${name})
+    file(GENERATE OUTPUT ${base}.cmake CONTENT "set(KALVIO_ROWS_NAME [==[${name}]==])
+set(KALVIO_ROWS_EXE [==[$<TARGET_FILE:${target}>]==])
+set(KALVIO_ROWS_CLASS [==[${class}]==])
+set(KALVIO_ROWS_LIST [==[${base}.rows]==])
+set(KALVIO_ROWS_LAUNCHER [==[${ARG_LAUNCHER}]==])
+set(KALVIO_ROWS_ENV [==[${ARG_ENV}]==])
+set(KALVIO_ROWS_TIMEOUT [==[${ARG_TIMEOUT}]==])
+include([==[${KALVIO_ROW_TESTS_SCRIPT}]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}.cmake)
+endfunction()
+
 # One Qt Test executable per layer. Each file tst_<Name>.cpp holds the test class
-# <Name> (registered with KALVIO_TEST) and becomes the CTest case <prefix>-<Name>.
-# ENV adds variables to every case. A case whose variable KALVIO_TEST_WRAPPER_<Name>
-# is set runs through that command, given the executable and the class name.
+# <Name> (registered with KALVIO_TEST) and becomes the CTest case <prefix>-<Name>;
+# registered with KALVIO_TEST_PER_ROW, each of its functions and rows is a case
+# (kalvio_add_row_tests). ENV adds variables to every case. A case whose
+# variable KALVIO_TEST_WRAPPER_<Name> is set runs through that command, given
+# the executable and the class name.
 function(kalvio_add_tests prefix)
     cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXTRA;ENV" ${ARGN})
     set(files)
@@ -53,6 +79,12 @@ function(kalvio_add_tests prefix)
     foreach(t IN LISTS tests)
         get_filename_component(stem ${t} NAME_WE)
         string(REGEX REPLACE "^tst_" "" name ${stem})
+        file(STRINGS ${t} per_row REGEX "^KALVIO_TEST_PER_ROW\\(")
+        if(per_row)
+            kalvio_add_row_tests(${prefix}-${name} ${exe} ${name}
+                LAUNCHER ${KALVIO_TEST_WRAPPER_${name}} ENV ${env})
+            continue()
+        endif()
         add_test(NAME ${prefix}-${name} COMMAND ${KALVIO_TEST_WRAPPER_${name}} $<TARGET_FILE:${exe}> ${name})
         set_tests_properties(${prefix}-${name} PROPERTIES
             ENVIRONMENT "${env}"

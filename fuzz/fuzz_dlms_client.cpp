@@ -20,9 +20,10 @@
 #include "states/DlmsStateOpen.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -125,13 +126,18 @@ QList<Record> records(const QByteArray& input, int from)
     return out;
 }
 
+// Sleeps in the event loop until done, checked after each event (the
+// line's answers, the link's timers), or until the limit's timer fires.
 template <typename Done>
 void spin(Done done, int limitMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bool late = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&late] { late = true; });
+    limit.start(limitMs);
+    while (!done() && !late)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace

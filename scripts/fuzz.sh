@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) into build-fuzz/ and
-# runs them on their seed corpora.
+# runs them on their seed corpora. The test suite's entries build into
+# build/fuzz/ instead (KALVIO_FUZZ_BUILD_DIR), once, then run a target each.
 #
 #   scripts/fuzz.sh                      every target, 20000 runs each (as CI)
 #   scripts/fuzz.sh --runs 500000 aare   one target, more runs
 #   scripts/fuzz.sh --time 600           every target for ten minutes each
 #   scripts/fuzz.sh --build-only
+#   scripts/fuzz.sh --no-build aare      runs what was built, builds nothing
 #
 # A target that waits for time-outs in its runs names a smaller count for the
 # fixed-run mode in fuzz/<target>.runs (the smaller of the two is used). A
@@ -30,13 +32,15 @@ BUILD=${KALVIO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 runs=20000
 time=""
 build_only=false
+build=true
 targets=()
 while (($#)); do
     case "$1" in
         --runs) runs=$2; shift 2 ;;
         --time) time=$2; shift 2 ;;
         --build-only) build_only=true; shift ;;
-        -h|--help) sed -n '2,23p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --no-build) build=false; shift ;;
+        -h|--help) sed -n '2,26p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "unknown option $1" >&2; exit 2 ;;
         *) targets+=("$1"); shift ;;
     esac
@@ -48,17 +52,19 @@ if ((${#targets[@]} == 0)); then
     done
 fi
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKALVIO_FUZZ_SANITIZERS="${KALVIO_FUZZ_SANITIZERS:-address,undefined}"
+if $build; then
+    if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+        CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DKALVIO_FUZZ_SANITIZERS="${KALVIO_FUZZ_SANITIZERS:-address,undefined}"
+    fi
+    # Only the targets that run.
+    cmake --build "$BUILD" -j"${KALVIO_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}"
 fi
+$build_only && exit 0
 # Freed blocks stay poisoned for the next 16 MB of frees, plenty for one
 # input; the default 256 MB cycles through so much memory that the readers
 # ran three times slower.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
-# Only the targets that run.
-cmake --build "$BUILD" -j"${KALVIO_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}"
-$build_only && exit 0
 
 # One target's runs; its log goes to $BUILD/<target>.log, its figures to
 # $BUILD/<target>.result.

@@ -2679,6 +2679,14 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <source>%1: not sent, as a part before it was not written.</source>
         <translation>%1: не отправлено, так как предыдущая часть не записана.</translation>
     </message>
+    <message>
+        <source>The meter holds %1, which this field cannot show.</source>
+        <translation>Счётчик хранит %1, это поле не может это показать.</translation>
+    </message>
+    <message>
+        <source>The meter&apos;s value has no bit for this box.</source>
+        <translation>В значении счётчика нет бита для этого флажка.</translation>
+    </message>
 </context>
 <context>
     <name>EditorActivityCalendar</name>
@@ -4307,12 +4315,20 @@ Don&apos;t turn off the device power!</source>
         <translation>Ограничитель</translation>
     </message>
     <message>
-        <source>The monitored value could not be saved in the dictionary file.</source>
-        <translation>Не удалось сохранить контролируемое значение в файле словаря.</translation>
-    </message>
-    <message>
         <source>Threshold &quot;%1&quot;: read it from the meter before writing it.</source>
         <translation>Порог «%1»: прочитайте его из счётчика перед записью.</translation>
+    </message>
+    <message>
+        <source>The monitored value could not be saved in the dictionary file &quot;%1&quot;.</source>
+        <translation>Не удалось сохранить контролируемое значение в файле словаря &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; must be from %2 to %3, the range of the meter&apos;s type. Nothing was written.</source>
+        <translation>«%1» должно быть от %2 до %3 — в пределах типа счётчика. Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the meter holds it in a type this field cannot write. Nothing was written.</source>
+        <translation>«%1»: счётчик хранит это значение в типе, который это поле не может записать. Ничего не записано.</translation>
     </message>
 </context>
 <context>
@@ -4654,6 +4670,10 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>Read the entries in use</source>
         <translation>Прочитать число записей</translation>
+    </message>
+    <message>
+        <source>%0: the capture objects read could not be saved in the dictionary: %1</source>
+        <translation>%0: прочитанные объекты захвата не удалось сохранить в словаре: %1</translation>
     </message>
 </context>
 <context>
@@ -5878,10 +5898,6 @@ Error: %1</source>
         <translation>ссылка %1 в строке %2 на символ, который XML не может содержать</translation>
     </message>
     <message>
-        <source>reference %1 at line %2 to a character read as another</source>
-        <translation>ссылка %1 в строке %2 на символ, который читается как другой</translation>
-    </message>
-    <message>
         <source>&lt;%1&gt; at line %2 holds blanks alone, which read as empty</source>
         <translation>&lt;%1&gt; в строке %2 содержит только пробелы, которые читаются как пустое значение</translation>
     </message>
@@ -5912,6 +5928,14 @@ Error: %1</source>
     <message>
         <source>%1 of dictionary &quot;%2&quot; holds %3; file &quot;%4&quot; is not written</source>
         <translation>%1 словаря &quot;%2&quot; содержит %3; файл &quot;%4&quot; не записан</translation>
+    </message>
+    <message>
+        <source>removed &quot;%1&quot;, left by a save of &quot;%2&quot; that was cut short</source>
+        <translation>удалён файл &quot;%1&quot;, оставшийся от прерванного сохранения &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>file &quot;%1&quot; is not rewritten: another instance of the program is saving it; repeat the change</source>
+        <translation>файл &quot;%1&quot; не перезаписан: его сохраняет другой экземпляр программы; повторите изменение</translation>
     </message>
 </context>
 <context>
@@ -6625,12 +6649,6 @@ Error: %1</source>
         <translation>Соединение отключено</translation>
     </message>
     <message>
-        <source>Not written to the meter:
-%1</source>
-        <translation>Не записано в счётчик:
-%1</translation>
-    </message>
-    <message>
         <source>%1: read it from the meter (or import a file) before writing.</source>
         <translation>%1: перед записью прочитайте из счётчика (или импортируйте файл).</translation>
     </message>
@@ -6951,6 +6969,10 @@ Error: %1</source>
     <message>
         <source>%1: not read from the meter, so what was entered was not sent.</source>
         <translation>%1: не прочитано из счётчика, поэтому введённое не отправлено.</translation>
+    </message>
+    <message>
+        <source>the power code %1</source>
+        <translation>код мощности %1</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -628,8 +629,18 @@ QString unholdableText(const QString& text)
     static const QStringList blankTags = {TagName, TagDeveloper, TagProduct, TagVersion};
     QString cause;
     const int size = text.size();
+    const QChar* const chars = text.unicode();
+    // Asked of every character of every file loaded: most need no look.
+    const auto plain = [](ushort value) {
+        return value >= 0x20 ? value < 0xD800 && value != '&' && value != '<'
+                             : value == '\n' || value == '\t' || value == '\r';
+    };
     for (int i = 0; i < size && cause.isEmpty(); ++i) {
-        const QChar c = text.at(i);
+        while (i < size && plain(chars[i].unicode()))
+            ++i;
+        if (i == size)
+            break;
+        const QChar c = chars[i];
         const uint value = c.unicode();
         if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
             ++i;
@@ -645,24 +656,23 @@ QString unholdableText(const QString& text)
         }
         if (c == QLatin1Char('&') && i + 1 < size && text.at(i + 1) == QLatin1Char('#')) {
             uint code = 0;
-            if (referencedCharacter(text, i + 2, &code) && (!xmlCharacter(code) || code > 0xFFFF)) {
+            if (referencedCharacter(text, i + 2, &code) && !xmlCharacter(code)) {
                 const int end = text.indexOf(QLatin1Char(';'), i);
-                const QStringList arguments = {shortened(text.mid(i, end - i + 1)), QString::number(lineAt(text, i))};
-                // The tree reader keeps only the low 16 bits of a reference
-                // beyond U+FFFF.
-                cause = !xmlCharacter(code)
-                    ? message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character XML cannot hold"),
-                              arguments)
-                    : message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character read as another"),
-                              arguments);
+                cause = message(QT_TRANSLATE_NOOP("QObject", "reference %1 at line %2 to a character XML cannot hold"),
+                                {shortened(text.mid(i, end - i + 1)), QString::number(lineAt(text, i))});
             }
             continue;
         }
-        if (c != QLatin1Char('<'))
+        if (c != QLatin1Char('<') || i + 1 >= size)
+            continue;
+        const QChar first = chars[i + 1];
+        if (first != QLatin1Char('n') && first != QLatin1Char('d') && first != QLatin1Char('p')
+            && first != QLatin1Char('v'))
             continue;
         for (const QString& tag : blankTags) {
             const int after = i + 1 + tag.size();
-            if (after >= size || text.midRef(i + 1, tag.size()) != tag)
+            if (after >= size
+                || std::memcmp(chars + i + 1, tag.unicode(), size_t(tag.size()) * sizeof(QChar)) != 0)
                 continue;
             const QChar next = text.at(after);
             if (next != QLatin1Char('>') && next != QLatin1Char(' ') && next != QLatin1Char('\t')
@@ -703,28 +713,6 @@ QString writtenTextCause(const QByteArray& data)
     QString decoded;
     const QString undecoded = undecodedText(data, &decoded);
     return undecoded.isEmpty() ? unholdableText(decoded) : undecoded;
-}
-
-// Whether the bytes hold a reference to a character beyond U+FFFF, which the
-// stream reader reads right and the tree reader as another. Only UTF-8 files
-// go to the stream reader, so the bytes are looked at as they are.
-bool wideReference(const QByteArray& data)
-{
-    for (int at = data.indexOf("&#"); at >= 0; at = data.indexOf("&#", at + 2)) {
-        const bool hex = at + 2 < data.size() && data.at(at + 2) == 'x';
-        int i = at + (hex ? 3 : 2);
-        quint64 value = 0;
-        const int first = i;
-        for (; i < data.size(); ++i) {
-            const int digit = referenceDigit(uchar(data.at(i)), hex);
-            if (digit < 0)
-                break;
-            value = std::min<quint64>(value * (hex ? 16 : 10) + quint64(digit), 0x110000);
-        }
-        if (i > first && i < data.size() && data.at(i) == ';' && value > 0xFFFF && value <= 0x10FFFF)
-            return true;
-    }
-    return false;
 }
 
 // What a text written there would read back as something else: empty
@@ -1484,10 +1472,7 @@ bool plainName(char c)
 }
 
 // Whether the stream reader reads the file as the tree reader does, once it
-// parses: UTF-8 (or ASCII), no DTD, plain markup, and no tab or line break
-// that the stream reader would turn into a blank or a line feed where the tree
-// reader keeps it as written: in an attribute value, or a carriage return in
-// CDATA or in text that is not blank. When in doubt, no.
+// parses: UTF-8 (or ASCII), no DTD and plain markup. When in doubt, no.
 bool streamReadable(const QByteArray& data)
 {
     if (data.size() >= 2 && (data.at(0) == '\0' || data.at(1) == '\0'))
@@ -1514,8 +1499,6 @@ bool streamReadable(const QByteArray& data)
     enum class Scan { Text, Tag, Value, Comment, Instruction, CData };
     Scan state = Scan::Text;
     char quote = 0;
-    bool carriageReturn = false; // in the current run of text
-    bool ink = false;            // anything but XML blanks in it
     const char* const begin = data.constData();
     const int size = data.size();
     const auto at = [&](int position, const char* marker) {
@@ -1530,9 +1513,6 @@ bool streamReadable(const QByteArray& data)
         switch (state) {
         case Scan::Text:
             if (c == '<') {
-                if (carriageReturn && ink)
-                    return false;
-                carriageReturn = ink = false;
                 if (at(i, "<!--")) {
                     state = Scan::Comment;
                     i += 3;
@@ -1558,10 +1538,6 @@ bool streamReadable(const QByteArray& data)
                 } else {
                     state = Scan::Tag;
                 }
-            } else if (c == '\r') {
-                carriageReturn = true;
-            } else if (c != ' ' && c != '\t' && c != '\n') {
-                ink = true;
             }
             break;
         case Scan::Tag:
@@ -1577,8 +1553,6 @@ bool streamReadable(const QByteArray& data)
         case Scan::Value:
             if (c == quote)
                 state = Scan::Tag;
-            else if (c == '\t' || c == '\n' || c == '\r')
-                return false;
             break;
         case Scan::Comment:
             if (at(i, "-->")) {
@@ -1593,8 +1567,6 @@ bool streamReadable(const QByteArray& data)
             }
             break;
         case Scan::CData:
-            if (c == '\r')
-                return false;
             if (at(i, "]]>")) {
                 state = Scan::Text;
                 i += 2;
@@ -1603,6 +1575,108 @@ bool streamReadable(const QByteArray& data)
         }
     }
     return true;
+}
+
+// The decoded text as an XML processor hands it on, which the tree reader
+// does not: line ends read as line feeds, blanks in attribute values as
+// spaces, and references beyond U+FFFF as the characters they name (the
+// tree reader keeps only their low 16 bits). The stream reader does it all.
+QString xmlNormalised(const QString& text)
+{
+    enum class Scan { Text, Tag, Value, Comment, Instruction, CData, Declaration };
+    Scan state = Scan::Text;
+    QChar quote;
+    int brackets = 0; // of a document type declaration
+    QString result;
+    result.reserve(text.size());
+    const int size = text.size();
+    // A byte order mark is not text.
+    for (int i = !text.isEmpty() && text.at(0) == QChar(0xFEFF) ? 1 : 0; i < size; ++i) {
+        QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            c = QLatin1Char('\n');
+            if (i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        }
+        const auto starts = [&](const char* marker) { return text.midRef(i, int(qstrlen(marker))) == QLatin1String(marker); };
+        const auto skip = [&](const char* marker, Scan next) {
+            const int length = int(qstrlen(marker));
+            result += text.midRef(i, length);
+            i += length - 1;
+            state = next;
+        };
+        uint code = 0;
+        const bool wide = c == QLatin1Char('&') && i + 1 < size && text.at(i + 1) == QLatin1Char('#')
+            && (state == Scan::Text || state == Scan::Value) && referencedCharacter(text, i + 2, &code)
+            && code > 0xFFFF && code <= 0x10FFFF;
+        if (wide) {
+            result += QChar(QChar::highSurrogate(code));
+            result += QChar(QChar::lowSurrogate(code));
+            i = text.indexOf(QLatin1Char(';'), i);
+            continue;
+        }
+        switch (state) {
+        case Scan::Text:
+            if (c != QLatin1Char('<'))
+                break;
+            if (starts("<!--"))
+                skip("<!--", Scan::Comment);
+            else if (starts("<![CDATA["))
+                skip("<![CDATA[", Scan::CData);
+            else if (starts("<?"))
+                skip("<?", Scan::Instruction);
+            else if (starts("<!")) {
+                quote = QChar();
+                skip("<!", Scan::Declaration);
+            }
+            else
+                state = Scan::Tag;
+            if (state != Scan::Tag)
+                continue;
+            break;
+        case Scan::Tag:
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+                state = Scan::Value;
+            } else if (c == QLatin1Char('>')) {
+                state = Scan::Text;
+            }
+            break;
+        case Scan::Value:
+            if (c == quote)
+                state = Scan::Tag;
+            else if (c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+                c = QLatin1Char(' ');
+            break;
+        case Scan::Comment:
+        case Scan::Instruction:
+        case Scan::CData: {
+            const char* const end = state == Scan::Comment ? "-->" : state == Scan::Instruction ? "?>" : "]]>";
+            if (starts(end)) {
+                skip(end, Scan::Text);
+                continue;
+            }
+            break;
+        }
+        case Scan::Declaration:
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('[')) {
+                ++brackets;
+            } else if (c == QLatin1Char(']')) {
+                --brackets;
+            } else if (c == QLatin1Char('>') && brackets <= 0) {
+                state = Scan::Text;
+                brackets = 0;
+            }
+            break;
+        }
+        result += c;
+    }
+    return result;
 }
 
 } // namespace CollectionXml
@@ -1617,17 +1691,24 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
                 {m_file ? m_file->fileName() : QString()});
         return false;
     }
-
     // The tree reader turns text mode off and reads the bytes as they are.
     m_file->setTextModeEnabled(false);
-    const QByteArray data = m_file->readAll();
+    return importData(m_file->readAll(), collections);
+}
+
+bool CollectionConverterXML::importData(const QByteArray& data, QList<DictionaryCollection>& collections)
+{
+    using namespace CollectionXml;
+    m_failed = 0;
+    m_notReadWhole.clear();
+    const QString fileName = m_file ? m_file->fileName() : QString();
     // A file the two readers would read differently is read as the tree
     // reads it.
-    if (!wideReference(data) && streamReadable(data)) {
+    if (streamReadable(data)) {
         QList<DictionaryCollection> read;
         int failed = 0;
         Messages messages;
-        StreamReader reader(data, m_file->fileName());
+        StreamReader reader(data, fileName);
         const StreamReader::Outcome outcome = reader.read(read, failed, messages);
         if (outcome != StreamReader::Outcome::NotParsed) {
             for (const auto& entry : qAsConst(messages)) {
@@ -1654,32 +1735,30 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
     // writer itself writes control characters as they are) and reads other
     // encodings its own way. Such files, and broken ones, it reads as it
     // always has: the same collections, the same messages.
-    if (!m_file->seek(0)) {
-        warning(QT_TRANSLATE_NOOP("QObject", "failed to open file \"%1\""), {m_file->fileName()});
-        return false;
-    }
-    return importDocument(collections);
+    return importDocument(data, collections);
 }
 
 bool CollectionConverterXML::importDocument(QList<DictionaryCollection>& collections)
 {
-    using namespace CollectionXml;
     // As the tree reader reads a device: the bytes as they are.
     m_file->setTextModeEnabled(false);
-    const QByteArray data = m_file->readAll();
+    return importDocument(m_file->readAll(), collections);
+}
+
+bool CollectionConverterXML::importDocument(const QByteArray& data, QList<DictionaryCollection>& collections)
+{
+    using namespace CollectionXml;
+    const QString fileName = m_file ? m_file->fileName() : QString();
     m_notReadWhole.clear();
+    QString decoded;
+    const QString undecoded = undecodedText(data, &decoded);
     QDomDocument document;
     QString error;
     int line = 0;
     int column = 0;
-    if (!document.setContent(data, false, &error, &line, &column)) {
-        warning(QT_TRANSLATE_NOOP("QObject", "failed to open XML file \"%1\""),
-                {m_file->fileName()});
-        qWarning().noquote() << QStringLiteral("%1:%2:%3: %4")
-                                    .arg(m_file->fileName())
-                                    .arg(line)
-                                    .arg(column)
-                                    .arg(error);
+    if (!document.setContent(xmlNormalised(decoded), false, &error, &line, &column)) {
+        warning(QT_TRANSLATE_NOOP("QObject", "failed to open XML file \"%1\""), {fileName});
+        qWarning().noquote() << QStringLiteral("%1:%2:%3: %4").arg(fileName).arg(line).arg(column).arg(error);
         return false;
     }
 
@@ -1689,7 +1768,7 @@ bool CollectionConverterXML::importDocument(QList<DictionaryCollection>& collect
         return false;
     }
 
-    m_notReadWhole = writtenTextCause(data);
+    m_notReadWhole = undecoded.isEmpty() ? unholdableText(decoded) : undecoded;
     const QString rootPlace = place(TagDictionaries, QString());
     const QString unknownRoot = firstUnknown(root, KnownNone);
     if (!unknownRoot.isNull())
@@ -1709,13 +1788,12 @@ bool CollectionConverterXML::importDocument(QList<DictionaryCollection>& collect
             note(unknownAttribute(unknown, place(TagDictionary, QString())));
         DictionaryCollection collection;
         if (importDictionary(collection, node.firstChild())) {
-            collection.setPath(m_file->fileName());
+            collection.setPath(fileName);
             collections.append(collection);
             noteFile(m_dictionaryCause);
         } else {
             ++m_failed;
-            warning(QT_TRANSLATE_NOOP("QObject", "dictionary loading error %1"),
-                    {m_file->fileName()});
+            warning(QT_TRANSLATE_NOOP("QObject", "dictionary loading error %1"), {fileName});
         }
     }
     return true;
@@ -2069,6 +2147,7 @@ bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& coll
         critical(QT_TRANSLATE_NOOP("QObject", "failed to open file \"%1\" to write dictionaries!"), {fileName});
     else
         critical(QT_TRANSLATE_NOOP("QObject", "failed to write dictionaries to file \"%1\": %2"), {fileName, error});
+    m_writeError = error;
     return false;
 }
 
@@ -2076,13 +2155,23 @@ bool CollectionConverterXML::replaceFile(const QString& path, const QByteArray& 
                                          QString* error, bool* opened)
 {
     QSaveFile file(path);
+    errno = 0;
     const bool open = file.open(QIODevice::WriteOnly | mode);
     if (opened)
         *opened = open;
     // A failed flush of the device's buffer is not seen by commit().
-    if (open && file.write(data) == data.size() && file.flush() && file.commit())
+    const bool written = open && file.write(data) == data.size() && file.flush() && file.commit();
+    const int code = errno;
+    if (written)
         return true;
+    // A failed write leaves no cause of its own: the system's (a full disk)
+    // is the one the engineer needs.
+    // Qt's own text, as Qt translates it.
+    static const char* const context = "QIODevice";
+    static const char* const unknown = "Unknown error";
     *error = file.errorString();
+    if (code != 0 && (error->isEmpty() || *error == QCoreApplication::translate(context, unknown)))
+        *error = qt_error_string(code);
     file.cancelWriting();
     return false;
 }
@@ -2090,6 +2179,7 @@ bool CollectionConverterXML::replaceFile(const QString& path, const QByteArray& 
 bool CollectionConverterXML::exportBytes(const QList<const DictionaryCollection*>& collections, QByteArray* data)
 {
     using namespace CollectionXml;
+    m_writeError.clear();
     const QString shownName = !m_shownName.isEmpty() ? m_shownName : m_file ? m_file->fileName() : QString();
 
     // The reader refuses records numbered 0 together with their whole dictionary,
@@ -2102,10 +2192,11 @@ bool CollectionConverterXML::exportBytes(const QList<const DictionaryCollection*
             for (const Method& method : object.methods)
                 valid = valid && method.number > 0;
             if (!valid) {
-                critical(QT_TRANSLATE_NOOP("QObject",
-                                           "object %1 of dictionary \"%2\" holds an attribute or "
-                                           "method numbered 0; file \"%3\" is not written"),
-                         {object.logicalName.toString(), collection->name(), shownName});
+                m_writeError = message(QT_TRANSLATE_NOOP("QObject",
+                                                         "object %1 of dictionary \"%2\" holds an attribute or "
+                                                         "method numbered 0; file \"%3\" is not written"),
+                                       {object.logicalName.toString(), collection->name(), shownName});
+                qCritical().noquote() << m_writeError;
                 return false;
             }
         }
@@ -2117,9 +2208,10 @@ bool CollectionConverterXML::exportBytes(const QList<const DictionaryCollection*
         QString field;
         const QString cause = unwritableText(*collection, field);
         if (!cause.isEmpty()) {
-            critical(QT_TRANSLATE_NOOP("QObject",
-                                       "%1 of dictionary \"%2\" holds %3; file \"%4\" is not written"),
-                     {field, visible(collection->name()), cause, shownName});
+            m_writeError = message(QT_TRANSLATE_NOOP("QObject",
+                                                     "%1 of dictionary \"%2\" holds %3; file \"%4\" is not written"),
+                                   {field, visible(collection->name()), cause, shownName});
+            qCritical().noquote() << m_writeError;
             return false;
         }
     }
@@ -2138,7 +2230,10 @@ bool CollectionConverterXML::exportBytes(const QList<const DictionaryCollection*
     stream.setCodec("UTF-8");
     document.save(stream, 1);
     stream.flush();
-    return stream.status() == QTextStream::Ok;
+    if (stream.status() == QTextStream::Ok)
+        return true;
+    m_writeError = message(QT_TRANSLATE_NOOP("QObject", "the dictionaries could not be written"));
+    return false;
 }
 
 QDomElement CollectionConverterXML::exportCollection(QDomDocument& document,

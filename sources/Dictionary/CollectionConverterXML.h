@@ -18,6 +18,9 @@ public:
     // Read with a stream reader; the tree reader (the steps below) takes what
     // the stream reader would read differently.
     bool importDictionary(QList<DictionaryCollection>& collections) override;
+    // The same, over bytes already read from the file (which need not be
+    // open): its name goes into the collections and the messages.
+    bool importData(const QByteArray& data, QList<DictionaryCollection>& collections);
     // Written atomically: on failure the file on disk is left as it was.
     bool exportDictionary(QList<DictionaryCollection*>& collections) override;
     // What exportDictionary writes (line ends aside), with the same checks;
@@ -30,6 +33,9 @@ public:
     // The file a refusal to write names, when the file written is a
     // temporary one that is to replace it.
     void setShownName(const QString& name) { m_shownName = name; }
+    // Why the last write was refused, for the engineer: what the collections
+    // hold that the file cannot, or the system's cause.
+    QString writeError() const { return m_writeError; }
 
     // Dictionaries of the file read last that failed and were left out.
     int failedDictionaries() const { return m_failed; }
@@ -56,6 +62,7 @@ protected:
     // The tree reader alone, over the file already open; the stream reader
     // leaves it the files it would read differently.
     bool importDocument(QList<DictionaryCollection>& collections);
+    bool importDocument(const QByteArray& data, QList<DictionaryCollection>& collections);
 
 private:
     void note(const QString& cause);
@@ -69,6 +76,7 @@ private:
     int m_failed = 0;
     QString m_notReadWhole;
     QString m_shownName;
+    QString m_writeError;
     // Of the dictionary being read: kept only when it loads.
     QString m_dictionaryCause;
     // The logical name, as written, of the object being read.

@@ -7,20 +7,23 @@
 #include "DictionaryUnit.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryFile>
+
+#include <cstring>
 
 namespace Dictionary {
 
 namespace {
 
 const QString Folder = QStringLiteral("dictionaries");
+// How long a save waits for another instance's save of the same file.
+const int LockWait = 2000;
 
 bool patternMatches(const QString& pattern, const QString& text)
 {
@@ -48,6 +51,35 @@ QString trimmedName(const QString& name)
     while (end > start && trimmed(name.at(end - 1)))
         --end;
     return name.mid(start, end - start);
+}
+
+// Finds a change to a file, together with its size. It runs over every file
+// at each load, so it is cheap: a word changed always changes it (each step
+// is one to one), several change it but for a chance of 2^-64; it is not
+// meant to hold against a forger.
+QByteArray contentHash(const QByteArray& data)
+{
+    const quint64 golden = 0x9E3779B97F4A7C15ull;
+    const quint64 odd = 0xFF51AFD7ED558CCDull;
+    const auto mix = [&](quint64 hash, quint64 word) {
+        word *= odd;
+        word ^= word >> 32;
+        hash = (hash ^ word) * golden;
+        return hash ^ (hash >> 29);
+    };
+    const char* const bytes = data.constData();
+    const int size = data.size();
+    quint64 hash = quint64(size) * golden;
+    int at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        hash = mix(hash, word);
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, bytes + at, size_t(size - at));
+    hash = mix(hash, tail);
+    return QByteArray(reinterpret_cast<const char*>(&hash), int(sizeof(hash)));
 }
 
 } // namespace
@@ -119,13 +151,60 @@ void DictionaryControl::loadCollections()
     m_loadPending = false;
     if (!checkPath(Folder))
         return;
+    removeLeftovers();
     const QStringList names = QDir(Folder).entryList({QStringLiteral("*.xml")}, QDir::Files,
                                                      QDir::Name | QDir::IgnoreCase);
     m_collections.clear();
     m_incompleteFiles.clear();
     m_stamps.clear();
+    m_loaded.clear();
     for (const QString& name : names)
         loadFile(name);
+}
+
+void DictionaryControl::removeLeftovers()
+{
+    // What this program leaves when a save is cut short: the hidden copy it
+    // wrote first (and the temporary file of that copy), and the temporary
+    // file the system renames over the file. The six random letters of the
+    // latter mix cases, and it holds what the writer writes; a file of the
+    // engineer's ("meters.xml.backup") is neither.
+    static const QRegularExpression hidden(
+        QStringLiteral("^\\.(.+\\.xml)\\.[A-Za-z]{6}\\.new(\\.[A-Za-z]{6})?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression replacing(QStringLiteral("^(.+\\.xml)\\.([A-Za-z]([A-Za-z]{5}))$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression upper(QStringLiteral("[A-Z]"));
+    static const QRegularExpression lower(QStringLiteral("[a-z]"));
+    const QDir folder(Folder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QString file;
+        const QRegularExpressionMatch own = hidden.match(name);
+        const QRegularExpressionMatch replaced = replacing.match(name);
+        if (own.hasMatch()) {
+            file = own.captured(1);
+        } else if (replaced.hasMatch() && replaced.captured(3).contains(upper)
+                   && replaced.captured(2).contains(lower)) {
+            QFile leftover(folder.filePath(name));
+            if (!leftover.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray start = leftover.read(64);
+            if (!start.isEmpty() && !start.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dictionaries"))
+                continue;
+            file = replaced.captured(1);
+        } else {
+            continue;
+        }
+        // Another instance may be saving that file right now.
+        QLockFile lock(lockPath(folder.filePath(file)));
+        if (!lock.tryLock(0))
+            continue;
+        if (QFile::remove(folder.filePath(name))) {
+            qWarning().noquote() << QCoreApplication::translate("QObject", "removed \"%1\", left by a save of "
+                                                                           "\"%2\" that was cut short")
+                                        .arg(folder.filePath(name), folder.filePath(file));
+        }
+    }
 }
 
 void DictionaryControl::loadFile(const QString& fileName)
@@ -133,26 +212,25 @@ void DictionaryControl::loadFile(const QString& fileName)
     ensureLoaded();
     const QString path = Folder + QLatin1Char('/') + fileName;
     QFile file(path);
-    // The bytes the stamp and the round trip are taken of are the bytes read.
+    const int first = m_collections.size();
+    CollectionConverterXML converter(&file);
+    bool read = false;
     QByteArray data;
+    // The bytes the stamp is taken of are the bytes read.
     if (file.open(QIODevice::ReadOnly)) {
         data = file.readAll();
         file.close();
-        Stamp stamp;
-        if (stampOf(path, data, stamp))
-            m_stamps.insert(path, stamp);
+        m_stamps.insert(path, stampOf(data));
+        read = converter.importData(data, m_collections);
+    } else {
+        read = converter.importDictionary(m_collections);
     }
-    const int first = m_collections.size();
-    CollectionConverterXML converter(&file);
-    const bool read = converter.importDictionary(m_collections);
-    QString cause = read ? converter.notReadWhole() : QString();
     // An empty file holds nothing to lose.
-    if ((!read && file.size() > 0) || converter.failedDictionaries() > 0) {
+    if ((!read && !data.isEmpty()) || converter.failedDictionaries() > 0) {
         m_incompleteFiles.insert(path, QString());
         return;
     }
-    if (read && cause.isEmpty() && !data.isEmpty())
-        cause = FileGuard::rewriteLoss(data, m_collections.mid(first));
+    const QString cause = read ? converter.notReadWhole() : QString();
     if (!cause.isEmpty()) {
         // What was read is used; the file stays as it is.
         qWarning().noquote() << QCoreApplication::translate(
@@ -160,26 +238,18 @@ void DictionaryControl::loadFile(const QString& fileName)
                                                "rewritten: %2")
                                     .arg(path, cause);
         m_incompleteFiles.insert(path, cause);
+        return;
     }
+    if (!data.isEmpty())
+        m_loaded.insert(path, m_collections.mid(first));
 }
 
-bool DictionaryControl::stampOf(const QString& path, Stamp& stamp)
+DictionaryControl::Stamp DictionaryControl::stampOf(const QByteArray& data)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return stampOf(path, file.readAll(), stamp);
-}
-
-bool DictionaryControl::stampOf(const QString& path, const QByteArray& data, Stamp& stamp)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return false;
+    Stamp stamp;
     stamp.size = data.size();
-    stamp.modified = info.lastModified();
-    stamp.hash = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
-    return info.size() == data.size();
+    stamp.hash = contentHash(data);
+    return stamp;
 }
 
 bool DictionaryControl::sameFile(const QString& left, const QString& right)
@@ -194,24 +264,50 @@ bool DictionaryControl::sameFile(const QString& left, const QString& right)
     return !(listed.contains(leftInfo.fileName()) && listed.contains(rightInfo.fileName()));
 }
 
+template <typename Value>
+QString DictionaryControl::heldAs(const QHash<QString, Value>& held, const QString& path)
+{
+    if (held.contains(path))
+        return path;
+    for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
+        if (sameFile(it.key(), path))
+            return it.key();
+    }
+    return QString();
+}
+
+QString DictionaryControl::lockPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".lock"));
+}
+
 void DictionaryControl::refuse(const QString& message)
 {
     m_lastError = message;
     qCritical().noquote() << message;
 }
 
-bool DictionaryControl::unchangedOnDisk(const QString& path)
+bool DictionaryControl::unchangedOnDisk(const QString& path, QByteArray* onDisk)
 {
-    const Stamp* loaded = nullptr;
-    for (auto it = m_stamps.constBegin(); it != m_stamps.constEnd() && !loaded; ++it) {
-        if (sameFile(it.key(), path))
-            loaded = &it.value();
-    }
-    Stamp now;
-    const bool exists = QFileInfo::exists(path);
+    const QString key = heldAs(m_stamps, path);
+    QFile file(path);
+    const bool exists = file.exists();
     // A file that came, went or changed since it was read holds what the
-    // list does not: writing the list would drop it.
-    if (loaded ? (exists && stampOf(path, now) && now == *loaded) : !exists)
+    // list does not: writing the list would drop it. Its time alone is no
+    // change.
+    bool same = !exists;
+    if (!key.isNull()) {
+        const Stamp& loaded = m_stamps[key];
+        QByteArray data;
+        if (exists && file.open(QIODevice::ReadOnly))
+            data = file.readAll();
+        same = exists && file.error() == QFileDevice::NoError && data.size() == loaded.size
+            && contentHash(data) == loaded.hash;
+        if (same && onDisk)
+            *onDisk = data;
+    }
+    if (same)
         return true;
     refuse(QCoreApplication::translate("QObject",
                                        "file \"%1\" is not rewritten: it was changed on disk after "
@@ -223,29 +319,59 @@ bool DictionaryControl::unchangedOnDisk(const QString& path)
 
 bool DictionaryControl::mayRewrite(const QString& path)
 {
-    for (auto it = m_incompleteFiles.constBegin(); it != m_incompleteFiles.constEnd(); ++it) {
-        if (!sameFile(it.key(), path))
-            continue;
-        if (it.value().isEmpty()) {
-            refuse(QCoreApplication::translate("QObject",
-                                               "file \"%1\" is not rewritten: some of its "
-                                               "dictionaries failed to load and would be lost")
-                       .arg(path));
-        } else {
-            refuse(QCoreApplication::translate("QObject",
-                                               "file \"%1\" is not rewritten: it was not read whole "
-                                               "(%2) and what was not read would be lost")
-                       .arg(path, it.value()));
-        }
+    const auto notReadWhole = [&](const QString& cause) {
+        refuse(QCoreApplication::translate("QObject",
+                                           "file \"%1\" is not rewritten: it was not read whole "
+                                           "(%2) and what was not read would be lost")
+                   .arg(path, cause));
+        return false;
+    };
+    const QString incomplete = heldAs(m_incompleteFiles, path);
+    if (!incomplete.isNull()) {
+        const QString cause = m_incompleteFiles.value(incomplete);
+        if (!cause.isEmpty())
+            return notReadWhole(cause);
+        refuse(QCoreApplication::translate("QObject",
+                                           "file \"%1\" is not rewritten: some of its "
+                                           "dictionaries failed to load and would be lost")
+                   .arg(path));
         return false;
     }
-    return unchangedOnDisk(path);
+    QByteArray onDisk;
+    if (!unchangedOnDisk(path, &onDisk))
+        return false;
+    const QString key = heldAs(m_stamps, path);
+    if (key.isNull() || m_stamps.value(key).checked)
+        return true;
+    // The first rewrite of a file read: it must give back all the file holds.
+    const QString cause = onDisk.isEmpty() ? QString() : FileGuard::rewriteLoss(onDisk, m_loaded.value(key));
+    m_loaded.remove(key);
+    if (cause.isEmpty()) {
+        m_stamps[key].checked = true;
+        return true;
+    }
+    qWarning().noquote() << QCoreApplication::translate("QObject", "file \"%1\" is not read whole and will not be "
+                                                                   "rewritten: %2")
+                                .arg(key, cause);
+    m_incompleteFiles.insert(key, cause);
+    return notReadWhole(cause);
 }
 
 bool DictionaryControl::saveFile(const QString& path)
 {
     ensureLoaded();
     m_lastError.clear();
+    // Held from the check through the replacement: another instance of the
+    // program saving the same file waits, or is refused, and never has its
+    // edit dropped by this one. A lock that cannot be made at all (a folder
+    // not writable) leaves the save to fail with its own cause.
+    QLockFile lock(lockPath(path));
+    if (!lock.tryLock(LockWait) && lock.error() == QLockFile::LockFailedError) {
+        refuse(QCoreApplication::translate("QObject", "file \"%1\" is not rewritten: another instance of the "
+                                                      "program is saving it; repeat the change")
+                   .arg(path));
+        return false;
+    }
     if (!mayRewrite(path))
         return false;
 
@@ -274,26 +400,12 @@ bool DictionaryControl::writeChecked(const QString& path, const QList<Dictionary
         return false;
     };
 
-    // Hidden and not *.xml: a load never takes it for a dictionary file.
-    const QFileInfo target(path);
-    QTemporaryFile temporary(target.dir().filePath(QStringLiteral(".") + target.fileName()
-                                                   + QStringLiteral(".XXXXXX.new")));
-    if (!temporary.open())
-        return refused(temporary.errorString());
-    temporary.close();
-
-    QFile written(temporary.fileName());
-    QList<DictionaryCollection*> toWrite = collections;
-    CollectionConverterXML writer(&written);
+    QFile named(path);
+    CollectionConverterXML writer(&named);
     writer.setShownName(path);
-    if (!writer.exportDictionary(toWrite))
-        return refused(QCoreApplication::translate("QObject", "the dictionaries could not be written"));
-
     QByteArray data;
-    if (written.open(QIODevice::ReadOnly)) {
-        data = written.readAll();
-        written.close();
-    }
+    if (!writer.exportBytes({collections.cbegin(), collections.cend()}, &data))
+        return refused(writer.writeError());
     const XmlContent content = FileGuard::readContent(data);
     if (!content.problem.isEmpty()) {
         return refused(QCoreApplication::translate("QObject", "the new file would not be well-formed "
@@ -301,8 +413,8 @@ bool DictionaryControl::writeChecked(const QString& path, const QList<Dictionary
                            .arg(content.problem));
     }
     QList<DictionaryCollection> readBack;
-    CollectionConverterXML reader(&written);
-    bool same = reader.importDictionary(readBack) && reader.failedDictionaries() == 0
+    CollectionConverterXML reader(&named);
+    bool same = reader.importData(data, readBack) && reader.failedDictionaries() == 0
         && reader.notReadWhole().isEmpty() && readBack.size() == collections.size();
     for (int i = 0; same && i < readBack.size(); ++i) {
         same = FileGuard::sameContent(readBack.at(i), *collections.at(i));
@@ -315,22 +427,21 @@ bool DictionaryControl::writeChecked(const QString& path, const QList<Dictionary
     if (!same)
         return refused(QCoreApplication::translate("QObject", "the new file does not read back as saved"));
 
-    // Checked once more just before the file is replaced.
-    if (!unchangedOnDisk(path))
+    // Checked once more just before the file is replaced: a hand edit.
+    QByteArray onDisk;
+    if (!unchangedOnDisk(path, &onDisk))
         return false;
+    Stamp stamp = stampOf(data);
+    stamp.checked = true;
     // The same bytes stay as they are, their time included: another reader
     // of the folder then has nothing to take for a change.
-    {
-        QFile current(path);
-        if (current.open(QIODevice::ReadOnly) && current.readAll() == data)
-            return true;
-    }
+    if (onDisk == data && QFileInfo::exists(path))
+        return true;
     QString cause;
     if (!CollectionConverterXML::replaceFile(path, data, QIODevice::NotOpen, &cause))
         return refused(cause);
-    Stamp stamp;
-    if (stampOf(path, data, stamp))
-        m_stamps.insert(path, stamp);
+    m_stamps.insert(path, stamp);
+    m_loaded.remove(path);
     return true;
 }
 

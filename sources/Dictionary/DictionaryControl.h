@@ -3,7 +3,6 @@
 #include "DictionaryCollection.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QList>
 #include <QHash>
 #include <QString>
@@ -67,28 +66,33 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
-    // A file as it was when read or last written.
+    // A file as it was when read or last written: its bytes, by their hash.
     struct Stamp
     {
         qint64 size = 0;
-        QDateTime modified;
         QByteArray hash;
-        bool operator==(const Stamp& other) const
-        {
-            return size == other.size && modified == other.modified && hash == other.hash;
-        }
+        // Whether a rewrite is known to give back all it holds: the check is
+        // made once, when the file is first to be rewritten.
+        bool checked = false;
     };
-    static bool stampOf(const QString& path, Stamp& stamp);
-    static bool stampOf(const QString& path, const QByteArray& data, Stamp& stamp);
+    static Stamp stampOf(const QByteArray& data);
     // Spellings that differ in case name one file only where the folder does
     // not list both.
     static bool sameFile(const QString& left, const QString& right);
+    // The key under which a file is held in the list given, or a null string.
+    template <typename Value>
+    static QString heldAs(const QHash<QString, Value>& held, const QString& path);
+    // The advisory lock beside a file, held while it is checked and replaced.
+    static QString lockPath(const QString& path);
     // Logs and keeps the message.
     void refuse(const QString& message);
-    // Refuses (and says why) when the file is not as it was loaded.
-    bool unchangedOnDisk(const QString& path);
-    // Writes under a temporary name, reads that back and only then replaces the file.
+    // Refuses (and says why) when the file is not as it was loaded; its bytes
+    // go to onDisk.
+    bool unchangedOnDisk(const QString& path, QByteArray* onDisk = nullptr);
+    // Writes the bytes, reads them back and only then replaces the file.
     bool writeChecked(const QString& path, const QList<DictionaryCollection*>& collections);
+    // Removes what a save cut short left in the folder.
+    void removeLeftovers();
 
     // The position of the collection with that id, or -1.
     int indexOfCollection(int id) const;
@@ -105,6 +109,9 @@ private:
     // their dictionaries failed): rewriting them would drop what was not read.
     QHash<QString, QString> m_incompleteFiles;
     QHash<QString, Stamp> m_stamps;
+    // The collections of each file as read, until its first rewrite is
+    // checked (copies share their data with the list until it changes).
+    QHash<QString, QList<DictionaryCollection>> m_loaded;
     QString m_lastError;
     bool m_loadPending = false;
 };

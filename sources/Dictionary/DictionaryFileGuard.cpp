@@ -14,14 +14,15 @@ namespace FileGuard {
 // Inside FileGuard: the file may be compiled together with others.
 namespace {
 
-// The elements whose text is a value: blanks alone there are a value too
-// (and the readers take them as empty). Anywhere else they only lay out.
-bool holdsValue(const QString& tag)
+// The elements whose text is a value, the fields of a dictionary: blanks
+// alone there are a value too (and the readers take them as empty). Anywhere
+// else (in an entry <access/> of a list, say) they only lay out.
+bool holdsValue(const QString& tag, const QString& parent)
 {
     static const QStringList tags = {QStringLiteral("name"), QStringLiteral("developer"),
                                      QStringLiteral("product"), QStringLiteral("version"),
                                      QStringLiteral("access")};
-    return tags.contains(tag);
+    return parent == QLatin1String("dictionary") && tags.contains(tag);
 }
 
 bool xmlBlank(const QString& text)
@@ -93,8 +94,15 @@ bool isNumber(const QString& text)
     return number;
 }
 
+// A number or dotted numbers (a logical name).
+bool isNumbers(const QString& text)
+{
+    const QStringList groups = text.split(QLatin1Char('.'));
+    return std::all_of(groups.begin(), groups.end(), isNumber);
+}
+
 // The rewrite keeps the event of the file: the same element, text or value.
-// It may leave out an attribute that held a number, which the readers have
+// It may leave out an attribute that held a number (or a logical name), which the readers have
 // judged as kept (a default the writer does not spell out), and spell out
 // attributes the file left to their default.
 bool keeps(const XmlEvent& held, const XmlEvent& rewritten)
@@ -109,7 +117,7 @@ bool keeps(const XmlEvent& held, const XmlEvent& rewritten)
                                             return other.first == attribute.first;
                                         });
         if (found == rewritten.attributes.end()) {
-            if (!attribute.second.isEmpty() && !isNumber(attribute.second))
+            if (!attribute.second.isEmpty() && !isNumbers(attribute.second))
                 return false;
         } else if (!sameValue(attribute.second, found->second)) {
             return false;
@@ -118,22 +126,192 @@ bool keeps(const XmlEvent& held, const XmlEvent& rewritten)
     return true;
 }
 
-// What the writer writes for a field the file left out: an element of no
-// attributes holding nothing or a number, or a number as the text of one.
-// The number of events it takes, 0 when the event is not such.
-int added(const QVector<XmlEvent>& events, int at)
+// An element with what it holds, or a text.
+struct Node
 {
-    const XmlEvent& event = events.at(at);
-    if (event.kind == XmlEvent::Text)
-        return isNumber(event.text) ? 1 : 0;
-    if (event.kind != XmlEvent::Start || !event.attributes.isEmpty())
-        return 0;
-    int next = at + 1;
-    if (next < events.size() && events.at(next).kind == XmlEvent::Text && isNumber(events.at(next).text))
-        ++next;
-    if (next < events.size() && events.at(next).kind == XmlEvent::End && events.at(next).name == event.name)
-        return next - at + 1;
-    return 0;
+    const XmlEvent* event = nullptr;
+    QVector<Node> children;
+};
+
+// The events of a well-formed content as a tree under a root without event.
+Node tree(const QVector<XmlEvent>& events)
+{
+    Node root;
+    QVector<Node*> open{&root};
+    for (const XmlEvent& event : events) {
+        if (event.kind == XmlEvent::End) {
+            if (open.size() > 1)
+                open.removeLast();
+            continue;
+        }
+        Node node;
+        node.event = &event;
+        open.last()->children.append(node);
+        if (event.kind == XmlEvent::Start)
+            open.append(&open.last()->children.last());
+    }
+    return root;
+}
+
+bool isElement(const Node& node, const QString& name)
+{
+    return node.event && node.event->kind == XmlEvent::Start && node.event->name == name;
+}
+
+QString attributeOf(const Node& node, const QString& name)
+{
+    for (const auto& attribute : node.event->attributes) {
+        if (attribute.first == name)
+            return attribute.second;
+    }
+    return QString();
+}
+
+// A number or dotted numbers as the readers take them, whatever the
+// spelling; anything else as it is, after them.
+struct Key
+{
+    QVector<qint64> numbers;
+    QString text;
+    bool operator<(const Key& other) const
+    {
+        if (numbers.isEmpty() != other.numbers.isEmpty())
+            return !numbers.isEmpty();
+        return numbers != other.numbers ? numbers < other.numbers : text < other.text;
+    }
+};
+
+Key keyOf(const QStringList& texts)
+{
+    Key key;
+    for (const QString& text : texts) {
+        // A key the readers find missing reads as 0.
+        const QString value = text.isNull() ? QStringLiteral("0") : text;
+        for (const QString& group : value.split(QLatin1Char('.'))) {
+            bool number = false;
+            const qint64 n = group.trimmed().toLongLong(&number, 10);
+            if (!number) {
+                key.numbers.clear();
+                key.text = texts.join(QLatin1Char('|'));
+                return key;
+            }
+            key.numbers.append(n);
+        }
+        key.numbers.append(-1); // between the texts
+    }
+    return key;
+}
+
+// What identifies an entry among its siblings, by the list it is in: order
+// there carries no meaning. Empty for lists whose order is their meaning.
+QStringList keyAttributes(const QString& list)
+{
+    if (list == QLatin1String("objects"))
+        return {QStringLiteral("class"), QStringLiteral("obis")};
+    if (list == QLatin1String("attributes") || list == QLatin1String("methods"))
+        return {QStringLiteral("num")};
+    if (list == QLatin1String("enumValues") || list == QLatin1String("bitMask"))
+        return {QStringLiteral("value")};
+    return {};
+}
+
+// Records whose fields, elements of their own names, may come in any order.
+bool isRecord(const QString& name)
+{
+    return name == QLatin1String("dictionary") || name == QLatin1String("object")
+        || name == QLatin1String("attribute");
+}
+
+// A list holding nothing is no list: the writer leaves it out.
+bool isEmptyList(const Node& node)
+{
+    static const QStringList lists = {QStringLiteral("objects"),         QStringLiteral("attributes"),
+                                      QStringLiteral("methods"),         QStringLiteral("captureObjects"),
+                                      QStringLiteral("selectiveAccess"), QStringLiteral("enumValues"),
+                                      QStringLiteral("bitMask")};
+    return node.event && node.event->kind == XmlEvent::Start && node.children.isEmpty()
+        && node.event->attributes.isEmpty() && lists.contains(node.event->name);
+}
+
+// The same order of the same content, whatever order the file gave it.
+void canonical(Node& node)
+{
+    for (Node& child : node.children)
+        canonical(child);
+    node.children.erase(std::remove_if(node.children.begin(), node.children.end(), isEmptyList),
+                        node.children.end());
+    if (!node.event || node.event->kind != XmlEvent::Start)
+        return;
+    const QStringList keys = keyAttributes(node.event->name);
+    if (!keys.isEmpty()) {
+        QVector<QPair<Key, Node>> keyed;
+        for (const Node& child : qAsConst(node.children)) {
+            QStringList texts;
+            for (const QString& name : keys)
+                texts.append(child.event->kind == XmlEvent::Start ? attributeOf(child, name) : QString());
+            keyed.append({keyOf(texts), child});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const QPair<Key, Node>& left, const QPair<Key, Node>& right) {
+                             return left.first < right.first;
+                         });
+        for (int i = 0; i < keyed.size(); ++i)
+            node.children[i] = keyed.at(i).second;
+    } else if (isRecord(node.event->name)) {
+        // Texts (which the readers do not take) first.
+        std::stable_sort(node.children.begin(), node.children.end(), [](const Node& left, const Node& right) {
+            return left.event->name < right.event->name;
+        });
+    }
+}
+
+// What the writer writes for a field the file left out: an element of no
+// attributes holding nothing or a number, or a number as a text.
+bool added(const Node& node)
+{
+    if (node.event->kind == XmlEvent::Text)
+        return isNumber(node.event->text);
+    if (!node.event->attributes.isEmpty())
+        return false;
+    return node.children.isEmpty()
+        || (node.children.size() == 1 && node.children.first().event->kind == XmlEvent::Text
+            && isNumber(node.children.first().event->text));
+}
+
+QString notGivenBack(const XmlEvent& event)
+{
+    return QCoreApplication::translate("QObject", "a rewrite would not give back %1 at line %2")
+        .arg(describe(event))
+        .arg(event.line);
+}
+
+// The first thing the file holds below held that the rewrite does not give
+// back, or the first it would add; empty when there is none.
+QString compareChildren(const Node& held, const Node& rewritten)
+{
+    const QVector<Node>& from = held.children;
+    const QVector<Node>& to = rewritten.children;
+    int i = 0;
+    int j = 0;
+    while (i < from.size() || j < to.size()) {
+        if (i < from.size() && j < to.size() && keeps(*from.at(i).event, *to.at(j).event)) {
+            const QString below = compareChildren(from.at(i), to.at(j));
+            if (!below.isEmpty())
+                return below;
+            ++i;
+            ++j;
+        } else if (j < to.size() && added(to.at(j))) {
+            ++j;
+        } else if (i < from.size()) {
+            return notGivenBack(*from.at(i).event);
+        } else {
+            const qint64 line = held.event ? held.event->line : 1;
+            return QCoreApplication::translate("QObject", "a rewrite would add %1 after line %2")
+                .arg(describe(*to.at(j).event))
+                .arg(line);
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -147,7 +325,7 @@ XmlContent readContent(const QByteArray& data)
 
     QString text;
     qint64 textLine = 0;
-    QString open;
+    QStringList open;
     bool childless = false;
     const auto flushText = [&](bool keepBlank) {
         if (!text.isEmpty() && (keepBlank || !xmlBlank(text))) {
@@ -174,12 +352,14 @@ XmlContent readContent(const QByteArray& data)
                 event.attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});
             std::sort(event.attributes.begin(), event.attributes.end());
             content.events.append(event);
-            open = event.name;
+            open.append(event.name);
             childless = true;
             break;
         }
         case QXmlStreamReader::EndElement: {
-            flushText(childless && holdsValue(open));
+            flushText(childless && open.size() > 1 && holdsValue(open.last(), open.at(open.size() - 2)));
+            if (!open.isEmpty())
+                open.removeLast();
             XmlEvent event;
             event.kind = XmlEvent::End;
             event.name = xml.qualifiedName().toString();
@@ -240,29 +420,11 @@ QByteArray written(const QList<DictionaryCollection>& collections)
 
 QString difference(const XmlContent& held, const XmlContent& rewritten)
 {
-    const QVector<XmlEvent>& from = held.events;
-    const QVector<XmlEvent>& to = rewritten.events;
-    int i = 0;
-    int j = 0;
-    while (i < from.size() || j < to.size()) {
-        if (i < from.size() && j < to.size() && keeps(from.at(i), to.at(j))) {
-            ++i;
-            ++j;
-        } else if (j < to.size() && added(to, j) > 0) {
-            j += added(to, j);
-        } else if (i < from.size()) {
-            const XmlEvent& event = from.at(i);
-            return QCoreApplication::translate("QObject", "a rewrite would not give back %1 at line %2")
-                .arg(describe(event))
-                .arg(event.line);
-        } else {
-            const qint64 line = from.isEmpty() ? 1 : from.last().line;
-            return QCoreApplication::translate("QObject", "a rewrite would add %1 after line %2")
-                .arg(describe(to.at(j)))
-                .arg(line);
-        }
-    }
-    return QString();
+    Node from = tree(held.events);
+    Node to = tree(rewritten.events);
+    canonical(from);
+    canonical(to);
+    return compareChildren(from, to);
 }
 
 QString rewriteLoss(const QByteArray& onDisk, const QList<DictionaryCollection>& collections)

@@ -5,10 +5,12 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "IDlmsBaseObject.h"
+#include "ValueForm.h"
 #include "WideSpinBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QBitArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -23,6 +25,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -278,6 +281,58 @@ void hookNotRead(QWidget* field)
     }
 }
 
+const char* const unshownProperty = "meterValueUnshown";
+const char* const unshownHooked = "meterValueUnshownHooked";
+
+// What the field said of a value it could not show goes.
+void endUnshown(QWidget* field)
+{
+    const QVariant said = field->property(unshownProperty);
+    if (!said.isValid())
+        return;
+    field->setProperty(unshownProperty, QVariant());
+    if (field->toolTip() == said.toString())
+        field->setToolTip(QString());
+}
+
+// Once per widget: a value shown or entered ends it. Connected after the
+// not-read hook, so that the field's look is settled when it runs.
+void hookUnshown(QWidget* field)
+{
+    if (field->property(unshownHooked).toBool())
+        return;
+    field->setProperty(unshownHooked, true);
+    const auto end = [field] {
+        if (!EditedFields::showsNotRead(field))
+            endUnshown(field);
+    };
+    if (auto* box = qobject_cast<QCheckBox*>(field))
+        QObject::connect(box, &QCheckBox::stateChanged, box, end);
+    else if (auto* spin = qobject_cast<QSpinBox*>(field))
+        QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, end);
+    else if (auto* real = qobject_cast<QDoubleSpinBox*>(field))
+        QObject::connect(real, QOverload<double>::of(&QDoubleSpinBox::valueChanged), real, end);
+    else if (auto* moment = qobject_cast<QDateTimeEdit*>(field))
+        QObject::connect(moment, &QDateTimeEdit::dateTimeChanged, moment, end);
+    else if (auto* combo = qobject_cast<QComboBox*>(field))
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo, end);
+}
+
+// Out of the blank below the range first: a value set while the box is
+// blank would otherwise be taken against the lowered minimum.
+template <class Box, typename Value>
+bool showInRange(Box* box, Value value, const QString& held)
+{
+    endBoxNotRead<Box, Value>(box);
+    if (value < box->minimum() || value > box->maximum()) {
+        EditedFields::showUnshown(box, held);
+        return false;
+    }
+    endUnshown(box);
+    box->setValue(value);
+    return true;
+}
+
 } // namespace
 
 EditedFields::EditedFields(QObject* parent)
@@ -415,6 +470,7 @@ bool EditedFields::isPageControl(const QWidget* widget)
 
 void EditedFields::showFieldNotRead(QWidget* field)
 {
+    endUnshown(field);
     hookNotRead(field);
     if (auto* box = qobject_cast<QCheckBox*>(field)) {
         showFlagNotRead(box);
@@ -464,6 +520,91 @@ void EditedFields::rebind(QWidget* field, quint16 attr)
         if (bound.field == field)
             bound.attr = attr;
     }
+}
+
+void EditedFields::showUnshown(QWidget* field, const QString& held)
+{
+    sayUnshown(field, tr("The meter holds %1, which this field cannot show.").arg(held));
+}
+
+void EditedFields::sayUnshown(QWidget* field, const QString& said)
+{
+    showFieldNotRead(field);
+    hookUnshown(field);
+    field->setProperty(unshownProperty, said);
+    field->setToolTip(said);
+}
+
+bool EditedFields::holdsUnshown(const QWidget* field)
+{
+    return field->property(unshownProperty).isValid();
+}
+
+bool EditedFields::showNumber(QSpinBox* box, qint64 value)
+{
+    // Beyond an int: outside any range the box can have.
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        showUnshown(box, QString::number(value));
+        return false;
+    }
+    return showInRange<QSpinBox, int>(box, int(value), QString::number(value));
+}
+
+bool EditedFields::showNumber(QDoubleSpinBox* box, double value)
+{
+    // Not a number lies in no range, yet compares as inside one.
+    if (std::isnan(value)) {
+        showUnshown(box, QString::number(value));
+        return false;
+    }
+    return showInRange<QDoubleSpinBox, double>(box, value, QString::number(value, 'g', 17));
+}
+
+bool EditedFields::showChoice(QComboBox* combo, const QVariant& value, const QString& held)
+{
+    const int index = combo->findData(value);
+    if (index < 0) {
+        showUnshown(combo, held.isEmpty() ? value.toString() : held);
+        return false;
+    }
+    endUnshown(combo);
+    combo->setCurrentIndex(index);
+    return true;
+}
+
+bool EditedFields::showTime(QDateTimeEdit* edit, int hour, int minute, int second)
+{
+    const bool seconds = edit->displayedSections() & QDateTimeEdit::SecondSection;
+    const QTime time(hour, minute, seconds ? second : 0);
+    const auto part = [](int value) {
+        return value >= 0 && value < 100 ? QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'))
+                                         : QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    };
+    const QString held = seconds ? QStringLiteral("%1:%2:%3").arg(part(hour), part(minute), part(second))
+                                 : QStringLiteral("%1:%2").arg(part(hour), part(minute));
+    if (!time.isValid() || time < edit->minimumTime() || time > edit->maximumTime()) {
+        showUnshown(edit, held);
+        return false;
+    }
+    endUnshown(edit);
+    edit->setTime(time);
+    return true;
+}
+
+bool EditedFields::showMask(const QList<QCheckBox*>& boxes, const QBitArray& bits)
+{
+    for (int bit = 0; bit < boxes.size(); ++bit) {
+        QCheckBox* box = boxes.at(bit);
+        const bool held = bit < bits.size();
+        box->setEnabled(held);
+        if (held) {
+            endUnshown(box);
+            showFlag(box, ValueForm::numberBit(bits, bit));
+        } else {
+            sayUnshown(box, tr("The meter's value has no bit for this box."));
+        }
+    }
+    return bits.size() >= boxes.size();
 }
 
 void EditedFields::showBoundNotRead(quint16 attr, bool all)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -18,9 +19,14 @@ namespace Dictionary {
 struct Object;
 }
 class QAbstractItemView;
+class QBitArray;
 class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QDoubleSpinBox;
 class QSpinBox;
 class QLineEdit;
+class QVariant;
 class QWidget;
 
 // What a page knows of each attribute it shows: whether its value arrived
@@ -83,6 +89,33 @@ public:
     static bool isPageControl(const QWidget* widget);
     // The field shows "not read"; a value shown or entered ends it.
     static void showFieldNotRead(QWidget* field);
+
+    // A value of the meter's that its field cannot show (a number outside
+    // the box's range, a choice that no item has, a time whose hour or
+    // minute is not specified, bits a mask's boxes go beyond) is never shown
+    // as another: the field shows not read and its tool tip names the value
+    // held. The page keeps the value read as the baseline it compares with
+    // (and writes back unedited); any value the engineer enters differs from
+    // it, so it is an edit, which the page sends in the type the meter sent.
+    // Each answers whether the value is shown; call them under fill().
+    static bool showNumber(QSpinBox* box, qint64 value);
+    static bool showNumber(QDoubleSpinBox* box, double value);
+    // The item whose data equals `value`; `held` names the value in the tool
+    // tip when no item has it (by default its text).
+    static bool showChoice(QComboBox* combo, const QVariant& value, const QString& held = QString());
+    // Hour, minute and second as the meter sent them (0xFF not specified);
+    // the second only counts where the edit shows seconds.
+    static bool showTime(QDateTimeEdit* edit, int hour, int minute, int second = 0);
+    // Box i shows bit i of the mask (0: the last bit that travels); boxes
+    // beyond the bits the meter sent show not read and are disabled, as no
+    // bit of its value is theirs. Answers whether every box shows a bit.
+    static bool showMask(const QList<QCheckBox*>& boxes, const QBitArray& bits);
+    // The field shows not read for a value held that it cannot show; `held`
+    // is how its tool tip names the value.
+    static void showUnshown(QWidget* field, const QString& held);
+    // Whether the field shows not read for a value it could not show: until
+    // a value is shown or entered, or the field shows not read again.
+    static bool holdsUnshown(const QWidget* field);
 
     // While the returned guard lives, widget changes are not edits.
     class Fill
@@ -175,6 +208,7 @@ public:
 
 private:
     void showBoundNotRead(quint16 attr, bool all);
+    static void sayUnshown(QWidget* field, const QString& said);
 
     QSet<quint16> m_read;
     QSet<quint16> m_edited;

@@ -22,13 +22,16 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTimeZone>
+
+#include <limits>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const char* const clockDateFormat = "dd.MM.yyyy H:mm:ss";
-const char* const clockPlaceholder = "_._._  _:_:_";
+// The meter's time zone when it is not specified.
+constexpr qint16 timeZoneNotSpecified = std::numeric_limits<qint16>::min();
 
 QFrame* clockLine(QWidget* parent)
 {
@@ -246,12 +249,6 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     // it is first shown or the page is first activated.
     ui->comboBoxTimeZone->installEventFilter(this);
 
-    ui->dateDeviceTime->setMinimumDateTime(QDateTime::fromSecsSinceEpoch(0));
-    ui->dateDeviceTime->setSpecialValueText(QString::fromLatin1(clockPlaceholder));
-    for (QDateTimeEdit* edit : {ui->dateTimeEditDaylightBegin, ui->dateTimeEditDaylightEnd}) {
-        edit->setMinimumDateTime(edit->dateTime());
-        edit->setSpecialValueText(QString::fromLatin1(clockPlaceholder));
-    }
     ui->spinBoxStatus->setRange(0, 255);
     ui->spinBoxStatus->setReadOnly(true);
     ui->spinBoxStatus->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -326,27 +323,11 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     connect(ui->comboBoxTimeZone, &QComboBox::currentTextChanged, this, &EditorClock::updateSystemTime);
     m_fields->follow(m_clock, &DlmsClock::updateTime, 2, [this] { onUpdateTime(); });
     m_fields->follow(m_clock, &DlmsClock::updateTimeZone, 3, [this] { onUpdateTimeZone(); });
-    // A number its box cannot show leaves the box not read rather than
-    // showing another.
-    connect(m_clock, &DlmsClock::updateStatus, this, [this] {
-        if (m_clock->status() > ui->spinBoxStatus->maximum())
-            return m_fields->forget(4);
-        const EditedFields::Fill showing = m_fields->fill();
-        onUpdateStatus();
-        m_fields->markRead(4);
-    });
+    m_fields->follow(m_clock, &DlmsClock::updateStatus, 4, [this] { onUpdateStatus(); });
     m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsBegin, 5, [this] { onUpdateDaylightSavingsBegin(); });
     m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsEnd, 6, [this] { onUpdateDaylightSavingsEnd(); });
-    connect(m_clock, &DlmsClock::updateDaylightSavingsDeviation, this, [this] {
-        const int minutes = m_clock->daylightSavingsDeviation();
-        QSpinBox* box = ui->spinBoxDaylightDeviation;
-        box->setReadOnly(!m_clock->isWritable(7));
-        if (minutes < -120 || minutes > 120)
-            return m_fields->forget(7);
-        const EditedFields::Fill showing = m_fields->fill();
-        onUpdateDaylightSavingsDeviation();
-        m_fields->markRead(7);
-    });
+    m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsDeviation, 7,
+                     [this] { onUpdateDaylightSavingsDeviation(); });
     m_fields->follow(m_clock, &DlmsClock::updateDaylightSavingsEnabled, 8,
                      [this] { onUpdateDaylightSavingsEnabled(); });
     m_fields->follow(m_clock, &DlmsClock::updateClockBase, 9, [this] { onUpdateClockBase(); });
@@ -500,7 +481,6 @@ void EditorClock::writeDaylightSavings()
         if (!anyEdited)
             return;
         const bool typed = m_fields->isEdited(attr) && !EditedFields::showsNotRead(edit)
-            && edit->dateTime() != edit->minimumDateTime()
             && !(m_fields->isRead(attr) && read.isShownAs(edit->dateTime()));
         if (typed) {
             const DLMS::DateTime value(edit->dateTime());
@@ -511,8 +491,10 @@ void EditorClock::writeDaylightSavings()
     };
     date(5, ui->dateTimeEditDaylightBegin, m_clock->daylightSavingsBegin(), &DlmsClock::writeDaylightSavingsBegin);
     date(6, ui->dateTimeEditDaylightEnd, m_clock->daylightSavingsEnd(), &DlmsClock::writeDaylightSavingsEnd);
+    // A deviation its box could not show goes back as read until entered.
     QSpinBox* deviation = ui->spinBoxDaylightDeviation;
-    if (anyEdited && !EditedFields::showsNotRead(deviation) && (m_fields->isEdited(7) || m_fields->isRead(7))) {
+    if (anyEdited
+        && (m_fields->isEdited(7) ? !EditedFields::showsNotRead(deviation) : m_fields->isRead(7))) {
         const qint8 minutes =
             m_fields->isEdited(7) ? qint8(deviation->value()) : qint8(m_clock->daylightSavingsDeviation());
         writes.append({7, [this, minutes] { return m_clock->writeDaylightSavingsDeviation(minutes); }, {}});
@@ -559,7 +541,7 @@ void EditorClock::updateTimeDiscrepancy()
 void EditorClock::tick()
 {
     QDateTimeEdit* meter = ui->dateDeviceTime;
-    if (!EditedFields::showsNotRead(meter) && meter->dateTime() != meter->minimumDateTime()) {
+    if (!EditedFields::showsNotRead(meter)) {
         const EditedFields::Fill running = m_fields->fill();
         meter->setDateTime(meter->dateTime().addSecs(1));
     }
@@ -577,15 +559,21 @@ void EditorClock::followSystemCheck(bool system)
     }
 }
 
+void EditorClock::showMoment(QDateTimeEdit* edit, const DLMS::DateTime& read)
+{
+    // Parts not specified, or a moment beyond the field: not read, never
+    // another moment; the value read is what goes back unedited.
+    const QDateTime moment = read.toQDateTime();
+    if (moment.isValid() && moment >= edit->minimumDateTime() && moment < edit->maximumDateTime())
+        edit->setDateTime(moment);
+    else
+        EditedFields::showUnshown(edit, read.toString());
+}
+
 void EditorClock::onUpdateTime()
 {
     const QDateTime time = m_clock->time().toQDateTime();
-    // A time the field cannot show is no time at all, not the last one shown.
-    if (time.isValid()) {
-        ui->dateDeviceTime->setDateTime(time);
-    } else {
-        ui->dateDeviceTime->setDateTime(QDateTime::fromSecsSinceEpoch(0));
-    }
+    showMoment(ui->dateDeviceTime, m_clock->time());
     const bool time2 = m_clock->isWritable(2);
     const bool zone3 = m_clock->isWritable(3);
     ui->dateTimeEdit->setReadOnly(ui->checkBoxSystemTime->isChecked() || !time2);
@@ -603,16 +591,13 @@ void EditorClock::onUpdateTime()
 void EditorClock::onUpdateTimeZone()
 {
     fillTimeZones();
-    const int minutes = -int(m_clock->timeZone());
-    int current = 0;
-    for (int i = 1; i < ui->comboBoxTimeZone->count(); ++i) {
-        const QVariant data = ui->comboBoxTimeZone->itemData(i);
-        if (data.isValid() && data.toInt() == minutes) {
-            current = i;
-            break;
-        }
-    }
-    ui->comboBoxTimeZone->setCurrentIndex(current);
+    const qint16 zone = m_clock->timeZone();
+    // "Undefined" stands for the meter's zone not specified, and for no
+    // other: a zone no item has shows not read.
+    if (zone == timeZoneNotSpecified)
+        ui->comboBoxTimeZone->setCurrentIndex(0);
+    else
+        EditedFields::showChoice(ui->comboBoxTimeZone, -int(zone), QString::number(zone));
     ui->comboBoxTimeZone->setEnabled(m_clock->isWritable(3));
     ui->pushButtonSaveDateTime->setEnabled(m_clock->isWritable(2) || m_clock->isWritable(3));
 }
@@ -620,7 +605,8 @@ void EditorClock::onUpdateTimeZone()
 void EditorClock::onUpdateStatus()
 {
     const quint16 status = m_clock->status();
-    ui->spinBoxStatus->setValue(status);
+    if (!EditedFields::showNumber(ui->spinBoxStatus, status))
+        return;
     if (status == clockStatusNotSpecified.first) {
         ui->spinBoxStatus->setToolTip(clockStatusNotSpecified.second);
         return;
@@ -635,23 +621,22 @@ void EditorClock::onUpdateStatus()
 
 void EditorClock::onUpdateDaylightSavingsBegin()
 {
-    const QDateTime begin = m_clock->daylightSavingsBegin().toQDateTime();
     QDateTimeEdit* edit = ui->dateTimeEditDaylightBegin;
-    edit->setDateTime(begin.isValid() ? begin : edit->minimumDateTime());
+    showMoment(edit, m_clock->daylightSavingsBegin());
     edit->setReadOnly(!m_clock->isWritable(5));
 }
 
 void EditorClock::onUpdateDaylightSavingsEnd()
 {
-    const QDateTime end = m_clock->daylightSavingsEnd().toQDateTime();
     QDateTimeEdit* edit = ui->dateTimeEditDaylightEnd;
-    edit->setDateTime(end.isValid() ? end : edit->minimumDateTime());
+    showMoment(edit, m_clock->daylightSavingsEnd());
     edit->setReadOnly(!m_clock->isWritable(6));
 }
 
 void EditorClock::onUpdateDaylightSavingsDeviation()
 {
-    ui->spinBoxDaylightDeviation->setValue(m_clock->daylightSavingsDeviation());
+    ui->spinBoxDaylightDeviation->setReadOnly(!m_clock->isWritable(7));
+    EditedFields::showNumber(ui->spinBoxDaylightDeviation, m_clock->daylightSavingsDeviation());
 }
 
 void EditorClock::onUpdateDaylightSavingsEnabled()

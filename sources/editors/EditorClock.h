@@ -8,7 +8,11 @@
 
 class DlmsClock;
 class EditedFields;
+class QDateTimeEdit;
 class QTimer;
+namespace DLMS {
+struct DateTime;
+}
 class Ui_EditorClock;
 
 // The page of one clock: the meter's time beside the computer's, time zone,
@@ -40,6 +44,7 @@ private:
     void fillTimeZones();
     void followSystemCheck(bool system);
 
+    void showMoment(QDateTimeEdit* edit, const DLMS::DateTime& read);
     void onUpdateTime();
     void onUpdateTimeZone();
     void onUpdateStatus();

@@ -60,7 +60,7 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updatePrefferedNetworkType, 4,
                      [this] { onUpdatePrefferedNetworkType(); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updatePrefferedSim, 5,
-                     [this] { ui->spinBoxPrefferedSIM->setValue(m_object->prefferedSim()); });
+                     [this] { EditedFields::showNumber(ui->spinBoxPrefferedSIM, m_object->prefferedSim()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateSimSwitchingTimeout, 6,
                      [this] { ui->spinBoxSwitchTimeout->setValue(m_object->simSwitchingTimeout()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateConnectionCheckTimeout, 7,

@@ -312,8 +312,12 @@ void EditorLimiter::saveMonitoredValue()
         object.monitoredAttribute = attribute;
     };
     if (!helper->changeStoredObject(core()->dictionaryControl(), name, change)) {
+        // The cause names the file.
         QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
-                        tr("The monitored value could not be saved in the dictionary file."), QMessageBox::Ok, this);
+                        tr("The monitored value could not be saved in the dictionary file \"%1\".")
+                                .arg(helper->collection() ? helper->collection()->path() : QString())
+                            + QStringLiteral("\n\n") + core()->dictionaryControl()->lastError(),
+                        QMessageBox::Ok, this);
         box.exec();
     }
 }
@@ -333,6 +337,29 @@ void EditorLimiter::writeLimiter()
     const auto toSend = [this](quint16 attr, QWidget* field) {
         return m_fields->isEdited(attr) && !EditedFields::showsNotRead(field);
     };
+    const QList<QPair<quint16, QDoubleSpinBox*>> durations{{6, m_ui->minOver}, {7, m_ui->minUnder}};
+    // A duration entered beyond the meter's type stops the Write before
+    // anything is sent: dropped, it would leave the meter's own unsaid.
+    for (const auto& duration : durations) {
+        const quint16 attr = duration.first;
+        const DLMS::Variant raw = m_fields->isRead(attr) ? m_raw.value(attr) : DLMS::Variant();
+        const double shown = duration.second->value();
+        DLMS::Variant fitted;
+        if (!toSend(attr, duration.second) || raw.isNull() || m_shown.value(attr) == shown
+            || ValueForm::integerOfType(raw.type(), DLMS::Variant(quint64(std::trunc(shown))), &fitted))
+            continue;
+        const QPair<qint64, quint64> range = ValueForm::integerRange(raw.type());
+        const QString label = (attr == 6 ? m_ui->label_11 : m_ui->label_12)->text();
+        const QString why =
+            ValueForm::isInteger(raw.type())
+                ? tr("\"%1\" must be from %2 to %3, the range of the meter's type. Nothing was written.")
+                      .arg(label)
+                      .arg(range.first)
+                      .arg(range.second)
+                : tr("\"%1\": the meter holds it in a type this field cannot write. Nothing was written.").arg(label);
+        QMessageBox::warning(this, Utils::applicationTitle(), why);
+        return;
+    }
     QList<quint16> written;
     QStringList heldBack;
     for (int i = 0; i < thresholds.size(); ++i) {
@@ -359,7 +386,6 @@ void EditorLimiter::writeLimiter()
             (m_object->*writes.at(i))(std::llround(shown * power));
         written << attr;
     }
-    const QList<QPair<quint16, QDoubleSpinBox*>> durations{{6, m_ui->minOver}, {7, m_ui->minUnder}};
     for (const auto& duration : durations) {
         const quint16 attr = duration.first;
         if (!toSend(attr, duration.second))

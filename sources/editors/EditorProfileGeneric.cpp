@@ -152,6 +152,10 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
             Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this, m_missing.lines());
     });
     connect(m_model.data(), &ProfileGenericModel::bufferMismatch, this, &EditorProfileGeneric::onBufferMismatch);
+    connect(m_model.data(), &ProfileGenericModel::captureObjectsNotSaved, this, [this](const QString& cause) {
+        emit statusMessage(tr("%0: the capture objects read could not be saved in the dictionary: %1")
+                               .arg(title(), cause));
+    });
     connect(m_model.data(), &QAbstractItemModel::dataChanged, m_ui->tableView, &QTableView::resizeColumnsToContents);
     connect(m_model.data(), &QAbstractItemModel::modelReset, m_ui->tableView, &QTableView::resizeColumnsToContents);
 

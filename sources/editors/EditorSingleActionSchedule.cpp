@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTableView>
@@ -197,8 +198,8 @@ EditorSingleActionSchedule::EditorSingleActionSchedule(DlmsApp::Core* core, cons
     connect(ui->pushButtonAdd, &QPushButton::clicked, this, &EditorSingleActionSchedule::addExecutionTime);
     connect(ui->pushButtonRemove, &QPushButton::clicked, this, &EditorSingleActionSchedule::removeExecutionTimes);
     ui->spinBoxSelector->setRange(0, 65535);
-    ui->tableViewExecutionTime->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui->tableViewExecutionTime->setModel(m_model);
+    fitExecutionTimes();
     m_fields->bind(2, ui->lineEditLogicalName, QStringLiteral("name"));
     m_fields->bind(2, ui->spinBoxSelector, QStringLiteral("selector"));
     m_fields->bind(3, ui->comboBoxType);
@@ -257,17 +258,37 @@ void EditorSingleActionSchedule::clearContent()
     ui->labelTypeDescription->hide();
     // Nothing of this meter may stay to be written to the next one; the
     // bound fields show not read already.
-    m_timesRead = false;
     m_model->setDateTimes(QList<DLMS::DateTime>());
+}
+
+void EditorSingleActionSchedule::fitExecutionTimes()
+{
+    // Each column as wide as its title and its widest value, and the table
+    // wide enough for all of them before any row is read: a shared width
+    // would cut the times ("23:59...").
+    QTableView* view = ui->tableViewExecutionTime;
+    QHeaderView* header = view->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+    const QStringList widest{QStringLiteral("254"), QStringLiteral("254"), QStringLiteral("65535"),
+                             QStringLiteral("23:59:59")};
+    const QFontMetrics metrics(view->font());
+    // The cell's margins and grid line, whatever the style: two digits' room.
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('0'));
+    // The row numbers' column is as narrow as nothing until rows come.
+    const int rowNumbers = std::max(view->verticalHeader()->sizeHint().width(),
+                                    metrics.horizontalAdvance(QStringLiteral("00")) + 2 * padding);
+    int width = 2 * view->frameWidth() + rowNumbers + view->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        width += std::max(header->sectionSizeHint(column), metrics.horizontalAdvance(widest.value(column)) + padding);
+    view->setMinimumWidth(width);
 }
 
 void EditorSingleActionSchedule::forget(ushort attr)
 {
     // The script and the type: the binding shows them not read.
-    if (attr == 4) {
-        m_timesRead = false;
+    if (attr == 4)
         m_model->setDateTimes(QList<DLMS::DateTime>());
-    }
 }
 
 void EditorSingleActionSchedule::read()
@@ -310,7 +331,7 @@ void EditorSingleActionSchedule::showType()
 
 void EditorSingleActionSchedule::showExecutionTime()
 {
-    m_timesRead = true;
+    m_fields->markRead(4);
     QList<DLMS::DateTime> rows;
     for (const DlmsSingleActionSchedule::ExecutionTime& time : m_schedule->executionTime())
         rows << DLMS::DateTime(time.date, time.time);
@@ -389,7 +410,7 @@ void EditorSingleActionSchedule::write()
             sent = true;
         }
     }
-    if (ui->tableViewExecutionTime->isEnabledTo(this) && m_timesRead) {
+    if (ui->tableViewExecutionTime->isEnabledTo(this) && m_fields->isRead(4)) {
         const QList<DlmsSingleActionSchedule::ExecutionTime> times = executionTimesOf(m_model->dateTimes());
         if (!sameExecutionTimes(times, m_schedule->executionTime())) {
             if (!m_schedule->writeExecutionTime(times, false) && m_schedule->isWritable(4))
@@ -405,6 +426,7 @@ void EditorSingleActionSchedule::write()
     if (!heldBack.isEmpty())
         noteNotWritten(heldBack);
     else if (!sent)
-        reportNotWritten(m_fields->isRead(2) || m_fields->isRead(3) || m_timesRead ? NotWritten::NothingChanged
-                                                                                  : NotWritten::NothingRead);
+        reportNotWritten(m_fields->isRead(2) || m_fields->isRead(3) || m_fields->isRead(4)
+                             ? NotWritten::NothingChanged
+                             : NotWritten::NothingRead);
 }

@@ -35,6 +35,7 @@ private:
     // not written until read again.
     void forget(ushort attr);
     void showTypeDescription(int index);
+    void fitExecutionTimes();
     void addExecutionTime();
     void removeExecutionTimes();
     void write();
@@ -44,9 +45,8 @@ private:
     DLMS::Obis m_logicalName;
     DlmsSingleActionSchedule* m_schedule;
     DateTimeModel* m_model;
-    // The script and the type as read or entered: nothing else is written.
+    // The script, the type and the execution times as read or entered
+    // since the last activation: nothing else is written, never values left
+    // from another meter.
     EditedFields* m_fields;
-    // The execution times read since the last activation: only those are
-    // compared and written, never values left from another meter.
-    bool m_timesRead = false;
 };

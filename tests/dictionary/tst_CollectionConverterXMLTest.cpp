@@ -229,32 +229,6 @@ QString readingFixtures()
     return fixture(QStringLiteral("reading"));
 }
 
-#ifdef Q_OS_UNIX
-// Makes writes beyond the limit fail as on a full disk, for this process only.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit reduced = m_previous;
-        reduced.rlim_cur = limit;
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        m_active = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_previous {};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_active = false;
-};
-#endif
 
 } // namespace
 
@@ -558,9 +532,7 @@ private slots:
                           "<captureObjects><capture class=\"8\" obis=\"0.0.1.0.0.255\" attribute=\"2\"/>"
                           "</captureObjects></object></objects>")
             << "unknown element <capture> in <captureObjects> of object 1.0.99.1.0.255";
-        // The tree reader keeps the low 16 bits of it.
-        QTest::newRow("reference beyond U+FFFF") << QByteArray("<name>Z4 &#x1F50C;</name>")
-                                                 << "reference &#x1F50C; at line 3 to a character read as another";
+        QTest::newRow("sound: reference beyond U+FFFF") << QByteArray("<name>Z4 &#x1F50C;</name>") << QString();
         QTest::newRow("beyond U+FFFF after another cause")
             << QByteArray("<name>Z4\xC2\xA0</name><developer>&#1;</developer><product>&#x1F50C;</product>")
             << "reference &#1; at line 3 to a character XML cannot hold";

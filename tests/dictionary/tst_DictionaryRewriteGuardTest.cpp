@@ -1,11 +1,13 @@
 #include "CollectionConverterXML.h"
 #include "DictionaryControl.h"
+#include "DictionaryHelper.h"
 #include "DictionaryFileGuard.h"
 #include "DictionaryTestSupport.h"
 #include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -60,6 +62,28 @@ bool makeGuardFolder(const TemporaryWorkingDir& dir)
 {
     return dir.isValid() && QDir().mkdir(QStringLiteral("dictionaries"));
 }
+
+// The guarded file in a folder of its own, loaded; the tests save the
+// collection "other" renamed.
+struct LoadedGuardFile
+{
+    TemporaryWorkingDir dir;
+    Dictionary::DictionaryControl control;
+
+    bool load(const QByteArray& content)
+    {
+        if (!makeGuardFolder(dir) || !writeFile(GuardedPath, content))
+            return false;
+        control.loadCollections();
+        return true;
+    }
+    Dictionary::DictionaryCollection renamedOther()
+    {
+        Dictionary::DictionaryCollection changed = *findNamed(control, QStringLiteral("other"));
+        changed.setName(QStringLiteral("renamed"));
+        return changed;
+    }
+};
 
 } // namespace
 
@@ -172,6 +196,168 @@ private slots:
         // The new file is one the guard takes as rewritable again.
         const QByteArray rewritten = readAll(GuardedPath);
         QCOMPARE(Dictionary::FileGuard::rewriteLoss(rewritten, again.collections()), QString());
+        again.collections().clear();
+    }
+
+    // Files in orders and layouts of their own, which XML reads as the
+    // writer's: the records in any order, texts wrapped (in LF and CRLF
+    // files), empty lists. Each is saved, and what it held reads back as XML
+    // reads it.
+    void soundFilesInAnyOrderAreSaved_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("description");
+        const QByteArray register_ = "<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\" name=\"A+\"";
+        const QByteArray clock = "<object obis=\"0.0.1.0.0.255\" class=\"8\" version=\"0\"";
+        QTest::newRow("objects by logical name")
+            << guardedFile("<object obis=\"0.0.96.1.0.255\" class=\"1\" version=\"0\"/>" + clock + "/>" + register_
+                           + "/><object obis=\"1.0.1.8.0.254\" class=\"3\" version=\"0\"/>")
+            << QString() << QString();
+        QTest::newRow("attribute 3 before 2")
+            << guardedFile(register_ + "><attributes><attribute num=\"3\" access=\"1\"/><attribute num=\"2\" "
+                                       "access=\"3\" type=\"6\"/></attributes></object>")
+            << QString() << QString();
+        QTest::newRow("bit 1 before bit 0, values backwards")
+            << guardedFile(clock + "><attributes><attribute num=\"4\"><bitMask><value value=\"1\" description=\"b\"/>"
+                                   "<value value=\"0\" description=\"a\"/></bitMask><enumValues><value value=\"9\" "
+                                   "description=\"z\"/><value value=\"10\" description=\"y\"/></enumValues>"
+                                   "</attribute></attributes></object>")
+            << QString() << QString();
+        QTest::newRow("methods before attributes")
+            << guardedFile(clock + "><methods><method num=\"6\" access=\"1\"/><method num=\"1\" access=\"1\"/>"
+                                   "</methods><attributes><attribute num=\"2\" access=\"3\"/></attributes></object>")
+            << QString() << QString();
+        QTest::newRow("developer before name")
+            << QByteArray("<dictionaries><dictionary><access>16</access><developer>Velmar</developer><objects/>"
+                          "<version>1</version><name>kept</name><product>^Z4</product></dictionary>"
+                          "<dictionary><developer>Velmar</developer><name>other</name></dictionary></dictionaries>")
+            << QString() << QString();
+        QTest::newRow("empty lists")
+            << guardedFile(clock + "><methods/><attributes><attribute num=\"2\" access=\"3\"><selectiveAccess/>"
+                                   "<enumValues></enumValues><bitMask>\n </bitMask></attribute></attributes>"
+                                   "<captureObjects/></object>")
+            << QString() << QString();
+        QTest::newRow("selective access and capture objects in their order")
+            << guardedFile("<object obis=\"1.0.99.1.0.255\" class=\"7\" version=\"1\"><attributes><attribute num=\"2\">"
+                           "<selectiveAccess><access num=\"2\"/><access num=\"1\"/></selectiveAccess></attribute>"
+                           "</attributes><captureObjects><object class=\"8\" obis=\"0.0.1.0.0.255\" attribute=\"2\"/>"
+                           "<object class=\"3\" obis=\"1.0.1.8.0.255\" attribute=\"2\"/><object class=\"1\" "
+                           "obis=\"0.0.96.1.0.255\" attribute=\"2\"/></captureObjects></object>")
+            << QString() << QString();
+        QTest::newRow("description wrapped, LF")
+            << guardedFile(register_ + " description=\"Active energy,\n   import\"/>") << "1.0.1.8.0.255"
+            << "Active energy,    import";
+        QTest::newRow("description with a tab")
+            << guardedFile(register_ + " description=\"A+\tkWh\"/>") << "1.0.1.8.0.255" << "A+ kWh";
+        QTest::newRow("description wrapped, CRLF")
+            << QByteArray(guardedFile(register_ + " description=\"Active energy,\n import\"/>")).replace("\n", "\r\n")
+            << "1.0.1.8.0.255" << "Active energy,  import";
+        QTest::newRow("text over two lines, CRLF")
+            << QByteArray(guardedFile(QByteArray(), "kept\nsecond line")).replace("\n", "\r\n") << QString()
+            << QString();
+        QTest::newRow("references kept as read")
+            << guardedFile(register_ + " description=\"a&#10;b&#9;c&#13;\"/>") << "1.0.1.8.0.255"
+            << "a\nb\tc\r";
+    }
+    void soundFilesInAnyOrderAreSaved()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, object);
+        QFETCH(QString, description);
+        LoadedGuardFile loaded;
+        QVERIFY(loaded.load(content));
+        Dictionary::DictionaryControl& control = loaded.control;
+        QCOMPARE(control.collections().size(), 2);
+        const Dictionary::DictionaryCollection kept = control.collections().at(0);
+        if (!object.isEmpty())
+            QCOMPARE(kept.objects().value(DLMS::Obis(object)).description, description);
+        if (QTest::currentDataTag() == QLatin1String("text over two lines, CRLF"))
+            QCOMPARE(kept.name(), QStringLiteral("kept\nsecond line"));
+        Dictionary::DictionaryCollection changed = loaded.renamedOther();
+        QVERIFY2(control.addCollection(changed), qPrintable(control.lastError()));
+        control.collections().clear();
+
+        Dictionary::DictionaryControl again;
+        again.loadCollections();
+        QCOMPARE(listedNames(again.collections()), QStringList({kept.name(), QStringLiteral("renamed")}));
+        QVERIFY(Dictionary::FileGuard::sameContent(again.collections().at(0), kept));
+        again.collections().clear();
+    }
+
+    // Characters beyond U+FFFF, referenced or as they are, read as written by
+    // both readers (the tree reader takes a file of another encoding) and go
+    // back to the file as they were read.
+    void charactersBeyondU_FFFF_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray object = "<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\" name=\"";
+        QTest::newRow("hexadecimal reference") << guardedFile(object + "plug &#x1F50C;\"/>", "Z4 &#x1F50C;");
+        QTest::newRow("decimal reference") << guardedFile(object + "plug &#128268;\"/>", "Z4 &#128268;");
+        QTest::newRow("as written") << guardedFile(object + "plug \xF0\x9F\x94\x8C\"/>", "Z4 \xF0\x9F\x94\x8C");
+        QTest::newRow("reference, Latin-1 file")
+            << QByteArray(guardedFile(object + "plug &#x1F50C;\"/>", "Z4 &#128268;"))
+                   .replace("UTF-8", "ISO-8859-1");
+        QTest::newRow("reference, CRLF file")
+            << QByteArray(guardedFile(object + "plug &#x1F50C;\"/>", "Z4 &#x1F50C;")).replace("\n", "\r\n");
+    }
+    void charactersBeyondU_FFFF()
+    {
+        QFETCH(QByteArray, content);
+        LoadedGuardFile loaded;
+        QVERIFY(loaded.load(content));
+        const QString plug = QString::fromUcs4(U"\U0001F50C");
+        {
+            Dictionary::DictionaryControl& control = loaded.control;
+            QCOMPARE(listedNames(control.collections()), QStringList({"Z4 " + plug, "other"}));
+            QCOMPARE(control.collections().at(0).objects().first().name, "plug " + plug);
+            Dictionary::DictionaryCollection changed = loaded.renamedOther();
+            QVERIFY2(control.addCollection(changed), qPrintable(control.lastError()));
+            control.collections().clear();
+        }
+        QVERIFY(readAll(GuardedPath).contains("Z4 \xF0\x9F\x94\x8C</name>"));
+        Dictionary::DictionaryControl again;
+        again.loadCollections();
+        QCOMPARE(listedNames(again.collections()), QStringList({"Z4 " + plug, "renamed"}));
+        QCOMPARE(again.collections().at(0).objects().first().name, "plug " + plug);
+        again.collections().clear();
+    }
+
+    // The collection the README has newcomers copy takes a profile read's
+    // capture objects and an edit made in the collection editor.
+    void simulatedMeterCollectionSaves()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        const QString path = QStringLiteral("dictionaries/simulated-meter.xml");
+        QVERIFY(QFile::copy(fixture(QStringLiteral("simulated-meter.xml")), path));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+        QCOMPARE(control.collections().size(), 1);
+        const DLMS::Obis loadProfile(QStringLiteral("1.0.99.1.0.255"));
+        const QVector<DLMS::CaptureObject> captured = {{8, DLMS::Obis(QStringLiteral("0.0.1.0.0.255")), 2},
+                                                       {3, DLMS::Obis(QStringLiteral("1.0.1.8.0.255")), 2}};
+
+        // As the profile page saves what a read of the capture objects gave.
+        Dictionary::DictionaryCollection installed = control.collections().first();
+        Dictionary::DictionaryHelper helper(control.unitDictionary(), control.typeDictionary(),
+                                            control.classDictionary(), &installed);
+        QVERIFY2(helper.changeStoredObject(&control, loadProfile,
+                                           [&](Dictionary::Object& object) { object.captureObjects = captured; }),
+                 qPrintable(control.lastError()));
+        // As the collection editor saves an edited object.
+        Dictionary::DictionaryCollection edited = control.collections().first();
+        edited.objects()[loadProfile].description = QStringLiteral("Load profile, 15 min");
+        QVERIFY2(control.addCollection(edited), qPrintable(control.lastError()));
+        control.collections().clear();
+
+        Dictionary::DictionaryControl again;
+        again.loadCollections();
+        QCOMPARE(again.collections().size(), 1);
+        const Dictionary::Object stored = again.collections().first().objects().value(loadProfile);
+        QCOMPARE(stored.captureObjects, captured);
+        QCOMPARE(stored.description, QStringLiteral("Load profile, 15 min"));
+        QCOMPARE(again.collections().first().objects().size(), 178);
         again.collections().clear();
     }
 
@@ -318,6 +504,124 @@ private slots:
         }
         control.collections().clear();
         QCOMPARE(listedOnDisk(path), expected);
+    }
+
+    // The content counts, not the time: a file touched but not changed is
+    // saved.
+    void fileTouchedSinceLoaded()
+    {
+        LoadedGuardFile loaded;
+        QVERIFY(loaded.load(guardedFile(QByteArray())));
+        {
+            QFile file(GuardedPath);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        }
+        Dictionary::DictionaryCollection changed = loaded.renamedOther();
+        QVERIFY2(loaded.control.addCollection(changed), qPrintable(loaded.control.lastError()));
+        loaded.control.collections().clear();
+        QCOMPARE(listedOnDisk(GuardedPath), QStringList({"kept", "renamed"}));
+    }
+
+    // Another instance saving the same file holds its lock: this save waits
+    // for it, then is refused and says so, and the file keeps the other's
+    // edit. Once the lock is free the save goes through.
+    void anotherInstanceSaving()
+    {
+        LoadedGuardFile loaded;
+        QVERIFY(loaded.load(guardedFile(QByteArray())));
+        Dictionary::DictionaryControl& control = loaded.control;
+        Dictionary::DictionaryCollection changed = loaded.renamedOther();
+
+        QLockFile other(QStringLiteral("dictionaries/.meters.xml.lock"));
+        QVERIFY(other.tryLock(0));
+        const QString refused = QStringLiteral("file \"%1\" is not rewritten: another instance of the program is "
+                                               "saving it; repeat the change")
+                                    .arg(GuardedPath);
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable(refused));
+        QVERIFY(!control.addCollection(changed));
+        QCOMPARE(control.lastError(), refused);
+        QCOMPARE(readAll(GuardedPath), guardedFile(QByteArray()));
+        QCOMPARE(listedNames(control.collections()), QStringList({"kept", "other"}));
+
+        other.unlock();
+        QVERIFY2(control.addCollection(changed), qPrintable(control.lastError()));
+        control.collections().clear();
+        QCOMPARE(listedOnDisk(GuardedPath), QStringList({"kept", "renamed"}));
+        QVERIFY(!QFile::exists(QStringLiteral("dictionaries/.meters.xml.lock")));
+    }
+
+    // A write the system refuses (a full disk, here a size limit) says the
+    // system's cause to the engineer and leaves the file as it was.
+    void writeRefusedBySystem()
+    {
+#ifdef Q_OS_UNIX
+        LoadedGuardFile loaded;
+        const QByteArray before = guardedFile(QByteArray());
+        QVERIFY(loaded.load(before));
+        Dictionary::DictionaryControl& control = loaded.control;
+        Dictionary::DictionaryCollection changed = loaded.renamedOther();
+        changed.setName(QString(4096, QLatin1Char('x')));
+        bool saved = true;
+        {
+            const FileSizeLimit limit(1024);
+            QVERIFY(limit.isActive());
+            QtMessageHandler previous =
+                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            saved = control.addCollection(changed);
+            qInstallMessageHandler(previous);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(control.lastError(), QStringLiteral("file \"%1\" is not rewritten: %2")
+                                          .arg(GuardedPath, QString::fromLocal8Bit(strerror(EFBIG))));
+        QCOMPARE(readAll(GuardedPath), before);
+        QCOMPARE(QDir(QStringLiteral("dictionaries")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"meters.xml"}));
+        control.collections().clear();
+#else
+        QSKIP("needs a file size limit");
+#endif
+    }
+
+    // What a save cut short left is removed at the next load; the
+    // engineer's own files, and what another instance is saving, stay.
+    void leftoversOfCutSaves()
+    {
+        TemporaryWorkingDir dir;
+        QVERIFY(makeGuardFolder(dir));
+        const QByteArray written = guardedFile(QByteArray());
+        const QByteArray cut = written.left(100);
+        QVERIFY(writeFile(GuardedPath, written));
+        const QStringList leftovers = {".meters.xml.RDPeYL.new", ".meters.xml.RDPeYL.new.kQwErT",
+                                       "meters.xml.AbCdEf", "meters.xml.xYzKLm", ".Quarn.xml.abcdef.new"};
+        for (const QString& name : leftovers)
+            QVERIFY(writeFile("dictionaries/" + name, name.endsWith("Ef") ? QByteArray() : cut));
+        const QStringList own = {"meters.xml.backup", "meters.xml.Backup", "meters.xml.BACKUP",
+                                 "meters.xml.OldOne", "meters.xml.AbCdEf.txt", "meters.xml.1", ".meters.xml.old",
+                                 "notes.txt"};
+        for (const QString& name : own)
+            QVERIFY(writeFile("dictionaries/" + name, name == "meters.xml.OldOne" ? "my notes" : written));
+        // Another instance is saving this one.
+        QVERIFY(writeFile(QStringLiteral("dictionaries/second.xml.GhIjKl"), cut));
+        QLockFile saving(QStringLiteral("dictionaries/.second.xml.lock"));
+        QVERIFY(saving.tryLock(0));
+
+        Dictionary::DictionaryControl control;
+        for (const QString& name : leftovers) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("removed \"dictionaries/%1\", left by a "
+                                                                         "save of \"dictionaries/%2\" that was cut "
+                                                                         "short")
+                                                              .arg(name, name.contains("Quarn") ? "Quarn.xml"
+                                                                                                 : "meters.xml")));
+        }
+        control.loadCollections();
+        QCOMPARE(control.collections().size(), 2);
+        control.collections().clear();
+        QStringList expected = own + QStringList({"meters.xml", "second.xml.GhIjKl", ".second.xml.lock"});
+        expected.sort();
+        QStringList listed = QDir(QStringLiteral("dictionaries")).entryList(QDir::Files | QDir::Hidden);
+        listed.sort();
+        QCOMPARE(listed, expected);
     }
 
     // A file that turns up where a new collection would go was never read.

@@ -276,12 +276,16 @@ private slots:
         ModelTest::reply(m_profile.data(), 3, allColumns());
         QVERIFY(!QFile::exists(file));
 
-        // A save that fails is a warning; the columns follow all the same.
+        // A save that fails is a warning and is said with its cause, for the
+        // page's status line; the columns follow all the same.
         QVERIFY(QDir(QStringLiteral("dictionaries")).removeRecursively());
         { QFile blocker(QStringLiteral("dictionaries")); QVERIFY(blocker.open(QIODevice::WriteOnly)); }
+        QSignalSpy notSaved(&model, &ProfileGenericModel::captureObjectsNotSaved);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be saved"));
         ModelTest::reply(m_profile.data(), 3, columnsValue({profileClockName}, {8}));
         QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(notSaved.size(), 1);
+        QVERIFY(notSaved.first().first().toString().contains(QStringLiteral("model-test.xml")));
     }
 
     // Edits saved in the collection editor after the meter was identified

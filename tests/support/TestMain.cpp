@@ -44,6 +44,10 @@ int main(int argc, char* argv[])
         args.removeAt(1);
     }
 
+    // Every message of a failing test is shown, not only its first 2000.
+    if (!args.contains(QStringLiteral("-maxwarnings")))
+        args << QStringLiteral("-maxwarnings") << QStringLiteral("0");
+
     int failures = 0;
     bool found = false;
     for (const auto& entry : TestSupport::registry()) {

@@ -302,8 +302,10 @@ void ProfileGenericModel::onUpdateCaptureObject()
             const bool saved = m_core->dictionaryHelper()->changeStoredObject(
                 m_core->dictionaryControl(), m_profile->object()->logicalName(),
                 [&](Dictionary::Object& object) { object.captureObjects = captured; });
-            if (!saved)
+            if (!saved) {
                 qWarning() << tr("The dictionary with the new capture objects could not be saved");
+                emit captureObjectsNotSaved(m_core->dictionaryControl()->lastError());
+            }
         }
         m_columns = describeColumns(m_profile->captureObjects());
     }

@@ -61,6 +61,9 @@ signals:
     // Entries that do not match the capture objects came; the rows before
     // them were taken.
     void bufferMismatch();
+    // The capture objects read could not be saved in the dictionary file;
+    // the cause names the file.
+    void captureObjectsNotSaved(const QString& cause);
 
 private slots:
     void onUpdateBuffer();

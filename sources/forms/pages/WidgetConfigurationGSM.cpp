@@ -493,6 +493,11 @@ bool WidgetConfigurationGSM::known(quint16 attr) const
     return m_setupFields && (m_setupFields->isRead(attr) || m_setupFields->isEdited(attr));
 }
 
+AccessPointText WidgetConfigurationGSM::apnRead() const
+{
+    return m_gprsFields->isRead(2) ? AccessPointText(gprsModemSetup->apn()) : AccessPointText();
+}
+
 bool WidgetConfigurationGSM::apnPasswordKnown() const
 {
     return m_gprsFields->isRead(2) || m_apnPasswordTyped;
@@ -540,9 +545,7 @@ void WidgetConfigurationGSM::clearContent()
     ui->checkBox->setChecked(false);
     ui->labelSignalQualityCalculated->clear();
     ui->labelSignalQualityCalculated->hide();
-    m_apnRead = AccessPointText();
     m_apnPasswordTyped = false;
-    m_simTypeRead.reset();
 }
 
 void WidgetConfigurationGSM::applyAccess(QPushButton* readButton, QPushButton* writeButton, QWidget* widget,
@@ -679,62 +682,67 @@ void WidgetConfigurationGSM::readSmsCommands()
 
 void WidgetConfigurationGSM::writeAccessPoint()
 {
-    bool sentAny = false;
-    const QStringList reasons = sendAccessPoint(sentAny);
-    tellNotWritten(reasons, sentAny);
+    writeGroups({&WidgetConfigurationGSM::collectAccessPoint}, accessPointRead());
 }
 
 void WidgetConfigurationGSM::writeAdditionalSettings()
 {
-    bool sentAny = false;
-    const QStringList reasons = sendAdditionalSettings(sentAny);
-    tellNotWritten(reasons, sentAny);
+    writeGroups({&WidgetConfigurationGSM::collectAdditionalSettings}, additionalSettingsRead());
 }
 
 void WidgetConfigurationGSM::writeSmsCommands()
 {
-    bool sentAny = false;
-    const QStringList reasons = sendSmsCommands(sentAny);
-    tellNotWritten(reasons, sentAny);
+    writeGroups({&WidgetConfigurationGSM::collectSmsCommands}, smsCommandsRead());
 }
 
 void WidgetConfigurationGSM::writeAll()
 {
-    bool sentAny = false;
-    QStringList reasons = sendAccessPoint(sentAny);
-    reasons += sendAdditionalSettings(sentAny);
-    reasons += sendSmsCommands(sentAny);
-    tellNotWritten(reasons, sentAny);
+    writeGroups({&WidgetConfigurationGSM::collectAccessPoint, &WidgetConfigurationGSM::collectAdditionalSettings,
+                 &WidgetConfigurationGSM::collectSmsCommands},
+                accessPointRead() || additionalSettingsRead() || smsCommandsRead());
 }
 
-void WidgetConfigurationGSM::tellNotWritten(const QStringList& reasons, bool sentAny)
+void WidgetConfigurationGSM::writeGroups(const QList<Collect>& groups, bool read)
 {
-    if (reasons.isEmpty()) {
-        if (!sentAny)
-            reportNotWritten(anyRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
+    QVector<EditedFields::PendingWrite> writes;
+    QStringList heldBack;
+    for (const Collect collect : groups)
+        heldBack += (this->*collect)(writes);
+    // With nothing to send, the line says whether anything of the groups
+    // was read: a value not read cannot be unchanged.
+    if (writes.isEmpty() && heldBack.isEmpty()) {
+        reportNotWritten(read ? NotWritten::NothingChanged : NotWritten::NothingRead);
         return;
     }
-    // Before the box: the Write's status line, which may come while it is
-    // open, names what was not sent.
-    noteNotWritten(reasons);
-    QMessageBox::warning(this, Utils::applicationTitle(),
-                         tr("Not written to the meter:\n%1").arg(reasons.join(QLatin1Char('\n'))));
+    if (!writes.isEmpty())
+        EditedFields::writeAll(this, setup(), writes);
+    noteNotWritten(heldBack);
 }
 
-bool WidgetConfigurationGSM::anyRead() const
+bool WidgetConfigurationGSM::accessPointRead() const
 {
-    if (m_gprsFields->isRead(2) || m_simFields->isRead(2))
+    return m_gprsFields->isRead(2) || (m_setupFields && (m_setupFields->isRead(2) || m_setupFields->isRead(3)
+                                                         || m_setupFields->isRead(4)));
+}
+
+bool WidgetConfigurationGSM::additionalSettingsRead() const
+{
+    if (m_simFields->isRead(2))
         return true;
     if (!m_setupFields)
         return false;
-    for (quint16 attr : {quint16(2), quint16(3), quint16(4), m_welcomeAttr, m_welcomeTimeoutAttr, m_pingAttr,
-                         m_forwardingAttr}) {
+    for (quint16 attr : {m_welcomeAttr, m_welcomeTimeoutAttr, m_pingAttr, m_forwardingAttr}) {
         if (m_setupFields->isRead(attr))
             return true;
     }
-    if (!isModemSetup)
+    return isModemSetup && m_setupFields->isRead(22);
+}
+
+bool WidgetConfigurationGSM::smsCommandsRead() const
+{
+    if (!isModemSetup || !m_setupFields)
         return false;
-    for (quint16 attr : {22, 18, 19, 20, 21}) {
+    for (quint16 attr : {18, 19, 20, 21}) {
         if (m_setupFields->isRead(attr))
             return true;
     }
@@ -755,16 +763,22 @@ QString notRead(const QString& group)
         .arg(group);
 }
 
-// Queues one SET and counts it when the proxy took it.
-void sendOne(AwesomeTab* page, IDlmsBaseObject* object, quint16 attr, bool accepted, bool& sentAny)
+// One SET of the object's attribute: a request the proxy did not take is
+// reported against that object.
+EditedFields::PendingWrite setOf(AwesomeTab* page, IDlmsBaseObject* object, quint16 attr,
+                                 const std::function<bool()>& send)
 {
-    sent(page, object, AwesomeTab::Request::Write, attr, accepted);
-    sentAny = sentAny || accepted;
+    return {attr,
+            [page, object, attr, send] {
+                sent(page, object, AwesomeTab::Request::Write, attr, send());
+                return true;
+            },
+            {}};
 }
 
 } // namespace
 
-QStringList WidgetConfigurationGSM::sendAccessPoint(bool& sentAny)
+QStringList WidgetConfigurationGSM::collectAccessPoint(QVector<EditedFields::PendingWrite>& writes)
 {
     // Only what the engineer changed goes; the rest stays on the meter as it is.
     QStringList reasons;
@@ -776,10 +790,9 @@ QStringList WidgetConfigurationGSM::sendAccessPoint(bool& sentAny)
                            .arg(ui->labelAPNPassword->text());
         } else {
             // Parts left as shown, and whatever the fields do not show, go back as read.
-            const AccessPointText read = m_gprsFields->isRead(2) ? m_apnRead : AccessPointText();
-            const QByteArray apn = read.compose(
+            const QByteArray apn = apnRead().compose(
                 {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
-            sendOne(this, gprsModemSetup, 2, gprsModemSetup->writeAPN(apn), sentAny);
+            writes << setOf(this, gprsModemSetup, 2, [this, apn] { return gprsModemSetup->writeAPN(apn); });
         }
     }
     IDlmsBaseObject* setup = this->setup();
@@ -788,8 +801,9 @@ QStringList WidgetConfigurationGSM::sendAccessPoint(bool& sentAny)
             reasons << tr("%1: no value is selected.").arg(ui->labelOperatingMode->text());
         } else {
             const auto mode = quint8(ui->comboOperatingMode->currentData().toInt());
-            sendOne(this, setup, 2, isModemSetup ? modemSetup->writeMode(mode, false) : ipv4Setup->writeMode(mode),
-                    sentAny);
+            writes << setOf(this, setup, 2, [this, mode] {
+                return isModemSetup ? modemSetup->writeMode(mode, false) : ipv4Setup->writeMode(mode);
+            });
         }
     }
     if (edited(setup, 3)) {
@@ -798,106 +812,114 @@ QStringList WidgetConfigurationGSM::sendAccessPoint(bool& sentAny)
             reasons << tr("%1: \"%2\" is not an IPv4 address.").arg(ui->labelIPaddress->text(),
                                                                     ui->lineAddressIPTCP->text());
         else
-            sendOne(this, setup, 3,
-                    isModemSetup ? modemSetup->writeIpAddress(address, false) : ipv4Setup->writeIpAddress(address),
-                    sentAny);
+            writes << setOf(this, setup, 3, [this, address] {
+                return isModemSetup ? modemSetup->writeIpAddress(address, false) : ipv4Setup->writeIpAddress(address);
+            });
     }
     if (edited(setup, 4) && !EditedFields::showsNotRead(ui->spinPortTCPIP)) {
         const auto port = quint16(ui->spinPortTCPIP->value());
-        sendOne(this, setup, 4, isModemSetup ? modemSetup->writePort(port, false) : ipv4Setup->writePort(port),
-                sentAny);
+        writes << setOf(this, setup, 4, [this, port] {
+            return isModemSetup ? modemSetup->writePort(port, false) : ipv4Setup->writePort(port);
+        });
     }
     return reasons;
 }
 
-QStringList WidgetConfigurationGSM::sendAdditionalSettings(bool& sentAny)
+QStringList WidgetConfigurationGSM::collectAdditionalSettings(QVector<EditedFields::PendingWrite>& writes)
 {
     QStringList reasons;
     IDlmsBaseObject* setup = this->setup();
     if (edited(setup, m_welcomeAttr) && !EditedFields::showsNotRead(ui->checkBoxWelcomeMessageEnable)) {
         const bool welcome = ui->checkBoxWelcomeMessageEnable->isChecked();
-        sendOne(this, setup, m_welcomeAttr,
-                isModemSetup ? modemSetup->writeWelcomeMessageEnable(welcome, false)
-                             : ipv4Setup->writeWelcomeMessageEnable(welcome),
-                sentAny);
+        writes << setOf(this, setup, m_welcomeAttr, [this, welcome] {
+            return isModemSetup ? modemSetup->writeWelcomeMessageEnable(welcome, false)
+                                : ipv4Setup->writeWelcomeMessageEnable(welcome);
+        });
     }
     if (edited(setup, m_welcomeTimeoutAttr) && !EditedFields::showsNotRead(ui->spinBoxWelcomeMessageTimeout)) {
         const auto timeout = quint8(ui->spinBoxWelcomeMessageTimeout->value());
-        sendOne(this, setup, m_welcomeTimeoutAttr,
-                isModemSetup ? modemSetup->writeWelcomeMessageTimeout(timeout, false)
-                             : ipv4Setup->writeWelcomeMessageTimeout(timeout),
-                sentAny);
+        writes << setOf(this, setup, m_welcomeTimeoutAttr, [this, timeout] {
+            return isModemSetup ? modemSetup->writeWelcomeMessageTimeout(timeout, false)
+                                : ipv4Setup->writeWelcomeMessageTimeout(timeout);
+        });
     }
     if (edited(setup, m_pingAttr) && !EditedFields::showsNotRead(ui->spinBoxPingRequestTimeout)) {
         const auto ping = quint8(ui->spinBoxPingRequestTimeout->value());
-        sendOne(this, setup, m_pingAttr,
-                isModemSetup ? modemSetup->writePingMessageTimeout(ping, false)
-                             : ipv4Setup->writePingRequestTimeout(ping),
-                sentAny);
+        writes << setOf(this, setup, m_pingAttr, [this, ping] {
+            return isModemSetup ? modemSetup->writePingMessageTimeout(ping, false)
+                                : ipv4Setup->writePingRequestTimeout(ping);
+        });
     }
-    if (isModemSetup && edited(setup, 22) && !EditedFields::showsNotRead(ui->spinBoxModuleRestartPeriod))
-        sendOne(this, setup, 22,
-                modemSetup->writeModemResetPeriod(quint16(ui->spinBoxModuleRestartPeriod->value()), false), sentAny);
+    if (isModemSetup && edited(setup, 22) && !EditedFields::showsNotRead(ui->spinBoxModuleRestartPeriod)) {
+        const auto period = quint16(ui->spinBoxModuleRestartPeriod->value());
+        writes << setOf(this, setup, 22, [this, period] { return modemSetup->writeModemResetPeriod(period, false); });
+    }
     if (edited(setup, m_forwardingAttr)) {
         if (!m_setupFields->isRead(m_forwardingAttr)) {
             // The word goes whole, and the other modules' bits are not known.
             reasons << notRead(tr("Forwarding"));
         } else {
             // The other modules' forwarding bits go back as they were read.
-            quint16 value = m_forwarding & ~(gsmRsBit | gsmRfBit);
+            const quint16 read = isModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
+            quint16 value = read & ~(gsmRsBit | gsmRfBit);
             if (ui->checkBoxGSM_RS->isChecked())
                 value |= gsmRsBit;
             if (ui->checkBoxGSM_RF->isChecked())
                 value |= gsmRfBit;
-            sendOne(this, setup, m_forwardingAttr,
-                    isModemSetup ? modemSetup->writeRedirectSettings(value, false)
-                                 : ipv4Setup->writeForwardingSetting(value),
-                    sentAny);
+            writes << setOf(this, setup, m_forwardingAttr, [this, value] {
+                return isModemSetup ? modemSetup->writeRedirectSettings(value, false)
+                                    : ipv4Setup->writeForwardingSetting(value);
+            });
         }
     }
     if (simTypeData->isWritable(2) && m_simFields->isEdited(2) && ui->comboBoxSimType->currentIndex() >= 0) {
-        if (!m_simFields->isRead(2) || !m_simTypeRead) {
+        if (!m_simFields->isRead(2)) {
             // Its type is the meter's to tell.
             reasons << notRead(ui->label_8->text());
         } else {
             // In the type read.
-            DLMS::Variant value = *m_simTypeRead;
+            DLMS::Variant value = simTypeData->value();
             const int chosen = ui->comboBoxSimType->currentData().toInt();
             if (chosen != int(value.toInt64()))
                 value.setValue(qint64(chosen));
-            sendOne(this, simTypeData, 2, simTypeData->writeValue(value), sentAny);
+            writes << setOf(this, simTypeData, 2, [this, value] { return simTypeData->writeValue(value); });
         }
     }
     return reasons;
 }
 
-QStringList WidgetConfigurationGSM::sendSmsCommands(bool& sentAny)
+QStringList WidgetConfigurationGSM::collectSmsCommands(QVector<EditedFields::PendingWrite>& writes)
 {
     QStringList reasons;
     if (!isModemSetup)
         return reasons;
-    if (edited(modemSetup, 18) && !EditedFields::showsNotRead(ui->checkBoxSmsHandlingEnable))
-        sendOne(this, modemSetup, 18,
-                modemSetup->writeSmsHandlingEnable(ui->checkBoxSmsHandlingEnable->isChecked(), false), sentAny);
+    if (edited(modemSetup, 18) && !EditedFields::showsNotRead(ui->checkBoxSmsHandlingEnable)) {
+        const bool handling = ui->checkBoxSmsHandlingEnable->isChecked();
+        writes << setOf(this, modemSetup, 18,
+                        [this, handling] { return modemSetup->writeSmsHandlingEnable(handling, false); });
+    }
     const bool whiteListOn = !EditedFields::showsNotRead(ui->checkBoxSmsUseWhiteList)
                              && ui->checkBoxSmsUseWhiteList->isChecked();
     if (edited(modemSetup, 19) && !EditedFields::showsNotRead(ui->checkBoxSmsUseWhiteList))
-        sendOne(this, modemSetup, 19, modemSetup->writeSmsUseWhiteList(whiteListOn, false), sentAny);
+        writes << setOf(this, modemSetup, 19,
+                        [this, whiteListOn] { return modemSetup->writeSmsUseWhiteList(whiteListOn, false); });
     const bool noNumber = trustedNumbers().join(QString()).isEmpty();
     if ((edited(modemSetup, 19) || edited(modemSetup, 20)) && whiteListOn && noNumber) {
-        // Told with the rest of what was not written, in one box.
         reasons << tr("The mode of sending SMS from trusted numbers is activated. At least one "
                       "trusted number must be specified");
     } else if (edited(modemSetup, 20)) {
-        sendOne(this, modemSetup, 20, modemSetup->writeSmsPhoneWhiteListValue(trustedNumberList(), false),
-                sentAny);
+        const DLMS::Variant numbers = trustedNumberList();
+        writes << setOf(this, modemSetup, 20,
+                        [this, numbers] { return modemSetup->writeSmsPhoneWhiteListValue(numbers, false); });
     }
     if (edited(modemSetup, 21)) {
-        if (ui->lineEditSmsPassword->hasAcceptableInput())
-            sendOne(this, modemSetup, 21, modemSetup->writeSmsPassword(ui->lineEditSmsPassword->text(), false),
-                    sentAny);
-        else
+        if (ui->lineEditSmsPassword->hasAcceptableInput()) {
+            const QString password = ui->lineEditSmsPassword->text();
+            writes << setOf(this, modemSetup, 21,
+                            [this, password] { return modemSetup->writeSmsPassword(password, false); });
+        } else {
             reasons << tr("%1: the SMS password must be six digits.").arg(ui->label_5->text());
+        }
     }
     return reasons;
 }
@@ -913,7 +935,7 @@ DLMS::Variant WidgetConfigurationGSM::trustedNumberList() const
     }
     // The list read, its elements beyond the fields included; an edited
     // field replaces its element in that element's type.
-    DLMS::Variant list = m_readNumbers;
+    DLMS::Variant list = modemSetup->smsPhoneWhiteListValue();
     QVector<DLMS::Variant>& elements = list.elements();
     int last = -1;
     for (int i = 0; i < numbers.size(); ++i) {
@@ -951,8 +973,7 @@ void WidgetConfigurationGSM::onUpdateAPN()
 {
     // Shown in three fields, a text they cannot split whole in the first;
     // unedited, the bytes read go back whatever their form.
-    m_apnRead = AccessPointText(gprsModemSetup->apn());
-    const QStringList fields = m_apnRead.fields();
+    const QStringList fields = AccessPointText(gprsModemSetup->apn()).fields();
     ui->lineEditAPN->setText(fields.at(0));
     ui->lineEditAPNLogin->setText(fields.at(1));
     ui->lineEditAPNPassword->setText(fields.at(2));
@@ -1046,7 +1067,6 @@ void WidgetConfigurationGSM::onUpdatePingTimeout()
 void WidgetConfigurationGSM::onUpdateForwarding()
 {
     const quint16 value = isModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
-    m_forwarding = value;
     showFlag(ui->checkBoxGSM_RF, value & gsmRfBit);
     showFlag(ui->checkBoxGSM_RS, value & gsmRsBit);
 }
@@ -1083,9 +1103,9 @@ void WidgetConfigurationGSM::onUpdateSmsUseWhiteList()
 
 void WidgetConfigurationGSM::onUpdateSmsPhoneWhiteList()
 {
-    m_readNumbers = modemSetup->smsPhoneWhiteListValue();
     QStringList shown;
-    for (const DLMS::Variant& element : m_readNumbers.elements())
+    const DLMS::Variant numbers = modemSetup->smsPhoneWhiteListValue();
+    for (const DLMS::Variant& element : numbers.elements())
         shown << shownNumber(element);
     setTrustedNumbers(shown);
 }
@@ -1103,11 +1123,9 @@ void WidgetConfigurationGSM::onUpdateSimType()
                                             && value.type() != DLMS::Float64);
     const bool number = integer && value.toInt64() >= 0 && value.toInt64() <= std::numeric_limits<int>::max();
     if (!number) {
-        m_simTypeRead.reset();
         m_simFields->forget(2);
         return;
     }
-    m_simTypeRead = value;
     const int shown = int(value.toInt64());
     const EditedFields::Fill filling = m_simFields->fill();
     selectValueOrAppend(ui->comboBoxSimType, shown, tr(gsmSimTypeTemplate).arg(value.toInt64()));
@@ -1116,24 +1134,12 @@ void WidgetConfigurationGSM::onUpdateSimType()
 
 void WidgetConfigurationGSM::exportSettings()
 {
-    const QString path = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
-                                                      QStringLiteral("gsmConfiguration.json"),
-                                                      QStringLiteral("Json (*.json)"));
-    if (path.isEmpty())
-        return;
-    // The passwords leave the meter's page only when the engineer says so.
-    const bool withPasswords =
-        QMessageBox::question(this, Utils::applicationTitle(),
-                              tr("Save the APN password and the SMS password in the file too? Anyone who can "
-                                 "read the file will see them."),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
     // Only what the page holds: a value neither read, imported nor entered
     // is left out, so that importing the file leaves it alone on the meter.
     const QStringList& k = gsmJsonKeys;
     QJsonObject object;
     // An access point the page holds as one text has no parts to carry.
-    const AccessPointText apnRead = m_gprsFields->isRead(2) ? m_apnRead : AccessPointText();
+    const AccessPointText apnRead = this->apnRead();
     const bool apnParts = (m_gprsFields->isRead(2) || m_gprsFields->isEdited(2))
                           && !apnRead.keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(),
                                                     ui->lineEditAPNPassword->text()});
@@ -1141,10 +1147,6 @@ void WidgetConfigurationGSM::exportSettings()
         object.insert(k.at(KeyApn), ui->lineEditAPN->text());
         object.insert(k.at(KeyApnLogin), ui->lineEditAPNLogin->text());
     }
-    if (withPasswords && apnParts && apnPasswordKnown())
-        object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
-    if (withPasswords && !ui->lineEditSmsPassword->text().isEmpty())
-        object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());
     if (ui->comboOperatingMode->currentIndex() >= 0)
         object.insert(k.at(KeyMode), ui->comboOperatingMode->currentData().toInt());
     if (!ui->lineAddressIPTCP->text().isEmpty())
@@ -1171,6 +1173,26 @@ void WidgetConfigurationGSM::exportSettings()
         if (known(20))
             object.insert(k.at(KeySmsNumbers), QJsonArray::fromStringList(trustedNumbers()));
     }
+    const bool smsPassword = !ui->lineEditSmsPassword->text().isEmpty();
+    if (!mayExport(!object.isEmpty() || smsPassword))
+        return;
+
+    const QString path = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
+                                                      QStringLiteral("gsmConfiguration.json"),
+                                                      QStringLiteral("Json (*.json)"));
+    if (path.isEmpty())
+        return;
+    // The passwords leave the meter's page only when the engineer says so.
+    const bool withPasswords =
+        QMessageBox::question(this, Utils::applicationTitle(),
+                              tr("Save the APN password and the SMS password in the file too? Anyone who can "
+                                 "read the file will see them."),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+    if (withPasswords && apnParts && apnPasswordKnown())
+        object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
+    if (withPasswords && smsPassword)
+        object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -2,20 +2,21 @@
 
 #include "AccessPointText.h"
 #include "AwesomeTab.h"
+#include "EditedFields.h"
 #include "Obis.h"
 #include "Variant.h"
 
+#include <QList>
 #include <QMap>
+#include <QVector>
 #include <QStringList>
 
-#include <optional>
 
 class DlmsData;
 class DlmsGPRSModemSetup;
 class DlmsGSMDiagnostic;
 class DlmsQuarnIPv4Setup;
 class DlmsQuarnModemSetup;
-class EditedFields;
 class IDlmsBaseObject;
 class QCheckBox;
 class QJsonObject;
@@ -93,14 +94,20 @@ private:
     void exportSettings();
     void importSettings();
 
-    // Each queues the SETs of what the engineer changed, sets sentAny when
-    // one was taken, and returns why something entered was not written.
-    QStringList sendAccessPoint(bool& sentAny);
-    QStringList sendAdditionalSettings(bool& sentAny);
-    QStringList sendSmsCommands(bool& sentAny);
-    void tellNotWritten(const QStringList& reasons, bool sentAny);
-    // Whether a value the page writes was read since activation.
-    bool anyRead() const;
+    // Each adds the SETs of what the engineer changed in its group and
+    // returns why something entered is held back.
+    QStringList collectAccessPoint(QVector<EditedFields::PendingWrite>& writes);
+    QStringList collectAdditionalSettings(QVector<EditedFields::PendingWrite>& writes);
+    QStringList collectSmsCommands(QVector<EditedFields::PendingWrite>& writes);
+    using Collect = QStringList (WidgetConfigurationGSM::*)(QVector<EditedFields::PendingWrite>&);
+    // Queues the groups' SETs; the Write's status line names what was held
+    // back, or says that nothing changed or, when nothing of the groups was
+    // read, that they are to be read first.
+    void writeGroups(const QList<Collect>& groups, bool read);
+    // Whether a value of the group that the page writes was read since activation.
+    bool accessPointRead() const;
+    bool additionalSettingsRead() const;
+    bool smsCommandsRead() const;
     // The setup's attribute is writable and its field was changed.
     bool edited(IDlmsBaseObject* object, quint16 attr) const;
     // Binds the fields of the setup the meter has, by its attribute numbers.
@@ -109,6 +116,8 @@ private:
     IDlmsBaseObject* setup() const;
     bool known(quint16 attr) const;
     bool apnPasswordKnown() const;
+    // The access point as the proxy read it, while the binding holds it read.
+    AccessPointText apnRead() const;
     // Why a settings file is refused (naming its member), empty when it fits.
     QString invalidMember(const QJsonObject& object) const;
 
@@ -163,14 +172,6 @@ private:
     quint16 m_modeAttr = 2, m_welcomeAttr = 5, m_welcomeTimeoutAttr = 6, m_pingAttr = 8, m_imeiAttr = 9,
             m_forwardingAttr = 10;
 
-    // What was last read, for as long as the binding holds it read.
-    // The access point as read; its password was typed or imported since.
-    AccessPointText m_apnRead;
+    // The access point's password was typed or imported since it was read.
     bool m_apnPasswordTyped = false;
-    // The forwarding word: the page changes only its GSM bits.
-    quint16 m_forwarding = 0;
-    // The trusted-number list, to go back as it was where untouched.
-    DLMS::Variant m_readNumbers;
-    // The SIM type: written back in its type.
-    std::optional<DLMS::Variant> m_simTypeRead;
 };

@@ -154,10 +154,8 @@ void WidgetConfigurationNbIoT::connectGPRSModemSetup()
     connectObject(gprsModemSetup);
     // The binding shows the fields not read; the bytes kept go with them.
     onReadWithoutValue(gprsModemSetup, this, [this](ushort attr) {
-        if (attr != 2)
-            return;
-        m_apnRead = AccessPointText();
-        m_apnPasswordKnown = false;
+        if (attr == 2)
+            m_apnPasswordKnown = false;
     });
 }
 
@@ -289,7 +287,6 @@ void WidgetConfigurationNbIoT::clearContent()
         ui->comboBoxPrefferedNetworkType->addItem(QString::fromLatin1(it.value()), it.key());
     ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
     ui->checkBoxIsContinuously->setChecked(false);
-    m_apnRead = AccessPointText();
     m_apnPasswordKnown = false;
 }
 
@@ -392,8 +389,7 @@ void WidgetConfigurationNbIoT::readSignalQuality()
 void WidgetConfigurationNbIoT::onUpdateAPN()
 {
     // A text the fields cannot split is shown whole in the first.
-    m_apnRead = AccessPointText(gprsModemSetup->apn());
-    const QStringList fields = m_apnRead.fields();
+    const QStringList fields = AccessPointText(gprsModemSetup->apn()).fields();
     ui->lineEditAPN->setText(fields.at(0));
     ui->lineEditAPNLogin->setText(fields.at(1));
     ui->lineEditAPNPassword->setText(fields.at(2));
@@ -439,6 +435,11 @@ void WidgetConfigurationNbIoT::onSignalQualityFailed(ushort attr)
     stopContinuousReading();
 }
 
+AccessPointText WidgetConfigurationNbIoT::apnRead() const
+{
+    return m_gprsFields->isRead(2) ? AccessPointText(gprsModemSetup->apn()) : AccessPointText();
+}
+
 bool WidgetConfigurationNbIoT::anyAccessPointRead() const
 {
     return m_gprsFields->isRead(2) || m_extendedFields->isRead(4) || m_modemFields->isRead(2)
@@ -459,13 +460,13 @@ void WidgetConfigurationNbIoT::writeSettings()
 
     // The access point travels as one text: parts left as shown go back as read.
     if (gprsModemSetup->isWritable(2) && m_gprsFields->isEdited(2)) {
-        const QByteArray apn = m_apnRead.compose(
+        const QByteArray apn = apnRead().compose(
             {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
         // An empty password field would wipe the meter's password.
         if (!m_apnPasswordKnown)
             heldBack << tr("\"%1\": \"%2\" holds no value read, imported or entered.")
                             .arg(ui->labelAPN->text(), ui->labelAPNPassword->text());
-        else if (m_gprsFields->shouldWrite(2, apn != m_apnRead.bytes()))
+        else if (m_gprsFields->shouldWrite(2, apn != apnRead().bytes()))
             sends.append({gprsModemSetup, 2, [this, apn] { return gprsModemSetup->writeAPN(apn); }});
     }
     quint32 address = 0;
@@ -535,25 +536,19 @@ void WidgetConfigurationNbIoT::rebootModule()
     for (quint16 attr : {quint16(2), quint16(3), quint16(4)})
         m_modemFields->forget(attr);
     m_extendedFields->forget(4);
-    m_apnRead = AccessPointText();
     m_apnPasswordKnown = false;
     QMessageBox::information(this, Utils::applicationTitle(), tr("Module reboot started"), QMessageBox::Ok);
 }
 
 void WidgetConfigurationNbIoT::exportSettings()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
-                                                          QStringLiteral("Nb-IoT-Configuration.json"),
-                                                          QStringLiteral("Json (*.json)"));
-    if (fileName.isEmpty())
-        return;
     QJsonObject object;
     // Only values the page holds: what was neither read, imported nor
     // entered is left out, never written as empty or 0, and so is an access
     // point held as one text, which has no parts to carry.
     const bool apnParts =
         (m_gprsFields->isRead(2) || m_gprsFields->isEdited(2))
-        && !m_apnRead.keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
+        && !apnRead().keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
     if (apnParts) {
         object.insert(nbIotJsonKeys.at(0), ui->lineEditAPN->text());
         object.insert(nbIotJsonKeys.at(1), ui->lineEditAPNLogin->text());
@@ -566,6 +561,13 @@ void WidgetConfigurationNbIoT::exportSettings()
         object.insert(nbIotJsonKeys.at(5), ui->comboBoxOperatingMode->currentData().toInt());
     if (ui->comboBoxPrefferedNetworkType->currentIndex() >= 0)
         object.insert(nbIotJsonKeys.at(6), ui->comboBoxPrefferedNetworkType->currentData().toInt());
+    if (!mayExport(!object.isEmpty()))
+        return;
+    const QString fileName = QFileDialog::getSaveFileName(this, Utils::applicationTitle(),
+                                                          QStringLiteral("Nb-IoT-Configuration.json"),
+                                                          QStringLiteral("Json (*.json)"));
+    if (fileName.isEmpty())
+        return;
     if (apnParts && !ui->lineEditAPNPassword->text().isEmpty()
         && QMessageBox::question(this, Utils::applicationTitle(),
                                  tr("Write the APN password into the file as well? The file holds it in plain text."),

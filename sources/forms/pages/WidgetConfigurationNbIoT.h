@@ -81,6 +81,9 @@ private:
 
     // Whether an attribute of the access point group was read since activation.
     bool anyAccessPointRead() const;
+    // The access point as the proxy read it, while the binding holds it read:
+    // unchanged parts send its bytes back as they were.
+    AccessPointText apnRead() const;
 
     Ui_WidgetConfigurationNbIoT* ui;
     bool continuousReading = false;
@@ -96,9 +99,7 @@ private:
     EditedFields* m_gprsFields = nullptr;
     EditedFields* m_modemFields = nullptr;
     EditedFields* m_extendedFields = nullptr;
-    // The access point as read: unchanged parts send its bytes back as they
-    // were. It is written only with a password read, typed or imported.
-    AccessPointText m_apnRead;
+    // The access point is written only with a password read, typed or imported.
     bool m_apnPasswordKnown = false;
     bool m_signalQualityInFlight = false;
     bool m_rebooting = false;

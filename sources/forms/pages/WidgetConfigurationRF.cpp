@@ -45,17 +45,15 @@ WidgetConfigurationRF::WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Ob
     for (int percent = 1; percent <= 100; ++percent)
         powerTable.insert(percent, quint8(maxPowerCode * percent / 100));
 
-    ui->spinBoxFrequency1->setRange(433075, 434776);
-    ui->spinBoxFrequency2->setRange(433075, 434776);
-    ui->spinBoxPower1->setRange(1, 100);
-    ui->spinBoxPower2->setRange(1, 100);
-    ui->spinBoxRetranslationLevel->setRange(1, 255);
-    ui->spinBoxretranslationDelay->setRange(50, 30000);
-    for (QSpinBox* box : {ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1, ui->spinBoxPower2,
-                          ui->spinBoxRetranslationLevel, ui->spinBoxretranslationDelay}) {
-        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [this, box] {
-            // The engineer's own value replaces the one that did not fit.
-            if (!m_baseFields->isFilling() && !m_networkFields->isFilling() && m_outOfRange.remove(box))
+    m_ranges = {{ui->spinBoxFrequency1, {433075, 434776}}, {ui->spinBoxFrequency2, {433075, 434776}},
+                {ui->spinBoxPower1, {1, 100}},             {ui->spinBoxPower2, {1, 100}},
+                {ui->spinBoxRetranslationLevel, {1, 255}}, {ui->spinBoxretranslationDelay, {50, 30000}}};
+    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it) {
+        QSpinBox* box = it.key();
+        box->setRange(it.value().first, it.value().second);
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [box] {
+            // A value shown or entered replaces the one that did not fit.
+            if (!EditedFields::showsNotRead(box))
                 box->setStyleSheet(QString());
         });
     }
@@ -295,6 +293,11 @@ void WidgetConfigurationRF::bindRoute()
     m_routeFields->followObject(routeObject());
 }
 
+quint16 WidgetConfigurationRF::routeRead() const
+{
+    return routeIsModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
+}
+
 IDlmsBaseObject* WidgetConfigurationRF::routeObject() const
 {
     if (routeIsModemSetup)
@@ -346,7 +349,6 @@ void WidgetConfigurationRF::onReadSettingRF()
         index = combo->count() - 1;
     }
     combo->setCurrentIndex(index);
-    m_baseRead = bytes;
     m_baseShown = baseShown();
     m_baseFields->markRead(2);
     enableWrite(Base);
@@ -364,9 +366,7 @@ void WidgetConfigurationRF::onReadSettingRFNetwork()
     const EditedFields::Fill filling = m_networkFields->fill();
     showBounded(ui->spinBoxretranslationDelay, DLMS::readU16(cursor, bytes));
     showBounded(ui->spinBoxRetranslationLevel, DLMS::readU8(cursor, bytes));
-    m_retranslationByte = DLMS::readU8(cursor, bytes);
-    showFlag(ui->checkBoxRetranslation, m_retranslationByte != 0);
-    m_networkRead = bytes;
+    showFlag(ui->checkBoxRetranslation, DLMS::readU8(cursor, bytes) != 0);
     m_networkShown = networkShown();
     m_networkFields->markRead(2);
     enableWrite(Network);
@@ -374,9 +374,8 @@ void WidgetConfigurationRF::onReadSettingRFNetwork()
 
 void WidgetConfigurationRF::onReadRouteDirection()
 {
-    m_route = routeIsModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
     const EditedFields::Fill filling = m_routeFields->fill();
-    showFlag(ui->checkBoxRS_RF, m_route & rsRfBit);
+    showFlag(ui->checkBoxRS_RF, routeRead() & rsRfBit);
     m_routeFields->markRead(routeAttr());
     enableWrite(Route);
 }
@@ -408,18 +407,8 @@ void WidgetConfigurationRF::forgetGroup(Group group)
         boxes = {ui->spinBoxFrequency1, ui->spinBoxFrequency2, ui->spinBoxPower1, ui->spinBoxPower2};
     else if (group == Network)
         boxes = {ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel};
-    for (QSpinBox* box : boxes) {
+    for (QSpinBox* box : boxes)
         box->setStyleSheet(QString());
-        m_outOfRange.remove(box);
-    }
-    if (group == Base) {
-        m_baseRead.clear();
-    } else if (group == Network) {
-        m_retranslationByte = 0;
-        m_networkRead.clear();
-    } else {
-        m_route = 0;
-    }
     QPushButton* write = group == Base      ? ui->pushButtonWriteBaseSettings
                          : group == Network ? ui->pushButtonWriteRetranslationSettings
                                             : ui->pushButtonWriteRouteDirection;
@@ -445,10 +434,10 @@ void WidgetConfigurationRF::setPowerValue(QSpinBox* spinBox, quint8 power)
 {
     if (power > maxPowerCode) {
         qWarning() << "Power beyond the acceptable range";
-        showBounded(spinBox, 0);
+        EditedFields::showUnshown(spinBox, tr("the power code %1").arg(power));
+        spinBox->setStyleSheet(QString::fromLatin1(outOfRangeStyle));
         return;
     }
-    m_outOfRange.remove(spinBox);
     spinBox->setStyleSheet(QString());
     // A percent the engineer chose survives a read-back of its code.
     if (power != 0 && percentToPower(spinBox->value()) == power && !EditedFields::showsNotRead(spinBox))
@@ -458,19 +447,9 @@ void WidgetConfigurationRF::setPowerValue(QSpinBox* spinBox, quint8 power)
 
 void WidgetConfigurationRF::showBounded(QSpinBox* spinBox, int value)
 {
-    // Out of the blank first, so that a value outside the range is clamped
-    // to the range and not to the blank below it.
-    if (EditedFields::showsNotRead(spinBox))
-        spinBox->setValue(spinBox->minimum() + 1);
-    const bool fits = value >= spinBox->minimum() && value <= spinBox->maximum();
-    spinBox->setValue(value);
-    if (fits) {
-        m_outOfRange.remove(spinBox);
-        spinBox->setStyleSheet(QString());
-    } else {
-        m_outOfRange.insert(spinBox);
-        spinBox->setStyleSheet(QString::fromLatin1(outOfRangeStyle));
-    }
+    // A value outside the range shows not read, never as the nearest limit.
+    const bool fits = EditedFields::showNumber(spinBox, value);
+    spinBox->setStyleSheet(fits ? QString() : QString::fromLatin1(outOfRangeStyle));
 }
 
 bool WidgetConfigurationRF::holdsOutOfRange(const QList<QSpinBox*>& boxes, QStringList& heldBack)
@@ -482,11 +461,11 @@ bool WidgetConfigurationRF::holdsOutOfRange(const QList<QSpinBox*>& boxes, QStri
                                            {ui->spinBoxretranslationDelay, ui->label_2},
                                            {ui->spinBoxRetranslationLevel, ui->label_6}};
     for (QSpinBox* box : boxes) {
-        if (m_outOfRange.contains(box)) {
+        if (EditedFields::holdsUnshown(box)) {
             const QString text = tr("The meter's value of \"%1\" is outside %2 to %3. Set the field before writing.")
                                      .arg(labels.value(box)->text())
-                                     .arg(box->minimum())
-                                     .arg(box->maximum());
+                                     .arg(m_ranges.value(box).first)
+                                     .arg(m_ranges.value(box).second);
             // Before the box: the status line may come while it is open.
             heldBack << text;
             QMessageBox::warning(this, title(), text);
@@ -518,7 +497,8 @@ bool WidgetConfigurationRF::sendSettingRF(QStringList& heldBack)
                         heldBack))
         return false;
     // The record goes whole: the parts left as shown exactly as read.
-    QByteArray bytes = m_baseRead;
+    // Checked when it was read: a record that failed the check is not read.
+    QByteArray bytes = settingRF->value().toOctetString();
     const QVector<int> now = baseShown();
     if (now.at(0) != m_baseShown.value(0))
         bytes[1] = char(percentToPower(now.at(0)));
@@ -546,7 +526,8 @@ bool WidgetConfigurationRF::sendSettingRFNetwork(QStringList& heldBack)
         return false;
     if (holdsOutOfRange({ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel}, heldBack))
         return false;
-    QByteArray bytes = m_networkRead;
+    QByteArray bytes = settingRFNetwork->value().toOctetString();
+    const auto flagRead = quint8(bytes.at(4));
     const QVector<int> now = networkShown();
     if (now.at(0) != m_networkShown.value(0)) {
         QByteArray delay;
@@ -555,7 +536,7 @@ bool WidgetConfigurationRF::sendSettingRFNetwork(QStringList& heldBack)
     }
     if (now.at(1) != m_networkShown.value(1))
         bytes[3] = char(quint8(now.at(1)));
-    bytes[4] = char(DlmsProxyValues::flagAsRead(ui->checkBoxRetranslation->isChecked(), m_retranslationByte));
+    bytes[4] = char(DlmsProxyValues::flagAsRead(ui->checkBoxRetranslation->isChecked(), flagRead));
     if (!settingRFNetwork->writeValue(DLMS::Variant(bytes), false)) {
         reportFailure(settingRFNetwork, Request::Write, 2, DLMS::ConnectionNotOpen);
         return false;
@@ -575,7 +556,7 @@ bool WidgetConfigurationRF::sendRouteDirection(QStringList& heldBack)
     if (!readForWrite(m_routeFields, routeAttr(), ui->groupBoxRoute->title(), heldBack))
         return false;
     // The other modules' forwarding bits go back as they were read.
-    const auto value = quint16((m_route & ~rsRfBit) | (ui->checkBoxRS_RF->isChecked() ? rsRfBit : 0));
+    const auto value = quint16((routeRead() & ~rsRfBit) | (ui->checkBoxRS_RF->isChecked() ? rsRfBit : 0));
     const bool taken = routeIsModemSetup ? modemSetup->writeRedirectSettings(value, false)
                                          : ipv4Setup->writeForwardingSetting(value);
     if (!taken) {

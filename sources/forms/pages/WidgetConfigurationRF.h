@@ -4,7 +4,7 @@
 #include "Obis.h"
 
 #include <QHash>
-#include <QSet>
+#include <QPair>
 #include <QStringList>
 #include <QVector>
 
@@ -47,7 +47,7 @@ private:
     void onReadSettingRFNetwork();
     void onReadRouteDirection();
     void setPowerValue(QSpinBox* spinBox, quint8 power);
-    // Shows a value read, bounded, and marks the field when it was out of range.
+    // Shows a value read; one outside the field's range shows not read, red.
     void showBounded(QSpinBox* spinBox, int value);
     // Warns and holds the Write while a field shows a value read outside its range.
     bool holdsOutOfRange(const QList<QSpinBox*>& boxes, QStringList& heldBack);
@@ -65,6 +65,8 @@ private:
     bool routeWritable() const;
     quint16 routeAttr() const { return routeIsModemSetup ? 10 : 12; }
     IDlmsBaseObject* routeObject() const;
+    // The route word as read: the page changes only its own bit of it.
+    quint16 routeRead() const;
     // The route flag bound to the setup the collection describes.
     void bindRoute();
     void enableWrite(Group group);
@@ -86,18 +88,12 @@ private:
     QHash<int, quint8> powerTable;
     bool routeIsModemSetup = false;
     bool writeAllShown = false;
-    // The route word last read: the page changes only its own bit of it.
-    quint16 m_route = 0;
-    // The retranslation flag's byte last read, which goes back while the box agrees.
-    quint8 m_retranslationByte = 0;
-    // The records last read: a changed record goes whole, its untouched parts as read.
-    QByteArray m_baseRead;
-    QByteArray m_networkRead;
     // What the fields showed of each record when it was read: a part still
     // shown so goes back as its bytes read.
     QVector<int> m_baseShown;
     QVector<int> m_networkShown;
-    QSet<QSpinBox*> m_outOfRange;
+    // What each number field holds: a value read beyond it shows not read.
+    QHash<QSpinBox*, QPair<int, int>> m_ranges;
     // One registry per proxy; the route's follows the setup in use.
     EditedFields* m_baseFields;
     EditedFields* m_networkFields;

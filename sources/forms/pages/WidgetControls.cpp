@@ -102,8 +102,6 @@ void WidgetControls::clearContent()
 void WidgetControls::forgetMask()
 {
     m_fields->forget(2);
-    m_bits.clear();
-    m_read = DLMS::Variant();
     for (QCheckBox* box : qAsConst(m_boxes))
         setWidgetReadOnly(box, true);
     m_ui->pushButtonWrite->setEnabled(false);
@@ -117,16 +115,13 @@ void WidgetControls::showMask()
         forgetMask();
         return;
     }
-    m_bits = bits;
-    m_read = m_data->value();
     {
         const EditedFields::Fill filling = m_fields->fill();
-        for (int bit = 0; bit < m_boxes.size(); ++bit) {
-            QCheckBox* box = m_boxes.at(bit);
-            showFlag(box, ValueForm::numberBit(bits, bit));
-            // A bit the value does not have cannot be set.
-            setWidgetReadOnly(box, !m_writable || bit >= bits.size());
-        }
+        // A box beyond the bits the meter sent is no part of its value: not
+        // read, and it takes no input.
+        EditedFields::showMask(m_boxes, bits);
+        for (int bit = 0; bit < m_boxes.size(); ++bit)
+            setWidgetReadOnly(m_boxes.at(bit), !m_writable || bit >= bits.size());
     }
     m_fields->markRead(2);
     m_ui->pushButtonWrite->setEnabled(m_writable);
@@ -139,13 +134,15 @@ void WidgetControls::writeMask()
         return;
     }
     // The bits no box shows, the type and the size come from the mask read.
-    if (m_read.isNull() || !m_fields->isRead(2)) {
+    if (!m_fields->isRead(2)) {
         noteNotWritten({tr("The inputs and outputs changed were not sent: read them from the meter first.")});
         return;
     }
     // In the type, size and byte order read; the bits no box shows as read.
-    QBitArray bits = m_bits;
+    const DLMS::Variant read = m_data->value();
+    QBitArray bits;
+    ValueForm::bitsOf(read, &bits);
     for (int bit = 0; bit < m_boxes.size(); ++bit)
         ValueForm::setNumberBit(bits, bit, m_boxes.at(bit)->isChecked());
-    m_data->writeValue(ValueForm::withBits(m_read, bits), false);
+    m_data->writeValue(ValueForm::withBits(read, bits), false);
 }

@@ -44,7 +44,4 @@ private:
     QList<QCheckBox*> m_boxes;
     EditedFields* m_fields;
     bool m_writable = false;
-    // The value last shown and its bits: what the boxes do not show goes back as read.
-    DLMS::Variant m_read;
-    QBitArray m_bits;
 };

@@ -7,8 +7,14 @@
 #include "SimValueObjects.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 QString RoundTripMeter::key(const DLMS::Obis& name, int attribute)
 {
@@ -63,20 +69,74 @@ QStringList RoundTripMeter::sets() const
     return result;
 }
 
+namespace {
+
+// The page or one of the pages it holds has a request outstanding.
+bool anyBusy(const AwesomeTab& page)
+{
+    if (page.isBusy())
+        return true;
+    const QList<AwesomeTab*> inner = page.findChildren<AwesomeTab*>();
+    return std::any_of(inner.cbegin(), inner.cend(), [](const AwesomeTab* tab) { return tab->isBusy(); });
+}
+
+// Seen once every event posted before it, and every one those post in turn,
+// was delivered: it is posted at the lowest priority.
+class PostedMarker : public QObject
+{
+public:
+    PostedMarker() { QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority); }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_seen = true;
+        return true;
+    }
+
+private:
+    bool m_seen = false;
+};
+
+// Sleeps until an event comes, and checks again after each; the timer wakes
+// the last sleep, for a failure rather than a hang.
+bool waitOnEvents(const std::function<bool()>& condition, const QDeadlineTimer& deadline)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(int(std::max<qint64>(deadline.remainingTime(), 0)));
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+} // namespace
+
 bool RoundTripMeter::settle(AwesomeTab& page)
 {
-    // A request the page sends makes its proxy busy at once; the page hears
-    // of it queued. Idle twice in a row, with no new request between, is the
-    // end of what the click started, answers that start more included.
-    int seen = -1;
-    int idle = 0;
-    return editorWait([&] {
-        QCoreApplication::processEvents();
-        const int now = server().requests().size();
-        idle = now == seen && !page.isBusy() ? idle + 1 : 0;
-        seen = now;
-        return idle >= 2;
-    });
+    // A request the page sends makes its proxy busy at once, and the page
+    // hears of it queued; an answer may start more requests. Settled when
+    // the events posted so far are delivered, no page has a request left,
+    // and the meter heard nothing new meanwhile.
+    const QDeadlineTimer deadline(20000);
+    for (;;) {
+        const int heard = server().requests().size();
+        const PostedMarker marker;
+        if (!waitOnEvents([&marker] { return marker.seen(); }, deadline))
+            return false;
+        if (anyBusy(page)) {
+            if (!waitOnEvents([&page] { return !anyBusy(page); }, deadline))
+                return false;
+        } else if (server().requests().size() == heard) {
+            return true;
+        }
+    }
 }
 
 bool RoundTripMeter::press(AwesomeTab& page, const QString& name)
@@ -90,7 +150,7 @@ bool RoundTripMeter::press(AwesomeTab& page, const QString& name)
     return settle(page);
 }
 
-bool RoundTripMeter::pressAll(AwesomeTab& page, const QString& text)
+bool RoundTripMeter::pressAll(AwesomeTab& page, const QString& text, const std::function<bool(QPushButton*)>& wanted)
 {
     const QList<QPushButton*> buttons = page.findChildren<QPushButton*>();
     bool any = false;
@@ -98,6 +158,8 @@ bool RoundTripMeter::pressAll(AwesomeTab& page, const QString& text)
         if (button->text() != text || !button->isVisibleTo(&page) || !button->isEnabled())
             continue;
         any = true;
+        if (wanted && !wanted(button))
+            continue;
         button->click();
         if (!settle(page))
             return false;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AwesomeTab;
+class QPushButton;
 
 namespace DlmsApp {
 class Core;
@@ -75,8 +76,10 @@ public:
     // Clicks the enabled button of that name and settles.
     bool press(AwesomeTab& page, const QString& name);
     // Clicks every visible, enabled button with that text (rows a page
-    // builds in code), one after the other.
-    bool pressAll(AwesomeTab& page, const QString& text);
+    // builds in code), one after the other; with `wanted`, only those it
+    // answers true for.
+    bool pressAll(AwesomeTab& page, const QString& text,
+                  const std::function<bool(QPushButton*)>& wanted = {});
     // The page shown, its Read buttons, then its Write buttons (by name, or
     // else every one with that text).
     bool readThenWrite(AwesomeTab& page, const QStringList& reads, const QStringList& writes, bool strict = true);

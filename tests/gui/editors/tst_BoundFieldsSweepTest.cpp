@@ -242,8 +242,27 @@ class BoundFieldsSweepTest : public QObject
                 m_meter->pressAll(page, read);
         }
     }
+    // Whether the Write can send what the registry binds, or an edit: a
+    // Write of a page held in the page (a row of its own) sends only what
+    // that row binds. The page's own Writes, and a row's that binds nothing,
+    // can send anything.
+    static bool mayReach(QPushButton* write, const AwesomeTab& page, const EditedFields* stake)
+    {
+        const AwesomeTab* row = nullptr;
+        for (QWidget* widget = write->parentWidget(); widget && !row; widget = widget->parentWidget())
+            row = qobject_cast<const AwesomeTab*>(widget);
+        if (!row || row == &page)
+            return true;
+        const QVector<Bound> bound = boundIn(*row);
+        return bound.isEmpty() || std::any_of(bound.cbegin(), bound.cend(), [stake](const Bound& b) {
+                   return b.fields == stake || b.fields->isEdited(b.binding.attr);
+               });
+    }
+
     // With the boxes the pass answers, and no answer left for a later box.
-    void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page)
+    // Of the buttons a pass names by text, those that can send what the
+    // registry binds (the system settings' rows, each with its Write).
+    void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page, const EditedFields* stake)
     {
         m_meter->m().boxes.forgetExpected();
         if (p.prepare)
@@ -252,7 +271,8 @@ class BoundFieldsSweepTest : public QObject
             if (page.findChild<QPushButton*>(write))
                 m_meter->press(page, write);
             else
-                m_meter->pressAll(page, write);
+                m_meter->pressAll(page, write,
+                                  [&page, stake](QPushButton* button) { return mayReach(button, page, stake); });
         }
         m_meter->settle(page);
         m_meter->m().boxes.forgetExpected();
@@ -312,7 +332,7 @@ class BoundFieldsSweepTest : public QObject
             }
             QVERIFY2(shown.isEmpty(), qPrintable(where + QStringLiteral(" refused, still shown: ") + shown.join(", ")));
             server.clearLog();
-            writeAll(p, *page);
+            writeAll(p, *page, attribute.first);
             QVERIFY(rt.settle(*page));
             QVERIFY2(setsOf(server, name, attribute.second) == 0, qPrintable(where + QStringLiteral(" written unread")));
         }
@@ -336,7 +356,7 @@ class BoundFieldsSweepTest : public QObject
             server.clearLog();
             lines.clear();
             const int boxes = rt.m().boxes.seen().size();
-            writeAll(p, *page);
+            writeAll(p, *page, b.fields);
             QVERIFY(rt.settle(*page));
             const bool heldBackSaid = rt.m().boxes.seen().size() > boxes
                 || std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
@@ -430,5 +450,5 @@ private slots:
     }
 };
 
-KALVIO_TEST(BoundFieldsSweepTest)
+KALVIO_TEST_PER_ROW(BoundFieldsSweepTest)
 #include "tst_BoundFieldsSweepTest.moc"

@@ -1,9 +1,11 @@
+#include "AwesomeTab.h"
 #include "Designer.h"
 #include "EditedFields.h"
 #include "TestMain.h"
 #include "WideSpinBox.h"
 
 #include <QApplication>
+#include <QBitArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -16,6 +18,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <cmath>
 
 // The one binding of the fields that show a meter's values: what a field not
 // read shows, what counts as the engineer's edit, and how a flag not read looks.
@@ -246,6 +250,155 @@ private slots:
         model.appendRow(new QStandardItem(QStringLiteral("c")));
         QVERIFY(fields.isEdited(6));
         QVERIFY(!fields.isEdited(2));
+    }
+
+    // A value its field cannot show shows not read, never as the value shown
+    // before nor as the nearest the field holds; its tool tip names it. Any
+    // value then entered is an edit and ends it, and so does a refused re-read.
+    void valueFieldCannotShow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariantList>("value");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("held");
+        const auto row = [](const char* name, const char* kind, QVariantList value, bool shown, const char* held) {
+            QTest::newRow(name) << QString::fromLatin1(kind) << value << shown << QString::fromLatin1(held);
+        };
+        row("number above its box", "number", {3}, false, "3");
+        row("number 255", "number", {255}, false, "255");
+        row("number below its box", "number", {-1}, false, "-1");
+        row("number beyond an int", "number", {qint64(5000000000)}, false, "5000000000");
+        row("number at the top", "number", {2}, true, "");
+        row("real above its box", "real", {7.5}, false, "7.5");
+        row("real in its box", "real", {-4.5}, true, "");
+        row("real not a number", "real", {std::nan("")}, false, "nan");
+        row("choice no item has", "choice", {7}, false, "7");
+        row("choice -1000", "choice", {-1000}, false, "-1000");
+        row("choice with an item", "choice", {2}, true, "");
+        row("hour not specified", "time", {0xFF, 30}, false, "FF:30");
+        row("minute not specified", "time", {12, 0xFF}, false, "12:FF");
+        row("time", "time", {23, 59}, true, "");
+    }
+    void valueFieldCannotShow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariantList, value);
+        QFETCH(bool, shown);
+        QFETCH(QString, held);
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* number = new QSpinBox(&page);
+        number->setRange(0, 2);
+        auto* real = new QDoubleSpinBox(&page);
+        real->setRange(-5.0, 5.0);
+        auto* choice = new QComboBox(&page);
+        for (int data : {0, 1, 2})
+            choice->addItem(QString::number(data * 10), data);
+        auto* time = new QTimeEdit(&page);
+        time->setDisplayFormat(QStringLiteral("HH:mm"));
+        QWidget* field = kind == QLatin1String("number") ? static_cast<QWidget*>(number)
+                         : kind == QLatin1String("real") ? static_cast<QWidget*>(real)
+                         : kind == QLatin1String("choice") ? static_cast<QWidget*>(choice)
+                                                            : static_cast<QWidget*>(time);
+        layout->addWidget(field);
+        page.show();
+        EditedFields fields;
+        fields.bind(2, field);
+        const auto show = [&](const QVariantList& v) {
+            const EditedFields::Fill filling = fields.fill();
+            bool done = false;
+            if (field == number)
+                done = EditedFields::showNumber(number, v.at(0).toLongLong());
+            else if (field == real)
+                done = EditedFields::showNumber(real, v.at(0).toDouble());
+            else if (field == choice)
+                done = EditedFields::showChoice(choice, v.at(0));
+            else
+                done = EditedFields::showTime(time, v.at(0).toInt(), v.at(1).toInt());
+            fields.markRead(2);
+            return done;
+        };
+        // Another value shown first: it must not stay.
+        QVERIFY(show(field == time ? QVariantList{1, 0} : QVariantList{1}));
+        QVERIFY(!EditedFields::showsNotRead(field));
+        QCOMPARE(show(value), shown);
+        QCOMPARE(EditedFields::showsNotRead(field), !shown);
+        QCOMPARE(EditedFields::holdsUnshown(field), !shown);
+        QVERIFY(!fields.isEdited(2));
+        QVERIFY(fields.isRead(2));
+        if (shown) {
+            QVERIFY(field->toolTip().isEmpty());
+            return;
+        }
+        QVERIFY2(field->toolTip().contains(held), qPrintable(field->toolTip()));
+
+        // A refused re-read: not read, with nothing said of the value.
+        fields.forget(2);
+        QVERIFY(!EditedFields::holdsUnshown(field));
+        QVERIFY(field->toolTip().isEmpty() || field->toolTip() == AwesomeTab::notReadText());
+        QVERIFY(!show(value));
+
+        // The engineer's value: an edit, shown, the tool tip gone.
+        if (field == number) {
+            number->setFocus();
+            QTest::keyClick(number, Qt::Key_2);
+        } else if (field == real) {
+            real->setFocus();
+            QTest::keyClick(real, Qt::Key_Up);
+        } else if (field == choice) {
+            choice->setCurrentIndex(0);
+        } else {
+            time->setTime(QTime(0, 0));
+        }
+        QVERIFY(fields.isEdited(2));
+        QVERIFY(!EditedFields::showsNotRead(field));
+        QVERIFY(!EditedFields::holdsUnshown(field));
+        QVERIFY(field->toolTip().isEmpty());
+    }
+
+    // A mask shorter than its boxes: the boxes beyond its bits show not read
+    // and take no input; a mask that fills them all shows every box again.
+    void maskShorterThanItsBoxes()
+    {
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        QList<QCheckBox*> boxes;
+        EditedFields fields;
+        for (int i = 0; i < 16; ++i) {
+            boxes << new QCheckBox(&page);
+            layout->addWidget(boxes.last());
+            fields.bind(2, boxes.last());
+        }
+        page.show();
+        const auto bitsOf = [](quint32 value, int size) {
+            QBitArray bits(size);
+            for (int i = 0; i < size; ++i)
+                bits.setBit(size - 1 - i, value & (1u << i));
+            return bits;
+        };
+        {
+            const EditedFields::Fill filling = fields.fill();
+            QVERIFY(!EditedFields::showMask(boxes, bitsOf(0xA5, 8)));
+        }
+        for (int i = 0; i < 16; ++i) {
+            QCOMPARE(boxes.at(i)->isEnabled(), i < 8);
+            QCOMPARE(EditedFields::showsNotRead(boxes.at(i)), i >= 8);
+            QCOMPARE(EditedFields::holdsUnshown(boxes.at(i)), i >= 8);
+            if (i < 8)
+                QCOMPARE(boxes.at(i)->isChecked(), bool(0xA5 & (1 << i)));
+        }
+        QVERIFY(!fields.isEdited(2));
+        {
+            const EditedFields::Fill filling = fields.fill();
+            QVERIFY(EditedFields::showMask(boxes, bitsOf(0x8001, 16)));
+        }
+        for (int i = 0; i < 16; ++i) {
+            QVERIFY(boxes.at(i)->isEnabled());
+            QVERIFY(!EditedFields::showsNotRead(boxes.at(i)));
+            QVERIFY(!EditedFields::holdsUnshown(boxes.at(i)));
+            QVERIFY(boxes.at(i)->toolTip().isEmpty());
+            QCOMPARE(boxes.at(i)->isChecked(), i == 0 || i == 15);
+        }
     }
 };
 

@@ -175,9 +175,12 @@ private slots:
         QCOMPARE(clockWidget<QSpinBox>(&editor, "spinBoxStatus")->toolTip(),
                  QStringLiteral("Invalid value\nDaylight saving activate"));
         QCOMPARE(clockWidget<QLineEdit>(&editor, "lineEditClockBase")->text(), QStringLiteral("6"));
-        // The begin and end with wildcards cannot be shown: placeholder.
-        QCOMPARE(clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin")->text(),
-                 QStringLiteral("_._._  _:_:_"));
+        // The begin and end with wildcards cannot be shown: not read, the
+        // value held named in the tool tip.
+        auto* begin = clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin");
+        QVERIFY(EditedFields::showsNotRead(begin));
+        QVERIFY(begin->text().isEmpty());
+        QVERIFY2(begin->toolTip().startsWith(QStringLiteral("The meter holds")), qPrintable(begin->toolTip()));
         QVERIFY(clockWidget<QCheckBox>(&editor, "checkBoxDaylightEnabled")->isChecked());
         QCOMPARE(clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->value(), 60);
         QVERIFY(button(&editor, "pushButtonUpdateTime")->isEnabled());
@@ -258,6 +261,44 @@ private slots:
         QVERIFY(settle(editor, 3));
         QCOMPARE(m_meter->log(clockUnderTest, true),
                  QStringList({"SET 2 09 0C 07 EB 03 01 01 08 0F 1E 00 80 00 FF", "GET 2", "GET 3"}));
+    }
+
+    // A zone no item has shows not read, never as "Undefined", the item of
+    // the meter's zone not specified: Set sends the time and leaves the
+    // meter's zone alone; a zone the engineer then chooses goes with it.
+    void zoneNoItemHasShowsNotRead_data()
+    {
+        QTest::addColumn<int>("zone");
+        QTest::newRow("7") << 7;
+        QTest::newRow("-1000") << -1000;
+    }
+    void zoneNoItemHasShowsNotRead()
+    {
+        QFETCH(int, zone);
+        QVERIFY(start(90500, [zone](SimDlmsServer& s) { s.setValue(clockUnderTest, 3, DLMS::Variant(qint16(zone))); }));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        auto* box = clockWidget<QComboBox>(&editor, "comboBoxTimeZone");
+        QCOMPARE(box->currentIndex(), -1);
+        QVERIFY(EditedFields::showsNotRead(box));
+        QVERIFY2(box->toolTip().contains(QString::number(zone)), qPrintable(box->toolTip()));
+
+        m_meter->server().clearLog();
+        clockWidget<QCheckBox>(&editor, "checkBoxSystemTime")->setChecked(false);
+        clockWidget<QDateTimeEdit>(&editor, "dateTimeEdit")->setDateTime(QDateTime(QDate(2027, 3, 1), QTime(8, 15, 30)));
+        button(&editor, "pushButtonSaveDateTime")->click();
+        QVERIFY(settle(editor, 3));
+        QCOMPARE(m_meter->log(clockUnderTest, true),
+                 QStringList({"SET 2 09 0C 07 EB 03 01 01 08 0F 1E 00 80 00 FF", "GET 2", "GET 3"}));
+        QCOMPARE(m_meter->server().value(clockUnderTest, 3), DLMS::Variant(qint16(zone)));
+        QVERIFY(EditedFields::showsNotRead(box));
+
+        box->setCurrentIndex(box->findData(180));
+        QVERIFY(box->toolTip().isEmpty());
+        m_meter->server().clearLog();
+        button(&editor, "pushButtonSaveDateTime")->click();
+        QVERIFY(settle(editor, 4));
+        QVERIFY(m_meter->log(clockUnderTest, true).contains(QStringLiteral("SET 3 10 FF 4C")));
     }
 
     // Methods: the four adjusts with null-data, the shift with its seconds

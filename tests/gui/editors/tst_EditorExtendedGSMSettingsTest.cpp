@@ -1,4 +1,5 @@
 #include "DlmsExtendedGSMSettings.h"
+#include "EditedFields.h"
 #include "EditorExtendedGSMSettings.h"
 #include "MakerModemTestSupport.h"
 #include "SimModemObjects.h"
@@ -6,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -104,7 +106,7 @@ private slots:
         }));
         EditorExtendedGSMSettings editor(m().core(), gsmName);
         QVERIFY(read(editor));
-        QCOMPARE(field<QSpinBox>(&editor, "spinBoxPrefferedSIM")->value(), 2);
+        QVERIFY(EditedFields::showsNotRead(field<QSpinBox>(&editor, "spinBoxPrefferedSIM")));
         QCOMPARE(field<QLineEdit>(&editor, "lineEditAPNLogin")->text(), login.left(32));
         QCOMPARE(field<QSpinBox>(&editor, "spinBoxSwitchTimeout")->value(), 65535);
         QCOMPARE(write(editor, 0), QStringList());
@@ -114,6 +116,35 @@ private slots:
         field<QSpinBox>(&editor, "spinBoxSwitchTimeout")->setValue(65534);
         QCOMPARE(write(editor, 2), QStringList({setLine(2, DLMS::Variant(QStringLiteral("apn-user"))),
                                                 setLine(6, DLMS::Variant(quint16(65534)))}));
+    }
+
+    // A preferred SIM its box cannot hold shows not read, never as 2, the top
+    // of the box; the value read stays the baseline, so the 2 the engineer
+    // types goes to the meter, in the meter's type.
+    void preferredSimOutsideItsBox_data()
+    {
+        QTest::addColumn<int>("sim");
+        QTest::newRow("3") << 3;
+        QTest::newRow("255") << 255;
+    }
+    void preferredSimOutsideItsBox()
+    {
+        QFETCH(int, sim);
+        QVERIFY(start([sim](SimDlmsServer& s) { s.setValue(gsmName, 5, DLMS::Variant(quint8(sim))); }));
+        EditorExtendedGSMSettings editor(m().core(), gsmName);
+        QVERIFY(read(editor));
+        auto* box = field<QSpinBox>(&editor, "spinBoxPrefferedSIM");
+        QVERIFY(EditedFields::showsNotRead(box));
+        QVERIFY(!box->text().contains(QLatin1Char('2')));
+        QVERIFY2(box->toolTip().contains(QString::number(sim)), qPrintable(box->toolTip()));
+        QCOMPARE(write(editor, 0), QStringList());
+        QCOMPARE(server().value(gsmName, 5), DLMS::Variant(quint8(sim)));
+
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_2);
+        QCOMPARE(box->value(), 2);
+        QCOMPARE(write(editor, 1), QStringList{setLine(5, DLMS::Variant(quint8(2)))});
     }
 
     // The password follows its own rights; a network type readable only

@@ -167,6 +167,51 @@ private slots:
         QCOMPARE(bytes->toHex(), DLMS::AXDRConverter::encode(expected)->toHex());
     }
 
+    // A duration entered beyond the type the meter sent it in, alone or
+    // beside an edited threshold, stops the Write before anything is sent,
+    // with a warning naming the field and the range; within it, it is sent.
+    void durationBeyondItsTypeIsRefused_data()
+    {
+        QTest::addColumn<bool>("withThreshold");
+        QTest::newRow("alone") << false;
+        QTest::newRow("beside a threshold") << true;
+    }
+    void durationBeyondItsTypeIsRefused()
+    {
+        QFETCH(bool, withThreshold);
+        f().server().setValue(limiterTestName, 6, DLMS::Variant(quint16(100)));
+        f().server().setLenientType(limiterTestName, 6);
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
+        QVERIFY(idle(editor));
+        box(editor, "minOver")->setValue(70000);
+        if (withThreshold)
+            box(editor, "activeThreshold")->setValue(13000);
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+        const QString warning = answerer.seen().first().text;
+        QVERIFY2(warning.contains(QStringLiteral("Minimum over")) && warning.contains(QStringLiteral("0 to 65535")),
+                 qPrintable(warning));
+        QTest::qWait(50);
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+        for (const QList<QVariant>& line : qAsConst(status))
+            QVERIFY2(!line.first().toString().contains(QStringLiteral("written to the meter")),
+                     qPrintable(line.first().toString()));
+
+        box(editor, "minOver")->setValue(65535);
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).contains(6); }));
+        QVERIFY(idle(editor));
+        QCOMPARE(f().server().value(limiterTestName, 6), DLMS::Variant(quint16(65535)));
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
     // Only what the engineer edited goes to the meter: a value read and left
     // alone does not, nor one never read.
     void writesOnlyWhatWasEdited()
@@ -390,7 +435,12 @@ private slots:
         answerer.expect(TestSupport::ModalAnswerer::clickOk());
         editor.object()->readMonitoredValue();
         QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
-        QVERIFY(answerer.seen().first().text.contains(QStringLiteral("could not be saved")));
+        // The box names the file and why it was not written.
+        const QString text = answerer.seen().first().text;
+        QVERIFY2(text.contains(QStringLiteral("could not be saved in the dictionary file \"dictionaries/editors.xml\"")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(f().core()->dictionaryControl()->lastError()), qPrintable(text));
+        QVERIFY(!f().core()->dictionaryControl()->lastError().isEmpty());
     }
 
     void accessRules()

@@ -4,9 +4,11 @@
 #include "EditorSingleActionSchedule.h"
 #include "SimTariffObjects.h"
 #include "TestMain.h"
+#include "WindowLook.h"
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +126,40 @@ private slots:
         type->setCurrentIndex(0);
         QCOMPARE(scheduleWidget<QLabel>(&editor, "labelTypeDescription")->text(),
                  QStringLiteral("Size of execution time = 1; wildcard in date allowed"));
+    }
+
+    // At the size the editor opens, in either language, every column of the
+    // execution times shows its values whole, without sideways scrolling.
+    void executionTimesShowWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QString();
+        QTest::newRow("Russian") << QStringLiteral(":translator/QtLanguage_ru");
+    }
+    void executionTimesShowWhole()
+    {
+        QFETCH(QString, language);
+        WindowLook::FirstStart first(language);
+        QVERIFY(first.isValid());
+        QVERIFY(start());
+        EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        editor.ensurePolished();
+        editor.resize(editor.sizeHint());
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        QTest::qWait(20);
+        auto* view = scheduleWidget<QTableView>(&editor, "tableViewExecutionTime");
+        QHeaderView* header = view->horizontalHeader();
+        QStringList cut;
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            if (header->sectionSize(column) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column)
+                || header->sectionSize(column) < header->sectionSizeHint(column))
+                cut << view->model()->headerData(column, Qt::Horizontal).toString();
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        QVERIFY2(header->length() <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(header->length()).arg(view->viewport()->width())));
     }
 
     // Only what changed since the read goes out, each attribute in its own SET.

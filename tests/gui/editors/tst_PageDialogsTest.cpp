@@ -93,6 +93,15 @@ bool dialogNothing(DialogRig&)
     return true;
 }
 
+// An export needs something read to carry.
+bool dialogReadGsm(DialogRig& rig)
+{
+    auto* read = rig.page->findChild<QPushButton*>(QStringLiteral("pushButtonRead"));
+    read->click();
+    QCoreApplication::processEvents();
+    return editorWait([&rig, read] { return !rig.page->isBusy() && read->isEnabled(); });
+}
+
 bool dialogReadFirmware(DialogRig& rig)
 {
     return Firmware::readAll(dialogFirmware(rig));
@@ -135,7 +144,7 @@ private slots:
                             const char* button, DialogAnswer answer) {
             QTest::newRow(name) << PageDialogCase{std::move(make), std::move(prepare), button, answer};
         };
-        row("GSM Export", dialogGsmPage, dialogNothing, "pushButtonExport", DialogAnswer::SaveAs);
+        row("GSM Export", dialogGsmPage, dialogReadGsm, "pushButtonExport", DialogAnswer::SaveAs);
         row("GSM Import", dialogGsmPage, dialogNothing, "pushButtonImport", DialogAnswer::Escape);
         row("tariff Import", dialogTariffPage, dialogNothing, "pushButtonImport", DialogAnswer::Escape);
         row("tariff Export", dialogTariffPage, dialogNothing, "pushButtonExport", DialogAnswer::Escape);

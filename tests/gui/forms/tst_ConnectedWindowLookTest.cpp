@@ -499,5 +499,5 @@ private slots:
     }
 };
 
-KALVIO_TEST(ConnectedWindowLookTest)
+KALVIO_TEST_PER_ROW(ConnectedWindowLookTest)
 #include "tst_ConnectedWindowLookTest.moc"

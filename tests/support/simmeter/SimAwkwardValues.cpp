@@ -155,4 +155,34 @@ void setAwkwardValues(SimDlmsServer& server)
     change(server, displayListName(1), 4, Variant(quint32(0x80000010u)));
 }
 
+void setUnshowableValues(SimDlmsServer& server)
+{
+    using namespace SimDefaultMeter;
+    change(server, extendedGsmSettings, 5, Variant(quint8(3)));
+    change(server, moduleExtendedGsm, 5, Variant(quint8(255)));
+    change(server, SimDefaultMeter::clock, 3, Variant(qint16(7)));
+    change(server, SimDefaultMeter::clock, 7, Variant(qint8(-128)));
+    if (server.hasObject(discreteIO)) {
+        server.setValue(discreteIO, 2, Variant(quint8(0x05)));
+        server.setLenientType(discreteIO, 2);
+    }
+    // The first frequency 0 and the second power code 40; a delay of 20 ms.
+    if (server.hasObject(rfSetting)) {
+        QByteArray record = server.value(rfSetting, 2).toOctetString();
+        if (record.size() == 10) {
+            record.replace(2, 3, QByteArray(3, '\0'));
+            record[5] = char(40);
+            server.setValue(rfSetting, 2, Variant(record));
+        }
+    }
+    if (server.hasObject(rfNetworkSetting)) {
+        QByteArray record = server.value(rfNetworkSetting, 2).toOctetString();
+        if (record.size() == 5) {
+            record[1] = 0;
+            record[2] = char(20);
+            server.setValue(rfNetworkSetting, 2, Variant(record));
+        }
+    }
+}
+
 } // namespace SimObjects

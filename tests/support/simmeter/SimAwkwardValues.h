@@ -11,4 +11,11 @@ namespace SimObjects {
 
 void setAwkwardValues(SimDlmsServer& server);
 
+// Values the pages' fields cannot show, set over the default meter's objects
+// where present: numbers outside their boxes (the preferred SIM, the daylight
+// shift, an RF frequency, power and delay), a time zone no item has, and a
+// discrete inputs and outputs mask of 8 bits where the page shows 16. Each
+// stays one a meter may hold, and a meter that takes back what it sent.
+void setUnshowableValues(SimDlmsServer& server);
+
 } // namespace SimObjects

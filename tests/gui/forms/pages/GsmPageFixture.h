@@ -53,6 +53,9 @@ protected:
     std::unique_ptr<EditorMeter> m_meter;
     std::unique_ptr<WidgetConfigurationGSM> m_page;
     int m_exports = 0;
+    // The page's status lines, the last Write's last.
+    QStringList m_lines;
+    QString lastLine() const { return m_lines.isEmpty() ? QString() : m_lines.last(); }
 
     bool open(GsmSetup setup = GsmSetup::Modem, const QString& model = QStringLiteral("Z43M.10-GK"),
               const QString& maker = QString::fromLatin1(EditorMeter::maker))
@@ -66,6 +69,8 @@ protected:
         if (!m_meter->connect())
             return false;
         m_page = std::make_unique<WidgetConfigurationGSM>(m_meter->core());
+        m_lines.clear();
+        connect(m_page.get(), &AwesomeTab::statusMessage, this, [this](const QString& line) { m_lines << line; });
         m_page->show();
         return editorWait([this] { return m_page->isEnabled(); });
     }

@@ -1,4 +1,5 @@
 #include "editors/EditorMeter.h"
+#include "EditedFields.h"
 #include "SimDefaultMeter.h"
 #include "SimModemObjects.h"
 #include "TestMain.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -349,6 +351,39 @@ private slots:
         box->setValue(box->value() == box->minimum() ? box->minimum() + 1 : box->minimum());
         QVERIFY(press("pushButtonWriteBaseSettings"));
         QTRY_COMPARE(m_meter->log(rfSetting).size(), 1);
+    }
+
+    // A frequency outside the box shows not read, red, never as the nearest
+    // limit: the frequency read stays the baseline, so the limit the engineer
+    // types goes to the meter, and the Write says so.
+    void frequencyOutsideItsBoxIsSentWhenTyped_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("0") << QByteArray::fromHex("011000000021069f5000");
+        QTest::newRow("500000") << QByteArray::fromHex("011007a12021069f5000");
+    }
+    void frequencyOutsideItsBoxIsSentWhenTyped()
+    {
+        QFETCH(QByteArray, record);
+        QVERIFY(openRf(Route::ModemSetup, record));
+        QVERIFY(press("pushButtonReadBaseSettings"));
+        auto* box = child<QSpinBox>("spinBoxFrequency1");
+        QVERIFY(EditedFields::showsNotRead(box));
+        QVERIFY(!box->text().contains(QStringLiteral("433075")) && !box->text().contains(QStringLiteral("434776")));
+        QVERIFY(box->styleSheet().contains(QStringLiteral("red")));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("433075"));
+        QCOMPARE(box->value(), 433075);
+        QVERIFY(box->styleSheet().isEmpty());
+        m_meter->server().clearLog();
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
+        QVERIFY(press("pushButtonWriteBaseSettings"));
+        QTRY_COMPARE(m_meter->log(rfSetting),
+                     QStringList{setText(2, DLMS::Variant(QByteArray::fromHex("0110069bb321069f5000")))});
+        QTRY_VERIFY(!lines.isEmpty());
+        QVERIFY2(lines.last().first().toString().endsWith(QStringLiteral("written to the meter.")),
+                 qPrintable(lines.last().first().toString()));
     }
 
     void unknownActiveChannelGoesBackUnchanged()

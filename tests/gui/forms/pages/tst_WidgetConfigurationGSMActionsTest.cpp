@@ -45,7 +45,7 @@ private slots:
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QStringList>("attrs");
-        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("held");
         // The Write's status line names what was not written.
         QTest::addColumn<QString>("line");
         // Only what was entered goes: the two flags stay as read.
@@ -66,7 +66,7 @@ private slots:
         QFETCH(QStringList, numbers);
         QFETCH(QString, password);
         QFETCH(QStringList, attrs);
-        QFETCH(QString, box);
+        QFETCH(QString, held);
         QFETCH(QString, line);
         QVERIFY(open());
         QVERIFY(press("pushButtonReadSmsCommands"));
@@ -75,12 +75,9 @@ private slots:
         m_page->setTrustedNumbers(numbers);
         edit("lineEditSmsPassword")->setText(password);
         QCOMPARE(edit("lineEditSmsPassword")->styleSheet().isEmpty(), password.size() == 6);
-        if (!box.isEmpty())
-            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWriteSmsCommands"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        if (!box.isEmpty())
-            QVERIFY(m_meter->boxes.seen().last().text.contains(box));
+        if (!held.isEmpty())
+            QTRY_VERIFY2(lastLine().contains(held), qPrintable(lastLine()));
         QTRY_COMPARE(sets(moduleModemSetup).size(), attrs.size());
         QStringList sent;
         for (const QString& line : sets(moduleModemSetup))
@@ -232,10 +229,8 @@ private slots:
         QVERIFY(open());
         import(saveFile(withPasswords));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWrite"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        QVERIFY(m_meter->boxes.seen().last().text.contains(QStringLiteral("Forwarding")));
+        QTRY_VERIFY2(lastLine().contains(QStringLiteral("Forwarding")), qPrintable(lastLine()));
         QTRY_COMPARE(m_meter->server().value(moduleModemSetup, 21), DLMS::Variant(QStringLiteral("604153")));
         QCOMPARE(m_meter->server().value(moduleModemSetup, 20),
                  DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(QStringLiteral("+79001112233")),
@@ -288,6 +283,7 @@ private slots:
     void exportFailureIsReported()
     {
         QVERIFY(open());
+        QVERIFY(readAll());
         // The folder goes between the dialog and the write.
         const QString folder = QDir::current().filePath(QStringLiteral("gone"));
         QVERIFY(QDir().mkdir(folder));

@@ -113,10 +113,8 @@ private slots:
         QVERIFY(open(setup));
         m_meter->server().setValue(moduleModemSetup, attr, DLMS::Variant(quint16(0x1F4)));
         box("checkBoxGSM_RF")->click();
-        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWriteAdditionalSettings"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        QVERIFY(m_meter->boxes.seen().last().text.contains(QStringLiteral("Forwarding")));
+        QTRY_VERIFY2(lastLine().contains(QStringLiteral("Forwarding")), qPrintable(lastLine()));
         QVERIFY(sets(moduleModemSetup).isEmpty());
 
         QVERIFY(press("pushButtonReadAdditionalSettings"));
@@ -157,12 +155,9 @@ private slots:
         edit("lineAddressIPTCP")->setText(address);
         if (noMode)
             child<QComboBox>("comboOperatingMode")->setCurrentIndex(-1);
-        if (!refusal.isEmpty())
-            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWriteAccessPoint"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
         if (!refusal.isEmpty())
-            QVERIFY(m_meter->boxes.seen().last().text.contains(refusal));
+            QTRY_VERIFY2(lastLine().contains(refusal), qPrintable(lastLine()));
         QTRY_COMPARE(sets(moduleModemSetup), written);
         // The access point name, unedited, stays as it is.
         QVERIFY(sets(moduleGprsSetup).isEmpty());
@@ -305,16 +300,12 @@ private slots:
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         if (typed)
             QTest::keyClicks(edit("lineEditAPNPassword"), QStringLiteral("pw"));
-        else
-            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWriteAccessPoint"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
         QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
         if (typed) {
             QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(QByteArray(R"("inet","meter","pw")")));
         } else {
-            QVERIFY2(m_meter->boxes.seen().last().text.contains(QStringLiteral("APN password")),
-                     qPrintable(m_meter->boxes.seen().last().text));
+            QTRY_VERIFY2(lastLine().contains(QStringLiteral("APN password")), qPrintable(lastLine()));
             QVERIFY(sets(moduleGprsSetup).isEmpty());
             QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
         }
@@ -330,6 +321,11 @@ private slots:
         // Before any read the meter's flags are not known either.
         for (const char* name : {"checkBoxWelcomeMessageEnable", "checkBoxGSM_RS", "checkBoxGSM_RF"})
             QVERIFY2(box(name)->checkState() == Qt::PartiallyChecked, name);
+        // An export before any read is refused, with no question of passwords.
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child("pushButtonExport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QCOMPARE(m_meter->boxes.seen().last().text, QStringLiteral("Read data for export"));
         QVERIFY(readAll());
         QVERIFY(!edit("lineEditAPN")->text().isEmpty());
         SimDlmsServer& server = m_meter->server();
@@ -357,16 +353,50 @@ private slots:
         for (const char* name : {"comboOperatingMode", "comboBoxSimType"})
             QVERIFY2(child<QComboBox>(name)->currentIndex() == -1, name);
 
-        const QByteArray file = exported(true);
-        QVERIFY2(QJsonDocument::fromJson(file).object().isEmpty(), file.constData());
+        // Nothing held: the export is refused before a file is asked for,
+        // and nothing is asked of passwords never read.
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child("pushButtonExport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QCOMPARE(m_meter->boxes.seen().last().text, QStringLiteral("Read data for export"));
+        // Nor does a Write claim a value is unchanged: there is none to change.
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
+        QVERIFY(press("pushButtonWrite"));
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().first().toString(),
+                 QStringLiteral("GSM: nothing was written: read the values from the meter first."));
         // A forwarding flag ticked now cannot go: the other bits are not known.
         box("checkBoxGSM_RF")->click();
-        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(press("pushButtonWrite"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        QVERIFY(m_meter->boxes.seen().last().text.startsWith(QStringLiteral("Not written to the meter:")));
+        QTRY_VERIFY2(lastLine().startsWith(QStringLiteral("GSM: nothing was written: Forwarding")),
+                     qPrintable(lastLine()));
         for (const DLMS::Obis& name : {moduleModemSetup, moduleGprsSetup, moduleSimType})
             QVERIFY2(sets(name).isEmpty(), qPrintable(sets(name).join(QLatin1Char(','))));
+    }
+
+    // A group whose re-read the meter refused holds nothing read to leave
+    // unchanged: its Write says to read first, as the NB-IoT page does; a
+    // group read and left alone has nothing changed.
+    void refusedGroupReReadSaysReadFirst()
+    {
+        QVERIFY(open());
+        QVERIFY(readAll());
+        SimDlmsServer& server = m_meter->server();
+        server.refuseRead(moduleGprsSetup, 2, 3);
+        for (quint8 attr : {2, 3, 4})
+            server.refuseRead(moduleModemSetup, attr, 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(press("pushButtonReadAccessPoint"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
+        QVERIFY(press("pushButtonWriteAccessPoint"));
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().first().toString(),
+                 QStringLiteral("GSM: nothing was written: read the values from the meter first."));
+        lines.clear();
+        QVERIFY(press("pushButtonWriteAdditionalSettings"));
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().first().toString(), QStringLiteral("GSM: nothing to write: no value was changed."));
     }
 
     // A number whose re-read was refused stays blank when the focus passes
@@ -430,8 +460,8 @@ private slots:
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
     }
 
-    // The page's own export, imported again, writes what was exported; an
-    // export of a page never read holds nothing that its import could write.
+    // The page's own export, imported again, writes what was exported; a
+    // page never read makes no file.
     void ownExportWritesWhatWasExported_data()
     {
         QTest::addColumn<bool>("read");
@@ -448,25 +478,24 @@ private slots:
             for (quint8 attr = 2; attr <= 24; ++attr)
                 before.insert(QStringLiteral("%1/%2").arg(name.toString()).arg(attr),
                               EditorMeter::text(m_meter->server().value(name, attr)));
-        if (read)
-            QVERIFY(readAll());
-        const QByteArray file = exported(true);
         if (!read) {
-            const QJsonObject object = QJsonDocument::fromJson(file).object();
-            QVERIFY2(object.isEmpty(), file.constData());
-        } else {
-            // The meter moves on after the export; the import brings it back.
-            m_meter->server().setValue(moduleModemSetup, 4, DLMS::Variant(quint16(4060)));
+            // Nothing to carry: no file is made.
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            child("pushButtonExport")->click();
+            QTRY_COMPARE(m_meter->boxes.pending(), 0);
+            QCOMPARE(m_meter->boxes.seen().last().text, QStringLiteral("Read data for export"));
+            return;
         }
+        QVERIFY(readAll());
+        const QByteArray file = exported(true);
+        // The meter moves on after the export; the import brings it back.
+        m_meter->server().setValue(moduleModemSetup, 4, DLMS::Variant(quint16(4060)));
         QVERIFY(readAll());
         import(saveFile(file));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         const int boxes = m_meter->boxes.seen().size();
         QVERIFY(press("pushButtonWrite"));
-        if (read)
-            QTRY_VERIFY(sets(moduleModemSetup).contains(gsmSet(4, DLMS::Variant(quint16(4059)))));
-        else
-            QVERIFY(sets(moduleModemSetup).isEmpty());
+        QTRY_VERIFY(sets(moduleModemSetup).contains(gsmSet(4, DLMS::Variant(quint16(4059)))));
         QCOMPARE(m_meter->boxes.seen().size(), boxes);
         for (const DLMS::Obis& name : {moduleModemSetup, moduleGprsSetup, moduleSimType})
             for (quint8 attr = 2; attr <= 24; ++attr)

@@ -557,7 +557,7 @@ private slots:
         QCOMPARE(m_meter->server().value(moduleExtendedGsm, 4), DLMS::Variant(quint8(3), true));
     }
 
-    // An export holds only what the page holds: nothing before a read, no
+    // An export holds only what the page holds: no file before a read, no
     // value the meter refused, no parts of an access point held as one
     // text. Imported on another meter, such a file leaves its access point
     // byte for byte.
@@ -595,6 +595,14 @@ private slots:
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         if (!apn.startsWith('"') || refused)
             QCOMPARE(text("lineEditAPN"), QString::fromLatin1(refused || !read ? QByteArray() : apn.left(8)));
+        // Nothing held: refused as on every page, before a file is asked for.
+        if (keys.isEmpty()) {
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            child("pushButtonExport")->click();
+            QTRY_COMPARE(m_meter->boxes.pending(), 0);
+            QCOMPARE(m_meter->boxes.seen().last().text, QStringLiteral("Read data for export"));
+            return;
+        }
         // A name of its own: an existing file would be asked about.
         const QString held = m_files.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".json");
         m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(held));

@@ -1,14 +1,19 @@
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "PageMeter.h"
 #include "SimDefaultMeter.h"
 #include "TestMain.h"
 #include "WidgetControls.h"
 
+#include <QBitArray>
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <algorithm>
 #include <QPushButton>
 #include <QWindow>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -47,6 +52,19 @@ class WidgetControlsTest : public QObject
 {
     Q_OBJECT
 
+    // Connected to a meter holding the mask as given, that stores whatever
+    // type it is sent.
+    static std::unique_ptr<EditorMeter> meterHolding(const DLMS::Variant& stored)
+    {
+        auto m = pageMeter();
+        if (!m)
+            return m;
+        m->server().setValue(SimDefaultMeter::discreteIO, 2, stored);
+        m->server().setLenientType(SimDefaultMeter::discreteIO, 2);
+        if (!m->connect())
+            m.reset();
+        return m;
+    }
     static bool readMask(EditorMeter& m, WidgetControls& page)
     {
         m.server().clearLog();
@@ -186,11 +204,8 @@ private slots:
         QFETCH(DLMS::Variant, stored);
         QFETCH(QString, toggled);
         QFETCH(DLMS::Variant, expected);
-        auto m = pageMeter();
+        auto m = meterHolding(stored);
         QVERIFY(m);
-        m->server().setValue(SimDefaultMeter::discreteIO, 2, stored);
-        m->server().setLenientType(SimDefaultMeter::discreteIO, 2);
-        QVERIFY(m->connect());
         WidgetControls page(m->core());
         QVERIFY(readMask(*m, page));
         if (!toggled.isEmpty()) {
@@ -209,6 +224,51 @@ private slots:
             QVERIFY(editorWait([&] { return !m->log(SimDefaultMeter::discreteIO).isEmpty() && page.isEnabled(); }));
         }
         QCOMPARE(EditorMeter::text(m->server().value(SimDefaultMeter::discreteIO, 2)), EditorMeter::text(expected));
+    }
+
+    // An 8-bit mask (an unsigned, a bit-string of 8, one octet) holds the
+    // inputs only: the outputs show not read, never off, and take no input;
+    // a Write keeps the meter's type and width.
+    void eightBitMaskLeavesOutputsNotRead_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QBitArray eight(8);
+        eight.setBit(7); // Input 1
+        QBitArray eightEdited(8);
+        eightEdited.setBit(6); // Input 2
+        QTest::newRow("unsigned") << DLMS::Variant(quint8(0x01)) << DLMS::Variant(quint8(0x02));
+        QTest::newRow("bit-string of 8") << DLMS::Variant(eight) << DLMS::Variant(eightEdited);
+        QTest::newRow("one octet") << DLMS::Variant(QByteArray::fromHex("01")) << DLMS::Variant(QByteArray::fromHex("02"));
+    }
+    void eightBitMaskLeavesOutputsNotRead()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(DLMS::Variant, expected);
+        auto m = meterHolding(stored);
+        QVERIFY(m);
+        WidgetControls page(m->core());
+        QVERIFY(readMask(*m, page));
+        QCOMPARE(checkedBoxes(page), QStringList{"Input 1"});
+        for (int output = 1; output <= 8; ++output) {
+            QCheckBox* box = controlBox(page, QStringLiteral("Output %1").arg(output));
+            QVERIFY(EditedFields::showsNotRead(box));
+            QVERIFY(!box->isEnabled());
+            QVERIFY(!box->toolTip().isEmpty());
+            QVERIFY(!controlBox(page, QStringLiteral("Input %1").arg(output))->toolTip().contains(box->toolTip()));
+        }
+        controlBox(page, QStringLiteral("Input 1"))->setChecked(false);
+        controlBox(page, QStringLiteral("Input 2"))->setChecked(true);
+        pageChild<QPushButton>(&page, "pushButtonWrite")->click();
+        QVERIFY(editorWait([&] { return !m->log(SimDefaultMeter::discreteIO).isEmpty() && page.isEnabled(); }));
+        QCOMPARE(EditorMeter::text(m->server().value(SimDefaultMeter::discreteIO, 2)), EditorMeter::text(expected));
+
+        // A mask of sixteen bits fills every box again.
+        m->server().setValue(SimDefaultMeter::discreteIO, 2, DLMS::Variant(quint16(0x0100)));
+        QVERIFY(readMask(*m, page));
+        QCOMPARE(checkedBoxes(page), QStringList{"Output 1"});
+        for (QCheckBox* box : page.findChildren<QCheckBox*>())
+            QVERIFY(box->isEnabled() && box->toolTip().isEmpty());
     }
 
     void readOnlyBoxesIgnoreClicks()
