@@ -2672,6 +2672,14 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <translation>четыре числа от 0 до 255, разделённые точками</translation>
     </message>
     <message>
+        <source>%1: not read; read it from the meter first.</source>
+        <translation>%1: не прочитано; сначала прочитайте из счётчика.</translation>
+    </message>
+    <message>
+        <source>%1: not sent, as a part before it was not written.</source>
+        <translation>%1: не отправлено, так как предыдущая часть не записана.</translation>
+    </message>
+    <message>
         <source>The meter holds %1, which this field cannot show.</source>
         <translation>Счётчик хранит %1, это поле не может это показать.</translation>
     </message>
@@ -2863,6 +2871,12 @@ Do you want to continue?</source>
     <message>
         <source>The tariff schedule was not written completely.</source>
         <translation>Тарифное расписание записано не полностью.</translation>
+    </message>
+    <message>
+        <source>The %1 calendar has changes not written to the meter: %2.
+Showing the other calendar drops them. Show it?</source>
+        <translation>Календарь «%1» содержит изменения, не записанные в счётчик: %2.
+При переходе к другому календарю они будут потеряны. Перейти?</translation>
     </message>
 </context>
 <context>
@@ -6448,10 +6462,6 @@ Error: %1</source>
         <source>Calibration</source>
         <translation>Калибровка</translation>
     </message>
-    <message>
-        <source>The calibration factors have not been read whole: nothing was written. Read them first.</source>
-        <translation>Калибровочные коэффициенты прочитаны не полностью: ничего не записано. Сначала прочитайте их.</translation>
-    </message>
 </context>
 <context>
     <name>WidgetConfigModules</name>
@@ -7445,6 +7455,10 @@ Error: %0</source>
     <message>
         <source>Diagrams</source>
         <translation>Диаграммы</translation>
+    </message>
+    <message>
+        <source>%0: the meter&apos;s instantaneous profile captures none of the values the page shows; nothing was read.</source>
+        <translation>%0: профиль мгновенных значений счётчика не захватывает ни одного из значений страницы; ничего не прочитано.</translation>
     </message>
 </context>
 <context>

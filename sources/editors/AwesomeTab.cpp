@@ -435,8 +435,18 @@ void AwesomeTab::reportIfIdle()
     // One box at a time: what arrives while it is open is shown after it.
     if (m_reporting)
         return;
-    if (m_busy.isEmpty() && (m_written > 0 || !m_writeReasons.isEmpty() || !m_heldBack.isEmpty()))
+    // One line per Write of a page, for the editors it holds too: an
+    // editor's part joins the page's line, said once all of them are idle.
+    AwesomeTab* page = writingPage();
+    const bool toSay = m_written > 0 || !m_writeReasons.isEmpty() || !m_heldBack.isEmpty();
+    if (page != this && toSay && m_busy.isEmpty()) {
+        page->m_written += std::exchange(m_written, 0);
+        page->m_writeReasons += std::exchange(m_writeReasons, QStringList());
+        page->m_heldBack += std::exchange(m_heldBack, QStringList());
+        QMetaObject::invokeMethod(page, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
+    } else if (page == this && toSay && isTreeIdle()) {
         announceWrites(std::exchange(m_writeReasons, QStringList()));
+    }
     while (m_busy.isEmpty() && !(m_readErrors.isEmpty() && m_writeErrors.isEmpty() && m_executeErrors.isEmpty())) {
         // Taken out first: the box's event loop may deliver new refusals.
         const QStringList reads = std::exchange(m_readErrors, QStringList());
@@ -460,6 +470,30 @@ void AwesomeTab::reportIfIdle()
             return;
         m_reporting = false;
     }
+}
+
+AwesomeTab* AwesomeTab::writingPage()
+{
+    AwesomeTab* page = this;
+    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        auto* outer = qobject_cast<AwesomeTab*>(parent);
+        if (!outer)
+            continue;
+        // A sub-page of the tree speaks for itself.
+        if (outer->subTabs().contains(page))
+            break;
+        page = outer;
+    }
+    return page;
+}
+
+bool AwesomeTab::isTreeIdle()
+{
+    if (!m_busy.isEmpty())
+        return false;
+    const QList<AwesomeTab*> inner = findChildren<AwesomeTab*>();
+    return std::none_of(inner.cbegin(), inner.cend(),
+                        [this](AwesomeTab* tab) { return tab->isBusy() && tab->writingPage() == this; });
 }
 
 void AwesomeTab::reportNotWritten(NotWritten why)

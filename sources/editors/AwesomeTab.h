@@ -167,6 +167,11 @@ private:
     QString failureText(DLMS::Error error) const;
     void record(const QObject* source, Request request, ushort index, const QString& errorText);
     void reportIfIdle();
+    // The page whose Write line speaks for this tab: the outermost one that
+    // holds it as an editor, not as a sub-page of the tree.
+    AwesomeTab* writingPage();
+    // Neither the page nor any editor it holds waits for the meter.
+    bool isTreeIdle();
     void announceWrites(const QStringList& refusals);
 
     QVector<AwesomeTab*> m_subTabs;

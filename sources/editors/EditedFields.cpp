@@ -9,16 +9,20 @@
 #include "WideSpinBox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QBitArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -105,11 +109,120 @@ protected:
     }
 };
 
+
+// A table, list or tree not read shows no rows and says so over them; a
+// label not read shows a dash. The page's own way to empty a view's model,
+// when it has one, is kept in a child of the view.
+const char* const emptyingProperty = "meterValueEmptying";
+const QString overlayName = QStringLiteral("meterValueNotReadOverlay");
+
+class ViewEmptier : public QObject
+{
+public:
+    ViewEmptier(QAbstractItemView* view, std::function<void()> empty)
+        : QObject(view)
+        , m_empty(std::move(empty))
+    {
+        setObjectName(name());
+    }
+    void empty() const { m_empty(); }
+    static QString name() { return QStringLiteral("meterValueEmptier"); }
+    // Without a meta-object of its own, found by name.
+    static ViewEmptier* of(QAbstractItemView* view)
+    {
+        return dynamic_cast<ViewEmptier*>(view->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
+    }
+
+private:
+    std::function<void()> m_empty;
+};
+
+// Keeps the "Not read" note as large as the view's visible part.
+class OverlayFit : public QObject
+{
+public:
+    OverlayFit(QLabel* overlay, QWidget* viewport)
+        : QObject(overlay)
+        , m_overlay(overlay)
+    {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_overlay->setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+
+private:
+    QLabel* m_overlay;
+};
+
+QLabel* notReadOverlay(QAbstractItemView* view, bool create)
+{
+    auto* overlay = view->viewport()->findChild<QLabel*>(overlayName, Qt::FindDirectChildrenOnly);
+    if (overlay || !create)
+        return overlay;
+    overlay = new QLabel(AwesomeTab::notReadText(), view->viewport());
+    overlay->setObjectName(overlayName);
+    overlay->setAlignment(Qt::AlignCenter);
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    overlay->setGeometry(view->viewport()->rect());
+    new OverlayFit(overlay, view->viewport());
+    return overlay;
+}
+
+void emptyView(QAbstractItemView* view)
+{
+    view->setProperty(emptyingProperty, true);
+    if (const ViewEmptier* emptier = ViewEmptier::of(view))
+        emptier->empty();
+    else if (auto* table = qobject_cast<QTableWidget*>(view))
+        table->setRowCount(0);
+    else if (auto* list = qobject_cast<QListWidget*>(view))
+        list->clear();
+    else if (auto* tree = qobject_cast<QTreeWidget*>(view))
+        tree->clear();
+    else if (QAbstractItemModel* model = view->model())
+        model->removeRows(0, model->rowCount());
+    view->setProperty(emptyingProperty, QVariant());
+}
+
+// The label's text while not read.
+QString labelNotReadText()
+{
+    return QStringLiteral("\u2014");
+}
+
+// A label's "Not read" tip lasts only while it shows the dash.
+class LabelTip : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto* label = static_cast<QLabel*>(watched);
+            if (label->text() != labelNotReadText() && label->toolTip() == AwesomeTab::notReadText())
+                label->setToolTip(QString());
+        }
+        return false;
+    }
+};
+
 void endNotRead(QWidget* field)
 {
     field->setProperty(notReadProperty, QVariant());
     if (field->toolTip() == AwesomeTab::notReadText())
         field->setToolTip(QString());
+    if (auto* view = qobject_cast<QAbstractItemView*>(field)) {
+        if (QLabel* overlay = notReadOverlay(view, false))
+            overlay->hide();
+    }
 }
 
 // Once per widget: what ends its not-read look.
@@ -151,6 +264,20 @@ void hookNotRead(QWidget* field)
                              if (index >= 0)
                                  endNotRead(combo);
                          });
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(field)) {
+        // Rows shown, also an empty table read, end it; emptying it does not.
+        QAbstractItemModel* model = view->model();
+        if (!model)
+            return;
+        const auto shown = [view] {
+            if (!view->property(emptyingProperty).toBool())
+                endNotRead(view);
+        };
+        QObject::connect(model, &QAbstractItemModel::modelReset, view, shown);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, view, shown);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, view, shown);
+    } else if (auto* label = qobject_cast<QLabel*>(field)) {
+        label->installEventFilter(new LabelTip(label));
     }
 }
 
@@ -226,9 +353,18 @@ QVector<EditedFields*> EditedFields::registries()
 
 void EditedFields::watch(quint16 attr, QWidget* field)
 {
-    const auto edited = [this, attr] {
-        if (!isFilling())
-            markEdited(attr);
+    // A field bound anew (rebind) edits the attribute it shows now; a view
+    // emptied because it is not read is not edited.
+    const QPointer<QWidget> watched = field;
+    const auto edited = [this, attr, watched] {
+        if (isFilling() || !watched || watched->property(emptyingProperty).toBool())
+            return;
+        quint16 shown = attr;
+        for (const Bound& bound : qAsConst(m_bound)) {
+            if (bound.field == watched)
+                shown = bound.attr;
+        }
+        markEdited(shown);
     };
     // Every change the engineer makes: typing a number equal to the one the
     // box holds unseen, and the first click on a flag not read, included.
@@ -259,8 +395,14 @@ void EditedFields::watch(quint16 attr, QWidget* field)
         connect(button, &QAbstractButton::toggled, this, edited);
     } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, edited);
-    } else if (auto* list = qobject_cast<QListWidget*>(field)) {
-        connect(list, &QListWidget::itemChanged, this, edited);
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(field)) {
+        // A cell changed, a row added or taken away.
+        if (QAbstractItemModel* model = view->model()) {
+            connect(model, &QAbstractItemModel::dataChanged, this, edited);
+            connect(model, &QAbstractItemModel::rowsInserted, this, edited);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, edited);
+            connect(model, &QAbstractItemModel::rowsMoved, this, edited);
+        }
     }
 }
 
@@ -311,8 +453,8 @@ bool EditedFields::showsNotRead(const QWidget* field)
         return combo->currentIndex() < 0 || field->property(notReadProperty).toBool();
     if (const auto* edit = qobject_cast<const QLineEdit*>(field))
         return edit->text().isEmpty();
-    if (const auto* list = qobject_cast<const QListWidget*>(field))
-        return list->count() == 0;
+    if (const auto* label = qobject_cast<const QLabel*>(field))
+        return label->text() == labelNotReadText();
     return field->property(notReadProperty).toBool();
 }
 
@@ -352,8 +494,31 @@ void EditedFields::showFieldNotRead(QWidget* field)
     } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
         combo->setCurrentIndex(-1);
         combo->setProperty(notReadProperty, true);
-    } else if (auto* list = qobject_cast<QListWidget*>(field)) {
-        list->clear();
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(field)) {
+        emptyView(view);
+        view->setProperty(notReadProperty, true);
+        view->setToolTip(AwesomeTab::notReadText());
+        if (QLabel* overlay = notReadOverlay(view, true))
+            overlay->show();
+    } else if (auto* label = qobject_cast<QLabel*>(field)) {
+        label->setText(labelNotReadText());
+        label->setToolTip(AwesomeTab::notReadText());
+    }
+}
+
+void EditedFields::bindView(quint16 attr, QAbstractItemView* view, std::function<void()> empty)
+{
+    delete ViewEmptier::of(view);
+    if (empty)
+        new ViewEmptier(view, std::move(empty));
+    bind(attr, view);
+}
+
+void EditedFields::rebind(QWidget* field, quint16 attr)
+{
+    for (Bound& bound : m_bound) {
+        if (bound.field == field)
+            bound.attr = attr;
     }
 }
 
@@ -493,21 +658,43 @@ bool EditedFields::anyWritable(const IDlmsBaseObject* object, quint16 first, qui
 }
 
 void EditedFields::writeAll(AwesomeTab* page, IDlmsBaseObject* object, const QVector<PendingWrite>& writes,
-                            const EditedFields* fields)
+                            const EditedFields* fields, const QStringList& heldBack)
 {
-    if (writes.isEmpty()) {
-        const bool read = !fields || !fields->m_read.isEmpty();
-        page->reportNotWritten(read ? AwesomeTab::NotWritten::NothingChanged : AwesomeTab::NotWritten::NothingRead);
-        return;
+    if (!writes.isEmpty()) {
+        for (const PendingWrite& write : writes) {
+            if (write.check && !write.check())
+                return;
+        }
+        for (const PendingWrite& write : writes) {
+            if (!write.send() && object->isWritable(write.attr))
+                page->reportFailure(object, AwesomeTab::Request::Write, write.attr, DLMS::ConnectionNotOpen);
+        }
     }
-    for (const PendingWrite& write : writes) {
-        if (write.check && !write.check())
-            return;
+    endWrite(page, !writes.isEmpty(), heldBack, !fields || !fields->m_read.isEmpty());
+}
+
+bool EditedFields::anyRead() const
+{
+    return !m_read.isEmpty();
+}
+
+void EditedFields::endWrite(AwesomeTab* page, bool sent, const QStringList& heldBack, bool anyRead)
+{
+    if (!heldBack.isEmpty())
+        page->noteNotWritten(heldBack);
+    else if (!sent)
+        page->reportNotWritten(anyRead ? AwesomeTab::NotWritten::NothingChanged : AwesomeTab::NotWritten::NothingRead);
+}
+
+QString EditedFields::heldBack(const QString& what, HeldBack why)
+{
+    switch (why) {
+    case HeldBack::NotRead:
+        return tr("%1: not read; read it from the meter first.").arg(what);
+    case HeldBack::AfterFailure:
+        return tr("%1: not sent, as a part before it was not written.").arg(what);
     }
-    for (const PendingWrite& write : writes) {
-        if (!write.send() && object->isWritable(write.attr))
-            page->reportFailure(object, AwesomeTab::Request::Write, write.attr, DLMS::ConnectionNotOpen);
-    }
+    return what;
 }
 
 std::function<bool()> EditedFields::completeCheck(QWidget* page, const QLineEdit* field, const QString& label,

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -17,6 +18,7 @@ class Obis;
 namespace Dictionary {
 struct Object;
 }
+class QAbstractItemView;
 class QBitArray;
 class QCheckBox;
 class QComboBox;
@@ -54,9 +56,19 @@ public:
 
     // Watches the field and binds it: it shows not read now, on every
     // forget() of its attribute and on clear(). Check boxes, spin boxes
-    // (double ones too), date and time edits, line edits, combo boxes and
-    // list widgets.
+    // (double ones too), date and time edits, line edits, combo boxes,
+    // labels, and views (see bindView).
     void bind(quint16 attr, QWidget* field, const QString& member = QString());
+    // A table, list or tree over its model (set before), bound as a whole:
+    // not read, its rows are gone and "Not read" shows over it; rows shown
+    // (an empty table read too) end that. A cell changed, a row added or
+    // taken away outside fill() is an edit. `empty` empties the model where
+    // taking away every row would not (a tree, a model with fixed rows).
+    // Labels are bound with bind(): not read, they show a dash.
+    void bindView(quint16 attr, QAbstractItemView* view, std::function<void()> empty = {});
+    // The field shows another attribute from now on (one of several sets the
+    // page switches between); what it shows is the page's to set.
+    void rebind(QWidget* field, quint16 attr);
     // Reads of the object that end without a value forget the attribute.
     void followObject(IDlmsBaseObject* object);
     IDlmsBaseObject* followedObject() const;
@@ -153,6 +165,24 @@ public:
     // Whether one of the attributes first to last is writable.
     static bool anyWritable(const IDlmsBaseObject* object, quint16 first, quint16 last);
 
+    // Whether anything was read since the last clear().
+    bool anyRead() const;
+
+    // The one way a Write ends, on every page: its status line names each
+    // value held back (made by heldBack(), or a sentence that names the
+    // field), beside what the meter took once the answers are in; a Write
+    // that sent nothing and held back nothing says whether nothing was
+    // changed or nothing read (anyRead). Call it once per Write, after the
+    // requests were queued.
+    static void endWrite(AwesomeTab* page, bool sent, const QStringList& heldBack, bool anyRead);
+    enum class HeldBack {
+        NotRead,      // neither read (or read again after a refusal) nor entered
+        AfterFailure, // a step of the Write before it failed
+    };
+    // What to put in a Write's held-back list: the field or attribute as
+    // the page names it, and why, in the same words on every page.
+    static QString heldBack(const QString& what, HeldBack why);
+
     // One SET a Write is to queue, with the test its input must pass first.
     struct PendingWrite {
         quint16 attr = 0;
@@ -162,10 +192,11 @@ public:
     // Runs every check first: one that fails (and warns) stops the Write
     // before anything is queued. Then queues each SET in order; one the
     // proxy did not take although writable is reported by the page.
-    // With nothing to queue, the page's status line says why (given the
-    // fields, whether anything was read).
+    // Ends with endWrite(): held back what `heldBack` names; with nothing to
+    // queue nor held back, the status line says why (given the fields,
+    // whether anything was read).
     static void writeAll(AwesomeTab* page, IDlmsBaseObject* object, const QVector<PendingWrite>& writes,
-                         const EditedFields* fields = nullptr);
+                         const EditedFields* fields = nullptr, const QStringList& heldBack = {});
 
     // The check of a field whose validator must take its text as complete;
     // otherwise a warning names the field and says what it must hold.

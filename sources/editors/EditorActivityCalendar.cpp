@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -72,6 +73,7 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     , weekModel(new ActivityCalendarWeekProfileModel(core, calendar, this))
     , seasonModel(new ActivityCalendarSeasonProfileModel(core, calendar, this))
     , m_activationFields(new EditedFields(this))
+    , m_setFields(new EditedFields(this))
 {
     ui->setupUi(this);
     // Where the page is narrow the buttons take more lines.
@@ -80,13 +82,6 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
         FlowLayout::replace(row);
 
     connect(calendar, &DlmsActivityCalendar::updateCalendarName, this, &EditorActivityCalendar::onUpdateCalendarName);
-    // A name whose read failed is no longer the meter's, in either set.
-    onReadWithoutValue(calendar, this, [this](ushort attr) {
-        for (bool active : {true, false}) {
-            if (attr == calendarAttribute(NameAttribute, active))
-                m_nameRead[active] = false;
-        }
-    });
     connect(calendar, &DlmsActivityCalendar::updateActivationDate, this,
             &EditorActivityCalendar::onUpdateActivationDate);
     connect(ui->pushButtonRead, &QPushButton::clicked, this, &EditorActivityCalendar::readData);
@@ -104,6 +99,19 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     setupDayProfileView();
     setupWeekProfileView();
     setupSeasonProfileView();
+    // A table read of either set: the models show it when it is the chosen
+    // one (they connected first); a read that brings none forgets it.
+    const auto tableRead = [this](quint16 attribute) {
+        return [this, attribute](bool active) { m_setFields->markRead(calendarAttribute(attribute, active)); };
+    };
+    connect(calendar, &DlmsActivityCalendar::updateDayProfileTable, this, tableRead(DayAttribute));
+    connect(calendar, &DlmsActivityCalendar::updateWeekProfileTable, this, tableRead(WeekAttribute));
+    connect(calendar, &DlmsActivityCalendar::updateSeasonProfile, this, tableRead(SeasonAttribute));
+    m_setFields->bind(calendarAttribute(NameAttribute, true), ui->lineEditCalendarName);
+    m_setFields->bindView(calendarAttribute(DayAttribute, true), ui->treeView, [this] { dayModel->clear(); });
+    m_setFields->bindView(calendarAttribute(WeekAttribute, true), ui->tableViewWeekTable, [this] { weekModel->clear(); });
+    m_setFields->bindView(calendarAttribute(SeasonAttribute, true), ui->tableView_3, [this] { seasonModel->clear(); });
+    m_setFields->followObject(calendar);
 
     ui->dateTimeEdit->setMinimumDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
     m_activationFields->bind(ActivationAttribute, ui->dateTimeEdit);
@@ -113,7 +121,6 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     EditedFields::markPageControl(ui->comboBoxActive);
     for (const char* text : calendarTypeTexts)
         ui->comboBoxActive->addItem(calendarTr(text));
-    bindName();
     connect(ui->comboBoxActive, &QComboBox::currentTextChanged, this, &EditorActivityCalendar::onCalendarTypeChanged);
 
     connectObject(calendar);
@@ -273,10 +280,7 @@ void EditorActivityCalendar::clearContent()
 {
     *calendar = DlmsActivityCalendar(DlmsObject(core()));
     m_readActivationDate.reset();
-    m_nameRead[0] = m_nameRead[1] = false;
-    dayModel->clear();
-    weekModel->clear();
-    seasonModel->clear();
+    m_setFields->clear();
 }
 
 quint16 EditorActivityCalendar::nameAttribute() const
@@ -284,28 +288,72 @@ quint16 EditorActivityCalendar::nameAttribute() const
     return calendarAttribute(NameAttribute, isActiveChosen());
 }
 
-void EditorActivityCalendar::bindName()
+void EditorActivityCalendar::bindSet()
 {
-    delete m_nameFields;
-    m_nameFields = new EditedFields(this);
-    m_nameFields->bind(nameAttribute(), ui->lineEditCalendarName);
-    m_nameFields->followObject(calendar);
-    // The other set's name, read before in this activation, is shown again.
     const bool active = isActiveChosen();
-    if (m_nameRead[active]) {
-        const EditedFields::Fill filling = m_nameFields->fill();
-        ui->lineEditCalendarName->setText(calendar->calendarName(active));
-        m_nameFields->markRead(nameAttribute());
+    const EditedFields::Fill filling = m_setFields->fill();
+    const std::pair<quint16, QWidget*> fields[] = {{NameAttribute, ui->lineEditCalendarName},
+                                                   {DayAttribute, ui->treeView},
+                                                   {WeekAttribute, ui->tableViewWeekTable},
+                                                   {SeasonAttribute, ui->tableView_3}};
+    dayModel->setActive(active);
+    weekModel->setActive(active);
+    seasonModel->setActive(active);
+    for (const auto& field : fields) {
+        const quint16 attribute = calendarAttribute(field.first, active);
+        m_setFields->rebind(field.second, attribute);
+        // The proxy may hold a value of an earlier read that was refused since.
+        if (!m_setFields->isRead(attribute))
+            EditedFields::showFieldNotRead(field.second);
+        else if (field.first == NameAttribute)
+            ui->lineEditCalendarName->setText(calendar->calendarName(active));
     }
+    m_shownActive = active;
+}
+
+bool EditorActivityCalendar::mayLeaveSet()
+{
+    const quint16 attributes[] = {NameAttribute, DayAttribute, WeekAttribute, SeasonAttribute};
+    QStringList edited;
+    for (int i = 0; i < 4; ++i) {
+        if (m_setFields->isEdited(calendarAttribute(attributes[i], m_shownActive)))
+            edited << calendarTr(calendarPartTexts[i]);
+    }
+    if (edited.isEmpty())
+        return true;
+    const QString shown = calendarTr(calendarTypeTexts[m_shownActive ? 0 : 1]);
+    QMessageBox question(QMessageBox::Question, Utils::applicationTitle(),
+                         tr("The %1 calendar has changes not written to the meter: %2.\n"
+                            "Showing the other calendar drops them. Show it?")
+                             .arg(shown.toLower(), edited.join(QStringLiteral(", "))),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.button(QMessageBox::Yes)->setText(tr("Yes"));
+    question.button(QMessageBox::No)->setText(tr("No"));
+    question.setEscapeButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes)
+        return false;
+    // What was read shows again; what was not, not read.
+    for (quint16 attribute : attributes) {
+        const quint16 set = calendarAttribute(attribute, m_shownActive);
+        if (!m_setFields->isEdited(set))
+            continue;
+        if (m_setFields->isRead(set))
+            m_setFields->markRead(set);
+        else
+            m_setFields->forget(set);
+    }
+    return true;
 }
 
 void EditorActivityCalendar::onCalendarTypeChanged()
 {
     const bool active = isActiveChosen();
-    dayModel->setActive(active);
-    weekModel->setActive(active);
-    seasonModel->setActive(active);
-    bindName();
+    if (active != m_shownActive && !mayLeaveSet()) {
+        const QSignalBlocker blocker(ui->comboBoxActive);
+        ui->comboBoxActive->setCurrentIndex(m_shownActive ? 0 : 1);
+        return;
+    }
+    bindSet();
     const auto triggers = [this, active](quint16 attribute) {
         return calendar->isWritable(calendarAttribute(attribute, active)) ? QAbstractItemView::DoubleClicked
                                                                           : QAbstractItemView::NoEditTriggers;
@@ -350,12 +398,11 @@ void EditorActivityCalendar::readData()
 
 void EditorActivityCalendar::onUpdateCalendarName(bool active)
 {
-    m_nameRead[active] = true;
-    if (active != isActiveChosen())
-        return;
-    const EditedFields::Fill filling = m_nameFields->fill();
-    ui->lineEditCalendarName->setText(calendar->calendarName(active));
-    m_nameFields->markRead(nameAttribute());
+    if (active == isActiveChosen()) {
+        const EditedFields::Fill filling = m_setFields->fill();
+        ui->lineEditCalendarName->setText(calendar->calendarName(active));
+    }
+    m_setFields->markRead(calendarAttribute(NameAttribute, active));
 }
 
 void EditorActivityCalendar::onUpdateActivationDate()
@@ -422,7 +469,17 @@ void EditorActivityCalendar::writeData()
                                  QMessageBox::Ok);
         return;
     }
-    if (dayModel->rowCount() == 0 || weekModel->rowCount() == 0 || seasonModel->rowCount() == 0) {
+    // A part neither read nor entered is not the meter's to replace: the
+    // meter keeps its own, and the Write names it.
+    const auto held = [&](quint16 attribute) {
+        const quint16 set = calendarAttribute(attribute, active);
+        return m_setFields->isRead(set) || m_setFields->isEdited(set);
+    };
+    const auto emptyHeld = [&](quint16 attribute, const QAbstractItemModel* model) {
+        return held(attribute) && model->rowCount() == 0;
+    };
+    if (emptyHeld(DayAttribute, dayModel) || emptyHeld(WeekAttribute, weekModel)
+        || emptyHeld(SeasonAttribute, seasonModel)) {
         QMessageBox question(QMessageBox::Question, tr("Warning"),
                              tr("You are trying to record an empty calendar\nDo you want to continue?"),
                              QMessageBox::Yes | QMessageBox::No, this);
@@ -448,38 +505,44 @@ void EditorActivityCalendar::writeData()
         [&] { return calendar->writeWeekProfileTable(weeks, active, true); },
         [&] { return calendar->writeSeasonProfile(seasons, active, true); }};
 
-    // A name neither read nor entered is not the meter's to replace: the
-    // meter keeps its own.
-    const bool nameHeld = m_nameFields->isRead(nameAttribute()) || m_nameFields->isEdited(nameAttribute());
+    const bool nameHeld = held(NameAttribute);
     QStringList written;
     QStringList notWritten;
+    QStringList notRead;
     for (int i = 0; i < 4; ++i) {
         const QString part = calendarTr(calendarPartTexts[i]);
-        if (i == 0 && !nameHeld)
+        if (!calendar->isWritable(calendarAttribute(attributes[i], active)))
             continue;
-        if (!notWritten.isEmpty() || !calendar->isWritable(calendarAttribute(attributes[i], active))) {
-            if (!notWritten.isEmpty())
-                notWritten << part;
+        if (!held(attributes[i])) {
+            if (i > 0)
+                notRead << EditedFields::heldBack(part, EditedFields::HeldBack::NotRead);
             continue;
         }
-        if (writes[i]())
+        if (!notWritten.isEmpty())
+            notWritten << part;
+        else if (writes[i]())
             written << part;
         else
             notWritten << part;
     }
+    if (written.isEmpty() && notWritten.isEmpty()) {
+        // Nothing held: the status line says why, naming each part.
+        EditedFields::endWrite(this, false, notRead, m_setFields->anyRead());
+        return;
+    }
     if (notWritten.isEmpty()) {
-        QMessageBox::information(this, Utils::applicationTitle(),
-                                 tr("The tariff shedule has been successfully write")
-                                     + (nameHeld ? QString()
-                                                 : QLatin1Char('\n')
-                                                       + tr("The calendar name was not read: the meter keeps its own.")),
+        QStringList lines{tr("The tariff shedule has been successfully write")};
+        if (!nameHeld && calendar->isWritable(nameAttribute()))
+            lines << tr("The calendar name was not read: the meter keeps its own.");
+        QMessageBox::information(this, Utils::applicationTitle(), (lines + notRead).join(QLatin1Char('\n')),
                                  QMessageBox::Ok);
         return;
     }
-    QMessageBox::warning(this, Utils::applicationTitle(),
-                         Utils::WriteSteps::report(tr("The tariff schedule was not written completely."), written,
-                                                   notWritten),
-                         QMessageBox::Ok);
+    const QStringList lines =
+        QStringList(Utils::WriteSteps::report(tr("The tariff schedule was not written completely."), written,
+                                              notWritten))
+        + notRead;
+    QMessageBox::warning(this, Utils::applicationTitle(), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 bool EditorActivityCalendar::dayHasRoom(int dayRow) const
@@ -559,7 +622,7 @@ void EditorActivityCalendar::onExportClicked()
     }
     QJsonObject root;
     // A name not read (nor entered) is left out: the file claims no name.
-    if (m_nameFields->isRead(nameAttribute()) || m_nameFields->isEdited(nameAttribute()))
+    if (m_setFields->isRead(nameAttribute()) || m_setFields->isEdited(nameAttribute()))
         root.insert(calendarNameKey, ui->lineEditCalendarName->text());
     root.insert(dayProfileKey, days.value(dayProfileKey));
     root.insert(weekProfileKey, weeks.value(weekProfileKey));
@@ -604,15 +667,22 @@ void EditorActivityCalendar::onImportClicked()
     const bool active = isActiveChosen();
     if (root.contains(calendarNameKey)) {
         ui->lineEditCalendarName->setText(root.value(calendarNameKey).toString());
-        m_nameFields->markEdited(nameAttribute());
+        m_setFields->markEdited(nameAttribute());
     }
+    // The tables of the file are the engineer's entry.
+    const std::pair<quint16, std::function<bool()>> tables[] = {
+        {DayAttribute, [&] { return dayModel->fromJson(root); }},
+        {WeekAttribute, [&] { return weekModel->fromJson(root); }},
+        {SeasonAttribute, [&] { return seasonModel->fromJson(root); }}};
     dayModel->clear();
     weekModel->clear();
     seasonModel->clear();
-    if (calendar->isWritable(calendarAttribute(DayAttribute, active)) && !dayModel->fromJson(root))
-        return;
-    if (calendar->isWritable(calendarAttribute(WeekAttribute, active)) && !weekModel->fromJson(root))
-        return;
-    if (calendar->isWritable(calendarAttribute(SeasonAttribute, active)))
-        seasonModel->fromJson(root);
+    for (const auto& table : tables) {
+        const quint16 attribute = calendarAttribute(table.first, active);
+        if (!calendar->isWritable(attribute))
+            continue;
+        m_setFields->markEdited(attribute);
+        if (!table.second())
+            return;
+    }
 }

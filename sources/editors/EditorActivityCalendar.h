@@ -45,7 +45,12 @@ private:
     void onImportClicked();
     // The attribute of the name the field shows: the chosen set's.
     quint16 nameAttribute() const;
-    void bindName();
+    // Binds the name field and the tables to the chosen set's attributes and
+    // shows what this activation read of it.
+    void bindSet();
+    // Edits of the set shown that a switch to the other set would drop:
+    // asked first; false keeps the set shown.
+    bool mayLeaveSet();
     void onExportClicked();
 
     void onDaySelectionChanged();
@@ -63,11 +68,11 @@ private:
     // goes back as these bytes, also when the field cannot show them.
     std::optional<DLMS::DateTime> m_readActivationDate;
     EditedFields* m_activationFields;
-    // The name field shows the chosen set's name: bound anew to its
-    // attribute whenever the set changes.
-    EditedFields* m_nameFields = nullptr;
-    // Whose name the proxy holds from this activation's reads, per set.
-    bool m_nameRead[2] = {false, false};
+    // The name field and the tables show the chosen set: bound anew to its
+    // attributes whenever the set changes. What was read of both sets.
+    EditedFields* m_setFields;
+    // The set the fields show, until the engineer's choice is taken.
+    bool m_shownActive = true;
     // Script tables of the installed collection, dotted.
     QStringList m_scriptList;
 };

@@ -179,6 +179,11 @@ void EditorAttribute::write()
     writeValue(built.type() == m_receivedType ? built : DLMS::Variant::convert(built, m_receivedType));
 }
 
+bool EditorAttribute::isEdited() const
+{
+    return m_fields->isEdited(m_attributeIndex);
+}
+
 bool EditorAttribute::writeValue(const DLMS::Variant& value)
 {
     if (!m_object.isWritable(m_attributeIndex))

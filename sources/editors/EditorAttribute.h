@@ -40,6 +40,8 @@ public:
     // A value of the attribute has arrived since the last activation, and
     // no re-read since ended without one.
     bool hasValue() const;
+    // The engineer changed the value since it was read.
+    bool isEdited() const;
     quint8 receivedType() const { return m_receivedType; }
     quint8 dictionaryType() const { return m_dictionaryType; }
 

@@ -50,12 +50,7 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
             &EditorCalibration::writeClockAccuracyFactor);
     connect(m_ui->pushButtonSaveCalibrationFactors, &QPushButton::clicked, this,
             [this] {
-                // Unedited, the meter holds what the table shows.
-                if (!calibrationFactorsModel->isEdited())
-                    reportNotWritten(calibrationFactorsModel->columnCount() > 1 ? NotWritten::NothingChanged
-                                                                                : NotWritten::NothingRead);
-                else
-                    calibrationFactorsModel->write();
+                EditedFields::endWrite(this, queueCalibrationFactors(), {}, calibrationFactorsModel->columnCount() > 1);
             });
     connect(m_ui->pushButtonSaveStartCurrent, &QPushButton::clicked, this, &EditorCalibration::writeStartCurrent);
     connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, this, &EditorCalibration::calibrateVPP);
@@ -230,19 +225,33 @@ void EditorCalibration::onUpdateClockAccuracyFactor()
     m_fields->markRead(4);
 }
 
+bool EditorCalibration::queueCalibrationFactors()
+{
+    // Unedited, the meter holds what the table shows.
+    if (!calibrationFactorsModel->isEdited())
+        return false;
+    calibrationFactorsModel->write();
+    return true;
+}
+
 void EditorCalibration::writeStartCurrent()
+{
+    QStringList heldBack;
+    const bool sent = queueStartCurrent(&heldBack);
+    // The box of a count that cannot be written said it already.
+    if (sent || !heldBack.isEmpty() || m_ui->pushButtonSaveStartCurrent->isEnabled())
+        EditedFields::endWrite(this, sent, heldBack, m_fields->isRead(3));
+}
+
+bool EditorCalibration::queueStartCurrent(QStringList* heldBack)
 {
     QVector<quint32> values = m_object->startCurrent();
     const bool countable = values.size() == 1 || values.size() == 2;
-    if (!m_fields->isEdited(3) && countable) {
-        reportNotWritten(m_fields->isRead(3) ? NotWritten::NothingChanged : NotWritten::NothingRead);
-        return;
-    }
-    if (!m_fields->isRead(3) && !countable) {
-        // How many the meter counts is not known: nothing to fill in.
-        reportNotWritten(NotWritten::NothingRead);
-        return;
-    }
+    if (!m_fields->isEdited(3) && countable)
+        return false;
+    // How many the meter counts is not known: nothing to fill in.
+    if (!m_fields->isRead(3) && !countable)
+        return false;
     if (!countable) {
         m_ui->pushButtonSaveStartCurrent->setEnabled(false);
         QMessageBox box(QMessageBox::Warning, Utils::applicationTitle(),
@@ -250,25 +259,23 @@ void EditorCalibration::writeStartCurrent()
                            values.size()),
                         QMessageBox::Ok, this);
         box.exec();
-        return;
+        return false;
     }
     // The array goes whole: a current not read would go as a value nobody gave.
     if (EditedFields::showsNotRead(m_ui->spinBoxStartCurrentA)
         || (values.size() == 2 && EditedFields::showsNotRead(m_ui->spinBoxStartCurrentB))) {
-        noteNotWritten({tr("the start currents, one of which was neither read nor entered.")});
-        return;
+        *heldBack << tr("the start currents, one of which was neither read nor entered.");
+        return false;
     }
     values[0] = quint32(m_ui->spinBoxStartCurrentA->unsignedValue());
     if (values.size() == 2)
         values[1] = quint32(m_ui->spinBoxStartCurrentB->unsignedValue());
-    if (!m_fields->shouldWrite(3, values != m_object->startCurrent())) {
-        reportNotWritten(NotWritten::NothingChanged);
-        return;
-    }
+    if (!m_fields->shouldWrite(3, values != m_object->startCurrent()))
+        return false;
     const DLMS::Variant raw = m_raw.value(3);
     if (!raw.isArray() || raw.count() != values.size()) {
         m_object->writeStartCurrent(values);
-        return;
+        return true;
     }
     DLMS::Variant value = raw;
     const QVector<quint32>& read = m_object->startCurrent();
@@ -277,6 +284,7 @@ void EditorCalibration::writeStartCurrent()
             ValueForm::integerOfType(raw.at(i).type(), DLMS::Variant(values.at(i)), &value.elements()[i]);
     }
     m_object->write(3, value);
+    return true;
 }
 
 void EditorCalibration::calibrateVPP()
@@ -291,15 +299,33 @@ void EditorCalibration::calibrateVPP()
 
 void EditorCalibration::writeClockAccuracyFactor()
 {
+    QStringList heldBack;
+    EditedFields::endWrite(this, queueClockAccuracyFactor(&heldBack), heldBack, m_fields->isRead(4));
+}
+
+bool EditorCalibration::queueClockAccuracyFactor(QStringList*)
+{
     const quint8 factor = quint8(m_ui->spinBoxClockAccurancyFactor->value());
     if (EditedFields::showsNotRead(m_ui->spinBoxClockAccurancyFactor)
-        || !m_fields->shouldWrite(4, factor != m_object->clockAccuracyFactor())) {
-        reportNotWritten(m_fields->isRead(4) ? NotWritten::NothingChanged : NotWritten::NothingRead);
-        return;
-    }
+        || !m_fields->shouldWrite(4, factor != m_object->clockAccuracyFactor()))
+        return false;
     const DLMS::Variant raw = m_raw.value(4);
     DLMS::Variant value(factor);
     if (ValueForm::isInteger(raw.type()))
         ValueForm::integerOfType(raw.type(), DLMS::Variant(factor), &value);
     m_object->write(4, value);
+    return true;
+}
+
+bool EditorCalibration::writeEdited(QStringList* heldBack)
+{
+    bool sent = queueCalibrationFactors();
+    sent = queueStartCurrent(heldBack) || sent;
+    sent = queueClockAccuracyFactor(heldBack) || sent;
+    return sent;
+}
+
+bool EditorCalibration::anyRead() const
+{
+    return calibrationFactorsModel->columnCount() > 1 || m_fields->anyRead();
 }

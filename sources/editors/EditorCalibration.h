@@ -26,6 +26,11 @@ public:
     void readAll();
     void writeStartCurrent();
     void writeClockAccuracyFactor();
+    // The parts edited, queued with no line of their own: what was held back
+    // joins heldBack, and the answer says whether anything was sent. The
+    // page that holds the editor ends its Write once, for every part.
+    bool writeEdited(QStringList* heldBack);
+    bool anyRead() const;
     // Asks first (No by default); the outcome is one status line.
     void calibrateVPP();
     void setMainButtonsVisible(bool visible);
@@ -43,6 +48,9 @@ private:
     void onUpdateStartCurrent();
     void onUpdateClockAccuracyFactor();
     void forget(ushort attr);
+    bool queueStartCurrent(QStringList* heldBack);
+    bool queueClockAccuracyFactor(QStringList* heldBack);
+    bool queueCalibrationFactors();
     void applyAttributeAccess(QGroupBox* group, quint16 attribute, QPushButton* writeButton);
 
     Ui_EditorCalibration* m_ui;

@@ -172,7 +172,7 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorDisconnectControl::readDisconnectControl);
     connect(m_ui->pushButtonWrite, &QPushButton::clicked, this, [this] {
         if (!writeMode())
-            reportNotWritten(modeRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
+            EditedFields::endWrite(this, false, {}, modeRead());
     });
     connect(m_ui->pushButtonDisconnect, &QPushButton::clicked, this, &EditorDisconnectControl::disconnect);
     connect(m_ui->pushButtonReconnect, &QPushButton::clicked, this, &EditorDisconnectControl::reconnect);

@@ -185,10 +185,5 @@ void EditorGPRSModem::write()
         const quint16 code = quint16(pin.toUInt());
         writes.append({3, [this, code] { return m_object->writePinCode(code); }, {}});
     }
-    if (writes.isEmpty() && !reasons.isEmpty()) {
-        noteNotWritten(reasons);
-        return;
-    }
-    EditedFields::writeAll(this, m_object, writes, &m_fields);
-    noteNotWritten(reasons);
+    EditedFields::writeAll(this, m_object, writes, &m_fields, reasons);
 }

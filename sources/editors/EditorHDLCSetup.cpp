@@ -139,7 +139,7 @@ void EditorHDLCSetup::write()
     const int speed = m_ui->comboBox->currentIndex();
     // The speed read goes back only as the engineer changed it.
     if (!m_fields->isEdited(2) || speed < 0) {
-        reportNotWritten(m_fields->isRead(2) ? NotWritten::NothingChanged : NotWritten::NothingRead);
+        EditedFields::endWrite(this, false, {}, m_fields->isRead(2));
         return;
     }
     reportUnsent(this, m_object, Request::Write, 2, m_object->writeCommSpeed(uchar(speed)));

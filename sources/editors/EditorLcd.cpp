@@ -44,6 +44,7 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     connect(m_model, &QAbstractItemModel::rowsInserted, m_ui->tableView, &QTableView::resizeColumnsToContents);
     m_fields = new EditedFields(this);
     m_fields->bind(4, m_ui->spinBoxCapturePeriod);
+    m_fields->bindView(3, m_ui->tableView, [this] { m_model->clear(); });
     m_fields->followObject(m_object);
     // The values as the meter sent them, in their own types: what the
     // engineer leaves goes back so.
@@ -58,8 +59,6 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     // to write back.
     onReadWithoutValue(m_object, this, [this](ushort attr) {
         if (attr == 3) {
-            m_model->clear();
-            m_listEdited = false;
             m_listRead = DLMS::Variant();
         } else if (attr == 4) {
             m_periodRead = DLMS::Variant();
@@ -116,8 +115,7 @@ void EditorLcd::diactivate()
 
 void EditorLcd::clearContent()
 {
-    m_model->clear();
-    m_listEdited = false;
+    m_fields->clear();
     m_periodRead = m_listRead = DLMS::Variant();
 }
 
@@ -129,22 +127,19 @@ void EditorLcd::readAll()
 
 bool EditorLcd::anyRead() const
 {
-    return m_fields->isRead(4) || m_listRead.isArray();
+    return m_fields->anyRead();
 }
 
 void EditorLcd::endWrite(bool sent, const QStringList& heldBack)
 {
-    if (!heldBack.isEmpty())
-        noteNotWritten(heldBack);
-    else if (!sent)
-        reportNotWritten(anyRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
+    EditedFields::endWrite(this, sent, heldBack, anyRead());
 }
 
 bool EditorLcd::writeAll(QStringList* heldBack)
 {
     // Only what the engineer changed goes.
     bool sent = writePeriod(heldBack);
-    if (!m_listEdited || !m_object->isWritable(3))
+    if (!m_fields->isEdited(3) || !m_object->isWritable(3))
         return sent;
     // The list goes whole: an entry as the meter listed it goes back in its
     // own bytes; a new one is built. The proxy keeps the data index read in
@@ -196,7 +191,11 @@ void EditorLcd::onUpdateCaptureObject()
     m_ui->pushButtonDeleteRow->setEnabled(writable);
     // As the meter listed them, repeats included: only "Add" refuses repeats.
     const QVector<DLMS::CaptureObject> captures = m_object->captureObjects();
-    m_model->setCaptureObjects(&captures);
+    {
+        const EditedFields::Fill filling = m_fields->fill();
+        m_model->setCaptureObjects(&captures);
+    }
+    m_fields->markRead(3);
     m_ui->pushButtonWriteAll->setEnabled(true);
 }
 
@@ -240,8 +239,7 @@ void EditorLcd::onAddRowClicked()
     Dictionary::DialogCaptureEdit dialog(core()->dictionaryHelper(), nullptr, nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (m_model->addCaptureObject(dialog.captureObject()))
-        m_listEdited = true;
+    m_model->addCaptureObject(dialog.captureObject());
 }
 
 void EditorLcd::onDeleteRowClicked()
@@ -249,6 +247,7 @@ void EditorLcd::onDeleteRowClicked()
     const QModelIndexList rows = m_ui->tableView->selectionModel()->selectedRows(0);
     if (rows.isEmpty())
         return;
+    // The model resets itself: no row signal says it.
     m_model->removeRows(rows);
-    m_listEdited = true;
+    m_fields->markEdited(3);
 }

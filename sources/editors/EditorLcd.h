@@ -57,9 +57,8 @@ private:
     // As read: the period in its type and as shown, the list as sent; an
     // unedited one goes back so.
     DLMS::Variant m_periodRead;
-    // The display time's field, bound to attribute 4.
+    // The display time's field, bound to attribute 4, and the list's table,
+    // bound to attribute 3: only an edited list goes back.
     EditedFields* m_fields = nullptr;
     DLMS::Variant m_listRead;
-    // Rows added or deleted by the engineer: only then the list goes back.
-    bool m_listEdited = false;
 };

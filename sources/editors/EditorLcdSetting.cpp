@@ -229,10 +229,5 @@ void EditorLcdSetting::writeAll()
                 writes.append({5, [this, value] { return m_object->write(5, value); }, {}});
         }
     }
-    if (writes.isEmpty() && !heldBack.isEmpty()) {
-        noteNotWritten(heldBack);
-        return;
-    }
-    EditedFields::writeAll(this, m_object, writes, m_fields);
-    noteNotWritten(heldBack);
+    EditedFields::writeAll(this, m_object, writes, m_fields, heldBack);
 }

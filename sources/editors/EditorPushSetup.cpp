@@ -114,10 +114,7 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
         QStringList heldBack;
         if (!writePushObjectList(&sent, &heldBack))
             return;
-        if (!heldBack.isEmpty())
-            noteNotWritten(heldBack);
-        else if (!sent)
-            reportNotWritten(m_fields->isRead(2) ? NotWritten::NothingChanged : NotWritten::NothingRead);
+        EditedFields::endWrite(this, sent, heldBack, m_fields->isRead(2));
     });
     connect(m_ui->pushButtonPush, &QPushButton::clicked, this,
             [this] { reportUnsent(this, m_pushSetup, Request::Execute, 1, m_pushSetup->push(false)); });
@@ -600,12 +597,8 @@ void EditorPushSetup::writeAttributes()
         && m_fields->shouldWrite(11, method->currentData().toInt() != m_pushSetup->pushOperationMethod()))
         written(11, m_pushSetup->writePushOperationMethod(quint8(method->currentData().toUInt()), false));
 
-    if (!heldBack.isEmpty()) {
-        noteNotWritten(heldBack);
-    } else if (!sent) {
-        bool anyRead = false;
-        for (quint16 attr = 2; attr <= 11; ++attr)
-            anyRead = anyRead || m_fields->isRead(attr);
-        reportNotWritten(anyRead ? NotWritten::NothingChanged : NotWritten::NothingRead);
-    }
+    bool anyRead = false;
+    for (quint16 attr = 2; attr <= 11; ++attr)
+        anyRead = anyRead || m_fields->isRead(attr);
+    EditedFields::endWrite(this, sent, heldBack, anyRead);
 }

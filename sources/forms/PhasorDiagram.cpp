@@ -1,5 +1,7 @@
 #include "PhasorDiagram.h"
 
+#include "EditedFields.h"
+
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsProfileGeneric.h"
@@ -21,7 +23,6 @@ namespace Diagram {
 
 namespace {
 
-constexpr double blankAngle = -361;
 constexpr double degreesPerRadian = 57.29577951308232;
 constexpr double radiansPerDegree = 0.017453292519943295;
 constexpr double thirdOfPi = 1.0471975511965976;
@@ -192,6 +193,7 @@ void PhasorDiagram::build(QGraphicsScene* scene, QGraphicsView* view, QGridLayou
     m_scene->setSceneRect(sceneRect());
     m_grid = grid;
     m_all = all;
+    EditedFields::markPageControl(all);
     view->setScene(scene);
     view->setEnabled(false);
     // The whole diagram in whatever room the page leaves it: scaled, never cut.
@@ -228,8 +230,9 @@ void PhasorDiagram::addRow(const DLMS::Obis& name, int row, const QSharedPointer
     parameter.angle->setButtonSymbols(QAbstractSpinBox::NoButtons);
     parameter.angle->setSuffix(QStringLiteral("°"));
     parameter.angle->setRange(-360, 360);
-    parameter.angle->setSpecialValueText(QStringLiteral(" "));
-    parameter.angle->setValue(blankAngle);
+    EditedFields::showFieldNotRead(parameter.angle);
+    // Which arrows to draw is the engineer's choice.
+    EditedFields::markPageControl(parameter.checkBox);
     m_grid->addWidget(parameter.angle, row, 2);
     parameter.line = line;
     line->setZValue(z);
@@ -261,6 +264,21 @@ void PhasorDiagram::finishRows(int nextRow)
     m_all->click();
 }
 
+void PhasorDiagram::showNotRead()
+{
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        show(it.key(), false, 0, 0);
+    m_scene->update();
+}
+
+QList<QDoubleSpinBox*> PhasorDiagram::angleBoxes() const
+{
+    QList<QDoubleSpinBox*> boxes;
+    for (const ParameterRow& row : m_rows)
+        boxes << row.angle;
+    return boxes;
+}
+
 void PhasorDiagram::show(const DLMS::Obis& name, bool drawn, double shown, double angle)
 {
     const ParameterRow row = m_rows.value(name);
@@ -268,7 +286,7 @@ void PhasorDiagram::show(const DLMS::Obis& name, bool drawn, double shown, doubl
         return;
     row.line->hideLine();
     if (!drawn) {
-        row.angle->setValue(blankAngle);
+        EditedFields::showFieldNotRead(row.angle);
         return;
     }
     row.angle->setValue(shown);

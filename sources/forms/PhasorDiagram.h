@@ -86,6 +86,10 @@ public:
     ~PhasorDiagram() override;
 
     virtual void onUpdateBuffer() = 0;
+    // Every angle blank and every arrow hidden: no value of the meter's.
+    void showNotRead();
+    // The boxes that show each arrow's angle read.
+    QList<QDoubleSpinBox*> angleBoxes() const;
     QGraphicsScene* scene() const { return m_scene; }
 
 protected:

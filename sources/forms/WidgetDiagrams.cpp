@@ -10,6 +10,8 @@
 #include "VectorDiagram.h"
 #include "ui_WidgetDiagrams.h"
 
+#include <QDebug>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -61,7 +63,8 @@ QTableWidgetItem* fixedItem(const QString& text)
 WidgetDiagrams::WidgetDiagrams(DlmsApp::Core* core, QWidget* parent)
     : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/diagram.png")), tr("Diagrams"), parent),
       ui(new Ui_WidgetDiagrams),
-      m_profile(new DlmsProfileGeneric(DlmsObject()))
+      m_profile(new DlmsProfileGeneric(DlmsObject())),
+      m_fields(new EditedFields(this))
 {
     ui->setupUi(this);
     QTableWidget* table = ui->tableWidget;
@@ -77,8 +80,16 @@ WidgetDiagrams::WidgetDiagrams(DlmsApp::Core* core, QWidget* parent)
     connectObject(profile);
     connect(profile, &IDlmsBaseObject::readinessChange, ui->pushButtonRead, &QWidget::setEnabled);
     connect(ui->pushButtonRead, &QPushButton::clicked, this, &WidgetDiagrams::read);
-    connect(profile, &DlmsProfileGeneric::updateCaptureObject, profile, &DlmsProfileGeneric::capture);
+    connect(profile, &DlmsProfileGeneric::updateCaptureObject, this, &WidgetDiagrams::onCaptureObjects);
     connect(profile, &IDlmsBaseObject::executeSuccess, this, &WidgetDiagrams::afterCapture);
+    m_fields->bind(2, table);
+    onReadWithoutValue(profile, this, [this](ushort attr) {
+        if (attr == 2)
+            forgetValues();
+    });
+    // A refused capture leaves no current value to show either.
+    connect(profile, &IDlmsBaseObject::executeFail, this, &WidgetDiagrams::forgetValues);
+    connect(profile, &IDlmsBaseObject::executeException, this, &WidgetDiagrams::forgetValues);
     connect(profile, &DlmsProfileGeneric::updateBuffer, this, &WidgetDiagrams::onUpdateBuffer);
     // A refused or failed exchange ends continuous mode: its values would
     // otherwise pass for live ones. The base reports it.
@@ -108,8 +119,18 @@ VectorDiagram* WidgetDiagrams::vectorDiagram() const
 
 void WidgetDiagrams::clearContent()
 {
-    ui->tableWidget->setRowCount(0);
+    m_fields->clear();
     deleteDiagrams();
+}
+
+void WidgetDiagrams::forgetValues()
+{
+    m_fields->forget(2);
+    for (Diagram::PhasorDiagram* diagram : {static_cast<Diagram::PhasorDiagram*>(m_apparentPower.data()),
+                                            static_cast<Diagram::PhasorDiagram*>(m_vector.data())}) {
+        if (diagram)
+            diagram->showNotRead();
+    }
 }
 
 void WidgetDiagrams::deleteDiagrams()
@@ -137,16 +158,24 @@ void WidgetDiagrams::activate()
     setActive(true);
 
     clearContent();
+    // A collection that lists no capture objects leaves the rows to the
+    // ones the meter sends.
+    buildRows(description->captureObjects);
+}
+
+void WidgetDiagrams::buildRows(const QVector<DLMS::CaptureObject>& columns)
+{
     m_rows.clear();
     const QVector<DLMS::Obis>& values = core()->modelMatches(onePhaseModels) ? onePhaseValues() : threePhaseValues();
     for (const DLMS::Obis& name : values) {
-        const auto found = std::find_if(description->captureObjects.cbegin(), description->captureObjects.cend(),
+        const auto found = std::find_if(columns.cbegin(), columns.cend(),
                                         [&name](const DLMS::CaptureObject& c) { return c.logicalName == name; });
-        if (found == description->captureObjects.cend())
+        if (found == columns.cend())
             return;
         m_rows << *found;
     }
-
+    if (m_apparentPower)
+        return;
     m_apparentPower = new ApparentPowerDiagram(core(), m_profile, this);
     connect(m_profile.data(), &DlmsProfileGeneric::updateBuffer, m_apparentPower.data(),
             &ApparentPowerDiagram::onUpdateBuffer);
@@ -154,6 +183,11 @@ void WidgetDiagrams::activate()
     m_vector = new VectorDiagram(core(), m_profile, this);
     connect(m_profile.data(), &DlmsProfileGeneric::updateBuffer, m_vector.data(), &VectorDiagram::onUpdateBuffer);
     ui->tabWidget->addTab(m_vector, VectorDiagram::title());
+    for (Diagram::PhasorDiagram* diagram : {static_cast<Diagram::PhasorDiagram*>(m_apparentPower.data()),
+                                            static_cast<Diagram::PhasorDiagram*>(m_vector.data())}) {
+        for (QDoubleSpinBox* angle : diagram->angleBoxes())
+            m_fields->bind(2, angle);
+    }
 }
 
 void WidgetDiagrams::diactivate()
@@ -177,6 +211,23 @@ void WidgetDiagrams::read()
     }
 }
 
+void WidgetDiagrams::onCaptureObjects()
+{
+    if (m_rows.isEmpty())
+        buildRows(m_profile->captureObjects());
+    if (m_rows.isEmpty()) {
+        const QString text = tr("%0: the meter's instantaneous profile captures none of the values the page "
+                                "shows; nothing was read.")
+                                 .arg(title());
+        qWarning().noquote() << text;
+        emit statusMessage(text);
+        // Asked again on the next Read.
+        captureObjectsRequested = false;
+        return;
+    }
+    m_profile->capture();
+}
+
 void WidgetDiagrams::afterCapture()
 {
     m_profile->readBuffer();
@@ -189,6 +240,7 @@ void WidgetDiagrams::stopContinuous()
 
 void WidgetDiagrams::onUpdateBuffer()
 {
+    const EditedFields::Fill filling = m_fields->fill();
     QTableWidget* table = ui->tableWidget;
     table->setRowCount(m_rows.size());
     const Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
@@ -209,6 +261,7 @@ void WidgetDiagrams::onUpdateBuffer()
                                   : QStringLiteral("-");
         table->setItem(i, 1, fixedItem(value));
     }
+    m_fields->markRead(2);
     // One cycle in flight: the next capture follows the buffer.
     if (ui->checkBox->isChecked())
         m_profile->capture();

@@ -9,6 +9,7 @@
 
 class ApparentPowerDiagram;
 class DlmsProfileGeneric;
+class EditedFields;
 class Ui_WidgetDiagrams;
 class VectorDiagram;
 
@@ -33,6 +34,12 @@ protected:
 
 private:
     void read();
+    void onCaptureObjects();
+    // The page's values in order, up to the first the columns lack; the
+    // diagrams when none is lacking.
+    void buildRows(const QVector<DLMS::CaptureObject>& columns);
+    // What was shown is no longer the meter's (a read or a capture refused).
+    void forgetValues();
     void afterCapture();
     void onUpdateBuffer();
     void stopContinuous();
@@ -45,4 +52,6 @@ private:
     bool captureObjectsRequested = false;
     QPointer<ApparentPowerDiagram> m_apparentPower;
     QPointer<VectorDiagram> m_vector;
+    // The table and the diagrams show the buffer (attribute 2).
+    EditedFields* m_fields;
 };

@@ -58,8 +58,7 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
     connect(ui->pushButtonWrite, &QPushButton::clicked, this, [this] {
         const bool mode = editor->writeMode();
         if (!writeRelayLock() && !mode)
-            reportNotWritten(editor->modeRead() || !relayLockRead.isNull() ? NotWritten::NothingChanged
-                                                                          : NotWritten::NothingRead);
+            EditedFields::endWrite(this, false, {}, editor->modeRead() || !relayLockRead.isNull());
     });
     connect(ui->pushButtonReconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::reconnect);
     connect(ui->pushButtonDisconnect, &QPushButton::clicked, editor, &EditorDisconnectControl::disconnect);

@@ -204,12 +204,15 @@ private slots:
         const QStringList rows = tariffRows(model);
         QCOMPARE(rows, (QStringList{"00:00|7|4|5|6", "04:30|1|2|3|4", "08:00|300|300|300|300"}));
 
+        const DLMS::Variant weekBefore = c().server.value(tariffCalendarName, 8);
+        const DLMS::Variant seasonBefore = c().server.value(tariffCalendarName, 7);
         ModalAnswerer boxes;
         model.toCalendar(false);
-        QVERIFY(MeterConnection::waitFor([&] { return setsSent(tariffCalendarName).size() == 3 && !model.isWriting(); }));
+        QVERIFY(MeterConnection::waitFor([&] { return setsSent(tariffCalendarName).size() == 1 && !model.isWriting(); }));
         QVERIFY(model.calendar().isReady());
         QCOMPARE(boxes.texts(), QStringList());
-        QCOMPARE(setsSent(tariffCalendarName), (QList<quint8>{9, 8, 7}));
+        // Only the day table: the week and season nobody saw stay.
+        QCOMPARE(setsSent(tariffCalendarName), (QList<quint8>{9}));
         for (const SimDlmsServer::Request& r : c().server.requests())
             QCOMPARE(int(r.result), 0);
 
@@ -224,19 +227,9 @@ private slots:
         const QString dayDiff = tariffDifference(DLMS::Variant(days), c().server.value(tariffCalendarName, 9));
         QVERIFY2(dayDiff.isEmpty(), qPrintable(dayDiff));
 
-        const DLMS::Variant week(QVector<DLMS::Variant>{tariffStructure(
-            {DLMS::Variant(QByteArray("default")), DLMS::Variant(quint8(1)), DLMS::Variant(quint8(1)),
-             DLMS::Variant(quint8(1)), DLMS::Variant(quint8(1)), DLMS::Variant(quint8(1)), DLMS::Variant(quint8(3)),
-             DLMS::Variant(quint8(4))})});
-        const QString weekDiff = tariffDifference(week, c().server.value(tariffCalendarName, 8));
-        QVERIFY2(weekDiff.isEmpty(), qPrintable(weekDiff));
-
-        // Every year from 1 January 00:00:00.00; deviation and status not specified.
-        const DLMS::Variant season(QVector<DLMS::Variant>{
-            tariffStructure({DLMS::Variant(QByteArray("default")), tariffOctets("FFFF0101FF000000008000FF"),
-                             DLMS::Variant(QByteArray("default"))})});
-        const QString seasonDiff = tariffDifference(season, c().server.value(tariffCalendarName, 7));
-        QVERIFY2(seasonDiff.isEmpty(), qPrintable(seasonDiff));
+        // The week and season tables stay as the meter held them.
+        QCOMPARE(c().server.value(tariffCalendarName, 8), weekBefore);
+        QCOMPARE(c().server.value(tariffCalendarName, 7), seasonBefore);
         // The active calendar is untouched.
         QCOMPARE(tariffRows(model), rows);
     }
@@ -255,7 +248,7 @@ private slots:
         readPassive(model);
         ModalAnswerer boxes;
         model.toCalendar(false);
-        QVERIFY(MeterConnection::waitFor([&] { return setsSent(tariffCalendarName).size() == 3 && !model.isWriting(); }));
+        QVERIFY(MeterConnection::waitFor([&] { return setsSent(tariffCalendarName).size() == 1 && !model.isWriting(); }));
         QCOMPARE(c().server.value(tariffCalendarName, 9), days);
     }
 
@@ -275,10 +268,11 @@ private slots:
         QCOMPARE(c().server.value(tariffCalendarName, 8), weekBefore);
         QCOMPARE(tariffRows(model), (QStringList{"00:00|3|4|5|6", "08:00|300|300|300|300"}));
 
-        // The next write runs the whole chain.
+        // The next write is taken.
         model.toCalendar(false);
-        QVERIFY(MeterConnection::waitFor([&] { return setsSent(tariffCalendarName).size() == 4 && !model.isWriting(); }));
-        QCOMPARE(setsSent(tariffCalendarName), (QList<quint8>{9, 9, 8, 7}));
+        QVERIFY(MeterConnection::waitFor([&] { return setsSent(tariffCalendarName).size() == 2 && !model.isWriting(); }));
+        QCOMPARE(setsSent(tariffCalendarName), (QList<quint8>{9, 9}));
+        QCOMPARE(c().server.value(tariffCalendarName, 8), weekBefore);
     }
 
     void silenceMidSequenceSendsNothingFurther()
@@ -286,20 +280,16 @@ private slots:
         DlmsActivityCalendar proxy(DlmsObject(calendarDescription(), c().core));
         ActivityCalendarModel model(proxy);
         readPassive(model);
-        // The week table, sent as the day table is confirmed, gets no answer.
-        connect(&model.calendar(), &IDlmsBaseObject::writeSuccess, this,
-                [this](ushort attr) {
-                    if (attr == 9)
-                        c().server.queueSilence();
-                });
+        // The day table gets no answer.
+        c().server.queueSilence();
         QSignalSpy failed(&model.calendar(), &IDlmsBaseObject::writeException);
         // The meter holds the new day table with the week and season it had: said so.
         ModalAnswerer boxes;
         model.toCalendar(false);
         QVERIFY(MeterConnection::waitFor([&] { return failed.size() == 1 && model.calendar().isReady(); }, 60000));
-        QCOMPARE(failed.first().at(0).toInt(), 8);
+        QCOMPARE(failed.first().at(0).toInt(), 9);
         QTest::qWait(200);
-        QCOMPARE(setsSent(tariffCalendarName), (QList<quint8>{9, 8}));
+        QCOMPARE(setsSent(tariffCalendarName), (QList<quint8>{9}));
         QVERIFY(!model.isWriting());
         QCOMPARE(boxes.texts(), QStringList(QStringLiteral("The tariff schedule was not written completely.\n"
                                                            "Written: day profile table\n"

@@ -1,21 +1,13 @@
 #include "ActivityCalendarModel.h"
 
 #include "ModelWarning.h"
-#include "WriteSteps.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
-// The parts as the calendar editor names them, in the order written.
-const char* const writtenPartTexts[] = {QT_TRANSLATE_NOOP("EditorActivityCalendar", "day profile table"),
-                                        QT_TRANSLATE_NOOP("EditorActivityCalendar", "week profile table"),
-                                        QT_TRANSLATE_NOOP("EditorActivityCalendar", "season profile")};
-const char* const notWrittenCompletelyText =
-    QT_TRANSLATE_NOOP("EditorActivityCalendar", "The tariff schedule was not written completely.");
 
 const quint8 tariffScriptBytes[6] = {0x00, 0x00, 0x0A, 0x00, 0x64, 0xFF};
 
@@ -176,60 +168,21 @@ void ActivityCalendarModel::toCalendar(bool active)
 
 quint16 ActivityCalendarModel::stepAttribute() const
 {
-    switch (m_step) {
-    case Step::DayTable: return m_writeActive ? 5 : 9;
-    case Step::WeekTable: return m_writeActive ? 4 : 8;
-    case Step::Season: return m_writeActive ? 3 : 7;
-    case Step::Idle: break;
-    }
-    return 0;
+    return m_step == Step::DayTable ? (m_writeActive ? 5 : 9) : 0;
 }
 
 void ActivityCalendarModel::onWriteSuccess(ushort attr)
 {
-    if (m_step == Step::Idle || attr != stepAttribute())
-        return;
-    if (m_step == Step::Season) {
+    // The week and season tables, which the page neither shows nor edits,
+    // stay as the meter holds them.
+    if (m_step != Step::Idle && attr == stepAttribute())
         m_step = Step::Idle;
-        return;
-    }
-    bool sent = false;
-    if (m_step == Step::DayTable) {
-        m_step = Step::WeekTable;
-        sent = m_calendar.writeWeekProfileTable({DEFAULT_WEEK_PROFILE}, m_writeActive, false);
-    } else if (m_step == Step::WeekTable) {
-        m_step = Step::Season;
-        sent = m_calendar.writeSeasonProfile({DEFAULT_SEASON_PROFILE}, m_writeActive, false);
-    }
-    if (sent)
-        return;
-    // A later step that could not be sent leaves the meter as a refusal would.
-    reportStepNotWritten();
-    m_step = Step::Idle;
 }
 
 void ActivityCalendarModel::onWriteEnded(ushort attr)
 {
-    if (m_step == Step::Idle || attr != stepAttribute())
-        return;
-    reportStepNotWritten();
-    m_step = Step::Idle;
-}
-
-void ActivityCalendarModel::reportStepNotWritten()
-{
-    // A refused day table changed nothing: the status line says so.
-    if (m_step == Step::DayTable || m_step == Step::Idle)
-        return;
-    const int failed = m_step == Step::WeekTable ? 1 : 2;
-    QStringList written;
-    QStringList notWritten;
-    for (int part = 0; part < 3; ++part) {
-        const QString text = QCoreApplication::translate("EditorActivityCalendar", writtenPartTexts[part]);
-        (part < failed ? written : notWritten) << text;
-    }
-    showModelWarning(Utils::WriteSteps::report(
-        QCoreApplication::translate("EditorActivityCalendar", notWrittenCompletelyText), written, notWritten));
+    if (m_step != Step::Idle && attr == stepAttribute())
+        m_step = Step::Idle;
 }
 
 void ActivityCalendarModel::onUpdateDayProfileTable(bool active)

@@ -13,7 +13,8 @@
 
 // One calendar of an activity calendar as a tariff schedule: a row per
 // switching time, a tariff per day type (day ids 1 to 4). Writing builds the
-// whole day profile table from the rows, with one fixed week and season.
+// whole day profile table from the rows; the week and season tables stay as
+// the meter holds them.
 class ActivityCalendarModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -41,8 +42,7 @@ public:
     // nothing, so that its rows never appear under this one's name. Until
     // one is set or read, every reply shows.
     void setCalendar(bool active) { m_active = active; }
-    // Day table, then week, then season; each only after the one before was
-    // accepted by the meter.
+    // The day table only.
     void toCalendar(bool active);
     bool isWriting() const { return m_step != Step::Idle; }
     void setDayProfiles(const DayProfileTable& dayProfiles);
@@ -61,14 +61,11 @@ public:
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
 private:
-    enum class Step { Idle, DayTable, WeekTable, Season };
+    enum class Step { Idle, DayTable };
 
     void onUpdateDayProfileTable(bool active);
     void onWriteSuccess(ushort attr);
     void onWriteEnded(ushort attr);
-    // A later step failed: the day table the meter took stays with the
-    // week and season tables it had.
-    void reportStepNotWritten();
     quint16 stepAttribute() const;
     void sortRows();
 

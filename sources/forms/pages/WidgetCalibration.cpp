@@ -17,7 +17,6 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
 
 #include <limits>
 
@@ -56,6 +55,8 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
     // The factor is the last number of the parameters' table.
     m_factorFields->bind(2, m_ui->spinBoxStartupPower, QStringLiteral("start current factor"));
     m_factorFields->followObject(m_parameters);
+    m_ui->tableViewCalibrationFactors->setModel(m_model);
+    m_factorFields->bindView(2, m_ui->tableViewCalibrationFactors, [this] { m_model->clear(); });
     // The editor asks before it calibrates and tells how it ended.
     connect(m_editor, &AwesomeTab::statusMessage, this, &AwesomeTab::statusMessage);
     // Greyed while any of them waits for the meter.
@@ -72,7 +73,6 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
         if (attr == 2)
             forgetParameters();
     });
-    m_ui->tableViewCalibrationFactors->setModel(m_model);
     m_ui->tableViewCalibrationFactors->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_ui->tableViewCalibrationFactors->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     // The names take the room the values leave them, wrapping onto more lines.
@@ -136,8 +136,7 @@ void WidgetCalibration::diactivate()
 void WidgetCalibration::clearContent()
 {
     *m_parameters = DlmsData(DlmsObject());
-    m_model->clear();
-    m_tableRead = false;
+    m_factorFields->clear();
     m_ui->pushButtonWrite->setEnabled(false);
     m_ui->pushButtonCalibrateVPP->hide();
     m_ui->spinBoxStartupPower->setRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
@@ -147,8 +146,6 @@ void WidgetCalibration::clearContent()
 
 void WidgetCalibration::forgetParameters()
 {
-    m_model->clear();
-    m_tableRead = false;
     m_factorRead = DLMS::Variant();
 }
 
@@ -161,31 +158,44 @@ void WidgetCalibration::readAll()
 
 void WidgetCalibration::writeAll()
 {
+    // One Write of every part, ended once: what went and what was held back.
+    QStringList heldBack;
+    bool sent = false;
+    bool read = false;
     if (m_editor->object()->object()->description().classId == calibrationClass) {
-        if (m_editor->calibrationFactorsModel->isEdited())
-            m_editor->calibrationFactorsModel->write();
-        m_editor->writeStartCurrent();
-        m_editor->writeClockAccuracyFactor();
+        sent = m_editor->writeEdited(&heldBack);
+        read = m_editor->anyRead();
     }
     if (m_parameters->isWritable(2)) {
-        if (!m_tableRead)
-            QMessageBox::warning(this, Utils::applicationTitle(),
-                                 tr("The calibration factors have not been read whole: nothing was written. Read "
-                                    "them first."),
-                                 QMessageBox::Ok);
+        const bool tableRead = m_factorFields->isRead(2);
+        read = read || tableRead;
         // Unedited, the meter holds what the table shows.
-        else if ((m_model->isEdited() || m_factorFields->isEdited(2)) && !m_model->write(startFactorToWrite()))
-            reportFailure(m_parameters, Request::Write, 2, DLMS::ConnectionNotOpen);
+        // A cell set to the value it held is an edit too, which only the
+        // model knows.
+        const bool edited = m_model->isEdited() || m_factorFields->isEdited(2);
+        if (!tableRead && edited)
+            heldBack << EditedFields::heldBack(m_ui->groupBoxFactors->title(), EditedFields::HeldBack::NotRead);
+        else if (edited) {
+            if (!m_model->write(startFactorToWrite()))
+                reportFailure(m_parameters, Request::Write, 2, DLMS::ConnectionNotOpen);
+            sent = true;
+        }
     }
-    m_temperature->write();
+    if (!m_temperature->isObjectMissing() && m_temperature->object()->isWritable(m_temperature->attributeIndex())) {
+        read = read || m_temperature->hasValue();
+        if (m_temperature->hasValue() && m_temperature->isEdited()) {
+            m_temperature->write();
+            sent = true;
+        }
+    }
+    EditedFields::endWrite(this, sent, heldBack, read);
 }
 
 void WidgetCalibration::onParametersValue()
 {
     // Only a value of the table's shape says which number is the factor.
     const DLMS::Variant value = m_parameters->value();
-    m_tableRead = hasTableShape(value);
-    if (!m_tableRead) {
+    if (!hasTableShape(value)) {
         // No number of it is known to be the factor: what was shown is not the meter's now.
         m_factorRead = DLMS::Variant();
         m_factorFields->forget(2);

@@ -42,9 +42,9 @@ private:
     EditorAttribute* m_temperature;
     CalibrationZ28Model* m_model;
     EditorCalibration* m_editor;
-    // The last value had the table's shape: the model holds every factor.
-    bool m_tableRead = false;
     // The start current factor as read: unedited, it goes back so.
     DLMS::Variant m_factorRead;
+    // The table and the factor, both of attribute 2: read only when the
+    // value had the table's shape.
     EditedFields* m_factorFields;
 };

@@ -179,11 +179,15 @@ void WidgetLcd::readAll()
 
 void WidgetLcd::writeAll()
 {
-    // Only what the engineer changed goes.
+    // Only what the engineer changed goes: of every list, the one shown or
+    // not.
     QStringList heldBack;
-    const int index = m_ui->comboBox->currentIndex();
-    EditorLcd* list = index >= 0 && index < m_displayLists.size() ? m_displayLists.at(index) : nullptr;
-    const bool listSent = list && list->writeAll(&heldBack);
+    bool listSent = false;
+    bool listRead = false;
+    for (EditorLcd* list : qAsConst(m_displayLists)) {
+        listSent = list->writeAll(&heldBack) || listSent;
+        listRead = listRead || list->anyRead();
+    }
     bool modeSent = false;
     if (m_mode->isWritable(2) && m_modeFields->isEdited(2)) {
         const QString consequence =
@@ -194,26 +198,26 @@ void WidgetLcd::writeAll()
             modeSent = true;
         }
     }
-    if (!heldBack.isEmpty())
-        noteNotWritten(heldBack);
-    else if (!listSent && !modeSent)
-        reportNotWritten(m_modeFields->isRead(2) || (list && list->anyRead()) ? NotWritten::NothingChanged
-                                                                              : NotWritten::NothingRead);
+    EditedFields::endWrite(this, listSent || modeSent, heldBack, m_modeFields->isRead(2) || listRead);
 }
 
 void WidgetLcd::writeMode()
 {
     // A mode read and left as it is stays on the meter.
     if (m_modeFields->isRead(2) && !m_modeFields->isEdited(2)) {
-        reportNotWritten(NotWritten::NothingChanged);
+        EditedFields::endWrite(this, false, {}, true);
         return;
     }
     QStringList heldBack;
+    bool sent = false;
     if (const std::optional<quint8> value = modeToWrite(tr("Nothing was written."), &heldBack)) {
         if (!m_mode->writeValue(modeValue(*value)))
             reportFailure(m_mode, Request::Write, 2, DLMS::ConnectionNotOpen);
+        sent = true;
     }
-    noteNotWritten(heldBack);
+    // Nothing to say when the box said it.
+    if (sent || !heldBack.isEmpty())
+        EditedFields::endWrite(this, sent, heldBack, true);
 }
 
 std::optional<quint8> WidgetLcd::modeToWrite(const QString& consequence, QStringList* heldBack)

@@ -620,9 +620,12 @@ void WidgetSystemSettings::showBillingPeriod()
             day->addItem(text, dayOfMonth);
         }
         day->setCurrentIndex(day->findData(dayOfMonth));
-        const QTime shown(first.time.hour, first.time.minute);
-        time->setTime(shown.isValid() ? shown : QTime(0, 0));
-        time->setProperty("shown", time->time());
+        // An hour or minute not specified is no time of the field's: not read.
+        const QTime read(first.time.hour, first.time.minute);
+        if (read.isValid())
+            time->setTime(read);
+        else
+            EditedFields::showFieldNotRead(time);
     }
     m_billingFields->markRead(4);
     updateBillingWrite();
@@ -646,18 +649,20 @@ void WidgetSystemSettings::writeBillingPeriod()
     QList<DlmsSingleActionSchedule::ExecutionTime> times = m_billingSchedule->executionTime();
     // The other entries and fields go back as read: without a read there is nothing to send.
     if (times.isEmpty() || !m_billingFields->isRead(4) || day->currentIndex() < 0) {
-        reportNotWritten(NotWritten::NothingRead);
+        EditedFields::endWrite(this, false, {}, false);
         return;
     }
     if (!m_billingFields->isEdited(4)) {
-        reportNotWritten(NotWritten::NothingChanged);
+        EditedFields::endWrite(this, false, {}, true);
         return;
     }
     // Only the first entry is shown, so only it changes; of it only what
     // the engineer edited: the others, and its other fields, go back as read.
     DlmsSingleActionSchedule::ExecutionTime& first = times.first();
     first.date.day = quint8(day->currentData().toInt());
-    if (!EditedFields::showsNotRead(time) && time->time() != time->property("shown").toTime()) {
+    // The time read is the baseline: any time entered over one not
+    // specified is a change.
+    if (!EditedFields::showsNotRead(time) && time->time() != QTime(first.time.hour, first.time.minute)) {
         first.time.hour = quint8(time->time().hour());
         first.time.minute = quint8(time->time().minute());
         first.time.second = 0xFF;
@@ -770,12 +775,14 @@ void WidgetSystemSettings::showFlags()
 void WidgetSystemSettings::writeFlags()
 {
     if (!m_flagFields->isEdited(2)) {
-        reportNotWritten(m_flags ? NotWritten::NothingChanged : NotWritten::NothingRead);
+        EditedFields::endWrite(this, false, {}, bool(m_flags));
         return;
     }
     QBitArray bits;
     if (!m_flags || !ValueForm::bitsOf(*m_flags, &bits)) {
-        noteNotWritten({tr("The accounting flags changed were not sent: read them from the meter first.")});
+        EditedFields::endWrite(this, false,
+                               {tr("The accounting flags changed were not sent: read them from the meter first.")},
+                               false);
         return;
     }
     // Both rows show bits of the one value: each Write sends both as shown,

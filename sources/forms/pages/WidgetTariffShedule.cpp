@@ -214,7 +214,7 @@ void WidgetTariffShedule::writeData()
     }
     // The rows as read would still replace the week and season tables.
     if (!m_rows.isEdited(dayTableAttribute())) {
-        reportNotWritten(NotWritten::NothingChanged);
+        EditedFields::endWrite(this, false, {}, m_rows.anyRead());
         return;
     }
     m_model.toCalendar(isActiveChosen());

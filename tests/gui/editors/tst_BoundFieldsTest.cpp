@@ -9,7 +9,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -156,6 +160,96 @@ private slots:
         for (const EditedFields::Binding& b : fields.bindings())
             QVERIFY2(EditedFields::showsNotRead(b.field), b.field->metaObject()->className());
         QVERIFY(!fields.isEdited(2) && !fields.isRead(2));
+    }
+
+    // A table, list or label bound to an attribute: not read as a whole on
+    // every activation and after a refused re-read, its old rows gone; rows
+    // shown end it, and every change of its rows by the engineer is an edit.
+    void viewsAndLabels()
+    {
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* items = new QStandardItemModel(0, 2, &page);
+        QStandardItemModel& model = *items;
+        auto* table = new QTableView(&page);
+        table->setModel(items);
+        auto* list = new QListWidget(&page);
+        auto* label = new QLabel(&page);
+        for (QWidget* w : std::initializer_list<QWidget*>{table, list, label})
+            layout->addWidget(w);
+        page.show();
+
+        EditedFields fields;
+        fields.bindView(2, table);
+        fields.bind(3, list);
+        fields.bind(4, label);
+        for (QWidget* w : std::initializer_list<QWidget*>{table, list, label})
+            QVERIFY2(EditedFields::showsNotRead(w), w->metaObject()->className());
+        const auto overlay = [table] {
+            auto* note = table->viewport()->findChild<QLabel*>();
+            return note && note->isVisible() && note->text() == AwesomeTab::notReadText();
+        };
+        QVERIFY(overlay());
+
+        const auto show = [&] {
+            const EditedFields::Fill filling = fields.fill();
+            model.appendRow({new QStandardItem(QStringLiteral("a")), new QStandardItem(QStringLiteral("1"))});
+            list->addItem(QStringLiteral("x"));
+            label->setText(QStringLiteral("42"));
+        };
+        show();
+        for (quint16 attr : {2, 3, 4})
+            fields.markRead(attr);
+        for (QWidget* w : std::initializer_list<QWidget*>{table, list, label})
+            QVERIFY2(!EditedFields::showsNotRead(w), w->metaObject()->className());
+        QVERIFY(!overlay());
+        QVERIFY(!fields.isEdited(2) && !fields.isEdited(3));
+
+        // A refused re-read: no old row stays, and nothing of it is an edit.
+        fields.forget(2);
+        fields.forget(4);
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(EditedFields::showsNotRead(table));
+        QVERIFY(overlay());
+        QVERIFY(EditedFields::showsNotRead(label));
+        QVERIFY(!fields.isEdited(2) && !fields.isRead(2));
+        QVERIFY(!EditedFields::showsNotRead(list));
+
+        // A cell changed, a row added, a row taken away: each an edit.
+        show();
+        fields.markRead(2);
+        fields.markRead(3);
+        model.item(0, 1)->setText(QStringLiteral("2"));
+        QVERIFY(fields.isEdited(2));
+        fields.markRead(2);
+        model.appendRow(new QStandardItem(QStringLiteral("b")));
+        QVERIFY(fields.isEdited(2));
+        fields.markRead(2);
+        model.removeRow(0);
+        QVERIFY(fields.isEdited(2));
+        list->item(0)->setText(QStringLiteral("y"));
+        QVERIFY(fields.isEdited(3));
+
+        // A new connection.
+        fields.clear();
+        QCOMPARE(list->count(), 0);
+        for (QWidget* w : std::initializer_list<QWidget*>{table, list, label})
+            QVERIFY2(EditedFields::showsNotRead(w), w->metaObject()->className());
+        QVERIFY(!fields.isEdited(2) && !fields.isEdited(3));
+
+        // An empty table read is shown as read, empty.
+        {
+            const EditedFields::Fill filling = fields.fill();
+            model.clear();
+        }
+        QVERIFY(!EditedFields::showsNotRead(table));
+
+        // Bound anew to another set's attribute, an edit is that attribute's.
+        fields.rebind(table, 6);
+        model.setColumnCount(2);
+        model.appendRow(new QStandardItem(QStringLiteral("c")));
+        QVERIFY(fields.isEdited(6));
+        QVERIFY(!fields.isEdited(2));
     }
 
     // A value its field cannot show shows not read, never as the value shown

@@ -460,6 +460,72 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
+    // A table whose re-read the meter refused shows not read, its old rows
+    // gone; Write holds it back and names it, and sends the parts it holds.
+    void refusedTableIsNotReadAndHeldBack()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        auto* weekView = child<QTableView>("tableViewWeekTable");
+        QVERIFY(!EditedFields::showsNotRead(weekView));
+        m().server().refuseRead(calendarLn(), 8, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonRead")->click();
+        QTRY_COMPARE(m().boxes.seen().size(), 1);
+        QVERIFY(idle());
+        QVERIFY(EditedFields::showsNotRead(weekView));
+        QCOMPARE(weeks()->rowCount(), 0);
+        QVERIFY(!EditedFields::showsNotRead(child<QTreeView>("treeView")));
+        // Nor does it come back when the other set was looked at.
+        child<QComboBox>("comboBoxActive")->setCurrentIndex(0);
+        child<QComboBox>("comboBoxActive")->setCurrentIndex(1);
+        QVERIFY(EditedFields::showsNotRead(weekView));
+        QCOMPARE(weeks()->rowCount(), 0);
+
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWrite")->click();
+        QTRY_COMPARE(m().boxes.seen().size(), 2);
+        QVERIFY2(m().boxes.seen().last().text.contains(QStringLiteral("week profile table: not read")),
+                 qPrintable(m().boxes.seen().last().text));
+        QStringList sets;
+        for (const QString& line : m().log(calendarLn()))
+            sets << line.left(6);
+        QCOMPARE(sets, QStringList({calendarSet(6), calendarSet(9), calendarSet(7)}));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Edits of the tables shown are not dropped without a word when the
+    // engineer turns to the other calendar: asked, "No" keeps them shown,
+    // "Yes" shows the calendar read again.
+    void switchingCalendarsAsksBeforeDroppingEdits()
+    {
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        auto* choice = child<QComboBox>("comboBoxActive");
+        days()->removeRows(0, 1);
+        QCOMPARE(days()->rowCount(), 6);
+        m().boxes.expect(TestSupport::ModalAnswerer::cancel());
+        choice->setCurrentIndex(0);
+        QVERIFY2(m().boxes.seen().last().text.contains(QStringLiteral("day profile table")),
+                 qPrintable(m().boxes.seen().last().text));
+        QCOMPARE(choice->currentIndex(), 1);
+        QCOMPARE(days()->rowCount(), 6);
+
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        choice->setCurrentIndex(0);
+        QCOMPARE(choice->currentIndex(), 0);
+        choice->setCurrentIndex(1);
+        QCOMPARE(days()->rowCount(), 7);
+        // Unedited now: a Write sends the tables as read.
+        m().server().clearLog();
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWrite")->click();
+        QTRY_COMPARE(m().boxes.pending(), 0);
+        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("The tariff shedule has been successfully write"));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
     // Empty tables are asked about; invalid ones are named and nothing goes.
     void writeChecksTheTablesFirst()
     {

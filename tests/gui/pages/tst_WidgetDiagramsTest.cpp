@@ -1,5 +1,6 @@
 #include "ApparentPowerDiagram.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "SimObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
@@ -213,6 +214,65 @@ private slots:
         QCOMPARE(page.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 0);
         QVERIFY(readOnce(m, page, 3));
         QCOMPARE(table(page)->rowCount(), 16);
+    }
+
+    // A refused buffer read or capture: no earlier value stays shown, in the
+    // table or in the diagrams.
+    void refusedReadOrCaptureShowsNotRead_data()
+    {
+        QTest::addColumn<bool>("capture");
+        QTest::newRow("buffer read") << false;
+        QTest::newRow("capture") << true;
+    }
+    void refusedReadOrCaptureShowsNotRead()
+    {
+        QFETCH(bool, capture);
+        EditorMeter m;
+        addInstantaneous(m, threePhaseReadings);
+        QVERIFY(connectDiagrams(m, diagramColumns(threePhaseReadings)));
+        WidgetDiagrams page(m.core());
+        QVERIFY(EditedFields::showsNotRead(table(page)));
+        QVERIFY(readOnce(m, page, 3));
+        QVERIFY(!EditedFields::showsNotRead(table(page)));
+        auto* ub = page.vectorDiagram()->findChildren<QDoubleSpinBox*>().at(1);
+        QCOMPARE(ub->value(), 120.0);
+        if (capture)
+            m.server().setMethod(diagramsProfile, 2, 3);
+        else
+            m.server().refuseRead(diagramsProfile, 2, 3);
+        m.boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readOnce(m, page, capture ? 1 : 2));
+        QVERIFY(editorWait([&] { return m.boxes.seen().size() == 1; }));
+        QVERIFY(EditedFields::showsNotRead(table(page)));
+        QCOMPARE(table(page)->rowCount(), 0);
+        QVERIFY(ub->value() != 120.0);
+    }
+
+    // The collection lists the profile without its columns: Read builds the
+    // rows from the capture objects the meter sends, or says why there are none.
+    void rowsFromTheCaptureObjectsRead()
+    {
+        EditorMeter m;
+        addInstantaneous(m, threePhaseReadings);
+        QVERIFY(connectDiagrams(m, {}));
+        WidgetDiagrams page(m.core());
+        QCOMPARE(page.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 0);
+        QVERIFY(readOnce(m, page, 3));
+        QCOMPARE(table(page)->rowCount(), 19);
+        QCOMPARE(cell(page, 18, 1), QStringLiteral("50"));
+        QCOMPARE(page.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 2);
+
+        EditorMeter other;
+        SimObjects::addLiveProfile(other.server(), diagramsProfile,
+                                   {DLMS::CaptureObject{3, DLMS::Obis(QStringLiteral("1.0.99.7.0.255")), 2}}, {});
+        QVERIFY(connectDiagrams(other, {}));
+        WidgetDiagrams empty(other.core());
+        QStringList lines;
+        connect(&empty, &AwesomeTab::statusMessage, this, [&lines](const QString& text) { lines << text; });
+        QVERIFY(readOnce(other, empty, 1));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("captures none of the values")), qPrintable(lines.first()));
+        QVERIFY(EditedFields::showsNotRead(table(empty)));
     }
 
     void continuousModeStopsWhenUncheckedOrRefused()

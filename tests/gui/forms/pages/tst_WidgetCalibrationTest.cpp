@@ -74,6 +74,29 @@ private slots:
         QCOMPARE(m().log(makerCalibration, true), (QStringList{"GET 2", "GET 3", "GET 4", "GET 5"}));
     }
 
+    // A Write of the page says once how it ended, for every part it holds:
+    // the editor's factor sent, nothing else said about the parts unedited.
+    void oneLinePerWrite()
+    {
+        QVERIFY(start(true, true));
+        WidgetCalibration page(m().core());
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 5));
+        QVERIFY(editorWait([&] { return page.isEnabled() && !page.isBusy(); }));
+        auto* factor = child<QSpinBox>(&page, "spinBoxClockAccurancyFactor");
+        QVERIFY(factor);
+        factor->setValue(factor->value() == 3 ? 4 : 3);
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        m().server().clearLog();
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWrite"), 1));
+        QVERIFY(editorWait([&] { return lines.size() >= 1 && !page.isBusy(); }));
+        QTest::qWait(100);
+        QStringList texts;
+        for (const QList<QVariant>& line : qAsConst(lines))
+            texts << line.first().toString();
+        QCOMPARE(texts, QStringList{QStringLiteral("Calibration: written to the meter.")});
+        QCOMPARE(m().log(makerCalibration).filter(QStringLiteral("SET")).size(), 1);
+    }
+
     // "Calibrate VPP" asks first, No by default, and says how it ended.
     void calibrateVppAsks_data()
     {
@@ -189,9 +212,13 @@ private slots:
         QVERIFY(write->isEnabled());
         QVERIFY(factor->isNotRead());
 
-        m().boxes.expect(Answer::clickOk());
+        // Nothing read: the status line says so, with no box.
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
         write->click();
-        QCOMPARE(m().boxes.seen().size(), 1);
+        QCOMPARE(m().boxes.seen().size(), 0);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().first().toString().contains(QStringLiteral("read the values from the meter first")),
+                 qPrintable(lines.first().first().toString()));
         QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
 
         QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
@@ -237,9 +264,8 @@ private slots:
         QCOMPARE(table->index(0, 1).data().toString(), QString());
 
         m().server().clearLog();
-        m().boxes.expect(Answer::clickOk());
         child(&page, "pushButtonWrite")->click();
-        QCOMPARE(m().boxes.seen().size(), 2);
+        QCOMPARE(m().boxes.seen().size(), 1);
         QTest::qWait(50);
         QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
     }
@@ -262,9 +288,8 @@ private slots:
         QVERIFY(factor->isNotRead());
         QCOMPARE(factor->text(), QString());
         m().server().clearLog();
-        m().boxes.expect(Answer::clickOk());
         child(&page, "pushButtonWrite")->click();
-        QCOMPARE(m().boxes.seen().size(), 1);
+        QCOMPARE(m().boxes.seen().size(), 0);
         QTest::qWait(50);
         QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
     }

@@ -4,6 +4,7 @@
 #include "SimServiceObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
+#include "WideSpinBox.h"
 #include "WidgetLcd.h"
 
 #include <QComboBox>
@@ -133,6 +134,23 @@ private slots:
         child(&page, "pushButtonWriteAll")->click();
         QTest::qWait(200);
         QCOMPARE(m().server().count(SimDlmsServer::Service::Set), 0);
+    }
+
+    // An edit of the first list is written when Write is pressed with the
+    // second one shown.
+    void editOfAListNotShownIsWritten()
+    {
+        QVERIFY(start(QStringLiteral("2.2.0"), 0x06));
+        WidgetLcd page(m().core());
+        QVERIFY(readAll(page));
+        auto* period = page.displayLists().first()->findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
+        QVERIFY(period);
+        period->setUnsignedValue(period->unsignedValue() == 7 ? 8 : 7);
+        child<QComboBox>(&page, "comboBox")->setCurrentIndex(1);
+        m().server().clearLog();
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWriteAll"), 1));
+        QCOMPARE(m().log(SimObjects::displayListName(1)).filter(QStringLiteral("SET")).size(), 1);
+        QVERIFY(m().log(SimObjects::displayListName(2)).filter(QStringLiteral("SET")).isEmpty());
     }
 
     void changedModes()

@@ -1,4 +1,5 @@
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "PageTestSupport.h"
 #include "SimMeter.h"
@@ -454,6 +455,35 @@ private slots:
         QVERIFY(PageTest::clickAndWait(m(), &page, write, 1));
         QCOMPARE(EditorMeter::text(m().server().value(billingName, 4)),
                  QStringLiteral("01 02 ") + first + QStringLiteral(" 02 02 09 04 00 00 00 00 09 05 FF FF FF FE FF"));
+    }
+
+    // A time whose hour or minute the meter did not specify is not shown as
+    // 00:00: not read; a 00:00 the engineer enters is sent.
+    void billingTimeNotSpecified_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::newRow("hour") << "FF000000";
+        QTest::newRow("minute") << "00FF0000";
+    }
+    void billingTimeNotSpecified()
+    {
+        QFETCH(QString, time);
+        QVERIFY(start());
+        WidgetSystemSettings page(m().core());
+        const BillingRow billing = billingRow(page);
+        QVERIFY(billing.write);
+        const DLMS::Variant entry(QVector<DLMS::Variant>{DLMS::Variant(QByteArray::fromHex(time.toLatin1())),
+                                                         DLMS::Variant(QByteArray::fromHex("FFFFFFFEFF"))},
+                                  true);
+        m().server().setValue(billingName, 4, DLMS::Variant(QVector<DLMS::Variant>{entry}));
+        QVERIFY(readAll(page));
+        QCOMPARE(billing.day->currentText(), QStringLiteral("Last day of month"));
+        QVERIFY(EditedFields::showsNotRead(billing.time));
+        QCOMPARE(billing.time->text().trimmed(), QString());
+        billing.time->setTime(QTime(0, 0));
+        QVERIFY(PageTest::clickAndWait(m(), &page, billing.write, 1));
+        QCOMPARE(EditorMeter::text(m().server().value(billingName, 4)),
+                 QStringLiteral("01 01 02 02 09 04 00 00 FF 00 09 05 FF FF FF FE FF"));
     }
 
     void accountingFlags_data()

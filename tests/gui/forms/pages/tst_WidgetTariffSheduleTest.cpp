@@ -142,16 +142,17 @@ private slots:
         QVERIFY(page.isEnabled());
     }
 
-    // "Standart 1P" replaces the rows; Write sends the day table, the week and
-    // the season of the calendar chosen, in that order, as the rights allow.
-    void writeSendsDayWeekAndSeasonInOrder_data()
+    // "Standart 1P" replaces the rows; Write sends the day table of the
+    // calendar chosen, as the rights allow, and never the week and season
+    // tables, which the page neither shows nor edits.
+    void writeSendsOnlyTheDayTable_data()
     {
         QTest::addColumn<bool>("active");
         QTest::addColumn<QStringList>("sets");
-        QTest::newRow("active") << true << QStringList{"SET 5", "SET 4", "SET 3"};
-        QTest::newRow("passive") << false << QStringList{"SET 9", "SET 8", "SET 7"};
+        QTest::newRow("active") << true << QStringList{"SET 5"};
+        QTest::newRow("passive") << false << QStringList{"SET 9"};
     }
-    void writeSendsDayWeekAndSeasonInOrder()
+    void writeSendsOnlyTheDayTable()
     {
         QFETCH(bool, active);
         QFETCH(QStringList, sets);
@@ -173,7 +174,7 @@ private slots:
         child(page, "pushButtonAdd")->click();
         child(page, "pushButtonStadart1P")->click();
         QCOMPARE(tariffRows(rows(page)), standardRows);
-        QVERIFY(clickAndWait(*m, page, "pushButtonWrite", 3));
+        QVERIFY(clickAndWait(*m, page, "pushButtonWrite", 1));
         QCOMPARE(tariffRequests(*m), sets);
         QCOMPARE(m->server().value(tariffCalendar, active ? 5 : 9),
                  DlmsActivityCalendar::encodeDayProfileTable(ActivityCalendarModel::STANDARD_DAY_PROFILES));
@@ -250,8 +251,8 @@ private slots:
         QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
         QCOMPARE(tariffRows(rows(page)), (QStringList{"00:00:00|3|4|5|6", "08:00:00|300|300|300|300"}));
         QVERIFY(rows(page)->setData(rows(page)->index(1, 1), QTime(9, 0), Qt::EditRole));
-        QVERIFY(clickAndWait(*m, page, "pushButtonWrite", 3));
-        QCOMPARE(tariffRequests(*m), (QStringList{"SET 9", "SET 8", "SET 7"}));
+        QVERIFY(clickAndWait(*m, page, "pushButtonWrite", 1));
+        QCOMPARE(tariffRequests(*m), (QStringList{"SET 9"}));
 
         const DLMS::Variant written = m->server().value(tariffCalendar, 9);
         QCOMPARE(written.count(), 4);
