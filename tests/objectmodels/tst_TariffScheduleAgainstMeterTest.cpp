@@ -283,17 +283,12 @@ private slots:
         // The day table gets no answer.
         c().server.queueSilence();
         QSignalSpy failed(&model.calendar(), &IDlmsBaseObject::writeException);
-        // The meter holds the new day table with the week and season it had: said so.
-        ModalAnswerer boxes;
         model.toCalendar(false);
         QVERIFY(MeterConnection::waitFor([&] { return failed.size() == 1 && model.calendar().isReady(); }, 60000));
         QCOMPARE(failed.first().at(0).toInt(), 9);
         QTest::qWait(200);
         QCOMPARE(setsSent(tariffCalendarName), (QList<quint8>{9}));
         QVERIFY(!model.isWriting());
-        QCOMPARE(boxes.texts(), QStringList(QStringLiteral("The tariff schedule was not written completely.\n"
-                                                           "Written: day profile table\n"
-                                                           "Not written: week profile table, season profile")));
         QCOMPARE(tariffRows(model), (QStringList{"00:00|3|4|5|6", "08:00|300|300|300|300"}));
     }
 

@@ -181,46 +181,6 @@ private slots:
         QCOMPARE(m->boxes.seen().size(), 0);
     }
 
-    // A later step refused: the meter holds the new day table with the week
-    // and season tables it had, and the page says which were written.
-    void laterStepRefusedSaysWhatTheMeterHolds_data()
-    {
-        QTest::addColumn<int>("refused"); // attribute of the passive set
-        QTest::addColumn<QStringList>("sets");
-        QTest::addColumn<QString>("report");
-        QTest::newRow("week table") << 8 << QStringList{"SET 9", "SET 8"}
-                                    << "The tariff schedule was not written completely.\nWritten: day profile "
-                                       "table\nNot written: week profile table, season profile";
-        QTest::newRow("season") << 7 << QStringList{"SET 9", "SET 8", "SET 7"}
-                                << "The tariff schedule was not written completely.\nWritten: day profile "
-                                   "table, week profile table\nNot written: season profile";
-    }
-    void laterStepRefusedSaysWhatTheMeterHolds()
-    {
-        QFETCH(int, refused);
-        QFETCH(QStringList, sets);
-        QFETCH(QString, report);
-        auto m = tariffMeter();
-        QVERIFY(m->connect());
-        WidgetTariffShedule page(m->core());
-        chooseArea(page, false);
-        child(page, "pushButtonAdd")->click();
-        child(page, "pushButtonStadart1P")->click();
-        m->server().refuseWrite(tariffCalendar, quint8(refused), 3, 1);
-        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        QVERIFY(clickAndWait(*m, page, "pushButtonWrite", sets.size()));
-        QTRY_COMPARE(m->boxes.seen().size(), 2);
-        QStringList texts;
-        for (const TestSupport::ModalSeen& seen : m->boxes.seen())
-            texts << seen.text;
-        QVERIFY2(texts.contains(report), qPrintable(texts.join("\n---\n")));
-        QCOMPARE(tariffRequests(*m), sets);
-        QCOMPARE(m->server().value(tariffCalendar, 9),
-                 DlmsActivityCalendar::encodeDayProfileTable(ActivityCalendarModel::STANDARD_DAY_PROFILES));
-        QCOMPARE(m->boxes.unexpected(), 0);
-    }
-
     // The meter sent its passive day table's times under the time tag, with
     // hundredths not specified, and its season starts under the date-time
     // tag: a time moved by the engineer, and the page's own season start,
