@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) into build-fuzz/ and
-# runs them on their seed corpora. The test suite's entries build into
-# build/fuzz/ instead (KALVIO_FUZZ_BUILD_DIR), once, then run a target each.
+# runs them on their seed corpora. The build of the tests makes them in
+# build/fuzz/ instead (KALVIO_FUZZ_BUILD_DIR), and the suite runs a target an entry.
 #
 #   scripts/fuzz.sh                      every target, 20000 runs each (as CI)
 #   scripts/fuzz.sh --runs 500000 aare   one target, more runs
@@ -56,6 +56,9 @@ if $build; then
     if [ ! -f "$BUILD/CMakeCache.txt" ]; then
         CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DKALVIO_FUZZ_SANITIZERS="${KALVIO_FUZZ_SANITIZERS:-address,undefined}"
+    else
+        # A target added since the last build must be known before it is named.
+        cmake "$BUILD" >/dev/null
     fi
     # Only the targets that run.
     cmake --build "$BUILD" -j"${KALVIO_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}"
