@@ -5432,10 +5432,6 @@ Don&apos;t turn off the device power!</source>
         <translation>Не удалось загрузить файл json</translation>
     </message>
     <message>
-        <source>Read the table from the meter or import a file before writing.</source>
-        <translation>Перед записью считайте таблицу из прибора учёта или импортируйте файл.</translation>
-    </message>
-    <message>
         <source>Write an empty table? Every special day of the meter will be removed.</source>
         <translation>Записать пустую таблицу? Все особые дни прибора учёта будут удалены.</translation>
     </message>
@@ -5466,6 +5462,10 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>the rows</source>
         <translation>строки</translation>
+    </message>
+    <message>
+        <source>special days table</source>
+        <translation>таблица особых дней</translation>
     </message>
 </context>
 <context>

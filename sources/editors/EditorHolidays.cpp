@@ -7,6 +7,7 @@
 #include "DlmsActivityCalendar.h"
 #include "DlmsAppCore.h"
 #include "DlmsHolidaysTable.h"
+#include "EditedFields.h"
 #include "ItemDelegates.h"
 #include "JsonFileDialogs.h"
 #include "HolidaysModel.h"
@@ -32,6 +33,7 @@ EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logi
     , m_calendar(new DlmsActivityCalendar(DlmsObject()))
     , m_delegate(new SpecialDaysDeligate(this))
     , m_model(new SpecialDaysModel(m_table, this))
+    , m_fields(new EditedFields(this))
 {
     ui->setupUi(this);
     setEnabled(false);
@@ -67,17 +69,11 @@ EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logi
         if (attr == 2)
             onTableStepEnded(StepEnd::Unanswered);
     });
-    // Entries the meter sent: the table is then the meter's to write back.
-    connect(m_table, &DlmsSpecialDaysTable::updateEntries, this, [this] { m_tableKnown = true; });
-    // A table whose re-read brought none is no longer the meter's: its rows
-    // go, and a Write waits for a read or a file.
-    onReadWithoutValue(m_table, this, [this](ushort attr) {
-        if (attr != 2)
-            return;
-        m_tableKnown = false;
-        if (m_model->rowCount() > 0)
-            m_model->removeRows(0, m_model->rowCount());
-    });
+    // The rows shown are the meter's table once its entries arrived (the
+    // model showed them first); a re-read that brings none takes them away.
+    connect(m_table, &DlmsSpecialDaysTable::updateEntries, m_fields, [this] { m_fields->markRead(2); });
+    m_fields->bindView(2, ui->tableView, [this] { m_model->setEntries({}); });
+    m_fields->followObject(m_table);
     followReadiness(m_table);
     keepUsableWhileInactive(ui->pushButtonExport);
 
@@ -101,11 +97,9 @@ EditorSpecialDays::~EditorSpecialDays()
 
 void EditorSpecialDays::clearContent()
 {
-    if (m_model->rowCount() > 0)
-        m_model->removeRows(0, m_model->rowCount());
+    m_fields->clear();
     m_rowsAfterEmptyTable = false;
     m_rowsAfterEmptyTableSent = false;
-    m_tableKnown = false;
 }
 
 void EditorSpecialDays::activate()
@@ -155,6 +149,8 @@ void EditorSpecialDays::readData()
 void EditorSpecialDays::offerDayIds()
 {
     const QList<uchar> ids = m_calendar->dayProfileTable(true).keys();
+    // The choices offered are no edit of the table.
+    const EditedFields::Fill filling = m_fields->fill();
     m_model->setDayIds(QVector<uchar>(ids.cbegin(), ids.cend()));
 }
 
@@ -184,14 +180,18 @@ void EditorSpecialDays::removeSelectedRows()
 
 void EditorSpecialDays::writeTable()
 {
-    // The meter's table is replaced whole: only a table read from it or
-    // loaded from a file stands for one, and an empty one only on purpose.
-    if (!m_tableKnown) {
-        QMessageBox::information(this, Utils::applicationTitle(),
-                                 tr("Read the table from the meter or import a file before writing."),
-                                 QMessageBox::Ok);
+    // The meter's table is replaced whole: only a table read from it, or
+    // one the engineer entered or loaded, stands for one.
+    if (!m_fields->isRead(2) && !m_fields->isEdited(2)) {
+        EditedFields::writeAll(this, m_table, {}, m_fields,
+                               {EditedFields::heldBack(tr("special days table"), EditedFields::HeldBack::NotRead)});
         return;
     }
+    if (!m_fields->isEdited(2)) {
+        EditedFields::writeAll(this, m_table, {}, m_fields);
+        return;
+    }
+    // An empty one goes only on purpose.
     if (m_model->rowCount() == 0) {
         QMessageBox question(QMessageBox::Question, Utils::applicationTitle(),
                              tr("Write an empty table? Every special day of the meter will be removed."),
@@ -203,16 +203,22 @@ void EditorSpecialDays::writeTable()
         if (question.exec() != QMessageBox::Yes)
             return;
     }
+    EditedFields::PendingWrite write;
+    write.attr = 2;
+    write.check = [this] { return m_model->validate(); };
     if (core()->firmwareAtLeast(QStringLiteral("1.18.0"))) {
-        m_model->validateRows();
-        return;
+        const QVector<SpecialDaysModel::SpecialDay> rows = m_model->entries();
+        write.send = [this, rows] { return m_table->writeEntries(rows); };
+    } else {
+        // Older firmware appends to what it holds: the table is emptied
+        // first, and the rows follow only once the meter has taken the
+        // empty one.
+        write.send = [this] {
+            m_rowsAfterEmptyTable = m_table->writeEntries({});
+            return m_rowsAfterEmptyTable;
+        };
     }
-    if (!m_model->validate())
-        return;
-    // Older firmware appends to what it holds: the table is emptied first,
-    // and the rows follow only once the meter has taken the empty one.
-    if (m_table->writeEntries({}))
-        m_rowsAfterEmptyTable = true;
+    EditedFields::writeAll(this, m_table, {write}, m_fields);
 }
 
 void EditorSpecialDays::onTableStepEnded(StepEnd end)
@@ -272,6 +278,7 @@ void EditorSpecialDays::onImportClicked()
         QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to load json file"), QMessageBox::Ok);
         return;
     }
+    // A table loaded is entered whole.
     if (m_model->loadJson(document->object()))
-        m_tableKnown = true;
+        m_fields->markEdited(2);
 }

@@ -4,6 +4,7 @@
 #include "Obis.h"
 
 class DlmsActivityCalendar;
+class EditedFields;
 class DlmsSpecialDaysTable;
 class SpecialDaysDeligate;
 class SpecialDaysModel;
@@ -48,6 +49,5 @@ private:
     // then go as a step of their own.
     bool m_rowsAfterEmptyTable = false;
     bool m_rowsAfterEmptyTableSent = false;
-    // The rows stand for a whole table: read from the meter or a file.
-    bool m_tableKnown = false;
+    EditedFields* m_fields;
 };

@@ -113,9 +113,11 @@ SpecialDaysModel& SpecialDaysModel::operator=(const SpecialDaysModel& other)
 
 void SpecialDaysModel::setDayIds(const QVector<uchar>& dayIds)
 {
-    beginResetModel();
+    // Only the choices of the day id column change: the rows shown, or a
+    // table shown not read, stay as they are.
     m_dayIds = dayIds;
-    endResetModel();
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, 1), index(m_entries.size() - 1, 1), {Qt::UserRole + 1});
 }
 
 void SpecialDaysModel::setDayIdSelectable(bool selectable)

@@ -104,7 +104,8 @@ QMap<QString, RoundTripMeter::Pass> editors()
                   QVERIFY2(text.startsWith(QLatin1String("The tariff shedule has been successfully")), qPrintable(text));
               });
           }}},
-        {"special days", {editor<EditorSpecialDays>(), {"pushButtonReadData"}, {"pushButtonWriteData"}, at(specialDays, {2})}},
+        // The table goes whole, but only once edited: unedited, nothing.
+        {"special days", {editor<EditorSpecialDays>(), {"pushButtonReadData"}, {"pushButtonWriteData"}, {}}},
         {"limiter", {editor<EditorLimiter>(limiter), readButton, writeButton, {}}},
         {"lcd setting", {editor<EditorLcdSetting>(), readButton, writeButton, {}}},
         // The meter holds three start currents, which the editor does not write.

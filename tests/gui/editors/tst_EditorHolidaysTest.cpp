@@ -1,4 +1,5 @@
 #include "DictionaryHelper.h"
+#include "EditedFields.h"
 #include "EditorMeter.h"
 #include "EditorHolidays.h"
 #include "SimDefaultMeter.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 
@@ -75,6 +77,15 @@ class EditorHolidaysTest : public QObject
         m_editor = std::make_unique<EditorSpecialDays>(m_meter->core(), DLMS::Obis());
         m_editor->show();
         return true;
+    }
+
+    // The status lines the page said since the spy began.
+    static QStringList said(const QSignalSpy& spy)
+    {
+        QStringList lines;
+        for (const QList<QVariant>& line : spy)
+            lines << line.first().toString();
+        return lines;
     }
 
     bool readTable()
@@ -155,21 +166,26 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
-    // A table never read nor loaded is no table to replace the meter's with;
-    // one emptied on purpose goes only after a Yes.
+    // A table never read nor loaded is no table to replace the meter's with,
+    // an unedited one is not sent again; one emptied on purpose goes only
+    // after a Yes.
     void writeNeedsATableReadOrLoaded()
     {
         QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(EditedFields::showsNotRead(view()));
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWriteData")->click();
-        QCOMPARE(m().boxes.seen().last().text,
-                 QStringLiteral("Read the table from the meter or import a file before writing."));
-        QTest::qWait(100);
-        QCOMPARE(m().log(daysLn()), QStringList());
+        QTRY_COMPARE(said(lines), QStringList({"Special days table: nothing was written: special days table: not "
+                                               "read; read it from the meter first."}));
 
         QVERIFY(readTable());
-        view()->model()->removeRows(0, 3);
+        QVERIFY(!EditedFields::showsNotRead(view()));
         m().server().clearLog();
+        lines.clear();
+        button("pushButtonWriteData")->click();
+        QTRY_COMPARE(said(lines), QStringList({"Special days table: nothing to write: no value was changed."}));
+
+        view()->model()->removeRows(0, 3);
         m().boxes.expect(TestSupport::ModalAnswerer::cancel());
         button("pushButtonWriteData")->click();
         QVERIFY(m().boxes.seen().last().text.startsWith(QStringLiteral("Write an empty table?")));
@@ -182,25 +198,29 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
-    // A table whose re-read the meter refuses leaves none of the rows read
-    // before, and a Write sends nothing until the next read or file.
+    // A table whose re-read the meter refuses shows not read, none of the
+    // rows read before, and a Write sends nothing and names the table, even
+    // after the rows read were edited.
     void refusedReReadShowsNotRead()
     {
         QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
         QVERIFY(readTable());
+        QVERIFY(view()->model()->setData(view()->model()->index(0, 4), 2030));
         m().server().refuseRead(daysLn(), 2, 3);
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
         button("pushButtonReadData")->click();
         QVERIFY(editorWait([&] { return m().boxes.pending() == 0 && !m_editor->isBusy() && m_editor->isEnabled(); }));
         QCOMPARE(view()->model()->rowCount(), 0);
+        QVERIFY(EditedFields::showsNotRead(view()));
 
         m().server().clearLog();
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWriteData")->click();
-        QCOMPARE(m().boxes.seen().last().text,
-                 QStringLiteral("Read the table from the meter or import a file before writing."));
+        QTRY_COMPARE(said(lines), QStringList({"Special days table: nothing was written: special days table: not "
+                                               "read; read it from the meter first."}));
         QTest::qWait(100);
         QCOMPARE(m().log(daysLn()), QStringList());
+        QCOMPARE(m().boxes.unexpected(), 0);
     }
 
     // A file with a date that cannot be, or more entries than the table
@@ -254,6 +274,7 @@ private slots:
     {
         QVERIFY(open(EditorMeter::maker, QStringLiteral("1.17.0")));
         QVERIFY(readTable());
+        QVERIFY(view()->model()->setData(view()->model()->index(0, 4), 2030));
         m().server().clearLog();
         m().server().refuseWrite(daysLn(), 2, 3, 1);
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
@@ -274,6 +295,7 @@ private slots:
         QVERIFY(readTable());
         const Variant read = m().server().value(daysLn(), 2);
         QVERIFY(!read.elements().isEmpty());
+        QVERIFY(view()->model()->setData(view()->model()->index(0, 4), 2030));
         m().server().clearLog();
         m().server().refuseWriteAfter(daysLn(), 2, 1, 3, 1);
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
@@ -324,10 +346,11 @@ private slots:
         QCOMPARE(view()->model()->index(0, 3).data().toString(), kept);
         QVERIFY(m().log(daysLn()).isEmpty());
 
-        // A new activation empties the table.
+        // A new connection shows the table not read, its rows gone.
         m().setReady(false);
         m().setReady(true);
-        QTRY_COMPARE(view()->model()->rowCount(), 0);
+        QTRY_VERIFY(EditedFields::showsNotRead(view()));
+        QCOMPARE(view()->model()->rowCount(), 0);
     }
 
     void exportAndImportThroughTheFileDialog()
