@@ -38,6 +38,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QValidator>
 #include <QtTest>
@@ -197,6 +199,20 @@ QString labelOf(const QWidget* field)
         }
     }
     return QString();
+}
+
+// Each tab or stacked page that holds the field made the current one, as
+// an engineer would open it.
+void bringForward(QWidget* field, const QWidget* page)
+{
+    for (QWidget* child = field; child && child != page; child = child->parentWidget()) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget())) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(child);
+            else
+                stack->setCurrentWidget(child);
+        }
+    }
 }
 
 // One change an engineer makes to the field; false when the sweep has none
@@ -527,8 +543,10 @@ class BoundFieldsSweepTest : public QObject
                                                      [&lines](AwesomeTab*, const QString& text) { lines << text; });
         for (const Bound& b : bound) {
             IDlmsBaseObject* object = b.fields->followedObject();
-            if (!object || !object->isWritable(b.binding.attr) || !b.binding.field->isEnabled()
-                || !b.binding.field->isVisibleTo(page.get()))
+            if (!object || !object->isWritable(b.binding.attr))
+                continue;
+            bringForward(b.binding.field, page.get());
+            if (!b.binding.field->isEnabled() || !b.binding.field->isVisibleTo(page.get()))
                 continue;
             readAgain(p, *page);
             QVERIFY(rt.settle(*page));
