@@ -649,54 +649,43 @@ private slots:
     void cleanupTestCase() { AppSettings::instance()->setStartModeForTests(AppSettings::Normal); }
 
     void sweep_data() { RoundTripMeter::addRows(passes().keys()); }
-    void sweep()
-    {
-        QFETCH(QString, pass);
-        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
-        RoundTripPasses::addEditorObjects(m_meter->server());
-        RoundTripPasses::addPageObjects(m_meter->server());
-        QVERIFY(m_meter->connect());
-        run(passes().value(pass));
-    }
+    void sweep() { sweepRow(false); }
 
     // The maker's firmware 1.17.0 in the update mode: the pages whose form
     // depends on the firmware, and the tariff schedule page it alone offers.
     void sweepOlderFirmware_data() { RoundTripMeter::addRows(olderFirmwarePasses().keys()); }
-    void sweepOlderFirmware()
-    {
-        QFETCH(QString, pass);
-        AppSettings::instance()->setStartModeForTests(AppSettings::Update);
-        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("1.17.0"), QString());
-        RoundTripPasses::addPageObjects(m_meter->server());
-        SimObjects::setTariffDayTables(m_meter->server(), SimDefaultMeter::activityCalendar);
-        QVERIFY(m_meter->connect());
-        run(olderFirmwarePasses().value(pass));
-    }
+    void sweepOlderFirmware() { sweepOlderFirmwareRow(false); }
 
     // The same rows, the meter holding values the fields cannot show.
     void sweepAwkward_data() { sweep_data(); }
-    void sweepAwkward()
+    void sweepAwkward() { sweepRow(true); }
+    void sweepOlderFirmwareAwkward_data() { sweepOlderFirmware_data(); }
+    void sweepOlderFirmwareAwkward() { sweepOlderFirmwareRow(true); }
+
+private:
+    void sweepRow(bool awkward)
     {
         QFETCH(QString, pass);
         AppSettings::instance()->setStartModeForTests(AppSettings::Normal);
         m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
         RoundTripPasses::addEditorObjects(m_meter->server());
         RoundTripPasses::addPageObjects(m_meter->server());
-        SimObjects::setUnshowableValues(m_meter->server());
+        if (awkward)
+            SimObjects::setUnshowableValues(m_meter->server());
         QVERIFY(m_meter->connect());
-        run(passes().value(pass), true);
+        run(passes().value(pass), awkward);
     }
-    void sweepOlderFirmwareAwkward_data() { sweepOlderFirmware_data(); }
-    void sweepOlderFirmwareAwkward()
+    void sweepOlderFirmwareRow(bool awkward)
     {
         QFETCH(QString, pass);
         AppSettings::instance()->setStartModeForTests(AppSettings::Update);
         m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("1.17.0"), QString());
         RoundTripPasses::addPageObjects(m_meter->server());
         SimObjects::setTariffDayTables(m_meter->server(), SimDefaultMeter::activityCalendar);
-        SimObjects::setUnshowableValues(m_meter->server());
+        if (awkward)
+            SimObjects::setUnshowableValues(m_meter->server());
         QVERIFY(m_meter->connect());
-        run(olderFirmwarePasses().value(pass), true);
+        run(olderFirmwarePasses().value(pass), awkward);
     }
 };
 
