@@ -73,6 +73,20 @@ QString describe(const QWidget* field)
     return QStringLiteral("%1 (%2)").arg(field->objectName(), QString::fromLatin1(field->metaObject()->className()));
 }
 
+// Each tab or stacked page that holds the field made the current one, as
+// an engineer would open it.
+void bringForward(QWidget* field, const QWidget* page)
+{
+    for (QWidget* child = field; child && child != page; child = child->parentWidget()) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget())) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(child);
+            else
+                stack->setCurrentWidget(child);
+        }
+    }
+}
+
 // The widgets of the page an engineer could take for a meter's value, that
 // no registry binds and the page does not declare its own control.
 QStringList unbound(const AwesomeTab& page)
@@ -86,7 +100,12 @@ QStringList unbound(const AwesomeTab& page)
             || qobject_cast<QComboBox*>(widget)
             || (qobject_cast<QLineEdit*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget->parentWidget())
                 && !qobject_cast<QComboBox*>(widget->parentWidget()));
-        if (!input || bound.contains(widget) || EditedFields::isPageControl(widget) || !widget->isVisibleTo(&page))
+        if (!input || bound.contains(widget) || EditedFields::isPageControl(widget))
+            continue;
+        // On a tab not shown, as well.
+        if (!widget->isVisibleTo(&page))
+            bringForward(widget, &page);
+        if (!widget->isVisibleTo(&page))
             continue;
         names << describe(widget);
     }
@@ -199,20 +218,6 @@ QString labelOf(const QWidget* field)
         }
     }
     return QString();
-}
-
-// Each tab or stacked page that holds the field made the current one, as
-// an engineer would open it.
-void bringForward(QWidget* field, const QWidget* page)
-{
-    for (QWidget* child = field; child && child != page; child = child->parentWidget()) {
-        if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget())) {
-            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-                tabs->setCurrentWidget(child);
-            else
-                stack->setCurrentWidget(child);
-        }
-    }
 }
 
 // One change an engineer makes to the field; false when the sweep has none
