@@ -11,9 +11,11 @@
 #include "EditorScriptTable.h"
 #include "IDlmsBaseObject.h"
 #include "MainWindow.h"
+#include "ModalAnswerer.h"
 #include "WidgetObjectSelector.h"
 #include "RoundTripMeter.h"
 #include "RoundTripPasses.h"
+#include "SimAwkwardValues.h"
 #include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
 #include "SimTariffObjects.h"
@@ -31,9 +33,15 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QLineEdit>
+#include <QValidator>
 #include <QtTest>
 
 #include <algorithm>
@@ -65,6 +73,20 @@ QString describe(const QWidget* field)
     return QStringLiteral("%1 (%2)").arg(field->objectName(), QString::fromLatin1(field->metaObject()->className()));
 }
 
+// Each tab or stacked page that holds the field made the current one, as
+// an engineer would open it.
+void bringForward(QWidget* field, const QWidget* page)
+{
+    for (QWidget* child = field; child && child != page; child = child->parentWidget()) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget())) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(child);
+            else
+                stack->setCurrentWidget(child);
+        }
+    }
+}
+
 // The widgets of the page an engineer could take for a meter's value, that
 // no registry binds and the page does not declare its own control.
 QStringList unbound(const AwesomeTab& page)
@@ -78,7 +100,12 @@ QStringList unbound(const AwesomeTab& page)
             || qobject_cast<QComboBox*>(widget)
             || (qobject_cast<QLineEdit*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget->parentWidget())
                 && !qobject_cast<QComboBox*>(widget->parentWidget()));
-        if (!input || bound.contains(widget) || EditedFields::isPageControl(widget) || !widget->isVisibleTo(&page))
+        if (!input || bound.contains(widget) || EditedFields::isPageControl(widget))
+            continue;
+        // On a tab not shown, as well.
+        if (!widget->isVisibleTo(&page))
+            bringForward(widget, &page);
+        if (!widget->isVisibleTo(&page))
             continue;
         names << describe(widget);
     }
@@ -108,6 +135,91 @@ int setsOf(SimDlmsServer& server, const DLMS::Obis& name, quint16 attr)
     return sets;
 }
 
+// Texts that differ from `text` by one character, kept in its form (a digit
+// for a digit, a letter for a letter), then short ones.
+QStringList otherTexts(const QString& text)
+{
+    QStringList texts;
+    for (int i = text.size() - 1; i >= 0; --i) {
+        const QChar c = text.at(i);
+        QString other = text;
+        if (c.isDigit())
+            other[i] = c == QLatin1Char('0') ? QLatin1Char('1') : QChar(c.unicode() - 1);
+        else if (c.isLetter())
+            other[i] = c.toLower() == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
+        else
+            continue;
+        texts << other;
+        if (texts.size() == 2)
+            break;
+    }
+    texts << text + QLatin1Char('1') << QStringLiteral("1") << QStringLiteral("a");
+    return texts;
+}
+
+QString labelText(const QLabel* label)
+{
+    return label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+}
+
+// Whether the field sits in the layout or one inside it.
+bool holds(QLayout* layout, const QWidget* field)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == field || (item->layout() && holds(item->layout(), field)))
+            return true;
+    }
+    return false;
+}
+
+// The label beside the field in the layout that holds it (the cell before
+// it in a grid or form, the item before it in a row), or else beside the
+// inner layout that holds it; none when there is none.
+const QLabel* labelBeside(QLayout* layout, const QWidget* field)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->layout() ? !holds(item->layout(), field) : item->widget() != field)
+            continue;
+        if (item->layout()) {
+            if (const QLabel* label = labelBeside(item->layout(), field))
+                return label;
+        }
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            QLayoutItem* before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+            return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+        }
+        if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            int row = 0;
+            QFormLayout::ItemRole role = QFormLayout::FieldRole;
+            form->getItemPosition(i, &row, &role);
+            QLayoutItem* before = role == QFormLayout::FieldRole ? form->itemAt(row, QFormLayout::LabelRole) : nullptr;
+            return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+        }
+        return i > 0 ? qobject_cast<QLabel*>(layout->itemAt(i - 1)->widget()) : nullptr;
+    }
+    return nullptr;
+}
+
+// How the page names the field: its label's text.
+QString labelOf(const QWidget* field)
+{
+    for (QWidget* parent = field->parentWidget(); parent; parent = parent->parentWidget()) {
+        for (const QLabel* label : parent->findChildren<QLabel*>()) {
+            if (label->buddy() == field)
+                return labelText(label);
+        }
+        if (parent->layout()) {
+            if (const QLabel* label = labelBeside(parent->layout(), field))
+                return labelText(label);
+        }
+    }
+    return QString();
+}
+
 // One change an engineer makes to the field; false when the sweep has none
 // for it (a text whose form only the page knows).
 bool changeOnce(QWidget* field)
@@ -119,9 +231,40 @@ bool changeOnce(QWidget* field)
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
         return true;
     }
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) {
-        if (qobject_cast<QDateTimeEdit*>(spin))
+    if (auto* moment = qobject_cast<QDateTimeEdit*>(field)) {
+        if (moment->isReadOnly())
             return false;
+        // A day or a minute on (back at the top of its range): a valid value
+        // that differs.
+        const bool dates = moment->displayedSections() & QDateTimeEdit::DateSections_Mask;
+        const QDateTime shown = moment->dateTime();
+        QDateTime next = dates ? shown.addDays(1) : shown.addSecs(60);
+        if (next > moment->maximumDateTime() || (!dates && next.time() < shown.time()))
+            next = dates ? shown.addDays(-1) : shown.addSecs(-60);
+        moment->setDateTime(next);
+        return moment->dateTime() != shown;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        if (line->isReadOnly())
+            return false;
+        const QString text = line->text();
+        for (const QString& candidate : otherTexts(text)) {
+            if (candidate.size() > line->maxLength())
+                continue;
+            if (const QValidator* validator = line->validator()) {
+                QString checked = candidate;
+                int at = 0;
+                if (validator->validate(checked, at) != QValidator::Acceptable)
+                    continue;
+            }
+            line->setText(candidate);
+            if (line->text() != text && line->hasAcceptableInput())
+                return true;
+            line->setText(text);
+        }
+        return false;
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) {
         const auto* whole = qobject_cast<QSpinBox*>(spin);
         const auto* real = qobject_cast<QDoubleSpinBox*>(spin);
         const auto* wide = qobject_cast<WideSpinBox*>(spin);
@@ -278,7 +421,63 @@ class BoundFieldsSweepTest : public QObject
         m_meter->m().boxes.forgetExpected();
     }
 
-    void run(const RoundTripMeter::Pass& p)
+    // The attributes setUnshowableValues() gives values their fields cannot
+    // show, "logical name/attribute".
+    static QSet<QString> unshowable()
+    {
+        using namespace SimDefaultMeter;
+        return {RoundTripMeter::key(extendedGsmSettings, 5), RoundTripMeter::key(moduleExtendedGsm, 5),
+                RoundTripMeter::key(SimDefaultMeter::clock, 3), RoundTripMeter::key(SimDefaultMeter::clock, 7),
+                RoundTripMeter::key(discreteIO, 2),           RoundTripMeter::key(rfSetting, 2),
+                RoundTripMeter::key(rfNetworkSetting, 2)};
+    }
+    static QString keyOf(const Bound& b)
+    {
+        const IDlmsBaseObject* object = b.fields->followedObject();
+        return object ? RoundTripMeter::key(object->object()->logicalName(), b.binding.attr) : QString();
+    }
+
+    // Read from a meter that holds values its fields cannot show: each such
+    // attribute has a field that shows not read, never another value, and a
+    // Write with no edit leaves it as it was.
+    void checkUnshown(const RoundTripMeter::Pass& p, AwesomeTab& page)
+    {
+        RoundTripMeter& rt = *m_meter;
+        const QSet<QString> awkward = unshowable();
+        QSet<QString> present;
+        QSet<QString> held;
+        QStringList shownWrong;
+        for (const Bound& b : boundIn(page)) {
+            const QString key = keyOf(b);
+            if (awkward.contains(key))
+                present.insert(key);
+            if (EditedFields::holdsUnshown(b.binding.field)) {
+                held.insert(key);
+                if (!EditedFields::showsNotRead(b.binding.field))
+                    shownWrong << describe(b.binding.field);
+            }
+        }
+        QVERIFY2(shownWrong.isEmpty(), qPrintable(QStringLiteral("unshown, yet shows a value: ") + shownWrong.join(", ")));
+        QStringList asAnother;
+        for (const QString& key : qAsConst(present)) {
+            if (!held.contains(key))
+                asAnother << key;
+        }
+        asAnother.sort();
+        QVERIFY2(asAnother.isEmpty(),
+                 qPrintable(QStringLiteral("a value no field can show, shown as another: ") + asAnother.join(", ")));
+        const RoundTripMeter::Snapshot before = rt.snapshot();
+        writeAll(p, page, nullptr);
+        QVERIFY(rt.settle(page));
+        QStringList changed;
+        for (const QString& line : rt.changedSince(before)) {
+            if (held.contains(line.section(QLatin1Char(':'), 0, 0)))
+                changed << line;
+        }
+        QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("not edited, changed: ") + changed.join(", ")));
+    }
+
+    void run(const RoundTripMeter::Pass& p, bool awkward = false)
     {
         RoundTripMeter& rt = *m_meter;
         SimDlmsServer& server = rt.server();
@@ -299,6 +498,11 @@ class BoundFieldsSweepTest : public QObject
         QVERIFY(rt.settle(*page));
         const QStringList left = unbound(*page);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("not bound: ") + left.join(", ")));
+        if (awkward) {
+            checkUnshown(p, *page);
+            if (QTest::currentTestFailed())
+                return;
+        }
         rt.m().setReady(false);
         rt.m().setReady(true);
         QVERIFY(rt.settle(*page));
@@ -344,11 +548,17 @@ class BoundFieldsSweepTest : public QObject
                                                      [&lines](AwesomeTab*, const QString& text) { lines << text; });
         for (const Bound& b : bound) {
             IDlmsBaseObject* object = b.fields->followedObject();
-            if (!object || !object->isWritable(b.binding.attr) || !b.binding.field->isEnabled()
-                || !b.binding.field->isVisibleTo(page.get()))
+            if (!object || !object->isWritable(b.binding.attr))
+                continue;
+            bringForward(b.binding.field, page.get());
+            if (!b.binding.field->isEnabled() || !b.binding.field->isVisibleTo(page.get()))
                 continue;
             readAgain(p, *page);
             QVERIFY(rt.settle(*page));
+            // A value the field could not show, and a text or moment typed,
+            // are sent, or held back under the field's own name.
+            const bool unshown = EditedFields::holdsUnshown(b.binding.field);
+            const bool typed = qobject_cast<QLineEdit*>(b.binding.field) || qobject_cast<QDateTimeEdit*>(b.binding.field);
             if (!changeOnce(b.binding.field))
                 continue;
             QVERIFY2(b.fields->isEdited(b.binding.attr), qPrintable(describe(b.binding.field) + " not an edit"));
@@ -358,15 +568,34 @@ class BoundFieldsSweepTest : public QObject
             const int boxes = rt.m().boxes.seen().size();
             writeAll(p, *page, b.fields);
             QVERIFY(rt.settle(*page));
-            const bool heldBackSaid = rt.m().boxes.seen().size() > boxes
-                || std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
-                       return line.contains(QLatin1String("nothing was written"))
-                           || line.contains(QLatin1String("written to the meter, except"))
-                           || line.contains(QLatin1String("Not sent"));
-                   });
+            // A field of the attribute named: a record held back for one
+            // member names the member that stops it.
+            QStringList labels;
+            for (const Bound& other : bound) {
+                const QString label = other.fields == b.fields && other.binding.attr == b.binding.attr
+                    ? labelOf(other.binding.field)
+                    : QString();
+                if (!label.isEmpty())
+                    labels << label;
+            }
+            const bool strict = typed || unshown;
+            const auto names = [&labels, strict](const QString& text) {
+                return !strict || std::any_of(labels.cbegin(), labels.cend(), [&text](const QString& label) {
+                           return text.contains(label, Qt::CaseInsensitive);
+                       });
+            };
+            const QVector<TestSupport::ModalSeen>& seen = rt.m().boxes.seen();
+            const bool heldBackSaid = (std::any_of(seen.cbegin() + boxes, seen.cend(),
+                                [&names](const TestSupport::ModalSeen& box) { return names(box.text); })
+                    || std::any_of(lines.cbegin(), lines.cend(), [&names](const QString& line) {
+                           return (line.contains(QLatin1String("nothing was written"))
+                                   || line.contains(QLatin1String("written to the meter, except"))
+                                   || line.contains(QLatin1String("Not sent")))
+                               && names(line);
+                       }));
             QVERIFY2(setsOf(server, name, b.binding.attr) > 0 || heldBackSaid,
                      qPrintable(describe(b.binding.field) + QStringLiteral(" changed, neither written nor held back: ")
-                                + lines.join(QLatin1String(" | "))));
+                                + lines.join(QLatin1String(" | ")) + QStringLiteral(" (named as: ") + labels.join(", ") + ")"));
         }
         disconnect(said);
     }
@@ -425,28 +654,43 @@ private slots:
     void cleanupTestCase() { AppSettings::instance()->setStartModeForTests(AppSettings::Normal); }
 
     void sweep_data() { RoundTripMeter::addRows(passes().keys()); }
-    void sweep()
-    {
-        QFETCH(QString, pass);
-        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
-        RoundTripPasses::addEditorObjects(m_meter->server());
-        RoundTripPasses::addPageObjects(m_meter->server());
-        QVERIFY(m_meter->connect());
-        run(passes().value(pass));
-    }
+    void sweep() { sweepRow(false); }
 
     // The maker's firmware 1.17.0 in the update mode: the pages whose form
     // depends on the firmware, and the tariff schedule page it alone offers.
     void sweepOlderFirmware_data() { RoundTripMeter::addRows(olderFirmwarePasses().keys()); }
-    void sweepOlderFirmware()
+    void sweepOlderFirmware() { sweepOlderFirmwareRow(false); }
+
+    // The same rows, the meter holding values the fields cannot show.
+    void sweepAwkward_data() { sweep_data(); }
+    void sweepAwkward() { sweepRow(true); }
+    void sweepOlderFirmwareAwkward_data() { sweepOlderFirmware_data(); }
+    void sweepOlderFirmwareAwkward() { sweepOlderFirmwareRow(true); }
+
+private:
+    void sweepRow(bool awkward)
+    {
+        QFETCH(QString, pass);
+        AppSettings::instance()->setStartModeForTests(AppSettings::Normal);
+        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
+        RoundTripPasses::addEditorObjects(m_meter->server());
+        RoundTripPasses::addPageObjects(m_meter->server());
+        if (awkward)
+            SimObjects::setUnshowableValues(m_meter->server());
+        QVERIFY(m_meter->connect());
+        run(passes().value(pass), awkward);
+    }
+    void sweepOlderFirmwareRow(bool awkward)
     {
         QFETCH(QString, pass);
         AppSettings::instance()->setStartModeForTests(AppSettings::Update);
         m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("1.17.0"), QString());
         RoundTripPasses::addPageObjects(m_meter->server());
         SimObjects::setTariffDayTables(m_meter->server(), SimDefaultMeter::activityCalendar);
+        if (awkward)
+            SimObjects::setUnshowableValues(m_meter->server());
         QVERIFY(m_meter->connect());
-        run(olderFirmwarePasses().value(pass));
+        run(olderFirmwarePasses().value(pass), awkward);
     }
 };
 
