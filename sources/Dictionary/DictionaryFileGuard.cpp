@@ -153,11 +153,6 @@ Node tree(const QVector<XmlEvent>& events)
     return root;
 }
 
-bool isElement(const Node& node, const QString& name)
-{
-    return node.event && node.event->kind == XmlEvent::Start && node.event->name == name;
-}
-
 QString attributeOf(const Node& node, const QString& name)
 {
     for (const auto& attribute : node.event->attributes) {
