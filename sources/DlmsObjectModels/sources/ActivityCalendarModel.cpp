@@ -95,7 +95,7 @@ ActivityCalendarModel::ActivityCalendarModel(const DlmsActivityCalendar& calenda
 {
     connect(&m_calendar, &DlmsActivityCalendar::updateDayProfileTable, this,
             &ActivityCalendarModel::onUpdateDayProfileTable, Qt::DirectConnection);
-    connect(&m_calendar, &IDlmsBaseObject::writeSuccess, this, &ActivityCalendarModel::onWriteSuccess);
+    connect(&m_calendar, &IDlmsBaseObject::writeSuccess, this, &ActivityCalendarModel::onWriteEnded);
     connect(&m_calendar, &IDlmsBaseObject::writeFail, this, [this](ushort attr, uchar) { onWriteEnded(attr); });
     connect(&m_calendar, &IDlmsBaseObject::writeException, this,
             [this](ushort attr, DLMS::Error) { onWriteEnded(attr); });
@@ -106,7 +106,7 @@ ActivityCalendarModel& ActivityCalendarModel::operator=(const ActivityCalendarMo
     if (this != &other) {
         m_calendar = other.m_calendar;
         // A write under way belonged to the object bound before.
-        m_step = Step::Idle;
+        m_writing = false;
     }
     return *this;
 }
@@ -123,9 +123,9 @@ void ActivityCalendarModel::toCalendar(bool active)
 {
     // A write still waiting for the meter finishes first; one whose reply can
     // no longer come (the proxy has nothing outstanding) is forgotten.
-    if (m_step != Step::Idle && !m_calendar.isReady())
+    if (m_writing && !m_calendar.isReady())
         return;
-    m_step = Step::Idle;
+    m_writing = false;
 
     if (m_rows.isEmpty()) {
         showModelWarning(tr("The schedule has no rows!"));
@@ -161,28 +161,15 @@ void ActivityCalendarModel::toCalendar(bool active)
         }
     }
     m_writeActive = active;
-    m_step = Step::DayTable;
-    if (!m_calendar.writeDayProfileTable(table, active, false))
-        m_step = Step::Idle;
-}
-
-quint16 ActivityCalendarModel::stepAttribute() const
-{
-    return m_step == Step::DayTable ? (m_writeActive ? 5 : 9) : 0;
-}
-
-void ActivityCalendarModel::onWriteSuccess(ushort attr)
-{
-    // The week and season tables, which the page neither shows nor edits,
-    // stay as the meter holds them.
-    if (m_step != Step::Idle && attr == stepAttribute())
-        m_step = Step::Idle;
+    m_writing = m_calendar.writeDayProfileTable(table, active, false);
 }
 
 void ActivityCalendarModel::onWriteEnded(ushort attr)
 {
-    if (m_step != Step::Idle && attr == stepAttribute())
-        m_step = Step::Idle;
+    // Only the day table is written: the week and season tables, which the
+    // page neither shows nor edits, stay as the meter holds them.
+    if (m_writing && attr == (m_writeActive ? 5 : 9))
+        m_writing = false;
 }
 
 void ActivityCalendarModel::onUpdateDayProfileTable(bool active)

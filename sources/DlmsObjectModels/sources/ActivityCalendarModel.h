@@ -44,7 +44,7 @@ public:
     void setCalendar(bool active) { m_active = active; }
     // The day table only.
     void toCalendar(bool active);
-    bool isWriting() const { return m_step != Step::Idle; }
+    bool isWriting() const { return m_writing; }
     void setDayProfiles(const DayProfileTable& dayProfiles);
     bool isValid() const;
 
@@ -61,17 +61,13 @@ public:
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
 private:
-    enum class Step { Idle, DayTable };
-
     void onUpdateDayProfileTable(bool active);
-    void onWriteSuccess(ushort attr);
     void onWriteEnded(ushort attr);
-    quint16 stepAttribute() const;
     void sortRows();
 
     DlmsActivityCalendar m_calendar;
     QVector<QVector<QVariant>> m_rows;
-    Step m_step = Step::Idle;
+    bool m_writing = false;
     bool m_writeActive = false;
     std::optional<bool> m_active;
 };

@@ -4,11 +4,6 @@
 
 namespace Utils {
 
-QString WriteSteps::report(const QString& headline, const QString& meterHolds) const
-{
-    return report(headline, m_written, m_notWritten, meterHolds);
-}
-
 QString WriteSteps::report(const QString& headline, const QStringList& written, const QStringList& notWritten,
                            const QString& meterHolds)
 {
