@@ -2,6 +2,7 @@
 #include "AwesomeTab.h"
 #include "EditedFields.h"
 #include "EditorData.h"
+#include "EditorExtendedGSMSettings.h"
 #include "EditorGSMDiagnostic.h"
 #include "EditorImageTransfer.h"
 #include "EditorLocalPortSetup.h"
@@ -28,12 +29,16 @@
 #include "WidgetServiceInfo.h"
 #include "WidgetTariffShedule.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHash>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -45,7 +50,7 @@
 #include <QtTest>
 
 #include <algorithm>
-
+#include <functional>
 #include <memory>
 
 namespace {
@@ -113,11 +118,61 @@ QStringList unbound(const AwesomeTab& page)
     return names;
 }
 
-QStringList notReadNow(const QVector<Bound>& bound, bool wanted)
+// The texts a table, list or tree shows in its cells, its rows' children too.
+QStringList cellsShown(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex())
+{
+    QStringList cells;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            const QString text = model->index(row, column, parent).data(Qt::DisplayRole).toString();
+            if (!text.trimmed().isEmpty())
+                cells << text;
+        }
+        const QModelIndex first = model->index(row, 0, parent);
+        if (model->hasChildren(first))
+            cells << cellsShown(model, first);
+    }
+    return cells;
+}
+
+// A view or a label: a field that shows a value it never takes in.
+bool showsOnly(const QWidget* field)
+{
+    return qobject_cast<const QAbstractItemView*>(field) || qobject_cast<const QLabel*>(field);
+}
+
+QStringList cellsShown(const QWidget* field)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(field);
+    QStringList cells = view && view->model() ? cellsShown(view->model()) : QStringList();
+    cells.sort();
+    return cells;
+}
+
+// What each view shows before any read: the texts a model with fixed rows
+// keeps (the names of its rows), which are no value of the meter's.
+using FixedCells = QHash<const QWidget*, QStringList>;
+
+FixedCells fixedCells(const QVector<Bound>& bound)
+{
+    FixedCells fixed;
+    for (const Bound& b : bound)
+        fixed.insert(b.binding.field, cellsShown(b.binding.field));
+    return fixed;
+}
+
+// Not read, and nothing of an earlier value left: no rows but the fixed
+// ones, no text.
+bool notReadWholly(const QWidget* field, const FixedCells& fixed)
+{
+    return EditedFields::showsNotRead(field) && cellsShown(field) == fixed.value(field);
+}
+
+QStringList notReadNow(const QVector<Bound>& bound, const FixedCells& fixed)
 {
     QStringList wrong;
     for (const Bound& b : bound) {
-        if (EditedFields::showsNotRead(b.binding.field) != wanted)
+        if (!notReadWholly(b.binding.field, fixed))
             wrong << describe(b.binding.field);
     }
     return wrong;
@@ -218,6 +273,28 @@ QString labelOf(const QWidget* field)
         }
     }
     return QString();
+}
+
+// Every way the page names the field to the engineer: its label, the titles
+// of the group boxes around it, the tabs that hold it.
+QStringList namesOf(const QWidget* field, const QWidget* page)
+{
+    QStringList names;
+    const QString label = labelOf(field);
+    if (!label.isEmpty())
+        names << label;
+    for (const QWidget* child = field; child && child != page; child = child->parentWidget()) {
+        if (const auto* group = qobject_cast<const QGroupBox*>(child))
+            names << group->title();
+        if (auto* stack = qobject_cast<const QStackedWidget*>(child->parentWidget())) {
+            if (const auto* tabs = qobject_cast<const QTabWidget*>(stack->parentWidget()))
+                names << tabs->tabText(tabs->indexOf(const_cast<QWidget*>(child)));
+        }
+    }
+    for (QString& name : names)
+        name = name.remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+    names.removeAll(QString());
+    return names;
 }
 
 // One change an engineer makes to the field; false when the sweep has none
@@ -326,6 +403,10 @@ class BoundFieldsSweepTest : public QObject
              {editor([](DlmsApp::Core* c) { return new EditorImageTransfer(c, imageTransfer); }), read, {}}},
             {QStringLiteral("editor local port setup"),
              {editor([](DlmsApp::Core* c) { return new EditorLocalPortSetup(c, localPortSetup); }), read, {}}},
+            // The module's settings, which only the objects' tree opens.
+            {QStringLiteral("editor module extended gsm settings"),
+             {editor([](DlmsApp::Core* c) { return new EditorExtendedGSMSettings(c, moduleExtendedGsm); }), read,
+              {QStringLiteral("pushButtonWrite")}}},
             {QStringLiteral("editor gsm diagnostic"),
              {editor([](DlmsApp::Core* c) { return new EditorGSMDiagnostic(c, gsmDiagnostic); }), read, {}}},
             {QStringLiteral("page service info"),
@@ -340,6 +421,14 @@ class BoundFieldsSweepTest : public QObject
             {QStringLiteral("page diagrams"),
              {editor([](DlmsApp::Core* c) { return new WidgetDiagrams(c); }), read, {}}},
         };
+    }
+    // Checks left out where another change is moving the page onto the
+    // binding: "row: check" (read: a view or label shows what the read
+    // brought; held back: a refused table is named when a Write holds it
+    // back), each with why.
+    static QMap<QString, QString> pendingElsewhere()
+    {
+        return {};
     }
     // Pages that show no value of the meter's of their own: their sub-pages
     // are swept, or they hold what the engineer enters.
@@ -481,6 +570,7 @@ class BoundFieldsSweepTest : public QObject
     {
         RoundTripMeter& rt = *m_meter;
         SimDlmsServer& server = rt.server();
+        const QString row = QString::fromLatin1(QTest::currentDataTag());
         std::unique_ptr<AwesomeTab> page(p.make(rt.core()));
         page->show();
         QVERIFY(rt.settle(*page));
@@ -489,7 +579,8 @@ class BoundFieldsSweepTest : public QObject
         // connection with the window open.
         // A page may build its fields anew on activation: taken again after each.
         QVector<Bound> bound = boundIn(*page);
-        QStringList wrong = notReadNow(bound, true);
+        FixedCells fixed = fixedCells(bound);
+        QStringList wrong = notReadNow(bound, fixed);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown before a read: ") + wrong.join(", ")));
         if (p.prepare)
             p.prepare(rt, *page);
@@ -498,6 +589,14 @@ class BoundFieldsSweepTest : public QObject
         QVERIFY(rt.settle(*page));
         const QStringList left = unbound(*page);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("not bound: ") + left.join(", ")));
+        // A table, list, tree or label shows what the read brought.
+        QStringList unshownRead;
+        for (const Bound& b : boundIn(*page)) {
+            if (showsOnly(b.binding.field) && b.fields->isRead(b.binding.attr) && EditedFields::showsNotRead(b.binding.field)
+                && !EditedFields::holdsUnshown(b.binding.field) && !pendingElsewhere().contains(row + QStringLiteral(": read")))
+                unshownRead << describe(b.binding.field);
+        }
+        QVERIFY2(unshownRead.isEmpty(), qPrintable(QStringLiteral("read, yet not shown: ") + unshownRead.join(", ")));
         if (awkward) {
             checkUnshown(p, *page);
             if (QTest::currentTestFailed())
@@ -507,11 +606,32 @@ class BoundFieldsSweepTest : public QObject
         rt.m().setReady(true);
         QVERIFY(rt.settle(*page));
         bound = boundIn(*page);
-        wrong = notReadNow(bound, true);
+        // A view built anew on activation has only its fixed cells yet.
+        for (const Bound& b : qAsConst(bound)) {
+            if (!fixed.contains(b.binding.field))
+                fixed.insert(b.binding.field, cellsShown(b.binding.field));
+        }
+        wrong = notReadNow(bound, fixed);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown after a new connection: ") + wrong.join(", ")));
 
-        // 2. Each attribute's re-read refused: its fields show not read, and
-        // a Write sends nothing for it.
+        QStringList lines;
+        const QMetaObject::Connection said = connect(PageStatus::instance(), &PageStatus::message, this,
+                                                     [&lines](AwesomeTab*, const QString& text) { lines << text; });
+        const auto saidNaming = [&lines, &rt](int boxesBefore, const std::function<bool(const QString&)>& names) {
+            const QVector<TestSupport::ModalSeen>& seen = rt.m().boxes.seen();
+            return std::any_of(seen.cbegin() + boxesBefore, seen.cend(),
+                               [&names](const TestSupport::ModalSeen& box) { return names(box.text); })
+                || std::any_of(lines.cbegin(), lines.cend(), [&names](const QString& line) {
+                       return (line.contains(QLatin1String("nothing was written"))
+                               || line.contains(QLatin1String("written to the meter, except"))
+                               || line.contains(QLatin1String("Not sent")))
+                           && names(line);
+                   });
+        };
+
+        // 2. Each attribute's re-read refused: its fields show not read (a
+        // table without its rows), and a Write sends nothing for it. A table
+        // that an unedited Write sends is held back under its name.
         QSet<QPair<EditedFields*, quint16>> attributes;
         for (const Bound& b : bound) {
             if (b.fields->followedObject())
@@ -522,6 +642,21 @@ class BoundFieldsSweepTest : public QObject
             const QString where = RoundTripMeter::key(name, attribute.second);
             readAgain(p, *page);
             QVERIFY(rt.settle(*page));
+            QVector<const QWidget*> views;
+            for (const Bound& b : bound) {
+                if (b.fields == attribute.first && b.binding.attr == attribute.second
+                    && qobject_cast<const QAbstractItemView*>(b.binding.field))
+                    views << b.binding.field;
+            }
+            bool sentWhole = false;
+            if (!views.isEmpty() && attribute.first->followedObject()->isWritable(attribute.second)) {
+                server.clearLog();
+                writeAll(p, *page, attribute.first);
+                QVERIFY(rt.settle(*page));
+                sentWhole = setsOf(server, name, attribute.second) > 0;
+                readAgain(p, *page);
+                QVERIFY(rt.settle(*page));
+            }
             // Every read of it in the re-read: a page may show one object in
             // two rows, each with a read of its own.
             server.refuseRead(name, quint8(attribute.second), 3);
@@ -531,21 +666,32 @@ class BoundFieldsSweepTest : public QObject
             QStringList shown;
             for (const Bound& b : bound) {
                 if (b.fields == attribute.first && b.binding.attr == attribute.second
-                    && !EditedFields::showsNotRead(b.binding.field))
+                    && !notReadWholly(b.binding.field, fixed))
                     shown << describe(b.binding.field);
             }
             QVERIFY2(shown.isEmpty(), qPrintable(where + QStringLiteral(" refused, still shown: ") + shown.join(", ")));
             server.clearLog();
+            lines.clear();
+            const int boxesBefore = rt.m().boxes.seen().size();
             writeAll(p, *page, attribute.first);
             QVERIFY(rt.settle(*page));
             QVERIFY2(setsOf(server, name, attribute.second) == 0, qPrintable(where + QStringLiteral(" written unread")));
+            if (!sentWhole || pendingElsewhere().contains(row + QStringLiteral(": held back")))
+                continue;
+            QStringList names;
+            for (const QWidget* view : qAsConst(views))
+                names << namesOf(view, page.get());
+            const bool named = saidNaming(boxesBefore, [&names](const QString& text) {
+                return std::any_of(names.cbegin(), names.cend(),
+                                   [&text](const QString& n) { return text.contains(n, Qt::CaseInsensitive); });
+            });
+            QVERIFY2(named, qPrintable(where + QStringLiteral(" refused, held back without its name: ")
+                                       + lines.join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
+                                       + names.join(", ") + ")"));
         }
 
         // 3. One change to a field, and Write sends its attribute, or says
         // why it held it back (a box, or the page's status line).
-        QStringList lines;
-        const QMetaObject::Connection said = connect(PageStatus::instance(), &PageStatus::message, this,
-                                                     [&lines](AwesomeTab*, const QString& text) { lines << text; });
         for (const Bound& b : bound) {
             IDlmsBaseObject* object = b.fields->followedObject();
             if (!object || !object->isWritable(b.binding.attr))
@@ -584,15 +730,7 @@ class BoundFieldsSweepTest : public QObject
                            return text.contains(label, Qt::CaseInsensitive);
                        });
             };
-            const QVector<TestSupport::ModalSeen>& seen = rt.m().boxes.seen();
-            const bool heldBackSaid = (std::any_of(seen.cbegin() + boxes, seen.cend(),
-                                [&names](const TestSupport::ModalSeen& box) { return names(box.text); })
-                    || std::any_of(lines.cbegin(), lines.cend(), [&names](const QString& line) {
-                           return (line.contains(QLatin1String("nothing was written"))
-                                   || line.contains(QLatin1String("written to the meter, except"))
-                                   || line.contains(QLatin1String("Not sent")))
-                               && names(line);
-                       }));
+            const bool heldBackSaid = saidNaming(boxes, names);
             QVERIFY2(setsOf(server, name, b.binding.attr) > 0 || heldBackSaid,
                      qPrintable(describe(b.binding.field) + QStringLiteral(" changed, neither written nor held back: ")
                                 + lines.join(QLatin1String(" | ")) + QStringLiteral(" (named as: ") + labels.join(", ") + ")"));
@@ -667,11 +805,15 @@ private slots:
     void sweepOlderFirmwareAwkward_data() { sweepOlderFirmware_data(); }
     void sweepOlderFirmwareAwkward() { sweepOlderFirmwareRow(true); }
 
+    // The same rows in the develop start mode, which shows more fields.
+    void sweepDevelop_data() { sweep_data(); }
+    void sweepDevelop() { sweepRow(false, AppSettings::Develop); }
+
 private:
-    void sweepRow(bool awkward)
+    void sweepRow(bool awkward, AppSettings::StartMode mode = AppSettings::Normal)
     {
         QFETCH(QString, pass);
-        AppSettings::instance()->setStartModeForTests(AppSettings::Normal);
+        AppSettings::instance()->setStartModeForTests(mode);
         m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
         RoundTripPasses::addEditorObjects(m_meter->server());
         RoundTripPasses::addPageObjects(m_meter->server());
