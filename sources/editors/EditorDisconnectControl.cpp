@@ -161,6 +161,7 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
 
     QTableView* table = m_ui->tableViewDisconnectControl;
     table->setModel(m_modeModel);
+    EditedFields::markPageControl(table);
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -194,9 +195,11 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
             m_ui->pushButtonReconnect->setEnabled(false);
         }
     });
+    // The table explains the mode the list shows: with none shown (not
+    // read, or one no item has), it marks no flags, never those of mode 0.
     connect(m_ui->comboBoxControlMode, QOverload<int>::of(&QComboBox::currentIndexChanged), m_modeModel,
             [this](int index) {
-                m_modeModel->setMode(index < 0 ? 0 : m_ui->comboBoxControlMode->itemData(index, Qt::UserRole).toInt());
+                m_modeModel->setMode(index < 0 ? -1 : m_ui->comboBoxControlMode->itemData(index, Qt::UserRole).toInt());
             });
     // The engineer's own choice is a mode to write, read or not.
     connect(m_ui->comboBoxControlMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

@@ -120,6 +120,9 @@ EditorScriptTable::EditorScriptTable(DlmsApp::Core* core, const DLMS::Obis& logi
     ui->spinBox->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     ui->treeWidget->setHeaderLabels({core->dictionaryHelper()->objectDescription(m_logicalName)});
     ui->groupBox->setEnabled(false);
+    // The scripts as the table was read; emptied first when not read, so
+    // that the action's fields are blanked after it.
+    m_fields->bindView(2, ui->treeWidget);
     // The fields show the current action of the table read.
     m_fields->bind(2, ui->lineEditServiceId, QStringLiteral("service_id"));
     m_fields->bind(2, ui->lineEditClassId, QStringLiteral("class_id"));
@@ -173,13 +176,15 @@ void EditorScriptTable::diactivate()
 void EditorScriptTable::clearContent()
 {
     *m_scripts = DlmsScriptTable(DlmsObject());
-    ui->treeWidget->clear();
+    // Emptied as not read, not as a table read empty.
+    m_fields->clear();
 }
 
 void EditorScriptTable::read()
 {
+    // The rows stay until the answer replaces them, or a refusal shows
+    // the table not read.
     ui->groupBox->setEnabled(false);
-    ui->treeWidget->clear();
     if (!m_scripts->readScripts() && m_scripts->isReadable(2))
         reportFailure(m_scripts, Request::Read, 2, DLMS::ConnectionNotOpen);
 }
@@ -196,6 +201,9 @@ void EditorScriptTable::execute()
 
 void EditorScriptTable::fillScripts()
 {
+    const EditedFields::Fill filling = m_fields->fill();
+    // Emptied as read: a table without scripts is a value too.
+    ui->treeWidget->clear();
     for (const DlmsScriptTable::Script& script : m_scripts->scripts()) {
         auto* scriptItem = new QTreeWidgetItem(ui->treeWidget, {tr("Script %0").arg(script.scriptId)});
         int counter = 1;
@@ -231,8 +239,10 @@ void EditorScriptTable::showAction(QTreeWidgetItem* current, QTreeWidgetItem*)
     // With the list emptied for a read the fields show no action, not the
     // last one shown: its read may bring none.
     if (!current) {
-        for (const EditedFields::Binding& bound : m_fields->bindings())
-            EditedFields::showFieldNotRead(bound.field);
+        for (const EditedFields::Binding& bound : m_fields->bindings()) {
+            if (bound.field != ui->treeWidget)
+                EditedFields::showFieldNotRead(bound.field);
+        }
         return;
     }
     ui->groupBox->setEnabled(current->parent() && core()->isReady());

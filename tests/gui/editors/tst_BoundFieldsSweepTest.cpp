@@ -38,6 +38,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHash>
 #include <QGridLayout>
 #include <QLabel>
@@ -46,6 +47,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QMap>
 #include <QValidator>
 #include <QtTest>
 
@@ -92,6 +94,54 @@ void bringForward(QWidget* field, const QWidget* page)
     }
 }
 
+// The class of the page or editor the widget belongs to.
+QString ownerOf(const QWidget* widget)
+{
+    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (qobject_cast<const AwesomeTab*>(parent))
+            return QString::fromLatin1(parent->metaObject()->className());
+    }
+    return QString();
+}
+
+// Tables, lists and trees that still show the meter's rows their own way,
+// "Class::view", with why. The lead removes an entry once its page is on
+// the binding.
+const QMap<QString, QString>& viewsNotYetBound()
+{
+    static const QMap<QString, QString> views{
+        // Pages and editors another change is moving onto the binding.
+        {QStringLiteral("EditorProfileGeneric::tableView"), QStringLiteral("the profile generic editor's buffer")},
+        {QStringLiteral("EditorSingleActionSchedule::tableViewExecutionTime"),
+         QStringLiteral("the single action schedule editor's execution times")},
+        {QStringLiteral("WidgetCurrentValues::tableView"), QStringLiteral("the current values page")},
+        {QStringLiteral("WidgetCurrentEnergy::tableViewCurrentValue"), QStringLiteral("the accumulated energy page")},
+        {QStringLiteral("WidgetCurrentEnergy::tableViewEndPeriod"), QStringLiteral("the accumulated energy page")},
+        {QStringLiteral("WidgetServiceInfo::tableView"), QStringLiteral("the general information page")},
+        {QStringLiteral("WidgetTariffShedule::tableView"), QStringLiteral("the tariff schedule page")},
+        // Not yet moved: each model keeps what it read.
+        {QStringLiteral("EditorPushSetup::listWidget"), QStringLiteral("the push object list, a tab per object")},
+        {QStringLiteral("EditorPushSetup::tableViewCommunicationWindowStart"),
+         QStringLiteral("the communication window's models")},
+        {QStringLiteral("EditorPushSetup::tableViewCommunicationWindowEnd"),
+         QStringLiteral("the communication window's models")},
+        {QStringLiteral("EditorCalibration::tableViewCalibrationFactors"),
+         QStringLiteral("the calibration factors model follows the object itself")},
+        {QStringLiteral("EditorCalibration::tableView"), QStringLiteral("the VPP factors model follows the object itself")},
+        {QStringLiteral("EditorRegisterActivation::tableViewRegister"),
+         QStringLiteral("the register assignment model follows the object itself")},
+        {QStringLiteral("EditorRegisterActivation::tableViewMasks"),
+         QStringLiteral("the mask list model follows the object itself")},
+        {QStringLiteral("EditorAssociationLN::treeView"), QStringLiteral("the object list model follows the object itself")},
+        {QStringLiteral("EditorAssociationLN::tableViewAttributes"),
+         QStringLiteral("the access rights of the object chosen in the object list")},
+        {QStringLiteral("EditorAssociationLN::tableViewMethods"),
+         QStringLiteral("the access rights of the object chosen in the object list")},
+        {QStringLiteral("EditorImageTransfer::tableWidget"), QStringLiteral("the images to activate, kept by the editor")},
+    };
+    return views;
+}
+
 // The widgets of the page an engineer could take for a meter's value, that
 // no registry binds and the page does not declare its own control.
 QStringList unbound(const AwesomeTab& page)
@@ -101,7 +151,11 @@ QStringList unbound(const AwesomeTab& page)
         bound.insert(b.binding.field);
     QStringList names;
     for (QWidget* widget : page.findChildren<QWidget*>()) {
-        const bool input = qobject_cast<QCheckBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
+        const bool view = qobject_cast<QAbstractItemView*>(widget) && !qobject_cast<QHeaderView*>(widget)
+            && !widget->inherits("QComboBoxListView");
+        if (view && viewsNotYetBound().contains(ownerOf(widget) + QStringLiteral("::") + widget->objectName()))
+            continue;
+        const bool input = view || qobject_cast<QCheckBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
             || qobject_cast<QComboBox*>(widget)
             || (qobject_cast<QLineEdit*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget->parentWidget())
                 && !qobject_cast<QComboBox*>(widget->parentWidget()));
@@ -422,14 +476,6 @@ class BoundFieldsSweepTest : public QObject
              {editor([](DlmsApp::Core* c) { return new WidgetDiagrams(c); }), read, {}}},
         };
     }
-    // Checks left out where another change is moving the page onto the
-    // binding: "row: check" (read: a view or label shows what the read
-    // brought; held back: a refused table is named when a Write holds it
-    // back), each with why.
-    static QMap<QString, QString> pendingElsewhere()
-    {
-        return {};
-    }
     // Pages that show no value of the meter's of their own: their sub-pages
     // are swept, or they hold what the engineer enters.
     static QMap<QString, QString> notSwept()
@@ -570,7 +616,6 @@ class BoundFieldsSweepTest : public QObject
     {
         RoundTripMeter& rt = *m_meter;
         SimDlmsServer& server = rt.server();
-        const QString row = QString::fromLatin1(QTest::currentDataTag());
         std::unique_ptr<AwesomeTab> page(p.make(rt.core()));
         page->show();
         QVERIFY(rt.settle(*page));
@@ -593,7 +638,7 @@ class BoundFieldsSweepTest : public QObject
         QStringList unshownRead;
         for (const Bound& b : boundIn(*page)) {
             if (showsOnly(b.binding.field) && b.fields->isRead(b.binding.attr) && EditedFields::showsNotRead(b.binding.field)
-                && !EditedFields::holdsUnshown(b.binding.field) && !pendingElsewhere().contains(row + QStringLiteral(": read")))
+                && !EditedFields::holdsUnshown(b.binding.field))
                 unshownRead << describe(b.binding.field);
         }
         QVERIFY2(unshownRead.isEmpty(), qPrintable(QStringLiteral("read, yet not shown: ") + unshownRead.join(", ")));
@@ -676,7 +721,7 @@ class BoundFieldsSweepTest : public QObject
             writeAll(p, *page, attribute.first);
             QVERIFY(rt.settle(*page));
             QVERIFY2(setsOf(server, name, attribute.second) == 0, qPrintable(where + QStringLiteral(" written unread")));
-            if (!sentWhole || pendingElsewhere().contains(row + QStringLiteral(": held back")))
+            if (!sentWhole)
                 continue;
             QStringList names;
             for (const QWidget* view : qAsConst(views))

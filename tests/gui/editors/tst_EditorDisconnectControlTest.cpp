@@ -88,6 +88,11 @@ private slots:
         // Not read: no output state (off would read as "disconnected"), no mode.
         QCOMPARE(editor.findChild<QCheckBox*>(QStringLiteral("checkBox"))->checkState(), Qt::PartiallyChecked);
         QCOMPARE(modes(editor)->currentIndex(), -1);
+        auto* model = qobject_cast<DisconnectControlModeModel*>(
+            editor.findChild<QTableView*>(QStringLiteral("tableViewDisconnectControl"))->model());
+        // No mode's flags either: mode 0's would say the relay is never switched.
+        QCOMPARE(model->mode(), -1);
+        QVERIFY(model->index(3, 0).data().toString().isEmpty());
         QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Disconnect control - ")));
 
         QVERIFY(readAll(editor));
@@ -96,8 +101,6 @@ private slots:
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditControlState"))->text(),
                  QStringLiteral("Connected"));
         QCOMPARE(modes(editor)->currentData().toInt(), 1);
-        auto* model = qobject_cast<DisconnectControlModeModel*>(
-            editor.findChild<QTableView*>(QStringLiteral("tableViewDisconnectControl"))->model());
         QCOMPARE(model->mode(), 1);
         QVERIFY(button(editor, "pushButtonDisconnect")->isEnabled());
 
@@ -233,6 +236,10 @@ private slots:
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditControlState"))->text(), QString());
         QCOMPARE(modes(editor)->currentIndex(), -1);
         QCOMPARE(modes(editor)->count(), 7);
+        QCOMPARE(qobject_cast<DisconnectControlModeModel*>(
+                     editor.findChild<QTableView*>(QStringLiteral("tableViewDisconnectControl"))->model())
+                     ->mode(),
+                 -1);
         QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
         // No command is offered for a mode not known.
         QVERIFY(!button(editor, "pushButtonDisconnect")->isEnabled());

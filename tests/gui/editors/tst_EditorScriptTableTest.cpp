@@ -1,6 +1,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditorMeter.h"
+#include "EditedFields.h"
 #include "EditorScriptTable.h"
 #include "SimTariffObjects.h"
 #include "TestMain.h"
@@ -164,6 +165,7 @@ private slots:
         QVERIFY(read(editor));
         QVERIFY(editorWait([&] { return m_meter->boxes.pending() == 0; }));
         QCOMPARE(tree(&editor)->topLevelItemCount(), 0);
+        QVERIFY(EditedFields::showsNotRead(tree(&editor)));
         for (const char* name : {"lineEditServiceId", "lineEditClassId", "lineEditLogicalName", "lineEditParameter"})
             QVERIFY2(field(&editor, name).isEmpty(), name);
         QVERIFY(scriptWidget<QSpinBox>(&editor, "spinBox")->text().trimmed().isEmpty());
