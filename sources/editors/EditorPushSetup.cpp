@@ -178,6 +178,10 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     m_ui->tableViewCommunicationWindowEnd->setModel(m_endTimeModel);
     for (QTableView* table : {m_ui->tableViewCommunicationWindowStart, m_ui->tableViewCommunicationWindowEnd})
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The window's rows show not read as the fields do, on the binding's
+    // clear and forget alike.
+    m_fields->bindView(4, m_ui->tableViewCommunicationWindowStart, [this] { m_startTimeModel->setDateTimes({}); });
+    m_fields->bindView(4, m_ui->tableViewCommunicationWindowEnd, [this] { m_endTimeModel->setDateTimes({}); });
     connect(m_ui->tableViewCommunicationWindowStart->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] {
                 if (m_ui->tableViewCommunicationWindowStart->selectionModel()->hasSelection())
@@ -242,19 +246,14 @@ void EditorPushSetup::clearContent()
     m_ui->comboBoxTransportService->clear();
     m_ui->comboBoxMessageType->clear();
     m_ui->comboBoxPushOperationMethod->clear();
-    m_startTimeModel->setDateTimes({});
-    m_endTimeModel->setDateTimes({});
 }
 
-// The lists a re-read brought no value for (the binding blanks the fields).
+// The lists a re-read brought no value for (the binding blanks the fields
+// and empties the communication window).
 void EditorPushSetup::forget(ushort attr)
 {
-    if (attr == 2) {
+    if (attr == 2)
         removeObjectDefinitionTabs();
-    } else if (attr == 4) {
-        m_startTimeModel->setDateTimes({});
-        m_endTimeModel->setDateTimes({});
-    }
 }
 
 void EditorPushSetup::removeObjectDefinitionTabs()
@@ -359,6 +358,7 @@ void EditorPushSetup::updateSendDestinationAndMethod()
 
 void EditorPushSetup::updateCommunicationWindow()
 {
+    const EditedFields::Fill filling = m_fields->fill();
     QList<DLMS::DateTime> starts;
     QList<DLMS::DateTime> ends;
     for (const DlmsPushSetup::WindowElement& element : m_pushSetup->communicationWindow()) {

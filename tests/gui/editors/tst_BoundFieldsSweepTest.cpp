@@ -121,10 +121,6 @@ const QMap<QString, QString>& viewsNotYetBound()
         {QStringLiteral("WidgetTariffShedule::tableView"), QStringLiteral("the tariff schedule page")},
         // Not yet moved: each model keeps what it read.
         {QStringLiteral("EditorPushSetup::listWidget"), QStringLiteral("the push object list, a tab per object")},
-        {QStringLiteral("EditorPushSetup::tableViewCommunicationWindowStart"),
-         QStringLiteral("the communication window's models")},
-        {QStringLiteral("EditorPushSetup::tableViewCommunicationWindowEnd"),
-         QStringLiteral("the communication window's models")},
         {QStringLiteral("EditorCalibration::tableViewCalibrationFactors"),
          QStringLiteral("the calibration factors model follows the object itself")},
         {QStringLiteral("EditorCalibration::tableView"), QStringLiteral("the VPP factors model follows the object itself")},

@@ -274,10 +274,22 @@ private slots:
         for (const char* name : {"spinBoxRandomisationStartInterval", "spinBoxNumberOfRetries", "spinBoxPushClientSap",
                                  "spinBoxRepetitionDelayMin", "spinBoxRepetitionDelayExp", "spinBoxRepetitionDelayMax"})
             QVERIFY2(widget<QSpinBox>(editor, name)->text().trimmed().isEmpty(), name);
+        const QStringList windowViews{"tableViewCommunicationWindowStart", "tableViewCommunicationWindowEnd"};
+        for (const QString& name : windowViews)
+            QVERIFY2(EditedFields::showsNotRead(widget<QTableView>(editor, name.toLatin1().constData())), qPrintable(name));
         QVERIFY(write(editor, 0).isEmpty());
         // What is typed since goes.
         widget<QSpinBox>(editor, "spinBoxNumberOfRetries")->setValue(4);
         QCOMPARE(write(editor, 1), QStringList{"SET 6 11 04"});
+        // A window read empty is a value: shown, not "not read".
+        for (quint8 attr : {2, 3, 4, 5, 6, 7, 8, 9, 11})
+            m().server().refuseRead(pushName, attr, 3, 0);
+        m().server().setValue(pushName, 4, DLMS::Variant(QVector<DLMS::Variant>()));
+        QVERIFY(readAll(editor, 9));
+        for (const QString& name : windowViews) {
+            auto* view = widget<QTableView>(editor, name.toLatin1().constData());
+            QVERIFY2(!EditedFields::showsNotRead(view) && view->model()->rowCount() == 0, qPrintable(name));
+        }
     }
 
     // The meter's value changed and its re-read was refused: what the
