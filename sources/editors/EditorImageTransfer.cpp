@@ -224,12 +224,7 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
     m_fields->follow(m_imageTransfer, &DlmsImageTransfer::updateBlockSize, 2, [this] { showBlockSize(); });
     m_fields->follow(m_imageTransfer, &DlmsImageTransfer::updateBlocksStatus, 3, [this] { showBlocksStatus(); });
     m_fields->follow(m_imageTransfer, &DlmsImageTransfer::updateStatus, 6, [this] { showStatus(); });
-    connect(m_imageTransfer, &DlmsImageTransfer::updateActivateInfo, this, &EditorImageTransfer::showActivateInfo);
-    // The table is the page's own: rows of a read that brought nothing go.
-    onReadWithoutValue(m_imageTransfer, this, [this](ushort attr) {
-        if (attr == 7)
-            m_ui->tableWidget->setRowCount(0);
-    });
+    m_fields->follow(m_imageTransfer, &DlmsImageTransfer::updateActivateInfo, 7, [this] { showActivateInfo(); });
     m_quarnFields->bind(8, m_ui->lineEditLoadedFirmware);
     m_quarnFields->bind(9, m_ui->lineEditCurrentFirmware);
     m_quarnFields->bind(10, m_ui->lineEditLastSwitchStatus);
@@ -280,6 +275,7 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
     for (qint32 column = 0; column < 3; ++column)
         headers << tr(activateInfoColumnNames.value(column));
     m_ui->tableWidget->setHorizontalHeaderLabels(headers);
+    m_fields->bindView(7, m_ui->tableWidget);
     m_ui->comboBoxAsciiHex->addItems(secretCodingNames);
 
     connectObject(m_imageTransfer);
@@ -384,7 +380,6 @@ void EditorImageTransfer::diactivate()
                                 m_ui->pushButtonVerify, m_ui->pushButtonActivate, m_ui->pushButtonRead,
                                 m_ui->pushButtonSaveAsDefault, m_ui->pushButtonRestart})
         button->setEnabled(false);
-    m_ui->tableWidget->clearContents();
     m_fields->clear();
     m_quarnFields->clear();
     m_ui->lineEditImagePath->clear();
@@ -989,6 +984,8 @@ void EditorImageTransfer::showTransferred(int held, int count)
 void EditorImageTransfer::showActivateInfo()
 {
     m_ui->tableWidget->setRowCount(0);
+    // A reset even with no row before: a list read empty is shown too.
+    m_ui->tableWidget->clearContents();
     for (const DlmsImageTransfer::ActivateInfo& info : m_imageTransfer->activateInfo()) {
         const int row = m_ui->tableWidget->rowCount();
         m_ui->tableWidget->insertRow(row);

@@ -133,7 +133,6 @@ const QMap<QString, QString>& viewsNotYetBound()
          QStringLiteral("the access rights of the object chosen in the object list")},
         {QStringLiteral("EditorAssociationLN::tableViewMethods"),
          QStringLiteral("the access rights of the object chosen in the object list")},
-        {QStringLiteral("EditorImageTransfer::tableWidget"), QStringLiteral("the images to activate, kept by the editor")},
     };
     return views;
 }

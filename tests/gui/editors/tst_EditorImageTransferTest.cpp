@@ -2,6 +2,7 @@
 #include "AwesomeTab.h"
 #include "DlmsAppCore.h"
 #include "DlmsImageTransferQuarnExtend.h"
+#include "EditedFields.h"
 #include "EditorImageTransfer.h"
 #include "FirmwareFixture.h"
 #include "HdlcCore.h"
@@ -375,6 +376,7 @@ private slots:
         };
         QTRY_COMPARE(stillShown(), QStringList());
         QTRY_COMPARE(m().boxes.pending(), 0);
+        QVERIFY(EditedFields::showsNotRead(table));
     }
 
     // Each action runs its methods in order, then resets the link and says
