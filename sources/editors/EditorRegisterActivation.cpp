@@ -61,16 +61,23 @@ EditorRegisterActivation::EditorRegisterActivation(DlmsApp::Core* core, const DL
     connect(ui->pushButtonDeleteMask, &QPushButton::clicked, this, &EditorRegisterActivation::deleteMask);
     connect(ui->pushButtonAddRegister, &QPushButton::clicked, this, &EditorRegisterActivation::addRegister);
     m_fields->bind(4, ui->activeMask);
+    // The tables follow the proxy: what it forgets, they no longer show.
+    m_fields->bindView(2, ui->tableViewRegister, [this] { m_object->forget(2); });
+    m_fields->bindView(3, ui->tableViewMasks, [this] { m_object->forget(3); });
     m_fields->followObject(m_object);
     connect(m_object, &DlmsRegisterActivation::updateActiveMask, this, &EditorRegisterActivation::showActiveMask);
     connect(m_object, &IDlmsBaseObject::readSuccess, m_fields, [this](ushort attr) {
-        if (attr == 4)
-            m_fields->markRead(4);
+        if (attr >= 2 && attr <= 4)
+            m_fields->markRead(attr);
     });
     followReadiness(m_object);
     // Registers, masks or a mask the meter would not send again are no
-    // longer shown, nor offered to the add and delete commands.
-    onReadWithoutValue(m_object, this, [this](ushort attr) { m_object->forget(attr); });
+    // longer shown, nor offered to the add and delete commands: the
+    // binding empties the tables, the mask goes here.
+    onReadWithoutValue(m_object, this, [this](ushort attr) {
+        if (attr == 4)
+            m_object->forget(attr);
+    });
 
     connectObject(m_object);
 
@@ -115,6 +122,8 @@ void EditorRegisterActivation::clearContent()
     emit m_object->updateRegisterAssignment();
     emit m_object->updateMaskList();
     emit m_object->updateActiveMask();
+    // Emptied as not read, not as tables read empty.
+    m_fields->clear();
 }
 
 void EditorRegisterActivation::showActiveMask()

@@ -1,4 +1,5 @@
 #include "DictionaryHelper.h"
+#include "EditedFields.h"
 #include "EditorMeter.h"
 #include "EditorRegisterActivation.h"
 #include "SimDefaultMeter.h"
@@ -135,6 +136,9 @@ private slots:
         QCOMPARE(registers->rowCount() == 0, attr == 2);
         QCOMPARE(masks->rowCount() == 0, attr == 3);
         QCOMPARE(active->text().isEmpty(), attr == 4);
+        // Not a table read empty: the tables say they were not read.
+        QCOMPARE(EditedFields::showsNotRead(editor.findChild<QTableView*>("tableViewRegister")), attr == 2);
+        QCOMPARE(EditedFields::showsNotRead(editor.findChild<QTableView*>("tableViewMasks")), attr == 3);
     }
 
     void addRegisterAndMaskSendTheDialogsChoice()
