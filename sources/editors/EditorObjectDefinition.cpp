@@ -58,6 +58,9 @@ EditorObjectDefinition::EditorObjectDefinition(const DlmsPushSetup::ObjectDefini
             m_fields->markEdited(m_attr);
     });
     connect(m_ui->pushButtonRemoveColumn, &QPushButton::clicked, this, &EditorObjectDefinition::removeColumn);
+    // It picks the column page to show, as a tab bar would: the columns'
+    // values are in their pages' fields.
+    EditedFields::markPageControl(m_ui->listWidget);
     connect(m_ui->listWidget, &QListWidget::currentRowChanged, m_ui->tabWidgetColumn, &QTabWidget::setCurrentIndex);
     connect(m_ui->lineEditLogicalName, &QLineEdit::textChanged, this,
             [this](const QString& text) { emit logicalNameChanged(this, text); });

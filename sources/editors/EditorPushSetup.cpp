@@ -151,7 +151,6 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     connect(m_pushSetup, &DlmsPushSetup::updatePushClientSap, this, &EditorPushSetup::updatePushClientSap);
     connect(m_pushSetup, &DlmsPushSetup::updatePushOperationMethod, this, &EditorPushSetup::updatePushOperationMethod);
     m_fields->followObject(m_pushSetup);
-    onReadWithoutValue(m_pushSetup, this, [this](ushort attr) { forget(attr); });
     followReadiness(m_pushSetup);
 
     m_ui->spinBoxRandomisationStartInterval->setRange(0, 65535);
@@ -178,8 +177,9 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     m_ui->tableViewCommunicationWindowEnd->setModel(m_endTimeModel);
     for (QTableView* table : {m_ui->tableViewCommunicationWindowStart, m_ui->tableViewCommunicationWindowEnd})
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    // The window's rows show not read as the fields do, on the binding's
-    // clear and forget alike.
+    // The object list and the window's rows show not read as the fields
+    // do, on the binding's clear and forget alike.
+    m_fields->bindView(2, m_ui->listWidget, [this] { removeObjectDefinitionTabs(); });
     m_fields->bindView(4, m_ui->tableViewCommunicationWindowStart, [this] { m_startTimeModel->setDateTimes({}); });
     m_fields->bindView(4, m_ui->tableViewCommunicationWindowEnd, [this] { m_endTimeModel->setDateTimes({}); });
     connect(m_ui->tableViewCommunicationWindowStart->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -246,14 +246,8 @@ void EditorPushSetup::clearContent()
     m_ui->comboBoxTransportService->clear();
     m_ui->comboBoxMessageType->clear();
     m_ui->comboBoxPushOperationMethod->clear();
-}
-
-// The lists a re-read brought no value for (the binding blanks the fields
-// and empties the communication window).
-void EditorPushSetup::forget(ushort attr)
-{
-    if (attr == 2)
-        removeObjectDefinitionTabs();
+    // The lists emptied here show not read, not read empty.
+    m_fields->clear();
 }
 
 void EditorPushSetup::removeObjectDefinitionTabs()

@@ -55,7 +55,6 @@ private:
     void showValue(QComboBox* box, int value, const char* fallback);
     bool pushObjectListChanged(QList<DlmsPushSetup::ObjectDefinition>* list);
     void refuse(const QString& field, const QString& reason);
-    void forget(ushort attr);
 
     Ui_EditorPushSetup* m_ui;
     DLMS::Obis m_logicalName;

@@ -120,7 +120,6 @@ const QMap<QString, QString>& viewsNotYetBound()
         {QStringLiteral("WidgetServiceInfo::tableView"), QStringLiteral("the general information page")},
         {QStringLiteral("WidgetTariffShedule::tableView"), QStringLiteral("the tariff schedule page")},
         // Not yet moved: each model keeps what it read.
-        {QStringLiteral("EditorPushSetup::listWidget"), QStringLiteral("the push object list, a tab per object")},
         {QStringLiteral("EditorCalibration::tableViewCalibrationFactors"),
          QStringLiteral("the calibration factors model follows the object itself")},
         {QStringLiteral("EditorCalibration::tableView"), QStringLiteral("the VPP factors model follows the object itself")},

@@ -178,6 +178,7 @@ private slots:
             QCOMPARE(combo(editor, "comboBoxMessageType")->count(), 2);
             QCOMPARE(combo(editor, "comboBoxPushOperationMethod")->count(), 3);
             QCOMPARE(tabs(editor), 0);
+            QVERIFY(EditedFields::showsNotRead(widget<QListWidget>(editor, "listWidget")));
             QVERIFY(widget<QLineEdit>(editor, "lineEditDestination")->text().isEmpty());
             QVERIFY(widget<QLineEdit>(editor, "lineEditPortReference")->text().isEmpty());
             QVERIFY(EditedFields::showsNotRead(widget<QSpinBox>(editor, "spinBoxNumberOfRetries")));
@@ -277,6 +278,8 @@ private slots:
         const QStringList windowViews{"tableViewCommunicationWindowStart", "tableViewCommunicationWindowEnd"};
         for (const QString& name : windowViews)
             QVERIFY2(EditedFields::showsNotRead(widget<QTableView>(editor, name.toLatin1().constData())), qPrintable(name));
+        auto* objects = widget<QListWidget>(editor, "listWidget");
+        QVERIFY(EditedFields::showsNotRead(objects));
         QVERIFY(write(editor, 0).isEmpty());
         // What is typed since goes.
         widget<QSpinBox>(editor, "spinBoxNumberOfRetries")->setValue(4);
@@ -290,6 +293,7 @@ private slots:
             auto* view = widget<QTableView>(editor, name.toLatin1().constData());
             QVERIFY2(!EditedFields::showsNotRead(view) && view->model()->rowCount() == 0, qPrintable(name));
         }
+        QVERIFY(!EditedFields::showsNotRead(objects));
     }
 
     // The meter's value changed and its re-read was refused: what the
