@@ -133,6 +133,13 @@ EditorAssociationLN::EditorAssociationLN(DlmsApp::Core* core, const DLMS::Obis& 
     // A new list leaves no row current, and the reset says nothing of it.
     connect(m_objectsModel, &QAbstractItemModel::modelReset, this,
             [this] { showObjectAccess(m_ui->treeView->currentIndex()); });
+    // The object list, and the rights of the object chosen in it, are not
+    // read until the list is, and again when a re-read of it is refused.
+    // The tree first: emptying it empties the rights, which then say so.
+    m_fields->bindView(2, m_ui->treeView, [this] { m_objectsModel->clear(); });
+    m_fields->bindView(2, m_ui->tableViewAttributes, [this] { m_attributeModel->setAttributes(nullptr); });
+    m_fields->bindView(2, m_ui->tableViewMethods, [this] { m_methodModel->setMethods(nullptr); });
+    connect(m_object, &DlmsAssociationLN::updateObjectList, m_fields, [this] { m_fields->markRead(2); });
     connectObject(m_object);
     onReadWithoutValue(m_object, this, [this](ushort attr) { forget(attr); });
 
@@ -180,9 +187,8 @@ void EditorAssociationLN::diactivate()
 void EditorAssociationLN::clearContent()
 {
     m_secretVisibility->conceal();
-    m_objectsModel->clear();
-    m_attributeModel->setAttributes(nullptr);
-    m_methodModel->setMethods(nullptr);
+    // The object list and the rights go as not read, not as read empty.
+    m_fields->clear();
     m_ui->groupBoxACN->hide();
     m_ui->groupBoxAMN->hide();
     m_ui->lineEditContextName->show();
@@ -191,13 +197,9 @@ void EditorAssociationLN::clearContent()
 
 void EditorAssociationLN::forget(quint16 attr)
 {
-    // The bound fields show not read of themselves; the object list and the
+    // The bound fields and the object list show not read of themselves; the
     // structured names' groups are the editor's.
     switch (attr) {
-    case 2:
-        m_objectsModel->clear();
-        showObjectAccess(QModelIndex());
-        break;
     case 4:
         m_ui->groupBoxACN->hide();
         m_ui->lineEditContextName->show();

@@ -123,11 +123,6 @@ const QMap<QString, QString>& viewsNotYetBound()
         {QStringLiteral("EditorCalibration::tableViewCalibrationFactors"),
          QStringLiteral("the calibration factors model follows the object itself")},
         {QStringLiteral("EditorCalibration::tableView"), QStringLiteral("the VPP factors model follows the object itself")},
-        {QStringLiteral("EditorAssociationLN::treeView"), QStringLiteral("the object list model follows the object itself")},
-        {QStringLiteral("EditorAssociationLN::tableViewAttributes"),
-         QStringLiteral("the access rights of the object chosen in the object list")},
-        {QStringLiteral("EditorAssociationLN::tableViewMethods"),
-         QStringLiteral("the access rights of the object chosen in the object list")},
     };
     return views;
 }

@@ -1,6 +1,7 @@
 #include "AssociationSettings.h"
 #include "DlmsAppCore.h"
 #include "DlmsAssociationLN.h"
+#include "EditedFields.h"
 #include "EditorAssociationLN.h"
 #include "EditorMeter.h"
 #include "HdlcCore.h"
@@ -476,6 +477,26 @@ private slots:
         QCOMPARE(part<QTableView>(editor, "tableViewMethods")->model()->rowCount(), 0);
         for (QLineEdit* edit : editor.findChildren<QLineEdit*>())
             QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+        // Not a list read empty: the list and the rights say they were not read.
+        const QList<QWidget*> lists{tree, part<QTableView>(editor, "tableViewAttributes"),
+                                    part<QTableView>(editor, "tableViewMethods")};
+        for (const QWidget* list : lists)
+            QVERIFY2(EditedFields::showsNotRead(list), qPrintable(list->objectName()));
+
+        // Read, then a re-read refused: not read again, no row of the list before.
+        part<QPushButton>(editor, "pushButtonReadObjectList")->click();
+        QVERIFY(editorWait([&] { return tree->model()->rowCount() > 0; }) && idle(editor));
+        for (const QWidget* list : lists)
+            QVERIFY2(!EditedFields::showsNotRead(list), qPrintable(list->objectName()));
+        tree->setCurrentIndex(tree->model()->index(0, 0, tree->model()->index(0, 0)));
+        m().server().refuseRead(associationName, 2, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        part<QPushButton>(editor, "pushButtonReadObjectList")->click();
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }) && idle(editor));
+        QCOMPARE(tree->model()->rowCount(), 0);
+        QCOMPARE(part<QTableView>(editor, "tableViewAttributes")->model()->rowCount(), 0);
+        for (const QWidget* list : lists)
+            QVERIFY2(EditedFields::showsNotRead(list), qPrintable(list->objectName()));
     }
 };
 
