@@ -2821,10 +2821,6 @@ Do you want to continue?</source>
         <translation>Нет</translation>
     </message>
     <message>
-        <source>The tariff shedule has been successfully write</source>
-        <translation>Тарифное расписание успешно записано</translation>
-    </message>
-    <message>
         <source>Fill in the daily profile table</source>
         <translation>Заполните таблицу суточных профилей</translation>
     </message>
@@ -2853,20 +2849,8 @@ Do you want to continue?</source>
         <translation>Не удалось загрузить файл json</translation>
     </message>
     <message>
-        <source>Read the activation time or enter one before writing it.</source>
-        <translation>Перед записью считайте время активации или введите его.</translation>
-    </message>
-    <message>
-        <source>Nothing was written: the name and the tables of this calendar are read-only.</source>
-        <translation>Ничего не записано: имя и таблицы этого календаря доступны только для чтения.</translation>
-    </message>
-    <message>
         <source>The activation time is written with its own &quot;Write&quot; button.</source>
         <translation>Время активации записывается своей кнопкой «Записать».</translation>
-    </message>
-    <message>
-        <source>The calendar name was not read: the meter keeps its own.</source>
-        <translation>Название календаря не прочитано: в счётчике остаётся его собственное.</translation>
     </message>
     <message>
         <source>The tariff schedule was not written completely.</source>
@@ -2877,6 +2861,14 @@ Do you want to continue?</source>
 Showing the other calendar drops them. Show it?</source>
         <translation>Календарь «%1» содержит изменения, не записанные в счётчик: %2.
 При переходе к другому календарю они будут потеряны. Перейти?</translation>
+    </message>
+    <message>
+        <source>activation time</source>
+        <translation>время активации</translation>
+    </message>
+    <message>
+        <source>the name and the tables of this calendar are read-only.</source>
+        <translation>имя и таблицы этого календаря доступны только для чтения.</translation>
     </message>
 </context>
 <context>
@@ -7905,14 +7897,6 @@ Are you sure you want to continue?</source>
         <source>Day %0</source>
         <translation>День %0</translation>
     </message>
-    <message>
-        <source>The accounting flags the meter sent are not a number: nothing can be written.</source>
-        <translation>Признаки учета, присланные прибором учета, не являются числом: записать ничего нельзя.</translation>
-    </message>
-    <message>
-        <source>The accounting flags changed were not sent: read them from the meter first.</source>
-        <translation>Изменённые флаги учёта не отправлены: сначала прочитайте их из счётчика.</translation>
-    </message>
 </context>
 <context>
     <name>WidgetTariffShedule</name>
@@ -7999,6 +7983,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>The file holds %0 rows; the table holds at most %1.</source>
         <translation>Строк в файле: %0; таблица вмещает не более %1.</translation>
+    </message>
+    <message>
+        <source>day profile table</source>
+        <translation>таблица суточных профилей</translation>
     </message>
 </context>
 <context>
