@@ -5,6 +5,7 @@
 #include "ActivityCalendarSeasonProfileModel.h"
 #include "ActivityCalendarWeekProfileModel.h"
 #include "ApplicationInfo.h"
+#include "CosemDateTime.h"
 #include "DictionaryHelper.h"
 #include "DlmsActivityCalendar.h"
 #include "DlmsAppCore.h"
@@ -280,7 +281,6 @@ void EditorActivityCalendar::diactivate()
 void EditorActivityCalendar::clearContent()
 {
     *calendar = DlmsActivityCalendar(DlmsObject(core()));
-    m_readActivationDate.reset();
     m_setFields->clear();
 }
 
@@ -408,7 +408,6 @@ void EditorActivityCalendar::onUpdateCalendarName(bool active)
 
 void EditorActivityCalendar::onUpdateActivationDate()
 {
-    m_readActivationDate = calendar->activationDate();
     const QDateTime time = calendar->activationDate().toQDateTime();
     const EditedFields::Fill filling = m_activationFields->fill();
     // A value the field cannot show (not specified, or before its minimum)
@@ -423,18 +422,22 @@ void EditorActivityCalendar::onUpdateActivationDate()
 void EditorActivityCalendar::writeActivationDate()
 {
     // A field not read stands for nothing, and nothing is sent; an unedited
-    // value goes back as read, also one the field could not show.
+    // value goes back as the proxy read it, also one the field could not show.
+    EditedFields::PendingWrite write;
+    write.attr = ActivationAttribute;
     if (!m_activationFields->isEdited(ActivationAttribute) || EditedFields::showsNotRead(ui->dateTimeEdit)) {
-        if (!m_activationFields->isRead(ActivationAttribute) || !m_readActivationDate) {
+        if (!m_activationFields->isRead(ActivationAttribute)) {
             EditedFields::endWrite(
                 this, false,
                 {EditedFields::heldBack(tr("activation time"), EditedFields::HeldBack::NotRead)}, false);
             return;
         }
-        calendar->writeActivationDate(*m_readActivationDate, false);
-    } else
-        calendar->writeActivationDate(DLMS::DateTime(ui->dateTimeEdit->dateTime()), false);
-    EditedFields::endWrite(this, true, {}, true);
+        write.send = [this] { return calendar->writeActivationDate(calendar->activationDate(), false); };
+    } else {
+        const DLMS::DateTime entered(ui->dateTimeEdit->dateTime());
+        write.send = [this, entered] { return calendar->writeActivationDate(entered, false); };
+    }
+    EditedFields::writeAll(this, calendar, {write}, m_activationFields);
 }
 
 bool EditorActivityCalendar::validate()
