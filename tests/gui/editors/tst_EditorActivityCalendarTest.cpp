@@ -31,15 +31,6 @@ QString calendarSet(int attribute)
     return QStringLiteral("SET %0 ").arg(attribute);
 }
 
-// The status lines the page said since the spy began.
-QStringList said(const QSignalSpy& spy)
-{
-    QStringList lines;
-    for (const QList<QVariant>& line : spy)
-        lines << line.first().toString();
-    return lines;
-}
-
 } // namespace
 
 // The activity calendar page against the simulated meter: the real core and
@@ -163,7 +154,7 @@ private slots:
         child<QComboBox>("comboBoxActive")->setCurrentIndex(1);
         QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWriteActivationDate")->click();
-        QTRY_COMPARE(said(lines), QStringList{"Tariff schedule: nothing was written: activation time: not read; "
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: nothing was written: activation time: not read; "
                                               "read it from the meter first."});
         QCOMPARE(m().boxes.seen().size(), 0);
         QTest::qWait(100);
@@ -218,7 +209,7 @@ private slots:
         m().server().clearLog();
         QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWrite")->click();
-        QTRY_COMPARE(said(lines), QStringList{"Tariff schedule: written to the meter."});
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter."});
         QCOMPARE(m().boxes.seen().size(), 0);
         QStringList sets;
         for (const QString& line : m().log(calendarLn()))
@@ -241,11 +232,11 @@ private slots:
         button("pushButtonWrite")->click();
         QTRY_COMPARE(lines.size(), 1);
         QTest::qWait(100);
-        QCOMPARE(said(lines).size(), 1);
-        QVERIFY2(said(lines).first().endsWith(QStringLiteral("The tariff schedule was not written completely.\n"
+        QCOMPARE(statusLines(lines).size(), 1);
+        QVERIFY2(statusLines(lines).first().endsWith(QStringLiteral("The tariff schedule was not written completely.\n"
                                                              "Written: day profile table\n"
                                                              "Not written: week profile table, season profile")),
-                 qPrintable(said(lines).first()));
+                 qPrintable(statusLines(lines).first()));
         QCOMPARE(m().boxes.seen().size(), 1);
         sets.clear();
         for (const QString& line : m().log(calendarLn()))
@@ -268,7 +259,7 @@ private slots:
         m().server().clearLog();
         QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWrite")->click();
-        QTRY_COMPARE(said(lines),
+        QTRY_COMPARE(statusLines(lines),
                      QStringList{"Tariff schedule: nothing was written: the name and the tables of this calendar are "
                                  "read-only. The activation time is written with its own \"Write\" button."});
         QCOMPARE(m().boxes.seen().size(), 0);
@@ -464,7 +455,7 @@ private slots:
         m().server().clearLog();
         QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWrite")->click();
-        QTRY_COMPARE(said(lines), QStringList{"Tariff schedule: written to the meter, except: calendar name: not "
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter, except: calendar name: not "
                                               "read; read it from the meter first."});
         QCOMPARE(m().boxes.seen().size(), 1);
         QStringList sets;
@@ -499,7 +490,7 @@ private slots:
         m().server().clearLog();
         QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWrite")->click();
-        QTRY_COMPARE(said(lines), QStringList{"Tariff schedule: written to the meter, except: week profile table: "
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter, except: week profile table: "
                                               "not read; read it from the meter first."});
         QCOMPARE(m().boxes.seen().size(), 1);
         QStringList sets;
@@ -535,7 +526,7 @@ private slots:
         m().server().clearLog();
         QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWrite")->click();
-        QTRY_COMPARE(said(lines), QStringList{"Tariff schedule: written to the meter."});
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter."});
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
@@ -580,10 +571,10 @@ private slots:
         QVERIFY(!m_editor->isTabHidden());
         QCOMPARE(seasons()->rowCount(), 2);
         QTRY_COMPARE(lines.size(), 1);
-        QVERIFY2(said(lines).first().endsWith(
+        QVERIFY2(statusLines(lines).first().endsWith(
                      QStringLiteral("The tariff schedule was not written completely.\nWritten: nothing\n"
                                     "Not written: calendar name, day profile table, week profile table, season profile")),
-                 qPrintable(said(lines).first()));
+                 qPrintable(statusLines(lines).first()));
         QCOMPARE(m().boxes.seen().size(), 1);
     }
 };

@@ -61,15 +61,6 @@ QStringList tariffRequests(EditorMeter& m)
 
 const QStringList standardRows{"00:00:00|2|2|2|2", "07:00:00|1|1|1|1", "23:00:00|2|2|2|2"};
 
-// The status lines the page said since the spy began.
-QStringList said(const QSignalSpy& spy)
-{
-    QStringList lines;
-    for (const QList<QVariant>& line : spy)
-        lines << line.first().toString();
-    return lines;
-}
-
 const QString notReadLine =
     QStringLiteral("Tariff schedule: nothing was written: day profile table: not read; read it from the meter first.");
 
@@ -420,7 +411,7 @@ private slots:
         m->server().clearLog();
         QSignalSpy lines(&page, &AwesomeTab::statusMessage);
         child(page, "pushButtonWrite")->click();
-        QTRY_COMPARE(said(lines), QStringList{notReadLine});
+        QTRY_COMPARE(statusLines(lines), QStringList{notReadLine});
         QCOMPARE(m->boxes.seen().size(), 0);
 
         QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
@@ -501,7 +492,7 @@ private slots:
         child(page, "pushButtonWrite")->click();
         QVERIFY(editorWait([&] { return !status.isEmpty(); }));
         if (emptied)
-            QCOMPARE(said(status), QStringList{notReadLine});
+            QCOMPARE(statusLines(status), QStringList{notReadLine});
         else
             QVERIFY(status.last().at(0).toString().contains(QStringLiteral("nothing to write")));
         QTest::qWait(100);
@@ -579,7 +570,7 @@ private slots:
         QSignalSpy lines(&page, &AwesomeTab::statusMessage);
         child(page, "pushButtonWrite")->click();
         if (writable)
-            QTRY_COMPARE(said(lines), QStringList{notReadLine});
+            QTRY_COMPARE(statusLines(lines), QStringList{notReadLine});
         QTest::qWait(100);
         QCOMPARE(m->boxes.seen().size(), 1);
         QCOMPARE(tariffRequests(*m), QStringList());
