@@ -151,7 +151,8 @@ void WidgetServiceInfo::exportRows()
                                      .arg(secretDataName.toString()),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
-    exportValueTable(this, &m_fields, withSecret ? m_allRows : m_rowsWithoutSecrets);
+    // A secret not read leaves nothing to keep out: its row says not read.
+    exportValueTable(this, &m_fields, withSecret || !secret ? m_allRows : m_rowsWithoutSecrets);
 }
 
 void WidgetServiceInfo::activate()

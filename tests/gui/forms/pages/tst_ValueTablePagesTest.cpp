@@ -96,6 +96,15 @@ class ValueTablePagesTest : public QObject
         });
     }
 
+    // Both pages, each with one of its objects.
+    static void eachPageWithAnObject()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("object");
+        QTest::newRow("general information") << 0 << nominalVoltage.toString();
+        QTest::newRow("current values") << 1 << QStringLiteral("1.0.32.7.0.255");
+    }
+
 private slots:
     void gatesByIdentity_data()
     {
@@ -297,17 +306,11 @@ private slots:
     // Each object has its row, which says "Not read" before the first read,
     // after a refused re-read of that object and after a new connection:
     // never its old value, never empty.
-    void rowNotReadUntilItsValueCame_data()
-    {
-        QTest::addColumn<int>("page");
-        QTest::addColumn<QString>("refused");
-        QTest::newRow("general information") << 0 << nominalVoltage.toString();
-        QTest::newRow("current values") << 1 << QStringLiteral("1.0.32.7.0.255");
-    }
+    void rowNotReadUntilItsValueCame_data() { eachPageWithAnObject(); }
     void rowNotReadUntilItsValueCame()
     {
         QFETCH(int, page);
-        QFETCH(QString, refused);
+        QFETCH(QString, object);
         auto m = pageMeter();
         QVERIFY(m);
         std::unique_ptr<AwesomeTab> tab(valuePage(page, m->core()));
@@ -319,7 +322,7 @@ private slots:
         QCOMPARE(notReadRows(view), names);
 
         QVERIFY(readPage(*tab, valueReadButton(page), names.size()));
-        const DLMS::Obis name(refused);
+        const DLMS::Obis name(object);
         const QString refusedName = m->core()->dictionaryHelper()->objectName(name);
         QVERIFY(names.contains(refusedName));
         m->server().refuseRead(name, 2, 3);
@@ -340,13 +343,7 @@ private slots:
     // Two reads sent one after the other: the answer to the first, come
     // while the second is on its way, is not shown as the value; the second
     // refused, the row is not read.
-    void answerOfAnOutdatedReadNotShown_data()
-    {
-        QTest::addColumn<int>("page");
-        QTest::addColumn<QString>("object");
-        QTest::newRow("general information") << 0 << nominalVoltage.toString();
-        QTest::newRow("current values") << 1 << QStringLiteral("1.0.32.7.0.255");
-    }
+    void answerOfAnOutdatedReadNotShown_data() { eachPageWithAnObject(); }
     void answerOfAnOutdatedReadNotShown()
     {
         QFETCH(int, page);
