@@ -103,15 +103,19 @@ public:
     // connected meter's own terms.
     static QString refusalText(const DlmsApp::Core* core, Request request, uchar result);
 
-    // The end of a Write that sent nothing: its one status line says why.
     enum class NotWritten { NothingChanged, NothingRead };
+
+protected:
+    // A Write ends through EditedFields::endWrite, so that every page says
+    // the same in the same words. Protected rather than private while the
+    // limiter editor and page still end their Writes here.
+    friend class EditedFields;
+    // The end of a Write that sent nothing: its one status line says why.
     void reportNotWritten(NotWritten why);
     // What a Write held back, and why: the status line that ends the Write
     // names it beside what the meter took. Called after the Write's requests
     // were queued.
     void noteNotWritten(const QStringList& reasons);
-
-protected:
     // Called by activate() once the page's objects are bound for this
     // connection; deactivation clears it.
     void setActive(bool active);

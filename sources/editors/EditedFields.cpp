@@ -805,13 +805,24 @@ void EditedFields::endWrite(AwesomeTab* page, bool sent, const QStringList& held
         page->reportNotWritten(anyRead ? AwesomeTab::NotWritten::NothingChanged : AwesomeTab::NotWritten::NothingRead);
 }
 
-QString EditedFields::heldBack(const QString& what, HeldBack why)
+QString EditedFields::heldBack(const QString& what, HeldBack why, const QString& other)
 {
     switch (why) {
     case HeldBack::NotRead:
         return tr("%1: not read; read it from the meter first.").arg(what);
     case HeldBack::AfterFailure:
         return tr("%1: not sent, as a part before it was not written.").arg(what);
+    case HeldBack::SentWith:
+        //: %2 is a phrase of its own, as "the time"; its translation carries the preposition.
+        return tr("%1: not sent by this Write; it goes to the meter with %2.").arg(what, other);
+    case HeldBack::Incomplete:
+        return tr("%1: only part of it was entered and the rest was not read; enter all of it or read it from "
+                  "the meter first.")
+            .arg(what);
+    case HeldBack::PartUnknown:
+        return tr("%1: not sent, as \"%2\" holds no value read, imported or entered.").arg(what, other);
+    case HeldBack::Invalid:
+        return tr("%1: not sent, as it must hold %2.").arg(what, other);
     }
     return what;
 }

@@ -211,10 +211,14 @@ public:
     enum class HeldBack {
         NotRead,      // neither read (or read again after a refusal) nor entered
         AfterFailure, // a step of the Write before it failed
+        SentWith,     // goes to the meter with `other`, by that part's own Write
+        Incomplete,   // only part of it entered, the rest not read: it goes whole
+        PartUnknown,  // its part `other` holds nothing read, imported or entered
+        Invalid,      // what was entered is not what it must hold (`other`)
     };
     // What to put in a Write's held-back list: the field or attribute as
     // the page names it, and why, in the same words on every page.
-    static QString heldBack(const QString& what, HeldBack why);
+    static QString heldBack(const QString& what, HeldBack why, const QString& other = QString());
 
     // One SET a Write is to queue, with the test its input must pass first.
     struct PendingWrite {
