@@ -280,6 +280,41 @@ private slots:
         QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{7});
     }
 
+    // A threshold entered after a re-read the meter refused has no type of
+    // the meter's to go in: held back and named, while a duration beside it,
+    // of the class's own type, is sent.
+    void thresholdEnteredAfterARefusedReReadIsHeldBack()
+    {
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
+        QVERIFY(idle(editor));
+        f().server().refuseRead(limiterTestName, 3, 3, 1);
+        f().server().refuseRead(limiterTestName, 7, 3, 1);
+        TestSupport::ModalAnswerer boxes;
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        f().clearLog();
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8 && boxes.pending() == 0; }));
+        QVERIFY(idle(editor));
+        QVERIFY(EditedFields::showsNotRead(box(editor, "activeThreshold")));
+        box(editor, "activeThreshold")->setValue(13000);
+        box(editor, "minUnder")->setValue(15);
+
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        button(editor, "pushButtonWrite")->click();
+        QTRY_COMPARE(status.size(), 1);
+        QCOMPARE(status.first().first().toString(),
+                 editor.title()
+                     + QStringLiteral(": written to the meter, except: Threshold \"Active\": not read; read it from "
+                                      "the meter first."));
+        QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{7});
+        QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(12000)));
+        QCOMPARE(boxes.unexpected(), 0);
+    }
+
     // No value of the meter's shows before it is read: on a new editor, and
     // again after a new connection of one left open.
     void notReadUntilRead()
@@ -423,6 +458,27 @@ private slots:
         QVERIFY(idle(editor));
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("monitoredObis"))->text(), other.toString());
         QCOMPARE(f().collection->object(limiterTestName)->monitoredLogicalName, other);
+    }
+
+    // A scaler that comes with the monitored value after the thresholds
+    // were shown shows them again in its units: a box never shows a number
+    // the meter's threshold is not, and an entry goes back scaled by it.
+    void thresholdsFollowAScalerThatCameLater()
+    {
+        QVERIFY(f().connect({limiter(), monitored(-2)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        editor.object()->readActiveThreshold();
+        QVERIFY(idle(editor));
+        QCOMPARE(box(editor, "activeThreshold")->value(), 12000.0);
+        editor.object()->readMonitoredValue();
+        QVERIFY(idle(editor));
+        QCOMPARE(box(editor, "activeThreshold")->decimals(), 2);
+        QCOMPARE(box(editor, "activeThreshold")->value(), 120.0);
+        box(editor, "activeThreshold")->setValue(130.5);
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get) == QList<int>{3}; }));
+        QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(13050)));
     }
 
     void aFailedSaveIsShown()
