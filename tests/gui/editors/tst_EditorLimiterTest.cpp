@@ -85,6 +85,16 @@ class EditorLimiterTest : public QObject
     {
         return waitUntil([&] { return e.object()->isReady() && e.isEnabled(); });
     }
+    // "Read" pressed: its eight GETs served, the boxes of its refusals
+    // answered, the editor at rest.
+    bool readAll(EditorLimiter& e, const TestSupport::ModalAnswerer* boxes = nullptr)
+    {
+        button(e, "pushButtonRead")->click();
+        return waitUntil([&] {
+                   return served(SimDlmsServer::Service::Get).size() == 8 && (!boxes || boxes->pending() == 0);
+               })
+            && idle(e);
+    }
 
 private slots:
     void init()
@@ -106,9 +116,7 @@ private slots:
         QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
 
         f().clearLog();
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         QCOMPARE(served(SimDlmsServer::Service::Get), (QList<int>{2, 11, 3, 4, 5, 6, 7, 10}));
         QVERIFY(button(editor, "pushButtonWrite")->isEnabled());
         QCOMPARE(box(editor, "activeThreshold")->value(), 12000.0);
@@ -151,9 +159,7 @@ private slots:
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
         f().clearLog();
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         if (entered >= 0)
             box(editor, "minOver")->setValue(entered);
         else
@@ -183,9 +189,7 @@ private slots:
         f().server().setLenientType(limiterTestName, 6);
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         box(editor, "minOver")->setValue(70000);
         if (withThreshold)
             box(editor, "activeThreshold")->setValue(13000);
@@ -234,9 +238,7 @@ private slots:
     {
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         QSignalSpy status(&editor, &AwesomeTab::statusMessage);
         f().clearLog();
         button(editor, "pushButtonWrite")->click();
@@ -251,17 +253,13 @@ private slots:
     {
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         for (quint8 attr : {3, 4, 5, 6, 7, 10})
             f().server().refuseRead(limiterTestName, attr, 3);
         f().clearLog();
         TestSupport::ModalAnswerer boxes;
         boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8 && boxes.pending() == 0; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor, &boxes));
         for (const char* name : {"activeThreshold", "normalThreshold", "emergencyThreshold", "minOver", "minUnder"})
             QVERIFY2(EditedFields::showsNotRead(box(editor, name)), name);
         QCOMPARE(editor.findChild<QCheckBox*>(QStringLiteral("emergancyProfileActive"))->checkState(),
@@ -287,17 +285,13 @@ private slots:
     {
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         f().server().refuseRead(limiterTestName, 3, 3, 1);
         f().server().refuseRead(limiterTestName, 7, 3, 1);
         TestSupport::ModalAnswerer boxes;
         boxes.expect(TestSupport::ModalAnswerer::clickOk());
         f().clearLog();
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8 && boxes.pending() == 0; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor, &boxes));
         QVERIFY(EditedFields::showsNotRead(box(editor, "activeThreshold")));
         box(editor, "activeThreshold")->setValue(13000);
         box(editor, "minUnder")->setValue(15);
@@ -329,9 +323,7 @@ private slots:
             QVERIFY(EditedFields::showsNotRead(editor.findChild<QSpinBox*>(QStringLiteral("monitoredAttribute"))));
         };
         showsNothing();
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         QCOMPARE(flag->checkState(), Qt::Unchecked);
         f().setReady(false);
         f().setReady(true);
@@ -347,9 +339,7 @@ private slots:
         f().server().refuseRead(limiterTestName, 10, 3);
         TestSupport::ModalAnswerer boxes;
         boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8 && boxes.pending() == 0; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor, &boxes));
         auto* flag = editor.findChild<QCheckBox*>(QStringLiteral("emergancyProfileActive"));
         QCOMPARE(flag->checkState(), Qt::PartiallyChecked);
         QTest::mouseClick(flag, Qt::LeftButton);
@@ -516,9 +506,7 @@ private slots:
         f().server().setValue(limiterTestName, 4, DLMS::Variant(QStringLiteral("twelve")));
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         QCOMPARE(box(editor, "activeThreshold")->value(), 12000.0);
         QVERIFY(EditedFields::showsNotRead(box(editor, "normalThreshold")));
         f().clearLog();
