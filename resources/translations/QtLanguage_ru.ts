@@ -4321,10 +4321,6 @@ Don&apos;t turn off the device power!</source>
         <translation>Ограничитель</translation>
     </message>
     <message>
-        <source>Threshold &quot;%1&quot;: read it from the meter before writing it.</source>
-        <translation>Порог «%1»: прочитайте его из счётчика перед записью.</translation>
-    </message>
-    <message>
         <source>The monitored value could not be saved in the dictionary file &quot;%1&quot;.</source>
         <translation>Не удалось сохранить контролируемое значение в файле словаря &quot;%1&quot;.</translation>
     </message>
@@ -4335,6 +4331,10 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>&quot;%1&quot;: the meter holds it in a type this field cannot write. Nothing was written.</source>
         <translation>«%1»: счётчик хранит это значение в типе, который это поле не может записать. Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Threshold &quot;%1&quot;</source>
+        <translation>Порог «%1»</translation>
     </message>
 </context>
 <context>
@@ -7607,12 +7607,12 @@ Error: %0</source>
         <translation>Датчик вскрытия электронной пломбы</translation>
     </message>
     <message>
-        <source>%1, threshold: read it from the meter before writing it.</source>
-        <translation>%1, порог: прочитайте его из счётчика перед записью.</translation>
+        <source>%1, threshold</source>
+        <translation>%1, порог</translation>
     </message>
     <message>
-        <source>Switches: the limiters state was not read, and its switches go to the meter together.</source>
-        <translation>Переключатели: состояние ограничителей не прочитано, а переключатели записываются вместе.</translation>
+        <source>Switches</source>
+        <translation>Переключатели</translation>
     </message>
 </context>
 <context>

@@ -475,7 +475,10 @@ void EditedFields::bind(quint16 attr, QWidget* field, const QString& member)
 void EditedFields::followObject(IDlmsBaseObject* object)
 {
     m_object = object;
-    AwesomeTab::onReadWithoutValue(object, this, [this](ushort attr) { forget(attr); });
+    AwesomeTab::onReadWithoutValue(object, this, [this](ushort attr) {
+        if (!m_kept.contains(attr))
+            forget(attr);
+    });
 }
 
 IDlmsBaseObject* EditedFields::followedObject() const

@@ -75,6 +75,9 @@ public:
     // Reads of the object that end without a value forget the attribute.
     void followObject(IDlmsBaseObject* object);
     IDlmsBaseObject* followedObject() const;
+    // Such a read of the attribute leaves its fields to the page: a table
+    // read in parts keeps the parts that came.
+    void keepOnReadWithoutValue(quint16 attr) { m_kept.insert(attr); }
 
     struct Binding {
         quint16 attr = 0;
@@ -251,6 +254,7 @@ private:
 
     QSet<quint16> m_read;
     QSet<quint16> m_edited;
+    QSet<quint16> m_kept;
     int m_filling = 0;
     struct Bound {
         quint16 attr;
