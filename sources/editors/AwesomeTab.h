@@ -105,10 +105,9 @@ public:
 
     enum class NotWritten { NothingChanged, NothingRead };
 
-protected:
+private:
     // A Write ends through EditedFields::endWrite, so that every page says
-    // the same in the same words. Protected rather than private while the
-    // limiter editor and page still end their Writes here.
+    // the same in the same words.
     friend class EditedFields;
     // The end of a Write that sent nothing: its one status line says why.
     void reportNotWritten(NotWritten why);
@@ -116,6 +115,8 @@ protected:
     // names it beside what the meter took. Called after the Write's requests
     // were queued.
     void noteNotWritten(const QStringList& reasons);
+
+protected:
     // Called by activate() once the page's objects are bound for this
     // connection; deactivation clears it.
     void setActive(bool active);
