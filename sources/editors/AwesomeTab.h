@@ -103,8 +103,13 @@ public:
     // connected meter's own terms.
     static QString refusalText(const DlmsApp::Core* core, Request request, uchar result);
 
-    // The end of a Write that sent nothing: its one status line says why.
     enum class NotWritten { NothingChanged, NothingRead };
+
+private:
+    // A Write ends through EditedFields::endWrite, so that every page says
+    // the same in the same words.
+    friend class EditedFields;
+    // The end of a Write that sent nothing: its one status line says why.
     void reportNotWritten(NotWritten why);
     // What a Write held back, and why: the status line that ends the Write
     // names it beside what the meter took. Called after the Write's requests
