@@ -808,6 +808,16 @@ void EditedFields::endWrite(AwesomeTab* page, bool sent, const QStringList& held
         page->reportNotWritten(anyRead ? AwesomeTab::NotWritten::NothingChanged : AwesomeTab::NotWritten::NothingRead);
 }
 
+void EditedFields::beginWriteSteps(AwesomeTab* page)
+{
+    page->beginWriteSteps();
+}
+
+void EditedFields::endWriteSteps(AwesomeTab* page, int taken)
+{
+    page->endWriteSteps(taken);
+}
+
 QString EditedFields::heldBack(const QString& what, HeldBack why, const QString& other)
 {
     switch (why) {

@@ -211,6 +211,11 @@ public:
     // changed or nothing read (anyRead). Call it once per Write, after the
     // requests were queued.
     static void endWrite(AwesomeTab* page, bool sent, const QStringList& heldBack, bool anyRead);
+    // A Write of synchronous steps, one SET waited for after the other: no
+    // signal tells the steps the meter took, so the page's line waits until
+    // endWriteSteps() counts them; endWrite() then ends the Write as usual.
+    static void beginWriteSteps(AwesomeTab* page);
+    static void endWriteSteps(AwesomeTab* page, int taken);
     enum class HeldBack {
         NotRead,      // neither read (or read again after a refusal) nor entered
         AfterFailure, // a step of the Write before it failed

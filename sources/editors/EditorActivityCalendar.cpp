@@ -512,7 +512,7 @@ void EditorActivityCalendar::writeData()
     QStringList notWritten;
     QStringList notRead;
     QPointer<EditorActivityCalendar> self(this);
-    beginWriteSteps();
+    EditedFields::beginWriteSteps(this);
     for (int i = 0; i < 4; ++i) {
         const QString part = calendarTr(calendarPartTexts[i]);
         if (!calendar->isWritable(calendarAttribute(attributes[i], active)))
@@ -530,7 +530,7 @@ void EditorActivityCalendar::writeData()
         if (!self)
             return;
     }
-    endWriteSteps(written.size());
+    EditedFields::endWriteSteps(this, written.size());
     // The status line names each part held back; a Write that stopped
     // midway says what the meter now holds, part by part.
     QStringList heldBack;
