@@ -3526,10 +3526,6 @@ Showing the other calendar drops them. Show it?</source>
         <source>APN password</source>
         <translation>Пароль APN</translation>
     </message>
-    <message>
-        <source>%1: read it from the meter or type it before writing the access point.</source>
-        <translation>%1: прочитайте его из счётчика или введите перед записью точки доступа.</translation>
-    </message>
 </context>
 <context>
     <name>EditorGSMDiagnostic</name>
