@@ -2687,6 +2687,23 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <source>The meter&apos;s value has no bit for this box.</source>
         <translation>В значении счётчика нет бита для этого флажка.</translation>
     </message>
+    <message>
+        <source>%1: not sent by this Write; it goes to the meter with %2.</source>
+        <extracomment>%2 is a phrase of its own, as &quot;the time&quot;; its translation carries the preposition.</extracomment>
+        <translation>%1: не отправлено этой записью; записывается в счётчик вместе %2.</translation>
+    </message>
+    <message>
+        <source>%1: only part of it was entered and the rest was not read; enter all of it or read it from the meter first.</source>
+        <translation>%1: введена только часть, а остальное не прочитано; введите всё или сначала прочитайте из счётчика.</translation>
+    </message>
+    <message>
+        <source>%1: not sent, as &quot;%2&quot; holds no value read, imported or entered.</source>
+        <translation>%1: не отправлено, так как в поле «%2» нет значения — ни прочитанного, ни импортированного, ни введённого.</translation>
+    </message>
+    <message>
+        <source>%1: not sent, as it must hold %2.</source>
+        <translation>%1: не отправлено, так как поле должно содержать %2.</translation>
+    </message>
 </context>
 <context>
     <name>EditorActivityCalendar</name>
@@ -2821,10 +2838,6 @@ Do you want to continue?</source>
         <translation>Нет</translation>
     </message>
     <message>
-        <source>The tariff shedule has been successfully write</source>
-        <translation>Тарифное расписание успешно записано</translation>
-    </message>
-    <message>
         <source>Fill in the daily profile table</source>
         <translation>Заполните таблицу суточных профилей</translation>
     </message>
@@ -2853,20 +2866,8 @@ Do you want to continue?</source>
         <translation>Не удалось загрузить файл json</translation>
     </message>
     <message>
-        <source>Read the activation time or enter one before writing it.</source>
-        <translation>Перед записью считайте время активации или введите его.</translation>
-    </message>
-    <message>
-        <source>Nothing was written: the name and the tables of this calendar are read-only.</source>
-        <translation>Ничего не записано: имя и таблицы этого календаря доступны только для чтения.</translation>
-    </message>
-    <message>
         <source>The activation time is written with its own &quot;Write&quot; button.</source>
         <translation>Время активации записывается своей кнопкой «Записать».</translation>
-    </message>
-    <message>
-        <source>The calendar name was not read: the meter keeps its own.</source>
-        <translation>Название календаря не прочитано: в счётчике остаётся его собственное.</translation>
     </message>
     <message>
         <source>The tariff schedule was not written completely.</source>
@@ -2877,6 +2878,14 @@ Do you want to continue?</source>
 Showing the other calendar drops them. Show it?</source>
         <translation>Календарь «%1» содержит изменения, не записанные в счётчик: %2.
 При переходе к другому календарю они будут потеряны. Перейти?</translation>
+    </message>
+    <message>
+        <source>activation time</source>
+        <translation>время активации</translation>
+    </message>
+    <message>
+        <source>the name and the tables of this calendar are read-only.</source>
+        <translation>имя и таблицы этого календаря доступны только для чтения.</translation>
     </message>
 </context>
 <context>
@@ -3083,10 +3092,6 @@ Showing the other calendar drops them. Show it?</source>
     <message>
         <source>FALSE</source>
         <translation>ЛОЖЬ</translation>
-    </message>
-    <message>
-        <source>%1 was not read.</source>
-        <translation>%1: значение не прочитано.</translation>
     </message>
 </context>
 <context>
@@ -3299,8 +3304,9 @@ Showing the other calendar drops them. Show it?</source>
         <translation>Считать время устройства</translation>
     </message>
     <message>
-        <source>the time zone, which is set with the time.</source>
-        <translation>часовой пояс: он записывается вместе со временем.</translation>
+        <source>the time</source>
+        <extracomment>Ends &quot;it goes to the meter with ...&quot;, preposition included.</extracomment>
+        <translation>со временем</translation>
     </message>
 </context>
 <context>
@@ -3519,10 +3525,6 @@ Showing the other calendar drops them. Show it?</source>
     <message>
         <source>APN password</source>
         <translation>Пароль APN</translation>
-    </message>
-    <message>
-        <source>%1: read it from the meter or type it before writing the access point.</source>
-        <translation>%1: прочитайте его из счётчика или введите перед записью точки доступа.</translation>
     </message>
 </context>
 <context>
@@ -4307,10 +4309,6 @@ Don&apos;t turn off the device power!</source>
         <translation>Ограничитель</translation>
     </message>
     <message>
-        <source>Threshold &quot;%1&quot;: read it from the meter before writing it.</source>
-        <translation>Порог «%1»: прочитайте его из счётчика перед записью.</translation>
-    </message>
-    <message>
         <source>The monitored value could not be saved in the dictionary file &quot;%1&quot;.</source>
         <translation>Не удалось сохранить контролируемое значение в файле словаря &quot;%1&quot;.</translation>
     </message>
@@ -4321,6 +4319,10 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>&quot;%1&quot;: the meter holds it in a type this field cannot write. Nothing was written.</source>
         <translation>«%1»: счётчик хранит это значение в типе, который это поле не может записать. Ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Threshold &quot;%1&quot;</source>
+        <translation>Порог «%1»</translation>
     </message>
 </context>
 <context>
@@ -5367,14 +5369,6 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>The logical name must be six numbers from 0 to 255 separated by dots.</source>
         <translation>Логическое имя должно состоять из шести чисел от 0 до 255, разделённых точками.</translation>
-    </message>
-    <message>
-        <source>%1: its logical name and selector go to the meter together; enter both or read them.</source>
-        <translation>%1: логическое имя и селектор записываются вместе; введите оба или прочитайте их.</translation>
-    </message>
-    <message>
-        <source>%1: not read from the meter, and the list goes to the meter whole.</source>
-        <translation>%1: не прочитан из счётчика, а список записывается целиком.</translation>
     </message>
 </context>
 <context>
@@ -6665,28 +6659,12 @@ Error: %1</source>
         <translation>Соединение отключено</translation>
     </message>
     <message>
-        <source>%1: read it from the meter (or import a file) before writing.</source>
-        <translation>%1: перед записью прочитайте из счётчика (или импортируйте файл).</translation>
-    </message>
-    <message>
-        <source>%1: no value is selected.</source>
-        <translation>%1: значение не выбрано.</translation>
-    </message>
-    <message>
-        <source>%1: &quot;%2&quot; is not an IPv4 address.</source>
-        <translation>%1: «%2» не является адресом IPv4.</translation>
-    </message>
-    <message>
         <source>Forwarding</source>
         <translation>Переадресация</translation>
     </message>
     <message>
         <source>The mode of sending SMS from trusted numbers is activated. At least one trusted number must be specified</source>
         <translation>Включён режим приёма SMS с доверенных номеров. Необходимо указать хотя бы один доверенный номер</translation>
-    </message>
-    <message>
-        <source>%1: the SMS password must be six digits.</source>
-        <translation>%1: пароль SMS должен состоять из шести цифр.</translation>
     </message>
     <message>
         <source>Module reboot started</source>
@@ -6725,8 +6703,8 @@ Error: %1</source>
         <translation>Тип SIM %1</translation>
     </message>
     <message>
-        <source>%1: read it from the meter, type it or import a file that holds it before writing the access point.</source>
-        <translation>%1: прочитайте его из счётчика, введите или импортируйте файл, в котором он есть, прежде чем записывать точку доступа.</translation>
+        <source>six digits</source>
+        <translation>шесть цифр</translation>
     </message>
 </context>
 <context>
@@ -6895,10 +6873,6 @@ Error: %1</source>
         <source>Failed to load json file: the member &quot;%1&quot; is missing or holds no valid value.</source>
         <translation>Не удалось загрузить файл json: элемент «%1» отсутствует или содержит недопустимое значение.</translation>
     </message>
-    <message>
-        <source>&quot;%1&quot;: &quot;%2&quot; holds no value read, imported or entered.</source>
-        <translation>«%1»: в поле «%2» нет значения — ни прочитанного, ни импортированного, ни введённого.</translation>
-    </message>
 </context>
 <context>
     <name>WidgetConfigurationRF</name>
@@ -6963,10 +6937,6 @@ Error: %1</source>
         <translation>RS-485 ↔ RF</translation>
     </message>
     <message>
-        <source>The meter&apos;s value of &quot;%1&quot; is outside %2 to %3. Set the field before writing.</source>
-        <translation>Значение «%1», прочитанное из счётчика, вне пределов от %2 до %3. Задайте поле перед записью.</translation>
-    </message>
-    <message>
         <source>it is not an octet-string</source>
         <translation>это не octet-string</translation>
     </message>
@@ -6981,10 +6951,6 @@ Error: %1</source>
     <message>
         <source>The record %1 (%2) cannot be read: %3. Its fields are emptied and it is not written.</source>
         <translation>Запись %1 (%2) не может быть прочитана: %3. Её поля очищены, и она не записывается.</translation>
-    </message>
-    <message>
-        <source>%1: not read from the meter, so what was entered was not sent.</source>
-        <translation>%1: не прочитано из счётчика, поэтому введённое не отправлено.</translation>
     </message>
     <message>
         <source>the power code %1</source>
@@ -7281,10 +7247,6 @@ Error: %1</source>
     <message>
         <source>Controls</source>
         <translation>Управление</translation>
-    </message>
-    <message>
-        <source>The inputs and outputs changed were not sent: read them from the meter first.</source>
-        <translation>Изменённые входы и выходы не отправлены: сначала прочитайте их из счётчика.</translation>
     </message>
 </context>
 <context>
@@ -7633,12 +7595,12 @@ Error: %0</source>
         <translation>Датчик вскрытия электронной пломбы</translation>
     </message>
     <message>
-        <source>%1, threshold: read it from the meter before writing it.</source>
-        <translation>%1, порог: прочитайте его из счётчика перед записью.</translation>
+        <source>%1, threshold</source>
+        <translation>%1, порог</translation>
     </message>
     <message>
-        <source>Switches: the limiters state was not read, and its switches go to the meter together.</source>
-        <translation>Переключатели: состояние ограничителей не прочитано, а переключатели записываются вместе.</translation>
+        <source>Switches</source>
+        <translation>Переключатели</translation>
     </message>
 </context>
 <context>
@@ -7905,14 +7867,6 @@ Are you sure you want to continue?</source>
         <source>Day %0</source>
         <translation>День %0</translation>
     </message>
-    <message>
-        <source>The accounting flags the meter sent are not a number: nothing can be written.</source>
-        <translation>Признаки учета, присланные прибором учета, не являются числом: записать ничего нельзя.</translation>
-    </message>
-    <message>
-        <source>The accounting flags changed were not sent: read them from the meter first.</source>
-        <translation>Изменённые флаги учёта не отправлены: сначала прочитайте их из счётчика.</translation>
-    </message>
 </context>
 <context>
     <name>WidgetTariffShedule</name>
@@ -7999,6 +7953,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>The file holds %0 rows; the table holds at most %1.</source>
         <translation>Строк в файле: %0; таблица вмещает не более %1.</translation>
+    </message>
+    <message>
+        <source>day profile table</source>
+        <translation>таблица суточных профилей</translation>
     </message>
 </context>
 <context>

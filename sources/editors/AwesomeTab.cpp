@@ -438,7 +438,8 @@ void AwesomeTab::reportIfIdle()
     // One line per Write of a page, for the editors it holds too: an
     // editor's part joins the page's line, said once all of them are idle.
     AwesomeTab* page = writingPage();
-    const bool toSay = m_written > 0 || !m_writeReasons.isEmpty() || !m_heldBack.isEmpty();
+    const bool toSay =
+        m_writeSteps == 0 && (m_written > 0 || !m_writeReasons.isEmpty() || !m_heldBack.isEmpty());
     if (page != this && toSay && m_busy.isEmpty()) {
         page->m_written += std::exchange(m_written, 0);
         page->m_writeReasons += std::exchange(m_writeReasons, QStringList());
@@ -512,6 +513,19 @@ void AwesomeTab::noteNotWritten(const QStringList& reasons)
     m_heldBack = reasons;
     // Queued behind the readiness of the requests the Write queued, so that
     // the line waits for their answers.
+    QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
+}
+
+void AwesomeTab::beginWriteSteps()
+{
+    ++m_writeSteps;
+}
+
+void AwesomeTab::endWriteSteps(int taken)
+{
+    if (m_writeSteps > 0)
+        --m_writeSteps;
+    m_written += taken;
     QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
 }
 

@@ -103,13 +103,23 @@ public:
     // connected meter's own terms.
     static QString refusalText(const DlmsApp::Core* core, Request request, uchar result);
 
-    // The end of a Write that sent nothing: its one status line says why.
     enum class NotWritten { NothingChanged, NothingRead };
+
+private:
+    // A Write ends through EditedFields::endWrite, so that every page says
+    // the same in the same words.
+    friend class EditedFields;
+    // The end of a Write that sent nothing: its one status line says why.
     void reportNotWritten(NotWritten why);
     // What a Write held back, and why: the status line that ends the Write
     // names it beside what the meter took. Called after the Write's requests
     // were queued.
     void noteNotWritten(const QStringList& reasons);
+    // A Write of synchronous steps, one SET after the other: no signal tells
+    // the steps the meter took, and the Write's one line waits for its end.
+    // endWriteSteps() counts the steps taken and lets the line be said.
+    void beginWriteSteps();
+    void endWriteSteps(int taken);
 
 protected:
     // Called by activate() once the page's objects are bound for this
@@ -190,6 +200,8 @@ private:
     QStringList m_writeReasons;
     // Parts of the last Write the page did not send.
     QStringList m_heldBack;
+    // Writes in steps under way: the line waits.
+    int m_writeSteps = 0;
     QSet<const QObject*> m_connected;
     QSet<const QObject*> m_busy;
     bool m_active = false;

@@ -16,6 +16,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QDoubleSpinBox>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -333,6 +334,59 @@ bool showInRange(Box* box, Value value, const QString& held)
     return true;
 }
 
+// The cells of a grid as the binding shows them: a cell whose key is not
+// read says so, whatever its model still holds.
+class BoundCells : public QIdentityProxyModel
+{
+public:
+    BoundCells(EditedFields* fields, QAbstractItemModel* model, EditedFields::CellKey keyOf)
+        : QIdentityProxyModel(fields)
+        , m_fields(fields)
+        , m_keyOf(std::move(keyOf))
+    {
+        setSourceModel(model);
+        connect(fields, &EditedFields::readChanged, this, &BoundCells::keyChanged);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        // What a view shows and an export writes.
+        if ((role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole) && index.isValid()
+            && !shows(index))
+            return AwesomeTab::notReadText();
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    int keyOf(int row, int column) const { return m_keyOf(mapToSource(index(row, column))); }
+    bool shows(const QModelIndex& index) const
+    {
+        const int key = m_keyOf(mapToSource(index));
+        return key < 0 || key > 0xFFFF || m_fields->isRead(quint16(key));
+    }
+    // The cells of the key (every cell for -1), told as one range.
+    void keyChanged(int key)
+    {
+        const int rows = rowCount();
+        const int columns = columnCount();
+        int top = rows, bottom = -1, left = columns, right = -1;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                if (key >= 0 && keyOf(row, column) != key)
+                    continue;
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+                left = std::min(left, column);
+                right = std::max(right, column);
+            }
+        }
+        if (bottom >= 0)
+            emit dataChanged(index(top, left), index(bottom, right));
+    }
+
+    EditedFields* m_fields;
+    EditedFields::CellKey m_keyOf;
+};
+
 } // namespace
 
 EditedFields::EditedFields(QObject* parent)
@@ -421,7 +475,10 @@ void EditedFields::bind(quint16 attr, QWidget* field, const QString& member)
 void EditedFields::followObject(IDlmsBaseObject* object)
 {
     m_object = object;
-    AwesomeTab::onReadWithoutValue(object, this, [this](ushort attr) { forget(attr); });
+    AwesomeTab::onReadWithoutValue(object, this, [this](ushort attr) {
+        if (!m_kept.contains(attr))
+            forget(attr);
+    });
 }
 
 IDlmsBaseObject* EditedFields::followedObject() const
@@ -512,6 +569,67 @@ void EditedFields::bindView(quint16 attr, QAbstractItemView* view, std::function
     if (empty)
         new ViewEmptier(view, std::move(empty));
     bind(attr, view);
+}
+
+QAbstractItemModel* EditedFields::bindCells(QAbstractItemView* view, QAbstractItemModel* model, const CellKey& keyOf)
+{
+    QAbstractItemModel* cells = boundCells(model, keyOf);
+    view->setModel(cells);
+    m_cellViews.removeAll(nullptr);
+    m_cellViews.append(view);
+    return cells;
+}
+
+QAbstractItemModel* EditedFields::boundCells(QAbstractItemModel* model, const CellKey& keyOf)
+{
+    return new BoundCells(this, model, keyOf);
+}
+
+QVector<QAbstractItemView*> EditedFields::cellViews() const
+{
+    QVector<QAbstractItemView*> views;
+    for (const QPointer<QAbstractItemView>& view : m_cellViews) {
+        if (view)
+            views.append(view);
+    }
+    return views;
+}
+
+void EditedFields::followCell(IDlmsBaseObject* object, quint16 attr, quint16 key, std::function<bool()> shown)
+{
+    connect(object, &IDlmsBaseObject::readSuccess, this, [this, attr, key, shown](ushort read) {
+        if (read != attr || !endCellRead(key))
+            return;
+        if (!shown || shown())
+            markRead(key);
+        else
+            forget(key);
+    });
+    AwesomeTab::onReadWithoutValue(object, this, [this, attr, key](ushort read) {
+        if (read == attr && endCellRead(key))
+            forget(key);
+    });
+}
+
+void EditedFields::readCell(quint16 key, const std::function<bool()>& send)
+{
+    forget(key);
+    ++m_reading[key];
+    if (!send())
+        endCellRead(key);
+}
+
+bool EditedFields::endCellRead(quint16 key)
+{
+    // None sent since the last clear: an answer of a connection gone.
+    const auto reading = m_reading.find(key);
+    if (reading == m_reading.end())
+        return false;
+    // A newer read is on its way: its answer is the one to show.
+    if (--reading.value() > 0)
+        return false;
+    m_reading.erase(reading);
+    return true;
 }
 
 void EditedFields::rebind(QWidget* field, quint16 attr)
@@ -620,6 +738,7 @@ void EditedFields::markRead(quint16 attr)
 {
     m_read.insert(attr);
     m_edited.remove(attr);
+    emit readChanged(attr);
 }
 
 void EditedFields::markEdited(quint16 attr)
@@ -632,13 +751,16 @@ void EditedFields::forget(quint16 attr)
     m_read.remove(attr);
     m_edited.remove(attr);
     showBoundNotRead(attr, false);
+    emit readChanged(attr);
 }
 
 void EditedFields::clear()
 {
     m_read.clear();
     m_edited.clear();
+    m_reading.clear();
     showBoundNotRead(0, true);
+    emit readChanged(-1);
 }
 
 const Dictionary::Object* EditedFields::describe(AwesomeTab* page, const DLMS::Obis& name, quint16 nullClass)
@@ -686,13 +808,34 @@ void EditedFields::endWrite(AwesomeTab* page, bool sent, const QStringList& held
         page->reportNotWritten(anyRead ? AwesomeTab::NotWritten::NothingChanged : AwesomeTab::NotWritten::NothingRead);
 }
 
-QString EditedFields::heldBack(const QString& what, HeldBack why)
+void EditedFields::beginWriteSteps(AwesomeTab* page)
+{
+    page->beginWriteSteps();
+}
+
+void EditedFields::endWriteSteps(AwesomeTab* page, int taken)
+{
+    page->endWriteSteps(taken);
+}
+
+QString EditedFields::heldBack(const QString& what, HeldBack why, const QString& other)
 {
     switch (why) {
     case HeldBack::NotRead:
         return tr("%1: not read; read it from the meter first.").arg(what);
     case HeldBack::AfterFailure:
         return tr("%1: not sent, as a part before it was not written.").arg(what);
+    case HeldBack::SentWith:
+        //: %2 is a phrase of its own, as "the time"; its translation carries the preposition.
+        return tr("%1: not sent by this Write; it goes to the meter with %2.").arg(what, other);
+    case HeldBack::Incomplete:
+        return tr("%1: only part of it was entered and the rest was not read; enter all of it or read it from "
+                  "the meter first.")
+            .arg(what);
+    case HeldBack::PartUnknown:
+        return tr("%1: not sent, as \"%2\" holds no value read, imported or entered.").arg(what, other);
+    case HeldBack::Invalid:
+        return tr("%1: not sent, as it must hold %2.").arg(what, other);
     }
     return what;
 }

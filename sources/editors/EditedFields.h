@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,8 +19,10 @@ class Obis;
 namespace Dictionary {
 struct Object;
 }
+class QAbstractItemModel;
 class QAbstractItemView;
 class QBitArray;
+class QModelIndex;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -72,6 +75,9 @@ public:
     // Reads of the object that end without a value forget the attribute.
     void followObject(IDlmsBaseObject* object);
     IDlmsBaseObject* followedObject() const;
+    // Such a read of the attribute leaves its fields to the page: a table
+    // read in parts keeps the parts that came.
+    void keepOnReadWithoutValue(quint16 attr) { m_kept.insert(attr); }
 
     struct Binding {
         quint16 attr = 0;
@@ -156,8 +162,32 @@ public:
     {
         return isEdited(attr) && (!isRead(attr) || differsFromRead);
     }
-    // Nothing read nor edited; every bound field shows not read.
+    // Nothing read nor edited; every bound field shows not read. Answers to
+    // reads sent through readCell() before it are not shown.
     void clear();
+
+    // A grid whose rows or cells each show one value of the meter, each under
+    // a key of its own (one object, one key): `keyOf` gives the key of a cell
+    // of the model, or -1 for a cell that shows no value of the meter (a
+    // name). The view shows the model through the binding: a cell whose key
+    // is not read shows "Not read" (the look of bindView's views, cell by
+    // cell), on every activation (clear) and after a read of its key that
+    // brought no value. boundCells() gives the same for another model of the
+    // rows, for an export: it says not read where the page does.
+    using CellKey = std::function<int(const QModelIndex&)>;
+    QAbstractItemModel* bindCells(QAbstractItemView* view, QAbstractItemModel* model, const CellKey& keyOf);
+    QAbstractItemModel* boundCells(QAbstractItemModel* model, const CellKey& keyOf);
+    // The views bound cell by cell, for the sweep.
+    QVector<QAbstractItemView*> cellViews() const;
+    // The key shows the object's attribute, as read through readCell(): the
+    // answer to the newest read sent marks it read, when `shown` (if given)
+    // says its cell can show the value. A read that ends without a value, and
+    // an answer that a newer read sent since (or a clear) outdates, leave it
+    // not read.
+    void followCell(IDlmsBaseObject* object, quint16 attr, quint16 key, std::function<bool()> shown = {});
+    // Sends a read of the key's value (`send` answers whether the proxy took
+    // the request): until its answer the key is not read.
+    void readCell(quint16 key, const std::function<bool()>& send);
 
     // Titles the page after the object and finds its description; a null
     // name stands for the first object of `nullClass` (when not 0).
@@ -168,6 +198,12 @@ public:
     // Whether anything was read since the last clear().
     bool anyRead() const;
 
+signals:
+    // The key was read, or forgotten; -1: every key (clear).
+    void readChanged(int key);
+
+public:
+
     // The one way a Write ends, on every page: its status line names each
     // value held back (made by heldBack(), or a sentence that names the
     // field), beside what the meter took once the answers are in; a Write
@@ -175,13 +211,22 @@ public:
     // changed or nothing read (anyRead). Call it once per Write, after the
     // requests were queued.
     static void endWrite(AwesomeTab* page, bool sent, const QStringList& heldBack, bool anyRead);
+    // A Write of synchronous steps, one SET waited for after the other: no
+    // signal tells the steps the meter took, so the page's line waits until
+    // endWriteSteps() counts them; endWrite() then ends the Write as usual.
+    static void beginWriteSteps(AwesomeTab* page);
+    static void endWriteSteps(AwesomeTab* page, int taken);
     enum class HeldBack {
         NotRead,      // neither read (or read again after a refusal) nor entered
         AfterFailure, // a step of the Write before it failed
+        SentWith,     // goes to the meter with `other`, by that part's own Write
+        Incomplete,   // only part of it entered, the rest not read: it goes whole
+        PartUnknown,  // its part `other` holds nothing read, imported or entered
+        Invalid,      // what was entered is not what it must hold (`other`)
     };
     // What to put in a Write's held-back list: the field or attribute as
     // the page names it, and why, in the same words on every page.
-    static QString heldBack(const QString& what, HeldBack why);
+    static QString heldBack(const QString& what, HeldBack why, const QString& other = QString());
 
     // One SET a Write is to queue, with the test its input must pass first.
     struct PendingWrite {
@@ -208,10 +253,13 @@ public:
 
 private:
     void showBoundNotRead(quint16 attr, bool all);
+    // A read of the key ended: whether it was the newest one sent.
+    bool endCellRead(quint16 key);
     static void sayUnshown(QWidget* field, const QString& said);
 
     QSet<quint16> m_read;
     QSet<quint16> m_edited;
+    QSet<quint16> m_kept;
     int m_filling = 0;
     struct Bound {
         quint16 attr;
@@ -220,6 +268,9 @@ private:
     };
     QVector<Bound> m_bound;
     QPointer<IDlmsBaseObject> m_object;
+    // Reads sent through readCell() not yet ended, by key.
+    QHash<quint16, int> m_reading;
+    QVector<QPointer<QAbstractItemView>> m_cellViews;
 };
 
 // A check box that shows its value but takes no mouse or keyboard input

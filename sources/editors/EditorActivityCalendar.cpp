@@ -5,6 +5,7 @@
 #include "ActivityCalendarSeasonProfileModel.h"
 #include "ActivityCalendarWeekProfileModel.h"
 #include "ApplicationInfo.h"
+#include "CosemDateTime.h"
 #include "DictionaryHelper.h"
 #include "DlmsActivityCalendar.h"
 #include "DlmsAppCore.h"
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -279,7 +281,6 @@ void EditorActivityCalendar::diactivate()
 void EditorActivityCalendar::clearContent()
 {
     *calendar = DlmsActivityCalendar(DlmsObject(core()));
-    m_readActivationDate.reset();
     m_setFields->clear();
 }
 
@@ -407,7 +408,6 @@ void EditorActivityCalendar::onUpdateCalendarName(bool active)
 
 void EditorActivityCalendar::onUpdateActivationDate()
 {
-    m_readActivationDate = calendar->activationDate();
     const QDateTime time = calendar->activationDate().toQDateTime();
     const EditedFields::Fill filling = m_activationFields->fill();
     // A value the field cannot show (not specified, or before its minimum)
@@ -422,16 +422,22 @@ void EditorActivityCalendar::onUpdateActivationDate()
 void EditorActivityCalendar::writeActivationDate()
 {
     // A field not read stands for nothing, and nothing is sent; an unedited
-    // value goes back as read, also one the field could not show.
+    // value goes back as the proxy read it, also one the field could not show.
+    EditedFields::PendingWrite write;
+    write.attr = ActivationAttribute;
     if (!m_activationFields->isEdited(ActivationAttribute) || EditedFields::showsNotRead(ui->dateTimeEdit)) {
-        if (!m_activationFields->isRead(ActivationAttribute) || !m_readActivationDate) {
-            QMessageBox::information(this, Utils::applicationTitle(),
-                                     tr("Read the activation time or enter one before writing it."), QMessageBox::Ok);
+        if (!m_activationFields->isRead(ActivationAttribute)) {
+            EditedFields::endWrite(
+                this, false,
+                {EditedFields::heldBack(tr("activation time"), EditedFields::HeldBack::NotRead)}, false);
             return;
         }
-        calendar->writeActivationDate(*m_readActivationDate, false);
-    } else
-        calendar->writeActivationDate(DLMS::DateTime(ui->dateTimeEdit->dateTime()), false);
+        write.send = [this] { return calendar->writeActivationDate(calendar->activationDate(), false); };
+    } else {
+        const DLMS::DateTime entered(ui->dateTimeEdit->dateTime());
+        write.send = [this, entered] { return calendar->writeActivationDate(entered, false); };
+    }
+    EditedFields::writeAll(this, calendar, {write}, m_activationFields);
 }
 
 bool EditorActivityCalendar::validate()
@@ -460,13 +466,10 @@ void EditorActivityCalendar::writeData()
     // button: a calendar whose name and tables are all read-only sends nothing.
     if (std::none_of(std::begin(attributes), std::end(attributes),
                      [&](quint16 attribute) { return calendar->isWritable(calendarAttribute(attribute, active)); })) {
-        QMessageBox::information(this, Utils::applicationTitle(),
-                                 tr("Nothing was written: the name and the tables of this calendar are read-only.")
-                                     + (!active && calendar->isWritable(ActivationAttribute)
-                                            ? QLatin1Char('\n') + tr("The activation time is written with its own "
-                                                                     "\"Write\" button.")
-                                            : QString()),
-                                 QMessageBox::Ok);
+        QString why = tr("the name and the tables of this calendar are read-only.");
+        if (!active && calendar->isWritable(ActivationAttribute))
+            why += QLatin1Char(' ') + tr("The activation time is written with its own \"Write\" button.");
+        EditedFields::endWrite(this, false, {why}, m_setFields->anyRead());
         return;
     }
     // A part neither read nor entered is not the meter's to replace: the
@@ -505,17 +508,17 @@ void EditorActivityCalendar::writeData()
         [&] { return calendar->writeWeekProfileTable(weeks, active, true); },
         [&] { return calendar->writeSeasonProfile(seasons, active, true); }};
 
-    const bool nameHeld = held(NameAttribute);
     QStringList written;
     QStringList notWritten;
     QStringList notRead;
+    QPointer<EditorActivityCalendar> self(this);
+    EditedFields::beginWriteSteps(this);
     for (int i = 0; i < 4; ++i) {
         const QString part = calendarTr(calendarPartTexts[i]);
         if (!calendar->isWritable(calendarAttribute(attributes[i], active)))
             continue;
         if (!held(attributes[i])) {
-            if (i > 0)
-                notRead << EditedFields::heldBack(part, EditedFields::HeldBack::NotRead);
+            notRead << EditedFields::heldBack(part, EditedFields::HeldBack::NotRead);
             continue;
         }
         if (!notWritten.isEmpty())
@@ -524,25 +527,18 @@ void EditorActivityCalendar::writeData()
             written << part;
         else
             notWritten << part;
+        if (!self)
+            return;
     }
-    if (written.isEmpty() && notWritten.isEmpty()) {
-        // Nothing held: the status line says why, naming each part.
-        EditedFields::endWrite(this, false, notRead, m_setFields->anyRead());
-        return;
-    }
-    if (notWritten.isEmpty()) {
-        QStringList lines{tr("The tariff shedule has been successfully write")};
-        if (!nameHeld && calendar->isWritable(nameAttribute()))
-            lines << tr("The calendar name was not read: the meter keeps its own.");
-        QMessageBox::information(this, Utils::applicationTitle(), (lines + notRead).join(QLatin1Char('\n')),
-                                 QMessageBox::Ok);
-        return;
-    }
-    const QStringList lines =
-        QStringList(Utils::WriteSteps::report(tr("The tariff schedule was not written completely."), written,
-                                              notWritten))
-        + notRead;
-    QMessageBox::warning(this, Utils::applicationTitle(), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
+    EditedFields::endWriteSteps(this, written.size());
+    // The status line names each part held back; a Write that stopped
+    // midway says what the meter now holds, part by part.
+    QStringList heldBack;
+    if (!notWritten.isEmpty())
+        heldBack << Utils::WriteSteps::report(tr("The tariff schedule was not written completely."), written,
+                                              notWritten);
+    EditedFields::endWrite(this, !written.isEmpty() || !notWritten.isEmpty(), heldBack + notRead,
+                           m_setFields->anyRead());
 }
 
 bool EditorActivityCalendar::dayHasRoom(int dayRow) const

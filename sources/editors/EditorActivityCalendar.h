@@ -1,12 +1,9 @@
 #pragma once
 
 #include "AwesomeTab.h"
-#include "CosemDateTime.h"
 #include "Obis.h"
 
 #include <QStringList>
-
-#include <optional>
 
 class ActivityCalendarDayProfileModel;
 class ActivityCalendarSeasonProfileModel;
@@ -64,9 +61,6 @@ private:
     ActivityCalendarDayProfileModel* dayModel;
     ActivityCalendarWeekProfileModel* weekModel;
     ActivityCalendarSeasonProfileModel* seasonModel;
-    // What the meter last reported for the activation time: unedited, it
-    // goes back as these bytes, also when the field cannot show them.
-    std::optional<DLMS::DateTime> m_readActivationDate;
     EditedFields* m_activationFields;
     // The name field and the tables show the chosen set: bound anew to its
     // attributes whenever the set changes. What was read of both sets.

@@ -148,12 +148,15 @@ void EditorAttribute::write()
     // no input.
     if (!hasValue()) {
         if (m_object.isWritable(m_attributeIndex))
-            PageStatus::pageOf(this)->noteNotWritten({tr("%1 was not read.").arg(m_ui->labelAttributeName->text())});
+            EditedFields::endWrite(PageStatus::pageOf(this), false,
+                                   {EditedFields::heldBack(m_ui->labelAttributeName->text(),
+                                                           EditedFields::HeldBack::NotRead)},
+                                   false);
         return;
     }
     // Unedited, nothing goes back: the meter holds what the row shows.
     if (!m_fields->isEdited(m_attributeIndex)) {
-        PageStatus::pageOf(this)->reportNotWritten(AwesomeTab::NotWritten::NothingChanged);
+        EditedFields::endWrite(PageStatus::pageOf(this), false, {}, true);
         return;
     }
     if (m_dictionaryType == DLMS::OctetString && editorAttributeHexDigits(m_ui->lineEdit->text()) % 2 != 0) {

@@ -502,14 +502,12 @@ void EditorClock::writeDaylightSavings()
     }
     // The zone goes with the time: an edit of it waits for that Set.
     QStringList heldBack;
-    if (m_fields->isEdited(3))
-        heldBack << tr("the time zone, which is set with the time.");
-    if (writes.isEmpty() && !heldBack.isEmpty()) {
-        noteNotWritten(heldBack);
-        return;
+    if (m_fields->isEdited(3)) {
+        //: Ends "it goes to the meter with ...", preposition included.
+        const QString withTime = tr("the time");
+        heldBack << EditedFields::heldBack(tr("Time zone"), EditedFields::HeldBack::SentWith, withTime);
     }
-    EditedFields::writeAll(this, m_clock, writes, m_fields);
-    noteNotWritten(heldBack);
+    EditedFields::writeAll(this, m_clock, writes, m_fields, heldBack);
 }
 
 void EditorClock::updateSystemTime()

@@ -168,12 +168,11 @@ void EditorGPRSModem::write()
     // blank would replace what the meter holds (its password above all).
     QStringList reasons;
     if (writeApn && !m_fields.isRead(2)) {
-        for (const QPair<QLabel*, QLineEdit*>& field :
-             {qMakePair(m_ui->labelAPN, m_ui->APNLine), qMakePair(m_passwordLabel, m_passwordLine)}) {
-            if (EditedFields::showsNotRead(field.second))
-                reasons << tr("%1: read it from the meter or type it before writing the access point.")
-                               .arg(field.first->text());
-        }
+        const QString apnName = m_ui->labelAPN->text();
+        if (EditedFields::showsNotRead(m_ui->APNLine))
+            reasons << EditedFields::heldBack(apnName, EditedFields::HeldBack::NotRead);
+        else if (EditedFields::showsNotRead(m_passwordLine))
+            reasons << EditedFields::heldBack(apnName, EditedFields::HeldBack::PartUnknown, m_passwordLabel->text());
         writeApn = reasons.isEmpty();
     }
     QVector<EditedFields::PendingWrite> writes;

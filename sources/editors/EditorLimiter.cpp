@@ -9,13 +9,16 @@
 #include "ValueForm.h"
 #include "ui_EditorLimiter.h"
 
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -35,6 +38,26 @@ double limiterRaw(const DLMS::Variant& value)
     if (limiterFloat(value))
         return value.value().toDouble();
     return DLMS::Variant::isUnsignedType(value.type()) ? double(value.toUInt64()) : double(value.toInt64());
+}
+
+// The number as its box shows it, rounded to the box's decimals, as its
+// range is.
+double limiterShown(const QDoubleSpinBox* box, double value)
+{
+    return std::isfinite(value) ? QString::number(value, 'f', box->decimals()).toDouble() : value;
+}
+
+// A threshold entered, in the type the meter sent; null when the type cannot hold it.
+DLMS::Variant limiterThreshold(double raw, quint8 type)
+{
+    if (type == DLMS::Float32)
+        return DLMS::Variant(float(raw));
+    if (type == DLMS::Float64)
+        return DLMS::Variant(raw);
+    // Beyond a 64-bit integer no type holds it, and rounding it would overflow.
+    if (!(std::abs(raw) < 9.2e18))
+        return DLMS::Variant();
+    return DlmsLimiter::thresholdValue(std::llround(raw), type);
 }
 
 // The decimals a float needs to be shown whole, up to nine.
@@ -96,7 +119,6 @@ EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName,
             const EditedFields::Fill filling = m_fields->fill();
             m_fields->markRead(attr);
             if (attr <= 5) {
-                m_typed.insert(attr);
                 onUpdateThresholds();
             } else if (attr <= 7) {
                 onUpdateDurations();
@@ -182,9 +204,7 @@ void EditorLimiter::diactivate()
 void EditorLimiter::clearContent()
 {
     // The fields show not read already: the binding saw to that.
-    m_shown.clear();
     m_raw.clear();
-    m_typed.clear();
 }
 
 void EditorLimiter::updateAccess()
@@ -212,6 +232,11 @@ void EditorLimiter::updateAccess()
 void EditorLimiter::onUpdateThresholds()
 {
     m_ui->pushButtonWrite->setEnabled(true);
+    showThresholds();
+}
+
+void EditorLimiter::showThresholds()
+{
     // The scaler may have come with the monitored value since activation.
     const int scaler = m_object->monitoredValueScaler();
     setScaler(scaler);
@@ -232,7 +257,7 @@ void EditorLimiter::onUpdateThresholds()
         const double raw = limiterRaw(threshold);
         double minimum = double(range.first);
         double maximum = double(range.second);
-        if (!known) {
+        if (!known && !std::isnan(raw)) {
             minimum = std::min(minimum, raw);
             maximum = std::max(maximum, raw);
         }
@@ -244,29 +269,23 @@ void EditorLimiter::onUpdateThresholds()
         if (limiterFloat(threshold))
             box->setDecimals(limiterFloatDecimals(raw * power, -scaler));
         box->setRange(std::min(minimum * power, maximum * power), std::max(minimum * power, maximum * power));
-        box->setValue(raw * power);
-        m_shown.insert(boxes.at(i).first, box->value());
+        EditedFields::showNumber(box, limiterShown(box, raw * power));
     }
 }
 
 void EditorLimiter::onUpdateDurations()
 {
     const EditedFields::Fill filling = m_fields->fill();
-    if (m_fields->isRead(6)) {
+    if (m_fields->isRead(6))
         m_ui->minOver->setValue(double(m_object->thresholdDurationMinOver()));
-        m_shown.insert(6, m_ui->minOver->value());
-    }
-    if (m_fields->isRead(7)) {
+    if (m_fields->isRead(7))
         m_ui->minUnder->setValue(double(m_object->thresholdDurationMinUnder()));
-        m_shown.insert(7, m_ui->minUnder->value());
-    }
 }
 
 void EditorLimiter::onUpdateEmergencyProfileActive()
 {
     const EditedFields::Fill filling = m_fields->fill();
     showFlag(m_ui->emergancyProfileActive, m_object->emergencyProfileActive());
-    m_shown.insert(10, m_object->emergencyProfileActive() ? 1 : 0);
 }
 
 void EditorLimiter::onUpdateActions()
@@ -292,6 +311,10 @@ void EditorLimiter::onUpdateMonitoredValue()
         m_fields->markRead(2);
     }
     saveMonitoredValue();
+    // Thresholds shown with another scaler are shown again with this one,
+    // so that what a box shows is always the value read.
+    if (m_ui->activeThreshold->singleStep() != limiterPower(m_object->monitoredValueScaler()))
+        showThresholds();
 }
 
 void EditorLimiter::saveMonitoredValue()
@@ -324,105 +347,117 @@ void EditorLimiter::saveMonitoredValue()
 
 void EditorLimiter::writeLimiter()
 {
-    const QList<QPair<quint16, QDoubleSpinBox*>> thresholds{
-        {3, m_ui->activeThreshold}, {4, m_ui->normalThreshold}, {5, m_ui->emergencyThreshold}};
-    const QList<bool (DlmsLimiter::*)(qint64)> writes{&DlmsLimiter::writeActiveThreshold,
-                                                      &DlmsLimiter::writeNormalThreshold,
-                                                      &DlmsLimiter::writeEmergencyThreshold};
-    const DLMS::Variant read[] = {m_object->activeThreshold(), m_object->normalThreshold(),
-                                  m_object->emergencyThreshold()};
-    const QList<QLabel*> labels{m_ui->label_8, m_ui->label_9, m_ui->label_10};
+    const int scaler = m_object->monitoredValueScaler();
+    const double power = limiterPower(-scaler);
     // Only what the engineer changed goes back: an edit undone sends the
     // value read as it came, an untouched field nothing.
     const auto toSend = [this](quint16 attr, QWidget* field) {
         return m_fields->isEdited(attr) && !EditedFields::showsNotRead(field);
     };
-    const QList<QPair<quint16, QDoubleSpinBox*>> durations{{6, m_ui->minOver}, {7, m_ui->minUnder}};
-    // A duration entered beyond the meter's type stops the Write before
+    // A value entered beyond the meter's type stops the Write before
     // anything is sent: dropped, it would leave the meter's own unsaid.
-    for (const auto& duration : durations) {
-        const quint16 attr = duration.first;
-        const DLMS::Variant raw = m_fields->isRead(attr) ? m_raw.value(attr) : DLMS::Variant();
-        const double shown = duration.second->value();
-        DLMS::Variant fitted;
-        if (!toSend(attr, duration.second) || raw.isNull() || m_shown.value(attr) == shown
-            || ValueForm::integerOfType(raw.type(), DLMS::Variant(quint64(std::trunc(shown))), &fitted))
-            continue;
-        const QPair<qint64, quint64> range = ValueForm::integerRange(raw.type());
-        const QString label = (attr == 6 ? m_ui->label_11 : m_ui->label_12)->text();
-        const QString why =
-            ValueForm::isInteger(raw.type())
-                ? tr("\"%1\" must be from %2 to %3, the range of the meter's type. Nothing was written.")
-                      .arg(label)
-                      .arg(range.first)
-                      .arg(range.second)
-                : tr("\"%1\": the meter holds it in a type this field cannot write. Nothing was written.").arg(label);
-        QMessageBox::warning(this, Utils::applicationTitle(), why);
-        return;
-    }
-    QList<quint16> written;
+    const auto beyondType = [this](const QLabel* label, quint8 type) {
+        const QPair<qint64, quint64> range = ValueForm::isInteger(type) ? ValueForm::integerRange(type)
+                                                                        : thresholdRange(type);
+        return std::function<bool()>([this, text = label->text(), range] {
+            QMessageBox::warning(
+                this, Utils::applicationTitle(),
+                tr("\"%1\" must be from %2 to %3, the range of the meter's type. Nothing was written.")
+                    .arg(text)
+                    .arg(range.first)
+                    .arg(range.second));
+            return false;
+        });
+    };
+    const auto cannotWrite = [this](const QLabel* label) {
+        return std::function<bool()>([this, text = label->text()] {
+            QMessageBox::warning(
+                this, Utils::applicationTitle(),
+                tr("\"%1\": the meter holds it in a type this field cannot write. Nothing was written.").arg(text));
+            return false;
+        });
+    };
+    QVector<EditedFields::PendingWrite> writes;
     QStringList heldBack;
+    QList<quint16> written;
+    const auto queue = [this, &writes, &written](quint16 attr, const DLMS::Variant& value,
+                                                 std::function<bool()> check = {}) {
+        writes.append({attr, [this, attr, value, &written] {
+                           if (!m_object->write(attr, value))
+                               return false;
+                           written << attr;
+                           return true;
+                       }, std::move(check)});
+    };
+
+    const QList<QPair<quint16, QDoubleSpinBox*>> thresholds{
+        {3, m_ui->activeThreshold}, {4, m_ui->normalThreshold}, {5, m_ui->emergencyThreshold}};
+    const DLMS::Variant read[] = {m_object->activeThreshold(), m_object->normalThreshold(),
+                                  m_object->emergencyThreshold()};
+    const QList<QLabel*> labels{m_ui->label_8, m_ui->label_9, m_ui->label_10};
     for (int i = 0; i < thresholds.size(); ++i) {
         const quint16 attr = thresholds.at(i).first;
         QDoubleSpinBox* box = thresholds.at(i).second;
         if (!toSend(attr, box))
             continue;
-        const double shown = box->value();
-        const double power = limiterPower(-m_object->monitoredValueScaler());
-        const bool edited = !m_fields->isRead(attr) || m_shown.value(attr) != shown;
-        if (edited && !m_typed.contains(attr)) {
+        if (!m_fields->isRead(attr)) {
             // Its number type is the meter's own: none is made up.
-            heldBack << tr("Threshold \"%1\": read it from the meter before writing it.").arg(labels.at(i)->text());
+            heldBack << EditedFields::heldBack(tr("Threshold \"%1\"").arg(labels.at(i)->text()),
+                                               EditedFields::HeldBack::NotRead);
             continue;
         }
+        const double shown = box->value();
         // Unedited: the number read goes back as it came.
-        if (!edited)
-            m_object->writeThresholdValue(attr, read[i]);
-        else if (read[i].type() == DLMS::Float32)
-            m_object->writeThresholdValue(attr, DLMS::Variant(float(shown * power)));
-        else if (read[i].type() == DLMS::Float64)
-            m_object->writeThresholdValue(attr, DLMS::Variant(shown * power));
-        else
-            (m_object->*writes.at(i))(std::llround(shown * power));
-        written << attr;
-    }
-    for (const auto& duration : durations) {
-        const quint16 attr = duration.first;
-        if (!toSend(attr, duration.second))
+        if (shown == limiterShown(box, limiterRaw(read[i]) / power)) {
+            queue(attr, read[i]);
             continue;
-        const double shown = duration.second->value();
+        }
+        const DLMS::Variant value = limiterThreshold(shown * power, read[i].type());
+        queue(attr, value, value.isNull() ? beyondType(labels.at(i), read[i].type()) : std::function<bool()>());
+    }
+
+    const QList<std::tuple<quint16, QDoubleSpinBox*, QLabel*>> durations{{6, m_ui->minOver, m_ui->label_11},
+                                                                         {7, m_ui->minUnder, m_ui->label_12}};
+    for (const auto& duration : durations) {
+        const quint16 attr = std::get<0>(duration);
+        QDoubleSpinBox* box = std::get<1>(duration);
+        if (!toSend(attr, box))
+            continue;
+        const double shown = box->value();
+        // Never read: in the type the class gives it.
         const DLMS::Variant raw = m_fields->isRead(attr) ? m_raw.value(attr) : DLMS::Variant();
         DLMS::Variant value(quint32(std::trunc(shown)));
-        if (!raw.isNull() && m_shown.value(attr) == shown)
+        std::function<bool()> check;
+        if (!raw.isNull() && limiterRaw(raw) == shown)
             value = raw;
         else if (!raw.isNull() && !ValueForm::integerOfType(raw.type(), DLMS::Variant(quint64(std::trunc(shown))), &value))
-            continue;
-        m_object->write(attr, value);
-        written << attr;
+            check = ValueForm::isInteger(raw.type()) ? beyondType(std::get<2>(duration), raw.type())
+                                                     : cannotWrite(std::get<2>(duration));
+        queue(attr, value, check);
     }
+
     if (toSend(10, m_ui->emergancyProfileActive)) {
         const bool on = m_ui->emergancyProfileActive->isChecked();
         const DLMS::Variant raw = m_fields->isRead(10) ? m_raw.value(10) : DLMS::Variant();
         DLMS::Variant value(on);
-        if (!raw.isNull() && (m_shown.value(10) != 0) == on)
+        if (!raw.isNull() && m_object->emergencyProfileActive() == on)
             value = raw;
         else if (!raw.isNull() && raw.type() != DLMS::Boolean)
             ValueForm::integerOfType(raw.type(), DLMS::Variant(quint8(on ? 1 : 0)), &value);
-        m_object->write(10, value);
-        written << 10;
+        queue(10, value);
     }
-    const QMap<quint16, bool (DlmsLimiter::*)()> reads{{3, &DlmsLimiter::readActiveThreshold},
-                                                      {4, &DlmsLimiter::readNormalThreshold},
-                                                      {5, &DlmsLimiter::readEmergencyThreshold},
-                                                      {6, &DlmsLimiter::readThresholdDurationMinOver},
-                                                      {7, &DlmsLimiter::readThresholdDurationMinUnder},
-                                                      {10, &DlmsLimiter::readEmergencyProfileActive}};
-    for (quint16 attr : written)
-        (m_object->*reads.value(attr))();
-    if (!heldBack.isEmpty())
-        noteNotWritten(heldBack);
-    else if (written.isEmpty())
-        reportNotWritten(std::any_of(reads.keyBegin(), reads.keyEnd(), [this](quint16 attr) { return m_fields->isRead(attr); })
-                             ? NotWritten::NothingChanged
-                             : NotWritten::NothingRead);
+
+    const QList<quint16> readBack{3, 4, 5, 6, 7, 10};
+    if (writes.isEmpty()) {
+        EditedFields::endWrite(this, false, heldBack, std::any_of(readBack.cbegin(), readBack.cend(), [this](quint16 attr) {
+                                   return m_fields->isRead(attr);
+                               }));
+        return;
+    }
+    EditedFields::writeAll(this, m_object, writes, m_fields, heldBack);
+    // What the meter keeps, shown: after every SET, in their order.
+    for (quint16 attr : readBack) {
+        if (written.contains(attr))
+            m_object->read(attr);
+    }
 }

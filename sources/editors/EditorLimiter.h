@@ -6,7 +6,6 @@
 
 #include <QMap>
 #include <QPair>
-#include <QSet>
 
 class DlmsLimiter;
 class EditedFields;
@@ -35,6 +34,7 @@ private:
     void clearContent() override;
     void onUpdateMonitoredValue();
     void onUpdateThresholds();
+    void showThresholds();
     void onUpdateDurations();
     void onUpdateEmergencyProfileActive();
     void onUpdateActions();
@@ -48,10 +48,8 @@ private:
     DlmsLimiter* m_object;
     // What was read and what the engineer changed: only these are written.
     EditedFields* m_fields;
-    // What the boxes showed for the values read.
-    QMap<quint16, double> m_shown;
-    // The durations and the flag as read.
+    // The durations and the flag as the meter last sent them, in its type:
+    // what an edit is compared with, and what goes back unedited. Of use
+    // only while the binding has the attribute read.
     QMap<quint16, DLMS::Variant> m_raw;
-    // The thresholds whose number type came with a read since activation.
-    QSet<quint16> m_typed;
 };

@@ -93,6 +93,8 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     for (const auto& button : refreshButtons)
         showAsRefreshButton(button.first, button.second);
     m_model.reset(new ProfileGenericModel(core, m_profile));
+    // Before the table is bound: the binding follows the view's model.
+    m_ui->tableView->setModel(m_model.data());
     m_model->setAnswerLimit([this] { return m_countsEntries ? m_missing.answerLimit() : m_uncountedLimit; });
 
     const QDateTime now = QDateTime::currentDateTime();
@@ -117,7 +119,6 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(m_ui->lineEditSortObject, &QLineEdit::textChanged, m_ui->lineEditSortObject, &QWidget::setToolTip);
     bindFields();
     connect(proxy, &IDlmsBaseObject::readinessChange, this, &EditorProfileGeneric::onReadinessChange);
-    connect(proxy, &DlmsProfileGeneric::updateBuffer, this, [this] { m_bufferRead = true; });
     // Every block ends once, however: rows, a refusal, a failed exchange.
     connect(proxy, &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBufferReceived);
     connect(proxy, &IDlmsBaseObject::readFail, this, [this](ushort attr, uchar) {
@@ -150,7 +151,7 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(m_ui->radioButtonByDate, &QRadioButton::toggled, m_ui->dateTimeEditStart, &QWidget::setEnabled);
     connect(m_ui->radioButtonByDate, &QRadioButton::toggled, m_ui->dateTimeEditEnd, &QWidget::setEnabled);
     connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, [this] {
-        if (mayExport(m_bufferRead))
+        if (mayExport(m_fields->isRead(2)))
             Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this, m_missing.lines());
     });
     connect(m_model.data(), &ProfileGenericModel::bufferMismatch, this, &EditorProfileGeneric::onBufferMismatch);
@@ -161,7 +162,6 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(m_model.data(), &QAbstractItemModel::dataChanged, m_ui->tableView, &QTableView::resizeColumnsToContents);
     connect(m_model.data(), &QAbstractItemModel::modelReset, m_ui->tableView, &QTableView::resizeColumnsToContents);
 
-    m_ui->tableView->setModel(m_model.data());
     // Fitting looks at the new rows only, so a long read stays linear; after
     // the view's own slot, as the header has the new rows' sections only then.
     connect(m_model.data(), &QAbstractItemModel::rowsInserted, this,
@@ -270,9 +270,10 @@ void EditorProfileGeneric::activate()
     if (!description)
         return;
     *m_profile = DlmsProfileGeneric(DlmsObject(*description, core()));
-    // The counts' attributes follow the description.
-    bindFields();
     m_model->setProfile(m_profile);
+    // The counts' attributes follow the description; bound after the model
+    // was reset, so that the table shows not read, and follows its answers.
+    bindFields();
     // After the model's own: a mismatch it finds in a block stops the blocks
     // after it before the next one is asked for.
     disconnect(m_profile.data(), &DlmsProfileGeneric::updateBuffer, this, &EditorProfileGeneric::onBufferReceived);
@@ -315,13 +316,12 @@ void EditorProfileGeneric::clearContent()
     // previous meter stays in it, nor goes into its export.
     m_blocksLeft.clear();
     m_blocksPending = 0;
-    m_bufferRead = false;
     m_missing.clear();
     m_countsEntries = false;
     m_readWhole = false;
     m_blockFailed = false;
     m_uncountedLimit = -1;
-    m_model->clear();
+    m_fields->forget(2);
     m_rowsTaken = 0;
     m_ui->progressBar->hide();
     m_ui->labelReadState->clear();
@@ -337,7 +337,21 @@ void EditorProfileGeneric::bindFields()
     m_fields->bind(6, m_ui->lineEditSortObject);
     m_fields->bind(quint16(proxy->entriesInUseAttribute()), m_ui->lineEditCount);
     m_fields->bind(quint16(proxy->profileEntriesAttribute()), m_ui->lineEditDepth);
+    m_fields->bindView(2, m_ui->tableView, [this] { m_model->clear(); });
     m_fields->followObject(proxy);
+    // A refused block of a read in blocks leaves the entries that came, and
+    // names those missing; a read starts by forgetting the table.
+    m_fields->keepOnReadWithoutValue(2);
+    // After the model's own slot: an answer without entries is an empty table read.
+    m_fields->follow(proxy, &DlmsProfileGeneric::updateBuffer, 2, [this] {
+        if (m_model->receivedRows() == 0)
+            m_model->clear();
+    });
+    // New columns reset the model: a table not read stays so.
+    connect(proxy, &DlmsProfileGeneric::updateCaptureObject, m_fields, [this] {
+        if (!m_fields->isRead(2))
+            m_fields->forget(2);
+    });
     connect(proxy, &DlmsProfileGeneric::updateCapturePeriod, m_fields, [this] { onUpdateCapturePeriod(); });
     m_fields->follow(proxy, &DlmsProfileGeneric::updateSortMethod, 5, [this] { onUpdateSortMethod(); });
     m_fields->follow(proxy, &DlmsProfileGeneric::updateSortObject, 6, [this] { onUpdateSortObject(); });
@@ -520,10 +534,9 @@ void EditorProfileGeneric::readData()
         m_profile->readProfileEntries(true);
     if (m_profile->captureObjects().isEmpty() || settings.captureObjectRead)
         m_profile->readCaptureObjects(true);
-    m_model->clear();
+    // What an earlier read left is neither shown nor exported with this one.
+    m_fields->forget(2);
     m_rowsTaken = 0;
-    // What an earlier read left is no export of this one.
-    m_bufferRead = false;
     m_missing.clear();
     m_countsEntries = false;
     m_uncountedLimit = -1;
@@ -640,9 +653,11 @@ void EditorProfileGeneric::onUpdateCapturePeriod()
     QSpinBox* box = m_ui->spinBoxCapturePeriod;
     const EditedFields::Fill filling = m_fields->fill();
     box->setMaximum(capturePeriodMaximum(m_profile->capturePeriodType()));
-    // A period the box cannot hold is not shown cut to another.
+    // A period the box cannot hold is not shown cut to another: not read,
+    // its tool tip names it.
     if (m_profile->capturePeriod() > quint32(box->maximum())) {
         m_fields->forget(4);
+        EditedFields::showNumber(box, qint64(m_profile->capturePeriod()));
         return;
     }
     box->setValue(int(m_profile->capturePeriod()));

@@ -75,9 +75,6 @@ private:
     QSharedPointer<ProfileGenericModel> m_model;
     // The properties shown, of the proxy as bound for this connection.
     EditedFields* m_fields = nullptr;
-    // Entries came from this meter since the page was cleared: only then is
-    // there a table to export.
-    bool m_bufferRead = false;
     // A block read under way: its requests not ended yet, its size, and the
     // blocks not asked for yet (one is asked for when the one before ends).
     int m_blocksPending = 0;

@@ -384,8 +384,8 @@ void EditorSingleActionSchedule::write()
                             || ui->spinBoxSelector->value() != current.scriptSelector);
         // Name and selector go together: half a script is not sent.
         if (!whole)
-            heldBack << tr("%1: its logical name and selector go to the meter together; enter both or read them.")
-                            .arg(ui->groupBoxExecutedScript->title());
+            heldBack << EditedFields::heldBack(ui->groupBoxExecutedScript->title(),
+                                               EditedFields::HeldBack::Incomplete);
     }
     // A text that is no logical name would reach the meter as 0.0.0.0.0.0.
     if (scriptChanged && !isLogicalNameText(name)) {
@@ -420,13 +420,7 @@ void EditorSingleActionSchedule::write()
     } else if (ui->tableViewExecutionTime->isEnabledTo(this) && m_model->rowCount() > 0) {
         // The list goes whole: rows added to one not read would replace the
         // meter's own.
-        heldBack << tr("%1: not read from the meter, and the list goes to the meter whole.")
-                        .arg(ui->groupBoxExecutionTime->title());
+        heldBack << EditedFields::heldBack(ui->groupBoxExecutionTime->title(), EditedFields::HeldBack::NotRead);
     }
-    if (!heldBack.isEmpty())
-        noteNotWritten(heldBack);
-    else if (!sent)
-        reportNotWritten(m_fields->isRead(2) || m_fields->isRead(3) || m_fields->isRead(4)
-                             ? NotWritten::NothingChanged
-                             : NotWritten::NothingRead);
+    EditedFields::endWrite(this, sent, heldBack, m_fields->anyRead());
 }

@@ -356,8 +356,8 @@ void WidgetLimiters::writeData()
             && fields->shouldWrite(3, !thresholdBase.isValid() || threshold->value() != thresholdBase.toDouble())) {
             if (!threshold->property(thresholdTyped).toBool()) {
                 // Its number type is the meter's own: none is made up.
-                heldBack << tr("%1, threshold: read it from the meter before writing it.")
-                                .arg(helper->objectName(name));
+                heldBack << EditedFields::heldBack(tr("%1, threshold").arg(helper->objectName(name)),
+                                                   EditedFields::HeldBack::NotRead);
             } else {
                 const double power = std::pow(10.0, -limiter->monitoredValueScaler());
                 const qint64 raw = std::llround(threshold->value() * power);
@@ -395,12 +395,10 @@ void WidgetLimiters::writeData()
         limitersState->writeValue(stateRead);
         sent = true;
     } else if (stateFields->isEdited(2)) {
-        heldBack << tr("Switches: the limiters state was not read, and its switches go to the meter together.");
+        // Its switches go to the meter together, over the state read.
+        heldBack << EditedFields::heldBack(tr("Switches"), EditedFields::HeldBack::NotRead);
     }
-    if (!heldBack.isEmpty())
-        noteNotWritten(heldBack);
-    else if (!sent)
-        reportNotWritten(anythingRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
+    EditedFields::endWrite(this, sent, heldBack, anythingRead());
 }
 
 void WidgetLimiters::onWriteSuccess(DlmsLimiter* limiter, EditedFields* fields, quint16 attribute)

@@ -119,28 +119,34 @@ bool ActivityCalendarModel::readCalendar(bool active)
     return m_calendar.readSeasonProfile(active);
 }
 
-void ActivityCalendarModel::toCalendar(bool active)
+bool ActivityCalendarModel::checkRows() const
 {
-    // A write still waiting for the meter finishes first; one whose reply can
-    // no longer come (the proxy has nothing outstanding) is forgotten.
-    if (m_writing && !m_calendar.isReady())
-        return;
-    m_writing = false;
-
     if (m_rows.isEmpty()) {
         showModelWarning(tr("The schedule has no rows!"));
-        return;
+        return false;
     }
     if (!isValid()) {
         showModelWarning(tr("All tariff fields must be filled in!"));
-        return;
+        return false;
     }
     for (const QVector<QVariant>& row : qAsConst(m_rows)) {
         if (!row.at(tariffTimeColumn).toTime().isValid()) {
             showModelWarning(tr("Every row of the schedule needs a time!"));
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+bool ActivityCalendarModel::toCalendar(bool active)
+{
+    // A write still waiting for the meter finishes first; one whose reply can
+    // no longer come (the proxy has nothing outstanding) is forgotten.
+    if (m_writing && !m_calendar.isReady())
+        return false;
+    m_writing = false;
+    if (!checkRows())
+        return false;
 
     // An action the meter sent for that day at that time goes back in the
     // form it came in; a new time takes the form of the table's times.
@@ -162,6 +168,7 @@ void ActivityCalendarModel::toCalendar(bool active)
     }
     m_writeActive = active;
     m_writing = m_calendar.writeDayProfileTable(table, active, false);
+    return m_writing;
 }
 
 void ActivityCalendarModel::onWriteEnded(ushort attr)

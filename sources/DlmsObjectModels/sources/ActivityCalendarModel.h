@@ -42,8 +42,11 @@ public:
     // nothing, so that its rows never appear under this one's name. Until
     // one is set or read, every reply shows.
     void setCalendar(bool active) { m_active = active; }
-    // The day table only.
-    void toCalendar(bool active);
+    // Whether the rows make a day table; each fault is told in a warning.
+    bool checkRows() const;
+    // The day table only, once the rows pass checkRows(); whether the proxy
+    // took the request.
+    bool toCalendar(bool active);
     bool isWriting() const { return m_writing; }
     void setDayProfiles(const DayProfileTable& dayProfiles);
     bool isValid() const;

@@ -80,7 +80,6 @@ CurrentEnergyModel::CurrentEnergyModel(DlmsApp::Core* core, int kind, QObject* p
     : QAbstractTableModel(parent)
     , m_core(core)
     , m_kind(kind)
-    , m_notReadText(energyMissing)
 {
 }
 
@@ -134,7 +133,7 @@ void CurrentEnergyModel::loadRegisters()
         return;
     beginInsertRows(QModelIndex(), 0, rows - 1);
     m_cells.fill(QVector<QVariant>(energyColumns, energyMissing), rows);
-    m_texts.fill(QVector<QString>(energyColumns, m_notReadText), rows);
+    m_texts.fill(QVector<QString>(energyColumns, energyMissing), rows);
     endInsertRows();
 }
 
@@ -143,7 +142,7 @@ void CurrentEnergyModel::readEnergy()
     for (QVector<QVariant>& row : m_cells)
         row.fill(energyMissing, energyColumns);
     for (QVector<QString>& row : m_texts)
-        row.fill(m_notReadText, energyColumns);
+        row.fill(energyMissing, energyColumns);
     if (!m_cells.isEmpty())
         emit dataChanged(index(0, 0), index(m_cells.size() - 1, energyColumns - 1));
     for (const QVector<DlmsRegister*>& column : m_registers) {
@@ -172,28 +171,20 @@ bool CurrentEnergyModel::hasMissingValues() const
     return false;
 }
 
-bool CurrentEnergyModel::hasReadValues() const
+QModelIndex CurrentEnergyModel::cellOf(const DlmsRegister* reg) const
 {
-    for (const QVector<QVariant>& row : m_cells) {
-        for (const QVariant& cell : row) {
-            if (cell.toString() != energyMissing)
-                return true;
-        }
-    }
-    return false;
+    const DLMS::Obis name = reg->object()->logicalName();
+    const int row = name.e();
+    const int column = int(name.c()) - 1;
+    if (column < 0 || column >= energyColumns || row >= m_cells.size())
+        return QModelIndex();
+    return index(row, column);
 }
 
-void CurrentEnergyModel::setNotReadText(const QString& text)
+bool CurrentEnergyModel::isEnergy(const DLMS::Variant& value)
 {
-    m_notReadText = text;
-    for (int r = 0; r < m_cells.size(); ++r) {
-        for (int c = 0; c < energyColumns; ++c) {
-            if (m_cells.at(r).at(c).toString() == energyMissing)
-                m_texts[r][c] = text;
-        }
-    }
-    if (!m_cells.isEmpty())
-        emit dataChanged(index(0, 0), index(m_cells.size() - 1, energyColumns - 1));
+    double number = 0;
+    return energyReading(value, &number);
 }
 
 void CurrentEnergyModel::onReadEnergy(ushort attr)
@@ -204,13 +195,13 @@ void CurrentEnergyModel::onReadEnergy(ushort attr)
     // Only the value fills a cell; the scaler's reply only prepares it.
     if (attr != 2)
         return;
-    const DLMS::Obis name = reg->object()->logicalName();
-    const int row = name.e();
-    const int column = int(name.c()) - 1;
-    if (column < 0 || column >= energyColumns || row >= m_cells.size()) {
+    const QModelIndex cell = cellOf(reg);
+    if (!cell.isValid()) {
         qWarning() << "incorrect object obis E, C";
         return;
     }
+    const int row = cell.row();
+    const int column = cell.column();
     double value = 0;
     if (!energyReading(reg->value(), &value))
         return;
@@ -218,7 +209,6 @@ void CurrentEnergyModel::onReadEnergy(ushort attr)
     m_cells[row][column] = energyScaled(value, scaler);
     // Every digit, as many decimals as the scaler gives: never an exponent.
     m_texts[row][column] = Utils::scaledNumberText(reg->value(), scaler);
-    const QModelIndex cell = index(row, column);
     emit dataChanged(cell, cell);
 }
 
@@ -248,10 +238,8 @@ QVariant CurrentEnergyModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() < 0 || index.row() >= m_cells.size() || index.column() < 0
         || index.column() >= energyColumns)
         return QVariant();
-    const QVariant& cell = m_cells.at(index.row()).at(index.column());
-    // A cell not read exports as it shows.
     if (role == Qt::UserRole)
-        return cell.toString() == energyMissing ? QVariant(m_notReadText) : cell;
+        return m_cells.at(index.row()).at(index.column());
     if (role != Qt::DisplayRole)
         return QVariant();
     return m_texts.at(index.row()).at(index.column());

@@ -33,11 +33,11 @@ public:
     void loadRegisters();
     void readEnergy();
     bool hasMissingValues() const;
-    // Whether any cell holds a value read.
-    bool hasReadValues() const;
-    // What a cell not read shows and exports ("-" unless set).
-    void setNotReadText(const QString& text);
     int kind() const { return m_kind; }
+    // The cell the register fills; invalid for one outside the table.
+    QModelIndex cellOf(const DlmsRegister* reg) const;
+    // Whether a cell can show the value a register sent: a number.
+    static bool isEnergy(const DLMS::Variant& value);
     // The proxies of one column, in the order of the dictionary.
     QVector<DlmsRegister*> registers(int column) const;
 
@@ -62,5 +62,4 @@ private:
     QVector<DlmsRegister*> m_registers[4];
     int m_balance = 0;
     int m_kind = 0;
-    QString m_notReadText;
 };

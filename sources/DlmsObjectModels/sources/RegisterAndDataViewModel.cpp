@@ -76,14 +76,24 @@ void RegisterAndDataViewModel::addMatching(const QVector<qint16>& pattern)
         m_objects.append(proxy);
         connect(proxy, &IDlmsBaseObject::readinessChange, this, &RegisterAndDataViewModel::onReadinessChange);
         connect(proxy, &DlmsData::updateValue, this, &RegisterAndDataViewModel::onRead);
+        if (m_perObject) {
+            Row row;
+            row.source = proxy;
+            row.name = m_core->dictionaryHelper()->objectName(object.logicalName);
+            beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
+            m_rows.append(row);
+            endInsertRows();
+        }
     }
 }
 
 void RegisterAndDataViewModel::readValues()
 {
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
+    if (!m_perObject) {
+        beginResetModel();
+        m_rows.clear();
+        endResetModel();
+    }
     for (DlmsData* proxy : qAsConst(m_objects))
         proxy->readValue();
 }
@@ -116,9 +126,23 @@ void RegisterAndDataViewModel::onReadinessChange(bool ready)
 void RegisterAndDataViewModel::onRead()
 {
     auto* proxy = qobject_cast<DlmsData*>(sender());
-    if (!proxy || !m_objects.contains(proxy))
+    const int held = proxy ? m_objects.indexOf(proxy) : -1;
+    if (held < 0)
         return;
+    if (m_perObject) {
+        fillRow(m_rows[held], proxy);
+        emit dataChanged(index(held, 0), index(held, 1));
+        return;
+    }
     Row row;
+    fillRow(row, proxy);
+    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
+    m_rows.append(row);
+    endInsertRows();
+}
+
+void RegisterAndDataViewModel::fillRow(Row& row, DlmsData* proxy) const
+{
     row.source = proxy;
     row.received = proxy->value();
     const DLMS::Obis name = proxy->object()->logicalName();
@@ -134,9 +158,6 @@ void RegisterAndDataViewModel::onRead()
         row.name = name.toString();
         row.value = row.received.toString();
     }
-    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
-    m_rows.append(row);
-    endInsertRows();
 }
 
 DLMS::Obis RegisterAndDataViewModel::logicalName(int row) const

@@ -26,6 +26,12 @@ public:
     explicit RegisterAndDataViewModel(DlmsApp::Core* core, QObject* parent = nullptr);
     ~RegisterAndDataViewModel() override;
 
+    // One row per object, in the order added, from the moment it is added;
+    // a value received fills its object's row, and stays until the next one.
+    // Otherwise (the default) one row per value received, in the order of the
+    // replies, each read starting empty. Set before any object is added.
+    void setRowPerObject(bool perObject) { m_perObject = perObject; }
+
     void addValue(std::initializer_list<short int> pattern);
     void addValue(const DLMS::Obis& logicalName);
     void readValues();
@@ -60,10 +66,12 @@ private:
     };
 
     void addMatching(const QVector<qint16>& pattern);
+    void fillRow(Row& row, DlmsData* proxy) const;
     void forgetOutstanding();
 
     QVector<Row> m_rows;
     QPointer<DlmsApp::Core> m_core;
     QList<DlmsData*> m_objects;
     int m_balance = 0;
+    bool m_perObject = false;
 };

@@ -4,6 +4,7 @@
 #include "Designer.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "HdlcCore.h"
 #include "SecretVisibility.h"
 #include "ui_WidgetAccessSetting.h"
@@ -108,7 +109,7 @@ void WidgetAccessSetting::clearContent()
 }
 
 template <typename Proxy>
-void WidgetAccessSetting::buildWidgets(Row<Proxy>& row, const Dictionary::Object& object)
+void WidgetAccessSetting::buildWidgets(Row<Proxy>& row, const Dictionary::Object& object, quint16 attr)
 {
     row.box = new QGroupBox(object.name, this);
     auto* layout = new QHBoxLayout(row.box);
@@ -128,6 +129,11 @@ void WidgetAccessSetting::buildWidgets(Row<Proxy>& row, const Dictionary::Object
                               || object.logicalName == readerAssociation;
         row.edit->setValidator(shortSecret ? shortValidator() : longValidator());
     }
+    // Not read until read, and again after a read that brought no secret.
+    row.attr = attr;
+    row.fields = new EditedFields(row.box);
+    row.fields->bind(attr, row.edit);
+    row.fields->followObject(row.object.data());
     m_ui->verticalLayout_2->addWidget(row.box);
     // The page is greyed while any row waits for the meter.
     followReadiness(row.object.data());
@@ -140,13 +146,24 @@ void WidgetAccessSetting::showSecret(Row<Proxy>& row, const QByteArray& bytes, q
     row.readBytes = bytes;
     row.readType = type;
     row.shownText = QString::fromLatin1(untilZero(bytes));
-    row.edit->setText(row.shownText);
+    {
+        const EditedFields::Fill filling(row.fields);
+        row.edit->setText(row.shownText);
+    }
+    row.fields->markRead(row.attr);
     row.writeButton->setEnabled(true);
 }
 
 template <typename Proxy>
 bool WidgetAccessSetting::secretToSend(const Row<Proxy>& row, QByteArray& bytes)
 {
+    // A re-read that brought nothing left the row not read: with nothing
+    // entered since, there is no secret to send.
+    if (!row.fields->isRead(row.attr) && !row.fields->isEdited(row.attr)) {
+        const QString name = m_core->dictionaryHelper()->objectName(row.object->object()->logicalName());
+        EditedFields::endWrite(this, false, {EditedFields::heldBack(name, EditedFields::HeldBack::NotRead)}, false);
+        return false;
+    }
     const QString text = row.edit->text();
     QString reason;
     if (text.isEmpty()) {
@@ -163,7 +180,7 @@ bool WidgetAccessSetting::secretToSend(const Row<Proxy>& row, QByteArray& bytes)
         return false;
     }
     // What the engineer left as it was shown goes back as it was read.
-    bytes = text == row.shownText ? row.readBytes : text.toLatin1();
+    bytes = row.fields->isRead(row.attr) && text == row.shownText ? row.readBytes : text.toLatin1();
     return true;
 }
 
@@ -174,7 +191,7 @@ void WidgetAccessSetting::addDataRow(const DLMS::Obis& logicalName)
         return;
     Row<DlmsData> row;
     row.object = QSharedPointer<DlmsData>(new DlmsData(DlmsObject(*description, m_core)), &QObject::deleteLater);
-    buildWidgets(row, *description);
+    buildWidgets(row, *description, 2);
     const int index = m_dataRows.size();
     DlmsData* object = row.object.data();
     connect(object, &DlmsData::updateValue, this, [this, index] {
@@ -182,9 +199,12 @@ void WidgetAccessSetting::addDataRow(const DLMS::Obis& logicalName)
         const DLMS::Variant value = shown.object->value();
         if (value.isOctetString() || value.isVisibleString() || value.type() == DLMS::Utf8String)
             showSecret(shown, value.toOctetString(), value.type());
-        else
+        else {
+            // Not shown, so not read: no earlier secret stays in its place.
+            shown.fields->forget(shown.attr);
             QMessageBox::warning(this, Utils::applicationTitle(),
                                  tr("The meter sent a secret that is not a string: it is not shown."), QMessageBox::Ok);
+        }
     });
     connect(row.readButton, &QPushButton::clicked, object, &DlmsData::readValue);
     connect(row.writeButton, &QPushButton::clicked, this, [this, index] {
@@ -211,7 +231,7 @@ void WidgetAccessSetting::addAssociationRow(const Dictionary::Object& descriptio
     Row<DlmsAssociationLN> row;
     row.object = QSharedPointer<DlmsAssociationLN>(new DlmsAssociationLN(DlmsObject(description, m_core)),
                                                    &QObject::deleteLater);
-    buildWidgets(row, description);
+    buildWidgets(row, description, 7);
     const int index = m_associationRows.size();
     DlmsAssociationLN* object = row.object.data();
     connect(object, &DlmsAssociationLN::updateSecrete, this, [this, index] {

@@ -9,6 +9,7 @@
 #include <QSharedPointer>
 #include <QVector>
 
+class EditedFields;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,10 @@ public:
         QLineEdit* edit = nullptr;
         QPushButton* writeButton = nullptr;
         QPushButton* readButton = nullptr;
+        // Whether the secret was read or entered: the row's binding, owned
+        // by its group box.
+        EditedFields* fields = nullptr;
+        quint16 attr = 0;
         // The secret as read and as shown: an unedited text goes back as
         // these bytes, in the type it came in.
         QByteArray readBytes;
@@ -56,7 +61,7 @@ protected:
 
 private:
     template <typename Proxy>
-    void buildWidgets(Row<Proxy>& row, const Dictionary::Object& object);
+    void buildWidgets(Row<Proxy>& row, const Dictionary::Object& object, quint16 attr);
     template <typename Proxy>
     void showSecret(Row<Proxy>& row, const QByteArray& bytes, quint8 type);
     // The bytes to send, or none (with the reason told) for a text the row refuses.

@@ -18,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -710,13 +709,10 @@ void WidgetConfigurationGSM::writeGroups(const QList<Collect>& groups, bool read
         heldBack += (this->*collect)(writes);
     // With nothing to send, the line says whether anything of the groups
     // was read: a value not read cannot be unchanged.
-    if (writes.isEmpty() && heldBack.isEmpty()) {
-        reportNotWritten(read ? NotWritten::NothingChanged : NotWritten::NothingRead);
-        return;
-    }
-    if (!writes.isEmpty())
-        EditedFields::writeAll(this, setup(), writes);
-    noteNotWritten(heldBack);
+    if (writes.isEmpty())
+        EditedFields::endWrite(this, false, heldBack, read);
+    else
+        EditedFields::writeAll(this, setup(), writes, nullptr, heldBack);
 }
 
 bool WidgetConfigurationGSM::accessPointRead() const
@@ -756,13 +752,6 @@ bool WidgetConfigurationGSM::edited(IDlmsBaseObject* object, quint16 attr) const
 
 namespace {
 
-QString notRead(const QString& group)
-{
-    return QCoreApplication::translate("WidgetConfigurationGSM",
-                                       "%1: read it from the meter (or import a file) before writing.")
-        .arg(group);
-}
-
 // One SET of the object's attribute: a request the proxy did not take is
 // reported against that object.
 EditedFields::PendingWrite setOf(AwesomeTab* page, IDlmsBaseObject* object, quint16 attr,
@@ -785,9 +774,8 @@ QStringList WidgetConfigurationGSM::collectAccessPoint(QVector<EditedFields::Pen
     if (gprsModemSetup->isWritable(2) && m_gprsFields->isEdited(2)) {
         if (!apnPasswordKnown()) {
             // An empty field would wipe the meter's password.
-            reasons << tr("%1: read it from the meter, type it or import a file that holds it before writing the "
-                          "access point.")
-                           .arg(ui->labelAPNPassword->text());
+            reasons << EditedFields::heldBack(ui->labelAPN->text(), EditedFields::HeldBack::PartUnknown,
+                                              ui->labelAPNPassword->text());
         } else {
             // Parts left as shown, and whatever the fields do not show, go back as read.
             const QByteArray apn = apnRead().compose(
@@ -798,7 +786,7 @@ QStringList WidgetConfigurationGSM::collectAccessPoint(QVector<EditedFields::Pen
     IDlmsBaseObject* setup = this->setup();
     if (edited(setup, 2)) {
         if (ui->comboOperatingMode->currentIndex() < 0) {
-            reasons << tr("%1: no value is selected.").arg(ui->labelOperatingMode->text());
+            reasons << EditedFields::heldBack(ui->labelOperatingMode->text(), EditedFields::HeldBack::NotRead);
         } else {
             const auto mode = quint8(ui->comboOperatingMode->currentData().toInt());
             writes << setOf(this, setup, 2, [this, mode] {
@@ -809,8 +797,8 @@ QStringList WidgetConfigurationGSM::collectAccessPoint(QVector<EditedFields::Pen
     if (edited(setup, 3)) {
         quint32 address = 0;
         if (!Ipv4Text::parse(ui->lineAddressIPTCP->text(), &address))
-            reasons << tr("%1: \"%2\" is not an IPv4 address.").arg(ui->labelIPaddress->text(),
-                                                                    ui->lineAddressIPTCP->text());
+            reasons << EditedFields::heldBack(ui->labelIPaddress->text(), EditedFields::HeldBack::Invalid,
+                                              EditedFields::ipv4Expected());
         else
             writes << setOf(this, setup, 3, [this, address] {
                 return isModemSetup ? modemSetup->writeIpAddress(address, false) : ipv4Setup->writeIpAddress(address);
@@ -857,7 +845,7 @@ QStringList WidgetConfigurationGSM::collectAdditionalSettings(QVector<EditedFiel
     if (edited(setup, m_forwardingAttr)) {
         if (!m_setupFields->isRead(m_forwardingAttr)) {
             // The word goes whole, and the other modules' bits are not known.
-            reasons << notRead(tr("Forwarding"));
+            reasons << EditedFields::heldBack(tr("Forwarding"), EditedFields::HeldBack::NotRead);
         } else {
             // The other modules' forwarding bits go back as they were read.
             const quint16 read = isModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();
@@ -875,7 +863,7 @@ QStringList WidgetConfigurationGSM::collectAdditionalSettings(QVector<EditedFiel
     if (simTypeData->isWritable(2) && m_simFields->isEdited(2) && ui->comboBoxSimType->currentIndex() >= 0) {
         if (!m_simFields->isRead(2)) {
             // Its type is the meter's to tell.
-            reasons << notRead(ui->label_8->text());
+            reasons << EditedFields::heldBack(ui->label_8->text(), EditedFields::HeldBack::NotRead);
         } else {
             // In the type read.
             DLMS::Variant value = simTypeData->value();
@@ -918,7 +906,7 @@ QStringList WidgetConfigurationGSM::collectSmsCommands(QVector<EditedFields::Pen
             writes << setOf(this, modemSetup, 21,
                             [this, password] { return modemSetup->writeSmsPassword(password, false); });
         } else {
-            reasons << tr("%1: the SMS password must be six digits.").arg(ui->label_5->text());
+            reasons << EditedFields::heldBack(ui->label_5->text(), EditedFields::HeldBack::Invalid, tr("six digits"));
         }
     }
     return reasons;

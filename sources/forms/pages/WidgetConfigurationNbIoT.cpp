@@ -464,8 +464,8 @@ void WidgetConfigurationNbIoT::writeSettings()
             {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
         // An empty password field would wipe the meter's password.
         if (!m_apnPasswordKnown)
-            heldBack << tr("\"%1\": \"%2\" holds no value read, imported or entered.")
-                            .arg(ui->labelAPN->text(), ui->labelAPNPassword->text());
+            heldBack << EditedFields::heldBack(ui->labelAPN->text(), EditedFields::HeldBack::PartUnknown,
+                                               ui->labelAPNPassword->text());
         else if (m_gprsFields->shouldWrite(2, apn != apnRead().bytes()))
             sends.append({gprsModemSetup, 2, [this, apn] { return gprsModemSetup->writeAPN(apn); }});
     }
@@ -498,15 +498,11 @@ void WidgetConfigurationNbIoT::writeSettings()
                           [this, type] { return extendedGSMSettings->writePrefferedNetworkType(type, false); }});
     }
 
-    if (sends.isEmpty() && heldBack.isEmpty()) {
-        reportNotWritten(anyAccessPointRead() ? NotWritten::NothingChanged : NotWritten::NothingRead);
-        return;
-    }
     for (const Send& send : qAsConst(sends)) {
         if (!send.send())
             reportFailure(send.object, Request::Write, send.attr, DLMS::ConnectionNotOpen);
     }
-    noteNotWritten(heldBack);
+    EditedFields::endWrite(this, !sends.isEmpty(), heldBack, anyAccessPointRead());
 }
 
 void WidgetConfigurationNbIoT::rebootModule()

@@ -13,8 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QLabel>
 #include <QMessageBox>
+#include <QPair>
+#include <QSpinBox>
 
 namespace {
 
@@ -45,10 +46,11 @@ WidgetConfigurationRF::WidgetConfigurationRF(DlmsApp::Core* core, const DLMS::Ob
     for (int percent = 1; percent <= 100; ++percent)
         powerTable.insert(percent, quint8(maxPowerCode * percent / 100));
 
-    m_ranges = {{ui->spinBoxFrequency1, {433075, 434776}}, {ui->spinBoxFrequency2, {433075, 434776}},
-                {ui->spinBoxPower1, {1, 100}},             {ui->spinBoxPower2, {1, 100}},
-                {ui->spinBoxRetranslationLevel, {1, 255}}, {ui->spinBoxretranslationDelay, {50, 30000}}};
-    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it) {
+    const QHash<QSpinBox*, QPair<int, int>> ranges{
+        {ui->spinBoxFrequency1, {433075, 434776}}, {ui->spinBoxFrequency2, {433075, 434776}},
+        {ui->spinBoxPower1, {1, 100}},             {ui->spinBoxPower2, {1, 100}},
+        {ui->spinBoxRetranslationLevel, {1, 255}}, {ui->spinBoxretranslationDelay, {50, 30000}}};
+    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
         QSpinBox* box = it.key();
         box->setRange(it.value().first, it.value().second);
         connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [box] {
@@ -452,29 +454,6 @@ void WidgetConfigurationRF::showBounded(QSpinBox* spinBox, int value)
     spinBox->setStyleSheet(fits ? QString() : QString::fromLatin1(outOfRangeStyle));
 }
 
-bool WidgetConfigurationRF::holdsOutOfRange(const QList<QSpinBox*>& boxes, QStringList& heldBack)
-{
-    const QHash<QSpinBox*, QLabel*> labels{{ui->spinBoxFrequency1, ui->label},
-                                           {ui->spinBoxPower1, ui->label_3},
-                                           {ui->spinBoxFrequency2, ui->label_4},
-                                           {ui->spinBoxPower2, ui->label_7},
-                                           {ui->spinBoxretranslationDelay, ui->label_2},
-                                           {ui->spinBoxRetranslationLevel, ui->label_6}};
-    for (QSpinBox* box : boxes) {
-        if (EditedFields::holdsUnshown(box)) {
-            const QString text = tr("The meter's value of \"%1\" is outside %2 to %3. Set the field before writing.")
-                                     .arg(labels.value(box)->text())
-                                     .arg(m_ranges.value(box).first)
-                                     .arg(m_ranges.value(box).second);
-            // Before the box: the status line may come while it is open.
-            heldBack << text;
-            QMessageBox::warning(this, title(), text);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool WidgetConfigurationRF::readForWrite(const EditedFields* fields, quint16 attr, const QString& group,
                                          QStringList& heldBack) const
 {
@@ -482,7 +461,7 @@ bool WidgetConfigurationRF::readForWrite(const EditedFields* fields, quint16 att
         return true;
     // The record or word goes whole, and what was not read of it is not known.
     if (fields->isEdited(attr))
-        heldBack << tr("%1: not read from the meter, so what was entered was not sent.").arg(group);
+        heldBack << EditedFields::heldBack(group, EditedFields::HeldBack::NotRead);
     return false;
 }
 
@@ -493,11 +472,10 @@ bool WidgetConfigurationRF::sendSettingRF(QStringList& heldBack)
         return false;
     if (!readForWrite(m_baseFields, 2, ui->groupBoxBase->title(), heldBack))
         return false;
-    if (holdsOutOfRange({ui->spinBoxFrequency1, ui->spinBoxPower1, ui->spinBoxFrequency2, ui->spinBoxPower2},
-                        heldBack))
-        return false;
-    // The record goes whole: the parts left as shown exactly as read.
-    // Checked when it was read: a record that failed the check is not read.
+    // The record goes whole: the parts left as shown exactly as read, a
+    // value its field could not show included, until the engineer enters
+    // one. Checked when it was read: a record that failed the check is not
+    // read.
     QByteArray bytes = settingRF->value().toOctetString();
     const QVector<int> now = baseShown();
     if (now.at(0) != m_baseShown.value(0))
@@ -523,8 +501,6 @@ bool WidgetConfigurationRF::sendSettingRFNetwork(QStringList& heldBack)
         || !m_networkFields->isEdited(2))
         return false;
     if (!readForWrite(m_networkFields, 2, ui->groupBoxRetranslation->title(), heldBack))
-        return false;
-    if (holdsOutOfRange({ui->spinBoxretranslationDelay, ui->spinBoxRetranslationLevel}, heldBack))
         return false;
     QByteArray bytes = settingRFNetwork->value().toOctetString();
     const auto flagRead = quint8(bytes.at(4));
@@ -568,13 +544,9 @@ bool WidgetConfigurationRF::sendRouteDirection(QStringList& heldBack)
 
 void WidgetConfigurationRF::endWrite(bool sent, const QStringList& heldBack)
 {
-    if (!heldBack.isEmpty()) {
-        noteNotWritten(heldBack);
-    } else if (!sent) {
-        const bool anyRead = m_baseFields->isRead(2) || m_networkFields->isRead(2)
-            || m_routeFields->isRead(routeAttr());
-        reportNotWritten(anyRead ? NotWritten::NothingChanged : NotWritten::NothingRead);
-    }
+    EditedFields::endWrite(this, sent, heldBack,
+                           m_baseFields->isRead(2) || m_networkFields->isRead(2)
+                               || m_routeFields->isRead(routeAttr()));
 }
 
 void WidgetConfigurationRF::readAll()

@@ -4,7 +4,6 @@
 #include "Obis.h"
 
 #include <QHash>
-#include <QPair>
 #include <QStringList>
 #include <QVector>
 
@@ -47,10 +46,9 @@ private:
     void onReadSettingRFNetwork();
     void onReadRouteDirection();
     void setPowerValue(QSpinBox* spinBox, quint8 power);
-    // Shows a value read; one outside the field's range shows not read, red.
+    // Shows a value read; one outside the field's range shows not read, red,
+    // and goes back as read until the engineer enters one.
     void showBounded(QSpinBox* spinBox, int value);
-    // Warns and holds the Write while a field shows a value read outside its range.
-    bool holdsOutOfRange(const QList<QSpinBox*>& boxes, QStringList& heldBack);
     // Each queues its group's SET once the group was read; what it holds
     // back it adds to the reasons. True when a request was queued.
     bool sendSettingRF(QStringList& heldBack);
@@ -92,8 +90,6 @@ private:
     // shown so goes back as its bytes read.
     QVector<int> m_baseShown;
     QVector<int> m_networkShown;
-    // What each number field holds: a value read beyond it shows not read.
-    QHash<QSpinBox*, QPair<int, int>> m_ranges;
     // One registry per proxy; the route's follows the setup in use.
     EditedFields* m_baseFields;
     EditedFields* m_networkFields;

@@ -129,20 +129,20 @@ void WidgetControls::showMask()
 
 void WidgetControls::writeMask()
 {
-    if (!m_fields->isEdited(2)) {
-        reportNotWritten(m_fields->isRead(2) ? NotWritten::NothingChanged : NotWritten::NothingRead);
-        return;
+    QVector<EditedFields::PendingWrite> writes;
+    QStringList heldBack;
+    if (m_fields->isEdited(2) && !m_fields->isRead(2)) {
+        // The bits no box shows, the type and the size come from the mask read.
+        heldBack << EditedFields::heldBack(m_ui->groupBoxDiscreteIO->title(), EditedFields::HeldBack::NotRead);
+    } else if (m_fields->isEdited(2)) {
+        // In the type, size and byte order read; the bits no box shows as read.
+        const DLMS::Variant read = m_data->value();
+        QBitArray bits;
+        ValueForm::bitsOf(read, &bits);
+        for (int bit = 0; bit < m_boxes.size(); ++bit)
+            ValueForm::setNumberBit(bits, bit, m_boxes.at(bit)->isChecked());
+        const DLMS::Variant value = ValueForm::withBits(read, bits);
+        writes.append({2, [this, value] { return m_data->writeValue(value, false); }, {}});
     }
-    // The bits no box shows, the type and the size come from the mask read.
-    if (!m_fields->isRead(2)) {
-        noteNotWritten({tr("The inputs and outputs changed were not sent: read them from the meter first.")});
-        return;
-    }
-    // In the type, size and byte order read; the bits no box shows as read.
-    const DLMS::Variant read = m_data->value();
-    QBitArray bits;
-    ValueForm::bitsOf(read, &bits);
-    for (int bit = 0; bit < m_boxes.size(); ++bit)
-        ValueForm::setNumberBit(bits, bit, m_boxes.at(bit)->isChecked());
-    m_data->writeValue(ValueForm::withBits(read, bits), false);
+    EditedFields::writeAll(this, m_data, writes, m_fields, heldBack);
 }

@@ -25,6 +25,9 @@ WidgetCurrentEnergy::WidgetCurrentEnergy(DlmsApp::Core* core, QWidget* parent)
     setEnabled(false);
     bind(&m_current, m_ui->tableViewCurrentValue);
     bind(&m_billing, m_ui->tableViewEndPeriod);
+    m_currentShown = m_ui->tableViewCurrentValue->model();
+    m_billingShown = m_ui->tableViewEndPeriod->model();
+    connect(m_ui->pushButton, &QPushButton::clicked, this, &WidgetCurrentEnergy::readTables);
     connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, &WidgetCurrentEnergy::exportTables);
     // The tables of a lost connection can still be saved.
     keepUsableWhileInactive(m_ui->pushButtonExcelExport);
@@ -42,14 +45,25 @@ void WidgetCurrentEnergy::bind(CurrentEnergyModel* model, QTableView* view)
     // Four long titles: they wrap rather than the table scrolling sideways.
     wrapHeaderTitles(view);
     // A cell not read says so, on the page and in the export.
-    model->setNotReadText(notReadText());
-    view->setModel(model);
+    m_fields.bindCells(view, model, [model](const QModelIndex& cell) { return cellKey(model, cell); });
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // A handful of rows: the page scrolls rather than the table.
     showAllRows(view);
-    connect(m_ui->pushButton, &QPushButton::clicked, model, &CurrentEnergyModel::readEnergy);
     connect(model, &CurrentEnergyModel::readinessChange, this,
             [this, model](bool ready) { onReadinessChange(model, ready); });
+}
+
+int WidgetCurrentEnergy::cellKey(const CurrentEnergyModel* model, const QModelIndex& cell)
+{
+    // Row E of a logical name is a byte: 1024 cells per table.
+    if (!cell.isValid())
+        return -1;
+    return model->kind() * 1024 + cell.row() * model->columnCount() + cell.column();
+}
+
+void WidgetCurrentEnergy::clearContent()
+{
+    m_fields.clear();
 }
 
 void WidgetCurrentEnergy::activate()
@@ -57,11 +71,17 @@ void WidgetCurrentEnergy::activate()
     m_reading.clear();
     m_current.loadRegisters();
     m_billing.loadRegisters();
-    // The meter's refusals of the registers are named in the page's box.
+    // The meter's refusals of the registers are named in the page's box;
+    // each register's value binds its cell.
     for (const CurrentEnergyModel* model : {&m_current, &m_billing}) {
         for (int column = 0; column < model->columnCount(); ++column) {
-            for (DlmsRegister* reg : model->registers(column))
+            for (DlmsRegister* reg : model->registers(column)) {
                 connectObject(reg);
+                const int key = cellKey(model, model->cellOf(reg));
+                if (key >= 0)
+                    m_fields.followCell(reg, 2, quint16(key),
+                                        [reg] { return CurrentEnergyModel::isEnergy(reg->value()); });
+            }
         }
     }
     const bool current = m_current.rowCount() > 0;
@@ -74,6 +94,21 @@ void WidgetCurrentEnergy::activate()
     setEnabled(false);
     if (current || billing)
         setActive(true);
+}
+
+void WidgetCurrentEnergy::readTables()
+{
+    for (const CurrentEnergyModel* model : {&m_current, &m_billing}) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            for (DlmsRegister* reg : model->registers(column)) {
+                const int key = cellKey(model, model->cellOf(reg));
+                if (key >= 0)
+                    m_fields.readCell(quint16(key), [reg] { return reg->readValue(); });
+                else
+                    reg->readValue();
+            }
+        }
+    }
 }
 
 void WidgetCurrentEnergy::onReadinessChange(CurrentEnergyModel* model, bool ready)
@@ -90,12 +125,12 @@ void WidgetCurrentEnergy::onReadinessChange(CurrentEnergyModel* model, bool read
 void WidgetCurrentEnergy::exportTables()
 {
     // What was read goes out; a cell not read is marked so.
-    if (!mayExport(m_current.hasReadValues() || m_billing.hasReadValues()))
+    if (!mayExport(m_fields.anyRead()))
         return;
     QList<QPair<QString, QAbstractItemModel*>> tables;
     if (m_current.rowCount() > 0)
-        tables << qMakePair(tr(currentValuesTitle), static_cast<QAbstractItemModel*>(&m_current));
+        tables << qMakePair(tr(currentValuesTitle), m_currentShown);
     if (m_billing.rowCount() > 0)
-        tables << qMakePair(tr(billingValuesTitle), static_cast<QAbstractItemModel*>(&m_billing));
+        tables << qMakePair(tr(billingValuesTitle), m_billingShown);
     Utils::saveDeviceReport(tables, title(), title(), core(), this);
 }

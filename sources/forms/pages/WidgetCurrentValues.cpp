@@ -5,6 +5,8 @@
 #include "ValueTablePage.h"
 #include "ui_WidgetCurrentValues.h"
 
+#include <QPushButton>
+
 WidgetCurrentValues::WidgetCurrentValues(DlmsApp::Core* core, QWidget* parent)
     : AwesomeTab(core, Designer::themedPixmap(QStringLiteral(":icons/computing.png")), tr("Current values"), parent)
     , m_ui(new Ui_WidgetCurrentValues)
@@ -12,7 +14,10 @@ WidgetCurrentValues::WidgetCurrentValues(DlmsApp::Core* core, QWidget* parent)
 {
     m_ui->setupUi(this);
     setEnabled(false);
-    bindValueTable(this, &m_model, m_ui->tableView, m_ui->pushButtonRead, m_ui->pushButtonExcelExport);
+    bindValueTable(&m_model, &m_fields, m_ui->tableView, nullptr, m_ui->pushButtonRead, m_ui->pushButtonExcelExport);
+    m_shown = m_ui->tableView->model();
+    connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this,
+            [this] { exportValueTable(this, &m_fields, m_shown); });
     // The rows of a lost connection can still be saved.
     keepUsableWhileInactive(m_ui->pushButtonExcelExport);
 }
@@ -25,6 +30,7 @@ WidgetCurrentValues::~WidgetCurrentValues()
 void WidgetCurrentValues::clearContent()
 {
     m_model.clear();
+    m_fields.clear();
 }
 
 void WidgetCurrentValues::activate()
@@ -38,7 +44,7 @@ void WidgetCurrentValues::activate()
     m_model.addValue({1, 0, 91, 7, 131, 255});
     m_model.addValue({1, 0, 91, 7, 132, 255});
     setTabHidden(m_model.isEmpty());
-    connectValueTable(this, &m_model);
+    connectValueTable(this, &m_model, &m_fields);
     setWindowTitle(title());
     setEnabled(false);
     if (!m_model.isEmpty())

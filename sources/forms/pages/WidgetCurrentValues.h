@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "EditedFields.h"
 #include "RegisterAndDataViewModel.h"
 
 class Ui_WidgetCurrentValues;
@@ -15,6 +16,8 @@ public:
     ~WidgetCurrentValues() override;
 
     RegisterAndDataViewModel* model() { return &m_model; }
+    // What the page shows of each value, and reads.
+    EditedFields* fields() { return &m_fields; }
 
 public slots:
     void activate() override;
@@ -25,4 +28,7 @@ protected:
 private:
     Ui_WidgetCurrentValues* m_ui;
     RegisterAndDataViewModel m_model;
+    EditedFields m_fields;
+    // The rows as the page shows them, for the export.
+    QAbstractItemModel* m_shown = nullptr;
 };

@@ -1,5 +1,4 @@
 #include "WidgetServiceInfo.h"
-#include "FitLayouts.h"
 
 #include "ApplicationInfo.h"
 #include "Designer.h"
@@ -10,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -110,20 +108,18 @@ WidgetServiceInfo::WidgetServiceInfo(DlmsApp::Core* core, QWidget* parent)
     // SecretVisibility box: the page marks it as its own here.
     EditedFields::markPageControl(m_showSecrets);
     m_ui->horizontalLayout->insertWidget(1, m_showSecrets);
-    m_shown = new MaskedRows(&m_model, m_showSecrets, this);
-    m_withoutSecrets = new RowsWithoutSecrets(&m_model, this);
-    // As the shared wiring of the value tables, but the view shows the
-    // masked rows and the export asks about the secret ones.
-    m_ui->tableView->setModel(m_shown);
-    m_ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    // A long name wraps onto a row of its height.
-    rowsFollowWrappedText(m_ui->tableView);
-    QPushButton* read = m_ui->pushButtonReadData;
-    QPushButton* exportButton = m_ui->pushButtonExcelExport;
-    connect(read, &QPushButton::clicked, &m_model, &RegisterAndDataViewModel::readValues);
-    connect(&m_model, &RegisterAndDataViewModel::readinessChange, read, &QPushButton::setEnabled);
-    connect(&m_model, &RegisterAndDataViewModel::readinessChange, exportButton, &QPushButton::setEnabled);
-    connect(exportButton, &QPushButton::clicked, this, &WidgetServiceInfo::exportRows);
+    m_masked = new MaskedRows(&m_model, m_showSecrets, this);
+    // A value not read says so rather than a mask.
+    bindValueTable(&m_model, &m_fields, m_ui->tableView, m_masked, m_ui->pushButtonReadData,
+                   m_ui->pushButtonExcelExport);
+    m_allRows = m_fields.boundCells(&m_model, [](const QModelIndex& cell) {
+        return valueTableKey(cell.row(), cell.column());
+    });
+    auto* withoutSecrets = new RowsWithoutSecrets(&m_model, this);
+    m_rowsWithoutSecrets = m_fields.boundCells(withoutSecrets, [withoutSecrets](const QModelIndex& cell) {
+        return valueTableKey(withoutSecrets->mapToSource(cell).row(), cell.column());
+    });
+    connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, &WidgetServiceInfo::exportRows);
     // The rows of a lost connection can still be saved.
     keepUsableWhileInactive(m_ui->pushButtonExcelExport);
 }
@@ -136,14 +132,16 @@ WidgetServiceInfo::~WidgetServiceInfo()
 void WidgetServiceInfo::clearContent()
 {
     m_model.clear();
+    m_fields.clear();
     m_showSecrets->setChecked(false);
 }
 
 void WidgetServiceInfo::exportRows()
 {
+    // Asked only of a secret that was read.
     bool secret = false;
     for (int row = 0; row < m_model.rowCount(); ++row)
-        secret = secret || isSecret(m_model.logicalName(row));
+        secret = secret || (isSecret(m_model.logicalName(row)) && m_fields.isRead(quint16(row)));
     // The secret leaves the page only when the engineer says so.
     const bool withSecret =
         secret
@@ -153,7 +151,8 @@ void WidgetServiceInfo::exportRows()
                                      .arg(secretDataName.toString()),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
-    exportValueTable(this, &m_model, withSecret ? static_cast<QAbstractItemModel*>(&m_model) : m_withoutSecrets);
+    // A secret not read leaves nothing to keep out: its row says not read.
+    exportValueTable(this, &m_fields, withSecret || !secret ? m_allRows : m_rowsWithoutSecrets);
 }
 
 void WidgetServiceInfo::activate()
@@ -165,7 +164,7 @@ void WidgetServiceInfo::activate()
             continue;
         m_model.addValue(name);
     }
-    connectValueTable(this, &m_model);
+    connectValueTable(this, &m_model, &m_fields);
     m_showSecrets->setChecked(false);
     setEnabled(false);
     if (!m_model.isEmpty())

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "EditedFields.h"
 #include "RegisterAndDataViewModel.h"
 
 class QCheckBox;
 class QIdentityProxyModel;
-class QSortFilterProxyModel;
 class Ui_WidgetServiceInfo;
 
 // "General information": the meter's identity, nominal values and constants
@@ -20,6 +20,8 @@ public:
     ~WidgetServiceInfo() override;
 
     RegisterAndDataViewModel* model() { return &m_model; }
+    // What the page shows of each value, and reads.
+    EditedFields* fields() { return &m_fields; }
     static bool isSecret(const DLMS::Obis& name);
 
 public slots:
@@ -33,7 +35,11 @@ private:
 
     Ui_WidgetServiceInfo* m_ui;
     RegisterAndDataViewModel m_model;
-    QIdentityProxyModel* m_shown;
-    QSortFilterProxyModel* m_withoutSecrets;
+    EditedFields m_fields;
+    QIdentityProxyModel* m_masked;
+    // The rows as the page shows them unmasked, and without the secret ones:
+    // what the export writes.
+    QAbstractItemModel* m_allRows;
+    QAbstractItemModel* m_rowsWithoutSecrets;
     QCheckBox* m_showSecrets;
 };

@@ -88,6 +88,11 @@ const char* const integrationPeriodWarning = QT_TRANSLATE_NOOP(
     "to save the data before recording a new integration period.\nAre you sure you want to change the "
     "integration period?");
 
+const char* const billingPeriodCaption = QT_TRANSLATE_NOOP("WidgetSystemSettings", "End of billing period");
+const char* const ratiosCaption = QT_TRANSLATE_NOOP("WidgetSystemSettings", "Apply transformation ratios");
+const char* const directionsCaption =
+    QT_TRANSLATE_NOOP("WidgetSystemSettings", "Count of energy metering directions");
+
 const QString currentRatioModel = QStringLiteral("Z41M.12");
 const QString voltageRatioModel = QStringLiteral("Z41M.11");
 const QString ratiosFlagModel = QStringLiteral("^(Z4\\dM).(11|12)");
@@ -269,8 +274,7 @@ void WidgetSystemSettings::activate()
     if (Dictionary::Object* description = helper->findObject(billingPeriodName)) {
         *m_billingSchedule = DlmsSingleActionSchedule(DlmsObject(*description, core()));
         m_billingRow.setAccess(m_billingSchedule->isReadable(4), m_billingSchedule->isWritable(4));
-        m_billingRow.label->setText(caption(QT_TRANSLATE_NOOP("WidgetSystemSettings", "End of billing period"),
-                                            billingPeriodName, displayObis));
+        m_billingRow.label->setText(caption(billingPeriodCaption, billingPeriodName, displayObis));
     }
     if (Dictionary::Object* description = helper->findObject(accountingFlagsName)) {
         *m_accountingFlags = DlmsData(DlmsObject(*description, core()));
@@ -280,11 +284,8 @@ void WidgetSystemSettings::activate()
             readable && (!core()->isMakerDevice() || core()->modelMatches(QRegularExpression(ratiosFlagModel)));
         m_ratiosRow.setAccess(ratiosShown, writable);
         m_directionsRow.setAccess(readable, writable);
-        m_ratiosRow.label->setText(caption(QT_TRANSLATE_NOOP("WidgetSystemSettings", "Apply transformation ratios"),
-                                           accountingFlagsName, displayObis));
-        m_directionsRow.label->setText(caption(
-            QT_TRANSLATE_NOOP("WidgetSystemSettings", "Count of energy metering directions"), accountingFlagsName,
-            displayObis));
+        m_ratiosRow.label->setText(caption(ratiosCaption, accountingFlagsName, displayObis));
+        m_directionsRow.label->setText(caption(directionsCaption, accountingFlagsName, displayObis));
     }
     // A proxy replaced while busy may never say it is idle again.
     for (IDlmsBaseObject* object : proxies()) {
@@ -316,8 +317,6 @@ void WidgetSystemSettings::clearContent()
         clearValueRow(*row);
     *m_billingSchedule = DlmsSingleActionSchedule(DlmsObject());
     *m_accountingFlags = DlmsData(DlmsObject());
-    m_flags.reset();
-    m_flagWrites.clear();
 }
 
 void WidgetSystemSettings::resetControls()
@@ -584,15 +583,12 @@ void WidgetSystemSettings::addBillingPeriodRow(const QString& sectionTitle)
     connect(m_billingSchedule.data(), &DlmsSingleActionSchedule::updateExecutionTime, this,
             &WidgetSystemSettings::showBillingPeriod);
     connect(m_billingRow.writeButton, &QPushButton::clicked, this, &WidgetSystemSettings::writeBillingPeriod);
-    connect(day, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &WidgetSystemSettings::updateBillingWrite);
 }
 
 void WidgetSystemSettings::updateBillingWrite()
 {
-    auto* day = static_cast<QComboBox*>(m_billingRow.editors.at(0));
-    // Nothing to write before a read, and no day to write without a choice.
-    m_billingRow.writeButton->setEnabled(m_billingRow.writable && day->isEnabledTo(m_billingRow.row)
-                                         && day->currentIndex() >= 0);
+    // Nothing to write before a read.
+    m_billingRow.writeButton->setEnabled(m_billingRow.writable && m_billingFields->isRead(4));
 }
 
 void WidgetSystemSettings::showBillingPeriod()
@@ -620,12 +616,8 @@ void WidgetSystemSettings::showBillingPeriod()
             day->addItem(text, dayOfMonth);
         }
         day->setCurrentIndex(day->findData(dayOfMonth));
-        // An hour or minute not specified is no time of the field's: not read.
-        const QTime read(first.time.hour, first.time.minute);
-        if (read.isValid())
-            time->setTime(read);
-        else
-            EditedFields::showFieldNotRead(time);
+        // An hour or minute not specified is no time of the field's.
+        EditedFields::showTime(time, first.time.hour, first.time.minute);
     }
     m_billingFields->markRead(4);
     updateBillingWrite();
@@ -635,11 +627,11 @@ void WidgetSystemSettings::forgetBillingPeriod()
 {
     auto* day = static_cast<QComboBox*>(m_billingRow.editors.at(0));
     auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
-    // No day chosen: nothing to write until the next read.
+    // Nothing to write until the next read.
     m_billingFields->forget(4);
-    for (QWidget* widget : {static_cast<QWidget*>(m_billingRow.writeButton), static_cast<QWidget*>(day),
-                            static_cast<QWidget*>(time)})
+    for (QWidget* widget : {static_cast<QWidget*>(day), static_cast<QWidget*>(time)})
         widget->setEnabled(false);
+    updateBillingWrite();
 }
 
 void WidgetSystemSettings::writeBillingPeriod()
@@ -648,8 +640,11 @@ void WidgetSystemSettings::writeBillingPeriod()
     auto* time = static_cast<QTimeEdit*>(m_billingRow.editors.at(1));
     QList<DlmsSingleActionSchedule::ExecutionTime> times = m_billingSchedule->executionTime();
     // The other entries and fields go back as read: without a read there is nothing to send.
-    if (times.isEmpty() || !m_billingFields->isRead(4) || day->currentIndex() < 0) {
-        EditedFields::endWrite(this, false, {}, false);
+    if (!m_billingFields->isRead(4) || times.isEmpty()) {
+        QStringList heldBack;
+        if (m_billingFields->isEdited(4))
+            heldBack << EditedFields::heldBack(translated(billingPeriodCaption), EditedFields::HeldBack::NotRead);
+        EditedFields::endWrite(this, false, heldBack, m_billingFields->isRead(4));
         return;
     }
     if (!m_billingFields->isEdited(4)) {
@@ -670,6 +665,7 @@ void WidgetSystemSettings::writeBillingPeriod()
     }
     if (!m_billingSchedule->writeExecutionTime(times, false))
         reportFailure(m_billingSchedule.data(), Request::Write, 4, DLMS::ConnectionNotOpen);
+    EditedFields::endWrite(this, true, {}, true);
 }
 
 QWidget* WidgetSystemSettings::createTransformationRatiosRow()
@@ -678,7 +674,7 @@ QWidget* WidgetSystemSettings::createTransformationRatiosRow()
     m_ratiosRow.editors = {check};
     buildValueRow(m_ratiosRow, nullptr);
     connect(m_ratiosRow.readButton, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
-    connect(m_ratiosRow.writeButton, &QPushButton::clicked, this, &WidgetSystemSettings::writeFlags);
+    connect(m_ratiosRow.writeButton, &QPushButton::clicked, this, [this] { writeFlags(ratiosCaption); });
     return m_ratiosRow.row;
 }
 
@@ -692,7 +688,7 @@ QWidget* WidgetSystemSettings::createDirectionsRow()
     m_directionsRow.editors = {combo};
     buildValueRow(m_directionsRow, nullptr);
     connect(m_directionsRow.readButton, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
-    connect(m_directionsRow.writeButton, &QPushButton::clicked, this, &WidgetSystemSettings::writeFlags);
+    connect(m_directionsRow.writeButton, &QPushButton::clicked, this, [this] { writeFlags(directionsCaption); });
     return m_directionsRow.row;
 }
 
@@ -712,37 +708,18 @@ void WidgetSystemSettings::addAccountingFlagRows(const QString& sectionTitle)
     connect(m_accountingFlags.data(), &IDlmsBaseObject::readinessChange, this,
             &WidgetSystemSettings::onObjectReadiness);
     connect(m_ui->pushButtonRead, &QPushButton::clicked, m_accountingFlags.data(), &DlmsData::readValue);
-    connect(m_accountingFlags.data(), &IDlmsBaseObject::writeSuccess, this,
-            [this](ushort attr) { onFlagsWritten(attr, true); });
-    connect(m_accountingFlags.data(), &IDlmsBaseObject::writeFail, this,
-            [this](ushort attr) { onFlagsWritten(attr, false); });
-    connect(m_accountingFlags.data(), &IDlmsBaseObject::writeException, this,
-            [this](ushort attr) { onFlagsWritten(attr, false); });
     placeInSection(sectionTitle, container);
-}
-
-bool WidgetSystemSettings::acceptFlags()
-{
-    // Any integer: its other bits, its size and its type go back as read.
-    const DLMS::Variant value = m_accountingFlags->value();
-    if (ValueForm::isInteger(value.type())) {
-        m_flags = value;
-        return true;
-    }
-    m_flags.reset();
-    return false;
 }
 
 bool WidgetSystemSettings::flagBit(int bit) const
 {
     QBitArray bits;
-    return m_flags && ValueForm::bitsOf(*m_flags, &bits) && ValueForm::numberBit(bits, bit);
+    return ValueForm::bitsOf(m_accountingFlags->value(), &bits) && ValueForm::numberBit(bits, bit);
 }
 
 void WidgetSystemSettings::forgetFlags()
 {
     // The binding shows both rows not read.
-    m_flags.reset();
     for (ValueRow* row : {&m_ratiosRow, &m_directionsRow}) {
         row->writeButton->setEnabled(false);
         row->editors.at(0)->setEnabled(false);
@@ -751,12 +728,16 @@ void WidgetSystemSettings::forgetFlags()
 
 void WidgetSystemSettings::showFlags()
 {
-    if (!acceptFlags()) {
+    // Any integer: its other bits, its size and its type go back as read.
+    // Another value has no bits to show or set: not read, naming what the
+    // meter holds.
+    const DLMS::Variant value = m_accountingFlags->value();
+    if (!ValueForm::isInteger(value.type())) {
         m_flagFields->forget(2);
         forgetFlags();
-        QMessageBox::warning(this, Utils::applicationTitle(),
-                             tr("The accounting flags the meter sent are not a number: nothing can be written."),
-                             QMessageBox::Ok);
+        const EditedFields::Fill filling = m_flagFields->fill();
+        for (ValueRow* row : {&m_ratiosRow, &m_directionsRow})
+            EditedFields::showUnshown(row->editors.at(0), value.toString());
         return;
     }
     for (ValueRow* row : {&m_ratiosRow, &m_directionsRow}) {
@@ -772,17 +753,20 @@ void WidgetSystemSettings::showFlags()
     m_flagFields->markRead(2);
 }
 
-void WidgetSystemSettings::writeFlags()
+void WidgetSystemSettings::writeFlags(const char* caption)
 {
-    if (!m_flagFields->isEdited(2)) {
-        EditedFields::endWrite(this, false, {}, bool(m_flags));
+    QBitArray bits;
+    // The value read is the one the bits go into: nothing of it to send
+    // before a read.
+    if (!m_flagFields->isRead(2) || !ValueForm::bitsOf(m_accountingFlags->value(), &bits)) {
+        QStringList heldBack;
+        if (m_flagFields->isEdited(2))
+            heldBack << EditedFields::heldBack(translated(caption), EditedFields::HeldBack::NotRead);
+        EditedFields::endWrite(this, false, heldBack, false);
         return;
     }
-    QBitArray bits;
-    if (!m_flags || !ValueForm::bitsOf(*m_flags, &bits)) {
-        EditedFields::endWrite(this, false,
-                               {tr("The accounting flags changed were not sent: read them from the meter first.")},
-                               false);
+    if (!m_flagFields->isEdited(2)) {
+        EditedFields::endWrite(this, false, {}, true);
         return;
     }
     // Both rows show bits of the one value: each Write sends both as shown,
@@ -793,17 +777,6 @@ void WidgetSystemSettings::writeFlags()
     auto* directions = static_cast<QComboBox*>(m_directionsRow.editors.at(0));
     if (directions->currentIndex() >= 0)
         ValueForm::setNumberBit(bits, 1, directions->currentIndex() == 1);
-    const DLMS::Variant value = ValueForm::withBits(*m_flags, bits);
-    if (submit(m_accountingFlags.data(), value, false))
-        m_flagWrites.append(value);
-}
-
-void WidgetSystemSettings::onFlagsWritten(ushort attr, bool success)
-{
-    if (attr != 2 || m_flagWrites.isEmpty())
-        return;
-    const DLMS::Variant written = m_flagWrites.takeFirst();
-    // The next write builds on what the meter now holds.
-    if (success)
-        m_flags = written;
+    submit(m_accountingFlags.data(), ValueForm::withBits(m_accountingFlags->value(), bits), false);
+    EditedFields::endWrite(this, true, {}, true);
 }

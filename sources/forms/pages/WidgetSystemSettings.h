@@ -11,7 +11,6 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include <optional>
 
 class EditedFields;
 class EditorAttribute;
@@ -93,9 +92,9 @@ private:
     void updateBillingWrite();
 
     void showFlags();
-    void writeFlags();
-    void onFlagsWritten(ushort attr, bool success);
-    bool acceptFlags();
+    // The row's caption names what a Write held back.
+    void writeFlags(const char* caption);
+    // Bit of the flags as read.
     bool flagBit(int bit) const;
     // A command that asks first; sync waits for the meter and, when it
     // took the command, closes the link.
@@ -127,9 +126,6 @@ private:
     // toggles the state shown, so it waits for one.
     EditedFields* m_firmwareFields = nullptr;
 
-    // The flags as the meter holds them, in its type: read, or written and confirmed.
-    std::optional<DLMS::Variant> m_flags;
-    QList<DLMS::Variant> m_flagWrites;
     // Proxies with requests outstanding: the sections are greyed meanwhile.
     BusyProxies m_busy;
     // Counts activations and deactivations: a wait that returns into

@@ -94,16 +94,17 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
     // Rows read from one calendar never stand for the other.
     connect(ui->comboBoxArea, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &WidgetTariffShedule::forgetRows);
-    // Any change of the rows but a read's is the engineer's.
-    const auto edited = [this] {
+    // The table shows the day table of the calendar chosen: not read on
+    // every activation, on a switch of calendar and after a re-read that
+    // brought none; any change of its rows is an edit. Rows replaced whole
+    // (the standard timetable, a file) are the engineer's too; a read's
+    // reset is marked read just after.
+    m_rows.bindView(dayTableAttribute(), ui->tableView);
+    m_rows.followObject(&m_model.calendar());
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
         if (!m_rows.isFilling())
             m_rows.markEdited(dayTableAttribute());
-    };
-    connect(&m_model, &QAbstractItemModel::dataChanged, this, edited);
-    connect(&m_model, &QAbstractItemModel::rowsInserted, this, edited);
-    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, edited);
-    connect(&m_model, &QAbstractItemModel::modelReset, this, edited);
-    connect(&m_model, &QAbstractItemModel::layoutChanged, this, edited);
+    });
     // After the model took the reply: the rows are the calendar's as read.
     connect(&m_model.calendar(), &DlmsActivityCalendar::updateDayProfileTable, this, [this](bool active) {
         if (active == isActiveChosen())
@@ -118,12 +119,6 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
     // write of the schedule is shown naming its attribute.
     connectObject(&m_calendar);
     connectObject(&m_model.calendar());
-    // Rows of a day table whose re-read brought nothing are no longer the
-    // meter's: they go, so that a Write cannot send them back as read.
-    onReadWithoutValue(&m_model.calendar(), this, [this](ushort attr) {
-        if (attr == dayTableAttribute())
-            forgetRows();
-    });
     followReadiness(&m_calendar);
     followReadiness(&m_model.calendar());
     // A lost link keeps the rows, and their file, for the engineer.
@@ -150,10 +145,9 @@ quint16 WidgetTariffShedule::dayTableAttribute() const
 
 void WidgetTariffShedule::forgetRows()
 {
-    const EditedFields::Fill filling = m_rows.fill();
-    m_rows.clear();
     m_model.setCalendar(isActiveChosen());
-    m_model.removeRows(0, m_model.rowCount());
+    m_rows.rebind(ui->tableView, dayTableAttribute());
+    m_rows.clear();
 }
 
 void WidgetTariffShedule::clearContent()
@@ -207,17 +201,29 @@ void WidgetTariffShedule::readData()
 
 void WidgetTariffShedule::writeData()
 {
+    const quint16 attr = dayTableAttribute();
+    DlmsActivityCalendar* calendar = &m_model.calendar();
+    // The meter's day table is replaced whole: only rows read from it, or
+    // entered or loaded by the engineer, stand for one.
+    if (!m_rows.isRead(attr) && !m_rows.isEdited(attr)) {
+        EditedFields::writeAll(this, calendar, {}, &m_rows,
+                               {EditedFields::heldBack(tr("day profile table"), EditedFields::HeldBack::NotRead)});
+        return;
+    }
+    if (!m_rows.isEdited(attr)) {
+        EditedFields::writeAll(this, calendar, {}, &m_rows);
+        return;
+    }
     // An empty table would wipe the meter's day profiles.
     if (m_model.rowCount() == 0) {
         QMessageBox::information(this, Utils::applicationTitle(), tr("Fill the table"), QMessageBox::Ok);
         return;
     }
-    // The rows as read would still replace the week and season tables.
-    if (!m_rows.isEdited(dayTableAttribute())) {
-        EditedFields::endWrite(this, false, {}, m_rows.anyRead());
-        return;
-    }
-    m_model.toCalendar(isActiveChosen());
+    EditedFields::PendingWrite write;
+    write.attr = attr;
+    write.check = [this] { return m_model.checkRows(); };
+    write.send = [this, active = isActiveChosen()] { return m_model.toCalendar(active); };
+    EditedFields::writeAll(this, calendar, {write}, &m_rows);
 }
 
 void WidgetTariffShedule::removeSelectedRows()

@@ -35,7 +35,7 @@ private:
     bool isActiveChosen() const;
     // The day table attribute of the calendar chosen.
     quint16 dayTableAttribute() const;
-    // The rows show nothing of a meter: not read.
+    // The table stands for the calendar chosen and shows it not read.
     void forgetRows();
     void removeSelectedRows();
     void updateButtons();
@@ -48,6 +48,6 @@ private:
     ActivityCalendarDeligate m_delegate;
     // The table's own edit triggers, for a calendar that can be written.
     QAbstractItemView::EditTriggers m_editTriggers;
-    // Whether the rows were read from the calendar chosen, and changed since.
+    // The table, bound to the day table of the calendar chosen.
     EditedFields m_rows;
 };

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -23,6 +24,14 @@ bool editorWait(const std::function<bool()>& condition, int ms)
         QTest::qWait(5);
     }
     return true;
+}
+
+QStringList statusLines(const QSignalSpy& spy)
+{
+    QStringList lines;
+    for (const QList<QVariant>& line : spy)
+        lines << line.first().toString();
+    return lines;
 }
 
 bool showsNotRead(const QWidget* field)

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QSignalSpy;
 class QWidget;
 
 // An editor's world for the tests: a working directory of its own, the real
@@ -77,3 +78,6 @@ bool editorWait(const std::function<bool()>& condition, int ms = 20000);
 // partly checked with the "Not read" tool tip, a combo box without an item,
 // a list or a group without entries.
 bool showsNotRead(const QWidget* field);
+
+// The status lines a spy of AwesomeTab::statusMessage caught, in order.
+QStringList statusLines(const QSignalSpy& spy);

@@ -31,7 +31,6 @@
 #include "WidgetSystemSettings.h"
 
 #include <QComboBox>
-#include <QMessageBox>
 #include <QtTest>
 
 namespace RoundTripPasses {
@@ -93,16 +92,10 @@ QMap<QString, RoundTripMeter::Pass> editors()
         {"activity calendar",
          {editor<EditorActivityCalendar>(activityCalendar), readButton,
           {"pushButtonWrite", "pushButtonWriteActivationDate"}, at(activityCalendar, {6, 7, 8, 9, 10}),
-          [](RoundTripMeter& rt, AwesomeTab& page) {
+          [](RoundTripMeter&, AwesomeTab& page) {
+              // The Write says how it ended on the status line: a refusal's
+              // box is unexpected.
               page.findChild<QComboBox*>(QStringLiteral("comboBoxActive"))->setCurrentIndex(1);
-              // Only the box that says the calendar was written: a refusal
-              // to write is no round trip.
-              rt.m().boxes.expect([](QWidget* modal) {
-                  auto* box = qobject_cast<QMessageBox*>(modal);
-                  const QString text = box ? box->text() : QStringLiteral("no message box");
-                  TestSupport::ModalAnswerer::clickOk()(modal);
-                  QVERIFY2(text.startsWith(QLatin1String("The tariff shedule has been successfully")), qPrintable(text));
-              });
           }}},
         // The table goes whole, but only once edited: unedited, nothing.
         {"special days", {editor<EditorSpecialDays>(), {"pushButtonReadData"}, {"pushButtonWriteData"}, {}}},

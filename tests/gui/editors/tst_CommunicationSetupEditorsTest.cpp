@@ -470,7 +470,8 @@ private slots:
         QVERIFY(editorWait([&] { return !status.isEmpty(); }));
         QCOMPARE(m().log(gprsName), QStringList());
         QCOMPARE(m().server().value(gprsName, 2), DLMS::Variant(stored));
-        QVERIFY2(status.last().at(0).toString().contains(QStringLiteral("APN password")),
+        QVERIFY2(status.last().at(0).toString().contains(
+                     QStringLiteral("not sent, as \"APN password\" holds no value read, imported or entered.")),
                  qPrintable(status.last().at(0).toString()));
 
         password->setText(QStringLiteral("S3cr3t"));

@@ -152,10 +152,11 @@ private slots:
     {
         QVERIFY(open());
         child<QComboBox>("comboBoxActive")->setCurrentIndex(1);
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWriteActivationDate")->click();
-        QCOMPARE(m().boxes.seen().last().text,
-                 QStringLiteral("Read the activation time or enter one before writing it."));
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: nothing was written: activation time: not read; "
+                                              "read it from the meter first."});
+        QCOMPARE(m().boxes.seen().size(), 0);
         QTest::qWait(100);
         QCOMPARE(m().log(calendarLn()), QStringList());
 
@@ -191,7 +192,6 @@ private slots:
         QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("0xC974E9"));
         QVERIFY(weeks()->index(0, 0).data().toString() != weeks()->index(1, 0).data().toString());
         m().server().clearLog();
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
         button("pushButtonWrite")->click();
         QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 4; }) && idle());
         QCOMPARE((QList<Variant>{server.value(calendarLn(), 6), server.value(calendarLn(), 7),
@@ -207,9 +207,10 @@ private slots:
         QVERIFY(open());
         QVERIFY(readPassive());
         m().server().clearLog();
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWrite")->click();
-        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("The tariff shedule has been successfully write"));
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter."});
+        QCOMPARE(m().boxes.seen().size(), 0);
         QStringList sets;
         for (const QString& line : m().log(calendarLn()))
             sets << line.left(6);
@@ -225,15 +226,18 @@ private slots:
         QVERIFY(readPassive());
         m().server().refuseWrite(calendarLn(), 8, 3, 1);
         m().server().clearLog();
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        lines.clear();
+        // The refusal's own box, naming the attribute.
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
         button("pushButtonWrite")->click();
-        QTRY_COMPARE(m().boxes.seen().size(), 3);
-        QStringList texts{m().boxes.seen().at(1).text, m().boxes.seen().at(2).text};
-        QVERIFY2(texts.contains(QStringLiteral("The tariff schedule was not written completely.\n"
-                                               "Written: day profile table\n"
-                                               "Not written: week profile table, season profile")),
-                 qPrintable(texts.join(" | ")));
+        QTRY_COMPARE(lines.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(statusLines(lines).size(), 1);
+        QVERIFY2(statusLines(lines).first().endsWith(QStringLiteral("The tariff schedule was not written completely.\n"
+                                                             "Written: day profile table\n"
+                                                             "Not written: week profile table, season profile")),
+                 qPrintable(statusLines(lines).first()));
+        QCOMPARE(m().boxes.seen().size(), 1);
         sets.clear();
         for (const QString& line : m().log(calendarLn()))
             sets << line.left(6);
@@ -253,11 +257,12 @@ private slots:
         QVERIFY(readPassive());
         QVERIFY(button("pushButtonWrite")->isEnabled());
         m().server().clearLog();
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWrite")->click();
-        QTRY_COMPARE(m().boxes.pending(), 0);
-        QVERIFY2(m().boxes.seen().last().text.startsWith(QStringLiteral("Nothing was written")),
-                 qPrintable(m().boxes.seen().last().text));
+        QTRY_COMPARE(statusLines(lines),
+                     QStringList{"Tariff schedule: nothing was written: the name and the tables of this calendar are "
+                                 "read-only. The activation time is written with its own \"Write\" button."});
+        QCOMPARE(m().boxes.seen().size(), 0);
         QTest::qWait(100);
         QCOMPARE(m().log(calendarLn()), QStringList());
         QCOMPARE(m().boxes.unexpected(), 0);
@@ -436,7 +441,7 @@ private slots:
     }
 
     // Write leaves a name it could not read alone: the tables go, the name's
-    // SET is never sent, and the box says the meter keeps its name.
+    // SET is never sent, and the status line names it.
     void writeLeavesANameNotReadAlone()
     {
         QVERIFY(open());
@@ -448,11 +453,11 @@ private slots:
         QTRY_COMPARE(m().boxes.seen().size(), 1);
         QVERIFY(idle());
         m().server().clearLog();
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWrite")->click();
-        QTRY_COMPARE(m().boxes.seen().size(), 2);
-        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("The tariff shedule has been successfully write\n"
-                                                              "The calendar name was not read: the meter keeps its own."));
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter, except: calendar name: not "
+                                              "read; read it from the meter first."});
+        QCOMPARE(m().boxes.seen().size(), 1);
         QStringList sets;
         for (const QString& line : m().log(calendarLn()))
             sets << line.left(6);
@@ -483,11 +488,11 @@ private slots:
         QCOMPARE(weeks()->rowCount(), 0);
 
         m().server().clearLog();
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWrite")->click();
-        QTRY_COMPARE(m().boxes.seen().size(), 2);
-        QVERIFY2(m().boxes.seen().last().text.contains(QStringLiteral("week profile table: not read")),
-                 qPrintable(m().boxes.seen().last().text));
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter, except: week profile table: "
+                                              "not read; read it from the meter first."});
+        QCOMPARE(m().boxes.seen().size(), 1);
         QStringList sets;
         for (const QString& line : m().log(calendarLn()))
             sets << line.left(6);
@@ -519,10 +524,9 @@ private slots:
         QCOMPARE(days()->rowCount(), 7);
         // Unedited now: a Write sends the tables as read.
         m().server().clearLog();
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWrite")->click();
-        QTRY_COMPARE(m().boxes.pending(), 0);
-        QCOMPARE(m().boxes.seen().last().text, QStringLiteral("The tariff shedule has been successfully write"));
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter."});
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
@@ -557,14 +561,21 @@ private slots:
         QVERIFY(open());
         QVERIFY(readPassive());
         m().server().queueSilence();
+        // The failure's box; the status line says what the meter holds.
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         QTimer::singleShot(0, [this] { m().meter().closeConnection(); });
         button("pushButtonWrite")->click();
         QTRY_VERIFY(!m_editor->isActive());
         QVERIFY(!button("pushButtonWrite")->isEnabled());
         QVERIFY(!m_editor->isTabHidden());
         QCOMPARE(seasons()->rowCount(), 2);
+        QTRY_COMPARE(lines.size(), 1);
+        QVERIFY2(statusLines(lines).first().endsWith(
+                     QStringLiteral("The tariff schedule was not written completely.\nWritten: nothing\n"
+                                    "Not written: calendar name, day profile table, week profile table, season profile")),
+                 qPrintable(statusLines(lines).first()));
+        QCOMPARE(m().boxes.seen().size(), 1);
     }
 };
 

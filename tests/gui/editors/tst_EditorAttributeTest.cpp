@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -372,7 +373,13 @@ private slots:
                 [&lines](AwesomeTab*, const QString& text) { lines << text; });
         editor.write();
         QVERIFY(waitUntil([&] { return !lines.isEmpty(); }));
-        QVERIFY2(lines.first().contains(QLatin1String("nothing was written")), qPrintable(lines.first()));
+        // In the words every page uses for a value not read, naming it.
+        const QString name = editor.findChild<QLabel*>(QStringLiteral("labelAttributeName"))->text();
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(lines.first().endsWith(QStringLiteral(": nothing was written: %1: not read; read it from the meter "
+                                                       "first.")
+                                            .arg(name)),
+                 qPrintable(lines.first()));
         QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
 
         QVERIFY(readInto(editor));

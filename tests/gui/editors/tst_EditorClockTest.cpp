@@ -475,7 +475,8 @@ private slots:
         button(&editor, "pushButtonSaveDaylight")->click();
         QVERIFY(settle(editor, 4));
         QTRY_VERIFY(!lines.isEmpty());
-        QVERIFY2(lines.last().at(0).toString().contains(QStringLiteral("except: the time zone")),
+        QVERIFY2(lines.last().at(0).toString().endsWith(QStringLiteral(
+                     "except: Time zone: not sent by this Write; it goes to the meter with the time.")),
                  qPrintable(lines.last().at(0).toString()));
         QVERIFY(!m_meter->log(clockUnderTest).join(QLatin1Char(',')).contains(QStringLiteral("SET 3")));
     }

@@ -85,6 +85,16 @@ class EditorLimiterTest : public QObject
     {
         return waitUntil([&] { return e.object()->isReady() && e.isEnabled(); });
     }
+    // "Read" pressed: its eight GETs served, the boxes of its refusals
+    // answered, the editor at rest.
+    bool readAll(EditorLimiter& e, const TestSupport::ModalAnswerer* boxes = nullptr)
+    {
+        button(e, "pushButtonRead")->click();
+        return waitUntil([&] {
+                   return served(SimDlmsServer::Service::Get).size() == 8 && (!boxes || boxes->pending() == 0);
+               })
+            && idle(e);
+    }
 
 private slots:
     void init()
@@ -106,9 +116,7 @@ private slots:
         QVERIFY(!button(editor, "pushButtonWrite")->isEnabled());
 
         f().clearLog();
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         QCOMPARE(served(SimDlmsServer::Service::Get), (QList<int>{2, 11, 3, 4, 5, 6, 7, 10}));
         QVERIFY(button(editor, "pushButtonWrite")->isEnabled());
         QCOMPARE(box(editor, "activeThreshold")->value(), 12000.0);
@@ -151,9 +159,7 @@ private slots:
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
         f().clearLog();
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         if (entered >= 0)
             box(editor, "minOver")->setValue(entered);
         else
@@ -183,9 +189,7 @@ private slots:
         f().server().setLenientType(limiterTestName, 6);
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         box(editor, "minOver")->setValue(70000);
         if (withThreshold)
             box(editor, "activeThreshold")->setValue(13000);
@@ -234,9 +238,7 @@ private slots:
     {
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         QSignalSpy status(&editor, &AwesomeTab::statusMessage);
         f().clearLog();
         button(editor, "pushButtonWrite")->click();
@@ -251,17 +253,13 @@ private slots:
     {
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         for (quint8 attr : {3, 4, 5, 6, 7, 10})
             f().server().refuseRead(limiterTestName, attr, 3);
         f().clearLog();
         TestSupport::ModalAnswerer boxes;
         boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8 && boxes.pending() == 0; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor, &boxes));
         for (const char* name : {"activeThreshold", "normalThreshold", "emergencyThreshold", "minOver", "minUnder"})
             QVERIFY2(EditedFields::showsNotRead(box(editor, name)), name);
         QCOMPARE(editor.findChild<QCheckBox*>(QStringLiteral("emergancyProfileActive"))->checkState(),
@@ -280,6 +278,37 @@ private slots:
         QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{7});
     }
 
+    // A threshold entered after a re-read the meter refused has no type of
+    // the meter's to go in: held back and named, while a duration beside it,
+    // of the class's own type, is sent.
+    void thresholdEnteredAfterARefusedReReadIsHeldBack()
+    {
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        QVERIFY(readAll(editor));
+        f().server().refuseRead(limiterTestName, 3, 3, 1);
+        f().server().refuseRead(limiterTestName, 7, 3, 1);
+        TestSupport::ModalAnswerer boxes;
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        f().clearLog();
+        QVERIFY(readAll(editor, &boxes));
+        QVERIFY(EditedFields::showsNotRead(box(editor, "activeThreshold")));
+        box(editor, "activeThreshold")->setValue(13000);
+        box(editor, "minUnder")->setValue(15);
+
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        button(editor, "pushButtonWrite")->click();
+        QTRY_COMPARE(status.size(), 1);
+        QCOMPARE(status.first().first().toString(),
+                 editor.title()
+                     + QStringLiteral(": written to the meter, except: Threshold \"Active\": not read; read it from "
+                                      "the meter first."));
+        QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{7});
+        QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(12000)));
+        QCOMPARE(boxes.unexpected(), 0);
+    }
+
     // No value of the meter's shows before it is read: on a new editor, and
     // again after a new connection of one left open.
     void notReadUntilRead()
@@ -294,9 +323,7 @@ private slots:
             QVERIFY(EditedFields::showsNotRead(editor.findChild<QSpinBox*>(QStringLiteral("monitoredAttribute"))));
         };
         showsNothing();
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         QCOMPARE(flag->checkState(), Qt::Unchecked);
         f().setReady(false);
         f().setReady(true);
@@ -312,9 +339,7 @@ private slots:
         f().server().refuseRead(limiterTestName, 10, 3);
         TestSupport::ModalAnswerer boxes;
         boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8 && boxes.pending() == 0; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor, &boxes));
         auto* flag = editor.findChild<QCheckBox*>(QStringLiteral("emergancyProfileActive"));
         QCOMPARE(flag->checkState(), Qt::PartiallyChecked);
         QTest::mouseClick(flag, Qt::LeftButton);
@@ -425,6 +450,27 @@ private slots:
         QCOMPARE(f().collection->object(limiterTestName)->monitoredLogicalName, other);
     }
 
+    // A scaler that comes with the monitored value after the thresholds
+    // were shown shows them again in its units: a box never shows a number
+    // the meter's threshold is not, and an entry goes back scaled by it.
+    void thresholdsFollowAScalerThatCameLater()
+    {
+        QVERIFY(f().connect({limiter(), monitored(-2)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        editor.object()->readActiveThreshold();
+        QVERIFY(idle(editor));
+        QCOMPARE(box(editor, "activeThreshold")->value(), 12000.0);
+        editor.object()->readMonitoredValue();
+        QVERIFY(idle(editor));
+        QCOMPARE(box(editor, "activeThreshold")->decimals(), 2);
+        QCOMPARE(box(editor, "activeThreshold")->value(), 120.0);
+        box(editor, "activeThreshold")->setValue(130.5);
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get) == QList<int>{3}; }));
+        QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(13050)));
+    }
+
     void aFailedSaveIsShown()
     {
         QVERIFY(f().connect({limiter(), monitored(0)}));
@@ -460,9 +506,7 @@ private slots:
         f().server().setValue(limiterTestName, 4, DLMS::Variant(QStringLiteral("twelve")));
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
-        button(editor, "pushButtonRead")->click();
-        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 8; }));
-        QVERIFY(idle(editor));
+        QVERIFY(readAll(editor));
         QCOMPARE(box(editor, "activeThreshold")->value(), 12000.0);
         QVERIFY(EditedFields::showsNotRead(box(editor, "normalThreshold")));
         f().clearLog();

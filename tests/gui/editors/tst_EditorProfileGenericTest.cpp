@@ -6,6 +6,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsCore.h"
 #include "DlmsProfileGeneric.h"
+#include "EditedFields.h"
 #include "EditorProfileGeneric.h"
 #include "ModalAnswerer.h"
 #include "ProfileGenericModel.h"
@@ -621,6 +622,64 @@ private slots:
         EditorProfileGeneric editor(f().core(), DLMS::Obis(name));
         QCOMPARE(button(editor, "pushButtonCut")->isVisibleTo(&editor), slice);
         QCOMPARE(button(editor, "pushButtonReset")->isVisibleTo(&editor), clear);
+    }
+
+    // The table shows not read until entries come: on a new editor, after
+    // a re-read the meter refuses (its export refused too), after new
+    // columns while not read, and after a new connection.
+    void tableShowsNotReadUntilRead()
+    {
+        QVERIFY(serve(3));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        auto* table = editor.findChild<QTableView*>(QStringLiteral("tableView"));
+        QVERIFY(EditedFields::showsNotRead(table));
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), 3);
+        QVERIFY(!EditedFields::showsNotRead(table));
+        button(editor, "pushButtonCaptureObjects")->click();
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), 3);
+        QVERIFY(!EditedFields::showsNotRead(table));
+
+        f().server().refuseRead(profileTestName, 2, 3);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+        QVERIFY(EditedFields::showsNotRead(table));
+        QCOMPARE(editor.model()->rowCount(), 0);
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        button(editor, "pushButtonExcelExport")->click();
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+        QCOMPARE(answerer.seen().last().text, QStringLiteral("Read data for export"));
+        button(editor, "pushButtonCaptureObjects")->click();
+        QVERIFY(idle(editor));
+        QVERIFY(EditedFields::showsNotRead(table));
+
+        f().server().clearFaults();
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), 3);
+        f().setReady(false);
+        f().setReady(true);
+        QVERIFY(idle(editor));
+        QVERIFY(EditedFields::showsNotRead(table));
+        QCOMPARE(editor.model()->rowCount(), 0);
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    // A buffer without entries is a table read: empty, not "not read".
+    void emptyBufferIsRead()
+    {
+        QVERIFY(serve(0));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QVERIFY(waitUntil([&] { return bufferReads().size() == 1; }));
+        QVERIFY(!EditedFields::showsNotRead(editor.findChild<QTableView*>(QStringLiteral("tableView"))));
+        QCOMPARE(editor.model()->rowCount(), 0);
     }
 
     // A window of the device objects outlives the connection: on the next

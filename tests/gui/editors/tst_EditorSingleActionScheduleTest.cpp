@@ -194,13 +194,14 @@ private slots:
         QTest::addColumn<QStringList>("sets");
         QTest::addColumn<QString>("line");
         QTest::newRow("script") << 2 << QStringList()
-                                << "Single action schedule: nothing was written: Executed script: its logical name "
-                                   "and selector go to the meter together; enter both or read them.";
+                                << "Single action schedule: nothing was written: Executed script: only part of it "
+                                   "was entered and the rest was not read; enter all of it or read it from the meter "
+                                   "first.";
         QTest::newRow("type") << 3 << QStringList{"SET 3 16 03"} << "Single action schedule: written to the meter.";
         QTest::newRow("execution times")
             << 4 << QStringList()
-            << "Single action schedule: nothing was written: Execution time: not read from the meter, and the list "
-               "goes to the meter whole.";
+            << "Single action schedule: nothing was written: Execution time: not read; read it from the meter "
+               "first.";
     }
     void refusedReReadShowsNotRead()
     {

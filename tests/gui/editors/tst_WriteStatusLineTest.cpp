@@ -1,4 +1,5 @@
 #include "AwesomeTab.h"
+#include "EditedFields.h"
 #include "EditorExtendedGSMSettings.h"
 #include "EditorGPRSModem.h"
 #include "MainWindow.h"
@@ -181,7 +182,7 @@ private slots:
         QTRY_VERIFY(clock->isEnabled());
         // A Write that ended on one page, then the clock page reads.
         AwesomeTab* speaker = samePage ? clock : other;
-        speaker->reportNotWritten(AwesomeTab::NotWritten::NothingChanged);
+        EditedFields::endWrite(speaker, false, {}, true);
         const QString line = window.statusBar()->currentMessage();
         QVERIFY2(line.startsWith(speaker->title() + QStringLiteral(": ")), qPrintable(line));
 

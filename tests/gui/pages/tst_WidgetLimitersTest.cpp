@@ -335,8 +335,7 @@ private slots:
         QTest::newRow("threshold") << 0 << 1 << "Limiters: written to the meter.";
         QTest::newRow("duration") << 1 << 1 << "Limiters: written to the meter.";
         QTest::newRow("switch") << -1 << 0
-                                << "Limiters: nothing was written: Switches: the limiters state was not read, and "
-                                   "its switches go to the meter together.";
+                                << "Limiters: nothing was written: Switches: not read; read it from the meter first.";
     }
     void entryAfterRefusedReRead()
     {

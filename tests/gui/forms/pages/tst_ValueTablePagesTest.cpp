@@ -15,7 +15,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableView>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -40,6 +43,39 @@ QStringList modelColumn(RegisterAndDataViewModel* model, int column)
     return texts;
 }
 
+// The names of the rows whose value the page shows as not read.
+QStringList notReadRows(const QTableView* view)
+{
+    QStringList names;
+    const QAbstractItemModel* shown = view->model();
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        if (shown->index(row, 1).data().toString() == QStringLiteral("Not read"))
+            names << shown->index(row, 0).data().toString();
+    }
+    return names;
+}
+
+QStringList allRows(const QTableView* view)
+{
+    QStringList names;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        names << view->model()->index(row, 0).data().toString();
+    return names;
+}
+
+// Page 0 the general information, 1 the current values.
+AwesomeTab* valuePage(int page, DlmsApp::Core* core)
+{
+    if (page == 0)
+        return new WidgetServiceInfo(core);
+    return new WidgetCurrentValues(core);
+}
+
+const char* valueReadButton(int page)
+{
+    return page == 0 ? "pushButtonReadData" : "pushButtonRead";
+}
+
 } // namespace
 
 // The general information and current values pages against the default
@@ -48,11 +84,25 @@ class ValueTablePagesTest : public QObject
 {
     Q_OBJECT
 
-    // Reads once and waits until every object has answered or failed.
-    bool readPage(QWidget& page, RegisterAndDataViewModel* model, const char* button, int rows)
+    // Reads once and waits until every object has answered or failed, `rows`
+    // of them with a value. The click makes every row not read at once.
+    bool readPage(AwesomeTab& page, const char* button, int rows)
     {
+        const auto* view = pageChild<QTableView>(&page, "tableView");
         pageChild<QPushButton>(&page, button)->click();
-        return editorWait([&] { return model->rowCount() == rows && pageChild<QPushButton>(&page, button)->isEnabled(); });
+        return editorWait([&] {
+            return view->model()->rowCount() - notReadRows(view).size() == rows && !page.isBusy()
+                && pageChild<QPushButton>(&page, button)->isEnabled();
+        });
+    }
+
+    // Both pages, each with one of its objects.
+    static void eachPageWithAnObject()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("object");
+        QTest::newRow("general information") << 0 << nominalVoltage.toString();
+        QTest::newRow("current values") << 1 << QStringLiteral("1.0.32.7.0.255");
     }
 
 private slots:
@@ -98,7 +148,7 @@ private slots:
         QVERIFY(values.isEnabled());
         QVERIFY(!values.isTabHidden());
         QCOMPARE(values.windowTitle(), values.title());
-        QVERIFY(readPage(values, values.model(), "pushButtonRead", valueNames.size()));
+        QVERIFY(readPage(values, "pushButtonRead", valueNames.size()));
         QCOMPARE(pageGets(*m).contains(makerValue.toString() + "/2"), makerValueAsked);
     }
 
@@ -109,8 +159,8 @@ private slots:
         WidgetServiceInfo info(m->core());
         QVERIFY(m->connect());
         QVERIFY(installFixtureCollection(*m));
-        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 23));
-        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 23));
+        QVERIFY(readPage(info, "pushButtonReadData", 23));
+        QVERIFY(readPage(info, "pushButtonReadData", 23));
         const QStringList names = modelColumn(info.model(), 0);
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 23);
         QCOMPARE(pageGets(*m).size(), 46);
@@ -158,7 +208,7 @@ private slots:
         WidgetServiceInfo info(m->core());
         info.show();
         QVERIFY(m->connect());
-        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 23));
+        QVERIFY(readPage(info, "pushButtonReadData", 23));
         QVERIFY2(textsHolding(visibleTexts(&info), secret).isEmpty(),
                  qPrintable(textsHolding(visibleTexts(&info), secret).join(QLatin1Char('|'))));
         auto* show = pageChild<QCheckBox>(&info, "checkBoxShowSecret");
@@ -202,10 +252,11 @@ private slots:
         QVERIFY(m);
         WidgetServiceInfo info(m->core());
         QVERIFY(m->connect());
-        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 23));
+        QVERIFY(readPage(info, "pushButtonReadData", 23));
         QVERIFY(m->disconnect());
         QTest::qWait(20);
         QCOMPARE(info.model()->rowCount(), 23);
+        QCOMPARE(notReadRows(pageChild<QTableView>(&info, "tableView")), QStringList());
         QVERIFY(!pageChild<QPushButton>(&info, "pushButtonReadData")->isEnabled());
         QVERIFY(pageChild<QPushButton>(&info, "pushButtonExcelExport")->isEnabled());
     }
@@ -245,11 +296,82 @@ private slots:
         WidgetServiceInfo info(m->core());
         QVERIFY(m->connect());
         m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 22));
+        QVERIFY(readPage(info, "pushButtonReadData", 22));
         QTRY_COMPARE(m->boxes.seen().size(), 1);
         QVERIFY(m->boxes.seen().first().text.contains(QStringLiteral("Reading error")));
         QTest::qWait(50);
         QCOMPARE(m->boxes.seen().size(), 1);
+    }
+
+    // Each object has its row, which says "Not read" before the first read,
+    // after a refused re-read of that object and after a new connection:
+    // never its old value, never empty.
+    void rowNotReadUntilItsValueCame_data() { eachPageWithAnObject(); }
+    void rowNotReadUntilItsValueCame()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, object);
+        auto m = pageMeter();
+        QVERIFY(m);
+        std::unique_ptr<AwesomeTab> tab(valuePage(page, m->core()));
+        QVERIFY(m->connect());
+        QTRY_VERIFY(tab->isEnabled());
+        const auto* view = pageChild<QTableView>(tab.get(), "tableView");
+        const QStringList names = allRows(view);
+        QVERIFY(names.size() > 5);
+        QCOMPARE(notReadRows(view), names);
+
+        QVERIFY(readPage(*tab, valueReadButton(page), names.size()));
+        const DLMS::Obis name(object);
+        const QString refusedName = m->core()->dictionaryHelper()->objectName(name);
+        QVERIFY(names.contains(refusedName));
+        m->server().refuseRead(name, 2, 3);
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readPage(*tab, valueReadButton(page), names.size() - 1));
+        QCOMPARE(notReadRows(view), QStringList{refusedName});
+        QCOMPARE(allRows(view), names);
+        QTRY_COMPARE(m->boxes.pending(), 0);
+
+        m->server().refuseRead(name, 2, 3, 0);
+        QVERIFY(readPage(*tab, valueReadButton(page), names.size()));
+        QVERIFY(m->reconnect());
+        QTRY_VERIFY(tab->isEnabled());
+        QCOMPARE(notReadRows(view), names);
+        QCOMPARE(m->boxes.unexpected(), 0);
+    }
+
+    // Two reads sent one after the other: the answer to the first, come
+    // while the second is on its way, is not shown as the value; the second
+    // refused, the row is not read.
+    void answerOfAnOutdatedReadNotShown_data() { eachPageWithAnObject(); }
+    void answerOfAnOutdatedReadNotShown()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, object);
+        auto m = pageMeter();
+        QVERIFY(m);
+        const DLMS::Obis name(object);
+        SimDlmsServer& server = m->server();
+        const DLMS::Variant stored = server.value(name, 2);
+        // The first read answers; the one after it is refused.
+        server.setReader(name, 2, [&server, name, stored] {
+            server.refuseRead(name, 2, 3, 1);
+            return stored;
+        });
+        std::unique_ptr<AwesomeTab> tab(valuePage(page, m->core()));
+        QVERIFY(m->connect());
+        QTRY_VERIFY(tab->isEnabled());
+        const auto* view = pageChild<QTableView>(tab.get(), "tableView");
+        auto* read = pageChild<QPushButton>(tab.get(), valueReadButton(page));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        emit read->clicked();
+        emit read->clicked();
+        QVERIFY(editorWait([&] {
+            return pageGets(*m).count(name.toString() + QStringLiteral("/2")) == 2 && !tab->isBusy()
+                && m->boxes.pending() == 0;
+        }));
+        QTest::qWait(20);
+        QCOMPARE(notReadRows(view), QStringList{m->core()->dictionaryHelper()->objectName(name)});
     }
 
     // No page exports before it has read: a box says so and no file is asked for.
@@ -299,7 +421,7 @@ private slots:
         WidgetServiceInfo info(m->core());
         QVERIFY(m->connect());
         m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        QVERIFY(readPage(info, info.model(), "pushButtonReadData", 22));
+        QVERIFY(readPage(info, "pushButtonReadData", 22));
         QTRY_COMPARE(m->boxes.seen().size(), 1);
 
         const QString path = QDir::current().filePath(QStringLiteral("partial.xlsx"));

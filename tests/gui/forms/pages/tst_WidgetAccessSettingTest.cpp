@@ -1,4 +1,5 @@
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "PageTestSupport.h"
 #include "SimServiceObjects.h"
 #include "TestMain.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QValidator>
 #include <QtTest>
 
@@ -213,6 +215,66 @@ private slots:
         QCOMPARE(m().boxes.seen().first().text, QStringLiteral("The secret was not written. ") + reason);
         QTest::qWait(50);
         QVERIFY(m().server().requests().isEmpty());
+    }
+
+    // A re-read the meter refuses leaves the row not read, not showing the
+    // secret read before; its Write then sends nothing and says why, until
+    // a secret is entered, which is sent as entered.
+    void refusedReReadShowsNotRead_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<quint8>("attr");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("association") << "2.2.0" << 1 << SimObjects::associationOf(32).toString() << quint8(7)
+                                     << "ACTION 2 09 06 36 35 34 33 32 31";
+        QTest::newRow("data object of older firmware")
+            << "1.16.5" << 0 << SimObjects::firstSecretDataName.toString() << quint8(2)
+            << "SET 2 09 06 36 35 34 33 32 31";
+    }
+    void refusedReReadShowsNotRead()
+    {
+        QFETCH(QString, firmware);
+        QFETCH(int, row);
+        QFETCH(QString, name);
+        QFETCH(quint8, attr);
+        QFETCH(QString, written);
+        const DLMS::Obis object(name);
+        m_meter = std::make_unique<EditorMeter>(QString::fromLatin1(EditorMeter::maker), firmware);
+        QVERIFY(m().isValid());
+        SimObjects::addAssociations(m().server(), readerSecret, configuratorSecret);
+        SimObjects::addSecretData(m().server(), DLMS::Variant(QByteArray("111111")),
+                                  DLMS::Variant(QStringLiteral("222222")));
+        asClient(48, configuratorSecret);
+        QVERIFY(m().connect());
+        m().setObjectName(object, QStringLiteral("Secret under test"));
+        WidgetAccessSetting page(m().core());
+        const SecretRow shown = rows(page).at(row);
+        QVERIFY(EditedFields::showsNotRead(shown.edit));
+        QVERIFY(PageTest::clickAndWait(m(), &page, shown.read, 1));
+        QVERIFY(!shown.edit->text().isEmpty());
+
+        m().server().refuseRead(object, attr, 3, 1);
+        m().boxes.expect(Answer::clickOk());
+        shown.read->click();
+        QTRY_COMPARE(m().boxes.seen().size(), 1);
+        QTRY_VERIFY(page.isEnabled());
+        QVERIFY(EditedFields::showsNotRead(shown.edit));
+        QVERIFY(shown.edit->text().isEmpty());
+
+        m().server().clearLog();
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        shown.write->click();
+        QTRY_VERIFY(!lines.isEmpty());
+        const QString line = lines.last().first().toString();
+        QVERIFY2(line.contains(QStringLiteral("Secret under test: not read")), qPrintable(line));
+        QCOMPARE(m().boxes.seen().size(), 1);
+        QTest::qWait(50);
+        QVERIFY(m().server().requests().isEmpty());
+
+        QVERIFY(writeSecret(page, shown, QStringLiteral("654321"), 2));
+        QCOMPARE(m().log(object), QStringList{written});
     }
 
     // Firmware 1.16.5 keeps the secrets in two data objects: shown as their

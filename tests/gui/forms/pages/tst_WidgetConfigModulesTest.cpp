@@ -324,33 +324,56 @@ private slots:
         }
     }
 
-    // A value read outside its field holds the record's Write, when another
-    // field of it changed, until the engineer sets it.
-    void outOfRangeValuesAreNotWrittenClamped_data()
+    // A value read outside its field shows not read, red, and stays the
+    // baseline: with another field of the record edited, the record goes
+    // with that value's bytes exactly as the meter sent them, and no box.
+    void unshownValueGoesBackAsRead_data()
     {
+        QTest::addColumn<bool>("base");
         QTest::addColumn<QByteArray>("record");
-        QTest::addColumn<QString>("field");
-        QTest::newRow("frequency 0") << QByteArray::fromHex("011000000021069f5000") << "spinBoxFrequency1";
-        QTest::newRow("power code 40") << QByteArray::fromHex("0128069d5c21069f5000") << "spinBoxPower1";
+        QTest::addColumn<QString>("unshown");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QByteArray>("sent");
+        const auto hex = [](const char* digits) { return QByteArray::fromHex(digits); };
+        QTest::newRow("frequency 0") << true << hex("011000000021069f5000") << "spinBoxFrequency1"
+                                     << "spinBoxFrequency2" << hex("011000000021069f5100");
+        QTest::newRow("frequency 500000") << true << hex("0110069d5c2107a12000") << "spinBoxFrequency2"
+                                          << "spinBoxFrequency1" << hex("0110069d5d2107a12000");
+        QTest::newRow("power code 40") << true << hex("0128069d5c21069f5000") << "spinBoxPower1"
+                                       << "spinBoxFrequency2" << hex("0128069d5c21069f5100");
+        QTest::newRow("delay 10") << false << hex("01000a0301") << "spinBoxretranslationDelay"
+                                  << "spinBoxRetranslationLevel" << hex("01000a0401");
+        QTest::newRow("level 0") << false << hex("0100c80001") << "spinBoxRetranslationLevel"
+                                 << "spinBoxretranslationDelay" << hex("0100c90001");
     }
-    void outOfRangeValuesAreNotWrittenClamped()
+    void unshownValueGoesBackAsRead()
     {
+        QFETCH(bool, base);
         QFETCH(QByteArray, record);
-        QFETCH(QString, field);
-        QVERIFY(openRf(Route::ModemSetup, record));
-        QVERIFY(press("pushButtonReadBaseSettings"));
-        auto* other = child<QSpinBox>("spinBoxFrequency2");
+        QFETCH(QString, unshown);
+        QFETCH(QString, edited);
+        QFETCH(QByteArray, sent);
+        QVERIFY(base ? openRf(Route::ModemSetup, record)
+                     : openRf(Route::ModemSetup, SimDefaultMeter::rfSettingRecord, record));
+        QVERIFY(press(base ? "pushButtonReadBaseSettings" : "pushButtonReadRetranslationSettings"));
+        auto* held = child<QSpinBox>(qPrintable(unshown));
+        QVERIFY(EditedFields::showsNotRead(held));
+        QVERIFY(held->styleSheet().contains(QStringLiteral("red")));
+        auto* other = child<QSpinBox>(qPrintable(edited));
         other->setValue(other->value() + 1);
-        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        button("pushButtonWriteBaseSettings")->click();
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        QTest::qWait(100);
-        QVERIFY(m_meter->log(rfSetting).isEmpty());
-
-        auto* box = child<QSpinBox>(qPrintable(field));
-        box->setValue(box->value() == box->minimum() ? box->minimum() + 1 : box->minimum());
-        QVERIFY(press("pushButtonWriteBaseSettings"));
-        QTRY_COMPARE(m_meter->log(rfSetting).size(), 1);
+        m_meter->server().clearLog();
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
+        QVERIFY(press(base ? "pushButtonWriteBaseSettings" : "pushButtonWriteRetranslationSettings"));
+        const DLMS::Obis name = base ? rfSetting : rfNetworkSetting;
+        QTRY_COMPARE(m_meter->log(name), QStringList{setText(2, DLMS::Variant(sent))});
+        QCOMPARE(m_meter->server().value(name, 2), DLMS::Variant(sent));
+        QTRY_VERIFY(!lines.isEmpty());
+        QVERIFY2(lines.last().first().toString().endsWith(QStringLiteral("written to the meter.")),
+                 qPrintable(lines.last().first().toString()));
+        QVERIFY(m_meter->boxes.seen().isEmpty());
+        // The field still holds the meter's value unseen, and says so.
+        QVERIFY(EditedFields::showsNotRead(held));
+        QVERIFY(held->styleSheet().contains(QStringLiteral("red")));
     }
 
     // A frequency outside the box shows not read, red, never as the nearest

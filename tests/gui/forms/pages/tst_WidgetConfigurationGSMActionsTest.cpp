@@ -55,8 +55,8 @@ private slots:
                "least one trusted number must be specified";
         QTest::newRow("password of five digits") << QStringList{"+79001112233", "", ""} << "60415"
                                                  << QStringList{"20"} << "six digits"
-                                                 << "GSM: written to the meter, except: Password: the SMS password "
-                                                    "must be six digits.";
+                                                 << "GSM: written to the meter, except: Password: not sent, as it "
+                                                    "must hold six digits.";
         QTest::newRow("all written") << QStringList{"+79001112233", "", ""} << "604153"
                                      << QStringList{"20", "21"} << QString()
                                      << "GSM: written to the meter.";

@@ -305,7 +305,10 @@ private slots:
         if (typed) {
             QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(QByteArray(R"("inet","meter","pw")")));
         } else {
-            QTRY_VERIFY2(lastLine().contains(QStringLiteral("APN password")), qPrintable(lastLine()));
+            // In the words the NB-IoT page uses for the same case.
+            QTRY_VERIFY2(lastLine().endsWith(QStringLiteral(
+                             "except: APN: not sent, as \"APN password\" holds no value read, imported or entered.")),
+                         qPrintable(lastLine()));
             QVERIFY(sets(moduleGprsSetup).isEmpty());
             QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
         }

@@ -257,7 +257,8 @@ private slots:
         // A part typed alone does not make the access point: its password is not known.
         QTest::keyClicks(child<QLineEdit>("lineEditAPN"), QStringLiteral("x"));
         const QString heldBack = writeLine();
-        QVERIFY2(heldBack.startsWith(QStringLiteral("Nb-IoT: nothing was written: \"APN\": \"APN password\"")),
+        QVERIFY2(heldBack.startsWith(
+                     QStringLiteral("Nb-IoT: nothing was written: APN: not sent, as \"APN password\"")),
                  qPrintable(heldBack));
         QVERIFY(changes().isEmpty());
 
@@ -355,8 +356,8 @@ private slots:
         QTest::newRow("port not read") << moduleModemSetup.toString() << 4 << "10.0.0.1" << written << address;
         QTest::newRow("access point not read, login typed")
             << moduleGprsSetup.toString() << 2 << "10.0.0.1"
-            << "Nb-IoT: written to the meter, except: \"APN\": \"APN password\" holds no value read, imported or "
-               "entered."
+            << "Nb-IoT: written to the meter, except: APN: not sent, as \"APN password\" holds no value read, "
+               "imported or entered."
             << address;
         QTest::newRow("address of three parts") << QString() << 0 << "10.0.0." << "TCP server IP address"
                                                 << QStringList();
@@ -645,7 +646,7 @@ private slots:
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         // The rest of the file goes; the access point is held back and said so.
         const QString line = writeLine();
-        QVERIFY2(line.contains(QStringLiteral("except: \"APN\": \"APN password\"")), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("except: APN: not sent, as \"APN password\"")), qPrintable(line));
         QVERIFY(m_meter->log(moduleGprsSetup).isEmpty());
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(nbIotApn));
     }

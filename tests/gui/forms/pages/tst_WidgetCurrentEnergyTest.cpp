@@ -37,6 +37,30 @@ class WidgetCurrentEnergyTest : public QObject
         return cells;
     }
 
+    // What the page shows in a cell of one of its tables.
+    static QString shownCell(QWidget& page, const char* table, int row, int column)
+    {
+        return pageChild<QTableView>(&page, table)->model()->index(row, column).data().toString();
+    }
+    // The cells of the table that say they were not read, as "row,column".
+    static QStringList notReadCells(QWidget& page, const char* table)
+    {
+        QStringList cells;
+        const QAbstractItemModel* shown = pageChild<QTableView>(&page, table)->model();
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            for (int column = 0; column < shown->columnCount(); ++column) {
+                if (shown->index(row, column).data().toString() == QStringLiteral("Not read"))
+                    cells << QStringLiteral("%1,%2").arg(row).arg(column);
+            }
+        }
+        return cells;
+    }
+    static bool readPage(QWidget& page)
+    {
+        readButton(page)->click();
+        return editorWait([&] { return readButton(page)->isEnabled(); });
+    }
+
 private slots:
     void bothTablesReadAndExported()
     {
@@ -105,13 +129,71 @@ private slots:
         QVERIFY2(box.contains(QStringLiteral("Reading error")), qPrintable(box));
         for (const DLMS::Obis& name : {current, billing})
             QVERIFY2(box.contains(m->core()->dictionaryHelper()->objectName(name)), qPrintable(box));
-        QCOMPARE(page.currentModel()->index(2, 0).data().toString(), QStringLiteral("Not read"));
-        QCOMPARE(page.billingModel()->index(0, 2).data().toString(), QStringLiteral("Not read"));
-        QCOMPARE(page.currentModel()->index(0, 0).data().toString(), QStringLiteral("1234567"));
+        QCOMPARE(shownCell(page, "tableViewCurrentValue", 2, 0), QStringLiteral("Not read"));
+        QCOMPARE(shownCell(page, "tableViewEndPeriod", 0, 2), QStringLiteral("Not read"));
+        QCOMPARE(shownCell(page, "tableViewCurrentValue", 0, 0), QStringLiteral("1234567"));
 
         const QStringList cells = exportedCells(*m, page, QStringLiteral("energy-refused.xlsx"));
         QCOMPARE(cells.count(QStringLiteral("Not read")), 2);
         QVERIFY(!cells.contains(QStringLiteral("-")));
+        QCOMPARE(m->boxes.unexpected(), 0);
+    }
+
+    // A cell says "Not read" before the first read, after a refused re-read
+    // of its register and after a new connection: never its old value.
+    void cellNotReadUntilItsValueCame()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        WidgetCurrentEnergy page(m->core());
+        QVERIFY(m->connect());
+        QVERIFY(installFixtureCollection(*m));
+        QCOMPARE(notReadCells(page, "tableViewCurrentValue").size(), 20);
+        QCOMPARE(notReadCells(page, "tableViewEndPeriod").size(), 20);
+        QVERIFY(readPage(page));
+        QCOMPARE(notReadCells(page, "tableViewCurrentValue"), QStringList());
+
+        m->server().refuseRead(DLMS::Obis(QStringLiteral("1.0.2.8.3.255")), 2, 3);
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readPage(page));
+        QTRY_COMPARE(m->boxes.pending(), 0);
+        QCOMPARE(notReadCells(page, "tableViewCurrentValue"), QStringList{QStringLiteral("3,1")});
+        QCOMPARE(notReadCells(page, "tableViewEndPeriod"), QStringList());
+
+        QVERIFY(m->reconnect());
+        QTRY_VERIFY(page.isEnabled());
+        QCOMPARE(notReadCells(page, "tableViewCurrentValue").size(), 20);
+        QCOMPARE(notReadCells(page, "tableViewEndPeriod").size(), 20);
+        QCOMPARE(m->boxes.unexpected(), 0);
+    }
+
+    // Two reads sent one after the other: the answer to the first, come while
+    // the second is on its way, is not shown; the second refused, the cell is
+    // not read, on the page and in the export.
+    void answerOfAnOutdatedReadNotShown()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        const DLMS::Obis name(QStringLiteral("1.0.1.8.1.255"));
+        SimDlmsServer& server = m->server();
+        const DLMS::Variant stored = server.value(name, 2);
+        server.setReader(name, 2, [&server, name, stored] {
+            server.refuseRead(name, 2, 3, 1);
+            return stored;
+        });
+        WidgetCurrentEnergy page(m->core());
+        QVERIFY(m->connect());
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        emit readButton(page)->clicked();
+        emit readButton(page)->clicked();
+        QVERIFY(editorWait([&] {
+            return pageGets(*m).count(name.toString() + QStringLiteral("/2")) == 2 && readButton(page)->isEnabled()
+                && m->boxes.pending() == 0;
+        }));
+        QTest::qWait(20);
+        QCOMPARE(notReadCells(page, "tableViewCurrentValue"), QStringList{QStringLiteral("1,0")});
+        const QStringList cells = exportedCells(*m, page, QStringLiteral("energy-outdated.xlsx"));
+        QCOMPARE(cells.count(QStringLiteral("Not read")), 1);
         QCOMPARE(m->boxes.unexpected(), 0);
     }
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
@@ -458,16 +459,19 @@ private slots:
     }
 
     // A time whose hour or minute the meter did not specify is not shown as
-    // 00:00: not read; a 00:00 the engineer enters is sent.
+    // 00:00: not read, its tool tip naming the time held; a 00:00 the
+    // engineer enters is sent.
     void billingTimeNotSpecified_data()
     {
         QTest::addColumn<QString>("time");
-        QTest::newRow("hour") << "FF000000";
-        QTest::newRow("minute") << "00FF0000";
+        QTest::addColumn<QString>("held");
+        QTest::newRow("hour") << "FF000000" << "FF:00";
+        QTest::newRow("minute") << "00FF0000" << "00:FF";
     }
     void billingTimeNotSpecified()
     {
         QFETCH(QString, time);
+        QFETCH(QString, held);
         QVERIFY(start());
         WidgetSystemSettings page(m().core());
         const BillingRow billing = billingRow(page);
@@ -480,6 +484,8 @@ private slots:
         QCOMPARE(billing.day->currentText(), QStringLiteral("Last day of month"));
         QVERIFY(EditedFields::showsNotRead(billing.time));
         QCOMPARE(billing.time->text().trimmed(), QString());
+        QVERIFY(EditedFields::holdsUnshown(billing.time));
+        QVERIFY2(billing.time->toolTip().contains(held), qPrintable(billing.time->toolTip()));
         billing.time->setTime(QTime(0, 0));
         QVERIFY(PageTest::clickAndWait(m(), &page, billing.write, 1));
         QCOMPARE(EditorMeter::text(m().server().value(billingName, 4)),
@@ -535,6 +541,44 @@ private slots:
             QVERIFY(PageTest::clickAndWait(m(), &page, writeOf(directions), 1));
         }
         QCOMPARE(m().log(SimObjects::accountingFlagsName), written);
+    }
+
+    // Flags that are no number have no bits to show: both rows show not
+    // read, naming what the meter holds, without a box, and offer nothing
+    // to write; a number read after shows again.
+    void accountingFlagsNotANumber()
+    {
+        QVERIFY(start());
+        m().server().setValue(SimObjects::accountingFlagsName, 2, DLMS::Variant(QStringLiteral("on")));
+        m().server().setLenientType(SimObjects::accountingFlagsName, 2);
+        WidgetSystemSettings page(m().core());
+        QVERIFY(readAll(page));
+        QList<QWidget*> fields;
+        for (QLabel* label : page.findChildren<QLabel*>()) {
+            if (label->text() == QLatin1String("Apply transformation ratios"))
+                fields << label->parentWidget()->findChild<QCheckBox*>();
+            if (label->text() == QLatin1String("Count of energy metering directions"))
+                fields << label->parentWidget()->findChild<QComboBox*>();
+        }
+        QCOMPARE(fields.size(), 2);
+        for (QWidget* field : fields) {
+            QVERIFY(EditedFields::showsNotRead(field));
+            QVERIFY(EditedFields::holdsUnshown(field));
+            QVERIFY2(field->toolTip().contains(QStringLiteral("on")), qPrintable(field->toolTip()));
+            QVERIFY(!field->isEnabled());
+            for (QPushButton* button : field->parentWidget()->findChildren<QPushButton*>()) {
+                if (button->text() == QLatin1String("Write"))
+                    QVERIFY(!button->isEnabled());
+            }
+        }
+        QCOMPARE(m().boxes.seen().size(), 0);
+
+        m().server().setValue(SimObjects::accountingFlagsName, 2, DLMS::Variant(quint8(0x03)));
+        QVERIFY(readAll(page));
+        QVERIFY(static_cast<QCheckBox*>(fields.at(0))->isChecked());
+        QCOMPARE(static_cast<QComboBox*>(fields.at(1))->currentIndex(), 1);
+        for (QWidget* field : fields)
+            QVERIFY(!EditedFields::holdsUnshown(field) && field->isEnabled());
     }
 
     // A value whose re-read the meter refuses shows nothing of the value

@@ -1,5 +1,6 @@
 #include "ActivityCalendarModel.h"
 #include "DlmsActivityCalendar.h"
+#include "EditedFields.h"
 #include "SimTariffObjects.h"
 #include "TestMain.h"
 #include "WidgetTariffShedule.h"
@@ -59,6 +60,9 @@ QStringList tariffRequests(EditorMeter& m)
 }
 
 const QStringList standardRows{"00:00:00|2|2|2|2", "07:00:00|1|1|1|1", "23:00:00|2|2|2|2"};
+
+const QString notReadLine =
+    QStringLiteral("Tariff schedule: nothing was written: day profile table: not read; read it from the meter first.");
 
 } // namespace
 
@@ -394,7 +398,9 @@ private slots:
         QCOMPARE(m->boxes.unexpected(), 0);
     }
 
-    // An empty table is never written; Remove takes exactly the rows selected.
+    // A table not read is held back and named on the status line; one
+    // emptied by the engineer is never written; Remove takes exactly the
+    // rows selected.
     void emptyWriteAndRemoveOfTheSelectedRows()
     {
         auto m = tariffMeter();
@@ -402,6 +408,14 @@ private slots:
         WidgetTariffShedule page(m->core());
         chooseArea(page, false);
         const DLMS::Variant before = m->server().value(tariffCalendar, 9);
+        m->server().clearLog();
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        child(page, "pushButtonWrite")->click();
+        QTRY_COMPARE(statusLines(lines), QStringList{notReadLine});
+        QCOMPARE(m->boxes.seen().size(), 0);
+
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        rows(page)->removeRows(0, rows(page)->rowCount());
         m->server().clearLog();
         m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         child(page, "pushButtonWrite")->click();
@@ -471,22 +485,58 @@ private slots:
         }
         QCOMPARE(rows(page)->rowCount() == 0, emptied);
 
+        QCOMPARE(EditedFields::showsNotRead(child<QTableView>(page, "tableView")), emptied);
+
         const DLMS::Variant passive = m->server().value(tariffCalendar, 9);
         m->server().clearLog();
-        if (emptied)
-            m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         child(page, "pushButtonWrite")->click();
-        if (emptied) {
-            QTRY_COMPARE(m->boxes.pending(), 0);
-            QCOMPARE(m->boxes.seen().last().text, QStringLiteral("Fill the table"));
-        } else {
-            QVERIFY(editorWait([&] { return !status.isEmpty(); }));
+        QVERIFY(editorWait([&] { return !status.isEmpty(); }));
+        if (emptied)
+            QCOMPARE(statusLines(status), QStringList{notReadLine});
+        else
             QVERIFY(status.last().at(0).toString().contains(QStringLiteral("nothing to write")));
-        }
         QTest::qWait(100);
         QCOMPARE(tariffRequests(*m), QStringList());
         QCOMPARE(m->server().value(tariffCalendar, 9), passive);
-        QCOMPARE(m->boxes.unexpected(), 0);
+        QCOMPARE(m->boxes.seen().size(), 0);
+    }
+
+    // The table shows not read before a read, on a switch of calendar and
+    // on a new connection; any change of a cell, even to the value read,
+    // is an edit that Write sends.
+    void tableShowsNotReadUntilRead()
+    {
+        auto m = tariffMeter();
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        auto* view = child<QTableView>(page, "tableView");
+        QVERIFY(EditedFields::showsNotRead(view));
+        chooseArea(page, false);
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        QVERIFY(!EditedFields::showsNotRead(view));
+        chooseArea(page, true);
+        QVERIFY(EditedFields::showsNotRead(view));
+        chooseArea(page, false);
+        QVERIFY(EditedFields::showsNotRead(view));
+        QCOMPARE(rows(page)->rowCount(), 0);
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        QVERIFY(!EditedFields::showsNotRead(view));
+        m->setReady(false);
+        m->setReady(true);
+        QTRY_VERIFY(page.isEnabled());
+        QVERIFY(EditedFields::showsNotRead(view));
+        QCOMPARE(rows(page)->rowCount(), 0);
+
+        // The standard timetable is an entry: shown, and written.
+        child(page, "pushButtonStadart1P")->click();
+        QVERIFY(!EditedFields::showsNotRead(view));
+
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        const QModelIndex cell = rows(page)->index(0, 2);
+        QVERIFY(rows(page)->setData(cell, cell.data(Qt::EditRole), Qt::EditRole));
+        QVERIFY(clickAndWait(*m, page, "pushButtonWrite", 1));
+        QCOMPARE(tariffRequests(*m), QStringList{"SET 9"});
+        QCOMPARE(m->boxes.seen().size(), 0);
     }
 
     // A day table whose re-read the meter refuses leaves none of the rows
@@ -511,16 +561,18 @@ private slots:
         QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
         QTRY_COMPARE(m->boxes.seen().size(), 1);
         QCOMPARE(rows(page)->rowCount(), 0);
+        QVERIFY(EditedFields::showsNotRead(child<QTableView>(page, "tableView")));
 
         // The active calendar of this meter is read-only: nothing to click.
         const bool writable = child(page, "pushButtonWrite")->isEnabled();
         QCOMPARE(writable, !active);
-        if (writable)
-            m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         m->server().clearLog();
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
         child(page, "pushButtonWrite")->click();
-        QTRY_COMPARE(m->boxes.seen().size(), writable ? 2 : 1);
+        if (writable)
+            QTRY_COMPARE(statusLines(lines), QStringList{notReadLine});
         QTest::qWait(100);
+        QCOMPARE(m->boxes.seen().size(), 1);
         QCOMPARE(tariffRequests(*m), QStringList());
     }
 
