@@ -111,14 +111,12 @@ const QMap<QString, QString>& viewsNotYetBound()
 {
     static const QMap<QString, QString> views{
         // Pages and editors another change is moving onto the binding.
-        {QStringLiteral("EditorProfileGeneric::tableView"), QStringLiteral("the profile generic editor's buffer")},
         {QStringLiteral("EditorSingleActionSchedule::tableViewExecutionTime"),
          QStringLiteral("the single action schedule editor's execution times")},
         {QStringLiteral("WidgetCurrentValues::tableView"), QStringLiteral("the current values page")},
         {QStringLiteral("WidgetCurrentEnergy::tableViewCurrentValue"), QStringLiteral("the accumulated energy page")},
         {QStringLiteral("WidgetCurrentEnergy::tableViewEndPeriod"), QStringLiteral("the accumulated energy page")},
         {QStringLiteral("WidgetServiceInfo::tableView"), QStringLiteral("the general information page")},
-        {QStringLiteral("WidgetTariffShedule::tableView"), QStringLiteral("the tariff schedule page")},
         // Not yet moved: each model keeps what it read.
         {QStringLiteral("EditorCalibration::tableViewCalibrationFactors"),
          QStringLiteral("the calibration factors model follows the object itself")},
