@@ -467,7 +467,8 @@ class BoundFieldsSweepTest : public QObject
             {QStringLiteral("WidgetConfigModules"), QStringLiteral("its module pages are swept")},
             {QStringLiteral("WidgetProfiles"), QStringLiteral("its profile editors are swept")},
             {QStringLiteral("WidgetMeasurementProfiles"), QStringLiteral("its profile editors are swept")},
-            {QStringLiteral("WidgetAccessSetting"), QStringLiteral("it sends secrets entered, and reads nothing")},
+            {QStringLiteral("WidgetAccessSetting"),
+             QStringLiteral("its rows come one per association, each with its own binding and test")},
         };
     }
 
