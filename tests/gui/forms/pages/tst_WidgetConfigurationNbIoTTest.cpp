@@ -446,6 +446,23 @@ private slots:
         QVERIFY(!saved.contains(key));
     }
 
+    // The level beside the signal quality goes with it: not read before a
+    // read and after a refused re-read, never the level shown before.
+    void signalLevelNotReadWithItsValue()
+    {
+        QVERIFY(open());
+        const auto* level = child<QLabel>("labelSignalQualityCalculated");
+        QVERIFY(EditedFields::showsNotRead(level));
+        QVERIFY(readAll());
+        QCOMPARE(level->text(), QStringLiteral("(-71 dBm)"));
+        m_meter->server().refuseRead(moduleModemSetup, 11, 3);
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readAll());
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(text("lineEditSignalQuality").isEmpty());
+        QVERIFY2(EditedFields::showsNotRead(level), qPrintable(level->text()));
+    }
+
     // A port not read takes a 0 typed into it like any other number.
     void zeroTypedIntoPortNotReadIsWritten()
     {
