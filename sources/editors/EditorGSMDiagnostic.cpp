@@ -88,6 +88,7 @@ EditorGSMDiagnostic::EditorGSMDiagnostic(DlmsApp::Core* core, const DLMS::Obis& 
     m_fields->bind(6, m_ui->lineEditLocationID, QStringLiteral("location_ID"));
     m_fields->bind(6, m_ui->lineEditSignalQuality, QStringLiteral("signal_quality"));
     m_fields->bind(6, m_ui->lineEditBer, QStringLiteral("ber"));
+    m_fields->bind(6, m_ui->labelSignalQualityCalculated, QStringLiteral("signal_quality"));
     m_fields->bind(8, m_ui->lineEditCaptureTime);
     m_fields->followObject(m_object);
     m_fields->follow(m_object, &DlmsGSMDiagnostic::updateOperatorName, 2, [this] { updateOperatorName(); });
@@ -188,9 +189,8 @@ void EditorGSMDiagnostic::updateSignalQualityLabel()
 {
     const QString text = m_ui->lineEditSignalQuality->text();
     // A quality not read has no level.
-    m_ui->labelSignalQualityCalculated->setVisible(!text.isEmpty());
     if (text.isEmpty()) {
-        m_ui->labelSignalQualityCalculated->clear();
+        EditedFields::showFieldNotRead(m_ui->labelSignalQualityCalculated);
         return;
     }
     // The scale of the modem pages: a text that is no number is as unknown as 99.

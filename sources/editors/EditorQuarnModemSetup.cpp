@@ -214,20 +214,20 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
               [this] { ui->spinBoxModemResetPeriod->setValue(m_object->modemResetPeriod()); });
     f->follow(o, &M::updateModemVersionSoftware, 24,
               [this] { ui->lineEditModemVersionSoftware->setText(m_object->modemVersionSoftware()); });
-    // The RSSI's level follows its field, blank or hidden with it.
+    // The RSSI's level follows its field: not read with it.
     connect(ui->lineEditRSSI, &QLineEdit::textChanged, this, &EditorQuarnModemSetup::onRssiTextChanged);
-    ui->labelRSSICalculated->hide();
     const QList<QPair<quint16, QWidget*>> bound{
         {2, ui->comboBoxMode},             {3, ui->lineEditIP},
         {4, ui->spinBoxPort},              {5, ui->checkBoxMessageEnable},
         {6, ui->spinBoxMessageTimeOut},    {8, ui->spinBoxPingMessageTimeout},
         {9, ui->lineEditIMEI},             {11, ui->lineEditRSSI},
-        {12, ui->comboBoxStatus},          {13, ui->lineEditActualIP},
-        {14, ui->spinBoxActualPort},       {15, ui->lineEditTemplId},
-        {16, ui->comboBoxActualNetworkType}, {17, ui->lineEditICCID},
-        {18, ui->checkBoxSmsHandlingEnable}, {19, ui->checkBoxSmsUseWhiteList},
-        {20, ui->listWidgetSmsPhoneWhiteList}, {21, ui->lineEditSmsPassword},
-        {22, ui->spinBoxModemResetPeriod}, {24, ui->lineEditModemVersionSoftware}};
+        {11, ui->labelRSSICalculated},     {12, ui->comboBoxStatus},
+        {13, ui->lineEditActualIP},        {14, ui->spinBoxActualPort},
+        {15, ui->lineEditTemplId},         {16, ui->comboBoxActualNetworkType},
+        {17, ui->lineEditICCID},           {18, ui->checkBoxSmsHandlingEnable},
+        {19, ui->checkBoxSmsUseWhiteList}, {20, ui->listWidgetSmsPhoneWhiteList},
+        {21, ui->lineEditSmsPassword},     {22, ui->spinBoxModemResetPeriod},
+        {24, ui->lineEditModemVersionSoftware}};
     for (const auto& field : bound)
         f->bind(field.first, field.second);
     f->followObject(m_object);
@@ -325,8 +325,10 @@ void EditorQuarnModemSetup::onRssiTextChanged()
 {
     bool number = false;
     const uint quality = ui->lineEditRSSI->text().toUInt(&number);
-    ui->labelRSSICalculated->setText(number ? signalQualityText(quality) : QString());
-    ui->labelRSSICalculated->setVisible(number);
+    if (number)
+        ui->labelRSSICalculated->setText(signalQualityText(quality));
+    else
+        EditedFields::showFieldNotRead(ui->labelRSSICalculated);
 }
 
 void EditorQuarnModemSetup::onUpdateSmsPhoneWhiteList()

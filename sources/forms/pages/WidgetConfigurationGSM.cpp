@@ -169,6 +169,7 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
     m_diagnosticFields->bind(2, ui->lineOperator);
     m_diagnosticFields->bind(3, ui->lineConnectionStatus);
     m_diagnosticFields->bind(6, ui->lineEditSignalQuality);
+    m_diagnosticFields->bind(6, ui->labelSignalQualityCalculated);
     m_diagnosticFields->followObject(gsmDiagnostic);
     m_diagnosticFields->follow(gsmDiagnostic, &DlmsGSMDiagnostic::updateOperatorName, 2,
                                [this] { onUpdateOperatorName(); });
@@ -542,8 +543,6 @@ void WidgetConfigurationGSM::clearContent()
 {
     // A new meter: the bound fields show not read; the rest goes here.
     ui->checkBox->setChecked(false);
-    ui->labelSignalQualityCalculated->clear();
-    ui->labelSignalQualityCalculated->hide();
     m_apnPasswordTyped = false;
 }
 
@@ -983,7 +982,6 @@ void WidgetConfigurationGSM::onUpdateStatus()
 
 void WidgetConfigurationGSM::onUpdateCellInfo()
 {
-    ui->labelSignalQualityCalculated->show();
     ui->lineEditSignalQuality->setText(QString::number(gsmDiagnostic->cellInfo().signalQuality));
 }
 
@@ -1010,7 +1008,11 @@ void WidgetConfigurationGSM::onSignalQualityTextChanged()
 {
     bool ok = false;
     const uint value = ui->lineEditSignalQuality->text().toUInt(&ok);
-    ui->labelSignalQualityCalculated->setText(ok && value <= 0xFF ? SignalQuality::text(quint8(value)) : QString());
+    // Its level, not read with it.
+    if (ok && value <= 0xFF)
+        ui->labelSignalQualityCalculated->setText(SignalQuality::text(quint8(value)));
+    else
+        EditedFields::showFieldNotRead(ui->labelSignalQualityCalculated);
 }
 
 void WidgetConfigurationGSM::onUpdateMode()

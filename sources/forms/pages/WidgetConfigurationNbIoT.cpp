@@ -87,6 +87,7 @@ WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget*
     m_modemFields->bind(2, ui->comboBoxOperatingMode);
     m_modemFields->bind(12, ui->comboBoxConnectionStatus);
     m_modemFields->bind(nbIotSignalQualityAttr, ui->lineEditSignalQuality);
+    m_modemFields->bind(nbIotSignalQualityAttr, ui->labelSignalQualityCalculated);
     m_modemFields->bind(9, ui->lineEditIMEI);
     m_modemFields->bind(17, ui->lineEditICCID);
     m_modemFields->bind(16, ui->comboBoxNetworkType);
@@ -203,12 +204,6 @@ void WidgetConfigurationNbIoT::connectModemSetup()
         onSignalQualityFailed(attr);
     });
     connectObject(modemSetup);
-    // The binding shows the fields not read; the level beside the signal
-    // quality goes with it.
-    onReadWithoutValue(modemSetup, this, [this](ushort attr) {
-        if (attr == nbIotSignalQualityAttr)
-            ui->labelSignalQualityCalculated->clear();
-    });
 }
 
 void WidgetConfigurationNbIoT::activate()
@@ -278,7 +273,6 @@ void WidgetConfigurationNbIoT::clearContent()
     const EditedFields::Fill gprs = m_gprsFields->fill();
     const EditedFields::Fill modem = m_modemFields->fill();
     const EditedFields::Fill extended = m_extendedFields->fill();
-    ui->labelSignalQualityCalculated->clear();
     ui->comboBoxOperatingMode->clear();
     ui->comboBoxConnectionStatus->clear();
     ui->comboBoxNetworkType->clear();

@@ -4,10 +4,12 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsAssociationLN.h"
+#include "EditedFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -46,6 +48,8 @@ bool showsNotRead(const QWidget* field)
         return combo->currentIndex() == -1;
     if (const auto* list = qobject_cast<const QListWidget*>(field))
         return list->count() == 0;
+    if (qobject_cast<const QLabel*>(field))
+        return EditedFields::showsNotRead(field);
     return false;
 }
 

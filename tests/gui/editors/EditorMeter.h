@@ -76,7 +76,7 @@ bool editorWait(const std::function<bool()>& condition, int ms = 20000);
 
 // Whether the field shows no value: a line edit or spin box blank, a flag
 // partly checked with the "Not read" tool tip, a combo box without an item,
-// a list or a group without entries.
+// a list or a group without entries, a label showing the dash.
 bool showsNotRead(const QWidget* field);
 
 // The status lines a spy of AwesomeTab::statusMessage caught, in order.

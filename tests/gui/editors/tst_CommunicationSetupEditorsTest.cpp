@@ -265,10 +265,9 @@ private slots:
         m().server().setValue(gsmName, 6, cellInfo(0, 65535, quality, ber));
         QVERIFY(m().connect());
         EditorGSMDiagnostic editor(m().core(), gsmName);
-        QVERIFY(child<QLabel>(editor, "labelSignalQualityCalculated")->isHidden());
+        QVERIFY(showsNotRead(child<QLabel>(editor, "labelSignalQualityCalculated")));
         QVERIFY(read(editor, editor.object(), gsmName, 6, "pushButtonRead"));
         QCOMPARE(child<QLabel>(editor, "labelSignalQualityCalculated")->text(), level);
-        QVERIFY(!child<QLabel>(editor, "labelSignalQualityCalculated")->isHidden());
         QCOMPARE(child<QLineEdit>(editor, "lineEditBer")->text(), berText);
         QCOMPARE(child<QLineEdit>(editor, "lineEditCellID")->text(), QStringLiteral("0"));
         QCOMPARE(child<QLineEdit>(editor, "lineEditLocationID")->text(), QStringLiteral("ffff"));
@@ -305,7 +304,7 @@ private slots:
         QVERIFY(editorWait([&] { return editor.isEnabled(); }));
         for (QLineEdit* edit : editor.findChildren<QLineEdit*>())
             QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
-        QVERIFY(child<QLabel>(editor, "labelSignalQualityCalculated")->isHidden());
+        QVERIFY(showsNotRead(child<QLabel>(editor, "labelSignalQualityCalculated")));
     }
 
     // The seven-element cell info of version 1 is read whole; an unreadable
@@ -555,7 +554,7 @@ private slots:
                                                        "lineEditCSAttachment", "lineEditPSStatus",
                                                        "lineEditCellID",       "lineEditLocationID",
                                                        "lineEditSignalQuality", "lineEditBer",
-                                                       "lineEditCaptureTime"};
+                                                       "lineEditCaptureTime",  "labelSignalQualityCalculated"};
     }
     void refusedReReadShowsNotRead()
     {
@@ -602,8 +601,6 @@ private slots:
         QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
         for (const QString& field : fields)
             QVERIFY2(showsNotRead(page->findChild<QWidget*>(field)), qPrintable(field));
-        if (auto* level = page->findChild<QLabel*>(QStringLiteral("labelSignalQualityCalculated")))
-            QVERIFY(level->isHidden());
         if (writeButton) {
             m().server().clearLog();
             child<QPushButton>(*page, writeButton)->click();

@@ -198,9 +198,8 @@ private slots:
         QVERIFY(start([](SimDlmsServer& s) { s.setValue(modemName, 11, DLMS::Variant(quint8(99))); }));
         EditorQuarnModemSetup editor(m().core(), modemName);
         auto* label = field<QLabel>(&editor, "labelRSSICalculated");
-        QVERIFY(label->isHidden());
+        QVERIFY(showsNotRead(label));
         QVERIFY(read(editor));
-        QVERIFY(!label->isHidden());
         QCOMPARE(label->text(), QStringLiteral("Not known or not detectable"));
         const QList<QPair<QString, QString>> typed{
             {"0", "(-113 dBm)"}, {"1", "(-111 dBm)"}, {"31", "(-51 dBm)"}, {"32", "Not known or not detectable"}};
@@ -366,7 +365,7 @@ private slots:
         QCOMPARE(field<QListWidget>(&editor, "listWidgetSmsPhoneWhiteList")->count(), 0);
         QVERIFY(routesNotRead(&editor));
         QVERIFY(!field<QGroupBox>(&editor, "groupBoxRoute")->isEnabled());
-        QVERIFY(field<QLabel>(&editor, "labelRSSICalculated")->isHidden());
+        QVERIFY(showsNotRead(field<QLabel>(&editor, "labelRSSICalculated")));
         QCOMPARE(connectionBoxes(&editor).size(), 0);
         QCOMPARE(write(editor, 0), QStringList());
 
@@ -438,7 +437,7 @@ private slots:
              "spinBoxPingMessageTimeout", "lineEditIMEI", "lineEditRSSI", "comboBoxStatus", "lineEditActualIP",
              "spinBoxActualPort", "lineEditTemplId", "comboBoxActualNetworkType", "lineEditICCID",
              "checkBoxSmsHandlingEnable", "checkBoxSmsUseWhiteList", "listWidgetSmsPhoneWhiteList",
-             "lineEditSmsPassword", "spinBoxModemResetPeriod", "lineEditModemVersionSoftware"});
+             "lineEditSmsPassword", "spinBoxModemResetPeriod", "lineEditModemVersionSoftware", "labelRSSICalculated"});
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
 
         field<QSpinBox>(&editor, "spinBoxPort")->setValue(4000);

@@ -329,8 +329,10 @@ private slots:
         child("pushButtonExport")->click();
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         QCOMPARE(m_meter->boxes.seen().last().text, QStringLiteral("Read data for export"));
+        QVERIFY(EditedFields::showsNotRead(child<QLabel>("labelSignalQualityCalculated")));
         QVERIFY(readAll());
         QVERIFY(!edit("lineEditAPN")->text().isEmpty());
+        QCOMPARE(child<QLabel>("labelSignalQualityCalculated")->text(), QStringLiteral("(-67 dBm)"));
         SimDlmsServer& server = m_meter->server();
         for (quint8 attr = 2; attr <= 24; ++attr)
             server.refuseRead(moduleModemSetup, attr, 3);
@@ -346,6 +348,8 @@ private slots:
                                  "lineEditTrustedNumber1", "lineEditTrustedNumber2", "lineEditSmsPassword",
                                  "lineOperator", "lineConnectionStatus", "lineEditSignalQuality", "lineEditIMEI"})
             QVERIFY2(edit(name)->text().isEmpty(), name);
+        // The level beside the signal quality says not read, not the level before.
+        QVERIFY(EditedFields::showsNotRead(child<QLabel>("labelSignalQualityCalculated")));
         for (const char* name : {"spinPortTCPIP", "spinBoxWelcomeMessageTimeout", "spinBoxPingRequestTimeout"})
             QVERIFY2(EditedFields::showsNotRead(child<QSpinBox>(name)), name);
         QStringList flags{"checkBoxWelcomeMessageEnable", "checkBoxGSM_RS", "checkBoxGSM_RF"};

@@ -446,6 +446,35 @@ private slots:
         QVERIFY(!saved.contains(key));
     }
 
+    // The level beside the signal quality goes with it: not read before a
+    // read and after a re-read refused or of a type it cannot show, never
+    // the level shown before.
+    void signalLevelNotReadWithItsValue_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("refused") << true;
+        QTest::newRow("not a number") << false;
+    }
+    void signalLevelNotReadWithItsValue()
+    {
+        QFETCH(bool, refused);
+        QVERIFY(open());
+        const auto* level = child<QLabel>("labelSignalQualityCalculated");
+        QVERIFY(EditedFields::showsNotRead(level));
+        QVERIFY(readAll());
+        QCOMPARE(level->text(), QStringLiteral("(-71 dBm)"));
+        if (refused) {
+            m_meter->server().refuseRead(moduleModemSetup, 11, 3);
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        } else {
+            m_meter->server().setValue(moduleModemSetup, 11, DLMS::Variant(QStringLiteral("21")));
+        }
+        QVERIFY(readAll());
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(text("lineEditSignalQuality").isEmpty());
+        QVERIFY2(EditedFields::showsNotRead(level), qPrintable(level->text()));
+    }
+
     // A port not read takes a 0 typed into it like any other number.
     void zeroTypedIntoPortNotReadIsWritten()
     {
