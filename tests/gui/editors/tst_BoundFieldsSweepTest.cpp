@@ -111,8 +111,6 @@ const QMap<QString, QString>& viewsNotYetBound()
 {
     static const QMap<QString, QString> views{
         // Pages and editors another change is moving onto the binding.
-        {QStringLiteral("EditorSingleActionSchedule::tableViewExecutionTime"),
-         QStringLiteral("the single action schedule editor's execution times")},
         {QStringLiteral("WidgetCurrentValues::tableView"), QStringLiteral("the current values page")},
         {QStringLiteral("WidgetCurrentEnergy::tableViewCurrentValue"), QStringLiteral("the accumulated energy page")},
         {QStringLiteral("WidgetCurrentEnergy::tableViewEndPeriod"), QStringLiteral("the accumulated energy page")},
