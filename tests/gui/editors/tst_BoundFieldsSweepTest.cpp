@@ -115,10 +115,6 @@ const QMap<QString, QString>& viewsNotYetBound()
         {QStringLiteral("WidgetCurrentEnergy::tableViewCurrentValue"), QStringLiteral("the accumulated energy page")},
         {QStringLiteral("WidgetCurrentEnergy::tableViewEndPeriod"), QStringLiteral("the accumulated energy page")},
         {QStringLiteral("WidgetServiceInfo::tableView"), QStringLiteral("the general information page")},
-        // Not yet moved: each model keeps what it read.
-        {QStringLiteral("EditorCalibration::tableViewCalibrationFactors"),
-         QStringLiteral("the calibration factors model follows the object itself")},
-        {QStringLiteral("EditorCalibration::tableView"), QStringLiteral("the VPP factors model follows the object itself")},
     };
     return views;
 }
