@@ -22,6 +22,7 @@
 #include "SimTariffObjects.h"
 #include "TestMain.h"
 #include "WideSpinBox.h"
+#include "WidgetCalibration.h"
 #include "WidgetCurrentEnergy.h"
 #include "WidgetCurrentValues.h"
 #include "WidgetDeviceState.h"
@@ -496,8 +497,14 @@ class BoundFieldsSweepTest : public QObject
              {editor([](DlmsApp::Core* c) { return new WidgetCurrentEnergy(c); }), {QStringLiteral("pushButton")}, {}}},
             {QStringLiteral("page diagrams"),
              {editor([](DlmsApp::Core* c) { return new WidgetDiagrams(c); }), read, {}}},
+            // Its factors' table of the data object, which a meter without
+            // the maker's calibration object shows (see sweepRow).
+            {calibrationDataPass(),
+             {editor([](DlmsApp::Core* c) { return new WidgetCalibration(c); }), read,
+              {QStringLiteral("pushButtonWrite")}}},
         };
     }
+    static QString calibrationDataPass() { return QStringLiteral("page calibration data object"); }
     // Pages that show no value of the meter's of their own: their sub-pages
     // are swept, or they hold what the engineer enters.
     static QMap<QString, QString> notSwept()
@@ -937,6 +944,8 @@ private:
         m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
         RoundTripPasses::addEditorObjects(m_meter->server());
         RoundTripPasses::addPageObjects(m_meter->server());
+        if (pass == calibrationDataPass())
+            m_meter->server().removeObject(SimDefaultMeter::calibration);
         if (awkward)
             SimObjects::setUnshowableValues(m_meter->server());
         QVERIFY(m_meter->connect());
