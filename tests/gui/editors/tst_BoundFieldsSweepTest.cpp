@@ -41,6 +41,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHash>
+#include <QSet>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
