@@ -356,12 +356,19 @@ public:
         return QIdentityProxyModel::data(index, role);
     }
 
+    // The key of a cell of this model; -1 when it shows no value of the meter's.
+    int keyAt(const QModelIndex& index) const
+    {
+        const int key = index.isValid() ? m_keyOf(mapToSource(index)) : -1;
+        return key > 0xFFFF ? -1 : key;
+    }
+
 private:
     int keyOf(int row, int column) const { return m_keyOf(mapToSource(index(row, column))); }
     bool shows(const QModelIndex& index) const
     {
-        const int key = m_keyOf(mapToSource(index));
-        return key < 0 || key > 0xFFFF || m_fields->isRead(quint16(key));
+        const int key = keyAt(index);
+        return key < 0 || m_fields->isRead(quint16(key));
     }
     // The cells of the key (every cell for -1), told as one range.
     void keyChanged(int key)
@@ -593,6 +600,12 @@ QVector<QAbstractItemView*> EditedFields::cellViews() const
             views.append(view);
     }
     return views;
+}
+
+int EditedFields::cellKey(const QAbstractItemView* view, const QModelIndex& cell)
+{
+    const auto* cells = dynamic_cast<const BoundCells*>(view->model());
+    return cells && cell.model() == cells ? cells->keyAt(cell) : -1;
 }
 
 void EditedFields::followCell(IDlmsBaseObject* object, quint16 attr, quint16 key, std::function<bool()> shown)

@@ -179,6 +179,9 @@ public:
     QAbstractItemModel* boundCells(QAbstractItemModel* model, const CellKey& keyOf);
     // The views bound cell by cell, for the sweep.
     QVector<QAbstractItemView*> cellViews() const;
+    // The key of a cell of such a view (an index of its model), or -1 for a
+    // cell that shows no value of the meter's, or a view not bound so.
+    static int cellKey(const QAbstractItemView* view, const QModelIndex& cell);
     // The key shows the object's attribute, as read through readCell(): the
     // answer to the newest read sent marks it read, when `shown` (if given)
     // says its cell can show the value. A read that ends without a value, and

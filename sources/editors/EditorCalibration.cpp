@@ -40,6 +40,8 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     connect(m_object, &DlmsCalibration::updateStartCurrent, this, &EditorCalibration::onUpdateStartCurrent);
     connect(m_object, &DlmsCalibration::updateCalibrationFactors, this, &EditorCalibration::onUpdateCalibrationFactors);
     connect(m_object, &DlmsCalibration::updateClockAccuracyFactor, this, &EditorCalibration::onUpdateClockAccuracyFactor);
+    // The models took the factors already (connected first): they are read.
+    connect(m_object, &DlmsCalibration::updateCalibrationVPPFactors, this, [this] { m_fields->markRead(5); });
     connect(m_ui->pushButtonRead, &QPushButton::clicked, this, &EditorCalibration::readAll);
     connect(m_ui->pushButtonReadCalibrationFactors, &QPushButton::clicked, this, [this] { m_object->readCalibrationFactors(); });
     connect(m_ui->pushButtonReadStartCurrent, &QPushButton::clicked, this, [this] { m_object->readStartCurrent(); });
@@ -50,7 +52,9 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
             &EditorCalibration::writeClockAccuracyFactor);
     connect(m_ui->pushButtonSaveCalibrationFactors, &QPushButton::clicked, this,
             [this] {
-                EditedFields::endWrite(this, queueCalibrationFactors(), {}, calibrationFactorsModel->columnCount() > 1);
+                QStringList heldBack;
+                const bool sent = queueCalibrationFactors(&heldBack);
+                EditedFields::endWrite(this, sent, heldBack, m_fields->isRead(2));
             });
     connect(m_ui->pushButtonSaveStartCurrent, &QPushButton::clicked, this, &EditorCalibration::writeStartCurrent);
     connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, this, &EditorCalibration::calibrateVPP);
@@ -82,6 +86,10 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     }
     m_ui->tableViewCalibrationFactors->setModel(calibrationFactorsModel);
     m_ui->tableView->setModel(m_vppModel);
+    // Not read, the tables keep their rows' names and no value: nothing of
+    // another meter, or of a refused re-read, is shown or written.
+    m_fields->bindView(2, m_ui->tableViewCalibrationFactors, [this] { calibrationFactorsModel->clear(); });
+    m_fields->bindView(5, m_ui->tableView, [this] { m_vppModel->clear(); });
     // The names take the room the values leave them, wrapping onto more lines.
     for (QTableView* view : {m_ui->tableViewCalibrationFactors, m_ui->tableView}) {
         view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -153,8 +161,6 @@ void EditorCalibration::diactivate()
 void EditorCalibration::clearContent()
 {
     *m_object = DlmsCalibration(DlmsObject());
-    calibrationFactorsModel->clear();
-    m_vppModel->clear();
     m_raw.clear();
 }
 
@@ -170,6 +176,7 @@ void EditorCalibration::readAll()
 void EditorCalibration::onUpdateCalibrationFactors()
 {
     m_ui->pushButtonSaveCalibrationFactors->setEnabled(m_object->isWritable(2));
+    m_fields->markRead(2);
 }
 
 void EditorCalibration::onUpdateStartCurrent()
@@ -195,7 +202,6 @@ void EditorCalibration::forget(ushort attr)
     // blank, and nothing of it is written until it is read or entered.
     switch (attr) {
     case 2:
-        calibrationFactorsModel->clear();
         m_ui->pushButtonSaveCalibrationFactors->setEnabled(false);
         break;
     case 3:
@@ -206,9 +212,6 @@ void EditorCalibration::forget(ushort attr)
         break;
     case 4:
         m_raw.remove(4);
-        break;
-    case 5:
-        m_vppModel->clear();
         break;
     default:
         break;
@@ -225,11 +228,16 @@ void EditorCalibration::onUpdateClockAccuracyFactor()
     m_fields->markRead(4);
 }
 
-bool EditorCalibration::queueCalibrationFactors()
+bool EditorCalibration::queueCalibrationFactors(QStringList* heldBack)
 {
     // Unedited, the meter holds what the table shows.
-    if (!calibrationFactorsModel->isEdited())
+    if (!m_fields->isEdited(2))
         return false;
+    // The factors go whole: a table not read has nothing of the meter's to go with the edit.
+    if (!m_fields->isRead(2)) {
+        *heldBack << EditedFields::heldBack(m_ui->groupBoxCalibrationFactors->title(), EditedFields::HeldBack::NotRead);
+        return false;
+    }
     calibrationFactorsModel->write();
     return true;
 }
@@ -319,7 +327,7 @@ bool EditorCalibration::queueClockAccuracyFactor(QStringList*)
 
 bool EditorCalibration::writeEdited(QStringList* heldBack)
 {
-    bool sent = queueCalibrationFactors();
+    bool sent = queueCalibrationFactors(heldBack);
     sent = queueStartCurrent(heldBack) || sent;
     sent = queueClockAccuracyFactor(heldBack) || sent;
     return sent;
@@ -327,5 +335,5 @@ bool EditorCalibration::writeEdited(QStringList* heldBack)
 
 bool EditorCalibration::anyRead() const
 {
-    return calibrationFactorsModel->columnCount() > 1 || m_fields->anyRead();
+    return m_fields->anyRead();
 }

@@ -50,7 +50,7 @@ private:
     void forget(ushort attr);
     bool queueStartCurrent(QStringList* heldBack);
     bool queueClockAccuracyFactor(QStringList* heldBack);
-    bool queueCalibrationFactors();
+    bool queueCalibrationFactors(QStringList* heldBack);
     void applyAttributeAccess(QGroupBox* group, quint16 attribute, QPushButton* writeButton);
 
     Ui_EditorCalibration* m_ui;

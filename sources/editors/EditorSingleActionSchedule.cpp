@@ -203,9 +203,11 @@ EditorSingleActionSchedule::EditorSingleActionSchedule(DlmsApp::Core* core, cons
     m_fields->bind(2, ui->lineEditLogicalName, QStringLiteral("name"));
     m_fields->bind(2, ui->spinBoxSelector, QStringLiteral("selector"));
     m_fields->bind(3, ui->comboBoxType);
+    // The times not read show no rows: nothing of another meter, or of a
+    // refused re-read, is left to be written.
+    m_fields->bindView(4, ui->tableViewExecutionTime, [this] { m_model->setDateTimes(QList<DLMS::DateTime>()); });
     m_fields->followObject(m_schedule);
     connectObject(m_schedule);
-    onReadWithoutValue(m_schedule, this, [this](ushort attr) { forget(attr); });
 
     startLife();
 }
@@ -256,9 +258,6 @@ void EditorSingleActionSchedule::clearContent()
         ui->comboBoxType->clear();
     }
     ui->labelTypeDescription->hide();
-    // Nothing of this meter may stay to be written to the next one; the
-    // bound fields show not read already.
-    m_model->setDateTimes(QList<DLMS::DateTime>());
 }
 
 void EditorSingleActionSchedule::fitExecutionTimes()
@@ -282,13 +281,6 @@ void EditorSingleActionSchedule::fitExecutionTimes()
     for (int column = 0; column < m_model->columnCount(); ++column)
         width += std::max(header->sectionSizeHint(column), metrics.horizontalAdvance(widest.value(column)) + padding);
     view->setMinimumWidth(width);
-}
-
-void EditorSingleActionSchedule::forget(ushort attr)
-{
-    // The script and the type: the binding shows them not read.
-    if (attr == 4)
-        m_model->setDateTimes(QList<DLMS::DateTime>());
 }
 
 void EditorSingleActionSchedule::read()
@@ -331,11 +323,12 @@ void EditorSingleActionSchedule::showType()
 
 void EditorSingleActionSchedule::showExecutionTime()
 {
-    m_fields->markRead(4);
+    const EditedFields::Fill filling = m_fields->fill();
     QList<DLMS::DateTime> rows;
     for (const DlmsSingleActionSchedule::ExecutionTime& time : m_schedule->executionTime())
         rows << DLMS::DateTime(time.date, time.time);
     m_model->setDateTimes(rows);
+    m_fields->markRead(4);
 }
 
 void EditorSingleActionSchedule::showTypeDescription(int index)
@@ -417,7 +410,7 @@ void EditorSingleActionSchedule::write()
                 reportFailure(m_schedule, Request::Write, 4, DLMS::ConnectionNotOpen);
             sent = true;
         }
-    } else if (ui->tableViewExecutionTime->isEnabledTo(this) && m_model->rowCount() > 0) {
+    } else if (ui->tableViewExecutionTime->isEnabledTo(this) && m_fields->isEdited(4)) {
         // The list goes whole: rows added to one not read would replace the
         // meter's own.
         heldBack << EditedFields::heldBack(ui->groupBoxExecutionTime->title(), EditedFields::HeldBack::NotRead);

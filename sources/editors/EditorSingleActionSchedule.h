@@ -31,9 +31,6 @@ private:
     void showScript();
     void showType();
     void showExecutionTime();
-    // An attribute whose re-read brought no value: shown as not read and
-    // not written until read again.
-    void forget(ushort attr);
     void showTypeDescription(int index);
     void fitExecutionTimes();
     void addExecutionTime();

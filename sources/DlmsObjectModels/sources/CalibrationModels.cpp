@@ -196,6 +196,7 @@ bool CalibrationFactorsModel::setData(const QModelIndex& index, const QVariant& 
         return false;
     *field = qint32(n);
     m_edited = true;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
 

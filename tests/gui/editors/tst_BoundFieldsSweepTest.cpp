@@ -22,6 +22,7 @@
 #include "SimTariffObjects.h"
 #include "TestMain.h"
 #include "WideSpinBox.h"
+#include "WidgetCalibration.h"
 #include "WidgetCurrentEnergy.h"
 #include "WidgetCurrentValues.h"
 #include "WidgetDeviceState.h"
@@ -40,6 +41,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHash>
+#include <QSet>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -94,35 +96,74 @@ void bringForward(QWidget* field, const QWidget* page)
     }
 }
 
-// The class of the page or editor the widget belongs to.
-QString ownerOf(const QWidget* widget)
+// The views of the page bound cell by cell.
+QVector<QAbstractItemView*> cellViewsIn(const AwesomeTab& page)
 {
-    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-        if (qobject_cast<const AwesomeTab*>(parent))
-            return QString::fromLatin1(parent->metaObject()->className());
+    QVector<QAbstractItemView*> views;
+    for (EditedFields* fields : EditedFields::registries()) {
+        for (QAbstractItemView* view : fields->cellViews()) {
+            if (page.isAncestorOf(view))
+                views.append(view);
+        }
     }
-    return QString();
+    return views;
 }
 
-// Tables, lists and trees that still show the meter's rows their own way,
-// "Class::view", with why. The lead removes an entry once its page is on
-// the binding.
-const QMap<QString, QString>& viewsNotYetBound()
+// A cell of such a view that shows a value of the meter's.
+struct ValueCell {
+    const QAbstractItemView* view;
+    int row;
+    int column;
+    bool operator==(const ValueCell& other) const
+    {
+        return view == other.view && row == other.row && column == other.column;
+    }
+};
+
+uint qHash(const ValueCell& cell, uint seed = 0)
 {
-    static const QMap<QString, QString> views{
-        // Pages and editors another change is moving onto the binding.
-        {QStringLiteral("EditorSingleActionSchedule::tableViewExecutionTime"),
-         QStringLiteral("the single action schedule editor's execution times")},
-        {QStringLiteral("WidgetCurrentValues::tableView"), QStringLiteral("the current values page")},
-        {QStringLiteral("WidgetCurrentEnergy::tableViewCurrentValue"), QStringLiteral("the accumulated energy page")},
-        {QStringLiteral("WidgetCurrentEnergy::tableViewEndPeriod"), QStringLiteral("the accumulated energy page")},
-        {QStringLiteral("WidgetServiceInfo::tableView"), QStringLiteral("the general information page")},
-        // Not yet moved: each model keeps what it read.
-        {QStringLiteral("EditorCalibration::tableViewCalibrationFactors"),
-         QStringLiteral("the calibration factors model follows the object itself")},
-        {QStringLiteral("EditorCalibration::tableView"), QStringLiteral("the VPP factors model follows the object itself")},
-    };
-    return views;
+    return ::qHash(quintptr(cell.view), seed) ^ ::qHash(cell.row * 4096 + cell.column, seed);
+}
+
+QString describe(const ValueCell& cell)
+{
+    return QStringLiteral("%1 %2,%3 (%4)")
+        .arg(cell.view->objectName())
+        .arg(cell.row)
+        .arg(cell.column)
+        .arg(cell.view->model()->index(cell.row, cell.column).data().toString());
+}
+
+// The value cells of the page's cell views, each with whether it shows
+// "Not read".
+QHash<ValueCell, bool> valueCells(const AwesomeTab& page)
+{
+    QHash<ValueCell, bool> cells;
+    for (const QAbstractItemView* view : cellViewsIn(page)) {
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex index = model->index(row, column);
+                if (EditedFields::cellKey(view, index) >= 0)
+                    cells.insert(ValueCell{view, row, column}, index.data().toString() == AwesomeTab::notReadText());
+            }
+        }
+    }
+    return cells;
+}
+
+// The value cells that show "Not read" where a value is due (`read`), or a
+// value where "Not read" is.
+QStringList cellsWrong(const AwesomeTab& page, bool read)
+{
+    QStringList wrong;
+    const QHash<ValueCell, bool> cells = valueCells(page);
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        if (it.value() == read)
+            wrong << describe(it.key());
+    }
+    wrong.sort();
+    return wrong;
 }
 
 // The widgets of the page an engineer could take for a meter's value, that
@@ -132,12 +173,12 @@ QStringList unbound(const AwesomeTab& page)
     QSet<const QWidget*> bound;
     for (const Bound& b : boundIn(page))
         bound.insert(b.binding.field);
+    for (const QAbstractItemView* view : cellViewsIn(page))
+        bound.insert(view);
     QStringList names;
     for (QWidget* widget : page.findChildren<QWidget*>()) {
         const bool view = qobject_cast<QAbstractItemView*>(widget) && !qobject_cast<QHeaderView*>(widget)
             && !widget->inherits("QComboBoxListView");
-        if (view && viewsNotYetBound().contains(ownerOf(widget) + QStringLiteral("::") + widget->objectName()))
-            continue;
         const bool input = view || qobject_cast<QCheckBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
             || qobject_cast<QComboBox*>(widget)
             || (qobject_cast<QLineEdit*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget->parentWidget())
@@ -457,8 +498,14 @@ class BoundFieldsSweepTest : public QObject
              {editor([](DlmsApp::Core* c) { return new WidgetCurrentEnergy(c); }), {QStringLiteral("pushButton")}, {}}},
             {QStringLiteral("page diagrams"),
              {editor([](DlmsApp::Core* c) { return new WidgetDiagrams(c); }), read, {}}},
+            // Its factors' table of the data object, which a meter without
+            // the maker's calibration object shows (see sweepRow).
+            {calibrationDataPass(),
+             {editor([](DlmsApp::Core* c) { return new WidgetCalibration(c); }), read,
+              {QStringLiteral("pushButtonWrite")}}},
         };
     }
+    static QString calibrationDataPass() { return QStringLiteral("page calibration data object"); }
     // Pages that show no value of the meter's of their own: their sub-pages
     // are swept, or they hold what the engineer enters.
     static QMap<QString, QString> notSwept()
@@ -596,6 +643,50 @@ class BoundFieldsSweepTest : public QObject
         QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("not edited, changed: ") + changed.join(", ")));
     }
 
+    // Each read the page sends refused in turn: every value cell shows "Not
+    // read" after the refusal of the read that fills it, and a value again
+    // once read.
+    void checkRefusedCells(const RoundTripMeter::Pass& p, AwesomeTab& page)
+    {
+        RoundTripMeter& rt = *m_meter;
+        SimDlmsServer& server = rt.server();
+        const QHash<ValueCell, bool> cells = valueCells(page);
+        if (cellViewsIn(page).isEmpty())
+            return;
+        QVERIFY2(!cells.isEmpty(), "a page bound cell by cell shows no value cell");
+        server.clearLog();
+        readAgain(p, page);
+        QVERIFY(rt.settle(page));
+        QSet<QPair<DLMS::Obis, quint8>> reads;
+        for (const SimDlmsServer::Request& request : server.requests()) {
+            if (request.service == SimDlmsServer::Service::Get)
+                reads.insert(qMakePair(request.logicalName, request.index));
+        }
+        QSet<ValueCell> notReadOnRefusal;
+        for (const auto& read : qAsConst(reads)) {
+            server.refuseRead(read.first, read.second, 3);
+            readAgain(p, page);
+            QVERIFY(rt.settle(page));
+            server.refuseRead(read.first, read.second, 3, 0);
+            const QHash<ValueCell, bool> now = valueCells(page);
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                if (it.value())
+                    notReadOnRefusal.insert(it.key());
+            }
+        }
+        QStringList kept;
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            if (!notReadOnRefusal.contains(it.key()))
+                kept << describe(it.key());
+        }
+        kept.sort();
+        QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("its read refused, still shown: ") + kept.join(", ")));
+        readAgain(p, page);
+        QVERIFY(rt.settle(page));
+        const QStringList unshown = cellsWrong(page, true);
+        QVERIFY2(unshown.isEmpty(), qPrintable(QStringLiteral("read again, yet not shown: ") + unshown.join(", ")));
+    }
+
     void run(const RoundTripMeter::Pass& p, bool awkward = false)
     {
         RoundTripMeter& rt = *m_meter;
@@ -611,6 +702,8 @@ class BoundFieldsSweepTest : public QObject
         FixedCells fixed = fixedCells(bound);
         QStringList wrong = notReadNow(bound, fixed);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown before a read: ") + wrong.join(", ")));
+        wrong = cellsWrong(*page, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("cells shown before a read: ") + wrong.join(", ")));
         if (p.prepare)
             p.prepare(rt, *page);
         rt.m().boxes.forgetExpected();
@@ -626,6 +719,8 @@ class BoundFieldsSweepTest : public QObject
                 unshownRead << describe(b.binding.field);
         }
         QVERIFY2(unshownRead.isEmpty(), qPrintable(QStringLiteral("read, yet not shown: ") + unshownRead.join(", ")));
+        unshownRead = cellsWrong(*page, true);
+        QVERIFY2(unshownRead.isEmpty(), qPrintable(QStringLiteral("cells read, yet not shown: ") + unshownRead.join(", ")));
         if (awkward) {
             checkUnshown(p, *page);
             if (QTest::currentTestFailed())
@@ -642,6 +737,11 @@ class BoundFieldsSweepTest : public QObject
         }
         wrong = notReadNow(bound, fixed);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown after a new connection: ") + wrong.join(", ")));
+        wrong = cellsWrong(*page, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("cells shown after a new connection: ") + wrong.join(", ")));
+        checkRefusedCells(p, *page);
+        if (QTest::currentTestFailed())
+            return;
 
         QStringList lines;
         const QMetaObject::Connection said = connect(PageStatus::instance(), &PageStatus::message, this,
@@ -846,6 +946,8 @@ private:
         m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
         RoundTripPasses::addEditorObjects(m_meter->server());
         RoundTripPasses::addPageObjects(m_meter->server());
+        if (pass == calibrationDataPass())
+            m_meter->server().removeObject(SimDefaultMeter::calibration);
         if (awkward)
             SimObjects::setUnshowableValues(m_meter->server());
         QVERIFY(m_meter->connect());

@@ -12,6 +12,7 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
@@ -58,6 +59,21 @@ class EditorCalibrationTest : public QObject
     QPushButton* button(EditorCalibration& e, const char* name) { return e.findChild<QPushButton*>(QString::fromLatin1(name)); }
     WideSpinBox* current(EditorCalibration& e, const char* name) { return e.findChild<WideSpinBox*>(QString::fromLatin1(name)); }
     bool idle(EditorCalibration& e) { return waitUntil([&] { return e.isEnabled() && e.object()->isReady(); }); }
+    QTableView* factorsView(EditorCalibration& e)
+    {
+        return e.findChild<QTableView*>(QStringLiteral("tableViewCalibrationFactors"));
+    }
+    QTableView* vppView(EditorCalibration& e) { return e.findChild<QTableView*>(QStringLiteral("tableView")); }
+    // Each table shows not read: its rows' names and no value.
+    void tablesNotRead(EditorCalibration& e, bool factors, bool vpp)
+    {
+        QCOMPARE(EditedFields::showsNotRead(factorsView(e)), factors);
+        QCOMPARE(factorsView(e)->model()->columnCount() == 1, factors);
+        QCOMPARE(EditedFields::showsNotRead(vppView(e)), vpp);
+        QCOMPARE(vppView(e)->model()->columnCount() == 1, vpp);
+        QCOMPARE(factorsView(e)->model()->rowCount(), 11);
+        QCOMPARE(vppView(e)->model()->rowCount(), 4);
+    }
 
 private slots:
     void init()
@@ -74,6 +90,7 @@ private slots:
     {
         QVERIFY(f().connect({calibration(calibrationTestSecond), calibration()}));
         EditorCalibration editor(f().core(), DLMS::Obis());
+        tablesNotRead(editor, true, true);
         QVERIFY(!editor.isVisible());
         QVERIFY(!editor.isTabHidden());
         QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Calibration - ")));
@@ -82,7 +99,7 @@ private slots:
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 4; }));
         QVERIFY(idle(editor));
         QCOMPARE(served(SimDlmsServer::Service::Get), (QList<int>{2, 3, 4, 5}));
-        QCOMPARE(editor.calibrationFactorsModel->rowCount(), 11);
+        tablesNotRead(editor, false, false);
         QCOMPARE(editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"))->value(), 12);
 
         EditorCalibration missing(f().core(), DLMS::Obis(QStringLiteral("0.0.128.0.7.255")));
@@ -148,12 +165,10 @@ private slots:
         QVERIFY(idle(editor));
         QTest::qWait(50);
         auto* clock = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"));
-        auto* vpp = editor.findChild<QTableView*>(QStringLiteral("tableView"))->model();
-        QCOMPARE(editor.calibrationFactorsModel->columnCount() == 1, attr == 2);
+        tablesNotRead(editor, attr == 2, attr == 5);
         QCOMPARE(current(editor, "spinBoxStartCurrentA")->text().trimmed().isEmpty(), attr == 3);
         QCOMPARE(current(editor, "spinBoxStartCurrentB")->text().trimmed().isEmpty(), attr == 3);
         QCOMPARE(clock->text().trimmed().isEmpty(), attr == 4);
-        QCOMPARE(vpp->columnCount() == 1, attr == 5);
 
         f().clearLog();
         editor.calibrationFactorsModel->write();
@@ -164,6 +179,29 @@ private slots:
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set) == sets; }));
         QVERIFY(idle(editor));
         QCOMPARE(served(SimDlmsServer::Service::Set), sets);
+
+        // Read again, the table shows the meter's factors; an edit of one
+        // is sent whole, or, the table refused again, says to read first.
+        f().server().refuseRead(calibrationTestName, quint8(attr), 3, 0);
+        editor.readAll();
+        QVERIFY(idle(editor));
+        QTRY_VERIFY(!EditedFields::showsNotRead(factorsView(editor)));
+        QAbstractItemModel* factors = factorsView(editor)->model();
+        QVERIFY(factors->setData(factors->index(1, 2), 77));
+        f().server().refuseRead(calibrationTestName, 2, 3, 1);
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        editor.readAll();
+        QVERIFY(idle(editor));
+        QTRY_VERIFY(EditedFields::showsNotRead(factorsView(editor)));
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        button(editor, "pushButtonSaveCalibrationFactors")->setEnabled(true);
+        button(editor, "pushButtonSaveCalibrationFactors")->click();
+        QTRY_COMPARE(status.size(), 1);
+        QVERIFY2(status.first().first().toString().contains(QStringLiteral("read")),
+                 qPrintable(status.first().first().toString()));
+        QTest::qWait(50);
+        QVERIFY(!served(SimDlmsServer::Service::Set).contains(2));
     }
 
     // Nothing read, nothing written: no empty factors, no clock accuracy 0.
@@ -211,6 +249,7 @@ private slots:
         QVERIFY(waitUntil([&] { return editor.isEnabled(); }));
         auto* clock = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"));
         QVERIFY(EditedFields::showsNotRead(clock));
+        tablesNotRead(editor, true, true);
         for (const char* name : {"spinBoxStartCurrentA", "spinBoxStartCurrentB", "spinBoxClockAccurancyFactor"})
             QVERIFY2(editor.findChild<QAbstractSpinBox*>(QString::fromLatin1(name))->text().trimmed().isEmpty(), name);
         f().clearLog();

@@ -1,5 +1,6 @@
 #include "DateTimeModel.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "EditorMeter.h"
 #include "EditorSingleActionSchedule.h"
 #include "SimTariffObjects.h"
@@ -112,7 +113,10 @@ private slots:
     {
         QVERIFY(start());
         EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        auto* times = scheduleWidget<QTableView>(&editor, "tableViewExecutionTime");
+        QVERIFY(EditedFields::showsNotRead(times));
         QVERIFY(press(&editor, "pushButtonRead", 3));
+        QVERIFY(!EditedFields::showsNotRead(times));
         QCOMPARE(m_meter->log(scheduleUnderTest, true), QStringList({"GET 2", "GET 3", "GET 4"}));
         QCOMPARE(scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->text(), QStringLiteral("0.0.10.0.100.255"));
         QCOMPARE(scheduleWidget<QSpinBox>(&editor, "spinBoxSelector")->value(), 1);
@@ -221,6 +225,7 @@ private slots:
         QCOMPARE(selector->text().trimmed().isEmpty(), attr == 2);
         QCOMPARE(type->currentIndex() < 0, attr == 3);
         QCOMPARE(table(&editor)->rowCount() == 0, attr == 4);
+        QCOMPARE(EditedFields::showsNotRead(scheduleWidget<QTableView>(&editor, "tableViewExecutionTime")), attr == 4);
 
         if (attr == 2)
             selector->setValue(2);
@@ -280,6 +285,7 @@ private slots:
         QTRY_VERIFY(editor.isEnabled());
         QCOMPARE(scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->text(), QString());
         QCOMPARE(table(&editor)->rowCount(), 0);
+        QVERIFY(EditedFields::showsNotRead(scheduleWidget<QTableView>(&editor, "tableViewExecutionTime")));
         m_meter->server().clearLog();
         scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->setText(QStringLiteral("0.0.10.0.1.255"));
         button(&editor, "pushButtonAdd")->click();
