@@ -79,15 +79,6 @@ class EditorHolidaysTest : public QObject
         return true;
     }
 
-    // The status lines the page said since the spy began.
-    static QStringList said(const QSignalSpy& spy)
-    {
-        QStringList lines;
-        for (const QList<QVariant>& line : spy)
-            lines << line.first().toString();
-        return lines;
-    }
-
     bool readTable()
     {
         const int before = m().log(daysLn(), true).size();
@@ -175,7 +166,7 @@ private slots:
         QVERIFY(EditedFields::showsNotRead(view()));
         QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWriteData")->click();
-        QTRY_COMPARE(said(lines), QStringList({"Special days table: nothing was written: special days table: not "
+        QTRY_COMPARE(statusLines(lines), QStringList({"Special days table: nothing was written: special days table: not "
                                                "read; read it from the meter first."}));
 
         QVERIFY(readTable());
@@ -183,7 +174,7 @@ private slots:
         m().server().clearLog();
         lines.clear();
         button("pushButtonWriteData")->click();
-        QTRY_COMPARE(said(lines), QStringList({"Special days table: nothing to write: no value was changed."}));
+        QTRY_COMPARE(statusLines(lines), QStringList({"Special days table: nothing to write: no value was changed."}));
 
         view()->model()->removeRows(0, 3);
         m().boxes.expect(TestSupport::ModalAnswerer::cancel());
@@ -216,7 +207,7 @@ private slots:
         m().server().clearLog();
         QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
         button("pushButtonWriteData")->click();
-        QTRY_COMPARE(said(lines), QStringList({"Special days table: nothing was written: special days table: not "
+        QTRY_COMPARE(statusLines(lines), QStringList({"Special days table: nothing was written: special days table: not "
                                                "read; read it from the meter first."}));
         QTest::qWait(100);
         QCOMPARE(m().log(daysLn()), QStringList());

@@ -90,10 +90,7 @@ private slots:
         QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWrite"), 1));
         QVERIFY(editorWait([&] { return lines.size() >= 1 && !page.isBusy(); }));
         QTest::qWait(100);
-        QStringList texts;
-        for (const QList<QVariant>& line : qAsConst(lines))
-            texts << line.first().toString();
-        QCOMPARE(texts, QStringList{QStringLiteral("Calibration: written to the meter.")});
+        QCOMPARE(statusLines(lines), QStringList{QStringLiteral("Calibration: written to the meter.")});
         QCOMPARE(m().log(makerCalibration).filter(QStringLiteral("SET")).size(), 1);
     }
 
