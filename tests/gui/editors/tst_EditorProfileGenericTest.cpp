@@ -482,6 +482,9 @@ private slots:
             QVERIFY(waitUntil([&] { return button(editor, "pushButtonExcelExport")->isEnabled(); }));
         } else {
             QVERIFY(idle(editor));
+            // The refusal's box comes once the page's requests are over,
+            // which may be after the page looks idle.
+            QVERIFY(waitUntil([&] { return boxes.pending() == 0; }));
             QCOMPARE(state->text(), missing.isEmpty() ? QString() : missing.first());
         }
         QStringList above;
