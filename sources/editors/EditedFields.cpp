@@ -426,6 +426,7 @@ void EditedFields::watch(quint16 attr, QWidget* field)
                 shown = bound.attr;
         }
         markEdited(shown);
+        m_editedFields.insert(watched.data(), shown);
     };
     // Every change the engineer makes: typing a number equal to the one the
     // box holds unseen, and the first click on a flag not read, included.
@@ -751,6 +752,7 @@ void EditedFields::markRead(quint16 attr)
 {
     m_read.insert(attr);
     m_edited.remove(attr);
+    dropFieldEdits(attr);
     emit readChanged(attr);
 }
 
@@ -759,10 +761,26 @@ void EditedFields::markEdited(quint16 attr)
     m_edited.insert(attr);
 }
 
+bool EditedFields::isFieldEdited(const QWidget* field) const
+{
+    return m_editedFields.contains(field);
+}
+
+void EditedFields::dropFieldEdits(quint16 attr)
+{
+    for (auto it = m_editedFields.begin(); it != m_editedFields.end();) {
+        if (it.value() == attr)
+            it = m_editedFields.erase(it);
+        else
+            ++it;
+    }
+}
+
 void EditedFields::forget(quint16 attr)
 {
     m_read.remove(attr);
     m_edited.remove(attr);
+    dropFieldEdits(attr);
     showBoundNotRead(attr, false);
     emit readChanged(attr);
 }
@@ -771,6 +789,7 @@ void EditedFields::clear()
 {
     m_read.clear();
     m_edited.clear();
+    m_editedFields.clear();
     m_reading.clear();
     showBoundNotRead(0, true);
     emit readChanged(-1);

@@ -157,6 +157,10 @@ public:
     void forget(quint16 attr);
     bool isRead(quint16 attr) const { return m_read.contains(attr); }
     bool isEdited(quint16 attr) const { return m_edited.contains(attr); }
+    // Whether the engineer changed this field (or a file loaded into it)
+    // since its attribute was last read, forgotten or cleared: one part of a
+    // composite attribute can be edited while another is unknown.
+    bool isFieldEdited(const QWidget* field) const;
     // Edited, and either never read or now different from what was read.
     bool shouldWrite(quint16 attr, bool differsFromRead) const
     {
@@ -256,12 +260,15 @@ public:
 
 private:
     void showBoundNotRead(quint16 attr, bool all);
+    void dropFieldEdits(quint16 attr);
     // A read of the key ended: whether it was the newest one sent.
     bool endCellRead(quint16 key);
     static void sayUnshown(QWidget* field, const QString& said);
 
     QSet<quint16> m_read;
     QSet<quint16> m_edited;
+    // The fields changed outside fill(), with the attribute each showed.
+    QHash<const QWidget*, quint16> m_editedFields;
     QSet<quint16> m_kept;
     int m_filling = 0;
     struct Bound {

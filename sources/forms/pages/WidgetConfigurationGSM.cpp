@@ -183,14 +183,6 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
     connect(simTypeData, &DlmsData::updateValue, m_simFields, [this] { onUpdateSimType(); });
     // Polling is the page's own choice, not a meter's value.
     EditedFields::markPageControl(ui->checkBox);
-    // A password the engineer typed or imported may go out with the access
-    // point; what the page fills in is no such entry.
-    connect(ui->lineEditAPNPassword, &QLineEdit::textChanged, this,
-            [this] { m_apnPasswordTyped = !m_gprsFields->isFilling(); });
-    onReadWithoutValue(gprsModemSetup, this, [this](ushort attr) {
-        if (attr == 2)
-            m_apnPasswordTyped = false;
-    });
     connect(gsmDiagnostic, &DlmsGSMDiagnostic::updateCellInfo, this, &G::onContinuousRead);
     connect(gsmDiagnostic, &IDlmsBaseObject::readFail, this, &G::onSignalQualityFailed);
     connect(gsmDiagnostic, &IDlmsBaseObject::readException, this, &G::onSignalQualityFailed);
@@ -500,7 +492,8 @@ AccessPointText WidgetConfigurationGSM::apnRead() const
 
 bool WidgetConfigurationGSM::apnPasswordKnown() const
 {
-    return m_gprsFields->isRead(2) || m_apnPasswordTyped;
+    // Read, or typed or imported since: the binding knows the field's edits.
+    return m_gprsFields->isRead(2) || m_gprsFields->isFieldEdited(ui->lineEditAPNPassword);
 }
 
 void WidgetConfigurationGSM::diactivate()
@@ -543,7 +536,6 @@ void WidgetConfigurationGSM::clearContent()
 {
     // A new meter: the bound fields show not read; the rest goes here.
     ui->checkBox->setChecked(false);
-    m_apnPasswordTyped = false;
 }
 
 void WidgetConfigurationGSM::applyAccess(QPushButton* readButton, QPushButton* writeButton, QWidget* widget,
@@ -964,7 +956,6 @@ void WidgetConfigurationGSM::onUpdateAPN()
     ui->lineEditAPN->setText(fields.at(0));
     ui->lineEditAPNLogin->setText(fields.at(1));
     ui->lineEditAPNPassword->setText(fields.at(2));
-    m_apnPasswordTyped = false;
 }
 
 void WidgetConfigurationGSM::onUpdateOperatorName()
@@ -1281,7 +1272,6 @@ void WidgetConfigurationGSM::importSettings()
         ui->lineEditAPNLogin->setText(value(KeyApnLogin).toString());
     if (has(KeyApnPassword)) {
         ui->lineEditAPNPassword->setText(value(KeyApnPassword).toString());
-        m_apnPasswordTyped = true;
     }
     if (has(KeyMode)) {
         const int mode = value(KeyMode).toInt();

@@ -171,7 +171,4 @@ private:
     // The setup's attribute numbers: the modem setup's, or the IPv4 setup's.
     quint16 m_modeAttr = 2, m_welcomeAttr = 5, m_welcomeTimeoutAttr = 6, m_pingAttr = 8, m_imeiAttr = 9,
             m_forwardingAttr = 10;
-
-    // The access point's password was typed or imported since it was read.
-    bool m_apnPasswordTyped = false;
 };

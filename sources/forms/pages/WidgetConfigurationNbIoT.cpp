@@ -116,8 +116,6 @@ WidgetConfigurationNbIoT::WidgetConfigurationNbIoT(DlmsApp::Core* core, QWidget*
             stopContinuousReading();
     });
 
-    // A password typed is one the access point may be written with.
-    connect(ui->lineEditAPNPassword, &QLineEdit::textEdited, this, [this] { m_apnPasswordKnown = true; });
 
     ui->comboBoxConnectionStatus->setEnabled(false);
     ui->comboBoxNetworkType->setEnabled(false);
@@ -153,11 +151,6 @@ void WidgetConfigurationNbIoT::connectGPRSModemSetup()
     connect(gprsModemSetup, &IDlmsBaseObject::readinessChange, this,
             &WidgetConfigurationNbIoT::onObjectReadinessChange);
     connectObject(gprsModemSetup);
-    // The binding shows the fields not read; the bytes kept go with them.
-    onReadWithoutValue(gprsModemSetup, this, [this](ushort attr) {
-        if (attr == 2)
-            m_apnPasswordKnown = false;
-    });
 }
 
 void WidgetConfigurationNbIoT::connectExtendedGSMSettings()
@@ -281,7 +274,6 @@ void WidgetConfigurationNbIoT::clearContent()
         ui->comboBoxPrefferedNetworkType->addItem(QString::fromLatin1(it.value()), it.key());
     ui->comboBoxPrefferedNetworkType->setCurrentIndex(-1);
     ui->checkBoxIsContinuously->setChecked(false);
-    m_apnPasswordKnown = false;
 }
 
 void WidgetConfigurationNbIoT::applyAccessRights()
@@ -387,7 +379,6 @@ void WidgetConfigurationNbIoT::onUpdateAPN()
     ui->lineEditAPN->setText(fields.at(0));
     ui->lineEditAPNLogin->setText(fields.at(1));
     ui->lineEditAPNPassword->setText(fields.at(2));
-    m_apnPasswordKnown = true;
 }
 
 void WidgetConfigurationNbIoT::onUpdatePrefferedNetworkType()
@@ -457,7 +448,8 @@ void WidgetConfigurationNbIoT::writeSettings()
         const QByteArray apn = apnRead().compose(
             {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
         // An empty password field would wipe the meter's password.
-        if (!m_apnPasswordKnown)
+        // Read, or typed or imported since: the binding knows the field's edits.
+        if (!m_gprsFields->isRead(2) && !m_gprsFields->isFieldEdited(ui->lineEditAPNPassword))
             heldBack << EditedFields::heldBack(ui->labelAPN->text(), EditedFields::HeldBack::PartUnknown,
                                                ui->labelAPNPassword->text());
         else if (m_gprsFields->shouldWrite(2, apn != apnRead().bytes()))
@@ -526,7 +518,6 @@ void WidgetConfigurationNbIoT::rebootModule()
     for (quint16 attr : {quint16(2), quint16(3), quint16(4)})
         m_modemFields->forget(attr);
     m_extendedFields->forget(4);
-    m_apnPasswordKnown = false;
     QMessageBox::information(this, Utils::applicationTitle(), tr("Module reboot started"), QMessageBox::Ok);
 }
 
@@ -667,7 +658,6 @@ void WidgetConfigurationNbIoT::importSettings()
     }
     if (object.contains(passwordKey)) {
         ui->lineEditAPNPassword->setText(object.value(passwordKey).toString());
-        m_apnPasswordKnown = true;
     }
     // An empty address (older files wrote one for a value never read) is no value.
     if (!addressText.isEmpty())

@@ -99,8 +99,6 @@ private:
     EditedFields* m_gprsFields = nullptr;
     EditedFields* m_modemFields = nullptr;
     EditedFields* m_extendedFields = nullptr;
-    // The access point is written only with a password read, typed or imported.
-    bool m_apnPasswordKnown = false;
     bool m_signalQualityInFlight = false;
     bool m_rebooting = false;
     // Changes with every activation and deactivation: a reboot that waited

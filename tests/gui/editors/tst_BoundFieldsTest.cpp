@@ -64,6 +64,36 @@ private slots:
     // Bound fields start not read; a value shown is no edit and ends the
     // look; every change the engineer makes is one, even to a value equal
     // to the one the field held unseen.
+    // The parts of one attribute shown in several fields: which of them the
+    // engineer changed, until the attribute is read, forgotten or cleared.
+    void fieldEditsOfOneAttribute()
+    {
+        QLineEdit head;
+        QLineEdit password;
+        EditedFields fields;
+        fields.bind(2, &head, QStringLiteral("head"));
+        fields.bind(2, &password, QStringLiteral("password"));
+        {
+            const EditedFields::Fill filling(&fields);
+            password.setText(QStringLiteral("shown"));
+        }
+        QVERIFY(!fields.isFieldEdited(&password));
+        head.setText(QStringLiteral("typed"));
+        QVERIFY(fields.isEdited(2));
+        QVERIFY(fields.isFieldEdited(&head));
+        QVERIFY(!fields.isFieldEdited(&password));
+        password.setText(QStringLiteral("typed"));
+        QVERIFY(fields.isFieldEdited(&password));
+        fields.markRead(2);
+        QVERIFY(!fields.isFieldEdited(&head) && !fields.isFieldEdited(&password));
+        password.setText(QStringLiteral("again"));
+        fields.forget(2);
+        QVERIFY(!fields.isFieldEdited(&password));
+        password.setText(QStringLiteral("once more"));
+        fields.clear();
+        QVERIFY(!fields.isFieldEdited(&password));
+    }
+
     void editsAndNotRead()
     {
         QWidget page;
