@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QTableView>
 
-void bindValueTable(RegisterAndDataViewModel* model, EditedFields* fields, QTableView* view,
-                    QAbstractItemModel* shown, QPushButton* read, QPushButton* exportButton)
+QAbstractItemModel* bindValueTable(RegisterAndDataViewModel* model, EditedFields* fields, QTableView* view,
+                                   QAbstractItemModel* shown, QPushButton* read, QPushButton* exportButton)
 {
     model->setRowPerObject(true);
-    fields->bindCells(view, shown ? shown : model,
-                      [](const QModelIndex& cell) { return valueTableKey(cell.row(), cell.column()); });
+    QAbstractItemModel* cells = fields->bindCells(
+        view, shown ? shown : model, [](const QModelIndex& cell) { return valueTableKey(cell.row(), cell.column()); });
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // A long name wraps onto a row of its height.
     rowsFollowWrappedText(view);
@@ -26,6 +26,7 @@ void bindValueTable(RegisterAndDataViewModel* model, EditedFields* fields, QTabl
     });
     QObject::connect(model, &RegisterAndDataViewModel::readinessChange, read, &QPushButton::setEnabled);
     QObject::connect(model, &RegisterAndDataViewModel::readinessChange, exportButton, &QPushButton::setEnabled);
+    return cells;
 }
 
 int valueTableKey(int row, int column)

@@ -11,9 +11,10 @@ class QTableView;
 // The wiring the two value-table pages share: one row per object, its value
 // bound by the page's fields (key: the row), one read of every object, both
 // buttons following the model's readiness. The view shows `shown`, a model
-// of the same rows over the model (the model itself when null).
-void bindValueTable(RegisterAndDataViewModel* model, EditedFields* fields, QTableView* view,
-                    QAbstractItemModel* shown, QPushButton* read, QPushButton* exportButton);
+// of the same rows over the model (the model itself when null); the
+// answer is what the view shows through the binding, for an export.
+QAbstractItemModel* bindValueTable(RegisterAndDataViewModel* model, EditedFields* fields, QTableView* view,
+                                   QAbstractItemModel* shown, QPushButton* read, QPushButton* exportButton);
 
 // The key of a cell of the table's rows: the row's, for the value column.
 int valueTableKey(int row, int column);

@@ -23,10 +23,8 @@ WidgetCurrentEnergy::WidgetCurrentEnergy(DlmsApp::Core* core, QWidget* parent)
 {
     m_ui->setupUi(this);
     setEnabled(false);
-    bind(&m_current, m_ui->tableViewCurrentValue);
-    bind(&m_billing, m_ui->tableViewEndPeriod);
-    m_currentShown = m_ui->tableViewCurrentValue->model();
-    m_billingShown = m_ui->tableViewEndPeriod->model();
+    m_currentShown = bind(&m_current, m_ui->tableViewCurrentValue);
+    m_billingShown = bind(&m_billing, m_ui->tableViewEndPeriod);
     connect(m_ui->pushButton, &QPushButton::clicked, this, &WidgetCurrentEnergy::readTables);
     connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this, &WidgetCurrentEnergy::exportTables);
     // The tables of a lost connection can still be saved.
@@ -38,19 +36,19 @@ WidgetCurrentEnergy::~WidgetCurrentEnergy()
     delete m_ui;
 }
 
-void WidgetCurrentEnergy::bind(CurrentEnergyModel* model, QTableView* view)
+QAbstractItemModel* WidgetCurrentEnergy::bind(CurrentEnergyModel* model, QTableView* view)
 {
-    if (!view)
-        return;
     // Four long titles: they wrap rather than the table scrolling sideways.
     wrapHeaderTitles(view);
     // A cell not read says so, on the page and in the export.
-    m_fields.bindCells(view, model, [model](const QModelIndex& cell) { return cellKey(model, cell); });
+    QAbstractItemModel* shown =
+        m_fields.bindCells(view, model, [model](const QModelIndex& cell) { return cellKey(model, cell); });
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // A handful of rows: the page scrolls rather than the table.
     showAllRows(view);
     connect(model, &CurrentEnergyModel::readinessChange, this,
             [this, model](bool ready) { onReadinessChange(model, ready); });
+    return shown;
 }
 
 int WidgetCurrentEnergy::cellKey(const CurrentEnergyModel* model, const QModelIndex& cell)
@@ -73,17 +71,11 @@ void WidgetCurrentEnergy::activate()
     m_billing.loadRegisters();
     // The meter's refusals of the registers are named in the page's box;
     // each register's value binds its cell.
-    for (const CurrentEnergyModel* model : {&m_current, &m_billing}) {
-        for (int column = 0; column < model->columnCount(); ++column) {
-            for (DlmsRegister* reg : model->registers(column)) {
-                connectObject(reg);
-                const int key = cellKey(model, model->cellOf(reg));
-                if (key >= 0)
-                    m_fields.followCell(reg, 2, quint16(key),
-                                        [reg] { return CurrentEnergyModel::isEnergy(reg->value()); });
-            }
-        }
-    }
+    forEachRegister([this](DlmsRegister* reg, int key) {
+        connectObject(reg);
+        if (key >= 0)
+            m_fields.followCell(reg, 2, quint16(key), [reg] { return CurrentEnergyModel::isEnergy(reg->value()); });
+    });
     const bool current = m_current.rowCount() > 0;
     const bool billing = m_billing.rowCount() > 0;
     m_ui->groupBoxCurrentValue->setVisible(current);
@@ -96,19 +88,24 @@ void WidgetCurrentEnergy::activate()
         setActive(true);
 }
 
-void WidgetCurrentEnergy::readTables()
+void WidgetCurrentEnergy::forEachRegister(const std::function<void(DlmsRegister*, int)>& visit) const
 {
     for (const CurrentEnergyModel* model : {&m_current, &m_billing}) {
         for (int column = 0; column < model->columnCount(); ++column) {
-            for (DlmsRegister* reg : model->registers(column)) {
-                const int key = cellKey(model, model->cellOf(reg));
-                if (key >= 0)
-                    m_fields.readCell(quint16(key), [reg] { return reg->readValue(); });
-                else
-                    reg->readValue();
-            }
+            for (DlmsRegister* reg : model->registers(column))
+                visit(reg, cellKey(model, model->cellOf(reg)));
         }
     }
+}
+
+void WidgetCurrentEnergy::readTables()
+{
+    forEachRegister([this](DlmsRegister* reg, int key) {
+        if (key >= 0)
+            m_fields.readCell(quint16(key), [reg] { return reg->readValue(); });
+        else
+            reg->readValue();
+    });
 }
 
 void WidgetCurrentEnergy::onReadinessChange(CurrentEnergyModel* model, bool ready)

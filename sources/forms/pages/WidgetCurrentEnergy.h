@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 class QTableView;
 class Ui_WidgetCurrentEnergy;
 
@@ -30,7 +32,10 @@ protected:
     void clearContent() override;
 
 private:
-    void bind(CurrentEnergyModel* model, QTableView* view);
+    // The table as the page shows it, through the binding.
+    QAbstractItemModel* bind(CurrentEnergyModel* model, QTableView* view);
+    // Each register of both tables, with the key of its cell (-1: none).
+    void forEachRegister(const std::function<void(DlmsRegister*, int)>& visit) const;
     void readTables();
     // The key of a cell of either table; -1 for none.
     static int cellKey(const CurrentEnergyModel* model, const QModelIndex& cell);

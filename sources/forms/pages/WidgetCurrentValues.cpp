@@ -14,8 +14,8 @@ WidgetCurrentValues::WidgetCurrentValues(DlmsApp::Core* core, QWidget* parent)
 {
     m_ui->setupUi(this);
     setEnabled(false);
-    bindValueTable(&m_model, &m_fields, m_ui->tableView, nullptr, m_ui->pushButtonRead, m_ui->pushButtonExcelExport);
-    m_shown = m_ui->tableView->model();
+    m_shown = bindValueTable(&m_model, &m_fields, m_ui->tableView, nullptr, m_ui->pushButtonRead,
+                             m_ui->pushButtonExcelExport);
     connect(m_ui->pushButtonExcelExport, &QPushButton::clicked, this,
             [this] { exportValueTable(this, &m_fields, m_shown); });
     // The rows of a lost connection can still be saved.
