@@ -170,6 +170,9 @@ void Core::releaseRetired()
 
 void Core::transmit(QSharedPointer<QByteArray> bytes)
 {
+    // A new request: its answer has waits of its own. Only the states send,
+    // and each bounds how often it does, so no input renews the waits.
+    m_frameWaits = 0;
     if (m_io)
         m_io->write(bytes);
 }
@@ -195,16 +198,16 @@ void Core::takeFrames()
     // the state that is current when its turn comes. A frame begun waits for
     // its rest without a clock of its own: the state's response time-out
     // bounds the wait (frameStillArriving), so a pause inside a frame either
-    // ends before the state asks again or not at all.
+    // ends before the state asks again or not at all. What is cut off here
+    // leaves the count of waits alone: a line that brings a piece to set
+    // aside and the start of another frame at every time-out would
+    // otherwise keep the state from ever asking again.
     while (!m_received.isEmpty()) {
         const Frame::Cut cut = Frame::cut(m_received);
         if (cut.kind == Frame::Cut::Partial)
             return;
         const QByteArray piece = m_received.left(cut.length);
         m_received.remove(0, cut.next());
-        // What follows begins another frame, with waits of its own.
-        m_frameGrew = false;
-        m_frameWaits = 0;
         if (cut.kind == Frame::Cut::Whole)
             dispatch(piece);
         else if (cut.kind == Frame::Cut::Junk)

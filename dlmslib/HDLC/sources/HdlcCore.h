@@ -71,10 +71,11 @@ public:
     void onConnectionLost();
     // The state's response time-out has passed. True while a frame begun is
     // still arriving (bytes of it came since the last time-out), at most
-    // MaxFrameWaits time-outs per frame: the state then waits one more
-    // time-out instead of asking again. Otherwise the bytes of a frame begun
-    // and not finished are dropped (false); its rest, should it come, begins
-    // no frame and is dropped too.
+    // MaxFrameWaits time-outs per request sent, whatever frames and other
+    // pieces came in between: the state then waits one more time-out instead
+    // of asking again. Otherwise the bytes of a frame begun and not finished
+    // are dropped (false); its rest, should it come, begins no frame and is
+    // dropped too.
     bool frameStillArriving();
     // A slow line spreads a long frame over several time-outs; a meter that
     // trickles bytes for ever still ends its exchange.
@@ -123,7 +124,8 @@ private:
     QMetaObject::Connection m_ioConnection;
     QMetaObject::Connection m_lossConnection;
     // Received bytes not yet a whole frame; whether they grew since the last
-    // time-out, and how many time-outs the frame they begin has waited.
+    // time-out, and how many time-outs the answer to the last request sent
+    // has waited for a frame still arriving.
     QByteArray m_received;
     bool m_frameGrew = false;
     int m_frameWaits = 0;

@@ -458,7 +458,7 @@ private slots:
     // frame of 128 bytes of information): while its bytes keep coming the
     // link waits for its end and asks nothing again. A meter that trickles
     // a frame for ever still ends the exchange, after a bounded number of
-    // waits per frame. The pieces come on the link's own time-outs, one
+    // waits per request. The pieces come on the link's own time-outs, one
     // after each, so the outcome does not hang on the machine's load.
     void slowLine_data()
     {
@@ -514,6 +514,129 @@ private slots:
         if (error == 0)
             QCOMPARE(HdlcLink::data(link.readyRead), info);
         QCOMPARE(link.io->written().count(iFrame), requests);
+    }
+
+    // A line that brings, at every response time-out, the rest of a piece the
+    // link sets aside and the start of the next one keeps no state waiting
+    // for ever: opening, exchange and closing end in the time-out error, each
+    // request after at most MaxFrameWaits + 1 time-outs. The same piece ahead
+    // of an answer that comes slowly, within that bound, does not keep the
+    // answer from being read. The bytes come on the link's own time-outs, so
+    // the outcome does not hang on the machine's load.
+    void setAsidePieces_data()
+    {
+        QTest::addColumn<int>("stage"); // 0 opening, 1 exchange, 2 closing
+        QTest::addColumn<QByteArray>("piece"); // its last 3 bytes come after each time-out
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<int>("requests"); // times the request goes out (repeat count 1)
+        // "7E A0 05": a frame too short to be one.
+        const QByteArray noFrame = QByteArray::fromHex("7EA005FFFF");
+        HdlcWire::Address otherServer;
+        otherServer.server = QByteArray::fromHex("0225");
+        const struct {
+            const char* name;
+            QByteArray piece;
+            QList<int> stages; // a closing link takes any frame of ours as its answer
+        } pieces[] = {
+            {"bytes that begin no frame", noFrame, {0, 1, 2}},
+            {"spare flags before bytes that begin no frame", "\x7E\x7E" + noFrame, {0, 1, 2}},
+            {"a frame for another station", fromMeter(iControl(0, 1), "other", false, otherServer),
+             {0, 1, 2}},
+            {"an event without the final bit", fromMeter(0x03, "event"), {0, 1}},
+        };
+        const char* stageNames[] = {"opening", "exchange", "closing"};
+        const int requests[] = {1, 3, 1};
+        for (const auto& row : pieces) {
+            for (int stage : row.stages) {
+                QTest::addRow("%s: %s", stageNames[stage], row.name)
+                    << stage << row.piece << false << requests[stage];
+            }
+        }
+        for (int stage : {0, 1, 2}) {
+            QTest::addRow("%s: a slow answer after a frame for another station", stageNames[stage])
+                << stage << fromMeter(iControl(0, 1), "other", false, otherServer) << true << 1;
+        }
+    }
+    void setAsidePieces()
+    {
+        QFETCH(int, stage);
+        QFETCH(QByteArray, piece);
+        QFETCH(bool, answers);
+        QFETCH(int, requests);
+        const int responseMs = 10;
+        HdlcLink link;
+        if (stage != 0)
+            QVERIFY(link.open());
+        link.core.setTimeouts({responseMs, 60000, 1});
+
+        const QByteArray uaInfo = HdlcWire::uaParameters(128, 128);
+        const QByteArray info = pattern(60);
+        const QByteArray request = stage == 0 ? fromClient(0x93)
+                                 : stage == 1 ? fromClient(iControl(0, 0), "req")
+                                              : disc;
+        const QByteArray reply = stage == 0 ? fromMeter(0x73, uaInfo)
+                               : stage == 1 ? answer(0, 1, info)
+                                            : fromMeter(0x73);
+        const QByteArray head = piece.chopped(3);
+        const QByteArray tail = piece.right(3);
+        // The answer's first bytes come with the piece's tail, the rest
+        // spread so that it waits the most time-outs one request may.
+        const QByteArray replyRest = reply.mid(2);
+        const int chunk = (replyRest.size() + HDLC::Core::MaxFrameWaits - 2)
+                          / (HDLC::Core::MaxFrameWaits - 1);
+        int timeouts = 0;
+        auto afterTimeout = [&] {
+            ++timeouts;
+            if (!answers) {
+                link.meter(tail + head);
+                return;
+            }
+            if (timeouts == 1)
+                link.meter(tail + reply.left(2));
+            else if ((timeouts - 2) * chunk < replyRest.size())
+                link.meter(replyRest.mid((timeouts - 2) * chunk, chunk));
+        };
+        QTimer* responseTimer = nullptr;
+        link.io->setResponder([&](const QByteArray& written) {
+            if (written != request)
+                return QList<QByteArray>();
+            // The state's timer is set when its request goes out.
+            if (!responseTimer) {
+                auto* state = dynamic_cast<QObject*>(link.core.state().data());
+                for (QTimer* timer : state->findChildren<QTimer*>()) {
+                    if (timer->interval() == responseMs)
+                        responseTimer = timer;
+                }
+                if (responseTimer)
+                    QObject::connect(responseTimer, &QTimer::timeout, afterTimeout);
+            }
+            return QList<QByteArray>{head};
+        });
+        if (!answers)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^the rest of a frame never came: "));
+
+        QSignalSpy* report = nullptr;
+        if (stage == 0) {
+            report = &link.opened;
+            QVERIFY(link.startOpening());
+        } else if (stage == 1) {
+            report = &link.exchanged;
+            QCOMPARE(int(link.core.send(apdu("req"))), 0);
+        } else {
+            report = &link.closed;
+            QCOMPARE(int(link.core.close()), 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(report->count(), 1, 60000);
+        QVERIFY(responseTimer);
+        QCOMPARE(int(HdlcLink::error(*report)), answers ? 0 : int(DLMS::ResponseTimeout));
+        QCOMPARE(link.io->written().count(request), requests);
+        if (answers) {
+            QVERIFY(timeouts <= HDLC::Core::MaxFrameWaits);
+            if (stage == 1)
+                QCOMPARE(HdlcLink::data(link.readyRead), info);
+        } else {
+            QCOMPARE(timeouts, (HDLC::Core::MaxFrameWaits + 1) * requests);
+        }
     }
 
     // A transport that reports its line lost ends the link at once, whatever
