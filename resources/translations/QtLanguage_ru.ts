@@ -3308,6 +3308,18 @@ Showing the other calendar drops them. Show it?</source>
         <extracomment>Ends &quot;it goes to the meter with ...&quot;, preposition included.</extracomment>
         <translation>со временем</translation>
     </message>
+    <message>
+        <source>a zone other than &quot;Undefined&quot;</source>
+        <translation>пояс, отличный от «Не задан»</translation>
+    </message>
+    <message>
+        <source>a date and time</source>
+        <translation>дату и время</translation>
+    </message>
+    <message>
+        <source>The meter holds %1 (%2), with parts not specified.</source>
+        <translation>Счётчик хранит %1 (%2), часть полей не задана.</translation>
+    </message>
 </context>
 <context>
     <name>EditorData</name>

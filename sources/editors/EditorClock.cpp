@@ -1,6 +1,7 @@
 #include "EditorClock.h"
 
 #include "AppSettings.h"
+#include "CosemDateTime.h"
 #include "Designer.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -31,8 +32,37 @@
 namespace {
 
 const char* const clockDateFormat = "dd.MM.yyyy H:mm:ss";
+// A daylight saving moment with parts not specified (any year, the last day
+// of a month, ...) shows this, at the field's minimum.
+const char* const clockPlaceholder = "_._._  _:_:_";
+const char* const placeholderTipProperty = "clockPlaceholderTip";
 // The meter's time zone when it is not specified.
 constexpr qint16 timeZoneNotSpecified = std::numeric_limits<qint16>::min();
+
+// Early and fixed, so that no daylight saving moment a meter holds is taken
+// for the placeholder.
+QDateTime placeholderMoment()
+{
+    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+}
+
+// Every part either in its range or one of the codes for "not specified"
+// (and, for month and day, the daylight saving ones), and one such code at
+// least: a moment the placeholder stands for.
+bool hasWildcards(const DLMS::DateTime& read)
+{
+    const auto special = [](quint8 value) { return value == 0xFD || value == 0xFE || value == 0xFF; };
+    const auto part = [](quint8 value, int low, int high) { return value == 0xFF || (value >= low && value <= high); };
+    const DLMS::Date& date = read.date;
+    const DLMS::Time& time = read.time;
+    const bool formed = (special(date.month) || (date.month >= 1 && date.month <= 12))
+        && (special(date.day) || (date.day >= 1 && date.day <= 31)) && part(date.dayOfWeek, 1, 7)
+        && part(time.hour, 0, 23) && part(time.minute, 0, 59) && part(time.second, 0, 59)
+        && part(time.hundredths, 0, 99);
+    const bool wild = date.year == 0xFFFF || special(date.month) || special(date.day) || time.hour == 0xFF
+        || time.minute == 0xFF || time.second == 0xFF;
+    return formed && wild;
+}
 
 QFrame* clockLine(QWidget* parent)
 {
@@ -250,6 +280,19 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     // it is first shown or the page is first activated.
     ui->comboBoxTimeZone->installEventFilter(this);
 
+    for (QDateTimeEdit* edit : {ui->dateTimeEditDaylightBegin, ui->dateTimeEditDaylightEnd}) {
+        edit->setMinimumDateTime(placeholderMoment());
+        edit->setSpecialValueText(QString::fromLatin1(clockPlaceholder));
+        // What the tool tip said of the moment held goes once another shows.
+        connect(edit, &QDateTimeEdit::dateTimeChanged, edit, [edit] {
+            const QVariant tip = edit->property(placeholderTipProperty);
+            if (edit->dateTime() != edit->minimumDateTime() && tip.isValid()) {
+                if (edit->toolTip() == tip.toString())
+                    edit->setToolTip(QString());
+                edit->setProperty(placeholderTipProperty, QVariant());
+            }
+        });
+    }
     ui->spinBoxStatus->setRange(0, 255);
     ui->spinBoxStatus->setReadOnly(true);
     ui->spinBoxStatus->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -442,16 +485,34 @@ void EditorClock::clearContent()
 
 void EditorClock::writeTimeAndZone()
 {
-    if (!m_clock->writeTime(DLMS::DateTime(ui->dateTimeEdit->dateTime())) && m_clock->isWritable(2))
-        reportFailure(m_clock, Request::Write, 2, DLMS::ConnectionNotOpen);
+    QVector<EditedFields::PendingWrite> writes;
+    const DLMS::DateTime time(ui->dateTimeEdit->dateTime());
+    writes.append({2, [this, time] { return m_clock->writeTime(time); }, {}});
     // "Undefined" is no zone: the meter keeps its own rather than getting UTC.
-    // A zone neither read nor chosen is not sent.
-    const QVariant minutes = ui->comboBoxTimeZone->currentData();
-    if (minutes.isValid() && (m_fields->isEdited(3) || m_fields->isRead(3))) {
-        const qint16 zone = m_fields->isEdited(3) ? qint16(-minutes.toInt()) : m_clock->timeZone();
-        if (!m_clock->writeTimeZone(zone) && m_clock->isWritable(3))
-            reportFailure(m_clock, Request::Write, 3, DLMS::ConnectionNotOpen);
+    // A zone neither read nor chosen is not sent; either is said.
+    QStringList heldBack;
+    if (m_clock->isWritable(3)) {
+        const QString zoneName = tr("Time zone");
+        const QVariant minutes = ui->comboBoxTimeZone->currentData();
+        if (m_fields->isEdited(3)) {
+            if (minutes.isValid()) {
+                const qint16 zone = qint16(-minutes.toInt());
+                writes.append({3, [this, zone] { return m_clock->writeTimeZone(zone); }, {}});
+            } else {
+                heldBack << EditedFields::heldBack(zoneName, EditedFields::HeldBack::Invalid,
+                                                   tr("a zone other than \"Undefined\""));
+            }
+        } else if (m_fields->isRead(3)) {
+            // One the box cannot show, or not specified, stays as the meter holds it.
+            if (minutes.isValid()) {
+                const qint16 zone = m_clock->timeZone();
+                writes.append({3, [this, zone] { return m_clock->writeTimeZone(zone); }, {}});
+            }
+        } else {
+            heldBack << EditedFields::heldBack(zoneName, EditedFields::HeldBack::NotRead);
+        }
     }
+    EditedFields::writeAll(this, m_clock, writes, m_fields, heldBack);
     m_clock->readTime();
     m_clock->readTimeZone();
 }
@@ -477,21 +538,31 @@ void EditorClock::writeDaylightSavings()
         const bool on = m_fields->isEdited(8) ? flag->isChecked() : bool(m_clock->daylightSavingsEnabled());
         writes.append({8, [this, on] { return m_clock->writeDaylightSavingsEnabled(on); }, {}});
     }
+    // The placeholder stands for the moment read with parts not specified:
+    // it goes back as read, and is no moment to send otherwise.
+    QStringList heldBack;
     const auto date = [&](quint8 attr, QDateTimeEdit* edit, const DLMS::DateTime& read,
-                          bool (DlmsClock::*write)(const DLMS::DateTime&)) {
+                          bool (DlmsClock::*write)(const DLMS::DateTime&), const QString& name) {
         if (!anyEdited)
             return;
-        const bool typed = m_fields->isEdited(attr) && !EditedFields::showsNotRead(edit)
-            && !(m_fields->isRead(attr) && read.isShownAs(edit->dateTime()));
+        const bool wasRead = m_fields->isRead(attr);
+        const bool placeholder = !EditedFields::showsNotRead(edit) && edit->dateTime() == edit->minimumDateTime();
+        const bool typed = m_fields->isEdited(attr) && !EditedFields::showsNotRead(edit) && !placeholder
+            && !(wasRead && read.isShownAs(edit->dateTime()));
         if (typed) {
             const DLMS::DateTime value(edit->dateTime());
             writes.append({attr, [this, write, value] { return (m_clock->*write)(value); }, {}});
-        } else if (m_fields->isRead(attr)) {
+        } else if (wasRead && (!placeholder || !m_fields->isEdited(attr) || hasWildcards(read))) {
             writes.append({attr, [this, write, read] { return (m_clock->*write)(read); }, {}});
+        } else if (placeholder && m_fields->isEdited(attr)) {
+            heldBack << (wasRead ? EditedFields::heldBack(name, EditedFields::HeldBack::Invalid, tr("a date and time"))
+                               : EditedFields::heldBack(name, EditedFields::HeldBack::NotRead));
         }
     };
-    date(5, ui->dateTimeEditDaylightBegin, m_clock->daylightSavingsBegin(), &DlmsClock::writeDaylightSavingsBegin);
-    date(6, ui->dateTimeEditDaylightEnd, m_clock->daylightSavingsEnd(), &DlmsClock::writeDaylightSavingsEnd);
+    date(5, ui->dateTimeEditDaylightBegin, m_clock->daylightSavingsBegin(), &DlmsClock::writeDaylightSavingsBegin,
+         tr("Date of daylight saving time"));
+    date(6, ui->dateTimeEditDaylightEnd, m_clock->daylightSavingsEnd(), &DlmsClock::writeDaylightSavingsEnd,
+         tr("Date of transition to winter time"));
     // A deviation its box could not show goes back as read until entered.
     QSpinBox* deviation = ui->spinBoxDaylightDeviation;
     if (anyEdited
@@ -501,7 +572,6 @@ void EditorClock::writeDaylightSavings()
         writes.append({7, [this, minutes] { return m_clock->writeDaylightSavingsDeviation(minutes); }, {}});
     }
     // The zone goes with the time: an edit of it waits for that Set.
-    QStringList heldBack;
     if (m_fields->isEdited(3)) {
         //: Ends "it goes to the meter with ...", preposition included.
         const QString withTime = tr("the time");
@@ -560,13 +630,25 @@ void EditorClock::followSystemCheck(bool system)
 
 void EditorClock::showMoment(QDateTimeEdit* edit, const DLMS::DateTime& read)
 {
-    // Parts not specified, or a moment beyond the field: not read, never
-    // another moment; the value read is what goes back unedited.
+    // A moment beyond the field, or parts not specified where the field has
+    // no placeholder: not read, never another moment; the value read is
+    // what goes back unedited.
     const QDateTime moment = read.toQDateTime();
-    if (moment.isValid() && moment >= edit->minimumDateTime() && moment < edit->maximumDateTime())
+    const bool withPlaceholder = !edit->specialValueText().isEmpty();
+    if (moment.isValid() && moment < edit->maximumDateTime()
+        && (moment > edit->minimumDateTime() || (moment == edit->minimumDateTime() && !withPlaceholder))) {
         edit->setDateTime(moment);
-    else
+    } else if (withPlaceholder && hasWildcards(read)) {
+        edit->setDateTime(edit->minimumDateTime());
+        QByteArray bytes;
+        DLMS::writeDateTime(bytes, read);
+        const QString tip = tr("The meter holds %1 (%2), with parts not specified.")
+                                .arg(read.toString(), QString::fromLatin1(bytes.toHex(' ').toUpper()));
+        edit->setToolTip(tip);
+        edit->setProperty(placeholderTipProperty, tip);
+    } else {
         EditedFields::showUnshown(edit, read.toString());
+    }
 }
 
 void EditorClock::onUpdateTime()

@@ -119,6 +119,7 @@ void WidgetLcd::activate()
         auto* editor = new EditorLcd(appCore, list.logicalName, nullptr);
         editor->setControlsVisible(false);
         m_displayLists.append(editor);
+        connect(editor->object(), &IDlmsBaseObject::readinessChange, this, &WidgetLcd::onListReadiness);
         m_ui->tabWidget->addTab(editor, name);
     }
     selectDisplayList(0);
@@ -146,6 +147,7 @@ void WidgetLcd::clearContent()
     m_ui->tabWidget->clear();
     for (EditorLcd* list : lists)
         list->deleteLater();
+    m_busyLists.clear();
     *m_mode = DlmsData(DlmsObject());
     m_modeValue.reset();
     for (QPushButton* button : {m_ui->pushButtonWriteAll, m_ui->pushButtonReadAll, m_ui->pushButtonReadMode,
@@ -164,9 +166,25 @@ void WidgetLcd::selectDisplayList(int index)
 {
     if (index < 0 || index >= m_displayLists.size())
         return;
-    EditorLcd* list = m_displayLists.at(index);
-    m_ui->pushButtonWriteAll->setEnabled(list->object()->isWritable(3) || m_mode->isWritable(2));
     m_ui->tabWidget->setCurrentIndex(index);
+    updateWriteAll();
+}
+
+void WidgetLcd::updateWriteAll()
+{
+    const int index = m_ui->tabWidget->currentIndex();
+    if (index < 0 || index >= m_displayLists.size())
+        return;
+    const EditorLcd* list = m_displayLists.at(index);
+    // A Write in the middle of a read would send a list half shown.
+    m_ui->pushButtonWriteAll->setEnabled(m_busyLists.isIdle()
+                                         && (list->object()->isWritable(3) || m_mode->isWritable(2)));
+}
+
+void WidgetLcd::onListReadiness(bool ready)
+{
+    m_busyLists.report(sender(), ready);
+    updateWriteAll();
 }
 
 void WidgetLcd::readAll()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "BusyProxies.h"
 #include "Variant.h"
 
 #include <QVector>
@@ -42,11 +43,15 @@ private:
     std::optional<quint8> modeToWrite(const QString& consequence, QStringList* heldBack);
     DLMS::Variant modeValue(quint8 mode) const;
     void forgetMode();
+    void onListReadiness(bool ready);
+    // "Write all" of the list shown, offered only while no list is being read.
+    void updateWriteAll();
 
     Ui_WidgetLcd* m_ui;
     DlmsData* m_mode;
     EditedFields* m_modeFields;
     QVector<EditorLcd*> m_displayLists;
+    BusyProxies m_busyLists;
     bool m_oldLayout = false;
     // The byte as last read: the bits the lists do not show go back as they were.
     std::optional<quint8> m_modeValue;

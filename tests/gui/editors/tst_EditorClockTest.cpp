@@ -175,11 +175,11 @@ private slots:
         QCOMPARE(clockWidget<QSpinBox>(&editor, "spinBoxStatus")->toolTip(),
                  QStringLiteral("Invalid value\nDaylight saving activate"));
         QCOMPARE(clockWidget<QLineEdit>(&editor, "lineEditClockBase")->text(), QStringLiteral("6"));
-        // The begin and end with wildcards cannot be shown: not read, the
-        // value held named in the tool tip.
+        // The begin and end with wildcards show the placeholder, the value
+        // held named in the tool tip.
         auto* begin = clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin");
-        QVERIFY(EditedFields::showsNotRead(begin));
-        QVERIFY(begin->text().isEmpty());
+        QVERIFY(!EditedFields::showsNotRead(begin));
+        QCOMPARE(begin->text(), QStringLiteral("_._._  _:_:_"));
         QVERIFY2(begin->toolTip().startsWith(QStringLiteral("The meter holds")), qPrintable(begin->toolTip()));
         QVERIFY(clockWidget<QCheckBox>(&editor, "checkBoxDaylightEnabled")->isChecked());
         QCOMPARE(clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->value(), 60);
@@ -261,6 +261,66 @@ private slots:
         QVERIFY(settle(editor, 3));
         QCOMPARE(m_meter->log(clockUnderTest, true),
                  QStringList({"SET 2 09 0C 07 EB 03 01 01 08 0F 1E 00 80 00 FF", "GET 2", "GET 3"}));
+    }
+
+    // Set writes the time with the zone, and its status line names a zone
+    // it did not send: one not read, or "Undefined" chosen.
+    void setNamesTheZoneNotSent_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<bool>("zoneSent");
+        QTest::addColumn<QString>("line");
+        const QString written = QStringLiteral("Clock: written to the meter.");
+        QTest::newRow("as read") << "as read" << true << written;
+        QTest::newRow("chosen") << "chosen" << true << written;
+        QTest::newRow("Undefined chosen")
+            << "Undefined" << false
+            << "Clock: written to the meter, except: Time zone: not sent, as it must hold a zone other than "
+               "\"Undefined\".";
+        QTest::newRow("re-read refused")
+            << "refused" << false
+            << "Clock: written to the meter, except: Time zone: not read; read it from the meter first.";
+    }
+    void setNamesTheZoneNotSent()
+    {
+        QFETCH(QString, zone);
+        QFETCH(bool, zoneSent);
+        QFETCH(QString, line);
+        QVERIFY(start());
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        auto* box = clockWidget<QComboBox>(&editor, "comboBoxTimeZone");
+        qint16 sentZone = -180;
+        if (zone == QLatin1String("chosen")) {
+            box->setCurrentIndex(box->currentIndex() == 1 ? 2 : 1);
+            sentZone = qint16(-box->currentData().toInt());
+        } else if (zone == QLatin1String("Undefined")) {
+            box->setCurrentIndex(0);
+        } else if (zone == QLatin1String("refused")) {
+            m_meter->server().refuseRead(clockUnderTest, 3, 3, 1);
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            m_meter->server().clearLog();
+            QVERIFY(readAll(editor));
+            QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
+            QTRY_VERIFY(editor.isEnabled());
+            QVERIFY(EditedFields::showsNotRead(box));
+        }
+        m_meter->server().clearLog();
+        clockWidget<QCheckBox>(&editor, "checkBoxSystemTime")->setChecked(false);
+        clockWidget<QDateTimeEdit>(&editor, "dateTimeEdit")->setDateTime(QDateTime(QDate(2027, 3, 1), QTime(8, 15, 30)));
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        button(&editor, "pushButtonSaveDateTime")->click();
+        QVERIFY(settle(editor, zoneSent ? 4 : 3));
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().at(0).toString(), line);
+        QStringList expected{QStringLiteral("SET 2 09 0C 07 EB 03 01 01 08 0F 1E 00 80 00 FF")};
+        if (zoneSent) {
+            QByteArray bytes(2, '\0');
+            bytes[0] = char(quint16(sentZone) >> 8);
+            bytes[1] = char(quint16(sentZone) & 0xFF);
+            expected << QStringLiteral("SET 3 10 ") + QString::fromLatin1(bytes.toHex(' ').toUpper());
+        }
+        QCOMPARE(m_meter->log(clockUnderTest, true).filter(QStringLiteral("SET")), expected);
     }
 
     // A zone no item has shows not read, never as "Undefined", the item of
@@ -390,6 +450,64 @@ private slots:
         const QStringList sent = m_meter->log(clockUnderTest);
         QCOMPARE(sent.value(0), QStringLiteral("SET 8 03 00"));
         QCOMPARE(sent.value(2), QStringLiteral("SET 6 19 07 EB 0A 1F 07 03 00 00 00 80 00 FF"));
+    }
+
+    // A daylight saving begin with parts not specified shows the
+    // placeholder, the value read in its tool tip; it goes back byte for
+    // byte when another field is changed, and a moment entered goes as
+    // entered, in the type read.
+    void daylightSavingWildcards_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<bool>("tagged");
+        // Invalid: the placeholder.
+        QTest::addColumn<QDateTime>("shown");
+        QTest::newRow("fully specified") << QByteArray::fromHex("07EB031C0702000000800000") << false
+                                         << QDateTime(QDate(2027, 3, 28), QTime(2, 0));
+        QTest::newRow("any year") << QByteArray::fromHex("FFFF031CFF02000000800000") << false << QDateTime();
+        QTest::newRow("last day") << QByteArray::fromHex("07EB03FE0702000000800000") << false << QDateTime();
+        QTest::newRow("any hour") << QByteArray::fromHex("07EB031C07FF000000800000") << false << QDateTime();
+        QTest::newRow("nothing specified") << QByteArray::fromHex("FFFFFFFFFFFFFFFFFF8000FF") << false
+                                           << QDateTime();
+        QTest::newRow("date-time tag, any year") << QByteArray::fromHex("FFFF0AFE0703000000800000") << true
+                                                 << QDateTime();
+    }
+    void daylightSavingWildcards()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(bool, tagged);
+        QFETCH(QDateTime, shown);
+        QVERIFY(start(90500, [&](SimDlmsServer& server) {
+            server.setValue(clockUnderTest, 5,
+                            tagged ? DLMS::Variant::raw(DLMS::DateTimeType, read) : DLMS::Variant(read));
+        }));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        auto* begin = clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin");
+        QVERIFY(!EditedFields::showsNotRead(begin));
+        const QString bytes = QString::fromLatin1(read.toHex(' ').toUpper());
+        if (shown.isValid()) {
+            QCOMPARE(begin->dateTime(), shown);
+            QCOMPARE(begin->toolTip(), QString());
+        } else {
+            QCOMPARE(begin->text(), QStringLiteral("_._._  _:_:_"));
+            QVERIFY2(begin->toolTip().contains(bytes), qPrintable(begin->toolTip()));
+        }
+
+        const QString prefix = tagged ? QStringLiteral("SET 5 19 ") : QStringLiteral("SET 5 09 0C ");
+        m_meter->server().clearLog();
+        clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->setValue(45);
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(m_meter->log(clockUnderTest).filter(QStringLiteral("SET 5")), QStringList{prefix + bytes});
+
+        m_meter->server().clearLog();
+        begin->setDateTime(QDateTime(QDate(2028, 3, 26), QTime(2, 0)));
+        QCOMPARE(begin->toolTip(), QString());
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(m_meter->log(clockUnderTest).filter(QStringLiteral("SET 5")),
+                 QStringList{prefix + QStringLiteral("07 EC 03 1A 07 02 00 00 00 80 00 FF")});
     }
 
     // A re-read the meter refuses leaves no field showing the value before,

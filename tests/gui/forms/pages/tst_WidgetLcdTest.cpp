@@ -38,14 +38,16 @@ class WidgetLcdTest : public QObject
     std::unique_ptr<EditorMeter> m_meter;
     EditorMeter& m() { return *m_meter; }
 
-    bool start(const QString& firmware, quint8 mode, const QString& maker = EditorMeter::maker)
+    // A negative mode: the meter has no mode byte.
+    bool start(const QString& firmware, int mode, const QString& maker = EditorMeter::maker)
     {
         m_meter = std::make_unique<EditorMeter>(maker, firmware);
         if (!m().isValid())
             return false;
         SimObjects::addDisplayList(m().server(), 1, {{3, DLMS::Obis(QStringLiteral("1.0.1.8.0.255")), 2}});
         SimObjects::addDisplayList(m().server(), 2, {{3, DLMS::Obis(QStringLiteral("1.0.2.8.0.255")), 2}});
-        SimObjects::addDisplayMode(m().server(), mode);
+        if (mode >= 0)
+            SimObjects::addDisplayMode(m().server(), quint8(mode));
         return m().connect();
     }
     bool readAll(WidgetLcd& page)
@@ -217,6 +219,56 @@ private slots:
         QCOMPARE(m().boxes.seen().size(), 1);
         QVERIFY(m().boxes.seen().first().text.contains(QStringLiteral("the mode was not")));
         QCOMPARE(m().server().value(SimObjects::displayModeName, 2), DLMS::Variant(quint8(0x0F)));
+    }
+
+    // "Write all" is not offered while the list shown is being read, however
+    // the read ends: pressed in its middle, it sends nothing of an edit.
+    void writeAllWaitsForTheListRead_data()
+    {
+        QTest::addColumn<bool>("mode");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no mode byte") << false << false;
+        QTest::newRow("no mode byte, list refused") << false << true;
+        QTest::newRow("mode byte, list refused") << true << true;
+    }
+    void writeAllWaitsForTheListRead()
+    {
+        QFETCH(bool, mode);
+        QFETCH(bool, refused);
+        QVERIFY(start(QStringLiteral("2.2.0"), mode ? 0x06 : -1));
+        WidgetLcd page(m().core());
+        auto* write = child(&page, "pushButtonWriteAll");
+        QVERIFY(write->isEnabled());
+        auto* period = page.displayLists().first()->findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
+        QVERIFY(period);
+        period->setUnsignedValue(period->unsignedValue() + 1);
+
+        // Whether "Write all" is offered each time the meter takes one of the
+        // list's reads, pressed there.
+        const DLMS::Obis list = SimObjects::displayListName(1);
+        QList<bool> offered;
+        SimDlmsServer& server = m().server();
+        for (quint8 attr : {3, 4}) {
+            const DLMS::Variant value = server.value(list, attr);
+            server.setReader(list, attr, [&offered, write, value] {
+                offered << write->isEnabled();
+                write->click();
+                return value;
+            });
+        }
+        if (refused) {
+            server.refuseRead(list, 3, 3);
+            m().boxes.expect(Answer::clickOk());
+        }
+        server.clearLog();
+        child(&page, "pushButtonReadAll")->click();
+        QVERIFY(editorWait([&] { return server.requests().size() >= (mode ? 3 : 2); }));
+        QVERIFY(editorWait([&] { return !page.isBusy() && !page.displayLists().first()->isBusy(); }));
+        const QList<bool> expected = refused ? QList<bool>{false} : QList<bool>{false, false};
+        QCOMPARE(offered, expected);
+        QTRY_VERIFY(write->isEnabled());
+        QCOMPARE(m().boxes.seen().size(), refused ? 1 : 0);
+        QCOMPARE(server.count(SimDlmsServer::Service::Set), 0);
     }
 
     void hiddenBeforeFirmware2()
