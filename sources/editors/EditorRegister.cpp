@@ -9,6 +9,7 @@
 #include "EditorAttribute.h"
 #include "ui_EditorRegister.h"
 
+#include <QDebug>
 #include <QPushButton>
 
 EditorRegister::EditorRegister(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)

@@ -31,9 +31,8 @@ enum class AcrossKind { Register, Data };
 
 // The name is this kind of object on the meter and in its collection, as
 // after the next meter was identified with the page left open.
-void acrossDescribeAs(RoundTripMeter& rt, const DLMS::Obis& name, AcrossKind kind)
+void acrossServe(RoundTripMeter& rt, const DLMS::Obis& name, AcrossKind kind)
 {
-    rt.m().setReady(false);
     const bool isRegister = kind == AcrossKind::Register;
     rt.server().addObject(isRegister ? 3 : 1, name);
     rt.server().setAttribute(name, 2, DLMS::Variant(quint16(1234)), SimDlmsServer::ReadWrite);
@@ -42,6 +41,13 @@ void acrossDescribeAs(RoundTripMeter& rt, const DLMS::Obis& name, AcrossKind kin
                                  DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(qint8(-2)),
                                                                       DLMS::Variant(quint8(35), true)},
                                                true));
+}
+
+void acrossDescribeAs(RoundTripMeter& rt, const DLMS::Obis& name, AcrossKind kind)
+{
+    rt.m().setReady(false);
+    acrossServe(rt, name, kind);
+    const bool isRegister = kind == AcrossKind::Register;
     QMap<quint16, Dictionary::Attribute> attributes;
     for (quint16 number : isRegister ? QList<quint16>{1, 2, 3} : QList<quint16>{1, 2}) {
         Dictionary::Attribute a;
@@ -151,15 +157,20 @@ private slots:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("registerFirst");
+        // The next meter over a new link: its collection built from its object list.
+        QTest::addColumn<bool>("relink");
         for (const QString& host : acrossHosts().keys()) {
-            QTest::newRow(qPrintable(host + QStringLiteral(", register then data"))) << host << true;
-            QTest::newRow(qPrintable(host + QStringLiteral(", data then register"))) << host << false;
+            QTest::newRow(qPrintable(host + QStringLiteral(", register then data"))) << host << true << false;
+            QTest::newRow(qPrintable(host + QStringLiteral(", data then register"))) << host << false << false;
+            QTest::newRow(qPrintable(host + QStringLiteral(", register then data over a new link")))
+                << host << true << true;
         }
     }
     void factorOfTheMeterNowConnected()
     {
         QFETCH(QString, host);
         QFETCH(bool, registerFirst);
+        QFETCH(bool, relink);
         const AcrossHost& h = acrossHosts().value(host);
         RoundTripMeter rt;
         SimDefaultMeter::addObjects(rt.server());
@@ -180,7 +191,13 @@ private slots:
         QCOMPARE(row->text(), shown(first));
 
         // The next meter, the page left open.
-        acrossDescribeAs(rt, h.name, next);
+        if (relink) {
+            QVERIFY(rt.m().disconnect());
+            acrossServe(rt, h.name, next);
+            QVERIFY(rt.connect());
+        } else {
+            acrossDescribeAs(rt, h.name, next);
+        }
         QVERIFY(editorWait([&] { return page->isEnabled(); }));
         QVERIFY(!row->hasValue());
         acrossButton(*page, QStringLiteral("pushButtonRead"))->click();
