@@ -331,7 +331,9 @@ void EditorAttribute::setWriteInformation(const QString& text)
 
 void EditorAttribute::setMultiplier(double multiplier)
 {
-    m_multiplier = multiplier;
+    m_pageMultiplier = multiplier;
+    if (!m_registerValue)
+        m_multiplier = multiplier;
 }
 
 void EditorAttribute::setValidator(QValidator* validator)
@@ -363,8 +365,11 @@ void EditorAttribute::activate()
     m_dictionaryType = description->attributes.value(m_attributeIndex).type;
     m_dateTimeKind = Utils::valueKind(description->classId, m_attributeIndex, m_dictionaryType)
                      == Utils::ValueKind::DateTime;
-    if (description->classId == 3)
-        m_multiplier = std::pow(10.0, description->scalar);
+    // From the object as it is described now: the same name may have been
+    // a register of another meter, or of this one before its collection changed.
+    m_registerValue = description->classId == 3 && m_attributeIndex == 2;
+    m_multiplier = m_registerValue ? std::pow(10.0, description->scalar) : m_pageMultiplier;
+    m_scaler = m_registerValue ? description->scalar : 0;
 
     const QAbstractSpinBox::ButtonSymbols arrows =
         writable && m_writeButtonVisible ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons;
@@ -387,6 +392,13 @@ void EditorAttribute::diactivate()
 
 void EditorAttribute::clearContent()
 {
+    // Nothing of the object as it was described before stays: a meter
+    // without it leaves no type or factor behind.
+    m_dictionaryType = DLMS::DontCare;
+    m_dateTimeKind = false;
+    m_registerValue = false;
+    m_scaler = 0;
+    m_multiplier = m_pageMultiplier;
     showNoValue();
     m_object = IDlmsBaseObject(DlmsObject(core()));
     m_ui->pushButtonRead->setEnabled(false);

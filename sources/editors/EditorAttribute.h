@@ -44,6 +44,9 @@ public:
     bool isEdited() const;
     quint8 receivedType() const { return m_receivedType; }
     quint8 dictionaryType() const { return m_dictionaryType; }
+    // The power of ten the value is shown scaled by, as the object was
+    // described at the last activation: a register's value only.
+    int scaler() const { return m_scaler; }
 
     void setReadButtonVisible(bool visible);
     void setWriteButtonVisible(bool visible);
@@ -87,6 +90,10 @@ private:
     quint8 m_dictionaryType = 255;
     QPointer<QValidator> m_customValidator;
     double m_multiplier = 1.0;
+    // The page's own factor, for what is not a register's value.
+    double m_pageMultiplier = 1.0;
+    bool m_registerValue = false;
+    int m_scaler = 0;
     bool m_readButtonVisible;
     bool m_writeButtonVisible;
     QMessageBox::Icon m_confirmationIcon = QMessageBox::NoIcon;

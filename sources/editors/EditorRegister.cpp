@@ -9,6 +9,7 @@
 #include "EditorAttribute.h"
 #include "ui_EditorRegister.h"
 
+#include <QDebug>
 #include <QPushButton>
 
 EditorRegister::EditorRegister(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
@@ -89,7 +90,15 @@ void EditorRegister::showScalerUnit(const DLMS::Variant& value)
     }
     {
         const EditedFields::Fill filling = m_scalerFields->fill();
-        m_ui->spinBox->setValue(int(value.at(0).toInt64()));
+        // A scaler is an integer8: one sent wider, unsigned or as a float is
+        // shown only when the box holds it as it is.
+        const DLMS::Variant& scaler = value.at(0);
+        if (scaler.type() == DLMS::Float32 || scaler.type() == DLMS::Float64)
+            EditedFields::showUnshown(m_ui->spinBox, scaler.toString());
+        else if (DLMS::Variant::isUnsignedType(scaler.type()) && scaler.toUInt64() > 127)
+            EditedFields::showUnshown(m_ui->spinBox, QString::number(scaler.toUInt64()));
+        else
+            EditedFields::showNumber(m_ui->spinBox, scaler.toInt64());
         const int unit = int(value.at(1).toInt64());
         const Dictionary::DictionaryItems& units = core()->dictionaryControl()->unitDictionary()->items();
         const auto found = units.constFind(unit);

@@ -315,8 +315,8 @@ QVariant WidgetDeviceState::reportValue(EditorAttribute* editor) const
         return Utils::dateTimeCell(moment);
     }
     if (value.isNumber()) {
-        const Dictionary::Object* description = core()->dictionaryHelper()->findObject(editor->logicalName());
-        const int scaler = description ? description->scalar : 0;
+        // The factor the row shows it with: a register's value only.
+        const int scaler = editor->scaler();
         double number = 0;
         if (value.type() == DLMS::Float32 || value.type() == DLMS::Float64)
             number = value.value().toDouble();

@@ -2,6 +2,7 @@
 #include "DictionaryControl.h"
 #include "DictionaryUnit.h"
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "EditorData.h"
 #include "EditorRegister.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <limits>
 
 using namespace ValueEditorTest;
 
@@ -120,6 +123,51 @@ private slots:
         button(editor, "pushButtonRead")->click();
         QVERIFY(waitUntil([&] { return editor.isEnabled() && served(SimDlmsServer::Service::Get).size() == 2; }));
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditUnit"))->text(), unit);
+    }
+
+    // A scaler is an integer8: one the box cannot hold as sent shows not
+    // read, with the value; nothing of it goes back.
+    void scalerBoxShowsOnlyWhatItHolds_data()
+    {
+        QTest::addColumn<DLMS::Variant>("scaler");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("integer -2") << DLMS::Variant(qint8(-2)) << "-2";
+        QTest::newRow("integer 0") << DLMS::Variant(qint8(0)) << "0";
+        QTest::newRow("integer -128") << DLMS::Variant(qint8(-128)) << "-128";
+        QTest::newRow("long -2") << DLMS::Variant(qint16(-2)) << "-2";
+        QTest::newRow("unsigned 254") << DLMS::Variant(quint8(254)) << "";
+        QTest::newRow("long 300") << DLMS::Variant(qint16(300)) << "";
+        QTest::newRow("long -200") << DLMS::Variant(qint16(-200)) << "";
+        QTest::newRow("long64-unsigned max")
+            << DLMS::Variant(std::numeric_limits<quint64>::max()) << "";
+    }
+    void scalerBoxShowsOnlyWhatItHolds()
+    {
+        QFETCH(DLMS::Variant, scaler);
+        QFETCH(QString, shown);
+        AppSettings::instance()->setStartModeForTests(2);
+        const DLMS::Variant scalerUnit(QVector<DLMS::Variant>{scaler, DLMS::Variant(quint8(35), true)}, true);
+        f().server().setValue(registerTestName, 3, scalerUnit);
+        QVERIFY(f().connect({voltage()}));
+        EditorRegister editor(f().core(), registerTestName);
+        auto* box = editor.findChild<QFrame*>(QStringLiteral("frameScalarUnit"))->findChild<QSpinBox*>();
+        QVERIFY(box);
+        button(editor, "pushButtonRead")->click();
+        QVERIFY(waitUntil([&] { return editor.isEnabled() && editor.attributeEditor()->hasValue(); }));
+        QCOMPARE(EditedFields::showsNotRead(box), shown.isEmpty());
+        if (shown.isEmpty()) {
+            QVERIFY(EditedFields::holdsUnshown(box));
+            QVERIFY2(box->toolTip().contains(scaler.toString()), qPrintable(box->toolTip()));
+        } else {
+            QCOMPARE(box->text(), shown);
+        }
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("lineEditUnit"))->text(),
+                 f().core()->dictionaryControl()->unitDictionary()->items().value(35).first);
+
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return editor.isEnabled(); }));
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+        QCOMPARE(f().server().value(registerTestName, 3), scalerUnit);
     }
 
     void writeSendsOnlyAValueRead()
