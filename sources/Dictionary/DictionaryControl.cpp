@@ -239,7 +239,7 @@ void DictionaryControl::loadFile(const QString& fileName)
     }
     // An empty file holds nothing to lose.
     if ((!read && !data.isEmpty()) || converter.failedDictionaries() > 0) {
-        m_incompleteFiles.insert(path, QString());
+        m_incompleteFiles.insert(path, converter.notRead());
         return;
     }
     const QString cause = read ? converter.notReadWhole() : QString();
