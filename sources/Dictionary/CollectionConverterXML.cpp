@@ -168,15 +168,20 @@ QString place(const QString& tag, const QString& object)
 // The line ends in the text after its first character other than a blank
 // (QChar::isSpace), where blank says whether the text before it held only
 // blanks; it is cleared at that character.
-int linesAfterBlanks(const QStringRef& text, bool& blank)
+inline int linesAfterBlanks(const QStringRef& text, bool& blank)
 {
-    int lines = 0;
-    for (const QChar c : text) {
-        if (blank)
-            blank = c.isSpace();
-        else if (c == QLatin1Char('\n'))
-            ++lines;
+    const QChar* c = text.unicode();
+    const QChar* const end = c + text.size();
+    if (blank) {
+        while (c != end && c->isSpace())
+            ++c;
+        if (c == end)
+            return 0;
+        blank = false;
     }
+    int lines = 0;
+    for (; c != end; ++c)
+        lines += *c == QLatin1Char('\n') ? 1 : 0;
     return lines;
 }
 QString unknownElement(const QString& child, const QString& where, qint64 line)
@@ -682,6 +687,23 @@ bool referencedCharacter(const QString& text, int position, uint* code)
     return true;
 }
 
+// The end of the CDATA section, comment or processing instruction that
+// starts at the position, or -1.
+int sectionEnd(const QString& text, int position)
+{
+    static const std::pair<QLatin1String, QLatin1String> sections[] = {
+        {QLatin1String("<![CDATA["), QLatin1String("]]>")},
+        {QLatin1String("<!--"), QLatin1String("-->")},
+        {QLatin1String("<?"), QLatin1String("?>")}};
+    for (const auto& section : sections) {
+        if (text.midRef(position, section.first.size()) != section.first)
+            continue;
+        const int end = text.indexOf(section.second, position + section.first.size());
+        return end < 0 ? text.size() : end + section.second.size();
+    }
+    return -1;
+}
+
 // What the file holds that the readers take as something else, as it is
 // written, before any parsing, so that both readers judge it alike: a
 // character XML cannot hold (written or referenced), and a name or pattern
@@ -721,17 +743,6 @@ QString unholdableText(const QString& text)
         // processing instruction: no reference or markup in them.
         if (i < verbatim)
             continue;
-        if (c == QLatin1Char('<')) {
-            const auto skipTo = [&](const char* marker, const char* end) {
-                if (text.midRef(i, int(qstrlen(marker))) != QLatin1String(marker))
-                    return false;
-                const int at = text.indexOf(QLatin1String(end), i + int(qstrlen(marker)));
-                verbatim = at < 0 ? size : at + int(qstrlen(end));
-                return true;
-            };
-            if (skipTo("<![CDATA[", "]]>") || skipTo("<!--", "-->") || skipTo("<?", "?>"))
-                continue;
-        }
         if (c == QLatin1Char('&') && i + 1 < size && text.at(i + 1) == QLatin1Char('#')) {
             uint code = 0;
             if (referencedCharacter(text, i + 2, &code) && !xmlCharacter(code)) {
@@ -744,6 +755,10 @@ QString unholdableText(const QString& text)
         if (c != QLatin1Char('<') || i + 1 >= size)
             continue;
         const QChar first = chars[i + 1];
+        if (first == QLatin1Char('!') || first == QLatin1Char('?')) {
+            verbatim = std::max(verbatim, sectionEnd(text, i));
+            continue;
+        }
         if (first != QLatin1Char('n') && first != QLatin1Char('d') && first != QLatin1Char('p')
             && first != QLatin1Char('v'))
             continue;
@@ -1003,7 +1018,9 @@ StreamReader::Node StreamReader::nextChild()
             qint64 after = 0;
             do {
                 after += linesAfterBlanks(m_xml.text(), blank);
-                m_textLine = m_xml.lineNumber() - after;
+                // Layout alone is never reported.
+                if (!blank)
+                    m_textLine = m_xml.lineNumber() - after;
                 m_xml.readNext();
             } while (m_xml.tokenType() == QXmlStreamReader::Characters && !m_xml.isCDATA());
             m_pending = true;
