@@ -162,9 +162,6 @@ QString place(const QString& tag, const QString& object)
         : message(QT_TRANSLATE_NOOP("QObject", "%1 of object %2"), {element, object});
 }
 
-// The line of an element is where its start tag ends (where both readers
-// place it), of a text where its first character other than a blank is.
-
 // The line ends in the text after its first character other than a blank
 // (QChar::isSpace), where blank says whether the text before it held only
 // blanks; it is cleared at that character.
@@ -184,6 +181,9 @@ inline int linesAfterBlanks(const QStringRef& text, bool& blank)
         lines += *c == QLatin1Char('\n') ? 1 : 0;
     return lines;
 }
+
+// The line of an element is where its start tag ends (where both readers
+// place it), of a text where its first character other than a blank is.
 QString unknownElement(const QString& child, const QString& where, qint64 line)
 {
     return message(QT_TRANSLATE_NOOP("QObject", "unknown element <%1> at line %2 in %3"),
