@@ -1,7 +1,8 @@
 // The dictionary file readers: the stream reader with its fall-back to the
 // tree reader, against the tree reader alone, on the same bytes. Property:
 // the same result, the same dictionaries left out, the same messages in the
-// same order and the same collections, to the last field. And a file taken
+// same order, the same causes with their lines and the same collections, to
+// the last field. And a file taken
 // as rewritable gives back, once rewritten and read again, all it held: the
 // same XML content and the same collections, and the rewrite is rewritable.
 // Built as dictionary_sound_files, the input drives the making of a sound
@@ -39,6 +40,7 @@ struct Reading
     bool result = false;
     int failed = 0;
     QString notReadWhole;
+    QString notRead;
     QVector<QPair<QtMsgType, QString>> messages;
     QList<Dictionary::DictionaryCollection> collections;
 };
@@ -53,11 +55,13 @@ Reading read(const QString& path, bool treeOnly)
         reading.result = reader.importTree(reading.collections);
         reading.failed = reader.failedDictionaries();
         reading.notReadWhole = reader.notReadWhole();
+        reading.notRead = reader.notRead();
     } else {
         Dictionary::CollectionConverterXML reader(&file);
         reading.result = reader.importDictionary(reading.collections);
         reading.failed = reader.failedDictionaries();
         reading.notReadWhole = reader.notReadWhole();
+        reading.notRead = reader.notRead();
     }
     messages = nullptr;
     return reading;
@@ -134,8 +138,9 @@ private:
         const int more = m_in.below(5);
         for (int i = 0; i < more; ++i)
             result += pieces[m_in.below(19)];
+        // In a CDATA section references and markup are text as they stand.
         if (!attribute && m_in.chance())
-            result = "<![CDATA[" + result.replace("&", "+") + "]]>";
+            result = "<![CDATA[" + result + (m_in.chance() ? "<version> <" : "") + "]]>";
         return result;
     }
 
@@ -360,12 +365,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Reading both = read(path, false);
     const Reading tree = read(path, true);
     if (both.result != tree.result || both.failed != tree.failed || both.messages != tree.messages
-        || both.notReadWhole != tree.notReadWhole) {
+        || both.notReadWhole != tree.notReadWhole || both.notRead != tree.notRead) {
         // What differs, for the one who repeats the input.
         for (const Reading* reading : {&both, &tree}) {
-            fprintf(stderr, "%s: result %d, left out %d, %d collections, not read whole: %s\n",
+            fprintf(stderr, "%s: result %d, left out %d, %d collections, not read whole: %s, not read: %s\n",
                     reading == &both ? "both" : "tree", reading->result, reading->failed,
-                    int(reading->collections.size()), qPrintable(reading->notReadWhole));
+                    int(reading->collections.size()), qPrintable(reading->notReadWhole),
+                    qPrintable(reading->notRead));
             for (const auto& message : reading->messages)
                 fprintf(stderr, "  %d %s\n", int(message.first), qPrintable(message.second));
         }
@@ -374,6 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::require(both.failed == tree.failed, "same dictionaries left out");
     Fuzz::require(both.messages == tree.messages, "same messages");
     Fuzz::require(both.notReadWhole == tree.notReadWhole, "same first cause of a file not read whole");
+    Fuzz::require(both.notRead == tree.notRead, "same cause of a file or dictionary not read");
     Fuzz::require(both.collections.size() == tree.collections.size(), "same number of collections");
     for (int i = 0; i < both.collections.size(); ++i)
         Fuzz::require(sameCollection(both.collections[i], tree.collections[i]), "same collection");

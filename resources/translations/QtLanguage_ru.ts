@@ -5746,38 +5746,6 @@ Don&apos;t turn off the device power!</source>
         <translation>%1 объекта %2</translation>
     </message>
     <message>
-        <source>unknown element &lt;%1&gt; in %2</source>
-        <translation>неизвестный элемент &lt;%1&gt; в %2</translation>
-    </message>
-    <message>
-        <source>unknown attribute &quot;%1&quot; in %2</source>
-        <translation>неизвестный атрибут &quot;%1&quot; в %2</translation>
-    </message>
-    <message>
-        <source>unknown text in %1</source>
-        <translation>неизвестный текст в %1</translation>
-    </message>
-    <message>
-        <source>a second &lt;%1&gt; in %2</source>
-        <translation>второй &lt;%1&gt; в %2</translation>
-    </message>
-    <message>
-        <source>two objects with the logical name %1</source>
-        <translation>два объекта с логическим именем %1</translation>
-    </message>
-    <message>
-        <source>two attributes numbered %1 in object %2</source>
-        <translation>два атрибута с номером %1 в объекте %2</translation>
-    </message>
-    <message>
-        <source>two methods numbered %1 in object %2</source>
-        <translation>два метода с номером %1 в объекте %2</translation>
-    </message>
-    <message>
-        <source>two entries for %1 in %2</source>
-        <translation>две записи для %1 в %2</translation>
-    </message>
-    <message>
         <source>text that is not valid %1</source>
         <translation>текст, недопустимый в кодировке %1</translation>
     </message>
@@ -5834,18 +5802,6 @@ Error: %1</source>
     <message>
         <source>Entries %1 to %2 were not read.</source>
         <translation>Записи с %1 по %2 не прочитаны.</translation>
-    </message>
-    <message>
-        <source>%1=&quot;%2&quot; in %3 is not a number in its range</source>
-        <translation>%1=&quot;%2&quot; в %3 не является числом допустимого диапазона</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; in %2 is not a number in its range</source>
-        <translation>&quot;%1&quot; в %2 не является числом допустимого диапазона</translation>
-    </message>
-    <message>
-        <source>%1=&quot;%2&quot; in %3 is not a logical name</source>
-        <translation>%1=&quot;%2&quot; в %3 не является логическим именем</translation>
     </message>
     <message>
         <source>file &quot;%1&quot; is not rewritten: it was changed on disk after it was loaded; load the dictionaries again and repeat the change</source>
@@ -5958,6 +5914,66 @@ Error: %1</source>
     <message>
         <source>file &quot;%1&quot; is not rewritten: another instance of the program is saving it; repeat the change</source>
         <translation>файл &quot;%1&quot; не перезаписан: его сохраняет другой экземпляр программы; повторите изменение</translation>
+    </message>
+    <message>
+        <source>unknown element &lt;%1&gt; at line %2 in %3</source>
+        <translation>неизвестный элемент &lt;%1&gt; в строке %2 в %3</translation>
+    </message>
+    <message>
+        <source>unknown attribute &quot;%1&quot; at line %2 in %3</source>
+        <translation>неизвестный атрибут &quot;%1&quot; в строке %2 в %3</translation>
+    </message>
+    <message>
+        <source>unknown text at line %1 in %2</source>
+        <translation>неизвестный текст в строке %1 в %2</translation>
+    </message>
+    <message>
+        <source>a second &lt;%1&gt; at line %2 in %3</source>
+        <translation>второй &lt;%1&gt; в строке %2 в %3</translation>
+    </message>
+    <message>
+        <source>two objects with the logical name %1, the second at line %2</source>
+        <translation>два объекта с логическим именем %1, второй в строке %2</translation>
+    </message>
+    <message>
+        <source>two attributes numbered %1 in object %2, the second at line %3</source>
+        <translation>два атрибута с номером %1 в объекте %2, второй в строке %3</translation>
+    </message>
+    <message>
+        <source>two methods numbered %1 in object %2, the second at line %3</source>
+        <translation>два метода с номером %1 в объекте %2, второй в строке %3</translation>
+    </message>
+    <message>
+        <source>two entries for %1 in %2, the second at line %3</source>
+        <translation>две записи для %1 в %2, вторая в строке %3</translation>
+    </message>
+    <message>
+        <source>the root element &lt;%1&gt; at line %2 is not &lt;dictionaries&gt;</source>
+        <translation>корневой элемент &lt;%1&gt; в строке %2 не является &lt;dictionaries&gt;</translation>
+    </message>
+    <message>
+        <source>the dictionary at line %1 failed to load</source>
+        <translation>словарь в строке %1 не загружен</translation>
+    </message>
+    <message>
+        <source>the dictionary at line %1 failed to load: %2</source>
+        <translation>словарь в строке %1 не загружен: %2</translation>
+    </message>
+    <message>
+        <source>%1=&quot;%2&quot; at line %3 in %4 is not a number in its range</source>
+        <translation>%1=&quot;%2&quot; в строке %3 в %4 не является числом допустимого диапазона</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; at line %2 in %3 is not a number in its range</source>
+        <translation>&quot;%1&quot; в строке %2 в %3 не является числом допустимого диапазона</translation>
+    </message>
+    <message>
+        <source>%1=&quot;%2&quot; at line %3 in %4 is not a logical name</source>
+        <translation>%1=&quot;%2&quot; в строке %3 в %4 не является логическим именем</translation>
+    </message>
+    <message>
+        <source>text that is not valid %1 at line %2</source>
+        <translation>текст, недопустимый в кодировке %1, в строке %2</translation>
     </message>
 </context>
 <context>

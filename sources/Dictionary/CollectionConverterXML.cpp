@@ -162,48 +162,87 @@ QString place(const QString& tag, const QString& object)
         : message(QT_TRANSLATE_NOOP("QObject", "%1 of object %2"), {element, object});
 }
 
-QString unknownElement(const QString& child, const QString& where)
+// The line ends in the text after its first character other than a blank
+// (QChar::isSpace), where blank says whether the text before it held only
+// blanks; it is cleared at that character.
+inline int linesAfterBlanks(const QStringRef& text, bool& blank)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "unknown element <%1> in %2"), {child, where});
+    const QChar* c = text.unicode();
+    const QChar* const end = c + text.size();
+    if (blank) {
+        while (c != end && c->isSpace())
+            ++c;
+        if (c == end)
+            return 0;
+        blank = false;
+    }
+    int lines = 0;
+    for (; c != end; ++c)
+        lines += *c == QLatin1Char('\n') ? 1 : 0;
+    return lines;
 }
 
-QString unknownAttribute(const QString& name, const QString& where)
+// The line of an element is where its start tag ends (where both readers
+// place it), of a text where its first character other than a blank is.
+QString unknownElement(const QString& child, const QString& where, qint64 line)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "unknown attribute \"%1\" in %2"), {name, where});
+    return message(QT_TRANSLATE_NOOP("QObject", "unknown element <%1> at line %2 in %3"),
+                   {child, QString::number(line), where});
 }
 
-QString unknownText(const QString& where)
+QString unknownAttribute(const QString& name, const QString& where, qint64 line)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "unknown text in %1"), {where});
+    return message(QT_TRANSLATE_NOOP("QObject", "unknown attribute \"%1\" at line %2 in %3"),
+                   {name, QString::number(line), where});
 }
 
-QString repeatedElement(const QString& tag, const QString& where)
+QString unknownText(const QString& where, qint64 line)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "a second <%1> in %2"), {tag, where});
+    return message(QT_TRANSLATE_NOOP("QObject", "unknown text at line %1 in %2"), {QString::number(line), where});
 }
 
-QString twoObjects(const DLMS::Obis& logicalName)
+QString repeatedElement(const QString& tag, const QString& where, qint64 line)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "two objects with the logical name %1"),
-                   {logicalName.toString()});
+    return message(QT_TRANSLATE_NOOP("QObject", "a second <%1> at line %2 in %3"),
+                   {tag, QString::number(line), where});
 }
 
-QString twoAttributes(int number, const QString& object)
+QString twoObjects(const DLMS::Obis& logicalName, qint64 line)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "two attributes numbered %1 in object %2"),
-                   {QString::number(number), object});
+    return message(QT_TRANSLATE_NOOP("QObject", "two objects with the logical name %1, the second at line %2"),
+                   {logicalName.toString(), QString::number(line)});
 }
 
-QString twoMethods(int number, const QString& object)
+QString twoAttributes(int number, const QString& object, qint64 line)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "two methods numbered %1 in object %2"),
-                   {QString::number(number), object});
+    return message(QT_TRANSLATE_NOOP("QObject", "two attributes numbered %1 in object %2, the second at line %3"),
+                   {QString::number(number), object, QString::number(line)});
 }
 
-QString twoEntries(int key, const QString& where)
+QString twoMethods(int number, const QString& object, qint64 line)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "two entries for %1 in %2"),
-                   {QString::number(key), where});
+    return message(QT_TRANSLATE_NOOP("QObject", "two methods numbered %1 in object %2, the second at line %3"),
+                   {QString::number(number), object, QString::number(line)});
+}
+
+QString twoEntries(int key, const QString& where, qint64 line)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "two entries for %1 in %2, the second at line %3"),
+                   {QString::number(key), where, QString::number(line)});
+}
+
+QString wrongRoot(const QString& tag, qint64 line)
+{
+    return message(QT_TRANSLATE_NOOP("QObject", "the root element <%1> at line %2 is not <dictionaries>"),
+                   {tag, QString::number(line)});
+}
+
+QString dictionaryLeftOut(qint64 line, const QString& reason)
+{
+    return reason.isEmpty()
+        ? message(QT_TRANSLATE_NOOP("QObject", "the dictionary at line %1 failed to load"), {QString::number(line)})
+        : message(QT_TRANSLATE_NOOP("QObject", "the dictionary at line %1 failed to load: %2"),
+                  {QString::number(line), reason});
 }
 
 // What a field holds; a number outside it is narrowed (or read as 0) and a
@@ -294,22 +333,22 @@ QString shortened(const QString& text)
     return text.left(size) + QChar(0x2026);
 }
 
-QString numberNotKept(const QString& name, const QString& text, const QString& where)
+QString numberNotKept(const QString& name, const QString& text, const QString& where, qint64 line)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "%1=\"%2\" in %3 is not a number in its range"),
-                   {name, shortened(text), where});
+    return message(QT_TRANSLATE_NOOP("QObject", "%1=\"%2\" at line %3 in %4 is not a number in its range"),
+                   {name, shortened(text), QString::number(line), where});
 }
 
-QString textNumberNotKept(const QString& text, const QString& where)
+QString textNumberNotKept(const QString& text, const QString& where, qint64 line)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "\"%1\" in %2 is not a number in its range"),
-                   {shortened(text), where});
+    return message(QT_TRANSLATE_NOOP("QObject", "\"%1\" at line %2 in %3 is not a number in its range"),
+                   {shortened(text), QString::number(line), where});
 }
 
-QString logicalNameNotKept(const QString& name, const QString& text, const QString& where)
+QString logicalNameNotKept(const QString& name, const QString& text, const QString& where, qint64 line)
 {
-    return message(QT_TRANSLATE_NOOP("QObject", "%1=\"%2\" in %3 is not a logical name"),
-                   {name, shortened(text), where});
+    return message(QT_TRANSLATE_NOOP("QObject", "%1=\"%2\" at line %3 in %4 is not a logical name"),
+                   {name, shortened(text), QString::number(line), where});
 }
 
 // Where an XML attribute of a record is: an object's own are named by the
@@ -347,25 +386,25 @@ bool kept(const Field& field, const QString& text)
     return field.logicalName ? logicalNameKept(text) : inRange(text, field.range);
 }
 
-QString notKept(const Field& field, const QString& text, const QString& tag, const QString& object)
+QString notKept(const Field& field, const QString& text, const QString& tag, const QString& object, qint64 line)
 {
     const QString where = attributePlace(tag, object);
-    return field.logicalName ? logicalNameNotKept(field.name, text, where)
-                             : numberNotKept(field.name, text, where);
+    return field.logicalName ? logicalNameNotKept(field.name, text, where, line)
+                             : numberNotKept(field.name, text, where, line);
 }
 
 // Of the fields that are there, the first in the order given whose text a
 // rewrite would not give back; empty when there is none.
 template <std::size_t Count>
 QString firstNotKept(const QDomElement& element, const Field (&fields)[Count], const QString& tag,
-                     const QString& object)
+                     const QString& object, qint64 line)
 {
     for (const Field& field : fields) {
         if (!element.hasAttribute(field.name))
             continue;
         const QString text = element.attribute(field.name);
         if (!kept(field, text))
-            return notKept(field, text, tag, object);
+            return notKept(field, text, tag, object, line);
     }
     return QString();
 }
@@ -373,7 +412,7 @@ QString firstNotKept(const QDomElement& element, const Field (&fields)[Count], c
 // One pass over the attributes: asked of every element of every record.
 template <std::size_t Count>
 QString firstNotKept(const QXmlStreamAttributes& attributes, const Field (&fields)[Count],
-                     const QString& tag, const QString& object)
+                     const QString& tag, const QString& object, qint64 line)
 {
     std::size_t first = Count;
     QStringRef text;
@@ -395,13 +434,13 @@ QString firstNotKept(const QXmlStreamAttributes& attributes, const Field (&field
             break;
         }
     }
-    return first == Count ? QString() : notKept(fields[first], text.toString(), tag, object);
+    return first == Count ? QString() : notKept(fields[first], text.toString(), tag, object, line);
 }
 
-QString logicalNameCause(const QString& text, const QString& tag)
+QString logicalNameCause(const QString& text, const QString& tag, qint64 line)
 {
     return logicalNameKept(text) ? QString()
-                                 : logicalNameNotKept(AttrObis, text, place(tag, QString()));
+                                 : logicalNameNotKept(AttrObis, text, place(tag, QString()), line);
 }
 
 // Every element is asked: the lengths rule out most names without a compare.
@@ -466,6 +505,31 @@ QString declaredEncoding(const QString& text)
     return name;
 }
 
+// The line of the first bytes that do not decode, in an encoding whose
+// line ends are bytes of their own (not UTF-16 or UTF-32); 0 when it cannot
+// tell. A line ends as the readers end it: LF, CR LF or CR.
+int undecodedLine(const QByteArray& data, QTextCodec* codec)
+{
+    const int mib = codec->mibEnum();
+    if (mib >= 1013 && mib <= 1019)
+        return 0;
+    const int size = data.size();
+    int line = 1;
+    for (int start = 0; start <= size; ++line) {
+        int end = start;
+        while (end < size && data.at(end) != '\n' && data.at(end) != '\r')
+            ++end;
+        QTextCodec::ConverterState state;
+        codec->toUnicode(data.constData() + start, end - start, &state);
+        if (state.invalidChars + state.remainingChars > 0)
+            return line;
+        if (end + 1 < size && data.at(end) == '\r' && data.at(end + 1) == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return 0;
+}
+
 // Bytes that do not decode in the encoding the file is read in become
 // replacement characters, which a rewrite would keep for good: the cause,
 // naming the encoding, or empty. The encoding is chosen as the tree reader
@@ -508,8 +572,11 @@ QString undecodedText(const QByteArray& data, QString* decoded)
     *decoded = text;
     if (invalid == 0)
         return QString();
-    return message(QT_TRANSLATE_NOOP("QObject", "text that is not valid %1"),
-                   {QString::fromLatin1(codec->name())});
+    const int line = undecodedLine(data, codec);
+    if (line == 0)
+        return message(QT_TRANSLATE_NOOP("QObject", "text that is not valid %1"), {QString::fromLatin1(codec->name())});
+    return message(QT_TRANSLATE_NOOP("QObject", "text that is not valid %1 at line %2"),
+                   {QString::fromLatin1(codec->name()), QString::number(line)});
 }
 
 // The characters XML 1.0 holds; the readers refuse the others, or read a
@@ -620,6 +687,23 @@ bool referencedCharacter(const QString& text, int position, uint* code)
     return true;
 }
 
+// The end of the CDATA section, comment or processing instruction that
+// starts at the position, or -1.
+int sectionEnd(const QString& text, int position)
+{
+    static const std::pair<QLatin1String, QLatin1String> sections[] = {
+        {QLatin1String("<![CDATA["), QLatin1String("]]>")},
+        {QLatin1String("<!--"), QLatin1String("-->")},
+        {QLatin1String("<?"), QLatin1String("?>")}};
+    for (const auto& section : sections) {
+        if (text.midRef(position, section.first.size()) != section.first)
+            continue;
+        const int end = text.indexOf(section.second, position + section.first.size());
+        return end < 0 ? text.size() : end + section.second.size();
+    }
+    return -1;
+}
+
 // What the file holds that the readers take as something else, as it is
 // written, before any parsing, so that both readers judge it alike: a
 // character XML cannot hold (written or referenced), and a name or pattern
@@ -630,6 +714,7 @@ QString unholdableText(const QString& text)
     QString cause;
     const int size = text.size();
     const QChar* const chars = text.unicode();
+    int verbatim = 0; // the end of the section the text is in
     // Asked of every character of every file loaded: most need no look.
     const auto plain = [](ushort value) {
         return value >= 0x20 ? value < 0xD800 && value != '&' && value != '<'
@@ -654,6 +739,10 @@ QString unholdableText(const QString& text)
                             {codeText(value), QString::number(lineAt(text, i))});
             continue;
         }
+        // A CDATA section is text as it stands, and so are a comment and a
+        // processing instruction: no reference or markup in them.
+        if (i < verbatim)
+            continue;
         if (c == QLatin1Char('&') && i + 1 < size && text.at(i + 1) == QLatin1Char('#')) {
             uint code = 0;
             if (referencedCharacter(text, i + 2, &code) && !xmlCharacter(code)) {
@@ -666,6 +755,10 @@ QString unholdableText(const QString& text)
         if (c != QLatin1Char('<') || i + 1 >= size)
             continue;
         const QChar first = chars[i + 1];
+        if (first == QLatin1Char('!') || first == QLatin1Char('?')) {
+            verbatim = std::max(verbatim, sectionEnd(text, i));
+            continue;
+        }
         if (first != QLatin1Char('n') && first != QLatin1Char('d') && first != QLatin1Char('p')
             && first != QLatin1Char('v'))
             continue;
@@ -696,7 +789,9 @@ QString unholdableText(const QString& text)
                     run += text.at(at);
                 }
             }
-            if (blanksOnly(run)) {
+            // Blanks before a CDATA section, a comment or an element are
+            // dropped, but the element does not read as empty.
+            if (blanksOnly(run) && (end == size || text.midRef(end, 2) == QLatin1String("</"))) {
                 cause = message(QT_TRANSLATE_NOOP("QObject", "<%1> at line %2 holds blanks alone, which read as empty"),
                                 {tag, QString::number(lineAt(text, i))});
                 break;
@@ -815,6 +910,9 @@ public:
     Outcome read(QList<DictionaryCollection>& collections, int& failed, Messages& messages);
     // As CollectionConverterXML::notReadWhole, bytes that do not decode aside.
     QString notReadWhole() const { return m_cause; }
+    // As CollectionConverterXML::notRead, of a file read or of one with the
+    // wrong root.
+    QString notRead() const { return m_notRead; }
 
 private:
     // A child node as the tree lists it; a text or CDATA node reads as an
@@ -826,7 +924,7 @@ private:
     bool skipElement() { return skipOut(m_depth); }
     bool readToEnd();
     // The first child element's name goes to inner.
-    QString elementText(QString& inner);
+    QString elementText(QString& inner, qint64& innerLine);
     bool readDictionary(DictionaryCollection& collection);
     bool readObjects(DictionaryCollection& collection);
     bool readObject(Object& object);
@@ -870,7 +968,7 @@ private:
     {
         const QString unknown = firstUnknown(m_xml.attributes(), known);
         if (!unknown.isNull())
-            note(unknownAttribute(unknown, place(m_xml.qualifiedName().toString(), m_object)));
+            note(unknownAttribute(unknown, place(m_xml.qualifiedName().toString(), m_object), line()));
     }
     // Reads to the end of the element just started (of that tag), noting its
     // first child.
@@ -880,6 +978,8 @@ private:
     {
         return m_xml.qualifiedName() == expected ? expected : m_xml.qualifiedName().toString();
     }
+    // Of the element just started.
+    qint64 line() const { return m_xml.lineNumber(); }
 
     QXmlStreamReader m_xml;
     QString m_fileName;
@@ -888,8 +988,11 @@ private:
     bool m_broken = false;  // something only the tree reader may judge
     int m_depth = 0;        // elements open
     QString m_cause;
+    QString m_notRead;
     QString m_dictionaryCause;
     QString m_object;
+    // Where the text nextChild() gave last starts, its leading blanks aside.
+    qint64 m_textLine = 0;
 };
 
 StreamReader::Node StreamReader::nextChild()
@@ -906,18 +1009,18 @@ StreamReader::Node StreamReader::nextChild()
             --m_depth;
             return Node::End;
         case QXmlStreamReader::Characters: {
-            if (m_xml.isCDATA())
+            if (m_xml.isCDATA()) {
+                bool blank = true;
+                m_textLine = m_xml.lineNumber() - linesAfterBlanks(m_xml.text(), blank);
                 return Node::Text;
+            }
             bool blank = true;
+            qint64 after = 0;
             do {
-                if (blank) {
-                    for (const QChar c : m_xml.text()) {
-                        if (!c.isSpace()) {
-                            blank = false;
-                            break;
-                        }
-                    }
-                }
+                after += linesAfterBlanks(m_xml.text(), blank);
+                // Layout alone is never reported.
+                if (!blank)
+                    m_textLine = m_xml.lineNumber() - after;
                 m_xml.readNext();
             } while (m_xml.tokenType() == QXmlStreamReader::Characters && !m_xml.isCDATA());
             m_pending = true;
@@ -964,7 +1067,7 @@ bool StreamReader::readToEnd()
 
 // The tree's text() of the element just started: every text and CDATA node
 // below it, in order.
-QString StreamReader::elementText(QString& inner)
+QString StreamReader::elementText(QString& inner, qint64& innerLine)
 {
     QString text;
     QString run;
@@ -996,8 +1099,10 @@ QString StreamReader::elementText(QString& inner)
             break;
         case QXmlStreamReader::StartElement:
             endRun();
-            if (inner.isNull())
+            if (inner.isNull()) {
                 inner = m_xml.qualifiedName().toString();
+                innerLine = m_xml.lineNumber();
+            }
             ++m_depth;
             break;
         case QXmlStreamReader::EndElement:
@@ -1025,10 +1130,10 @@ bool StreamReader::noteChildren(const QString& tag)
         case Node::Broken:
             return false;
         case Node::Text:
-            note(unknownText(place(tag, m_object)));
+            note(unknownText(place(tag, m_object), m_textLine));
             break;
         case Node::Element:
-            note(unknownElement(m_xml.qualifiedName().toString(), place(tag, m_object)));
+            note(unknownElement(m_xml.qualifiedName().toString(), place(tag, m_object), line()));
             if (!skipElement())
                 return false;
             break;
@@ -1057,6 +1162,7 @@ StreamReader::Outcome StreamReader::read(QList<DictionaryCollection>& collection
     }
     m_depth = 1;
     if (m_xml.qualifiedName() != TagDictionaries) {
+        m_notRead = wrongRoot(m_xml.qualifiedName().toString(), line());
         // A parse error anywhere still wins over the wrong root.
         return skipElement() && readToEnd() ? Outcome::WrongRoot : Outcome::NotParsed;
     }
@@ -1064,7 +1170,7 @@ StreamReader::Outcome StreamReader::read(QList<DictionaryCollection>& collection
     const QString rootPlace = place(TagDictionaries, QString());
     const QString unknownRoot = firstUnknown(m_xml.attributes(), KnownNone);
     if (!unknownRoot.isNull())
-        noteFile(unknownAttribute(unknownRoot, rootPlace));
+        noteFile(unknownAttribute(unknownRoot, rootPlace, line()));
     for (;;) {
         const Node node = nextChild();
         if (node == Node::Broken)
@@ -1072,16 +1178,18 @@ StreamReader::Outcome StreamReader::read(QList<DictionaryCollection>& collection
         if (node == Node::End)
             break;
         if (node == Node::Text) {
-            noteFile(unknownText(rootPlace));
+            noteFile(unknownText(rootPlace, m_textLine));
             continue;
         }
         if (m_xml.qualifiedName() != TagDictionary) {
-            noteFile(unknownElement(m_xml.qualifiedName().toString(), rootPlace));
+            noteFile(unknownElement(m_xml.qualifiedName().toString(), rootPlace, line()));
             if (!skipElement())
                 return Outcome::NotParsed;
             continue;
         }
         const int level = m_depth;
+        const qint64 start = line();
+        const int logged = messages.size();
         m_dictionaryCause.clear();
         m_object.clear();
         noteAttributes(KnownNone);
@@ -1094,6 +1202,14 @@ StreamReader::Outcome StreamReader::read(QList<DictionaryCollection>& collection
             collections.append(collection);
             noteFile(m_dictionaryCause);
         } else {
+            if (m_notRead.isEmpty()) {
+                QString reason;
+                for (int i = logged; i < messages.size() && reason.isNull(); ++i) {
+                    if (messages.at(i).first == QtCriticalMsg)
+                        reason = messages.at(i).second;
+                }
+                m_notRead = dictionaryLeftOut(start, reason);
+            }
             ++failed;
             log(QtWarningMsg, QT_TRANSLATE_NOOP("QObject", "dictionary loading error %1"),
                 {m_fileName});
@@ -1120,13 +1236,15 @@ bool StreamReader::readDictionary(DictionaryCollection& collection)
         if (name == TagName || name == TagDeveloper || name == TagProduct || name == TagVersion
             || name == TagAccess) {
             const QString textTag = name.toString();
+            const qint64 start = line();
             if (texts.contains(textTag))
-                note(repeatedElement(textTag, where));
+                note(repeatedElement(textTag, where, start));
             texts.append(textTag);
             noteAttributes(KnownNone);
-            const QString text = elementText(inner);
+            qint64 innerLine = 0;
+            const QString text = elementText(inner, innerLine);
             if (!inner.isNull())
-                note(unknownElement(inner, place(textTag, QString())));
+                note(unknownElement(inner, place(textTag, QString()), innerLine));
             if (textTag == TagName)
                 collection.setName(text);
             else if (textTag == TagDeveloper)
@@ -1138,7 +1256,7 @@ bool StreamReader::readDictionary(DictionaryCollection& collection)
             else {
                 collection.setAccess(quint8(unsignedNumber(text)));
                 if (!inRange(text, ByteRange))
-                    note(textNumberNotKept(text, place(textTag, QString())));
+                    note(textNumberNotKept(text, place(textTag, QString()), start));
             }
         } else if (name == TagObjects) {
             noteAttributes(KnownNone);
@@ -1167,13 +1285,14 @@ bool StreamReader::readObjects(DictionaryCollection& collection)
             return false;
         }
         Object object;
+        const qint64 start = line();
         if (!readObject(object))
             return false;
         m_object.clear();
         const int count = collection.objects().size();
         collection.insertObject(object);
         if (collection.objects().size() == count)
-            note(twoObjects(object.logicalName));
+            note(twoObjects(object.logicalName, start));
     }
 }
 
@@ -1193,35 +1312,38 @@ bool StreamReader::readObject(Object& object)
             noteAttributes(KnownNone);
             for (Node item = nextChild(); item != Node::End; item = nextChild()) {
                 Attribute attribute;
+                const qint64 start = line();
                 if (item == Node::Element && m_xml.qualifiedName() != TagAttribute)
-                    note(unknownElement(m_xml.qualifiedName().toString(), place(TagAttributes, m_object)));
+                    note(unknownElement(m_xml.qualifiedName().toString(), place(TagAttributes, m_object), start));
                 if (item == Node::Broken || !readAttribute(item, attribute))
                     return false;
                 const quint16 key = quint16(attribute.number);
                 const int count = object.attributes.size();
                 object.attributes.insert(key, attribute);
                 if (object.attributes.size() == count)
-                    note(twoAttributes(key, m_object));
+                    note(twoAttributes(key, m_object, start));
             }
         } else if (name == TagMethods) {
             noteAttributes(KnownNone);
             for (Node item = nextChild(); item != Node::End; item = nextChild()) {
                 Method method;
+                const qint64 start = line();
                 if (item == Node::Element && m_xml.qualifiedName() != TagMethod)
-                    note(unknownElement(m_xml.qualifiedName().toString(), place(TagMethods, m_object)));
+                    note(unknownElement(m_xml.qualifiedName().toString(), place(TagMethods, m_object), start));
                 if (item == Node::Broken || !readMethod(item, method))
                     return false;
                 const int count = object.methods.size();
                 object.methods.insert(method.number, method);
                 if (object.methods.size() == count)
-                    note(twoMethods(method.number, m_object));
+                    note(twoMethods(method.number, m_object, start));
             }
         } else if (name == TagCaptureObjects) {
             noteAttributes(KnownNone);
             for (Node item = nextChild(); item != Node::End; item = nextChild()) {
                 DLMS::CaptureObject captureObject;
                 if (item == Node::Element && m_xml.qualifiedName() != TagObject)
-                    note(unknownElement(m_xml.qualifiedName().toString(), place(TagCaptureObjects, m_object)));
+                    note(unknownElement(m_xml.qualifiedName().toString(), place(TagCaptureObjects, m_object),
+                                        line()));
                 if (item == Node::Broken || !readCapture(item, captureObject))
                     return false;
                 object.captureObjects.append(captureObject);
@@ -1229,7 +1351,8 @@ bool StreamReader::readObject(Object& object)
         } else {
             log(QtWarningMsg, QT_TRANSLATE_NOOP("QObject", "unknown tag %1"), {name.toString()});
             const QString where = objectPlace(m_object);
-            note(node == Node::Element ? unknownElement(name.toString(), where) : unknownText(where));
+            note(node == Node::Element ? unknownElement(name.toString(), where, line())
+                                       : unknownText(where, m_textLine));
             if (node == Node::Element && !skipElement())
                 return false;
         }
@@ -1261,11 +1384,11 @@ bool StreamReader::readObjectAttributes(Object& object)
     object.monitoredAttribute = quint16(unsignedNumber(attributes, AttrMonitoredAttribute));
     object.monitoredClassId = quint16(unsignedNumber(attributes, AttrMonitoredClass));
 
-    note(logicalNameCause(m_object, TagObject));
-    note(firstNotKept(attributes, ObjectFields, QString(), m_object));
+    note(logicalNameCause(m_object, TagObject, line()));
+    note(firstNotKept(attributes, ObjectFields, QString(), m_object, line()));
     const QString unknown = firstUnknown(attributes, KnownObject);
     if (!unknown.isNull())
-        note(unknownAttribute(unknown, objectPlace(m_object)));
+        note(unknownAttribute(unknown, objectPlace(m_object), line()));
     return true;
 }
 
@@ -1274,7 +1397,7 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
     if (!readAttributeAttributes(node, attribute))
         return false; // a text node has no number
     const QString entryTag = currentTag(TagAttribute);
-    note(firstNotKept(m_xml.attributes(), AttributeFields, entryTag, m_object));
+    note(firstNotKept(m_xml.attributes(), AttributeFields, entryTag, m_object, line()));
     noteAttributes(KnownAttribute);
 
     // Only the first list of each kind counts, and the tree reader checks
@@ -1292,7 +1415,7 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
         if (child == Node::Broken)
             return false;
         if (child == Node::Text) {
-            note(unknownText(place(entryTag, m_object)));
+            note(unknownText(place(entryTag, m_object), m_textLine));
             continue;
         }
         const QStringRef name = m_xml.qualifiedName();
@@ -1307,7 +1430,7 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
                         {
                             const QXmlStreamAttributes attributes = this->attributes(item);
                             attribute.accessSelectors.append(quint8(unsignedNumber(attributes, AttrNum)));
-                            note(firstNotKept(attributes, SelectorFields, TagAccess, m_object));
+                            note(firstNotKept(attributes, SelectorFields, TagAccess, m_object, line()));
                         }
                         noteAttributes(KnownSelector);
                         if (!noteChildren(TagAccess))
@@ -1331,9 +1454,9 @@ bool StreamReader::readAttribute(Node node, Attribute& attribute)
                 return false;
         } else {
             if (name == TagSelectiveAccess || name == TagEnumValues || name == TagBitMask)
-                note(repeatedElement(name.toString(), place(entryTag, m_object)));
+                note(repeatedElement(name.toString(), place(entryTag, m_object), line()));
             else
-                note(unknownElement(name.toString(), place(entryTag, m_object)));
+                note(unknownElement(name.toString(), place(entryTag, m_object), line()));
             if (!skipElement())
                 return false;
         }
@@ -1384,18 +1507,19 @@ bool StreamReader::readTexts(QMap<quint8, QString>& texts, InvalidTag& invalid,
             if (tag(item) == TagValue) {
                 quint8 key = 0;
                 bool repeated = false;
+                const qint64 start = line();
                 {
                     const QXmlStreamAttributes attributes = this->attributes(item);
                     key = quint8(unsignedNumber(attributes, AttrValue));
                     repeated = texts.contains(key);
                     texts.insert(key, attributes.value(AttrDescription).toString());
-                    note(firstNotKept(attributes, ValueFields, TagValue, m_object));
+                    note(firstNotKept(attributes, ValueFields, TagValue, m_object, start));
                 }
                 noteAttributes(KnownValue);
                 if (!noteChildren(TagValue))
                     return false;
                 if (repeated)
-                    note(twoEntries(key, place(list, m_object)));
+                    note(twoEntries(key, place(list, m_object), start));
                 continue;
             } else {
                 invalid = {true, tag(item).toString()};
@@ -1426,7 +1550,7 @@ bool StreamReader::readMethod(Node node, Method& method)
     }
     method.description = attributes.value(AttrDescription).toString();
     const QString entryTag = currentTag(TagMethod);
-    note(firstNotKept(attributes, MethodFields, entryTag, m_object));
+    note(firstNotKept(attributes, MethodFields, entryTag, m_object, line()));
     noteAttributes(KnownMethod);
     return noteChildren(entryTag);
 }
@@ -1443,7 +1567,7 @@ bool StreamReader::readCapture(Node node, DLMS::CaptureObject& captureObject)
     captureObject.logicalName = DLMS::Obis(attributes.value(AttrObis).toString());
     captureObject.attributeIndex = quint16(unsignedNumber(attributes, AttrAttribute));
     const QString entryTag = currentTag(TagObject);
-    note(firstNotKept(attributes, CaptureFields, entryTag, m_object));
+    note(firstNotKept(attributes, CaptureFields, entryTag, m_object, line()));
     noteAttributes(KnownCapture);
     return noteChildren(entryTag);
 }
@@ -1581,7 +1705,7 @@ bool streamReadable(const QByteArray& data)
 // does not: line ends read as line feeds, blanks in attribute values as
 // spaces, and references beyond U+FFFF as the characters they name (the
 // tree reader keeps only their low 16 bits). The stream reader does it all.
-QString xmlNormalised(const QString& text)
+QString xmlNormalised(const QString& text, QVector<QPair<int, int>>* drops)
 {
     enum class Scan { Text, Tag, Value, Comment, Instruction, CData, Declaration };
     Scan state = Scan::Text;
@@ -1590,6 +1714,20 @@ QString xmlNormalised(const QString& text)
     QString result;
     result.reserve(text.size());
     const int size = text.size();
+    // Where the line ends dropped from attribute values were, as line and
+    // column of what is handed on: the lines there are fewer.
+    int counted = 0;
+    int line = 1;
+    int lineStart = 0;
+    const auto dropped = [&] {
+        for (; counted < result.size(); ++counted) {
+            if (result.at(counted) == QLatin1Char('\n')) {
+                ++line;
+                lineStart = counted + 1;
+            }
+        }
+        drops->append({line, result.size() - lineStart + 1});
+    };
     // A byte order mark is not text.
     for (int i = !text.isEmpty() && text.at(0) == QChar(0xFEFF) ? 1 : 0; i < size; ++i) {
         QChar c = text.at(i);
@@ -1645,8 +1783,11 @@ QString xmlNormalised(const QString& text)
         case Scan::Value:
             if (c == quote)
                 state = Scan::Tag;
-            else if (c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+            else if (c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
+                if (c == QLatin1Char('\n'))
+                    dropped();
                 c = QLatin1Char(' ');
+            }
             break;
         case Scan::Comment:
         case Scan::Instruction:
@@ -1686,6 +1827,7 @@ bool CollectionConverterXML::importDictionary(QList<DictionaryCollection>& colle
     using namespace CollectionXml;
     m_failed = 0;
     m_notReadWhole.clear();
+    m_notRead.clear();
     if (!m_file || !m_file->open(QIODevice::ReadOnly | QIODevice::Text)) {
         warning(QT_TRANSLATE_NOOP("QObject", "failed to open file \"%1\""),
                 {m_file ? m_file->fileName() : QString()});
@@ -1701,6 +1843,7 @@ bool CollectionConverterXML::importData(const QByteArray& data, QList<Dictionary
     using namespace CollectionXml;
     m_failed = 0;
     m_notReadWhole.clear();
+    m_notRead.clear();
     const QString fileName = m_file ? m_file->fileName() : QString();
     // A file the two readers would read differently is read as the tree
     // reads it.
@@ -1718,10 +1861,12 @@ bool CollectionConverterXML::importData(const QByteArray& data, QList<Dictionary
                     qWarning().noquote() << entry.second;
             }
             if (outcome == StreamReader::Outcome::WrongRoot) {
+                m_notRead = reader.notRead();
                 warning(QT_TRANSLATE_NOOP("QObject", "incorrect file format"));
                 return false;
             }
             m_failed = failed;
+            m_notRead = reader.notRead();
             m_notReadWhole = writtenTextCause(data);
             if (m_notReadWhole.isEmpty())
                 m_notReadWhole = reader.notReadWhole();
@@ -1750,20 +1895,25 @@ bool CollectionConverterXML::importDocument(const QByteArray& data, QList<Dictio
     using namespace CollectionXml;
     const QString fileName = m_file ? m_file->fileName() : QString();
     m_notReadWhole.clear();
+    m_notRead.clear();
     QString decoded;
     const QString undecoded = undecodedText(data, &decoded);
     QDomDocument document;
     QString error;
     int line = 0;
     int column = 0;
-    if (!document.setContent(xmlNormalised(decoded), false, &error, &line, &column)) {
+    m_drops.clear();
+    if (!document.setContent(xmlNormalised(decoded, &m_drops), false, &error, &line, &column)) {
         warning(QT_TRANSLATE_NOOP("QObject", "failed to open XML file \"%1\""), {fileName});
         qWarning().noquote() << QStringLiteral("%1:%2:%3: %4").arg(fileName).arg(line).arg(column).arg(error);
+        m_notRead = message(QT_TRANSLATE_NOOP("QObject", "line %1: %2"),
+                            {QString::number(lineOf(line, column)), error});
         return false;
     }
 
     const QDomElement root = document.documentElement();
     if (root.tagName() != TagDictionaries) {
+        m_notRead = wrongRoot(root.tagName(), lineOf(root));
         warning(QT_TRANSLATE_NOOP("QObject", "incorrect file format"));
         return false;
     }
@@ -1772,31 +1922,67 @@ bool CollectionConverterXML::importDocument(const QByteArray& data, QList<Dictio
     const QString rootPlace = place(TagDictionaries, QString());
     const QString unknownRoot = firstUnknown(root, KnownNone);
     if (!unknownRoot.isNull())
-        noteFile(unknownAttribute(unknownRoot, rootPlace));
+        noteFile(unknownAttribute(unknownRoot, rootPlace, lineOf(root)));
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement() || node.toElement().tagName() != TagDictionary) {
             if (node.isElement())
-                noteFile(unknownElement(node.toElement().tagName(), rootPlace));
+                noteFile(unknownElement(node.toElement().tagName(), rootPlace, lineOf(node)));
             else if (!isIgnorable(node))
-                noteFile(unknownText(rootPlace));
+                noteFile(unknownText(rootPlace, textLineOf(node)));
             continue;
         }
         m_dictionaryCause.clear();
         m_object.clear();
         const QString unknown = firstUnknown(node.toElement(), KnownNone);
         if (!unknown.isNull())
-            note(unknownAttribute(unknown, place(TagDictionary, QString())));
+            note(unknownAttribute(unknown, place(TagDictionary, QString()), lineOf(node)));
         DictionaryCollection collection;
+        m_failure.clear();
         if (importDictionary(collection, node.firstChild())) {
             collection.setPath(fileName);
             collections.append(collection);
             noteFile(m_dictionaryCause);
         } else {
+            if (m_notRead.isEmpty())
+                m_notRead = dictionaryLeftOut(lineOf(node), m_failure);
             ++m_failed;
             warning(QT_TRANSLATE_NOOP("QObject", "dictionary loading error %1"), {fileName});
         }
     }
     return true;
+}
+
+qint64 CollectionConverterXML::lineOf(qint64 line, qint64 column) const
+{
+    qint64 before = 0;
+    for (const auto& drop : m_drops) {
+        if (drop.first > line || (drop.first == line && drop.second >= column))
+            break;
+        ++before;
+    }
+    return line + before;
+}
+
+qint64 CollectionConverterXML::lineOf(const QDomNode& node) const
+{
+    return lineOf(node.lineNumber(), node.columnNumber());
+}
+
+qint64 CollectionConverterXML::textLineOf(const QDomNode& node) const
+{
+    using namespace CollectionXml;
+    bool blank = true;
+    const QString text = node.nodeValue();
+    return lineOf(node) - linesAfterBlanks(QStringRef(&text), blank);
+}
+
+void CollectionConverterXML::fail(const char* text, const QStringList& arguments)
+{
+    using namespace CollectionXml;
+    const QString said = message(text, arguments);
+    qCritical().noquote() << said;
+    if (m_failure.isNull())
+        m_failure = said;
 }
 
 void CollectionConverterXML::note(const QString& cause)
@@ -1817,7 +2003,7 @@ void CollectionConverterXML::noteEntryTag(const QDomNode& item, const QString& e
 {
     using namespace CollectionXml;
     if (item.isElement() && item.toElement().tagName() != entry)
-        note(unknownElement(item.toElement().tagName(), place(list, m_object)));
+        note(unknownElement(item.toElement().tagName(), place(list, m_object), lineOf(item)));
 }
 
 void CollectionConverterXML::noteElement(const QDomElement& element, const QStringList& known,
@@ -1826,15 +2012,15 @@ void CollectionConverterXML::noteElement(const QDomElement& element, const QStri
     using namespace CollectionXml;
     const QString unknown = firstUnknown(element, known);
     if (!unknown.isNull())
-        note(unknownAttribute(unknown, place(element.tagName(), m_object)));
+        note(unknownAttribute(unknown, place(element.tagName(), m_object), lineOf(element)));
     if (!children)
         return;
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (isIgnorable(child))
             continue;
         const QString where = place(element.tagName(), m_object);
-        note(child.isElement() ? unknownElement(child.toElement().tagName(), where)
-                               : unknownText(where));
+        note(child.isElement() ? unknownElement(child.toElement().tagName(), where, lineOf(child))
+                               : unknownText(where, textLineOf(child)));
         return;
     }
 }
@@ -1850,17 +2036,17 @@ void CollectionConverterXML::noteAttributeContent(const QDomElement& element)
         if (isIgnorable(child))
             continue;
         if (!child.isElement()) {
-            note(unknownText(where()));
+            note(unknownText(where(), textLineOf(child)));
             continue;
         }
         const QDomElement list = child.toElement();
         const QString tag = list.tagName();
         if (tag != TagSelectiveAccess && tag != TagEnumValues && tag != TagBitMask) {
-            note(unknownElement(tag, where()));
+            note(unknownElement(tag, where(), lineOf(list)));
             continue;
         }
         if (seen.contains(tag)) {
-            note(repeatedElement(tag, where()));
+            note(repeatedElement(tag, where(), lineOf(list)));
             continue;
         }
         seen.append(tag);
@@ -1871,15 +2057,15 @@ void CollectionConverterXML::noteAttributeContent(const QDomElement& element)
                 continue;
             const QDomElement entry = item.toElement();
             if (tag == TagSelectiveAccess) {
-                note(firstNotKept(entry, SelectorFields, TagAccess, m_object));
+                note(firstNotKept(entry, SelectorFields, TagAccess, m_object, lineOf(entry)));
                 noteElement(entry, KnownSelector, true);
                 continue;
             }
-            note(firstNotKept(entry, ValueFields, TagValue, m_object));
+            note(firstNotKept(entry, ValueFields, TagValue, m_object, lineOf(entry)));
             noteElement(entry, KnownValue, true);
             const qint64 key = quint8(unsignedNumber(entry, AttrValue));
             if (keys.contains(key))
-                note(twoEntries(int(key), place(tag, m_object)));
+                note(twoEntries(int(key), place(tag, m_object), lineOf(entry)));
             keys.insert(key);
         }
     }
@@ -1899,13 +2085,13 @@ bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, 
             || tag == TagVersion || tag == TagAccess;
         if (text) {
             if (texts.contains(tag))
-                note(repeatedElement(tag, where));
+                note(repeatedElement(tag, where, lineOf(element)));
             texts.append(tag);
             // Only the text of the element is read.
             noteElement(element, KnownNone, false);
             const QDomElement inner = element.firstChildElement();
             if (!inner.isNull())
-                note(unknownElement(inner.tagName(), place(tag, QString())));
+                note(unknownElement(inner.tagName(), place(tag, QString()), lineOf(inner)));
         }
         if (tag == TagName) {
             collection.setName(element.text());
@@ -1919,7 +2105,7 @@ bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, 
             const QString text = element.text();
             collection.setAccess(quint8(unsignedNumber(text)));
             if (!inRange(text, ByteRange))
-                note(textNumberNotKept(text, place(TagAccess, QString())));
+                note(textNumberNotKept(text, place(TagAccess, QString()), lineOf(element)));
         } else if (tag == TagObjects) {
             noteElement(element, KnownNone, false);
             for (QDomNode child = element.firstChild(); !child.isNull();
@@ -1928,7 +2114,7 @@ bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, 
                     continue;
                 const QString childTag = child.toElement().tagName();
                 if (childTag != TagObject) {
-                    critical(QT_TRANSLATE_NOOP("QObject", "incorrect tag %1"), {childTag});
+                    fail(QT_TRANSLATE_NOOP("QObject", "incorrect tag %1"), {childTag});
                     return false;
                 }
                 Object object;
@@ -1938,10 +2124,10 @@ bool CollectionConverterXML::importDictionary(DictionaryCollection& collection, 
                 const int count = collection.objects().size();
                 collection.insertObject(object);
                 if (collection.objects().size() == count)
-                    note(twoObjects(object.logicalName));
+                    note(twoObjects(object.logicalName, lineOf(child)));
             }
         } else {
-            critical(QT_TRANSLATE_NOOP("QObject", "incorrect tag %1"), {tag});
+            fail(QT_TRANSLATE_NOOP("QObject", "incorrect tag %1"), {tag});
             return false;
         }
     }
@@ -1954,7 +2140,7 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
     const QDomElement element = node.toElement();
     if (!element.hasAttribute(AttrObis) || !element.hasAttribute(AttrClass)
         || !element.hasAttribute(AttrVersion)) {
-        critical(QT_TRANSLATE_NOOP("QObject",
+        fail(QT_TRANSLATE_NOOP("QObject",
                                    "missing required attributes: 'obis', 'class', 'version'"));
         return false;
     }
@@ -1973,11 +2159,11 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
     object.monitoredClassId = quint16(unsignedNumber(element, AttrMonitoredClass));
 
     // In the order the stream reader notes them.
-    note(logicalNameCause(m_object, TagObject));
-    note(firstNotKept(element, ObjectFields, QString(), m_object));
+    note(logicalNameCause(m_object, TagObject, lineOf(element)));
+    note(firstNotKept(element, ObjectFields, QString(), m_object, lineOf(element)));
     const QString unknown = firstUnknown(element, KnownObject);
     if (!unknown.isNull())
-        note(unknownAttribute(unknown, objectPlace(m_object)));
+        note(unknownAttribute(unknown, objectPlace(m_object), lineOf(element)));
 
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (isIgnorable(child))
@@ -1996,7 +2182,7 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
                 const int count = object.attributes.size();
                 object.attributes.insert(key, attribute);
                 if (object.attributes.size() == count)
-                    note(twoAttributes(key, m_object));
+                    note(twoAttributes(key, m_object, lineOf(item)));
             }
         } else if (tag == TagMethods) {
             noteElement(child.toElement(), KnownNone, false);
@@ -2010,7 +2196,7 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
                 const int count = object.methods.size();
                 object.methods.insert(method.number, method);
                 if (object.methods.size() == count)
-                    note(twoMethods(method.number, m_object));
+                    note(twoMethods(method.number, m_object, lineOf(item)));
             }
         } else if (tag == TagCaptureObjects) {
             noteElement(child.toElement(), KnownNone, false);
@@ -2025,8 +2211,8 @@ bool CollectionConverterXML::importObject(QDomNode node, Object& object)
             }
         } else {
             warning(QT_TRANSLATE_NOOP("QObject", "unknown tag %1"), {tag});
-            note(child.isElement() ? unknownElement(tag, objectPlace(m_object))
-                                   : unknownText(objectPlace(m_object)));
+            note(child.isElement() ? unknownElement(tag, objectPlace(m_object), lineOf(child))
+                                   : unknownText(objectPlace(m_object), textLineOf(child)));
         }
     }
     return true;
@@ -2039,7 +2225,7 @@ bool CollectionConverterXML::importAttribute(QDomNode node, Attribute& attribute
     bool ok = false;
     const qint64 num = number(element, AttrNum, &ok);
     if (!ok || num <= 0 || num > std::numeric_limits<int>::max()) {
-        critical(QT_TRANSLATE_NOOP("QObject",
+        fail(QT_TRANSLATE_NOOP("QObject",
                                    "the 'num' attribute is missing or has an invalid value"));
         return false;
     }
@@ -2061,19 +2247,19 @@ bool CollectionConverterXML::importAttribute(QDomNode node, Attribute& attribute
             continue;
         const QDomElement access = item.toElement();
         if (access.tagName() != TagAccess) {
-            critical(QT_TRANSLATE_NOOP("QObject", "invalid tag %1"), {access.tagName()});
+            fail(QT_TRANSLATE_NOOP("QObject", "invalid tag %1"), {access.tagName()});
             return false;
         }
         attribute.accessSelectors.append(quint8(unsignedNumber(access, AttrNum)));
     }
 
-    const auto readTexts = [](const QDomElement& list, QMap<quint8, QString>& texts) {
+    const auto readTexts = [this](const QDomElement& list, QMap<quint8, QString>& texts) {
         for (QDomNode item = list.firstChild(); !item.isNull(); item = item.nextSibling()) {
             if (isIgnorable(item))
                 continue;
             const QDomElement value = item.toElement();
             if (value.tagName() != TagValue) {
-                critical(QT_TRANSLATE_NOOP("QObject", "invalid tag %1"), {value.tagName()});
+                fail(QT_TRANSLATE_NOOP("QObject", "invalid tag %1"), {value.tagName()});
                 return false;
             }
             texts.insert(quint8(unsignedNumber(value, AttrValue)),
@@ -2084,7 +2270,7 @@ bool CollectionConverterXML::importAttribute(QDomNode node, Attribute& attribute
     if (!readTexts(element.firstChildElement(TagEnumValues), attribute.enumeration)
         || !readTexts(element.firstChildElement(TagBitMask), attribute.bitMask))
         return false;
-    note(firstNotKept(element, AttributeFields, element.tagName(), m_object));
+    note(firstNotKept(element, AttributeFields, element.tagName(), m_object, lineOf(element)));
     noteElement(element, KnownAttribute, false);
     noteAttributeContent(element);
     return true;
@@ -2098,7 +2284,7 @@ bool CollectionConverterXML::importMethod(QDomNode node, Method& method)
     const qint64 num = number(element, AttrNum, &ok);
     // A number that narrows to 0 could never be written back readably.
     if (!ok || num <= 0 || quint8(num) == 0) {
-        critical(QT_TRANSLATE_NOOP("QObject", "missing required attribute 'num'"));
+        fail(QT_TRANSLATE_NOOP("QObject", "missing required attribute 'num'"));
         return false;
     }
     method.number = quint8(num);
@@ -2109,7 +2295,7 @@ bool CollectionConverterXML::importMethod(QDomNode node, Method& method)
         method.access = 0;
     }
     method.description = element.attribute(AttrDescription);
-    note(firstNotKept(element, MethodFields, element.tagName(), m_object));
+    note(firstNotKept(element, MethodFields, element.tagName(), m_object, lineOf(element)));
     noteElement(element, KnownMethod, true);
     return true;
 }
@@ -2120,13 +2306,13 @@ bool CollectionConverterXML::importCapture(QDomNode node, DLMS::CaptureObject& c
     const QDomElement element = node.toElement();
     if (!element.hasAttribute(AttrClass) || !element.hasAttribute(AttrObis)
         || !element.hasAttribute(AttrAttribute)) {
-        critical(QT_TRANSLATE_NOOP("QObject", "missing required attribute"));
+        fail(QT_TRANSLATE_NOOP("QObject", "missing required attribute"));
         return false;
     }
     captureObject.classId = quint16(unsignedNumber(element, AttrClass));
     captureObject.logicalName = DLMS::Obis(element.attribute(AttrObis));
     captureObject.attributeIndex = quint16(unsignedNumber(element, AttrAttribute));
-    note(firstNotKept(element, CaptureFields, element.tagName(), m_object));
+    note(firstNotKept(element, CaptureFields, element.tagName(), m_object, lineOf(element)));
     noteElement(element, KnownCapture, true);
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QDomElement>
 #include <QDomNode>
 #include <QIODevice>
+#include <QPair>
+#include <QVector>
 
 namespace Dictionary {
 
@@ -45,6 +47,9 @@ public:
     // under one key. Empty when the dictionaries read were read whole, and
     // when the file was not read at all.
     QString notReadWhole() const { return m_notReadWhole; }
+    // Why the file read last was not read, or its first dictionary left out,
+    // with the line; empty when all of it was read.
+    QString notRead() const { return m_notRead; }
 
     bool importDictionary(DictionaryCollection& collection, QDomNode node);
     bool importObject(QDomNode node, Object& object);
@@ -65,6 +70,14 @@ protected:
     bool importDocument(const QByteArray& data, QList<DictionaryCollection>& collections);
 
 private:
+    // The line of the file at a line and column of the text the tree reader
+    // parsed, or of a node it read.
+    qint64 lineOf(qint64 line, qint64 column) const;
+    qint64 lineOf(const QDomNode& node) const;
+    // Of a text node: where its first character other than a blank is.
+    qint64 textLineOf(const QDomNode& node) const;
+    // Logs why the dictionary being read is left out.
+    void fail(const char* text, const QStringList& arguments = QStringList());
     void note(const QString& cause);
     void noteFile(const QString& cause);
     // What a rewrite would lose below an element of an object: its unknown
@@ -75,6 +88,11 @@ private:
 
     int m_failed = 0;
     QString m_notReadWhole;
+    QString m_notRead;
+    // Line ends the tree reader is not given; see lineOf().
+    QVector<QPair<int, int>> m_drops;
+    // The first failure of the dictionary being read.
+    QString m_failure;
     QString m_shownName;
     QString m_writeError;
     // Of the dictionary being read: kept only when it loads.

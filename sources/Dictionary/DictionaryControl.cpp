@@ -14,6 +14,7 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <cstring>
 
@@ -164,11 +165,12 @@ void DictionaryControl::loadCollections()
 
 void DictionaryControl::removeLeftovers()
 {
-    // What this program leaves when a save is cut short: the hidden copy it
-    // wrote first (and the temporary file of that copy), and the temporary
-    // file the system renames over the file. The six random letters of the
-    // latter mix cases, and it holds what the writer writes; a file of the
-    // engineer's ("meters.xml.backup") is neither.
+    // What a save cut short can leave: the temporary file the system renames
+    // over the file (six random letters that mix cases), and the hidden copy
+    // an earlier version wrote first. A name alone does not tell them from a
+    // copy the engineer keeps ("meters.xml.BackUp"): only a file that is
+    // empty or the start of what the writer writes, ended before its
+    // document is, goes. A whole file stays, whoever left it.
     static const QRegularExpression hidden(
         QStringLiteral("^\\.(.+\\.xml)\\.[A-Za-z]{6}\\.new(\\.[A-Za-z]{6})?$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -181,20 +183,16 @@ void DictionaryControl::removeLeftovers()
         QString file;
         const QRegularExpressionMatch own = hidden.match(name);
         const QRegularExpressionMatch replaced = replacing.match(name);
-        if (own.hasMatch()) {
+        if (own.hasMatch())
             file = own.captured(1);
-        } else if (replaced.hasMatch() && replaced.captured(3).contains(upper)
-                   && replaced.captured(2).contains(lower)) {
-            QFile leftover(folder.filePath(name));
-            if (!leftover.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray start = leftover.read(64);
-            if (!start.isEmpty() && !start.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dictionaries"))
-                continue;
+        else if (replaced.hasMatch() && replaced.captured(3).contains(upper) && replaced.captured(2).contains(lower))
             file = replaced.captured(1);
-        } else {
+        else
             continue;
-        }
+        QFile leftover(folder.filePath(name));
+        if (!leftover.open(QIODevice::ReadOnly) || !cutSave(leftover.readAll()))
+            continue;
+        leftover.close();
         // Another instance may be saving that file right now.
         QLockFile lock(lockPath(folder.filePath(file)));
         if (!lock.tryLock(0))
@@ -205,6 +203,20 @@ void DictionaryControl::removeLeftovers()
                                         .arg(folder.filePath(name), folder.filePath(file));
         }
     }
+}
+
+bool DictionaryControl::cutSave(const QByteArray& data)
+{
+    static const QByteArray start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dictionaries";
+    if (start.startsWith(data))
+        return true;
+    if (!data.startsWith(start))
+        return false;
+    // A document cut anywhere ends early; any other fault is not the writer's.
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd())
+        xml.readNext();
+    return xml.error() == QXmlStreamReader::PrematureEndOfDocumentError;
 }
 
 void DictionaryControl::loadFile(const QString& fileName)
@@ -227,7 +239,7 @@ void DictionaryControl::loadFile(const QString& fileName)
     }
     // An empty file holds nothing to lose.
     if ((!read && !data.isEmpty()) || converter.failedDictionaries() > 0) {
-        m_incompleteFiles.insert(path, QString());
+        m_incompleteFiles.insert(path, converter.notRead());
         return;
     }
     const QString cause = read ? converter.notReadWhole() : QString();

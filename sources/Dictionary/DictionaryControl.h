@@ -93,6 +93,9 @@ private:
     bool writeChecked(const QString& path, const QList<DictionaryCollection*>& collections);
     // Removes what a save cut short left in the folder.
     void removeLeftovers();
+    // Whether the bytes can be all a save cut short wrote: nothing, or the
+    // start of what the writer writes, ended before its document is.
+    static bool cutSave(const QByteArray& data);
 
     // The position of the collection with that id, or -1.
     int indexOfCollection(int id) const;

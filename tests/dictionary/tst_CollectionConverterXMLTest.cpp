@@ -245,7 +245,7 @@ private slots:
         QVERIFY(importFile(fixture(QStringLiteral("sample.xml")), collections, &failed, &notReadWhole));
         QCOMPARE(failed, 0);
         // A rewrite would write 0 there.
-        QCOMPARE(notReadWhole, QStringLiteral("\"-16\" in <access> is not a number in its range"));
+        QCOMPARE(notReadWhole, QStringLiteral("\"-16\" at line 61 in <access> is not a number in its range"));
         QCOMPARE(collections.size(), 2);
 
         const Dictionary::DictionaryCollection& meter = collections[0];
@@ -522,16 +522,16 @@ private slots:
         QTest::newRow("method among attributes")
             << "<name>Z4</name><objects>" + clock + "><attributes><method num=\"2\" access=\"1\"/></attributes>"
                                                     "</object></objects>"
-            << "unknown element <method> in <attributes> of object 0.0.1.0.0.255";
+            << "unknown element <method> at line 3 in <attributes> of object 0.0.1.0.0.255";
         QTest::newRow("attribute among methods")
             << "<name>Z4</name><objects>" + clock + "><methods><attribute num=\"1\" access=\"1\"/></methods>"
                                                     "</object></objects>"
-            << "unknown element <attribute> in <methods> of object 0.0.1.0.0.255";
+            << "unknown element <attribute> at line 3 in <methods> of object 0.0.1.0.0.255";
         QTest::newRow("capture of another tag")
             << QByteArray("<name>Z4</name><objects><object obis=\"1.0.99.1.0.255\" class=\"7\" version=\"1\">"
                           "<captureObjects><capture class=\"8\" obis=\"0.0.1.0.0.255\" attribute=\"2\"/>"
                           "</captureObjects></object></objects>")
-            << "unknown element <capture> in <captureObjects> of object 1.0.99.1.0.255";
+            << "unknown element <capture> at line 3 in <captureObjects> of object 1.0.99.1.0.255";
         QTest::newRow("sound: reference beyond U+FFFF") << QByteArray("<name>Z4 &#x1F50C;</name>") << QString();
         QTest::newRow("beyond U+FFFF after another cause")
             << QByteArray("<name>Z4\xC2\xA0</name><developer>&#1;</developer><product>&#x1F50C;</product>")
@@ -540,6 +540,16 @@ private slots:
             << "<name>&#xA0;Z4 \xF0\x9F\x94\x8C&#65533;</name><product> ^Z4 </product><objects>" + clock
                 + " name=\"&#9;&#160;\"/></objects>"
             << QString();
+        // A CDATA section is text as it stands: markup, blanks and references
+        // in it are its characters.
+        QTest::newRow("sound: CDATA holding markup and a blank")
+            << QByteArray("<name><![CDATA[<version> <]]></name><product>Z4</product>") << QString();
+        QTest::newRow("sound: CDATA holding a reference") << QByteArray("<name><![CDATA[Z4 &#0;]]></name>")
+                                                          << QString();
+        QTest::newRow("sound: CDATA holding a comment")
+            << QByteArray("<name><![CDATA[<!-- <product> <x]]></name>") << QString();
+        QTest::newRow("reference after CDATA") << QByteArray("<name><![CDATA[Z4]]>&#0;</name>")
+                                               << "reference &#0; at line 3 to a character XML cannot hold";
     }
     void textsReadAsOthersKeepTheFile()
     {

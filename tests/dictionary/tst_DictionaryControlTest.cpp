@@ -450,6 +450,99 @@ private slots:
         control.collections().clear();
     }
 
+    // A file laid out by hand, with an object whose description spans two
+    // lines: the refusal to rewrite it names the file, the line of what is
+    // wrong and what it is.
+    void refusalsNameTheLine_data()
+    {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<bool>("crlf");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("unknown element") << QByteArray("<notes/>") << false
+                                         << "unknown element <notes> at line 13 in object 1.0.1.8.0.255";
+        QTest::newRow("unknown element, CRLF") << QByteArray("<notes/>") << true
+                                               << "unknown element <notes> at line 13 in object 1.0.1.8.0.255";
+        QTest::newRow("unknown attribute")
+            << QByteArray("<methods>\n     <method num=\"1\" access=\"1\" hint=\"reset\"/>\n    </methods>") << false
+            << "unknown attribute \"hint\" at line 14 in <method> of object 1.0.1.8.0.255";
+        QTest::newRow("unknown text") << QByteArray("calibrated 2019\n    ") << false
+                                      << "unknown text at line 13 in object 1.0.1.8.0.255";
+        QTest::newRow("repeated field")
+            << QByteArray("<attributes>\n     <attribute num=\"3\">\n      <bitMask/>\n      <bitMask/>\n"
+                          "     </attribute>\n    </attributes>")
+            << false << "a second <bitMask> at line 16 in <attribute> of object 1.0.1.8.0.255";
+        QTest::newRow("repeated record")
+            << QByteArray("<attributes>\n     <attribute num=\"2\" access=\"3\"/>\n    </attributes>") << false
+            << "two attributes numbered 2 in object 1.0.1.8.0.255, the second at line 14";
+        QTest::newRow("number out of range")
+            << QByteArray("<methods>\n     <method num=\"1\" access=\"300\"/>\n    </methods>") << false
+            << "access=\"300\" at line 14 in <method> of object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("number out of range, CRLF")
+            << QByteArray("<methods>\n     <method num=\"1\" access=\"300\"/>\n    </methods>") << true
+            << "access=\"300\" at line 14 in <method> of object 1.0.1.8.0.255 is not a number in its range";
+        QTest::newRow("bad logical name")
+            << QByteArray("<captureObjects>\n     <object class=\"8\" obis=\"0.0.1.0.0\" attribute=\"2\"/>\n"
+                          "    </captureObjects>")
+            << false << "obis=\"0.0.1.0.0\" at line 14 in <object> of object 1.0.1.8.0.255 is not a logical name";
+        QTest::newRow("record left out")
+            << QByteArray("<methods>\n     <method access=\"1\"/>\n    </methods>") << false
+            << "the dictionary at line 3 failed to load: missing required attribute 'num'";
+        QTest::newRow("bytes that are not UTF-8") << QByteArray("<notes>caf\xe9</notes>") << true
+                                                  << "text that is not valid UTF-8 at line 13";
+        QTest::newRow("cut short") << QByteArray("<methods>\n     <method num=\"1\"") << false
+                                   << "line 14: unexpected end of file";
+    }
+    void refusalsNameTheLine()
+    {
+        QFETCH(QByteArray, fault);
+        QFETCH(bool, crlf);
+        QFETCH(QString, cause);
+        QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<dictionaries>\n"
+                             " <dictionary>\n"
+                             "  <name>kept</name>\n"
+                             "  <developer>Velmar</developer>\n"
+                             "  <access>16</access>\n"
+                             "  <objects>\n"
+                             "   <object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"0\" description=\"Active energy,\n"
+                             "           import\">\n"
+                             "    <attributes>\n"
+                             "     <attribute num=\"2\" access=\"1\"/>\n"
+                             "    </attributes>\n    "
+            + fault;
+        // What is wrong starts on line 13; a file cut short ends there.
+        if (QTest::currentDataTag() != QLatin1String("cut short")) {
+            content += "\n   </object>\n"
+                       "  </objects>\n"
+                       " </dictionary>\n"
+                       " <dictionary><name>other</name><developer>Velmar</developer><access>16</access></dictionary>\n"
+                       "</dictionaries>\n";
+        }
+        if (crlf)
+            content.replace("\n", "\r\n");
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        const QString path = QStringLiteral("dictionaries/meters.xml");
+        QVERIFY(writeFile(path, content));
+        {
+            Dictionary::DictionaryControl control;
+            const QtMessageHandler previous =
+                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            control.loadCollections();
+            Dictionary::DictionaryCollection added = collection(QStringLiteral("added"), QStringLiteral("Velmar"));
+            added.setPath(path);
+            const bool saved = control.addCollection(added);
+            qInstallMessageHandler(previous);
+            QVERIFY(!saved);
+            QCOMPARE(control.lastError(), QStringLiteral("file \"%1\" is not rewritten: it was not read whole (%2) "
+                                                         "and what was not read would be lost")
+                                              .arg(path, cause));
+            control.collections().clear();
+        }
+        QCOMPARE(readAll(path), content);
+    }
+
     void incompleteFilesAreNotRewritten()
     {
         TemporaryWorkingDir dir;
@@ -471,8 +564,10 @@ private slots:
             control.loadCollections();
             QCOMPARE(names(control.collections()), QStringList({"Z4 three-phase"}));
 
-            const char* refusedMeters = "file \"dictionaries/meters.xml\" is not rewritten: some "
-                                        "of its dictionaries failed to load and would be lost";
+            // Each refusal names the file, the line and what is wrong there.
+            const char* refusedMeters = "file \"dictionaries/meters.xml\" is not rewritten: it was not read whole "
+                                        "(the dictionary at line 13 failed to load: missing required "
+                                        "attributes: 'obis', 'class', 'version') and what was not read would be lost";
             Dictionary::DictionaryCollection changed = control.collections()[0];
             changed.setName(QStringLiteral("renamed"));
             QTest::ignoreMessage(QtCriticalMsg, refusedMeters);
@@ -484,8 +579,8 @@ private slots:
             Dictionary::DictionaryCollection intoCut =
                 collection(QStringLiteral("Z2"), QStringLiteral("cut"));
             QTest::ignoreMessage(QtCriticalMsg,
-                                 "file \"dictionaries/cut.xml\" is not rewritten: some of its "
-                                 "dictionaries failed to load and would be lost");
+                                 "file \"dictionaries/cut.xml\" is not rewritten: it was not read whole "
+                                 "(line 3: unexpected end of file) and what was not read would be lost");
             QVERIFY(!control.addCollection(intoCut));
 
             // Other files are written as usual.
@@ -505,34 +600,34 @@ private slots:
         QTest::addColumn<QString>("cause");
         QTest::newRow("element in an object")
             << twoDictionaries(energy("<notes>calibrated 2019</notes>"))
-            << "unknown element <notes> in object 1.0.1.8.0.255";
+            << "unknown element <notes> at line 3 in object 1.0.1.8.0.255";
         QTest::newRow("element in an attribute")
             << twoDictionaries(energy("<attributes><attribute num=\"2\"><notes/></attribute></attributes>"))
-            << "unknown element <notes> in <attribute> of object 1.0.1.8.0.255";
+            << "unknown element <notes> at line 3 in <attribute> of object 1.0.1.8.0.255";
         QTest::newRow("second enumeration of an attribute")
             << twoDictionaries(energy("<attributes><attribute num=\"2\"><enumValues><value value=\"1\" "
                                       "description=\"a\"/></enumValues><enumValues/></attribute></attributes>"))
-            << "a second <enumValues> in <attribute> of object 1.0.1.8.0.255";
+            << "a second <enumValues> at line 3 in <attribute> of object 1.0.1.8.0.255";
         QTest::newRow("attribute of a dictionary")
             << twoDictionaries(energy()).replace("<dictionary><name>kept", "<dictionary revision=\"3\"><name>kept")
-            << "unknown attribute \"revision\" in <dictionary>";
+            << "unknown attribute \"revision\" at line 3 in <dictionary>";
         QTest::newRow("attribute of an object")
             << twoDictionaries(energy(QByteArray(), " colour=\"red\""))
-            << "unknown attribute \"colour\" in object 1.0.1.8.0.255";
+            << "unknown attribute \"colour\" at line 3 in object 1.0.1.8.0.255";
         QTest::newRow("attribute of an attribute")
             << twoDictionaries(energy("<attributes><attribute num=\"2\" hint=\"kWh\"/></attributes>"))
-            << "unknown attribute \"hint\" in <attribute> of object 1.0.1.8.0.255";
+            << "unknown attribute \"hint\" at line 3 in <attribute> of object 1.0.1.8.0.255";
         QTest::newRow("attribute of a method")
             << twoDictionaries(energy("<methods><method num=\"1\" access=\"1\" hint=\"reset\"/></methods>"))
-            << "unknown attribute \"hint\" in <method> of object 1.0.1.8.0.255";
+            << "unknown attribute \"hint\" at line 3 in <method> of object 1.0.1.8.0.255";
         QTest::newRow("attribute of a capture object")
             << twoDictionaries("<object obis=\"1.0.99.1.0.255\" class=\"7\" version=\"1\"><captureObjects>"
                                "<object class=\"3\" obis=\"1.0.1.8.0.255\" attribute=\"2\" dataIndex=\"0\"/>"
                                "</captureObjects></object>")
-            << "unknown attribute \"dataIndex\" in <object> of object 1.0.99.1.0.255";
+            << "unknown attribute \"dataIndex\" at line 3 in <object> of object 1.0.99.1.0.255";
         QTest::newRow("element beside the dictionaries")
             << twoDictionaries(energy(), "<notes>from the old editor</notes>\n")
-            << "unknown element <notes> in <dictionaries>";
+            << "unknown element <notes> at line 3 in <dictionaries>";
     }
     void unknownContentsAreKept()
     {
@@ -547,9 +642,9 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("cause");
         const QByteArray meter = energy(QByteArray(), " name=\"\xd1\xf7\xb8\xf2\xf7\xe8\xea\"");
-        QTest::newRow("declared UTF-8") << twoDictionaries(meter) << "text that is not valid UTF-8";
+        QTest::newRow("declared UTF-8") << twoDictionaries(meter) << "text that is not valid UTF-8 at line 3";
         QTest::newRow("not declared") << twoDictionaries(meter, QByteArray(), QByteArray())
-                                      << "text that is not valid UTF-8";
+                                      << "text that is not valid UTF-8 at line 2";
         QTest::newRow("declared as it is")
             << twoDictionaries(meter, QByteArray(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n")
             << QString();
@@ -566,20 +661,20 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("cause");
         QTest::newRow("two objects") << twoDictionaries(energy() + energy(QByteArray(), " name=\"A+\""))
-                                     << "two objects with the logical name 1.0.1.8.0.255";
+                                     << "two objects with the logical name 1.0.1.8.0.255, the second at line 3";
         QTest::newRow("two attributes")
             << twoDictionaries(energy("<attributes><attribute num=\"2\" access=\"1\"/>"
                                       "<attribute num=\"2\" access=\"3\"/></attributes>"))
-            << "two attributes numbered 2 in object 1.0.1.8.0.255";
+            << "two attributes numbered 2 in object 1.0.1.8.0.255, the second at line 3";
         QTest::newRow("two methods")
             << twoDictionaries(energy("<methods><method num=\"1\" access=\"1\"/>"
                                       "<method num=\"1\" access=\"0\"/></methods>"))
-            << "two methods numbered 1 in object 1.0.1.8.0.255";
+            << "two methods numbered 1 in object 1.0.1.8.0.255, the second at line 3";
         QTest::newRow("two texts for one value")
             << twoDictionaries(energy("<attributes><attribute num=\"2\"><bitMask><value value=\"0\" "
                                       "description=\"a\"/><value value=\"0\" description=\"b\"/></bitMask>"
                                       "</attribute></attributes>"))
-            << "two entries for 0 in <bitMask> of object 1.0.1.8.0.255";
+            << "two entries for 0 in <bitMask> of object 1.0.1.8.0.255, the second at line 3";
     }
     void collidingKeysAreKept()
     {
@@ -597,70 +692,70 @@ private slots:
         const QByteArray profile = "<object obis=\"1.0.99.1.0.255\" class=\"7\" version=\"1\"><captureObjects>";
         QTest::newRow("unit")
             << twoDictionaries(energy(QByteArray(), " unit=\"x\" scalar=\"-3\""))
-            << "unit=\"x\" in object 1.0.1.8.0.255 is not a number in its range";
+            << "unit=\"x\" at line 3 in object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("scaler")
             << twoDictionaries(energy(QByteArray(), " unit=\"30\" scalar=\"1e2\""))
-            << "scalar=\"1e2\" in object 1.0.1.8.0.255 is not a number in its range";
+            << "scalar=\"1e2\" at line 3 in object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("class beyond its range")
             << twoDictionaries("<object obis=\"1.0.1.8.0.255\" class=\"70000\" version=\"0\"/>")
-            << "class=\"70000\" in object 1.0.1.8.0.255 is not a number in its range";
+            << "class=\"70000\" at line 3 in object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("version beyond its range")
             << twoDictionaries("<object obis=\"1.0.1.8.0.255\" class=\"3\" version=\"2147483648\"/>")
-            << "version=\"2147483648\" in object 1.0.1.8.0.255 is not a number in its range";
+            << "version=\"2147483648\" at line 3 in object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("negative monitored class")
             << twoDictionaries("<object obis=\"0.0.17.0.0.255\" class=\"71\" version=\"0\" "
                                "monitoredObis=\"1.0.1.7.0.255\" monitoredAttribute=\"2\" monitoredClass=\"-3\"/>")
-            << "monitoredClass=\"-3\" in object 0.0.17.0.0.255 is not a number in its range";
+            << "monitoredClass=\"-3\" at line 3 in object 0.0.17.0.0.255 is not a number in its range";
         QTest::newRow("access of an attribute")
             << twoDictionaries(energy("<attributes><attribute num=\"2\" access=\"300\"/></attributes>"))
-            << "access=\"300\" in <attribute> of object 1.0.1.8.0.255 is not a number in its range";
+            << "access=\"300\" at line 3 in <attribute> of object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("type")
             << twoDictionaries(energy("<attributes><attribute num=\"2\" type=\"int\"/></attributes>"))
-            << "type=\"int\" in <attribute> of object 1.0.1.8.0.255 is not a number in its range";
+            << "type=\"int\" at line 3 in <attribute> of object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("selector")
             << twoDictionaries(energy("<attributes><attribute num=\"2\"><selectiveAccess><access num=\"1\"/>"
                                       "<access num=\"two\"/></selectiveAccess></attribute></attributes>"))
-            << "num=\"two\" in <access> of object 1.0.1.8.0.255 is not a number in its range";
+            << "num=\"two\" at line 3 in <access> of object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("enumeration key")
             << twoDictionaries(energy("<attributes><attribute num=\"2\"><enumValues><value value=\"256\" "
                                       "description=\"wraps\"/></enumValues></attribute></attributes>"))
-            << "value=\"256\" in <value> of object 1.0.1.8.0.255 is not a number in its range";
+            << "value=\"256\" at line 3 in <value> of object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("bit mask key")
             << twoDictionaries(energy("<attributes><attribute num=\"2\"><bitMask><value value=\"bit 3\" "
                                       "description=\"cover\"/></bitMask></attribute></attributes>"))
-            << "value=\"bit 3\" in <value> of object 1.0.1.8.0.255 is not a number in its range";
+            << "value=\"bit 3\" at line 3 in <value> of object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("method number that narrows")
             << twoDictionaries(energy("<methods><method num=\"257\" access=\"1\"/></methods>"))
-            << "num=\"257\" in <method> of object 1.0.1.8.0.255 is not a number in its range";
+            << "num=\"257\" at line 3 in <method> of object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("access of a method")
             << twoDictionaries(energy("<methods><method num=\"1\" access=\"yes\"/></methods>"))
-            << "access=\"yes\" in <method> of object 1.0.1.8.0.255 is not a number in its range";
+            << "access=\"yes\" at line 3 in <method> of object 1.0.1.8.0.255 is not a number in its range";
         QTest::newRow("capture object's attribute")
             << twoDictionaries(profile + "<object class=\"3\" obis=\"1.0.1.8.0.255\" attribute=\"-2\"/>"
                                "</captureObjects></object>")
-            << "attribute=\"-2\" in <object> of object 1.0.99.1.0.255 is not a number in its range";
+            << "attribute=\"-2\" at line 3 in <object> of object 1.0.99.1.0.255 is not a number in its range";
         QTest::newRow("access of a dictionary")
             << twoDictionaries(energy()).replace("<access>16</access>", "<access>0x10</access>")
-            << "\"0x10\" in <access> is not a number in its range";
+            << "\"0x10\" at line 3 in <access> is not a number in its range";
         QTest::newRow("logical name in another notation")
             << twoDictionaries("<object obis=\"1-0:1.8.0*255\" class=\"3\" version=\"0\"/>")
-            << "obis=\"1-0:1.8.0*255\" in <object> is not a logical name";
+            << "obis=\"1-0:1.8.0*255\" at line 3 in <object> is not a logical name";
         QTest::newRow("two logical names in another notation")
             << twoDictionaries("<object obis=\"1-0:1.8.0*255\" class=\"3\" version=\"0\"/>"
                                "<object obis=\"1-0:2.8.0*255\" class=\"3\" version=\"0\"/>")
-            << "obis=\"1-0:1.8.0*255\" in <object> is not a logical name";
+            << "obis=\"1-0:1.8.0*255\" at line 3 in <object> is not a logical name";
         QTest::newRow("monitored logical name of five groups")
             << twoDictionaries("<object obis=\"0.0.17.0.0.255\" class=\"71\" version=\"0\" "
                                "monitoredObis=\"1.0.1.7.0\" monitoredAttribute=\"2\" monitoredClass=\"3\"/>")
-            << "monitoredObis=\"1.0.1.7.0\" in object 0.0.17.0.0.255 is not a logical name";
+            << "monitoredObis=\"1.0.1.7.0\" at line 3 in object 0.0.17.0.0.255 is not a logical name";
         QTest::newRow("captured logical name beyond its range")
             << twoDictionaries(profile + "<object class=\"8\" obis=\"0.0.1.0.0.256\" attribute=\"2\"/>"
                                "</captureObjects></object>")
-            << "obis=\"0.0.1.0.0.256\" in <object> of object 1.0.99.1.0.255 is not a logical name";
+            << "obis=\"0.0.1.0.0.256\" at line 3 in <object> of object 1.0.99.1.0.255 is not a logical name";
         QTest::newRow("long text is cut")
             << twoDictionaries(energy(QByteArray(), " unit=\"" + QByteArray(60, 'k') + "\""))
             << "unit=\"" + QString(40, QLatin1Char('k')) + QChar(0x2026)
-                + "\" in object 1.0.1.8.0.255 is not a number in its range";
+                + "\" at line 3 in object 1.0.1.8.0.255 is not a number in its range";
         // Signs, blanks and leading zeros read as the number they write; a
         // negative type reads as a type not given.
         QTest::newRow("numbers in other spellings")

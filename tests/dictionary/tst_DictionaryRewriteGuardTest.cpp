@@ -583,45 +583,70 @@ private slots:
 #endif
     }
 
-    // What a save cut short left is removed at the next load; the
-    // engineer's own files, and what another instance is saving, stay.
+    // What a save cut short left (nothing, or the start of what the writer
+    // writes) is removed at the next load. A whole file stays whatever its
+    // name, and so does what another instance is saving.
+    void leftoversOfCutSaves_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("removedFrom"); // empty: kept
+        const QByteArray whole = guardedFile(QByteArray());
+        const QByteArray cut = whole.left(100);
+        const QString meters = QStringLiteral("meters.xml");
+        QTest::newRow("engineer's copy BackUp") << "meters.xml.BackUp" << whole << false << QString();
+        QTest::newRow("engineer's copy MyCopy") << "meters.xml.MyCopy" << whole << false << QString();
+        QTest::newRow("copy beside a removed file") << "gone.xml.KeepMe" << whole << false << QString();
+        QTest::newRow("whole hidden copy") << ".meters.xml.RDPeYL.new" << whole << false << QString();
+        QTest::newRow("whole without its last line end")
+            << "meters.xml.AbCdEf" << whole.left(whole.size() - 1) << false << QString();
+        QTest::newRow("broken copy of the engineer")
+            << "meters.xml.MyCopy" << QByteArray(whole).replace("</objects>", "</object>") << false << QString();
+        QTest::newRow("notes") << "meters.xml.OldOne" << QByteArray("my notes") << false << QString();
+        QTest::newRow("lower case") << "meters.xml.backup" << cut << false << QString();
+        QTest::newRow("upper case") << "meters.xml.BACKUP" << whole << false << QString();
+        QTest::newRow("other extension") << "meters.xml.AbCdEf.txt" << cut << false << QString();
+        QTest::newRow("digit") << "meters.xml.1" << cut << false << QString();
+        QTest::newRow("being saved") << "meters.xml.GhIjKl" << cut << true << QString();
+        QTest::newRow("cut save") << "meters.xml.AbCdEf" << cut << false << meters;
+        QTest::newRow("empty save") << "meters.xml.xYzKLm" << QByteArray() << false << meters;
+        QTest::newRow("cut in the declaration") << "meters.xml.xYzKLm" << whole.left(12) << false << meters;
+        QTest::newRow("cut at the last tag") << "meters.xml.QwErTy" << whole.left(whole.size() - 3) << false
+                                             << meters;
+        QTest::newRow("cut save of a removed file") << "gone.xml.AbCdEf" << cut << false << "gone.xml";
+        QTest::newRow("cut hidden copy") << ".meters.xml.RDPeYL.new" << cut << false << meters;
+        QTest::newRow("its temporary file") << ".meters.xml.RDPeYL.new.kQwErT" << cut << false << meters;
+        QTest::newRow("hidden in lower case") << ".Quarn.xml.abcdef.new" << cut << false << "Quarn.xml";
+    }
     void leftoversOfCutSaves()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, locked);
+        QFETCH(QString, removedFrom);
         TemporaryWorkingDir dir;
         QVERIFY(makeGuardFolder(dir));
-        const QByteArray written = guardedFile(QByteArray());
-        const QByteArray cut = written.left(100);
-        QVERIFY(writeFile(GuardedPath, written));
-        const QStringList leftovers = {".meters.xml.RDPeYL.new", ".meters.xml.RDPeYL.new.kQwErT",
-                                       "meters.xml.AbCdEf", "meters.xml.xYzKLm", ".Quarn.xml.abcdef.new"};
-        for (const QString& name : leftovers)
-            QVERIFY(writeFile("dictionaries/" + name, name.endsWith("Ef") ? QByteArray() : cut));
-        const QStringList own = {"meters.xml.backup", "meters.xml.Backup", "meters.xml.BACKUP",
-                                 "meters.xml.OldOne", "meters.xml.AbCdEf.txt", "meters.xml.1", ".meters.xml.old",
-                                 "notes.txt"};
-        for (const QString& name : own)
-            QVERIFY(writeFile("dictionaries/" + name, name == "meters.xml.OldOne" ? "my notes" : written));
-        // Another instance is saving this one.
-        QVERIFY(writeFile(QStringLiteral("dictionaries/second.xml.GhIjKl"), cut));
-        QLockFile saving(QStringLiteral("dictionaries/.second.xml.lock"));
-        QVERIFY(saving.tryLock(0));
+        QVERIFY(writeFile(GuardedPath, guardedFile(QByteArray())));
+        QVERIFY(writeFile("dictionaries/" + name, content));
+        QLockFile saving(QStringLiteral("dictionaries/.meters.xml.lock"));
+        if (locked)
+            QVERIFY(saving.tryLock(0));
 
         Dictionary::DictionaryControl control;
-        for (const QString& name : leftovers) {
-            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("removed \"dictionaries/%1\", left by a "
-                                                                         "save of \"dictionaries/%2\" that was cut "
-                                                                         "short")
-                                                              .arg(name, name.contains("Quarn") ? "Quarn.xml"
-                                                                                                 : "meters.xml")));
+        if (!removedFrom.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("removed \"dictionaries/%1\", left by a save of "
+                                                           "\"dictionaries/%2\" that was cut short")
+                                                .arg(name, removedFrom)));
         }
         control.loadCollections();
         QCOMPARE(control.collections().size(), 2);
         control.collections().clear();
-        QStringList expected = own + QStringList({"meters.xml", "second.xml.GhIjKl", ".second.xml.lock"});
-        expected.sort();
-        QStringList listed = QDir(QStringLiteral("dictionaries")).entryList(QDir::Files | QDir::Hidden);
-        listed.sort();
-        QCOMPARE(listed, expected);
+        QCOMPARE(QFile::exists("dictionaries/" + name), removedFrom.isEmpty());
+        if (removedFrom.isEmpty())
+            QCOMPARE(readAll("dictionaries/" + name), content);
+        QVERIFY(QFile::exists(GuardedPath));
     }
 
     // A file that turns up where a new collection would go was never read.
