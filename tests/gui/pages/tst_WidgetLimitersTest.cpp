@@ -201,6 +201,41 @@ private slots:
         QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 3)), EditorMeter::text(expected));
     }
 
+    // A threshold the box cannot show whole shows not read, the value in
+    // its tool tip; unedited it is not sent, and a number typed goes in the
+    // type read.
+    void thresholdTheBoxCannotShow_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("not a number") << DLMS::Variant(std::numeric_limits<float>::quiet_NaN()) << "nan";
+        QTest::newRow("more decimals than a box has") << DLMS::Variant(1e-20) << "1e-20";
+    }
+    void thresholdTheBoxCannotShow()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, held);
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7}));
+        SimObjects::setLimiterThresholdType(m.server(), limiterNumber(0), stored.type());
+        m.server().setValue(limiterNumber(0), 3, stored);
+        m.server().setLenientType(limiterNumber(0), 3);
+        QVERIFY(connectMeter(m, 0));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* threshold = field<QDoubleSpinBox>(page, "spinBoxValueThreshold", 0);
+        QVERIFY(EditedFields::showsNotRead(threshold));
+        QVERIFY2(threshold->toolTip().contains(held), qPrintable(threshold->toolTip()));
+        QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing to write: no value was changed.")));
+
+        threshold->selectAll();
+        QTest::keyClicks(threshold, QStringLiteral("2.5"));
+        QCOMPARE(threshold->text(), QStringLiteral("2.5"));
+        QVERIFY(writePage(m, page, 1));
+        const DLMS::Variant expected = stored.type() == DLMS::Float32 ? DLMS::Variant(2.5f) : DLMS::Variant(2.5);
+        QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 3)), EditorMeter::text(expected));
+    }
+
     void stateBitsFollowTheFirmware_data()
     {
         QTest::addColumn<QString>("maker");
