@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -72,6 +73,23 @@ void endBoxNotRead(Box* box)
         box->setMinimum(minimum.template value<Value>());
     if (value < box->minimum())
         box->setValue(box->minimum());
+}
+
+// A value came while the box was blank: typed, its text stays as typed (a
+// decimal point and a fraction still to come), not reformatted.
+template <class Box, typename Value>
+void endBoxNotReadKeepingText(Box* box)
+{
+    auto* line = box->template findChild<QLineEdit*>();
+    const QString text = line ? line->text() : QString();
+    const int cursor = line ? line->cursorPosition() : 0;
+    const Value value = box->value();
+    endBoxNotRead<Box, Value>(box);
+    if (line && box->value() == value && line->text() != text) {
+        const QSignalBlocker blocker(line);
+        line->setText(text);
+        line->setCursorPosition(cursor);
+    }
 }
 
 const char* const reblanking = "meterValueReblanking";
@@ -242,12 +260,12 @@ void hookNotRead(QWidget* field)
     } else if (auto* spin = qobject_cast<QSpinBox*>(field)) {
         QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, [spin](int value) {
             if (value != spin->minimum() || spin->specialValueText().isEmpty())
-                endBoxNotRead<QSpinBox, int>(spin);
+                endBoxNotReadKeepingText<QSpinBox, int>(spin);
         });
     } else if (auto* real = qobject_cast<QDoubleSpinBox*>(field)) {
         QObject::connect(real, QOverload<double>::of(&QDoubleSpinBox::valueChanged), real, [real](double value) {
             if (value != real->minimum() || real->specialValueText().isEmpty())
-                endBoxNotRead<QDoubleSpinBox, double>(real);
+                endBoxNotReadKeepingText<QDoubleSpinBox, double>(real);
         });
     } else if (auto* moment = qobject_cast<QDateTimeEdit*>(field)) {
         moment->installEventFilter(new MomentBlank(moment));

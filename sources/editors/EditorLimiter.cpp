@@ -6,6 +6,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsLimiter.h"
 #include "EditedFields.h"
+#include "LimiterThreshold.h"
 #include "ValueForm.h"
 #include "ui_EditorLimiter.h"
 
@@ -27,69 +28,7 @@ double limiterPower(int scaler)
     return std::pow(10.0, scaler);
 }
 
-// The raw number of a stored threshold, whatever its type.
-bool limiterFloat(const DLMS::Variant& value)
-{
-    return value.type() == DLMS::Float32 || value.type() == DLMS::Float64;
-}
-
-double limiterRaw(const DLMS::Variant& value)
-{
-    if (limiterFloat(value))
-        return value.value().toDouble();
-    return DLMS::Variant::isUnsignedType(value.type()) ? double(value.toUInt64()) : double(value.toInt64());
-}
-
-// The number as its box shows it, rounded to the box's decimals, as its
-// range is.
-double limiterShown(const QDoubleSpinBox* box, double value)
-{
-    return std::isfinite(value) ? QString::number(value, 'f', box->decimals()).toDouble() : value;
-}
-
-// A threshold entered, in the type the meter sent; null when the type cannot hold it.
-DLMS::Variant limiterThreshold(double raw, quint8 type)
-{
-    if (type == DLMS::Float32)
-        return DLMS::Variant(float(raw));
-    if (type == DLMS::Float64)
-        return DLMS::Variant(raw);
-    // Beyond a 64-bit integer no type holds it, and rounding it would overflow.
-    if (!(std::abs(raw) < 9.2e18))
-        return DLMS::Variant();
-    return DlmsLimiter::thresholdValue(std::llround(raw), type);
-}
-
-// The decimals a float needs to be shown whole, up to nine.
-int limiterFloatDecimals(double value, int atLeast)
-{
-    int decimals = std::max(atLeast, 0);
-    while (decimals < 9 && QString::number(value, 'f', decimals).toDouble() != value)
-        ++decimals;
-    return decimals;
-}
-
 } // namespace
-
-QPair<qint64, quint64> EditorLimiter::thresholdRange(quint8 type, bool* known)
-{
-    // Each type's whole range: a threshold is never cut on its way to the meter.
-    static const QMap<quint8, QPair<qint64, quint64>> ranges{
-        {DLMS::DoubleLong, {std::numeric_limits<qint32>::min(), quint64(std::numeric_limits<qint32>::max())}},
-        {DLMS::DoubleLongUnsigned, {0, std::numeric_limits<quint32>::max()}},
-        {DLMS::Integer, {-128, 127}},
-        {DLMS::Long, {-32768, 32767}},
-        {DLMS::Unsigned, {0, 255}},
-        {DLMS::LongUnsigned, {0, 65535}},
-        {DLMS::Long64, {std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max())}},
-        {DLMS::Long64Unsigned, {0, std::numeric_limits<quint64>::max()}},
-        {DLMS::Enum, {0, 255}},
-    };
-    const auto found = ranges.constFind(type);
-    if (known)
-        *known = found != ranges.constEnd();
-    return found != ranges.constEnd() ? *found : QPair<qint64, quint64>(0, 127);
-}
 
 EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget* parent)
     : AwesomeTab(core, QPixmap(), tr("Limiter"), parent),
@@ -177,7 +116,7 @@ void EditorLimiter::setScaler(int scaler)
 {
     const EditedFields::Fill filling = m_fields->fill();
     for (QDoubleSpinBox* box : {m_ui->activeThreshold, m_ui->normalThreshold, m_ui->emergencyThreshold}) {
-        box->setDecimals(std::abs(scaler));
+        box->setDecimals(std::max(-scaler, 0));
         box->setSingleStep(limiterPower(scaler));
     }
 }
@@ -240,7 +179,6 @@ void EditorLimiter::showThresholds()
     // The scaler may have come with the monitored value since activation.
     const int scaler = m_object->monitoredValueScaler();
     setScaler(scaler);
-    const double power = limiterPower(scaler);
     const QList<QPair<quint16, QDoubleSpinBox*>> boxes{
         {3, m_ui->activeThreshold}, {4, m_ui->normalThreshold}, {5, m_ui->emergencyThreshold}};
     const DLMS::Variant thresholds[] = {m_object->activeThreshold(), m_object->normalThreshold(),
@@ -249,27 +187,8 @@ void EditorLimiter::showThresholds()
     for (int i = 0; i < boxes.size(); ++i) {
         // A threshold not read holds no value of the meter's: it shows not
         // read, or what the engineer entered.
-        if (!m_fields->isRead(boxes.at(i).first))
-            continue;
-        const DLMS::Variant& threshold = thresholds[i];
-        bool known = false;
-        const QPair<qint64, quint64> range = thresholdRange(threshold.type(), &known);
-        const double raw = limiterRaw(threshold);
-        double minimum = double(range.first);
-        double maximum = double(range.second);
-        if (!known && !std::isnan(raw)) {
-            minimum = std::min(minimum, raw);
-            maximum = std::max(maximum, raw);
-        }
-        QDoubleSpinBox* box = boxes.at(i).second;
-        // The first value ends the not-read look and puts back the range it
-        // hid: before the type's range goes on, not after.
-        if (EditedFields::showsNotRead(box))
-            box->setValue(box->maximum());
-        if (limiterFloat(threshold))
-            box->setDecimals(limiterFloatDecimals(raw * power, -scaler));
-        box->setRange(std::min(minimum * power, maximum * power), std::max(minimum * power, maximum * power));
-        EditedFields::showNumber(box, limiterShown(box, raw * power));
+        if (m_fields->isRead(boxes.at(i).first))
+            LimiterThreshold::show(boxes.at(i).second, thresholds[i], scaler);
     }
 }
 
@@ -348,7 +267,6 @@ void EditorLimiter::saveMonitoredValue()
 void EditorLimiter::writeLimiter()
 {
     const int scaler = m_object->monitoredValueScaler();
-    const double power = limiterPower(-scaler);
     // Only what the engineer changed goes back: an edit undone sends the
     // value read as it came, an untouched field nothing.
     const auto toSend = [this](quint16 attr, QWidget* field) {
@@ -357,15 +275,16 @@ void EditorLimiter::writeLimiter()
     // A value entered beyond the meter's type stops the Write before
     // anything is sent: dropped, it would leave the meter's own unsaid.
     const auto beyondType = [this](const QLabel* label, quint8 type) {
-        const QPair<qint64, quint64> range = ValueForm::isInteger(type) ? ValueForm::integerRange(type)
-                                                                        : thresholdRange(type);
+        QPair<QString, QString> range = LimiterThreshold::rangeText(type);
+        if (ValueForm::isInteger(type)) {
+            const QPair<qint64, quint64> integers = ValueForm::integerRange(type);
+            range = {QString::number(integers.first), QString::number(integers.second)};
+        }
         return std::function<bool()>([this, text = label->text(), range] {
             QMessageBox::warning(
                 this, Utils::applicationTitle(),
                 tr("\"%1\" must be from %2 to %3, the range of the meter's type. Nothing was written.")
-                    .arg(text)
-                    .arg(range.first)
-                    .arg(range.second));
+                    .arg(text, range.first, range.second));
             return false;
         });
     };
@@ -406,13 +325,12 @@ void EditorLimiter::writeLimiter()
                                                EditedFields::HeldBack::NotRead);
             continue;
         }
-        const double shown = box->value();
         // Unedited: the number read goes back as it came.
-        if (shown == limiterShown(box, limiterRaw(read[i]) / power)) {
+        if (LimiterThreshold::showsRead(box, read[i], scaler)) {
             queue(attr, read[i]);
             continue;
         }
-        const DLMS::Variant value = limiterThreshold(shown * power, read[i].type());
+        const DLMS::Variant value = LimiterThreshold::entered(box, read[i].type(), scaler);
         queue(attr, value, value.isNull() ? beyondType(labels.at(i), read[i].type()) : std::function<bool()>());
     }
 
@@ -428,7 +346,7 @@ void EditorLimiter::writeLimiter()
         const DLMS::Variant raw = m_fields->isRead(attr) ? m_raw.value(attr) : DLMS::Variant();
         DLMS::Variant value(quint32(std::trunc(shown)));
         std::function<bool()> check;
-        if (!raw.isNull() && limiterRaw(raw) == shown)
+        if (!raw.isNull() && LimiterThreshold::rawOf(raw) == shown)
             value = raw;
         else if (!raw.isNull() && !ValueForm::integerOfType(raw.type(), DLMS::Variant(quint64(std::trunc(shown))), &value))
             check = ValueForm::isInteger(raw.type()) ? beyondType(std::get<2>(duration), raw.type())

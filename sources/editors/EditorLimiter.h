@@ -5,7 +5,6 @@
 #include "Variant.h"
 
 #include <QMap>
-#include <QPair>
 
 class DlmsLimiter;
 class EditedFields;
@@ -23,8 +22,6 @@ public:
     ~EditorLimiter() override;
 
     DlmsLimiter* object() const { return m_object; }
-    // The raw range of a threshold of that type: minimum signed, maximum unsigned.
-    static QPair<qint64, quint64> thresholdRange(quint8 type, bool* known = nullptr);
 
 public slots:
     void activate() override;

@@ -7,7 +7,7 @@
 #include "DlmsLimiter.h"
 #include "DlmsObject.h"
 #include "EditedFields.h"
-#include "EditorLimiter.h"
+#include "LimiterThreshold.h"
 #include "ValueForm.h"
 #include "WideSpinBox.h"
 #include "ui_WidgetLimiters.h"
@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -38,8 +37,6 @@ const char* const headerLabels[] = {
 const char* const defaultValue = "defaultValue";
 const char* const limiterIndex = "limiterIndex";
 const char* const durationType = "durationType";
-// The threshold's number type came with a read since activation.
-const char* const thresholdTyped = "thresholdTyped";
 const QRegularExpression hiddenModels(QStringLiteral("(Z\\d{2}M|Z\\d{2}).(11|12)(.+)"));
 constexpr int sealBit = 2;
 constexpr int stateBitCount = 8;
@@ -49,13 +46,6 @@ const QMap<DLMS::Obis, int> defaultLimiterBits{
     {DLMS::Obis(QStringLiteral("0.0.17.0.2.255")), 5}, {DLMS::Obis(QStringLiteral("0.0.17.0.3.255")), 4},
     {DLMS::Obis(QStringLiteral("0.0.17.0.4.255")), 1}, {DLMS::Obis(QStringLiteral("0.0.17.0.5.255")), 3},
 };
-
-double thresholdRaw(const DLMS::Variant& value)
-{
-    if (value.type() == DLMS::Float32 || value.type() == DLMS::Float64)
-        return value.value().toDouble();
-    return DLMS::Variant::isUnsignedType(value.type()) ? double(value.toUInt64()) : double(value.toInt64());
-}
 
 } // namespace
 
@@ -254,29 +244,10 @@ void WidgetLimiters::onThreshold(DlmsLimiter* limiter)
     if (!field || !fields)
         return;
     const EditedFields::Fill filling = fields->fill();
-    // The first value ends the not-read look and puts back the range it
-    // hid: before the type's range goes on, not after.
-    if (EditedFields::showsNotRead(field))
-        field->setValue(field->maximum());
-    const int scaler = limiter->monitoredValueScaler();
-    const double factor = std::pow(10.0, scaler);
-    const DLMS::Variant& value = limiter->activeThreshold();
-    const double raw = thresholdRaw(value);
-    // The range of the type the meter sent, so that no threshold is cut.
-    bool known = false;
-    const QPair<qint64, quint64> range = EditorLimiter::thresholdRange(value.type(), &known);
-    double minimum = double(range.first);
-    double maximum = double(range.second);
-    if (!known) {
-        minimum = std::min(minimum, raw);
-        maximum = std::max(maximum, raw);
-    }
-    field->setDecimals(scaler < 0 ? -scaler : 0);
-    field->setSingleStep(factor);
-    field->setRange(std::min(minimum * factor, maximum * factor), std::max(minimum * factor, maximum * factor));
-    field->setValue(raw * factor);
-    field->setProperty(defaultValue, field->value());
-    field->setProperty(thresholdTyped, true);
+    // In the whole range of the type the meter sent, a float whole; a value
+    // the box cannot show has no baseline: any entry differs from it.
+    const bool shown = LimiterThreshold::show(field, limiter->activeThreshold(), limiter->monitoredValueScaler());
+    field->setProperty(defaultValue, shown ? QVariant(field->value()) : QVariant());
     field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
     fields->markRead(3);
 }
@@ -354,14 +325,15 @@ void WidgetLimiters::writeData()
         const QVariant thresholdBase = threshold ? threshold->property(defaultValue) : QVariant();
         if (threshold && !EditedFields::showsNotRead(threshold)
             && fields->shouldWrite(3, !thresholdBase.isValid() || threshold->value() != thresholdBase.toDouble())) {
-            if (!threshold->property(thresholdTyped).toBool()) {
+            if (!fields->isRead(3)) {
                 // Its number type is the meter's own: none is made up.
                 heldBack << EditedFields::heldBack(tr("%1, threshold").arg(helper->objectName(name)),
                                                    EditedFields::HeldBack::NotRead);
             } else {
-                const double power = std::pow(10.0, -limiter->monitoredValueScaler());
-                const qint64 raw = std::llround(threshold->value() * power);
-                if (!limiter->writeActiveThreshold(raw))
+                // In the type read, a float as entered.
+                const DLMS::Variant value = LimiterThreshold::entered(threshold, limiter->activeThreshold().type(),
+                                                                      limiter->monitoredValueScaler());
+                if (value.isNull() || !limiter->write(3, value))
                     reportFailure(limiter, Request::Write, 3, DLMS::TypeUnmatched);
                 sent = true;
             }

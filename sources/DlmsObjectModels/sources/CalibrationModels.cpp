@@ -155,7 +155,6 @@ CalibrationFactorsModel& CalibrationFactorsModel::operator=(const CalibrationFac
     beginResetModel();
     m_object = other.m_object;
     m_records = other.m_records;
-    m_edited = other.m_edited;
     endResetModel();
     return *this;
 }
@@ -195,7 +194,6 @@ bool CalibrationFactorsModel::setData(const QModelIndex& index, const QVariant& 
     if (!field)
         return false;
     *field = qint32(n);
-    m_edited = true;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -223,7 +221,6 @@ void CalibrationFactorsModel::clear()
 {
     beginResetModel();
     m_records.clear();
-    m_edited = false;
     endResetModel();
 }
 
@@ -233,7 +230,6 @@ void CalibrationFactorsModel::onUpdateCalibrationFactors()
         return;
     beginResetModel();
     m_records = m_object->calibrationFactors();
-    m_edited = false;
     endResetModel();
 }
 
@@ -322,7 +318,6 @@ CalibrationZ28Model& CalibrationZ28Model::operator=(const CalibrationZ28Model& o
     beginResetModel();
     m_object = other.m_object;
     m_cells = other.m_cells;
-    m_edited = other.m_edited;
     endResetModel();
     return *this;
 }
@@ -370,7 +365,9 @@ bool CalibrationZ28Model::setData(const QModelIndex& index, const QVariant& valu
     if (!converted || !calibrationFits(cell.type(), n))
         return false;
     cell = calibrationValueOfType(cell.type(), n);
-    m_edited = true;
+    // A cell set, even to the value it held, is an edit: the binding of its
+    // view learns of it only so.
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
 
@@ -409,7 +406,6 @@ void CalibrationZ28Model::clear()
 {
     beginResetModel();
     m_cells.clear();
-    m_edited = false;
     endResetModel();
 }
 
@@ -419,7 +415,6 @@ void CalibrationZ28Model::onUpdateValue()
         return;
     beginResetModel();
     m_cells.clear();
-    m_edited = false;
     const DLMS::Variant value = m_object->value();
     const QVector<DLMS::Variant>& elements = value.elements();
     for (int row = 0; row < FACTOR_NAMES.size(); ++row) {

@@ -30,13 +30,10 @@ public:
     bool write();
     void clear();
     void onUpdateCalibrationFactors();
-    // A factor was changed since the factors were read.
-    bool isEdited() const { return m_edited; }
 
 private:
     QPointer<DlmsCalibration> m_object;
     QVector<DlmsCalibration::CalibrationFactor> m_records;
-    bool m_edited = false;
 };
 
 // The VPP factors (attribute 5) of the same object, read-only.
@@ -89,8 +86,6 @@ public:
     bool write(const DLMS::Variant& trailingValue);
     void clear();
     void onUpdateValue();
-    // A cell was changed since the values were read.
-    bool isEdited() const { return m_edited; }
 
 private:
     // The cell's place in its row's group of three: column 1 the first,
@@ -98,6 +93,5 @@ private:
     int slot(const QModelIndex& index) const;
 
     QVector<QVector<DLMS::Variant>> m_cells;
-    bool m_edited = false;
     QPointer<DlmsData> m_object;
 };

@@ -169,10 +169,9 @@ void WidgetCalibration::writeAll()
     if (m_parameters->isWritable(2)) {
         const bool tableRead = m_factorFields->isRead(2);
         read = read || tableRead;
-        // Unedited, the meter holds what the table shows.
-        // A cell set to the value it held is an edit too, which only the
-        // model knows.
-        const bool edited = m_model->isEdited() || m_factorFields->isEdited(2);
+        // Unedited, the meter holds what the table shows; a cell set, even
+        // to the value it held, is an edit the binding knows of.
+        const bool edited = m_factorFields->isEdited(2);
         if (!tableRead && edited)
             heldBack << EditedFields::heldBack(m_ui->groupBoxFactors->title(), EditedFields::HeldBack::NotRead);
         else if (edited) {

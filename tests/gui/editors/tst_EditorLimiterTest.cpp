@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 
 using namespace ValueEditorTest;
 
@@ -365,17 +366,19 @@ private slots:
                                                          << DLMS::Variant(quint32(4294967295u)) << 4294967295.0
                                                          << 4294967295.0 << 0;
         QTest::newRow("long-unsigned, scaler 1") << int(DLMS::LongUnsigned) << 1 << DLMS::Variant(quint16(7000))
-                                                 << 70000.0 << 655350.0 << 1;
+                                                 << 70000.0 << 655350.0 << 0;
         // Beyond 32 bits: neither the range nor the value is cut.
         QTest::newRow("long64 past 32 bits") << int(DLMS::Long64) << 0 << DLMS::Variant(qint64(5000000000LL))
                                              << 5000000000.0 << 9223372036854775807.0 << 0;
         QTest::newRow("long64-unsigned past 32 bits") << int(DLMS::Long64Unsigned) << -1
                                                       << DLMS::Variant(quint64(6000000000ULL)) << 600000000.0
                                                       << 1844674407370955161.5 << 1;
-        // Floats keep their fraction in the box and on the wire.
-        QTest::newRow("float32 12.5") << int(DLMS::Float32) << 0 << DLMS::Variant(float(12.5)) << 12.5 << 127.0 << 0;
+        // Floats keep their fraction in the box and on the wire, in the
+        // whole range of their type (the largest float32 in its own digits).
+        QTest::newRow("float32 12.5") << int(DLMS::Float32) << 0 << DLMS::Variant(float(12.5)) << 12.5
+                                      << 3.4028235e38 << 0;
         QTest::newRow("float64, scaler -1") << int(DLMS::Float64) << -1 << DLMS::Variant(1234.5678) << 123.45678
-                                            << 123.45678 << 1;
+                                            << std::numeric_limits<double>::max() / 10 << 1;
     }
     void thresholdsInTheMonitoredUnits()
     {
@@ -405,6 +408,45 @@ private slots:
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get) == QList<int>{3}; }));
         const SimDlmsServer::Request set = f().requests(limiterTestName, SimDlmsServer::Service::Set).value(0);
         QCOMPARE(set.parameter, raw);
+        QCOMPARE(int(set.result), 0);
+    }
+
+    // A threshold typed above the value read, up to what the type holds,
+    // goes as typed in the type read.
+    void entryAboveTheValueRead_data()
+    {
+        QTest::addColumn<int>("scaler");
+        QTest::addColumn<DLMS::Variant>("raw");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QTest::newRow("float32") << 0 << DLMS::Variant(12.5f) << "1000000.5" << DLMS::Variant(1000000.5f);
+        QTest::newRow("float64, scaler -1") << -1 << DLMS::Variant(1234.5678) << "99999.125"
+                                            << DLMS::Variant(999991.25);
+        QTest::newRow("double-long to its maximum") << -2 << DLMS::Variant(qint32(12000)) << "21474836.47"
+                                                    << DLMS::Variant(std::numeric_limits<qint32>::max());
+    }
+    void entryAboveTheValueRead()
+    {
+        QFETCH(int, scaler);
+        QFETCH(DLMS::Variant, raw);
+        QFETCH(QString, entered);
+        QFETCH(DLMS::Variant, expected);
+        SimObjects::setLimiterThresholdType(f().server(), limiterTestName, raw.type());
+        f().server().setValue(limiterTestName, 3, raw);
+        QVERIFY(f().connect({limiter(3, 3, true), monitored(scaler)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        QVERIFY(editor.object()->readActiveThreshold());
+        QVERIFY(idle(editor));
+        QDoubleSpinBox* active = box(editor, "activeThreshold");
+        active->selectAll();
+        QTest::keyClicks(active, entered);
+        QCOMPARE(active->text(), entered);
+
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set) == QList<int>{3}; }));
+        const SimDlmsServer::Request set = f().requests(limiterTestName, SimDlmsServer::Service::Set).value(0);
+        QCOMPARE(set.parameter, expected);
         QCOMPARE(int(set.result), 0);
     }
 

@@ -1,4 +1,5 @@
 #include "DictionaryCollection.h"
+#include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
 #include "editors/EditorMeter.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -66,11 +69,11 @@ class WidgetLimitersTest : public QObject
     {
         return page.findChild<QPushButton*>(QString::fromLatin1(name));
     }
-    bool connectMeter(EditorMeter& m)
+    bool connectMeter(EditorMeter& m, int scaler = -2)
     {
         if (!m.connect())
             return false;
-        m.collection().objects()[limitersMonitored].scalar = -2;
+        m.collection().objects()[limitersMonitored].scalar = scaler;
         return true;
     }
     bool readPage(EditorMeter& m, WidgetLimiters& page)
@@ -138,6 +141,99 @@ private slots:
         QCOMPARE(m.log(limitersStateObject), QStringList());
         // The confirmed write is the new baseline.
         QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing to write: no value was changed.")));
+    }
+
+    // A threshold at the edges of the type the meter holds it in: shown
+    // whole (a float never cut to the scaler's decimals), nothing sent
+    // unedited, and an entry typed anywhere in the type's range (far above
+    // the value read too) sent as typed, in that type.
+    void thresholdKeepsItsType_data()
+    {
+        QTest::addColumn<int>("scaler");
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<DLMS::Variant>("expected");
+        const float top = std::numeric_limits<float>::max();
+        QTest::newRow("float32 12.5, above it") << 0 << DLMS::Variant(12.5f) << 12.5 << "1000000.5"
+                                                << DLMS::Variant(1000000.5f);
+        QTest::newRow("float32 230.75, scaler -1") << -1 << DLMS::Variant(2307.5f) << 230.75 << "230.7"
+                                                   << DLMS::Variant(2307.0f);
+        QTest::newRow("float32 negative") << 0 << DLMS::Variant(-0.5f) << -0.5 << "-1.75" << DLMS::Variant(-1.75f);
+        QTest::newRow("float32 0, a fraction") << 0 << DLMS::Variant(0.0f) << 0.0 << "0.125" << DLMS::Variant(0.125f);
+        // In its own shortest digits, which read back as the largest float.
+        QTest::newRow("float32 maximum") << 0 << DLMS::Variant(top) << 3.4028235e38 << QString() << DLMS::Variant();
+        QTest::newRow("float64, scaler -1") << -1 << DLMS::Variant(1234.5678) << 123.45678 << "99999.125"
+                                            << DLMS::Variant(999991.25);
+        QTest::newRow("double-long maximum to minimum")
+            << -2 << DLMS::Variant(std::numeric_limits<qint32>::max()) << 21474836.47 << "-21474836.48"
+            << DLMS::Variant(std::numeric_limits<qint32>::min());
+        QTest::newRow("long-unsigned 0 to maximum") << -2 << DLMS::Variant(quint16(0)) << 0.0 << "655.35"
+                                                    << DLMS::Variant(quint16(65535));
+    }
+    void thresholdKeepsItsType()
+    {
+        QFETCH(int, scaler);
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(double, shown);
+        QFETCH(QString, entered);
+        QFETCH(DLMS::Variant, expected);
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7}));
+        SimObjects::setLimiterThresholdType(m.server(), limiterNumber(0), stored.type());
+        m.server().setValue(limiterNumber(0), 3, stored);
+        m.server().setLenientType(limiterNumber(0), 3);
+        QVERIFY(connectMeter(m, scaler));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* threshold = field<QDoubleSpinBox>(page, "spinBoxValueThreshold", 0);
+        QVERIFY(!EditedFields::showsNotRead(threshold));
+        QVERIFY2(threshold->value() == shown && threshold->valueFromText(threshold->text()) == shown,
+                 qPrintable(threshold->text()));
+        QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing to write: no value was changed.")));
+        if (entered.isEmpty())
+            return;
+
+        threshold->selectAll();
+        QTest::keyClicks(threshold, entered);
+        QCOMPARE(threshold->text(), entered);
+        QVERIFY(writePage(m, page, 1));
+        QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 3)), EditorMeter::text(expected));
+    }
+
+    // A threshold the box cannot show whole shows not read, the value in
+    // its tool tip; unedited it is not sent, and a number typed goes in the
+    // type read.
+    void thresholdTheBoxCannotShow_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("not a number") << DLMS::Variant(std::numeric_limits<float>::quiet_NaN()) << "nan";
+        QTest::newRow("more decimals than a box has") << DLMS::Variant(1e-20) << "1e-20";
+    }
+    void thresholdTheBoxCannotShow()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, held);
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7}));
+        SimObjects::setLimiterThresholdType(m.server(), limiterNumber(0), stored.type());
+        m.server().setValue(limiterNumber(0), 3, stored);
+        m.server().setLenientType(limiterNumber(0), 3);
+        QVERIFY(connectMeter(m, 0));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* threshold = field<QDoubleSpinBox>(page, "spinBoxValueThreshold", 0);
+        QVERIFY(EditedFields::showsNotRead(threshold));
+        QVERIFY2(threshold->toolTip().contains(held), qPrintable(threshold->toolTip()));
+        QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing to write: no value was changed.")));
+
+        threshold->selectAll();
+        QTest::keyClicks(threshold, QStringLiteral("2.5"));
+        QCOMPARE(threshold->text(), QStringLiteral("2.5"));
+        QVERIFY(writePage(m, page, 1));
+        const DLMS::Variant expected = stored.type() == DLMS::Float32 ? DLMS::Variant(2.5f) : DLMS::Variant(2.5);
+        QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 3)), EditorMeter::text(expected));
     }
 
     void stateBitsFollowTheFirmware_data()
@@ -325,14 +421,17 @@ private slots:
         showsNothing();
     }
 
-    // What the engineer enters after a re-read the meter refused is sent, in
-    // the type read before; what cannot be sent is named, never "written".
+    // What the engineer enters after a re-read the meter refused goes in the
+    // class's type; a threshold has none but the meter's, which is no longer
+    // known: held back and named, as the switches are, never "written".
     void entryAfterRefusedReRead_data()
     {
         QTest::addColumn<int>("refused"); // limiter, or -1 for the state
         QTest::addColumn<int>("sets");
         QTest::addColumn<QString>("line");
-        QTest::newRow("threshold") << 0 << 1 << "Limiters: written to the meter.";
+        QTest::newRow("threshold") << 0 << 0
+                                   << "Limiters: nothing was written: %1, threshold: not read; read it from the "
+                                      "meter first.";
         QTest::newRow("duration") << 1 << 1 << "Limiters: written to the meter.";
         QTest::newRow("switch") << -1 << 0
                                 << "Limiters: nothing was written: Switches: not read; read it from the meter first.";
@@ -374,10 +473,12 @@ private slots:
         m.server().clearLog();
         button(page, "pushButtonWrite")->click();
         QTRY_COMPARE(status.size(), 1);
+        if (refused == 0)
+            line = line.arg(m.core()->dictionaryHelper()->objectName(limiterNumber(0)));
         QCOMPARE(status.first().first().toString(), line);
         QCOMPARE(m.server().count(SimDlmsServer::Service::Set), sets);
         if (refused == 0)
-            QCOMPARE(m.server().value(limiterNumber(0), 3), DLMS::Variant(qint32(15000)));
+            QCOMPARE(m.server().value(limiterNumber(0), 3), DLMS::Variant(qint32(12345)));
         else if (refused == 1)
             QCOMPARE(m.server().value(limiterNumber(1), 6), DLMS::Variant(quint32(150)));
         else

@@ -1,5 +1,6 @@
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
+#include "EditedFields.h"
 #include "EditorCalibration.h"
 #include "PageTestSupport.h"
 #include "SimServiceObjects.h"
@@ -263,6 +264,48 @@ private slots:
         m().server().clearLog();
         child(&page, "pushButtonWrite")->click();
         QCOMPARE(m().boxes.seen().size(), 1);
+        QTest::qWait(50);
+        QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
+    }
+
+    // A cell set is an edit the page's binding knows of, as the factor
+    // beside it is; a factor typed after a re-read the meter refused is held
+    // back and named, the table's value no longer known.
+    void editsAreKnownToTheBinding()
+    {
+        QVERIFY(start(false, true));
+        WidgetCalibration page(m().core());
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
+        QVERIFY(editorWait([&] { return page.isEnabled(); }));
+        auto* view = child<QTableView>(&page, "tableViewCalibrationFactors");
+        EditedFields* fields = nullptr;
+        for (EditedFields* registry : EditedFields::registries())
+            for (const EditedFields::Binding& bound : registry->bindings())
+                if (bound.field == view)
+                    fields = registry;
+        QVERIFY(fields);
+        QVERIFY(!fields->isEdited(2));
+        touchTable(page);
+        QVERIFY(fields->isFieldEdited(view));
+        QVERIFY(fields->isEdited(2));
+
+        m().server().refuseRead(SimObjects::calibrationDataName, 2, 3);
+        m().boxes.expect(Answer::clickOk());
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
+        QVERIFY(editorWait([&] { return page.isEnabled() && m().boxes.pending() == 0; }));
+        QVERIFY(!fields->isEdited(2));
+        auto* factor = child<WideSpinBox>(&page, "spinBoxStartupPower");
+        factor->editor()->setText(QStringLiteral("9"));
+        QTest::keyClick(factor->editor(), Qt::Key_Return);
+        QVERIFY(fields->isEdited(2));
+
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        m().server().clearLog();
+        child(&page, "pushButtonWrite")->click();
+        QVERIFY(editorWait([&] { return lines.size() >= 1; }));
+        QCOMPARE(lines.first().first().toString(),
+                 QStringLiteral("Calibration: nothing was written: %1: not read; read it from the meter first.")
+                     .arg(child<QGroupBox>(&page, "groupBoxFactors")->title()));
         QTest::qWait(50);
         QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
     }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Variant.h"
+
+#include <QPair>
+#include <QString>
+
+class QDoubleSpinBox;
+
+// A limiter's threshold in a double spin box, in the units of the monitored
+// value (the number the meter holds times ten to the scaler): the editor and
+// the limiters page show and send it alike.
+namespace LimiterThreshold {
+
+// The raw range of an integer type: minimum signed, maximum unsigned.
+// `known` is false for any other type.
+QPair<qint64, quint64> integerRange(quint8 type, bool* known = nullptr);
+// The lowest and highest number of the type, as text, for a warning.
+QPair<QString, QString> rangeText(quint8 type);
+bool isFloat(quint8 type);
+// The number the meter holds, whatever its type.
+double rawOf(const DLMS::Variant& threshold);
+
+// Shows the threshold read; call it under the binding's fill(). The box takes
+// the whole range the type can hold, in units, and a float shows whole.
+// Answers whether the box shows it (EditedFields::showNumber).
+bool show(QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler);
+// Whether the box shows the threshold as it was read.
+bool showsRead(const QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler);
+// What the box holds, in the meter's type; null when the type cannot hold it.
+DLMS::Variant entered(const QDoubleSpinBox* box, quint8 type, int scaler);
+
+} // namespace LimiterThreshold
