@@ -20,11 +20,15 @@ QValidator* editorAttributeTextValidator(quint8 type)
 {
     static QRegularExpressionValidator bits(QRegularExpression(QStringLiteral("[0-1\\s]*")));
     static QRegularExpressionValidator octets(QRegularExpression(QStringLiteral("[\\dA-Fa-f\\s]*")));
+    // What a visible-string can hold: printable ASCII.
+    static QRegularExpressionValidator visible(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")));
     switch (type) {
     case DLMS::BitString:
         return &bits;
     case DLMS::OctetString:
         return &octets;
+    case DLMS::VisibleString:
+        return &visible;
     default:
         return nullptr;
     }
@@ -279,6 +283,15 @@ DLMS::Variant EditorAttribute::value() const
     default:
         return DLMS::Variant();
     }
+}
+
+bool EditorAttribute::holdsUnshown() const
+{
+    for (const EditedFields::Binding& bound : m_fields->bindings()) {
+        if (bound.field->isVisibleTo(this) && EditedFields::holdsUnshown(bound.field))
+            return true;
+    }
+    return false;
 }
 
 QString EditorAttribute::text() const
@@ -552,11 +565,21 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     switch (m_dictionaryType) {
     case DLMS::BitString:
     case DLMS::OctetString:
-    case DLMS::VisibleString:
-    case DLMS::Utf8String:
-        m_ui->lineEdit->setText(value.toString());
+        EditedFields::showText(m_ui->lineEdit, value.toString());
         m_ui->lineEdit->setReadOnly(!editable);
         break;
+    case DLMS::VisibleString:
+    case DLMS::Utf8String: {
+        // Text goes back in the string type read: what that type can hold
+        // is what may be typed.
+        const bool stringRead = received.type() == DLMS::VisibleString || received.type() == DLMS::Utf8String;
+        const quint8 textType = stringRead ? received.type() : m_dictionaryType;
+        if (!m_customValidator)
+            m_ui->lineEdit->setValidator(editorAttributeTextValidator(textType));
+        EditedFields::showString(m_ui->lineEdit, value.value().toByteArray(), textType);
+        m_ui->lineEdit->setReadOnly(!editable);
+        break;
+    }
     case DLMS::Boolean:
         showFlag(m_ui->checkBox, value.toBool());
         m_ui->lineEditBoolean->setText(value.toBool() ? tr("TRUE") : tr("FALSE"));
@@ -611,7 +634,7 @@ bool EditorAttribute::showDateTimeText(const DLMS::Variant& received)
     if (moment.isNull())
         return false;
     setupWidgets(DLMS::DontCare, m_multiplier);
-    m_ui->lineEdit->setText(moment);
+    EditedFields::showText(m_ui->lineEdit, moment);
     m_ui->lineEdit->setReadOnly(true);
     m_ui->lineEdit->setCursorPosition(0);
     m_shownAsText = true;
