@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -694,6 +695,13 @@ void EditedFields::showText(QLineEdit* edit, const QString& text)
 
 bool EditedFields::showString(QLineEdit* edit, const QByteArray& bytes, quint8 type)
 {
+    // What may be typed is what the type read can hold: a visible-string
+    // printable ASCII. A page's own validator stays.
+    static QRegularExpressionValidator visible(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")));
+    if (type == DLMS::VisibleString && !edit->validator())
+        edit->setValidator(&visible);
+    else if (type != DLMS::VisibleString && edit->validator() == &visible)
+        edit->setValidator(nullptr);
     QString text;
     if (!Utils::fieldText(bytes, type, &text)) {
         // A secret's bytes are not put in a tool tip.

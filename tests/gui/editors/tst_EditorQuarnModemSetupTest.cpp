@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
+#include <QValidator>
 #include <QtTest>
 
 #include <memory>
@@ -155,6 +156,11 @@ private slots:
         else
             QVERIFY2(line->toolTip().contains(QString::fromLatin1(bytes.toHex(' ').toUpper())),
                      qPrintable(line->toolTip()));
+        // What may be typed is what the type read can hold.
+        QString cyrillic = QString::fromUtf8("\xD0\xA9");
+        int at = 0;
+        QCOMPARE(line->validator() && line->validator()->validate(cyrillic, at) == QValidator::Invalid,
+                 type == DLMS::VisibleString);
         QCOMPARE(write(editor, 0), QStringList());
         QCOMPARE(server().value(modemName, 15), held);
 
