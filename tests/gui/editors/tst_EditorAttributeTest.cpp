@@ -373,8 +373,9 @@ private slots:
         QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
         QCOMPARE(f().server().value(attributeTestValue, 2), read);
 
-        // One letter typed: the text as typed, in the type read.
-        const QString typed = line->text() + QLatin1Char('x');
+        // One letter typed: the text as typed, in the type read; no byte of
+        // a text not shown goes with it.
+        const QString typed = (shown ? QString::fromUtf8(bytes) : QString()) + QLatin1Char('x');
         QTest::keyClick(line, Qt::Key_End);
         QTest::keyClicks(line, QStringLiteral("x"));
         QCOMPARE(line->text(), typed);
