@@ -20,15 +20,11 @@ QValidator* editorAttributeTextValidator(quint8 type)
 {
     static QRegularExpressionValidator bits(QRegularExpression(QStringLiteral("[0-1\\s]*")));
     static QRegularExpressionValidator octets(QRegularExpression(QStringLiteral("[\\dA-Fa-f\\s]*")));
-    // What a visible-string can hold: printable ASCII.
-    static QRegularExpressionValidator visible(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")));
     switch (type) {
     case DLMS::BitString:
         return &bits;
     case DLMS::OctetString:
         return &octets;
-    case DLMS::VisibleString:
-        return &visible;
     default:
         return nullptr;
     }
@@ -570,13 +566,11 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
         break;
     case DLMS::VisibleString:
     case DLMS::Utf8String: {
-        // Text goes back in the string type read: what that type can hold
-        // is what may be typed.
+        // Text goes back in the string type read: the binding lets in what
+        // that type can hold.
         const bool stringRead = received.type() == DLMS::VisibleString || received.type() == DLMS::Utf8String;
-        const quint8 textType = stringRead ? received.type() : m_dictionaryType;
-        if (!m_customValidator)
-            m_ui->lineEdit->setValidator(editorAttributeTextValidator(textType));
-        EditedFields::showString(m_ui->lineEdit, value.value().toByteArray(), textType);
+        EditedFields::showString(m_ui->lineEdit, value.value().toByteArray(),
+                                 stringRead ? received.type() : m_dictionaryType);
         m_ui->lineEdit->setReadOnly(!editable);
         break;
     }
