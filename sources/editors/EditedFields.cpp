@@ -718,7 +718,8 @@ bool EditedFields::showString(QLineEdit* edit, const QByteArray& bytes, quint8 t
 bool EditedFields::showString(QLineEdit* edit, const IDlmsBaseObject* object, quint16 attr, const QString& text)
 {
     const DLMS::Variant read = object->readString(attr);
-    if (read.isNull()) {
+    // Only the string the member was made of speaks for it.
+    if (read.isNull() || read.toString() != text) {
         showText(edit, text);
         return true;
     }

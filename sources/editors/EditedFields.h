@@ -130,8 +130,8 @@ public:
     // bytes held. Answers whether the text is shown.
     static bool showString(QLineEdit* edit, const QByteArray& bytes, quint8 type);
     // A proxy's text member of the attribute: as the string it was read from
-    // (IDlmsBaseObject::readString), or as the member says when it came
-    // from no string.
+    // (IDlmsBaseObject::readString), or as the member says when it was made
+    // of no string the proxy last read.
     static bool showString(QLineEdit* edit, const IDlmsBaseObject* object, quint16 attr, const QString& text);
 
     // While the returned guard lives, widget changes are not edits.
