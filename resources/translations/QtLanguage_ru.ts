@@ -2704,6 +2704,14 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <source>%1: not sent, as it must hold %2.</source>
         <translation>%1: не отправлено, так как поле должно содержать %2.</translation>
     </message>
+    <message>
+        <source>a secret of %1 bytes that are no text</source>
+        <translation>секрет длиной %1 байт, не являющийся текстом</translation>
+    </message>
+    <message>
+        <source>the bytes %1</source>
+        <translation>байты %1</translation>
+    </message>
 </context>
 <context>
     <name>EditorActivityCalendar</name>

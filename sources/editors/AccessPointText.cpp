@@ -1,10 +1,15 @@
 #include "AccessPointText.h"
 
+#include "ValueText.h"
+
 namespace {
 
+// Bytes that are no text a field shows and gives back show as no text: the
+// field shows not read, and unedited they go back as read.
 QString decoded(const QByteArray& bytes)
 {
-    return QString::fromUtf8(bytes.constData(), bytes.size());
+    QString text;
+    return Utils::fieldText(bytes, DLMS::Utf8String, &text) ? text : QString();
 }
 
 int textEnd(const QByteArray& bytes)
@@ -39,6 +44,13 @@ AccessPointText::AccessPointText(const QByteArray& read) : m_read(read), m_isRea
         m_parts[i] = decoded(part(i));
 }
 
+QByteArray AccessPointText::fieldBytes(int field) const
+{
+    if (isWhole())
+        return field == 0 ? m_read.left(textEnd(m_read)) : QByteArray();
+    return m_hasParts && field >= 0 && field < 3 ? part(field) : QByteArray();
+}
+
 QString AccessPointText::text() const
 {
     return decoded(m_read.left(textEnd(m_read)));
@@ -66,6 +78,11 @@ QString AccessPointText::head() const
         return text();
     // Up to the comma before the password's opening quote.
     return decoded(m_read.left(m_start[2] - 2));
+}
+
+QByteArray AccessPointText::headBytes() const
+{
+    return m_hasParts ? m_read.left(m_start[2] - 2) : m_read.left(textEnd(m_read));
 }
 
 QByteArray AccessPointText::build(const QStringList& fields)

@@ -26,7 +26,10 @@ public:
     // name, as a standard GPRS setup holds it).
     bool isWhole() const;
     // The three fields of a page: the parts, or a whole text in the first.
+    // A part whose bytes are no text a field can show is an empty text here.
     QStringList fields() const;
+    // The bytes each field stands for.
+    QByteArray fieldBytes(int field) const;
     // The fields go back as one text in the form read, not as three parts:
     // a whole text with no login and no password entered.
     bool keepsWhole(const QStringList& fields) const;
@@ -35,6 +38,7 @@ public:
     // The text before the password part ("apn","login"); the whole text
     // when there are no parts.
     QString head() const;
+    QByteArray headBytes() const;
 
     // The value for the three fields: the bytes read when each is as shown,
     // a whole text as typed while it keeps its form, otherwise the parts

@@ -5,7 +5,9 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "IDlmsBaseObject.h"
+#include "SecretVisibility.h"
 #include "ValueForm.h"
+#include "ValueText.h"
 #include "WideSpinBox.h"
 
 #include <QAbstractButton>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -238,6 +241,10 @@ void endNotRead(QWidget* field)
     field->setProperty(notReadProperty, QVariant());
     if (field->toolTip() == AwesomeTab::notReadText())
         field->setToolTip(QString());
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        if (edit->placeholderText() == AwesomeTab::notReadText())
+            edit->setPlaceholderText(QString());
+    }
     if (auto* view = qobject_cast<QAbstractItemView*>(field)) {
         if (QLabel* overlay = notReadOverlay(view, false))
             overlay->hide();
@@ -335,6 +342,8 @@ void hookUnshown(QWidget* field)
         QObject::connect(moment, &QDateTimeEdit::dateTimeChanged, moment, end);
     else if (auto* combo = qobject_cast<QComboBox*>(field))
         QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo, end);
+    else if (auto* edit = qobject_cast<QLineEdit*>(field))
+        QObject::connect(edit, &QLineEdit::textChanged, edit, end);
 }
 
 // Out of the blank below the range first: a value set while the box is
@@ -534,8 +543,9 @@ bool EditedFields::showsNotRead(const QWidget* field)
         return wide->isNotRead();
     if (const auto* combo = qobject_cast<const QComboBox*>(field))
         return combo->currentIndex() < 0 || field->property(notReadProperty).toBool();
+    // Empty is a value too: a string read empty is read.
     if (const auto* edit = qobject_cast<const QLineEdit*>(field))
-        return edit->text().isEmpty();
+        return edit->text().isEmpty() && field->property(notReadProperty).toBool();
     if (const auto* label = qobject_cast<const QLabel*>(field))
         return label->text() == labelNotReadText();
     return field->property(notReadProperty).toBool();
@@ -574,6 +584,10 @@ void EditedFields::showFieldNotRead(QWidget* field)
         moment->setToolTip(AwesomeTab::notReadText());
     } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
         edit->clear();
+        edit->setProperty(notReadProperty, true);
+        // Unlike a text read empty; a page's own placeholder stays.
+        if (edit->placeholderText().isEmpty())
+            edit->setPlaceholderText(AwesomeTab::notReadText());
     } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
         combo->setCurrentIndex(-1);
         combo->setProperty(notReadProperty, true);
@@ -688,6 +702,46 @@ void EditedFields::sayUnshown(QWidget* field, const QString& said)
 bool EditedFields::holdsUnshown(const QWidget* field)
 {
     return field->property(unshownProperty).isValid();
+}
+
+void EditedFields::showText(QLineEdit* edit, const QString& text)
+{
+    endUnshown(edit);
+    edit->setText(text);
+    endNotRead(edit);
+}
+
+bool EditedFields::showString(QLineEdit* edit, const QByteArray& bytes, quint8 type)
+{
+    // What may be typed is what the type read can hold: a visible-string
+    // printable ASCII. A page's own validator stays.
+    static QRegularExpressionValidator visible(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")));
+    if (type == DLMS::VisibleString && !edit->validator())
+        edit->setValidator(&visible);
+    else if (type != DLMS::VisibleString && edit->validator() == &visible)
+        edit->setValidator(nullptr);
+    QString text;
+    if (!Utils::fieldText(bytes, type, &text)) {
+        // A secret's bytes are not put in a tool tip.
+        const bool secret = edit->echoMode() != QLineEdit::Normal
+                            || edit->findChild<SecretVisibility*>(QString(), Qt::FindDirectChildrenOnly);
+        showUnshown(edit, secret ? tr("a secret of %1 bytes that are no text").arg(bytes.size())
+                                 : tr("the bytes %1").arg(Utils::bytesText(bytes)));
+        return false;
+    }
+    showText(edit, text);
+    return true;
+}
+
+bool EditedFields::showString(QLineEdit* edit, const IDlmsBaseObject* object, quint16 attr, const QString& text)
+{
+    const DLMS::Variant read = object->readString(attr);
+    // Only the string the member was made of speaks for it.
+    if (read.isNull() || read.toString() != text) {
+        showText(edit, text);
+        return true;
+    }
+    return showString(edit, read.value().toByteArray(), read.type());
 }
 
 bool EditedFields::showNumber(QSpinBox* box, qint64 value)

@@ -122,6 +122,17 @@ public:
     // Whether the field shows not read for a value it could not show: until
     // a value is shown or entered, or the field shows not read again.
     static bool holdsUnshown(const QWidget* field);
+    // A line edit shows the text as read, an empty one too: not read ends
+    // even where the text does not change.
+    static void showText(QLineEdit* edit, const QString& text);
+    // The bytes of a visible-string or utf8-string, when they are text a line
+    // edit shows and gives back byte for byte; otherwise not read, naming the
+    // bytes held. Answers whether the text is shown.
+    static bool showString(QLineEdit* edit, const QByteArray& bytes, quint8 type);
+    // A proxy's text member of the attribute: as the string it was read from
+    // (IDlmsBaseObject::readString), or as the member says when it was made
+    // of no string the proxy last read.
+    static bool showString(QLineEdit* edit, const IDlmsBaseObject* object, quint16 attr, const QString& text);
 
     // While the returned guard lives, widget changes are not edits.
     class Fill

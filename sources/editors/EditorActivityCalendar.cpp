@@ -307,7 +307,7 @@ void EditorActivityCalendar::bindSet()
         if (!m_setFields->isRead(attribute))
             EditedFields::showFieldNotRead(field.second);
         else if (field.first == NameAttribute)
-            ui->lineEditCalendarName->setText(calendar->calendarName(active));
+            EditedFields::showText(ui->lineEditCalendarName, calendar->calendarName(active));
     }
     m_shownActive = active;
 }
@@ -401,7 +401,7 @@ void EditorActivityCalendar::onUpdateCalendarName(bool active)
 {
     if (active == isActiveChosen()) {
         const EditedFields::Fill filling = m_setFields->fill();
-        ui->lineEditCalendarName->setText(calendar->calendarName(active));
+        EditedFields::showText(ui->lineEditCalendarName, calendar->calendarName(active));
     }
     m_setFields->markRead(calendarAttribute(NameAttribute, active));
 }

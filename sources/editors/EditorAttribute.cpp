@@ -281,6 +281,15 @@ DLMS::Variant EditorAttribute::value() const
     }
 }
 
+bool EditorAttribute::holdsUnshown() const
+{
+    for (const EditedFields::Binding& bound : m_fields->bindings()) {
+        if (bound.field->isVisibleTo(this) && EditedFields::holdsUnshown(bound.field))
+            return true;
+    }
+    return false;
+}
+
 QString EditorAttribute::text() const
 {
     if (m_ui->widgetBoolType->isVisibleTo(this))
@@ -564,11 +573,19 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     switch (m_dictionaryType) {
     case DLMS::BitString:
     case DLMS::OctetString:
-    case DLMS::VisibleString:
-    case DLMS::Utf8String:
-        m_ui->lineEdit->setText(value.toString());
+        EditedFields::showText(m_ui->lineEdit, value.toString());
         m_ui->lineEdit->setReadOnly(!editable);
         break;
+    case DLMS::VisibleString:
+    case DLMS::Utf8String: {
+        // Text goes back in the string type read: the binding lets in what
+        // that type can hold.
+        const bool stringRead = received.type() == DLMS::VisibleString || received.type() == DLMS::Utf8String;
+        EditedFields::showString(m_ui->lineEdit, value.value().toByteArray(),
+                                 stringRead ? received.type() : m_dictionaryType);
+        m_ui->lineEdit->setReadOnly(!editable);
+        break;
+    }
     case DLMS::Boolean:
         showFlag(m_ui->checkBox, value.toBool());
         m_ui->lineEditBoolean->setText(value.toBool() ? tr("TRUE") : tr("FALSE"));
@@ -623,7 +640,7 @@ bool EditorAttribute::showDateTimeText(const DLMS::Variant& received)
     if (moment.isNull())
         return false;
     setupWidgets(DLMS::DontCare, m_multiplier);
-    m_ui->lineEdit->setText(moment);
+    EditedFields::showText(m_ui->lineEdit, moment);
     m_ui->lineEdit->setReadOnly(true);
     m_ui->lineEdit->setCursorPosition(0);
     m_shownAsText = true;

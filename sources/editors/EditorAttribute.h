@@ -40,6 +40,8 @@ public:
     // A value of the attribute has arrived since the last activation, and
     // no re-read since ended without one.
     bool hasValue() const;
+    // The value read is one its widget cannot show: it shows not read.
+    bool holdsUnshown() const;
     // The engineer changed the value since it was read.
     bool isEdited() const;
     quint8 receivedType() const { return m_receivedType; }

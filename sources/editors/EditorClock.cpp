@@ -666,7 +666,7 @@ void EditorClock::onUpdateTime()
     if (time.isValid())
         updateTimeDiscrepancy();
     else
-        ui->lineEditTimeDeviation->clear();
+        EditedFields::showFieldNotRead(ui->lineEditTimeDeviation);
 }
 
 void EditorClock::onUpdateTimeZone()

@@ -54,9 +54,9 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
     connect(ui->pushButtonWrite, &QPushButton::clicked, this, &EditorExtendedGSMSettings::writeAll);
 
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateLogin, 2,
-                     [this] { ui->lineEditAPNLogin->setText(m_object->login()); });
+                     [this] { EditedFields::showString(ui->lineEditAPNLogin, m_object, 2, m_object->login()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updatePassword, 3,
-                     [this] { ui->lineEditAPNPassword->setText(m_object->password()); });
+                     [this] { EditedFields::showString(ui->lineEditAPNPassword, m_object, 3, m_object->password()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updatePrefferedNetworkType, 4,
                      [this] { onUpdatePrefferedNetworkType(); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updatePrefferedSim, 5,

@@ -131,8 +131,11 @@ void EditorGPRSModem::showAPN()
     // "apn","login" on the APN line, the password in its masked row; an
     // access point of another form shown whole, without a password row.
     m_apnRead = AccessPointText(m_object->apn());
-    m_ui->APNLine->setText(m_apnRead.head());
-    m_passwordLine->setText(m_apnRead.hasParts() ? m_apnRead.parts().at(2) : QString());
+    EditedFields::showString(m_ui->APNLine, m_apnRead.headBytes(), DLMS::Utf8String);
+    if (m_apnRead.hasParts())
+        EditedFields::showString(m_passwordLine, m_apnRead.fieldBytes(2), DLMS::Utf8String);
+    else
+        m_passwordLine->setText(QString());
     showPasswordRow(m_apnRead.hasParts());
 }
 

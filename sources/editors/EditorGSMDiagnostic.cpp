@@ -152,7 +152,7 @@ void EditorGSMDiagnostic::applyAccessRights()
 
 void EditorGSMDiagnostic::updateOperatorName()
 {
-    m_ui->lineEditOperatorName->setText(m_object->operatorName());
+    EditedFields::showString(m_ui->lineEditOperatorName, m_object, 2, m_object->operatorName());
 }
 
 void EditorGSMDiagnostic::updateStatus()

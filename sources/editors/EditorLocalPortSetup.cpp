@@ -36,11 +36,12 @@ const char* const responseTimeNames[] = {
     QT_TRANSLATE_NOOP("EditorLocalPortSetup", "200 ms"),
 };
 
-// Octets up to the first zero, as UTF-8 text.
-QString portOctetText(const QByteArray& octets)
+// Octets up to the first zero, as UTF-8 text; octets that are no text show
+// not read.
+void showPortOctets(QLineEdit* edit, const QByteArray& octets)
 {
     const int end = octets.indexOf('\0');
-    return QString::fromUtf8(end < 0 ? octets : octets.left(end));
+    EditedFields::showString(edit, end < 0 ? octets : octets.left(end), DLMS::Utf8String);
 }
 
 // The entry whose index is the value; none for a value beyond the list.
@@ -158,20 +159,20 @@ void EditorLocalPortSetup::showResponseTime()
 
 void EditorLocalPortSetup::showDeviceAddress()
 {
-    m_ui->lineEditDeviceAddr->setText(portOctetText(m_object->deviceAddress()));
+    showPortOctets(m_ui->lineEditDeviceAddr, m_object->deviceAddress());
 }
 
 void EditorLocalPortSetup::showPassP1()
 {
-    m_ui->lineEditPass1->setText(portOctetText(m_object->passP1()));
+    showPortOctets(m_ui->lineEditPass1, m_object->passP1());
 }
 
 void EditorLocalPortSetup::showPassP2()
 {
-    m_ui->lineEditPass2->setText(portOctetText(m_object->passP2()));
+    showPortOctets(m_ui->lineEditPass2, m_object->passP2());
 }
 
 void EditorLocalPortSetup::showPassW5()
 {
-    m_ui->lineEditPassW5->setText(portOctetText(m_object->passW5()));
+    showPortOctets(m_ui->lineEditPassW5, m_object->passW5());
 }

@@ -344,7 +344,7 @@ void EditorPushSetup::updateSendDestinationAndMethod()
 {
     const EditedFields::Fill filling = m_fields->fill();
     const DlmsPushSetup::SendDestinationAndMethod& value = m_pushSetup->sendDestinationAndMethod();
-    m_ui->lineEditDestination->setText(value.destination);
+    EditedFields::showText(m_ui->lineEditDestination, value.destination);
     showValue(m_ui->comboBoxTransportService, value.transportService, transportServiceFormat);
     showValue(m_ui->comboBoxMessageType, value.message, messageTypeFormat);
     m_fields->markRead(3);

@@ -101,9 +101,9 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     f->follow(o, &DlmsQuarnIPv4Setup::updateIpAddress, 3,
               [this] { ui->lineEditIP->setText(Ipv4Text::format(m_object->ipAddress())); });
     f->follow(o, &DlmsQuarnIPv4Setup::updatePort, 4, [this] { ui->spinBoxPort->setValue(m_object->port()); });
-    f->follow(o, &DlmsQuarnIPv4Setup::updateTcpLogin, 5, [this] { ui->lineEditLogin->setText(m_object->tcpLogin()); });
+    f->follow(o, &DlmsQuarnIPv4Setup::updateTcpLogin, 5, [this] { EditedFields::showString(ui->lineEditLogin, m_object, 5, m_object->tcpLogin()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateTcpPassword, 6,
-              [this] { ui->lineEditPassword->setText(m_object->tcpPassword()); });
+              [this] { EditedFields::showString(ui->lineEditPassword, m_object, 6, m_object->tcpPassword()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateWelcomeMessageEnable, 7,
               [this] { showFlag(ui->checkBoxMessageEnable, m_object->welcomeMessageEnable()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateWelcomeMessageTimeout, 8,
@@ -112,7 +112,7 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
               [this] { m_multiconnection->show(toMulticonnectionEntries(m_object->multiconnection())); });
     f->follow(o, &DlmsQuarnIPv4Setup::updatePingRequestTimeout, 10,
               [this] { ui->spinBoxPingRequestTimeout->setValue(m_object->pingRequestTimeout()); });
-    f->follow(o, &DlmsQuarnIPv4Setup::updateIMEI, 11, [this] { ui->lineEditIMEI->setText(m_object->imei()); });
+    f->follow(o, &DlmsQuarnIPv4Setup::updateIMEI, 11, [this] { EditedFields::showString(ui->lineEditIMEI, m_object, 11, m_object->imei()); });
     f->follow(o, &DlmsQuarnIPv4Setup::updateForwardingSetting, 12,
               [this] { m_routes->show(m_object->forwardingSetting()); });
     const QList<QPair<quint16, QWidget*>> bound{

@@ -191,7 +191,7 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
               [this] { m_multiconnection->show(toMulticonnectionEntries(m_object->multiconnection())); });
     f->follow(o, &M::updatePingMessageTimeout, 8,
               [this] { ui->spinBoxPingMessageTimeout->setValue(m_object->pingMessageTimeout()); });
-    f->follow(o, &M::updateIMEI, 9, [this] { ui->lineEditIMEI->setText(m_object->imei()); });
+    f->follow(o, &M::updateIMEI, 9, [this] { EditedFields::showString(ui->lineEditIMEI, m_object, 9, m_object->imei()); });
     f->follow(o, &M::updateRedirectSettings, 10, [this] { m_routes->show(m_object->redirectSettings()); });
     f->follow(o, &M::updateRSSI, 11, [this] { ui->lineEditRSSI->setText(QString::number(m_object->rssi())); });
     f->follow(o, &M::updateStatus, 12,
@@ -199,21 +199,21 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
     f->follow(o, &M::updateActualIpAddress, 13,
               [this] { ui->lineEditActualIP->setText(Ipv4Text::format(m_object->actualIpAddress())); });
     f->follow(o, &M::updateActualPort, 14, [this] { ui->spinBoxActualPort->setValue(m_object->actualPort()); });
-    f->follow(o, &M::updateTemplId, 15, [this] { ui->lineEditTemplId->setText(m_object->templId()); });
+    f->follow(o, &M::updateTemplId, 15, [this] { EditedFields::showString(ui->lineEditTemplId, m_object, 15, m_object->templId()); });
     f->follow(o, &M::updateActualNetworkType, 16, [this] {
         selectByValue(ui->comboBoxActualNetworkType, modemNetworkTypeNames(), m_object->actualNetworkType());
     });
-    f->follow(o, &M::updateICCID, 17, [this] { ui->lineEditICCID->setText(m_object->iccid()); });
+    f->follow(o, &M::updateICCID, 17, [this] { EditedFields::showString(ui->lineEditICCID, m_object, 17, m_object->iccid()); });
     f->follow(o, &M::updateSmsHandlingEnable, 18,
               [this] { showFlag(ui->checkBoxSmsHandlingEnable, m_object->smsHandlingEnable()); });
     f->follow(o, &M::updateSmsUseWhiteList, 19,
               [this] { showFlag(ui->checkBoxSmsUseWhiteList, m_object->smsUseWhiteList()); });
     f->follow(o, &M::updateSmsPhoneWhiteList, 20, [this] { onUpdateSmsPhoneWhiteList(); });
-    f->follow(o, &M::updateSmsPassword, 21, [this] { ui->lineEditSmsPassword->setText(m_object->smsPassword()); });
+    f->follow(o, &M::updateSmsPassword, 21, [this] { EditedFields::showString(ui->lineEditSmsPassword, m_object, 21, m_object->smsPassword()); });
     f->follow(o, &M::updateModemResetPeriod, 22,
               [this] { ui->spinBoxModemResetPeriod->setValue(m_object->modemResetPeriod()); });
     f->follow(o, &M::updateModemVersionSoftware, 24,
-              [this] { ui->lineEditModemVersionSoftware->setText(m_object->modemVersionSoftware()); });
+              [this] { EditedFields::showString(ui->lineEditModemVersionSoftware, m_object, 24, m_object->modemVersionSoftware()); });
     // The RSSI's level follows its field: not read with it.
     connect(ui->lineEditRSSI, &QLineEdit::textChanged, this, &EditorQuarnModemSetup::onRssiTextChanged);
     const QList<QPair<quint16, QWidget*>> bound{

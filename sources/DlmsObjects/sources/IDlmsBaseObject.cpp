@@ -21,6 +21,7 @@ IDlmsBaseObject::IDlmsBaseObject(const DlmsObject& object, QObject* parent)
 IDlmsBaseObject::IDlmsBaseObject(const IDlmsBaseObject& other, QObject* parent)
     : QObject(parent)
     , m_object(other.m_object)
+    , m_readStrings(other.m_readStrings)
 {
     connectObjectSignals();
 }
@@ -29,6 +30,7 @@ IDlmsBaseObject& IDlmsBaseObject::operator=(const IDlmsBaseObject& other)
 {
     if (this != &other) {
         m_object = other.m_object;
+        m_readStrings = other.m_readStrings;
         connectObjectSignals();
     }
     return *this;
@@ -58,6 +60,7 @@ void IDlmsBaseObject::connectObjectSignals()
 
 void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data)
 {
+    rememberString(attr, data);
     // Element access throws on a reply of the wrong shape; a parser that
     // missed a test still refuses the reply instead of leaving the slot.
     try {
@@ -65,6 +68,14 @@ void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data
     } catch (const DLMS::Error&) {
         emit parseError(attr);
     }
+}
+
+void IDlmsBaseObject::rememberString(quint16 attr, const DLMS::Variant& data)
+{
+    if (data.type() == DLMS::VisibleString || data.type() == DLMS::Utf8String)
+        m_readStrings.insert(attr, data);
+    else
+        m_readStrings.remove(attr);
 }
 
 void IDlmsBaseObject::refuse(ushort attr, const QString& warning)
@@ -134,6 +145,7 @@ bool IDlmsBaseObject::readEither(quint16 attr, bool sync, const std::function<bo
     const QSharedPointer<DLMS::Variant> value = readSync(attr, &ok);
     if (!ok)
         return false; // reported already; the member stays
+    rememberString(attr, *value);
     if (!store(*value)) {
         emit parseError(attr);
         return false;

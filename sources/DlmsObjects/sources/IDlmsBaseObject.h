@@ -2,6 +2,7 @@
 
 #include "DlmsObject.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSharedPointer>
 
@@ -61,6 +62,11 @@ public:
     QSharedPointer<DLMS::Variant> writeSync(quint16 attr, const DLMS::Variant& value, bool* ok);
     QSharedPointer<DLMS::Variant> executeSync(quint16 method, const DLMS::Variant& parameter, bool* ok);
 
+    // The visible-string or utf8-string last read of the attribute, as the
+    // meter sent it: its bytes are the value, whatever text a member made of
+    // them. A null value when the last value read was no such string.
+    DLMS::Variant readString(quint16 attr) const { return m_readStrings.value(attr); }
+
 signals:
     void readSuccess(ushort attr);
     void readFail(ushort attr, uchar err);
@@ -98,5 +104,8 @@ private:
     QSharedPointer<DLMS::Variant> runSync(Kind kind, quint16 index, const DLMS::Variant& parameter,
                                           quint8 selector, bool* ok);
 
+    void rememberString(quint16 attr, const DLMS::Variant& data);
+
     DlmsObject m_object;
+    QHash<quint16, DLMS::Variant> m_readStrings;
 };

@@ -2,7 +2,9 @@
 #include "FitLayouts.h"
 
 #include "AwesomeTab.h"
+#include "DlmsData.h"
 #include "EditedFields.h"
+#include "ValueText.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -39,7 +41,14 @@ void connectValueTable(AwesomeTab* page, RegisterAndDataViewModel* model, Edited
     const QList<DlmsData*> objects = model->objects();
     for (int row = 0; row < objects.size(); ++row) {
         page->connectObject(objects.at(row));
-        fields->followCell(objects.at(row), 2, quint16(row));
+        // A string whose bytes are no text is not shown as other text.
+        DlmsData* object = objects.at(row);
+        fields->followCell(object, 2, quint16(row), [object] {
+            const DLMS::Variant value = object->value();
+            QString text;
+            return (value.type() != DLMS::VisibleString && value.type() != DLMS::Utf8String)
+                || Utils::fieldText(value, &text);
+        });
     }
 }
 

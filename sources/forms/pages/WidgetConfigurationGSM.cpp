@@ -13,6 +13,7 @@
 #include "MulticonnectionGroup.h"
 #include "SecretVisibility.h"
 #include "SignalQuality.h"
+#include "ValueText.h"
 #include "WidgetConfigModules.h"
 #include "ui_WidgetConfigurationGSM.h"
 
@@ -68,8 +69,26 @@ QString ipOctets(const char* octet)
 }
 
 // A trusted number as a field shows it: the text before any padding.
+// The bytes of a string before its padding.
+QByteArray numberBytes(const DLMS::Variant& element)
+{
+    const QByteArray bytes = element.value().toByteArray();
+    const int zero = bytes.indexOf('\0');
+    return zero < 0 ? bytes : bytes.left(zero);
+}
+
+bool isStringValue(const DLMS::Variant& element)
+{
+    return element.type() == DLMS::VisibleString || element.type() == DLMS::Utf8String;
+}
+
+// A string whose bytes are no text shows none: its field shows not read.
 QString shownNumber(const DLMS::Variant& element)
 {
+    if (isStringValue(element)) {
+        QString text;
+        return Utils::fieldText(numberBytes(element), element.type(), &text) ? text : QString();
+    }
     const QString text = element.toString();
     const int zero = text.indexOf(QChar(0));
     return zero < 0 ? text : text.left(zero);
@@ -952,15 +971,15 @@ void WidgetConfigurationGSM::onUpdateAPN()
 {
     // Shown in three fields, a text they cannot split whole in the first;
     // unedited, the bytes read go back whatever their form.
-    const QStringList fields = AccessPointText(gprsModemSetup->apn()).fields();
-    ui->lineEditAPN->setText(fields.at(0));
-    ui->lineEditAPNLogin->setText(fields.at(1));
-    ui->lineEditAPNPassword->setText(fields.at(2));
+    const AccessPointText read(gprsModemSetup->apn());
+    QLineEdit* const fields[] = {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword};
+    for (int i = 0; i < 3; ++i)
+        EditedFields::showString(fields[i], read.fieldBytes(i), DLMS::Utf8String);
 }
 
 void WidgetConfigurationGSM::onUpdateOperatorName()
 {
-    ui->lineOperator->setText(gsmDiagnostic->operatorName());
+    EditedFields::showString(ui->lineOperator, gsmDiagnostic, 2, gsmDiagnostic->operatorName());
 }
 
 void WidgetConfigurationGSM::onUpdateStatus()
@@ -1024,7 +1043,10 @@ void WidgetConfigurationGSM::onUpdatePort()
 
 void WidgetConfigurationGSM::onUpdateIMEI()
 {
-    ui->lineEditIMEI->setText(isModemSetup ? modemSetup->imei() : ipv4Setup->imei());
+    if (isModemSetup)
+        EditedFields::showString(ui->lineEditIMEI, modemSetup, 9, modemSetup->imei());
+    else
+        EditedFields::showString(ui->lineEditIMEI, ipv4Setup, 11, ipv4Setup->imei());
 }
 
 void WidgetConfigurationGSM::onUpdateWelcomeMessageEnable()
@@ -1054,12 +1076,12 @@ void WidgetConfigurationGSM::onUpdateForwarding()
 
 void WidgetConfigurationGSM::onUpdateModemVersionSoftware()
 {
-    ui->lineEditModemVersionSoftware->setText(modemSetup->modemVersionSoftware());
+    EditedFields::showString(ui->lineEditModemVersionSoftware, modemSetup, 24, modemSetup->modemVersionSoftware());
 }
 
 void WidgetConfigurationGSM::onUpdateICCID()
 {
-    ui->lineEditICCID->setText(modemSetup->iccid());
+    EditedFields::showString(ui->lineEditICCID, modemSetup, 17, modemSetup->iccid());
 }
 
 void WidgetConfigurationGSM::onUpdateActualIpAddress()
@@ -1084,16 +1106,21 @@ void WidgetConfigurationGSM::onUpdateSmsUseWhiteList()
 
 void WidgetConfigurationGSM::onUpdateSmsPhoneWhiteList()
 {
-    QStringList shown;
     const DLMS::Variant numbers = modemSetup->smsPhoneWhiteListValue();
-    for (const DLMS::Variant& element : numbers.elements())
-        shown << shownNumber(element);
-    setTrustedNumbers(shown);
+    const QList<QLineEdit*> edits{ui->lineEditTrustedNumber1, ui->lineEditTrustedNumber2,
+                                  ui->lineEditTrustedNumber3};
+    for (int i = 0; i < edits.size(); ++i) {
+        const DLMS::Variant element = i < numbers.count() ? numbers.elements().at(i) : DLMS::Variant();
+        if (isStringValue(element))
+            EditedFields::showString(edits.at(i), numberBytes(element), element.type());
+        else
+            EditedFields::showText(edits.at(i), i < numbers.count() ? shownNumber(element) : QString());
+    }
 }
 
 void WidgetConfigurationGSM::onUpdateSmsPassword()
 {
-    ui->lineEditSmsPassword->setText(modemSetup->smsPassword());
+    EditedFields::showString(ui->lineEditSmsPassword, modemSetup, 21, modemSetup->smsPassword());
 }
 
 void WidgetConfigurationGSM::onUpdateSimType()
@@ -1123,7 +1150,10 @@ void WidgetConfigurationGSM::exportSettings()
     const AccessPointText apnRead = this->apnRead();
     const bool apnParts = (m_gprsFields->isRead(2) || m_gprsFields->isEdited(2))
                           && !apnRead.keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(),
-                                                    ui->lineEditAPNPassword->text()});
+                                                    ui->lineEditAPNPassword->text()})
+                          // A part not shown is no text to carry.
+                          && !EditedFields::holdsUnshown(ui->lineEditAPN)
+                          && !EditedFields::holdsUnshown(ui->lineEditAPNLogin);
     if (apnParts) {
         object.insert(k.at(KeyApn), ui->lineEditAPN->text());
         object.insert(k.at(KeyApnLogin), ui->lineEditAPNLogin->text());
@@ -1170,7 +1200,7 @@ void WidgetConfigurationGSM::exportSettings()
                                  "read the file will see them."),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
-    if (withPasswords && apnParts && apnPasswordKnown())
+    if (withPasswords && apnParts && apnPasswordKnown() && !EditedFields::holdsUnshown(ui->lineEditAPNPassword))
         object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
     if (withPasswords && smsPassword)
         object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());

@@ -177,8 +177,8 @@ void WidgetConfigurationNbIoT::connectModemSetup()
                             tr(nbIotStatusTemplate).arg(modemSetup->status()));
     });
     fields->follow(modemSetup, &M::updateRSSI, nbIotSignalQualityAttr, [this] { onUpdateRSSI(); });
-    fields->follow(modemSetup, &M::updateIMEI, 9, [this] { ui->lineEditIMEI->setText(modemSetup->imei()); });
-    fields->follow(modemSetup, &M::updateICCID, 17, [this] { ui->lineEditICCID->setText(modemSetup->iccid()); });
+    fields->follow(modemSetup, &M::updateIMEI, 9, [this] { EditedFields::showString(ui->lineEditIMEI, modemSetup, 9, modemSetup->imei()); });
+    fields->follow(modemSetup, &M::updateICCID, 17, [this] { EditedFields::showString(ui->lineEditICCID, modemSetup, 17, modemSetup->iccid()); });
     fields->follow(modemSetup, &M::updateActualNetworkType, 16, [this] {
         selectValueOrAppend(ui->comboBoxNetworkType, modemSetup->actualNetworkType(),
                             tr(nbIotTypeTemplate).arg(modemSetup->actualNetworkType()));
@@ -375,10 +375,10 @@ void WidgetConfigurationNbIoT::readSignalQuality()
 void WidgetConfigurationNbIoT::onUpdateAPN()
 {
     // A text the fields cannot split is shown whole in the first.
-    const QStringList fields = AccessPointText(gprsModemSetup->apn()).fields();
-    ui->lineEditAPN->setText(fields.at(0));
-    ui->lineEditAPNLogin->setText(fields.at(1));
-    ui->lineEditAPNPassword->setText(fields.at(2));
+    const AccessPointText read(gprsModemSetup->apn());
+    QLineEdit* const fields[] = {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword};
+    for (int i = 0; i < 3; ++i)
+        EditedFields::showString(fields[i], read.fieldBytes(i), DLMS::Utf8String);
 }
 
 void WidgetConfigurationNbIoT::onUpdatePrefferedNetworkType()
@@ -529,7 +529,8 @@ void WidgetConfigurationNbIoT::exportSettings()
     // point held as one text, which has no parts to carry.
     const bool apnParts =
         (m_gprsFields->isRead(2) || m_gprsFields->isEdited(2))
-        && !apnRead().keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
+        && !apnRead().keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()})
+        && !EditedFields::holdsUnshown(ui->lineEditAPN) && !EditedFields::holdsUnshown(ui->lineEditAPNLogin);
     if (apnParts) {
         object.insert(nbIotJsonKeys.at(0), ui->lineEditAPN->text());
         object.insert(nbIotJsonKeys.at(1), ui->lineEditAPNLogin->text());

@@ -304,7 +304,7 @@ void WidgetDeviceState::setIdle(bool idle)
 
 QVariant WidgetDeviceState::reportValue(EditorAttribute* editor) const
 {
-    if (!editor->hasValue())
+    if (!editor->hasValue() || editor->holdsUnshown())
         return notReadText();
     const DLMS::Variant value = editor->value();
     DLMS::DateTime moment;

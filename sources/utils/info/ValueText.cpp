@@ -330,4 +330,32 @@ QString scaledNumberText(const DLMS::Variant& value, int scaler)
     return value.toString();
 }
 
+bool fieldText(const QByteArray& bytes, quint8 type, QString* text)
+{
+    if (type != DLMS::VisibleString && type != DLMS::Utf8String)
+        return false;
+    for (const char c : bytes) {
+        const uchar byte = uchar(c);
+        if (byte < 0x20 || byte == 0x7F || (type == DLMS::VisibleString && byte > 0x7E))
+            return false;
+    }
+    // Invalid sequences decode as replacement characters: they do not
+    // encode back to the bytes read.
+    const QString decoded = QString::fromUtf8(bytes.constData(), bytes.size());
+    if (decoded.toUtf8() != bytes)
+        return false;
+    *text = decoded;
+    return true;
+}
+
+bool fieldText(const DLMS::Variant& value, QString* text)
+{
+    return fieldText(value.value().toByteArray(), value.type(), text);
+}
+
+QString bytesText(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
 } // namespace Utils

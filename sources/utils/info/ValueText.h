@@ -74,4 +74,14 @@ QString floatText(const DLMS::Variant& value);
 // its own text, unscaled.
 QString scaledNumberText(const DLMS::Variant& value, int scaler);
 
+// The text a line edit shows for the bytes of a visible-string or utf8-string:
+// false when no text gives those bytes back when sent again (a visible-string
+// beyond printable ASCII, bytes that are no UTF-8, a cut character) or when a
+// field would not show them (control characters, zero bytes).
+bool fieldText(const QByteArray& bytes, quint8 type, QString* text);
+// The same for a value; false for any other type.
+bool fieldText(const DLMS::Variant& value, QString* text);
+// The bytes as the tool tips name them: "41 FF 80".
+QString bytesText(const QByteArray& bytes);
+
 } // namespace Utils

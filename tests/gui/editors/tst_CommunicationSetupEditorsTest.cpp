@@ -3,6 +3,7 @@
 #include "DlmsGSMDiagnostic.h"
 #include "DlmsHDLCSetup.h"
 #include "DlmsLocalPortSetup.h"
+#include "EditedFields.h"
 #include "EditorGPRSModem.h"
 #include "VisibleTexts.h"
 #include "EditorGSMDiagnostic.h"
@@ -429,6 +430,36 @@ private slots:
         QVERIFY(editorWait([&] { return editor.isEnabled(); }));
         QVERIFY(!show->isChecked());
         QCOMPARE(child<QLineEdit>(editor, "apnPasswordLine")->echoMode(), QLineEdit::Password);
+    }
+
+    // A password whose bytes are no text shows not read without naming
+    // them; unedited, an edit of the APN keeps them, and one typed goes as typed.
+    void gprsPasswordOfOtherBytes()
+    {
+        const QByteArray stored("\"apn\",\"user\",\"\xD9\xE8\xF2\"");
+        m().server().setValue(gprsName, 2, DLMS::Variant(stored));
+        QVERIFY(m().connect());
+        EditorGPRSModem editor(m().core(), gprsName);
+        editor.show();
+        QVERIFY(read(editor, editor.object(), gprsName, 2, "readButton"));
+        auto* password = child<QLineEdit>(editor, "apnPasswordLine");
+        QVERIFY(EditedFields::holdsUnshown(password));
+        QVERIFY(EditedFields::showsNotRead(password));
+        QVERIFY2(password->toolTip().contains(QLatin1String("3 bytes")), qPrintable(password->toolTip()));
+        QVERIFY2(!password->toolTip().contains(QLatin1String("D9")), qPrintable(password->toolTip()));
+
+        auto* apn = child<QLineEdit>(editor, "APNLine");
+        apn->setText(QStringLiteral("\"apn2\",\"user\""));
+        child<QPushButton>(editor, "writeButton")->click();
+        QVERIFY(editorWait([&] { return m().log(gprsName).size() == 1 && editor.object()->isReady(); }));
+        QCOMPARE(m().server().value(gprsName, 2), DLMS::Variant(QByteArray("\"apn2\",\"user\",\"\xD9\xE8\xF2\"")));
+
+        QVERIFY(read(editor, editor.object(), gprsName, 2, "readButton"));
+        m().server().clearLog();
+        QTest::keyClicks(password, QStringLiteral("x"));
+        child<QPushButton>(editor, "writeButton")->click();
+        QVERIFY(editorWait([&] { return m().log(gprsName).size() == 1 && editor.object()->isReady(); }));
+        QCOMPARE(m().server().value(gprsName, 2), DLMS::Variant(QByteArray("\"apn2\",\"user\",\"x\"")));
     }
 
     // With the access point not read (a refused re-read, a new connection),

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <QtTest>
 
 using namespace ValueEditorTest;
@@ -317,6 +318,81 @@ private slots:
         QCOMPARE(set.parameter.toString(), written.toString());
         QCOMPARE(set.parameter, written);
         QCOMPARE(int(set.result), 0);
+    }
+
+    // A string's bytes are its value: a field shows them only as text that
+    // goes back as the same bytes, in the type read. Other bytes show not
+    // read and are named in the tool tip; unedited nothing is sent, and a
+    // letter typed sends the text typed, whole. Read empty is read.
+    void stringBytesShownOnlyAsTheirText_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("shown");
+        const int visible = DLMS::VisibleString;
+        const int utf8 = DLMS::Utf8String;
+        const QByteArray cyrillic = QByteArray::fromHex("D0A9D0B8D182"); // "Щит" in UTF-8
+        const QByteArray codePage = QByteArray::fromHex("D9E8F2"); // "Щит" in code page 1251
+        QTest::newRow("visible-string, ASCII") << visible << QByteArray("Meter 7") << true;
+        QTest::newRow("utf8-string, Cyrillic") << utf8 << cyrillic << true;
+        QTest::newRow("visible-string, Cyrillic in UTF-8") << visible << cyrillic << false;
+        QTest::newRow("utf8-string, code page 1251") << utf8 << codePage << false;
+        QTest::newRow("visible-string, code page 1251") << visible << codePage << false;
+        QTest::newRow("utf8-string, a character cut") << utf8 << QByteArray::fromHex("41D0") << false;
+        QTest::newRow("utf8-string, empty") << utf8 << QByteArray() << true;
+        QTest::newRow("visible-string, empty") << visible << QByteArray() << true;
+        QTest::newRow("visible-string, a zero byte") << visible << QByteArray("A\0B", 3) << false;
+    }
+    void stringBytesShownOnlyAsTheirText()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, shown);
+        const DLMS::Variant read = DLMS::Variant::raw(quint8(type), bytes);
+        QVERIFY(serve(read, quint8(type)));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        auto* line = editor.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+        QVERIFY(EditedFields::showsNotRead(line));
+        QCOMPARE(line->placeholderText(), QStringLiteral("Not read"));
+        QVERIFY(readInto(editor));
+        QCOMPARE(EditedFields::showsNotRead(line), !shown);
+        if (shown) {
+            QCOMPARE(line->text().toUtf8(), bytes);
+            QCOMPARE(line->placeholderText(), QString());
+            QVERIFY(line->toolTip().isEmpty());
+        } else {
+            QCOMPARE(line->text(), QString());
+            QCOMPARE(line->placeholderText(), QStringLiteral("Not read"));
+            QVERIFY2(line->toolTip().contains(QString::fromLatin1(bytes.toHex(' ').toUpper())),
+                     qPrintable(line->toolTip()));
+        }
+
+        // Unedited, nothing is sent.
+        button(editor, "pushButtonWrite")->click();
+        QTest::qWait(100);
+        QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
+        QCOMPARE(f().server().value(attributeTestValue, 2), read);
+
+        // One letter typed: the text as typed, in the type read; no byte of
+        // a text not shown goes with it.
+        const QString typed = (shown ? QString::fromUtf8(bytes) : QString()) + QLatin1Char('x');
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("x"));
+        QCOMPARE(line->text(), typed);
+        QVERIFY(!EditedFields::showsNotRead(line));
+        QVERIFY(line->toolTip().isEmpty());
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return f().requests(attributeTestValue, SimDlmsServer::Service::Set).size() == 1
+                                    && editor.object()->isReady(); }));
+        QCOMPARE(f().server().value(attributeTestValue, 2), DLMS::Variant::raw(quint8(type), typed.toUtf8()));
+
+        // A visible-string takes only what it can hold.
+        if (type == DLMS::VisibleString) {
+            QString cyrillicText = QString::fromUtf8("\xD0\xA9");
+            int at = 0;
+            QVERIFY(line->validator());
+            QCOMPARE(line->validator()->validate(cyrillicText, at), QValidator::Invalid);
+        }
     }
 
     // Until a value of this connection comes the row shows none: the type's

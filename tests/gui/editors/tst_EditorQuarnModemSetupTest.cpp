@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "DlmsQuarnModemSetup.h"
+#include "EditedFields.h"
 #include "EditorQuarnModemSetup.h"
 #include "MakerModemTestSupport.h"
 #include "SimModemObjects.h"
@@ -9,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QLineEdit>
+#include <QValidator>
 #include <QtTest>
 
 #include <memory>
@@ -118,6 +121,55 @@ private slots:
         enter(target, input);
         QCOMPARE(write(editor, 1), QStringList{setLine(quint8(attr), sent)});
         QCOMPARE(server().value(modemName, quint8(attr)), sent);
+    }
+
+    // A text of the meter's is shown only as the text its bytes are: others
+    // show not read, their bytes named, and go back only when typed over,
+    // as typed and in the type read. An empty text read is read.
+    void templateBytesShownOnlyAsTheirText_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("ASCII") << int(DLMS::VisibleString) << QByteArray("T-01") << true;
+        QTest::newRow("UTF-8 Cyrillic") << int(DLMS::Utf8String) << QByteArray::fromHex("D0A22D3031") << true;
+        QTest::newRow("code page 1251") << int(DLMS::Utf8String) << QByteArray::fromHex("D22D3031") << false;
+        QTest::newRow("a character cut") << int(DLMS::Utf8String) << QByteArray::fromHex("542DD0") << false;
+        QTest::newRow("empty") << int(DLMS::VisibleString) << QByteArray() << true;
+        QTest::newRow("zero bytes") << int(DLMS::VisibleString) << QByteArray("T\0\0", 3) << false;
+    }
+    void templateBytesShownOnlyAsTheirText()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, shown);
+        const DLMS::Variant held = DLMS::Variant::raw(quint8(type), bytes);
+        QVERIFY(start([&](SimDlmsServer& s) { s.setValue(modemName, 15, held); }));
+        EditorQuarnModemSetup editor(m().core(), modemName);
+        auto* line = field<QLineEdit>(&editor, "lineEditTemplId");
+        QVERIFY(read(editor));
+        QCOMPARE(EditedFields::showsNotRead(line), !shown);
+        QCOMPARE(EditedFields::holdsUnshown(line), !shown);
+        QCOMPARE(line->placeholderText().isEmpty(), shown);
+        if (shown)
+            QCOMPARE(line->text().toUtf8(), bytes);
+        else
+            QVERIFY2(line->toolTip().contains(QString::fromLatin1(bytes.toHex(' ').toUpper())),
+                     qPrintable(line->toolTip()));
+        // What may be typed is what the type read can hold.
+        QString cyrillic = QString::fromUtf8("\xD0\xA9");
+        int at = 0;
+        QCOMPARE(line->validator() && line->validator()->validate(cyrillic, at) == QValidator::Invalid,
+                 type == DLMS::VisibleString);
+        QCOMPARE(write(editor, 0), QStringList());
+        QCOMPARE(server().value(modemName, 15), held);
+
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("x"));
+        const QString typed = shown ? QString::fromUtf8(bytes) + QLatin1Char('x') : QStringLiteral("x");
+        QCOMPARE(line->text(), typed);
+        QCOMPARE(write(editor, 1).size(), 1);
+        QCOMPARE(server().value(modemName, 15), DLMS::Variant::raw(quint8(type), typed.toUtf8()));
     }
 
     // The further connections: one changed port sends all three entries in

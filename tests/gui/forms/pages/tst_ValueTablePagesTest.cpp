@@ -340,6 +340,43 @@ private slots:
         QCOMPARE(m->boxes.unexpected(), 0);
     }
 
+    // A text whose bytes are no text it could show (a code page, a cut
+    // character) shows not read, never other characters.
+    void textBytesShownOnlyAsTheirText()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        std::unique_ptr<AwesomeTab> tab(valuePage(0, m->core()));
+        QVERIFY(m->connect());
+        QTRY_VERIFY(tab->isEnabled());
+        const auto* view = pageChild<QTableView>(tab.get(), "tableView");
+        const int rows = view->model()->rowCount();
+        const DLMS::Obis name(QStringLiteral("0.0.96.1.10.255"));
+        const QString rowName = m->core()->dictionaryHelper()->objectName(name);
+        const int row = allRows(view).indexOf(rowName);
+        QVERIFY(row >= 0);
+        const struct {
+            quint8 type;
+            QByteArray bytes;
+            QString shown; // null: not read
+        } cases[] = {
+            {DLMS::VisibleString, QByteArray("A-17"), QStringLiteral("A-17")},
+            {DLMS::Utf8String, QByteArray::fromHex("D0A9"), QString::fromUtf8("\xD0\xA9")},
+            {DLMS::Utf8String, QByteArray::fromHex("D9E8F2"), QString()},
+            {DLMS::Utf8String, QByteArray::fromHex("41D0"), QString()},
+            // The table's own mark of an empty value.
+            {DLMS::VisibleString, QByteArray(), QStringLiteral("-")},
+        };
+        for (const auto& c : cases) {
+            m->server().setValue(name, 2, DLMS::Variant::raw(c.type, c.bytes));
+            QVERIFY2(readPage(*tab, valueReadButton(0), c.shown.isNull() ? rows - 1 : rows),
+                     qPrintable(QString::fromLatin1(c.bytes.toHex())));
+            const QString cell = view->model()->index(row, 1).data().toString();
+            QCOMPARE(cell, c.shown.isNull() ? QStringLiteral("Not read") : c.shown);
+        }
+        QCOMPARE(m->boxes.unexpected(), 0);
+    }
+
     // Two reads sent one after the other: the answer to the first, come
     // while the second is on its way, is not shown as the value; the second
     // refused, the row is not read.

@@ -180,13 +180,15 @@ private slots:
                                      << QString() << QByteArray(R"("a","b","c")").append(8, '\0');
         QTest::newRow("text after the parts") << QByteArray(R"("a","b","c",1)") << QStringList{"a", "b", "c"}
                                               << QString() << QByteArray(R"("a","b","c",1)");
-        QTest::newRow("not UTF-8") << QByteArray("\"a\xFF\",\"b\",\"c\"") << QStringList{"a\uFFFD", "b", "c"}
+        // A part that is no text shows not read, its bytes named.
+        QTest::newRow("not UTF-8") << QByteArray("\"a\xFF\",\"b\",\"c\"") << QStringList{"", "b", "c"}
                                    << QString() << QByteArray("\"a\xFF\",\"b\",\"c\"");
         // An edited part is replaced; the others and the rest stay as read.
-        QTest::newRow("not UTF-8, APN typed") << QByteArray("\"\xFF\",\"b\",\"c\",1") << QStringList{"\uFFFD", "b", "c"}
-                                              << "x" << QByteArray("\"\xEF\xBF\xBDx\",\"b\",\"c\",1");
-        QTest::newRow("not UTF-8, login typed") << QByteArray("\"\xFF\",\"b\",\"c\",1") << QStringList{"\uFFFD", "b", "c"}
-                                                << "login:x" << QByteArray("\"\xFF\",\"bx\",\"c\",1");
+        // Typed over, a part not shown goes as typed.
+        QTest::newRow("not UTF-8, APN typed") << QByteArray("\"a\xFF\",\"b\",\"c\",1") << QStringList{"", "b", "c"}
+                                              << "x" << QByteArray("\"x\",\"b\",\"c\",1");
+        QTest::newRow("not UTF-8, login typed") << QByteArray("\"a\xFF\",\"b\",\"c\",1") << QStringList{"", "b", "c"}
+                                                << "login:x" << QByteArray("\"a\xFF\",\"bx\",\"c\",1");
         // A text the fields cannot split is shown whole and keeps its form.
         QTest::newRow("no quotes") << QByteArray("internet") << QStringList{"internet", "", ""} << QString()
                                    << QByteArray("internet");
@@ -208,6 +210,11 @@ private slots:
         QCOMPARE((QStringList{edit("lineEditAPN")->text(), edit("lineEditAPNLogin")->text(),
                               edit("lineEditAPNPassword")->text()}),
                  shown);
+        const bool noText = QByteArray(QTest::currentDataTag()).startsWith("not UTF-8");
+        QCOMPARE(EditedFields::showsNotRead(edit("lineEditAPN")), noText);
+        if (noText)
+            QVERIFY2(edit("lineEditAPN")->toolTip().contains(QLatin1String("61 FF")),
+                     qPrintable(edit("lineEditAPN")->toolTip()));
         m_meter->server().clearLog();
         // Unedited, nothing goes.
         QVERIFY(press("pushButtonWriteAccessPoint"));

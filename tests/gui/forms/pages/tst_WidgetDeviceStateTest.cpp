@@ -260,6 +260,33 @@ private slots:
         QVERIFY(!at("A55").isValid());
     }
 
+    // A text whose bytes are no text its row can show shows not read, and
+    // the report says so too: never other characters.
+    void textOfOtherBytesReportedNotRead()
+    {
+        auto m = connectedPageMeter();
+        QVERIFY(m);
+        QVERIFY(installFixtureCollection(*m));
+        WidgetDeviceState page(m->core());
+        m->server().setValue(DLMS::Obis(stateTableNames.at(1)), 2,
+                             DLMS::Variant::raw(DLMS::Utf8String, QByteArray::fromHex("D9E8F2")));
+        QVERIFY(readAll(*m, page));
+        EditorAttribute* row = page.groups().at(0).editors.at(1);
+        QCOMPARE(row->logicalName(), DLMS::Obis(stateTableNames.at(1)));
+        QVERIFY(row->hasValue());
+        QVERIFY(row->holdsUnshown());
+
+        const QString path = QDir::current().filePath(QStringLiteral("state.xlsx"));
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        stateButton(page, "pushButtonExcelExport")->click();
+        QTRY_COMPARE(m->boxes.pending(), 0);
+        TestSupport::XlsxDump book(path);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        QCOMPARE(book.cell(0, QStringLiteral("B6")).toString(), QStringLiteral("00012345"));
+        QCOMPARE(book.cell(0, QStringLiteral("B7")).toString(), QStringLiteral("Not read"));
+    }
+
     // Every moment the page shows reads as its report writes it: the
     // program's date-time text, "*" for a field not specified, and a date
     // cell in the workbook where it is a real date.
