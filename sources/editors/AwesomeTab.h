@@ -171,6 +171,12 @@ private:
     void updateEnabled();
     void setReadOnly(bool readOnly);
     void disableAroundKept(QWidget* node);
+    // Another meter was identified, or none: what the page kept of the one
+    // before goes, also when this one never becomes ready.
+    void followIdentity();
+    // What clears the page for another meter: the fields, the rows and
+    // their export, the refusals not yet reported.
+    void forgetMeter();
     void onReadinessChange(bool ready);
     void onException(Request request, ushort index, DLMS::Error error);
     // Empty for a failure that is no error (the engineer closed the link).
