@@ -157,6 +157,10 @@ private slots:
         QTest::newRow("general information") << "General information";
         QTest::newRow("accumulated energy") << "Accumulated energy";
         QTest::newRow("device state") << "Status of the metering device";
+        QTest::newRow("journal") << "Voltage events journal";
+        QTest::newRow("limiters") << "Limiters";
+        QTest::newRow("calibration") << "Calibration";
+        QTest::newRow("display settings") << "LCD settings";
         QTest::newRow("register window") << QString();
     }
 
@@ -188,7 +192,7 @@ private slots:
         if (auto* all = page->findChild<QRadioButton*>(QStringLiteral("radioButtonAll")))
             all->setChecked(true);
         QPushButton* read = nullptr;
-        QTRY_VERIFY((read = usableButton(page, {"pushButtonReadData", "pushButtonRead", "pushButton"})));
+        QTRY_VERIFY((read = usableButton(page, {"pushButtonReadData", "pushButtonRead", "pushButtonReadAll", "pushButton"})));
         read->click();
         QTRY_VERIFY_WITH_TIMEOUT(!shownValue(page).isEmpty() && !page->isBusy(), NextMeterTimeoutMs);
         const bool exports = page->findChild<QPushButton*>(QStringLiteral("pushButtonExcelExport"));
