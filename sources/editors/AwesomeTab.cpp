@@ -207,7 +207,10 @@ void AwesomeTab::followCore(bool ready)
     // The previous connection's answers and refusals belong to it.
     for (const QObject* object : qAsConst(m_connected))
         const_cast<QObject*>(object)->blockSignals(false);
-    forgetMeter();
+    // Forgotten when this meter was identified, and untouched since: the
+    // page, inactive and disabled, can have taken nothing in between.
+    if (!std::exchange(m_forgotten, false))
+        forgetMeter();
     activate();
 }
 
@@ -217,6 +220,7 @@ void AwesomeTab::followIdentity()
     if (m_active)
         return;
     forgetMeter();
+    m_forgotten = true;
     updateEnabled();
 }
 

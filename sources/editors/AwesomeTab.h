@@ -213,6 +213,8 @@ private:
     bool m_active = false;
     // Something of a meter is shown: set by activation, cleared with it.
     bool m_shows = false;
+    // Cleared for the meter identified last; its readiness need not again.
+    bool m_forgotten = false;
     QVector<QPointer<IDlmsBaseObject>> m_followed;
     QVector<QPointer<QWidget>> m_kept;
     // What the read-only state disabled, to be enabled again.

@@ -10,7 +10,6 @@
 #include "WidgetObjectSelector.h"
 
 #include <QAbstractItemView>
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
