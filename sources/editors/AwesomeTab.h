@@ -68,9 +68,10 @@ public:
     // active and every object it follows is ready. Once inactive, answers to
     // its objects' requests reach nothing of the page (their signals are
     // held back) and what it shows stays, read-only, except the widgets kept
-    // usable (its export). The next activation clears the page
-    // (clearContent) before activate() runs, so a new meter never shows or
-    // receives the previous meter's values.
+    // usable (its export). The next meter's identification clears the page
+    // (clearContent), ready or not, and so does an activation that finds it
+    // not cleared, before activate() runs: a new meter never shows, exports
+    // or receives the previous meter's values.
     bool isActive() const { return m_active; }
 
     // Reached through connectObject: the failing object is the sender.
