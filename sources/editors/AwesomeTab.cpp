@@ -102,6 +102,13 @@ AwesomeTab::AwesomeTab(DlmsApp::Core* core, const QPixmap& icon, const QString& 
     AnswerableWindows::install();
     if (m_core) {
         connect(m_core, &DlmsApp::Core::updateReady, this, &AwesomeTab::followCore, Qt::QueuedConnection);
+        // Whatever meter the link now reaches, the core names it from here
+        // on, ready or not: an export of what the page kept would be filed
+        // under it.
+        connect(m_core, &DlmsApp::Core::getDeviceInformationSuccess, this, &AwesomeTab::followIdentity,
+                Qt::QueuedConnection);
+        connect(m_core, &DlmsApp::Core::getDeviceInformationFail, this, &AwesomeTab::followIdentity,
+                Qt::QueuedConnection);
     }
     // Which page speaks is known only when the line comes: an editor may be
     // put into a page after it was made.
@@ -200,6 +207,25 @@ void AwesomeTab::followCore(bool ready)
     // The previous connection's answers and refusals belong to it.
     for (const QObject* object : qAsConst(m_connected))
         const_cast<QObject*>(object)->blockSignals(false);
+    // Forgotten when this meter was identified, and untouched since: the
+    // page, inactive and disabled, can have taken nothing in between.
+    if (!std::exchange(m_forgotten, false))
+        forgetMeter();
+    activate();
+}
+
+void AwesomeTab::followIdentity()
+{
+    // A page of this meter (activated since) has nothing of another.
+    if (m_active)
+        return;
+    forgetMeter();
+    m_forgotten = true;
+    updateEnabled();
+}
+
+void AwesomeTab::forgetMeter()
+{
     m_busy.clear();
     m_readErrors.clear();
     m_writeErrors.clear();
@@ -215,7 +241,6 @@ void AwesomeTab::followCore(bool ready)
             fields->clear();
     }
     clearContent();
-    activate();
 }
 
 void AwesomeTab::setActive(bool active)

@@ -68,9 +68,10 @@ public:
     // active and every object it follows is ready. Once inactive, answers to
     // its objects' requests reach nothing of the page (their signals are
     // held back) and what it shows stays, read-only, except the widgets kept
-    // usable (its export). The next activation clears the page
-    // (clearContent) before activate() runs, so a new meter never shows or
-    // receives the previous meter's values.
+    // usable (its export). The next meter's identification clears the page
+    // (clearContent), ready or not, and so does an activation that finds it
+    // not cleared, before activate() runs: a new meter never shows, exports
+    // or receives the previous meter's values.
     bool isActive() const { return m_active; }
 
     // Reached through connectObject: the failing object is the sender.
@@ -171,6 +172,12 @@ private:
     void updateEnabled();
     void setReadOnly(bool readOnly);
     void disableAroundKept(QWidget* node);
+    // Another meter was identified, or none: what the page kept of the one
+    // before goes, also when this one never becomes ready.
+    void followIdentity();
+    // What clears the page for another meter: the fields, the rows and
+    // their export, the refusals not yet reported.
+    void forgetMeter();
     void onReadinessChange(bool ready);
     void onException(Request request, ushort index, DLMS::Error error);
     // Empty for a failure that is no error (the engineer closed the link).
@@ -207,6 +214,8 @@ private:
     bool m_active = false;
     // Something of a meter is shown: set by activation, cleared with it.
     bool m_shows = false;
+    // Cleared for the meter identified last; its readiness need not again.
+    bool m_forgotten = false;
     QVector<QPointer<IDlmsBaseObject>> m_followed;
     QVector<QPointer<QWidget>> m_kept;
     // What the read-only state disabled, to be enabled again.

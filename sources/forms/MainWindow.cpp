@@ -659,8 +659,16 @@ void MainWindow::followHidden(AwesomeTab* page, QTreeWidgetItem* item)
     if (!m_pages.contains(item))
         return;
     item->setHidden(page->isTabHidden());
-    if (page->isTabHidden() && ui->treeWidget->currentItem() == item && ui->treeWidget->topLevelItemCount() > 0)
-        ui->treeWidget->setCurrentItem(ui->treeWidget->topLevelItem(0));
+    if (!page->isTabHidden() || ui->treeWidget->topLevelItemCount() == 0)
+        return;
+    // A hidden item hides the items under it: a current one among them,
+    // such as a journal under its heading, gives way too.
+    for (QTreeWidgetItem* shown = ui->treeWidget->currentItem(); shown; shown = shown->parent()) {
+        if (shown == item) {
+            ui->treeWidget->setCurrentItem(ui->treeWidget->topLevelItem(0));
+            return;
+        }
+    }
 }
 
 void MainWindow::switchPage(QTreeWidgetItem* current, QTreeWidgetItem* previous)
