@@ -69,6 +69,15 @@ class WidgetDeviceStateTest : public QObject
         });
     }
 
+    // The page's report saved as `path`, its outcome box answered.
+    static bool exportReport(EditorMeter& m, WidgetDeviceState& page, const QString& path)
+    {
+        m.boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m.boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        stateButton(page, "pushButtonExcelExport")->click();
+        return editorWait([&m] { return m.boxes.pending() == 0; });
+    }
+
 private slots:
     void oneReadSendsEveryGetInOrder()
     {
@@ -199,10 +208,7 @@ private slots:
         QVERIFY(readAll(*m, page));
 
         const QString path = QDir::current().filePath(QStringLiteral("state.xlsx"));
-        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        stateButton(page, "pushButtonExcelExport")->click();
-        QTRY_COMPARE(m->boxes.pending(), 0);
+        QVERIFY(exportReport(*m, page, path));
         const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
         QCOMPARE(m->boxes.seen().at(0).text,
                  QStringLiteral("Status of the metering device Z43M.10-GK_00012345_%1.xlsx").arg(today));
@@ -277,10 +283,7 @@ private slots:
         QVERIFY(row->holdsUnshown());
 
         const QString path = QDir::current().filePath(QStringLiteral("state.xlsx"));
-        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        stateButton(page, "pushButtonExcelExport")->click();
-        QTRY_COMPARE(m->boxes.pending(), 0);
+        QVERIFY(exportReport(*m, page, path));
         TestSupport::XlsxDump book(path);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         QCOMPARE(book.cell(0, QStringLiteral("B6")).toString(), QStringLiteral("00012345"));
@@ -334,10 +337,7 @@ private slots:
         QCOMPARE(editor->text(), shown);
 
         const QString path = QDir::current().filePath(QStringLiteral("moments.xlsx"));
-        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        stateButton(page, "pushButtonExcelExport")->click();
-        QTRY_COMPARE(m->boxes.pending(), 0);
+        QVERIFY(exportReport(*m, page, path));
         TestSupport::XlsxDump book(path);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         const QString label = m->core()->dictionaryHelper()->objectName(DLMS::Obis(name));
@@ -377,10 +377,7 @@ private slots:
         QCOMPARE(editor->text(), QString());
 
         const QString path = QDir::current().filePath(QStringLiteral("refused.xlsx"));
-        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-        stateButton(page, "pushButtonExcelExport")->click();
-        QTRY_COMPARE(m->boxes.pending(), 0);
+        QVERIFY(exportReport(*m, page, path));
         TestSupport::XlsxDump book(path);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         const auto beside = [&](const QString& label) {
