@@ -3328,6 +3328,10 @@ Showing the other calendar drops them. Show it?</source>
         <source>The meter holds %1 (%2), with parts not specified.</source>
         <translation>Счётчик хранит %1 (%2), часть полей не задана.</translation>
     </message>
+    <message>
+        <source>a number from %1 to %2, the range of the meter&apos;s type</source>
+        <translation>число от %1 до %2 — в пределах типа счётчика</translation>
+    </message>
 </context>
 <context>
     <name>EditorData</name>

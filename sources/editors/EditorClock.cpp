@@ -64,6 +64,14 @@ bool hasWildcards(const DLMS::DateTime& read)
     return formed && wild;
 }
 
+// What a held-back entry must hold: the minutes the meter's type can.
+QString typeRangeText(const QPair<qint64, qint64>& range)
+{
+    return EditorClock::tr("a number from %1 to %2, the range of the meter's type")
+        .arg(range.first)
+        .arg(range.second);
+}
+
 QFrame* clockLine(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -495,8 +503,12 @@ void EditorClock::writeTimeAndZone()
         const QString zoneName = tr("Time zone");
         const QVariant minutes = ui->comboBoxTimeZone->currentData();
         if (m_fields->isEdited(3)) {
-            if (minutes.isValid()) {
-                const qint16 zone = qint16(-minutes.toInt());
+            const qint16 zone = qint16(-minutes.toInt());
+            if (minutes.isValid() && m_clock->timeZoneValue(zone).isNull()) {
+                // Cut to the meter's type it would be another zone.
+                heldBack << EditedFields::heldBack(zoneName, EditedFields::HeldBack::Invalid,
+                                                   typeRangeText(m_clock->timeZoneRange()));
+            } else if (minutes.isValid()) {
                 writes.append({3, [this, zone] { return m_clock->writeTimeZone(zone); }, {}});
             } else {
                 heldBack << EditedFields::heldBack(zoneName, EditedFields::HeldBack::Invalid,
@@ -569,7 +581,11 @@ void EditorClock::writeDaylightSavings()
         && (m_fields->isEdited(7) ? !EditedFields::showsNotRead(deviation) : m_fields->isRead(7))) {
         const qint8 minutes =
             m_fields->isEdited(7) ? qint8(deviation->value()) : qint8(m_clock->daylightSavingsDeviation());
-        writes.append({7, [this, minutes] { return m_clock->writeDaylightSavingsDeviation(minutes); }, {}});
+        if (m_clock->daylightSavingsDeviationValue(minutes).isNull())
+            heldBack << EditedFields::heldBack(tr("Daylight saving time shift, min"), EditedFields::HeldBack::Invalid,
+                                               typeRangeText(m_clock->daylightSavingsDeviationRange()));
+        else
+            writes.append({7, [this, minutes] { return m_clock->writeDaylightSavingsDeviation(minutes); }, {}});
     }
     // The zone goes with the time: an edit of it waits for that Set.
     if (m_fields->isEdited(3)) {

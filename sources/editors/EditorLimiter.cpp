@@ -115,10 +115,19 @@ EditorLimiter::~EditorLimiter()
 void EditorLimiter::setScaler(int scaler)
 {
     const EditedFields::Fill filling = m_fields->fill();
-    for (QDoubleSpinBox* box : {m_ui->activeThreshold, m_ui->normalThreshold, m_ui->emergencyThreshold}) {
+    const QList<QPair<quint16, QDoubleSpinBox*>> boxes{
+        {3, m_ui->activeThreshold}, {4, m_ui->normalThreshold}, {5, m_ui->emergencyThreshold}};
+    for (const auto& threshold : boxes) {
+        QDoubleSpinBox* box = threshold.second;
+        // An entry keeps its number of the meter's under the new units.
+        if (m_fields->isEdited(threshold.first)) {
+            LimiterThreshold::rescale(box, m_scaler, scaler);
+            continue;
+        }
         box->setDecimals(std::max(-scaler, 0));
         box->setSingleStep(limiterPower(scaler));
     }
+    m_scaler = scaler;
 }
 
 void EditorLimiter::activate()
@@ -186,8 +195,10 @@ void EditorLimiter::showThresholds()
     const EditedFields::Fill filling = m_fields->fill();
     for (int i = 0; i < boxes.size(); ++i) {
         // A threshold not read holds no value of the meter's: it shows not
-        // read, or what the engineer entered.
-        if (m_fields->isRead(boxes.at(i).first))
+        // read, or what the engineer entered. An entry stays until its own
+        // attribute is read again, which ends the edit.
+        const quint16 attr = boxes.at(i).first;
+        if (m_fields->isRead(attr) && !m_fields->isEdited(attr))
             LimiterThreshold::show(boxes.at(i).second, thresholds[i], scaler);
     }
 }
@@ -195,9 +206,10 @@ void EditorLimiter::showThresholds()
 void EditorLimiter::onUpdateDurations()
 {
     const EditedFields::Fill filling = m_fields->fill();
-    if (m_fields->isRead(6))
+    // Either's answer shows both: an entry in the other stays.
+    if (m_fields->isRead(6) && !m_fields->isEdited(6))
         m_ui->minOver->setValue(double(m_object->thresholdDurationMinOver()));
-    if (m_fields->isRead(7))
+    if (m_fields->isRead(7) && !m_fields->isEdited(7))
         m_ui->minUnder->setValue(double(m_object->thresholdDurationMinUnder()));
 }
 
@@ -232,7 +244,7 @@ void EditorLimiter::onUpdateMonitoredValue()
     saveMonitoredValue();
     // Thresholds shown with another scaler are shown again with this one,
     // so that what a box shows is always the value read.
-    if (m_ui->activeThreshold->singleStep() != limiterPower(m_object->monitoredValueScaler()))
+    if (m_scaler != m_object->monitoredValueScaler())
         showThresholds();
 }
 

@@ -49,4 +49,6 @@ private:
     // what an edit is compared with, and what goes back unedited. Of use
     // only while the binding has the attribute read.
     QMap<quint16, DLMS::Variant> m_raw;
+    // The scaler the threshold boxes show their numbers with.
+    int m_scaler = 0;
 };

@@ -157,6 +157,29 @@ bool show(QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler)
     return EditedFields::showNumber(box, shown);
 }
 
+void rescale(QDoubleSpinBox* box, int from, int to)
+{
+    if (from == to)
+        return;
+    const int power = to - from;
+    const double top = std::numeric_limits<double>::max();
+    const auto moved = [power, top](double value, int decimals) {
+        if (!std::isfinite(value))
+            return value;
+        return std::max(-top, std::min(top, shifted(QString::number(value, 'f', decimals), power)));
+    };
+    const int decimals = box->decimals();
+    const double value = moved(box->value(), decimals);
+    // Ends in the type's range are exact in their own digits.
+    const double low = moved(box->minimum(), mostDecimals);
+    const double high = moved(box->maximum(), mostDecimals);
+    // The digits entered keep their places: none is rounded away.
+    box->setDecimals(std::max({-to, 0, decimals - power}));
+    box->setSingleStep(std::pow(10.0, to));
+    box->setRange(low, high);
+    box->setValue(value);
+}
+
 bool showsRead(const QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler)
 {
     return box->value() == roundedTo(box, inUnits(threshold, scaler));

@@ -25,6 +25,10 @@ double rawOf(const DLMS::Variant& threshold);
 // the whole range the type can hold, in units, and a float shows whole.
 // Answers whether the box shows it (EditedFields::showNumber).
 bool show(QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler);
+// An entry made under one scaler, shown under another: the same number of
+// the meter's, so that a scaler that comes later never changes what the
+// engineer entered. Call it under the binding's fill().
+void rescale(QDoubleSpinBox* box, int from, int to);
 // Whether the box shows the threshold as it was read.
 bool showsRead(const QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler);
 // What the box holds, in the meter's type; null when the type cannot hold it.

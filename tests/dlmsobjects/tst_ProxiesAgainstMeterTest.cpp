@@ -241,6 +241,72 @@ private slots:
         QCOMPARE(c().server.value(clockName, 2).toCosemDateTime().time.minute, quint8(59));
     }
 
+    // The zone (3) and the deviation (7) go back in the type the meter sent:
+    // of the member's width in the other signedness as its bits; a number
+    // the type cannot hold is not sent at all, never cut.
+    void clockZoneAndDeviationKeepTheTypeRead_data()
+    {
+        QTest::addColumn<int>("attr");
+        QTest::addColumn<DLMS::Variant>("sent");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<DLMS::Variant>("expected"); // null: not sent
+
+        const DLMS::Variant none;
+        QTest::newRow("zone long") << 3 << DLMS::Variant(qint16(-180)) << -120 << DLMS::Variant(qint16(-120));
+        QTest::newRow("zone long-unsigned, negative") << 3 << DLMS::Variant(quint16(65416)) << -60
+                                                      << DLMS::Variant(quint16(65476));
+        QTest::newRow("zone long-unsigned, as read") << 3 << DLMS::Variant(quint16(65416)) << -120
+                                                     << DLMS::Variant(quint16(65416));
+        QTest::newRow("zone integer") << 3 << DLMS::Variant(qint8(60)) << -120 << DLMS::Variant(qint8(-120));
+        QTest::newRow("zone integer, beyond") << 3 << DLMS::Variant(qint8(60)) << -180 << none;
+        QTest::newRow("zone unsigned, negative") << 3 << DLMS::Variant(quint8(0)) << -60 << none;
+        QTest::newRow("zone unsigned, its maximum") << 3 << DLMS::Variant(quint8(0)) << 255
+                                                    << DLMS::Variant(quint8(255));
+        QTest::newRow("zone double-long") << 3 << DLMS::Variant(qint32(-180)) << -720 << DLMS::Variant(qint32(-720));
+        QTest::newRow("zone double-long-unsigned, 0") << 3 << DLMS::Variant(quint32(60)) << 0
+                                                      << DLMS::Variant(quint32(0));
+        QTest::newRow("zone double-long-unsigned, negative") << 3 << DLMS::Variant(quint32(60)) << -60 << none;
+        QTest::newRow("zone float32") << 3 << DLMS::Variant(60.0f) << -120 << DLMS::Variant(-120.0f);
+        QTest::newRow("deviation integer") << 7 << DLMS::Variant(qint8(60)) << -30 << DLMS::Variant(qint8(-30));
+        QTest::newRow("deviation unsigned, its bits") << 7 << DLMS::Variant(quint8(200)) << -56
+                                                      << DLMS::Variant(quint8(200));
+        QTest::newRow("deviation unsigned, -1") << 7 << DLMS::Variant(quint8(60)) << -1
+                                                << DLMS::Variant(quint8(255));
+        QTest::newRow("deviation long") << 7 << DLMS::Variant(qint16(60)) << -120 << DLMS::Variant(qint16(-120));
+        QTest::newRow("deviation long-unsigned, negative") << 7 << DLMS::Variant(quint16(60)) << -30 << none;
+        QTest::newRow("deviation double-long-unsigned, maximum")
+            << 7 << DLMS::Variant(quint32(60)) << 127 << DLMS::Variant(quint32(127));
+    }
+    void clockZoneAndDeviationKeepTheTypeRead()
+    {
+        QFETCH(int, attr);
+        QFETCH(DLMS::Variant, sent);
+        QFETCH(int, minutes);
+        QFETCH(DLMS::Variant, expected);
+        c().server.setValue(clockName, quint8(attr), sent);
+        DlmsClock clock(object(clockName));
+        QVERIFY(run(clock, [&] { return attr == 3 ? clock.readTimeZone() : clock.readDaylightSavingsDeviation(); }));
+        c().server.clearLog();
+        const auto write = [&] {
+            return attr == 3 ? clock.writeTimeZone(qint16(minutes)) : clock.writeDaylightSavingsDeviation(qint8(minutes));
+        };
+        if (expected.isNull()) {
+            QVERIFY(!write());
+            QVERIFY(waitFor([&] { return clock.isReady(); }));
+            QVERIFY(requests(clockName, SimDlmsServer::Service::Set).isEmpty());
+            QCOMPARE(c().server.value(clockName, quint8(attr)), sent);
+            return;
+        }
+        QVERIFY(run(clock, write));
+        const QList<SimDlmsServer::Request> sets = requests(clockName, SimDlmsServer::Service::Set);
+        QCOMPARE(sets.size(), 1);
+        QCOMPARE(sets.at(0).parameter, expected);
+        QCOMPARE(int(sets.at(0).parameter.type()), int(sent.type()));
+        // Read back, it is the number written.
+        QVERIFY(run(clock, [&] { return attr == 3 ? clock.readTimeZone() : clock.readDaylightSavingsDeviation(); }));
+        QCOMPARE(attr == 3 ? int(clock.timeZone()) : int(clock.daylightSavingsDeviation()), minutes);
+    }
+
     void profileSettingsBufferAndSelectiveAccess()
     {
         DlmsProfileGeneric profile(object(profileName));

@@ -35,6 +35,7 @@ void DlmsClock::copyMembers(const DlmsClock& other)
     m_daylightSavingsDeviation = other.m_daylightSavingsDeviation;
     m_daylightSavingsEnabled = other.m_daylightSavingsEnabled;
     m_clockBase = other.m_clockBase;
+    m_readTypes = other.m_readTypes;
 }
 
 bool DlmsClock::readTime() { return read(2); }
@@ -51,7 +52,11 @@ bool DlmsClock::writeTime(const DLMS::DateTime& time)
     return write(2, DlmsProxyValues::momentAsRead(time, m_time));
 }
 
-bool DlmsClock::writeTimeZone(qint16 minutes) { return write(3, DLMS::Variant(minutes)); }
+bool DlmsClock::writeTimeZone(qint16 minutes)
+{
+    const DLMS::Variant value = timeZoneValue(minutes);
+    return !value.isNull() && write(3, value);
+}
 
 bool DlmsClock::writeDaylightSavingsBegin(const DLMS::DateTime& begin)
 {
@@ -63,7 +68,31 @@ bool DlmsClock::writeDaylightSavingsEnd(const DLMS::DateTime& end)
     return write(6, DlmsProxyValues::momentAsRead(end, m_daylightSavingsEnd));
 }
 
-bool DlmsClock::writeDaylightSavingsDeviation(qint8 minutes) { return write(7, DLMS::Variant(minutes)); }
+bool DlmsClock::writeDaylightSavingsDeviation(qint8 minutes)
+{
+    const DLMS::Variant value = daylightSavingsDeviationValue(minutes);
+    return !value.isNull() && write(7, value);
+}
+
+DLMS::Variant DlmsClock::timeZoneValue(qint16 minutes) const
+{
+    return DlmsNumbers::fromNumber(minutes, m_readTypes.typeOf(3, DLMS::Long));
+}
+
+DLMS::Variant DlmsClock::daylightSavingsDeviationValue(qint8 minutes) const
+{
+    return DlmsNumbers::fromNumber(minutes, m_readTypes.typeOf(7, DLMS::Integer));
+}
+
+QPair<qint64, qint64> DlmsClock::timeZoneRange() const
+{
+    return DlmsNumbers::heldRange<qint16>(m_readTypes.typeOf(3, DLMS::Long));
+}
+
+QPair<qint64, qint64> DlmsClock::daylightSavingsDeviationRange() const
+{
+    return DlmsNumbers::heldRange<qint8>(m_readTypes.typeOf(7, DLMS::Integer));
+}
 
 bool DlmsClock::writeDaylightSavingsEnabled(bool enabled)
 {
@@ -104,6 +133,7 @@ void DlmsClock::onReadSuccess(ushort attr, DLMS::Variant data)
             refuse(attr, tr("expected long type"));
             return;
         }
+        m_readTypes.remember(attr, data);
         emit updateTimeZone();
         break;
     case 4:
@@ -118,6 +148,7 @@ void DlmsClock::onReadSuccess(ushort attr, DLMS::Variant data)
             refuse(attr, tr("expected integer type"));
             return;
         }
+        m_readTypes.remember(attr, data);
         emit updateDaylightSavingsDeviation();
         break;
     case 8:

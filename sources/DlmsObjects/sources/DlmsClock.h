@@ -1,6 +1,9 @@
 #pragma once
 
+#include "DlmsReadTypes.h"
 #include "IDlmsBaseObject.h"
+
+#include <QPair>
 
 // Proxy of a clock (class 8).
 class DlmsClock : public IDlmsBaseObject
@@ -32,11 +35,19 @@ public:
     // Date-times go out in the form the meter sent the attribute in (the
     // 12-byte octet-string before any read); the flag unchanged in its byte.
     bool writeTime(const DLMS::DateTime& time);
+    // The zone and the deviation go in the type the meter sent them in (the
+    // class's before a read): a number that type cannot hold is not sent.
     bool writeTimeZone(qint16 minutes);
     bool writeDaylightSavingsBegin(const DLMS::DateTime& begin);
     bool writeDaylightSavingsEnd(const DLMS::DateTime& end);
     bool writeDaylightSavingsDeviation(qint8 minutes);
     bool writeDaylightSavingsEnabled(bool enabled);
+    // What those two Writes send; null when the type cannot hold it.
+    DLMS::Variant timeZoneValue(qint16 minutes) const;
+    DLMS::Variant daylightSavingsDeviationValue(qint8 minutes) const;
+    // The minutes the type of each can hold, for a warning.
+    QPair<qint64, qint64> timeZoneRange() const;
+    QPair<qint64, qint64> daylightSavingsDeviationRange() const;
 
     bool adjustToQuarter();
     bool adjustToMeasuringPeriod();
@@ -69,4 +80,5 @@ private:
     // As read (null before): its byte goes back while the flag is unchanged.
     DLMS::Variant m_daylightSavingsEnabled;
     quint8 m_clockBase = 0;
+    DlmsReadTypes m_readTypes;
 };

@@ -2,6 +2,9 @@
 
 #include "Variant.h"
 
+#include <QPair>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -51,6 +54,86 @@ bool toNumber(const DLMS::Variant& value, T* out)
     }
     *out = T(n);
     return true;
+}
+
+// The members toNumber() reads from a value of the type: the type's own
+// range within the member's, and all of it for the member's width in either
+// signedness or a float. Empty (first above second) for another type.
+template <typename T>
+QPair<qint64, qint64> heldRange(quint8 type)
+{
+    static_assert(std::is_integral<T>::value && sizeof(T) < 8, "integer members below 64 bits");
+    const qint64 low = qint64(std::numeric_limits<T>::min());
+    const qint64 high = qint64(std::numeric_limits<T>::max());
+    if (type == DLMS::Float32 || type == DLMS::Float64)
+        return {low, high};
+    int width = 0;
+    switch (type) {
+    case DLMS::Integer:
+    case DLMS::Unsigned:
+        width = 1;
+        break;
+    case DLMS::Long:
+    case DLMS::LongUnsigned:
+        width = 2;
+        break;
+    case DLMS::DoubleLong:
+    case DLMS::DoubleLongUnsigned:
+        width = 4;
+        break;
+    case DLMS::Long64:
+    case DLMS::Long64Unsigned:
+        width = 8;
+        break;
+    default:
+        return {1, 0};
+    }
+    if (width == int(sizeof(T)))
+        return {low, high};
+    const int bits = 8 * width;
+    if (DLMS::Variant::isUnsignedType(type)) {
+        const qint64 top = bits >= 63 ? std::numeric_limits<qint64>::max() : (qint64(1) << bits) - 1;
+        return {std::max<qint64>(low, 0), std::min(high, top)};
+    }
+    const qint64 top = bits >= 64 ? std::numeric_limits<qint64>::max() : (qint64(1) << (bits - 1)) - 1;
+    return {std::max(low, -top - 1), std::min(high, top)};
+}
+
+// The member in the type, so that toNumber() reads it back as it is: of the
+// member's width in the other signedness, its bits. Null when the type
+// cannot hold it: a number is never cut.
+template <typename T>
+DLMS::Variant fromNumber(T value, quint8 type)
+{
+    const QPair<qint64, qint64> range = heldRange<T>(type);
+    if (qint64(value) < range.first || qint64(value) > range.second)
+        return DLMS::Variant();
+    if (type == DLMS::Float32)
+        return DLMS::Variant(float(value));
+    if (type == DLMS::Float64)
+        return DLMS::Variant(double(value));
+    // Within the range, the low bytes are the number in the type.
+    const quint64 bits = quint64(qint64(value));
+    switch (type) {
+    case DLMS::Integer:
+        return DLMS::Variant(qint8(bits));
+    case DLMS::Unsigned:
+        return DLMS::Variant(quint8(bits));
+    case DLMS::Long:
+        return DLMS::Variant(qint16(bits));
+    case DLMS::LongUnsigned:
+        return DLMS::Variant(quint16(bits));
+    case DLMS::DoubleLong:
+        return DLMS::Variant(qint32(bits));
+    case DLMS::DoubleLongUnsigned:
+        return DLMS::Variant(quint32(bits));
+    case DLMS::Long64:
+        return DLMS::Variant(qint64(bits));
+    case DLMS::Long64Unsigned:
+        return DLMS::Variant(quint64(bits));
+    default:
+        return DLMS::Variant();
+    }
 }
 
 // An enum is one byte: it always fits.

@@ -32,6 +32,9 @@ public:
         return DLMS::Variant::convert(value, *it);
     }
 
+    // The type read, or `otherwise` before a read.
+    quint8 typeOf(quint16 attr, quint8 otherwise) const { return m_types.value(attr, otherwise); }
+
 private:
     QHash<quint16, quint8> m_types;
     QHash<quint16, DLMS::Variant> m_flags;

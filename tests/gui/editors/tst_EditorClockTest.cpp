@@ -15,6 +15,8 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <limits>
+
 #include <memory>
 #include <time.h>
 
@@ -576,6 +578,67 @@ private slots:
         button(&editor, "pushButtonSaveDaylight")->click();
         QTRY_VERIFY(!lines.isEmpty());
         QCOMPARE(m_meter->log(clockUnderTest).filter(QStringLiteral("SET 7")), QStringList());
+    }
+
+    // The zone and the shift go in the type the meter sent them in, an
+    // unedited one as read; an entry that type cannot hold is held back and
+    // named, while the rest of the Set goes.
+    void zoneAndShiftInTheTypeRead_data()
+    {
+        QTest::addColumn<int>("attr");
+        QTest::addColumn<DLMS::Variant>("sent");
+        QTest::addColumn<int>("entry"); // a zone item's offset, a shift; none: another field edited
+        QTest::addColumn<QString>("set"); // empty: none of the attribute
+        QTest::addColumn<QString>("line");
+        const int none = std::numeric_limits<int>::min();
+        const QString written = QStringLiteral("Clock: written to the meter.");
+        const QString except = QStringLiteral("Clock: written to the meter, except: ");
+        QTest::newRow("zone long-unsigned") << 3 << DLMS::Variant(quint16(65356)) << 60 << "SET 3 12 FF C4"
+                                            << written;
+        QTest::newRow("zone integer") << 3 << DLMS::Variant(qint8(-60)) << 120 << "SET 3 0F 88" << written;
+        QTest::newRow("zone integer, beyond")
+            << 3 << DLMS::Variant(qint8(-60)) << 180 << QString()
+            << except + "Time zone: not sent, as it must hold a number from -128 to 127, the range of the meter's type.";
+        QTest::newRow("shift unsigned") << 7 << DLMS::Variant(quint8(60)) << -30 << "SET 7 11 E2" << written;
+        QTest::newRow("shift unsigned, unedited") << 7 << DLMS::Variant(quint8(200)) << none << "SET 7 11 C8"
+                                                  << written;
+        QTest::newRow("shift long-unsigned, negative")
+            << 7 << DLMS::Variant(quint16(60)) << -30 << QString()
+            << except
+                   + "Daylight saving time shift, min: not sent, as it must hold a number from 0 to 127, the range "
+                     "of the meter's type.";
+    }
+    void zoneAndShiftInTheTypeRead()
+    {
+        QFETCH(int, attr);
+        QFETCH(DLMS::Variant, sent);
+        QFETCH(int, entry);
+        QFETCH(QString, set);
+        QFETCH(QString, line);
+        QVERIFY(start(90500, [&](SimDlmsServer& server) { server.setValue(clockUnderTest, quint8(attr), sent); }));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        m_meter->server().clearLog();
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        int requests = 3;
+        if (attr == 3) {
+            auto* zone = clockWidget<QComboBox>(&editor, "comboBoxTimeZone");
+            zone->setCurrentIndex(zone->findData(entry));
+            QVERIFY(zone->currentIndex() > 0);
+            clockWidget<QCheckBox>(&editor, "checkBoxSystemTime")->setChecked(false);
+            button(&editor, "pushButtonSaveDateTime")->click();
+        } else {
+            if (entry == std::numeric_limits<int>::min())
+                clockWidget<QCheckBox>(&editor, "checkBoxDaylightEnabled")->click();
+            else
+                clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->setValue(entry);
+            button(&editor, "pushButtonSaveDaylight")->click();
+        }
+        QVERIFY(settle(editor, set.isEmpty() ? requests : requests + 1));
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().at(0).toString(), line);
+        const QString prefix = QStringLiteral("SET %1 ").arg(attr);
+        QCOMPARE(m_meter->log(clockUnderTest, true).filter(prefix), set.isEmpty() ? QStringList() : QStringList{set});
     }
 
     // A zone chosen goes with the time: the daylight saving Set leaves it

@@ -513,6 +513,59 @@ private slots:
         QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(13050)));
     }
 
+    // An entry stays what the engineer typed while other values arrive: a
+    // threshold or duration read beside it, and a scaler that comes later
+    // (shown in the new units, the same number of the meter's). A read of
+    // its own attribute is a new value and ends the edit.
+    void entryKeptWhileOtherValuesArrive()
+    {
+        QVERIFY(f().connect({limiter(), monitored(-2)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        for (auto read : {&DlmsLimiter::readActiveThreshold, &DlmsLimiter::readEmergencyThreshold,
+                          &DlmsLimiter::readThresholdDurationMinOver})
+            QVERIFY((editor.object()->*read)());
+        QVERIFY(idle(editor));
+        QDoubleSpinBox* emergency = box(editor, "emergencyThreshold");
+        QDoubleSpinBox* minOver = box(editor, "minOver");
+        QCOMPARE(emergency->value(), 6000.0);
+        for (QDoubleSpinBox* typed : {emergency, minOver}) {
+            typed->selectAll();
+            QTest::keyClicks(typed, typed == emergency ? QStringLiteral("6543") : QStringLiteral("90"));
+        }
+
+        editor.object()->readNormalThreshold();
+        editor.object()->readThresholdDurationMinUnder();
+        QVERIFY(idle(editor));
+        QCOMPARE(emergency->value(), 6543.0);
+        QCOMPARE(minOver->value(), 90.0);
+        editor.object()->readMonitoredValue();
+        QVERIFY(idle(editor));
+        QCOMPARE(box(editor, "normalThreshold")->value(), 120.0);
+        QCOMPARE(emergency->value(), 65.43);
+        QCOMPARE(emergency->text(), QStringLiteral("65.43"));
+
+        f().clearLog();
+        button(editor, "pushButtonWrite")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get) == QList<int>{5, 6}; }));
+        QCOMPARE(served(SimDlmsServer::Service::Set), (QList<int>{5, 6}));
+        const QList<SimDlmsServer::Request> sets = f().requests(limiterTestName, SimDlmsServer::Service::Set);
+        QCOMPARE(sets.at(0).parameter, DLMS::Variant(qint32(6543)));
+        QCOMPARE(sets.at(1).parameter, DLMS::Variant(quint32(90)));
+        QVERIFY(idle(editor));
+        QCOMPARE(emergency->value(), 65.43);
+
+        emergency->selectAll();
+        QTest::keyClicks(emergency, QStringLiteral("70"));
+        QVERIFY(editor.object()->readEmergencyThreshold());
+        QVERIFY(idle(editor));
+        QCOMPARE(emergency->value(), 65.43);
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        button(editor, "pushButtonWrite")->click();
+        QTRY_COMPARE(status.size(), 1);
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+    }
+
     void aFailedSaveIsShown()
     {
         QVERIFY(f().connect({limiter(), monitored(0)}));
