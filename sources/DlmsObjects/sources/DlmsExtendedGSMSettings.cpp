@@ -147,5 +147,6 @@ bool DlmsExtendedGSMSettings::writeConnectionBreakTimeout(quint16 value, bool sy
 
 bool DlmsExtendedGSMSettings::writeTyped(quint16 attr, const DLMS::Variant& value, bool sync)
 {
-    return writeEither(attr, m_readTypes.as(attr, value), sync);
+    const DLMS::Variant typed = m_readTypes.as(attr, value);
+    return (!typed.isNull() || value.isNull()) && writeEither(attr, typed, sync);
 }

@@ -33,7 +33,8 @@ bool DlmsGPRSModemSetup::writePinCode(quint16 pinCode) { return writeTyped(3, DL
 
 bool DlmsGPRSModemSetup::writeTyped(quint16 attr, const DLMS::Variant& value)
 {
-    return write(attr, m_readTypes.as(attr, value));
+    const DLMS::Variant typed = m_readTypes.as(attr, value);
+    return (!typed.isNull() || value.isNull()) && write(attr, typed);
 }
 
 void DlmsGPRSModemSetup::onReadSuccess(ushort attr, DLMS::Variant data)

@@ -159,5 +159,6 @@ bool DlmsQuarnIPv4Setup::executeUpdateIMEI() { return execute(1, Variant()); }
 
 bool DlmsQuarnIPv4Setup::writeTyped(quint16 attr, const DLMS::Variant& value)
 {
-    return write(attr, m_readTypes.as(attr, value));
+    const DLMS::Variant typed = m_readTypes.as(attr, value);
+    return (!typed.isNull() || value.isNull()) && write(attr, typed);
 }

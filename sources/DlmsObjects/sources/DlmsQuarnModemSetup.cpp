@@ -297,7 +297,8 @@ bool DlmsQuarnModemSetup::writeModemResetPeriod(quint16 value, bool sync)
 
 bool DlmsQuarnModemSetup::writeTyped(quint16 attr, const DLMS::Variant& value, bool sync)
 {
-    return writeEither(attr, m_readTypes.as(attr, value), sync);
+    const DLMS::Variant typed = m_readTypes.as(attr, value);
+    return (!typed.isNull() || value.isNull()) && writeEither(attr, typed, sync);
 }
 
 bool DlmsQuarnModemSetup::executeUpdateIMEI(bool sync) { return execute(1, Variant(), !sync); }

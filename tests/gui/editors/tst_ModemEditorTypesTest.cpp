@@ -65,6 +65,14 @@ private slots:
         QTest::newRow("GPRS PIN code, double-long-unsigned")
             << ModemEditor::Gprs << 3 << DLMS::Variant(quint32(1234)) << "pinCodeLine" << QVariant("42")
             << DLMS::Variant(quint32(42));
+        // A number the type read cannot hold is not cut to it: nothing goes.
+        QTest::newRow("modem port, unsigned, 300")
+            << ModemEditor::Modem << 4 << DLMS::Variant(quint8(80)) << "spinBoxPort" << QVariant(300) << DLMS::Variant();
+        QTest::newRow("modem port, unsigned, 200")
+            << ModemEditor::Modem << 4 << DLMS::Variant(quint8(80)) << "spinBoxPort" << QVariant(200)
+            << DLMS::Variant(quint8(200));
+        QTest::newRow("GPRS PIN code, unsigned, 300")
+            << ModemEditor::Gprs << 3 << DLMS::Variant(quint8(12)) << "pinCodeLine" << QVariant("300") << DLMS::Variant();
     }
     void editedValueKeepsTheTypeRead()
     {
@@ -136,6 +144,16 @@ private slots:
         QVERIFY(settled(page.get(), object));
         enter(page->findChild<QWidget*>(field), input);
         m.server().clearLog();
+        if (written.isNull()) {
+            // The page says the Write of it failed; the meter keeps its value.
+            m.boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            button(page.get(), write)->click();
+            QVERIFY(editorWait([&] { return m.boxes.pending() == 0; }));
+            QVERIFY(settled(page.get(), object));
+            QCOMPARE(m.log(name), QStringList());
+            QCOMPARE(EditorMeter::text(m.server().value(name, quint8(attr))), EditorMeter::text(stored));
+            return;
+        }
         button(page.get(), write)->click();
         QVERIFY(editorWait([&] { return !m.log(name).isEmpty(); }));
         QVERIFY(settled(page.get(), object));
