@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <limits>
+
 // The member is a value inside the proxy; it never gets a parent, which would
 // delete it a second time.
 IDlmsBaseObject::IDlmsBaseObject(DlmsApp::Core* core, QObject* parent)
@@ -21,6 +23,7 @@ IDlmsBaseObject::IDlmsBaseObject(const DlmsObject& object, QObject* parent)
 IDlmsBaseObject::IDlmsBaseObject(const IDlmsBaseObject& other, QObject* parent)
     : QObject(parent)
     , m_object(other.m_object)
+    , m_typesRead(other.m_typesRead)
 {
     connectObjectSignals();
 }
@@ -29,6 +32,7 @@ IDlmsBaseObject& IDlmsBaseObject::operator=(const IDlmsBaseObject& other)
 {
     if (this != &other) {
         m_object = other.m_object;
+        m_typesRead = other.m_typesRead;
         connectObjectSignals();
     }
     return *this;
@@ -54,12 +58,100 @@ void IDlmsBaseObject::connectObjectSignals()
     connect(&m_object, &DlmsObject::methodExecuteFail, this, &IDlmsBaseObject::onExecuteFail);
     connect(&m_object, &DlmsObject::methodExecuteException, this, &IDlmsBaseObject::onExecuteException);
     connect(&m_object, &DlmsObject::readinessChange, this, &IDlmsBaseObject::readinessChange);
+    // The next connection may be another meter.
+    connect(&m_object, &DlmsObject::readinessChange, this, [this](bool ready) {
+        if (!ready)
+            m_typesRead.clear();
+    });
+}
+
+namespace {
+
+bool isWholeNumber(quint8 type)
+{
+    switch (type) {
+    case DLMS::Integer:
+    case DLMS::Long:
+    case DLMS::DoubleLong:
+    case DLMS::Long64:
+    case DLMS::Unsigned:
+    case DLMS::LongUnsigned:
+    case DLMS::DoubleLongUnsigned:
+    case DLMS::Long64Unsigned:
+    case DLMS::Enum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isText(quint8 type)
+{
+    return type == DLMS::VisibleString || type == DLMS::Utf8String;
+}
+
+// The number in that type, or null-data where it does not fit.
+DLMS::Variant numberAs(const DLMS::Variant& value, quint8 type)
+{
+    const bool negative = !DLMS::Variant::isUnsignedType(value.type()) && value.toInt64() < 0;
+    const qint64 n = value.toInt64();
+    const quint64 u = value.toUInt64();
+    const auto within = [&](qint64 low, quint64 high) { return negative ? n >= low : u <= high; };
+    switch (type) {
+    case DLMS::Integer:
+        return within(-128, 127) ? DLMS::Variant(qint8(n)) : DLMS::Variant();
+    case DLMS::Long:
+        return within(-32768, 32767) ? DLMS::Variant(qint16(n)) : DLMS::Variant();
+    case DLMS::DoubleLong:
+        return within(std::numeric_limits<qint32>::min(), quint64(std::numeric_limits<qint32>::max()))
+            ? DLMS::Variant(qint32(n))
+            : DLMS::Variant();
+    case DLMS::Long64:
+        return within(std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max()))
+            ? DLMS::Variant(qint64(n))
+            : DLMS::Variant();
+    case DLMS::Unsigned:
+    case DLMS::Enum:
+        return within(0, 255) ? DLMS::Variant(quint8(u), type == DLMS::Enum) : DLMS::Variant();
+    case DLMS::LongUnsigned:
+        return within(0, 65535) ? DLMS::Variant(quint16(u)) : DLMS::Variant();
+    case DLMS::DoubleLongUnsigned:
+        return within(0, std::numeric_limits<quint32>::max()) ? DLMS::Variant(quint32(u)) : DLMS::Variant();
+    case DLMS::Long64Unsigned:
+        return within(0, std::numeric_limits<quint64>::max()) ? DLMS::Variant(quint64(u)) : DLMS::Variant();
+    default:
+        return DLMS::Variant();
+    }
+}
+
+} // namespace
+
+void IDlmsBaseObject::noteTypeRead(quint16 attr, const DLMS::Variant& value)
+{
+    if (isWholeNumber(value.type()) || isText(value.type()))
+        m_typesRead.insert(attr, value.type());
+    else
+        m_typesRead.remove(attr);
+}
+
+DLMS::Variant IDlmsBaseObject::inTypeRead(quint16 attr, const DLMS::Variant& value) const
+{
+    const auto read = m_typesRead.constFind(attr);
+    if (read == m_typesRead.cend() || *read == value.type())
+        return value;
+    if (isText(*read) && isText(value.type()))
+        return DLMS::Variant::raw(*read, value.toByteArray());
+    if (!isWholeNumber(*read) || !isWholeNumber(value.type()))
+        return value;
+    const DLMS::Variant same = numberAs(value, *read);
+    return same.isNull() ? value : same;
 }
 
 void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data)
 {
     // Element access throws on a reply of the wrong shape; a parser that
     // missed a test still refuses the reply instead of leaving the slot.
+    noteTypeRead(attr, data);
     try {
         onReadSuccess(attr, data);
     } catch (const DLMS::Error&) {
@@ -105,7 +197,7 @@ bool IDlmsBaseObject::read(quint16 attr, const DLMS::Variant& accessParameters, 
 
 bool IDlmsBaseObject::write(quint16 attr, const DLMS::Variant& value)
 {
-    if (attr > 0xFF || !m_object.write(quint8(attr), value))
+    if (attr > 0xFF || !m_object.write(quint8(attr), inTypeRead(attr, value)))
         return false;
     return m_object.commit();
 }
@@ -210,7 +302,7 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
         command = m_object.readSync(quint8(index), parameter, selector, &error, report);
         break;
     case Kind::Write:
-        command = m_object.writeSync(quint8(index), parameter, &error, report);
+        command = m_object.writeSync(quint8(index), inTypeRead(index, parameter), &error, report);
         break;
     case Kind::Execute:
         command = m_object.executeSync(quint8(index), parameter, &error, report);
@@ -218,6 +310,8 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
     }
     if (self && command->status() == DlmsCommand::Success && command->resultCode() == 0) {
         *result = command->result();
+        if (kind == Kind::Read)
+            noteTypeRead(index, *result);
         return result;
     }
     return fail();

@@ -2,6 +2,7 @@
 
 #include "DlmsObject.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSharedPointer>
 
@@ -93,10 +94,17 @@ protected:
 private:
     void connectObjectSignals();
     void dispatchReadSuccess(ushort attr, const DLMS::Variant& data);
+    // A number or text goes back in the type this meter last sent the
+    // attribute in, where the value fits it: a meter that checks types
+    // refuses any other, and another meter may use another type than the
+    // class's.
+    void noteTypeRead(quint16 attr, const DLMS::Variant& value);
+    DLMS::Variant inTypeRead(quint16 attr, const DLMS::Variant& value) const;
     enum class Kind { Read, Write, Execute };
     void reportSync(int kind, quint16 index, const DlmsCommand& command, DLMS::Error error);
     QSharedPointer<DLMS::Variant> runSync(Kind kind, quint16 index, const DLMS::Variant& parameter,
                                           quint8 selector, bool* ok);
 
     DlmsObject m_object;
+    QHash<quint16, quint8> m_typesRead;
 };
