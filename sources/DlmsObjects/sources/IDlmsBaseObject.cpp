@@ -1,5 +1,7 @@
 #include "IDlmsBaseObject.h"
 
+#include "DlmsAppCore.h"
+
 #include <QPointer>
 
 #include <limits>
@@ -59,10 +61,13 @@ void IDlmsBaseObject::connectObjectSignals()
     connect(&m_object, &DlmsObject::methodExecuteException, this, &IDlmsBaseObject::onExecuteException);
     connect(&m_object, &DlmsObject::readinessChange, this, &IDlmsBaseObject::readinessChange);
     // The next connection may be another meter.
-    connect(&m_object, &DlmsObject::readinessChange, this, [this](bool ready) {
-        if (!ready)
-            m_typesRead.clear();
-    });
+    if (DlmsApp::Core* core = m_object.core()) {
+        connect(core, &DlmsApp::Core::updateReady, this, [this](bool ready) {
+            if (!ready)
+                m_typesRead.clear();
+        });
+        connect(core, &DlmsApp::Core::getDeviceInformationSuccess, this, [this] { m_typesRead.clear(); });
+    }
 }
 
 namespace {
