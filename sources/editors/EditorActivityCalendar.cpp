@@ -433,6 +433,10 @@ void EditorActivityCalendar::writeActivationDate()
             return;
         }
         write.send = [this] { return calendar->writeActivationDate(calendar->activationDate(), false); };
+    } else if (m_activationFields->isRead(ActivationAttribute)
+               && calendar->activationDate().isShownAs(ui->dateTimeEdit->dateTime())) {
+        // Put back to the moment read: the bytes read, fields not specified included.
+        write.send = [this] { return calendar->writeActivationDate(calendar->activationDate(), false); };
     } else {
         const DLMS::DateTime entered(ui->dateTimeEdit->dateTime());
         write.send = [this, entered] { return calendar->writeActivationDate(entered, false); };
