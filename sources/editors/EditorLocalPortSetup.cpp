@@ -43,10 +43,14 @@ QString portOctetText(const QByteArray& octets)
     return QString::fromUtf8(end < 0 ? octets : octets.left(end));
 }
 
-// The entry whose index is the value; none for a value beyond the list.
+// The entry whose index is the value; none for a value beyond the list,
+// which the tool tip names.
 void showPortIndex(QComboBox* box, int value)
 {
-    box->setCurrentIndex(value < box->count() ? value : -1);
+    if (value < box->count())
+        box->setCurrentIndex(value);
+    else
+        EditedFields::showUnshown(box, QString::number(value));
 }
 
 } // namespace
