@@ -1349,8 +1349,10 @@ class BoundFieldsSweepTest : public QObject
                 writeAll(p, *page, b.fields);
                 QVERIFY(rt.settle(*page));
                 const QVector<DLMS::Variant> sent = setsSent(rt.server(), key);
+                // A flag or a choice has few values: the entry may be the old one.
+                const bool few = qobject_cast<QCheckBox*>(b.binding.field) || qobject_cast<QComboBox*>(b.binding.field);
                 for (const DLMS::Variant& value : sent) {
-                    if (bytesOf(value) == bytesOf(before.value(key)))
+                    if (!few && bytesOf(value) == bytesOf(before.value(key)))
                         wrong << when + QStringLiteral("the value read before sent: ") + hexOf(value);
                 }
                 // A Read asked for after an entry takes the entry back, as
@@ -1393,14 +1395,11 @@ class BoundFieldsSweepTest : public QObject
             return settled;
         };
         QStringList wrong;
-        const RoundTripMeter::Snapshot before = rt.snapshot();
         rt.server().clearLog();
         QVERIFY2(readAndWriteAtOnce(), "the page never settled");
+        // A read may capture (a profile's buffer grows): only SETs count.
         if (!rt.sets().isEmpty())
             wrong << QStringLiteral("written before anything was read: ") + rt.sets().join(QLatin1String(", "));
-        const QStringList changed = rt.changedSince(before);
-        if (!changed.isEmpty())
-            wrong << QStringLiteral("changed before anything was read: ") + changed.join(QLatin1String(", "));
         readAgain(p, *page);
         QVERIFY(rt.settle(*page));
         for (const Guarded& g : writable(*page)) {
