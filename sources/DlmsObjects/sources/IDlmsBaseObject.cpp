@@ -129,27 +129,44 @@ DLMS::Variant numberAs(const DLMS::Variant& value, quint8 type)
     }
 }
 
+// The value in the types of `read`, element by element where both have as
+// many; what does not fit stays as it is.
+DLMS::Variant retyped(const DLMS::Variant& read, const DLMS::Variant& value)
+{
+    const quint8 type = value.type();
+    if (type == DLMS::Array || type == DLMS::Structure) {
+        if (read.type() != type || read.count() != value.count())
+            return value;
+        DLMS::Variant same = value;
+        for (int i = 0; i < same.count(); ++i)
+            same.at(i) = retyped(read.at(i), value.at(i));
+        return same;
+    }
+    if (read.type() == type)
+        return value;
+    if (isText(read.type()) && isText(type))
+        return DLMS::Variant::raw(read.type(), value.toByteArray());
+    if (!isWholeNumber(read.type()) || !isWholeNumber(type))
+        return value;
+    const DLMS::Variant same = numberAs(value, read.type());
+    return same.isNull() ? value : same;
+}
+
 } // namespace
 
 void IDlmsBaseObject::noteTypeRead(quint16 attr, const DLMS::Variant& value)
 {
-    if (isWholeNumber(value.type()) || isText(value.type()))
-        m_typesRead.insert(attr, value.type());
-    else
+    // A long list (a profile's buffer) is not written back: not kept.
+    if (value.type() == DLMS::Array && value.count() > 256)
         m_typesRead.remove(attr);
+    else
+        m_typesRead.insert(attr, value);
 }
 
 DLMS::Variant IDlmsBaseObject::inTypeRead(quint16 attr, const DLMS::Variant& value) const
 {
     const auto read = m_typesRead.constFind(attr);
-    if (read == m_typesRead.cend() || *read == value.type())
-        return value;
-    if (isText(*read) && isText(value.type()))
-        return DLMS::Variant::raw(*read, value.toByteArray());
-    if (!isWholeNumber(*read) || !isWholeNumber(value.type()))
-        return value;
-    const DLMS::Variant same = numberAs(value, *read);
-    return same.isNull() ? value : same;
+    return read == m_typesRead.cend() ? value : retyped(*read, value);
 }
 
 void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data)

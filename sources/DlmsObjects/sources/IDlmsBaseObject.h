@@ -95,9 +95,9 @@ private:
     void connectObjectSignals();
     void dispatchReadSuccess(ushort attr, const DLMS::Variant& data);
     // A number or text goes back in the type this meter last sent the
-    // attribute in, where the value fits it: a meter that checks types
-    // refuses any other, and another meter may use another type than the
-    // class's.
+    // attribute in, where the value fits it, also inside a structure or a list
+    // of as many elements as read: a meter that checks types refuses any
+    // other, and another meter may use another type than the class's.
     void noteTypeRead(quint16 attr, const DLMS::Variant& value);
     DLMS::Variant inTypeRead(quint16 attr, const DLMS::Variant& value) const;
     enum class Kind { Read, Write, Execute };
@@ -106,5 +106,6 @@ private:
                                           quint8 selector, bool* ok);
 
     DlmsObject m_object;
-    QHash<quint16, quint8> m_typesRead;
+    // The values last read (shared, not copied), for their types.
+    QHash<quint16, DLMS::Variant> m_typesRead;
 };

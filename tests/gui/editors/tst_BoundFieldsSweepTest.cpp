@@ -1358,8 +1358,9 @@ class BoundFieldsSweepTest : public QObject
                 // A Read asked for after an entry takes the entry back, as
                 // one that brings a value would: that it brings none sends
                 // nothing of the old value, but nothing is due.
-                // A field without a label of its own is named by its group.
-                const bool named = labelOf(b.binding.field).isEmpty()
+                // A field without a label of its own, or one member of a
+                // value, may be named by its group or the value.
+                const bool named = labelOf(b.binding.field).isEmpty() || !b.binding.member.isEmpty()
                     ? heldBackNaming(lines, boxes, {QStringLiteral(": not sent"), QStringLiteral(": not read")})
                     : heldBackNaming(lines, boxes, labels);
                 if (sent.isEmpty() && !entryFirst && canWrite && !named)
