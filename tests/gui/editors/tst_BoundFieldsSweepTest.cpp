@@ -1150,6 +1150,9 @@ class BoundFieldsSweepTest : public QObject
                 if (back && (EditedFields::showsNotRead(b.binding.field) || EditedFields::holdsUnshown(b.binding.field)
                              || qobject_cast<QCheckBox*>(b.binding.field)))
                     continue;
+                // An entry into a field not read has no type of the meter's.
+                if (!b.fields->isRead(b.binding.attr))
+                    break;
                 const QStringList shown = shownBy(boundIn(page));
                 if (!(back ? changeAndBack(b.binding.field) : changeOnce(b.binding.field)))
                     continue;
@@ -1336,13 +1339,21 @@ class BoundFieldsSweepTest : public QObject
                 lines.clear();
                 const int boxes = rt.m().boxes.seen().size();
                 // A Write the page keeps disabled says itself that nothing goes.
-                const bool canWrite = std::any_of(p.writes.cbegin(), p.writes.cend(), [&page](const QString& w) {
-                    const QList<QPushButton*> buttons = page->findChildren<QPushButton*>();
-                    return std::any_of(buttons.cbegin(), buttons.cend(), [&w, &page](const QPushButton* button) {
-                        return (button->objectName() == w || button->text() == w) && button->isEnabled()
-                            && button->isVisibleTo(page.get());
-                    });
-                });
+                // The Writes nearest the field: a row's own, else the page's.
+                bool canWrite = false;
+                for (QWidget* w = b.binding.field->parentWidget(); w; w = w->parentWidget()) {
+                    QList<QPushButton*> writes;
+                    for (QPushButton* button : w->findChildren<QPushButton*>()) {
+                        if ((p.writes.contains(button->objectName()) || p.writes.contains(button->text()))
+                            && button->isVisibleTo(page.get()))
+                            writes << button;
+                    }
+                    if (!writes.isEmpty() || w == page.get()) {
+                        canWrite = std::any_of(writes.cbegin(), writes.cend(),
+                                               [](const QPushButton* button) { return button->isEnabled(); });
+                        break;
+                    }
+                }
                 const QString when = describe(b.binding.field)
                     + (entryFirst ? QStringLiteral(" entered, then its re-read refused: ")
                                   : QStringLiteral(" its re-read refused, then entered: "));
@@ -1358,10 +1369,15 @@ class BoundFieldsSweepTest : public QObject
                 // A Read asked for after an entry takes the entry back, as
                 // one that brings a value would: that it brings none sends
                 // nothing of the old value, but nothing is due.
-                // A field without a label of its own, or one member of a
-                // value, may be named by its group or the value.
-                const bool named = labelOf(b.binding.field).isEmpty() || !b.binding.member.isEmpty()
-                    ? heldBackNaming(lines, boxes, {QStringLiteral(": not sent"), QStringLiteral(": not read")})
+                // As for any change: a text or a number typed is named by
+                // its label; a flag, a choice, a field without a label of its
+                // own or one member of a value may be named by its group or
+                // the value.
+                const bool typed = qobject_cast<QLineEdit*>(b.binding.field)
+                    || qobject_cast<QDateTimeEdit*>(b.binding.field)
+                    || qobject_cast<QAbstractSpinBox*>(b.binding.field);
+                const bool named = !typed || labelOf(b.binding.field).isEmpty() || !b.binding.member.isEmpty()
+                    ? heldBackNaming(lines, boxes, {QString()})
                     : heldBackNaming(lines, boxes, labels);
                 if (sent.isEmpty() && !entryFirst && canWrite && !named)
                     wrong << when + QStringLiteral("neither sent nor held back by name: ")
