@@ -413,7 +413,7 @@ void EditorActivityCalendar::onUpdateActivationDate()
     // A value the field cannot show (not specified, or before its minimum)
     // shows not read; unedited, the bytes read go back.
     if (!time.isValid() || time < ui->dateTimeEdit->minimumDateTime())
-        EditedFields::showFieldNotRead(ui->dateTimeEdit);
+        EditedFields::showUnshown(ui->dateTimeEdit, calendar->activationDate().toString());
     else
         ui->dateTimeEdit->setDateTime(time);
     m_activationFields->markRead(ActivationAttribute);

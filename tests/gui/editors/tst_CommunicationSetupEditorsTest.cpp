@@ -321,6 +321,19 @@ private slots:
         QCOMPARE(child<QLineEdit>(editor, "lineEditLocationID")->text(), QStringLiteral("ffff"));
     }
 
+    // A capture time of fields not specified shows not read and names what
+    // the meter sent.
+    void captureTimeNotSpecifiedNamesItsValue()
+    {
+        m().server().setValue(gsmName, 8, DLMS::Variant(QByteArray(12, char(0xFF))));
+        QVERIFY(m().connect());
+        EditorGSMDiagnostic editor(m().core(), DLMS::Obis());
+        QVERIFY(read(editor, editor.object(), gsmName, 6, "pushButtonRead"));
+        auto* time = child<QLineEdit>(editor, "lineEditCaptureTime");
+        QVERIFY(EditedFields::showsNotRead(time));
+        QVERIFY(EditedFields::holdsUnshown(time));
+    }
+
     void gsmStatusesCellAndCaptureTime()
     {
         QVERIFY(m().connect());

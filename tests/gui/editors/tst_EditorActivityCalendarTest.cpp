@@ -282,6 +282,7 @@ private slots:
         QVERIFY(idle());
         QVERIFY(readPassive());
         QVERIFY(EditedFields::showsNotRead(field));
+        QVERIFY(EditedFields::holdsUnshown(field));
         m().server().clearLog();
         write->click();
         QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 1; }));
