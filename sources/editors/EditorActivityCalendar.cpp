@@ -413,7 +413,7 @@ void EditorActivityCalendar::onUpdateActivationDate()
     // A value the field cannot show (not specified, or before its minimum)
     // shows not read; unedited, the bytes read go back.
     if (!time.isValid() || time < ui->dateTimeEdit->minimumDateTime())
-        EditedFields::showFieldNotRead(ui->dateTimeEdit);
+        EditedFields::showUnshown(ui->dateTimeEdit, calendar->activationDate().toString());
     else
         ui->dateTimeEdit->setDateTime(time);
     m_activationFields->markRead(ActivationAttribute);
@@ -432,6 +432,10 @@ void EditorActivityCalendar::writeActivationDate()
                 {EditedFields::heldBack(tr("activation time"), EditedFields::HeldBack::NotRead)}, false);
             return;
         }
+        write.send = [this] { return calendar->writeActivationDate(calendar->activationDate(), false); };
+    } else if (m_activationFields->isRead(ActivationAttribute)
+               && calendar->activationDate().isShownAs(ui->dateTimeEdit->dateTime())) {
+        // Put back to the moment read: the bytes read, fields not specified included.
         write.send = [this] { return calendar->writeActivationDate(calendar->activationDate(), false); };
     } else {
         const DLMS::DateTime entered(ui->dateTimeEdit->dateTime());

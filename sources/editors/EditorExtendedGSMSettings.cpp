@@ -62,11 +62,11 @@ EditorExtendedGSMSettings::EditorExtendedGSMSettings(DlmsApp::Core* core, const 
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updatePrefferedSim, 5,
                      [this] { EditedFields::showNumber(ui->spinBoxPrefferedSIM, m_object->prefferedSim()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateSimSwitchingTimeout, 6,
-                     [this] { ui->spinBoxSwitchTimeout->setValue(m_object->simSwitchingTimeout()); });
+                     [this] { EditedFields::showNumber(ui->spinBoxSwitchTimeout, m_object->simSwitchingTimeout()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateConnectionCheckTimeout, 7,
-                     [this] { ui->spinBoxCheckTimeout->setValue(m_object->connectionCheckTimeout()); });
+                     [this] { EditedFields::showNumber(ui->spinBoxCheckTimeout, m_object->connectionCheckTimeout()); });
     m_fields->follow(m_object, &DlmsExtendedGSMSettings::updateConnectionBreakTimeout, 8,
-                     [this] { ui->spinBoxBreakTimeout->setValue(m_object->connectionBreakTimeout()); });
+                     [this] { EditedFields::showNumber(ui->spinBoxBreakTimeout, m_object->connectionBreakTimeout()); });
     m_fields->bind(2, ui->lineEditAPNLogin);
     m_fields->bind(3, ui->lineEditAPNPassword);
     m_fields->bind(4, ui->comboBoxPrefferedNetworkType);

@@ -181,8 +181,12 @@ void EditorGSMDiagnostic::updateCellInfo()
 
 void EditorGSMDiagnostic::updateCaptureTime()
 {
-    m_ui->lineEditCaptureTime->setText(
-        m_object->captureTime().toQDateTime().toString(QString::fromLatin1(captureTimeFormat)));
+    // A moment no date and time hold (fields not specified) names its bytes.
+    const QDateTime moment = m_object->captureTime().toQDateTime();
+    if (moment.isValid())
+        m_ui->lineEditCaptureTime->setText(moment.toString(QString::fromLatin1(captureTimeFormat)));
+    else
+        EditedFields::showUnshown(m_ui->lineEditCaptureTime, m_object->captureTime().toString());
 }
 
 void EditorGSMDiagnostic::updateSignalQualityLabel()

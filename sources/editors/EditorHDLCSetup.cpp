@@ -124,11 +124,15 @@ void EditorHDLCSetup::updateWriteEnabled()
 
 void EditorHDLCSetup::showCommSpeed()
 {
-    // A speed beyond the list shows no entry, and so leaves nothing to write.
+    // A speed beyond the list shows no entry, names the speed, and so leaves
+    // nothing to write.
     const int speed = m_object->commSpeed();
     {
         const EditedFields::Fill filling = m_fields->fill();
-        m_ui->comboBox->setCurrentIndex(speed < m_ui->comboBox->count() ? speed : -1);
+        if (speed < m_ui->comboBox->count())
+            m_ui->comboBox->setCurrentIndex(speed);
+        else
+            EditedFields::showUnshown(m_ui->comboBox, QString::number(speed));
     }
     m_fields->markRead(2);
     updateWriteEnabled();

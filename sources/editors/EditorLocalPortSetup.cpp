@@ -44,10 +44,14 @@ void showPortOctets(QLineEdit* edit, const QByteArray& octets)
     EditedFields::showString(edit, end < 0 ? octets : octets.left(end), DLMS::Utf8String);
 }
 
-// The entry whose index is the value; none for a value beyond the list.
+// The entry whose index is the value; none for a value beyond the list,
+// which the tool tip names.
 void showPortIndex(QComboBox* box, int value)
 {
-    box->setCurrentIndex(value < box->count() ? value : -1);
+    if (value < box->count())
+        box->setCurrentIndex(value);
+    else
+        EditedFields::showUnshown(box, QString::number(value));
 }
 
 } // namespace

@@ -96,7 +96,10 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
     DlmsQuarnIPv4Setup* o = m_object;
     f->follow(o, &DlmsQuarnIPv4Setup::updateMode, 2, [this] {
         const quint8 mode = m_object->mode();
-        ui->comboBoxMode->setCurrentIndex(ipv4ModeNames().contains(mode) ? mode : -1);
+        if (ipv4ModeNames().contains(mode))
+            ui->comboBoxMode->setCurrentIndex(mode);
+        else
+            EditedFields::showUnshown(ui->comboBoxMode, QString::number(mode));
     });
     f->follow(o, &DlmsQuarnIPv4Setup::updateIpAddress, 3,
               [this] { ui->lineEditIP->setText(Ipv4Text::format(m_object->ipAddress())); });

@@ -93,11 +93,15 @@ QString shownNumber(const DLMS::Variant& element)
     return zero < 0 ? text : text.left(zero);
 }
 
-// The item whose index is the value, or none for a value without a name.
+// The item whose index is the value, or none for a value without a name,
+// which the tool tip names.
 template <class Key, class Name>
 void selectByValue(QComboBox* combo, const QMap<Key, Name>& names, quint8 value)
 {
-    combo->setCurrentIndex(names.contains(Key(value)) ? int(value) : -1);
+    if (names.contains(Key(value)))
+        combo->setCurrentIndex(int(value));
+    else
+        EditedFields::showUnshown(combo, QString::number(value));
 }
 
 } // namespace

@@ -216,7 +216,9 @@ bool WidgetDisconnectControl::writeRelayLock()
     if (!relayLockFields->isRead(2) || relayLock->object()->logicalName().isNull())
         return false;
     const bool on = ui->checkBoxRelayLock->isChecked();
-    // Unedited it goes back as read; switched, in the type read.
+    // Unedited, nothing goes; switched, in the type read.
+    if (!relayLockRead.isNull() && on == relayLockShown)
+        return false;
     DLMS::Variant value = relayLockRead;
     if (relayLockRead.isNull() || on != relayLockShown) {
         if (relayLockRead.type() == DLMS::Boolean || relayLockRead.isNull())

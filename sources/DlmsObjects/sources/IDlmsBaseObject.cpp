@@ -1,6 +1,10 @@
 #include "IDlmsBaseObject.h"
 
+#include "DlmsAppCore.h"
+
 #include <QPointer>
+
+#include <limits>
 
 // The member is a value inside the proxy; it never gets a parent, which would
 // delete it a second time.
@@ -22,6 +26,7 @@ IDlmsBaseObject::IDlmsBaseObject(const IDlmsBaseObject& other, QObject* parent)
     : QObject(parent)
     , m_object(other.m_object)
     , m_readStrings(other.m_readStrings)
+    , m_typesRead(other.m_typesRead)
 {
     connectObjectSignals();
 }
@@ -31,6 +36,7 @@ IDlmsBaseObject& IDlmsBaseObject::operator=(const IDlmsBaseObject& other)
     if (this != &other) {
         m_object = other.m_object;
         m_readStrings = other.m_readStrings;
+        m_typesRead = other.m_typesRead;
         connectObjectSignals();
     }
     return *this;
@@ -56,6 +62,113 @@ void IDlmsBaseObject::connectObjectSignals()
     connect(&m_object, &DlmsObject::methodExecuteFail, this, &IDlmsBaseObject::onExecuteFail);
     connect(&m_object, &DlmsObject::methodExecuteException, this, &IDlmsBaseObject::onExecuteException);
     connect(&m_object, &DlmsObject::readinessChange, this, &IDlmsBaseObject::readinessChange);
+    // The next connection may be another meter.
+    if (DlmsApp::Core* core = m_object.core()) {
+        connect(core, &DlmsApp::Core::updateReady, this, [this](bool ready) {
+            if (!ready)
+                m_typesRead.clear();
+        });
+        connect(core, &DlmsApp::Core::getDeviceInformationSuccess, this, [this] { m_typesRead.clear(); });
+    }
+}
+
+namespace {
+
+bool isWholeNumber(quint8 type)
+{
+    switch (type) {
+    case DLMS::Integer:
+    case DLMS::Long:
+    case DLMS::DoubleLong:
+    case DLMS::Long64:
+    case DLMS::Unsigned:
+    case DLMS::LongUnsigned:
+    case DLMS::DoubleLongUnsigned:
+    case DLMS::Long64Unsigned:
+    case DLMS::Enum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isText(quint8 type)
+{
+    return type == DLMS::VisibleString || type == DLMS::Utf8String;
+}
+
+// The number in that type, or null-data where it does not fit.
+DLMS::Variant numberAs(const DLMS::Variant& value, quint8 type)
+{
+    const bool negative = !DLMS::Variant::isUnsignedType(value.type()) && value.toInt64() < 0;
+    const qint64 n = value.toInt64();
+    const quint64 u = value.toUInt64();
+    const auto within = [&](qint64 low, quint64 high) { return negative ? n >= low : u <= high; };
+    switch (type) {
+    case DLMS::Integer:
+        return within(-128, 127) ? DLMS::Variant(qint8(n)) : DLMS::Variant();
+    case DLMS::Long:
+        return within(-32768, 32767) ? DLMS::Variant(qint16(n)) : DLMS::Variant();
+    case DLMS::DoubleLong:
+        return within(std::numeric_limits<qint32>::min(), quint64(std::numeric_limits<qint32>::max()))
+            ? DLMS::Variant(qint32(n))
+            : DLMS::Variant();
+    case DLMS::Long64:
+        return within(std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max()))
+            ? DLMS::Variant(qint64(n))
+            : DLMS::Variant();
+    case DLMS::Unsigned:
+    case DLMS::Enum:
+        return within(0, 255) ? DLMS::Variant(quint8(u), type == DLMS::Enum) : DLMS::Variant();
+    case DLMS::LongUnsigned:
+        return within(0, 65535) ? DLMS::Variant(quint16(u)) : DLMS::Variant();
+    case DLMS::DoubleLongUnsigned:
+        return within(0, std::numeric_limits<quint32>::max()) ? DLMS::Variant(quint32(u)) : DLMS::Variant();
+    case DLMS::Long64Unsigned:
+        return within(0, std::numeric_limits<quint64>::max()) ? DLMS::Variant(quint64(u)) : DLMS::Variant();
+    default:
+        return DLMS::Variant();
+    }
+}
+
+// The value in the types of `read`, element by element where both have as
+// many; what does not fit stays as it is.
+DLMS::Variant retyped(const DLMS::Variant& read, const DLMS::Variant& value)
+{
+    const quint8 type = value.type();
+    if (type == DLMS::Array || type == DLMS::Structure) {
+        if (read.type() != type || read.count() != value.count())
+            return value;
+        DLMS::Variant same = value;
+        for (int i = 0; i < same.count(); ++i)
+            same.at(i) = retyped(read.at(i), value.at(i));
+        return same;
+    }
+    if (read.type() == type)
+        return value;
+    if (isText(read.type()) && isText(type))
+        return DLMS::Variant::raw(read.type(), value.toByteArray());
+    if (!isWholeNumber(read.type()) || !isWholeNumber(type))
+        return value;
+    const DLMS::Variant same = numberAs(value, read.type());
+    return same.isNull() ? value : same;
+}
+
+} // namespace
+
+void IDlmsBaseObject::noteTypeRead(quint16 attr, const DLMS::Variant& value)
+{
+    // A long list (a profile's buffer) is not written back: not kept.
+    if (value.type() == DLMS::Array && value.count() > 256)
+        m_typesRead.remove(attr);
+    else
+        m_typesRead.insert(attr, value);
+}
+
+DLMS::Variant IDlmsBaseObject::inTypeRead(quint16 attr, const DLMS::Variant& value) const
+{
+    const auto read = m_typesRead.constFind(attr);
+    return read == m_typesRead.cend() ? value : retyped(*read, value);
 }
 
 void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data)
@@ -63,6 +176,7 @@ void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data
     rememberString(attr, data);
     // Element access throws on a reply of the wrong shape; a parser that
     // missed a test still refuses the reply instead of leaving the slot.
+    noteTypeRead(attr, data);
     try {
         onReadSuccess(attr, data);
     } catch (const DLMS::Error&) {
@@ -116,7 +230,7 @@ bool IDlmsBaseObject::read(quint16 attr, const DLMS::Variant& accessParameters, 
 
 bool IDlmsBaseObject::write(quint16 attr, const DLMS::Variant& value)
 {
-    if (attr > 0xFF || !m_object.write(quint8(attr), value))
+    if (attr > 0xFF || !m_object.write(quint8(attr), inTypeRead(attr, value)))
         return false;
     return m_object.commit();
 }
@@ -222,7 +336,7 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
         command = m_object.readSync(quint8(index), parameter, selector, &error, report);
         break;
     case Kind::Write:
-        command = m_object.writeSync(quint8(index), parameter, &error, report);
+        command = m_object.writeSync(quint8(index), inTypeRead(index, parameter), &error, report);
         break;
     case Kind::Execute:
         command = m_object.executeSync(quint8(index), parameter, &error, report);
@@ -230,6 +344,8 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
     }
     if (self && command->status() == DlmsCommand::Success && command->resultCode() == 0) {
         *result = command->result();
+        if (kind == Kind::Read)
+            noteTypeRead(index, *result);
         return result;
     }
     return fail();

@@ -99,6 +99,12 @@ protected:
 private:
     void connectObjectSignals();
     void dispatchReadSuccess(ushort attr, const DLMS::Variant& data);
+    // A number or text goes back in the type this meter last sent the
+    // attribute in, where the value fits it, also inside a structure or a list
+    // of as many elements as read: a meter that checks types refuses any
+    // other, and another meter may use another type than the class's.
+    void noteTypeRead(quint16 attr, const DLMS::Variant& value);
+    DLMS::Variant inTypeRead(quint16 attr, const DLMS::Variant& value) const;
     enum class Kind { Read, Write, Execute };
     void reportSync(int kind, quint16 index, const DlmsCommand& command, DLMS::Error error);
     QSharedPointer<DLMS::Variant> runSync(Kind kind, quint16 index, const DLMS::Variant& parameter,
@@ -108,4 +114,6 @@ private:
 
     DlmsObject m_object;
     QHash<quint16, DLMS::Variant> m_readStrings;
+    // The values last read (shared, not copied), for their types.
+    QHash<quint16, DLMS::Variant> m_typesRead;
 };

@@ -279,12 +279,12 @@ void WidgetLcd::onModeValue()
     m_modeValue = mode;
     m_modeType = value.type();
     const EditedFields::Fill filling = m_modeFields->fill();
-    // A mode the list lacks shows not read.
+    // A mode the list lacks shows not read, its tool tip naming the mode.
     const auto select = [](QComboBox* combo, int index) {
         if (index < combo->count())
             combo->setCurrentIndex(index);
         else
-            EditedFields::showFieldNotRead(combo);
+            EditedFields::showUnshown(combo, QString::number(index));
     };
     if (m_oldLayout) {
         // The whole byte is the mode: one the list lacks is left unselected.

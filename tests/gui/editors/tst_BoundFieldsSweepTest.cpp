@@ -1,3 +1,4 @@
+#include "AXDRConverter.h"
 #include "AppSettings.h"
 #include "AwesomeTab.h"
 #include "EditedFields.h"
@@ -44,6 +45,7 @@
 #include <QSet>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -438,6 +440,146 @@ bool changeOnce(QWidget* field)
         return true;
     }
     return false;
+}
+
+// One change as changeOnce makes it, then the field put back as it was: an
+// edit that leaves the value shown.
+bool changeAndBack(QWidget* field)
+{
+    if (qobject_cast<QCheckBox*>(field))
+        return changeOnce(field) && changeOnce(field);
+    if (auto* moment = qobject_cast<QDateTimeEdit*>(field)) {
+        const QDateTime shown = moment->dateTime();
+        if (!changeOnce(field))
+            return false;
+        moment->setDateTime(shown);
+        return true;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        const QString shown = line->text();
+        if (!changeOnce(field))
+            return false;
+        line->setText(shown);
+        return true;
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) {
+        const QString shown = spin->text();
+        if (!changeOnce(field))
+            return false;
+        QTest::keyClick(spin, Qt::Key_Down);
+        if (spin->text() != shown) {
+            QTest::keyClick(spin, Qt::Key_Up);
+            QTest::keyClick(spin, Qt::Key_Up);
+        }
+        return spin->text() == shown;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        const int shown = combo->currentIndex();
+        if (!changeOnce(field))
+            return false;
+        combo->setCurrentIndex(shown);
+        return true;
+    }
+    return false;
+}
+
+// What the bound fields of the page show, field by field.
+QStringList shownBy(const QVector<Bound>& bound)
+{
+    QStringList shown;
+    for (const Bound& b : bound) {
+        const QWidget* field = b.binding.field;
+        QString text;
+        if (const auto* box = qobject_cast<const QCheckBox*>(field))
+            text = QString::number(box->checkState());
+        else if (const auto* line = qobject_cast<const QLineEdit*>(field))
+            text = line->text();
+        else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(field))
+            text = spin->text();
+        else if (const auto* combo = qobject_cast<const QComboBox*>(field))
+            text = QString::number(combo->currentIndex());
+        shown << text;
+    }
+    return shown;
+}
+
+// Each attribute of the meter's list as the meter holds it, by "logical
+// name/attribute".
+using Held = QMap<QString, DLMS::Variant>;
+
+QByteArray bytesOf(const DLMS::Variant& value)
+{
+    const QSharedPointer<QByteArray> bytes = DLMS::AXDRConverter::encode(value);
+    return bytes ? *bytes : QByteArray("?");
+}
+
+QString hexOf(const DLMS::Variant& value)
+{
+    return QString::fromLatin1(bytesOf(value).toHex(' '));
+}
+
+// The same tags all through, and the same counts.
+bool sameTags(const DLMS::Variant& read, const DLMS::Variant& sent)
+{
+    if (read.type() != sent.type() || read.count() != sent.count())
+        return false;
+    for (int i = 0; i < read.count(); ++i) {
+        if (!sameTags(read.at(i), sent.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// The SETs since the log was cleared that send what was neither read nor
+// entered: an attribute not edited in other bytes than read, the edited
+// one in another type than read, and any the meter refused.
+QStringList wrongSets(const SimDlmsServer& server, const Held& read, const QString& edited)
+{
+    QStringList wrong;
+    for (const SimDlmsServer::Request& request : server.requests()) {
+        const bool set = request.service == SimDlmsServer::Service::Set
+            || (request.service == SimDlmsServer::Service::SetBlock && !request.parameter.isNull());
+        if (!set)
+            continue;
+        const QString key = RoundTripMeter::key(request.logicalName, request.index);
+        const DLMS::Variant was = read.value(key);
+        if (request.result != 0)
+            wrong << QStringLiteral("%1 refused (%2): %3").arg(key).arg(request.result).arg(hexOf(request.parameter));
+        else if (key != edited && bytesOf(request.parameter) != bytesOf(was))
+            wrong << QStringLiteral("%1 not edited, sent %2 (read %3)").arg(key, hexOf(request.parameter), hexOf(was));
+        else if (key == edited && !sameTags(was, request.parameter))
+            wrong << QStringLiteral("%1 edited, sent in another type: %2 (read %3)")
+                         .arg(key, hexOf(request.parameter), hexOf(was));
+    }
+    return wrong;
+}
+
+// The SETs of the attribute since the log was cleared, with their values.
+QVector<DLMS::Variant> setsSent(const SimDlmsServer& server, const QString& key)
+{
+    QVector<DLMS::Variant> sent;
+    for (const SimDlmsServer::Request& request : server.requests()) {
+        if ((request.service == SimDlmsServer::Service::Set
+             || (request.service == SimDlmsServer::Service::SetBlock && !request.parameter.isNull()))
+            && RoundTripMeter::key(request.logicalName, request.index) == key)
+            sent << request.parameter;
+    }
+    return sent;
+}
+
+// Clicks the enabled button of that name, or every visible, enabled one
+// with that text, at once: no answer of the meter's comes between.
+void clickNow(AwesomeTab& page, const QString& name)
+{
+    if (auto* button = page.findChild<QPushButton*>(name)) {
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
+    for (QPushButton* button : page.findChildren<QPushButton*>()) {
+        if (button->text() == name && button->isVisibleTo(&page) && button->isEnabled())
+            button->click();
+    }
 }
 
 } // namespace
@@ -867,6 +1009,435 @@ class BoundFieldsSweepTest : public QObject
         disconnect(said);
     }
 
+
+    // What the meter holds now, attribute by attribute.
+    Held held()
+    {
+        Held values;
+        const auto& objects = m_meter->m().collection().objects();
+        for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
+            for (const Dictionary::Attribute& attribute : object->attributes)
+                values.insert(RoundTripMeter::key(object.key(), attribute.number),
+                              m_meter->server().value(object.key(), quint8(attribute.number)));
+        }
+        return values;
+    }
+    // The meter holds again what it held.
+    void restore(const Held& values)
+    {
+        // Values a reader makes (the clock's time, a profile's buffer) are
+        // not the meter's to keep.
+        const Held now = held();
+        SimDlmsServer& server = m_meter->server();
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const DLMS::Obis name(it.key().section(QLatin1Char('/'), 0, 0));
+            const quint8 attr = quint8(it.key().section(QLatin1Char('/'), 1).toInt());
+            if (server.storedAttributes(name).contains(attr) && bytesOf(now.value(it.key())) != bytesOf(it.value()))
+                server.setValue(name, attr, it.value());
+        }
+    }
+
+    // The meter of the usual rows, connected.
+    bool connectMeter(const QString& pass)
+    {
+        AppSettings::instance()->setStartModeForTests(AppSettings::Normal);
+        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
+        RoundTripPasses::addEditorObjects(m_meter->server());
+        RoundTripPasses::addPageObjects(m_meter->server());
+        if (pass == calibrationDataPass())
+            m_meter->server().removeObject(SimDefaultMeter::calibration);
+        return m_meter->connect();
+    }
+    // The row's page, shown, ready to read.
+    std::unique_ptr<AwesomeTab> open(const RoundTripMeter::Pass& p)
+    {
+        std::unique_ptr<AwesomeTab> page(p.make(m_meter->core()));
+        page->show();
+        m_meter->settle(*page);
+        if (p.prepare)
+            p.prepare(*m_meter, *page);
+        m_meter->m().boxes.forgetExpected();
+        return page;
+    }
+    // The bound fields an engineer can change and whose attribute the meter
+    // lets write.
+    // A bound field with guards: a page may build its fields and registries
+    // anew on a read.
+    struct Guarded {
+        Bound b;
+        QPointer<QWidget> field;
+        QPointer<EditedFields> fields;
+        bool alive() const { return field && fields; }
+    };
+    static QVector<Guarded> writable(AwesomeTab& page)
+    {
+        QVector<Guarded> fields;
+        for (const Bound& b : boundIn(page)) {
+            IDlmsBaseObject* object = b.fields->followedObject();
+            if (!object || !object->isWritable(b.binding.attr))
+                continue;
+            bringForward(b.binding.field, &page);
+            if (b.binding.field->isEnabled() && b.binding.field->isVisibleTo(&page))
+                fields << Guarded{b, b.binding.field, b.fields};
+        }
+        return fields;
+    }
+    // Whether the page shows the field, or would on another tab: not one it
+    // hides, nor one of a stack showing another form of the value.
+    static bool onItsTab(const QWidget* field, const QWidget* page)
+    {
+        for (const QWidget* w = field; w && w != page; w = w->parentWidget()) {
+            if (!w->isHidden())
+                continue;
+            const auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget());
+            if (!stack || !qobject_cast<const QTabWidget*>(stack->parentWidget()))
+                return false;
+        }
+        return true;
+    }
+    // A field whose attribute was read that shows not read, yet names no
+    // value it could not show: a value read shown as none.
+    static QStringList readShownAsNone(AwesomeTab& page)
+    {
+        QStringList wrong;
+        for (const Bound& b : boundIn(page)) {
+            // A field of one member may have none to show (a third number
+            // of two): only whole attributes are asked.
+            if (b.fields->followedObject() && b.binding.member.isEmpty() && b.fields->isRead(b.binding.attr)
+                && onItsTab(b.binding.field, &page)
+                && EditedFields::showsNotRead(b.binding.field) && !EditedFields::holdsUnshown(b.binding.field))
+                wrong << describe(b.binding.field) + QStringLiteral(" [%1]").arg(keyOf(b));
+        }
+        wrong.sort();
+        return wrong;
+    }
+    // Write with no edit: nothing sent.
+    QStringList sentUnedited(const RoundTripMeter::Pass& p, AwesomeTab& page)
+    {
+        const RoundTripMeter::Snapshot before = m_meter->snapshot();
+        m_meter->server().clearLog();
+        writeAll(p, page, nullptr);
+        m_meter->settle(page);
+        QStringList wrong;
+        QStringList sets = m_meter->sets();
+        for (const QString& whole : p.written)
+            sets.removeAll(whole);
+        if (!sets.isEmpty())
+            wrong << QStringLiteral("written with no edit: ") + sets.join(QLatin1String(", "));
+        const QStringList changed = m_meter->changedSince(before);
+        if (!changed.isEmpty())
+            wrong << QStringLiteral("changed with no edit: ") + changed.join(QLatin1String(", "));
+        return wrong;
+    }
+    // Each writable field changed and put back, then changed once, each time
+    // followed by a Write: the first sends the bytes read, the second the
+    // entry in the type read and the bytes read of all else.
+    QStringList sentAsReadOrEntered(const RoundTripMeter::Pass& p, AwesomeTab& page, bool andBack = true)
+    {
+        RoundTripMeter& rt = *m_meter;
+        QStringList wrong;
+        for (const Guarded& g : writable(page)) {
+            const Bound& b = g.b;
+            for (const bool back : {true, false}) {
+                if (back && !andBack)
+                    continue;
+                readAgain(p, page);
+                rt.settle(page);
+                if (!g.alive())
+                    break;
+                // A flag clicked twice is an edit the page sends as shown,
+                // though a route of several shows as one.
+                if (back && (EditedFields::showsNotRead(b.binding.field) || EditedFields::holdsUnshown(b.binding.field)
+                             || qobject_cast<QCheckBox*>(b.binding.field)))
+                    continue;
+                // An entry into a field not read has no type of the meter's.
+                if (!b.fields->isRead(b.binding.attr))
+                    break;
+                const QStringList shown = shownBy(boundIn(page));
+                if (!(back ? changeAndBack(b.binding.field) : changeOnce(b.binding.field)))
+                    continue;
+                // A change that moved another field (a box that unticks the
+                // others) is no way back.
+                if (back && shownBy(boundIn(page)) != shown)
+                    continue;
+                const Held before = held();
+                const QString what = describe(b.binding.field)
+                    + (back ? QStringLiteral(" changed and put back: ") : QStringLiteral(" changed: "));
+                const QString key = back ? QString() : keyOf(b);
+                rt.server().clearLog();
+                writeAll(p, page, b.fields);
+                rt.settle(page);
+                for (const QString& line : wrongSets(rt.server(), before, key))
+                    wrong << what + line;
+                restore(before);
+            }
+        }
+        wrong.removeDuplicates();
+        return wrong;
+    }
+    // A field of a data object's number that shows another number than the
+    // meter holds (a factor of a register's).
+    QStringList numbersShownScaled(AwesomeTab& page)
+    {
+        QStringList wrong;
+        for (const Bound& b : boundIn(page)) {
+            const IDlmsBaseObject* object = b.fields->followedObject();
+            if (!object || object->object()->classId() != 1 || !b.binding.member.isEmpty()
+                || !b.fields->isRead(b.binding.attr) || EditedFields::showsNotRead(b.binding.field))
+                continue;
+            const DLMS::Variant value =
+                m_meter->server().value(object->object()->logicalName(), quint8(b.binding.attr));
+            if (!value.isNumber() || value.type() == DLMS::Float32 || value.type() == DLMS::Float64)
+                continue;
+            double shown = 0;
+            if (const auto* whole = qobject_cast<const QSpinBox*>(b.binding.field))
+                shown = whole->value();
+            else if (const auto* real = qobject_cast<const QDoubleSpinBox*>(b.binding.field))
+                shown = real->value();
+            else
+                continue;
+            if (shown != double(value.toInt64()))
+                wrong << QStringLiteral("%1 shows %2, the meter holds %3").arg(describe(b.binding.field)).arg(shown).arg(value.toInt64());
+        }
+        return wrong;
+    }
+    // Whether a box or a line about what a Write held back, since `boxesBefore`
+    // and since the lines were cleared, names the field.
+    bool heldBackNaming(const QStringList& lines, int boxesBefore, const QStringList& names) const
+    {
+        const auto naming = [&names](const QString& text) {
+            return std::any_of(names.cbegin(), names.cend(),
+                               [&text](const QString& n) { return text.contains(n, Qt::CaseInsensitive); });
+        };
+        const QVector<TestSupport::ModalSeen>& seen = m_meter->m().boxes.seen();
+        return std::any_of(seen.cbegin() + boxesBefore, seen.cend(),
+                           [&naming](const TestSupport::ModalSeen& box) { return naming(box.text); })
+            || std::any_of(lines.cbegin(), lines.cend(), [&naming](const QString& line) {
+                   return (line.contains(QLatin1String("nothing was written"))
+                           || line.contains(QLatin1String("written to the meter, except"))
+                           || line.contains(QLatin1String("Not sent")))
+                       && naming(line);
+               });
+    }
+    // How the page names the fields of the attribute.
+    static QStringList labelsOf(AwesomeTab& page, const Bound& field)
+    {
+        QStringList labels;
+        for (const Bound& other : boundIn(page)) {
+            const QString label = other.fields == field.fields && other.binding.attr == field.binding.attr
+                ? labelOf(other.binding.field)
+                : QString();
+            if (!label.isEmpty())
+                labels << label;
+        }
+        return labels;
+    }
+
+    void edgesRow(bool edges, SimObjects::Edge edge = SimObjects::Edge::Zero)
+    {
+        QFETCH(QString, pass);
+        QVERIFY(connectMeter(pass));
+        if (edges)
+            SimObjects::setEdgeValues(m_meter->server(), edge);
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(m_meter->settle(*page));
+        QStringList wrong = readShownAsNone(*page);
+        if (!wrong.isEmpty())
+            wrong.prepend(QStringLiteral("read, yet shown as none:"));
+        wrong << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+    }
+
+    void otherMeterRow(SimObjects::OtherMeter other)
+    {
+        QFETCH(QString, pass);
+        QVERIFY(connectMeter(pass));
+        RoundTripMeter& rt = *m_meter;
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = open(p);
+        FixedCells fixed = fixedCells(boundIn(*page));
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+
+        SimObjects::becomeOtherMeter(rt.server(), other);
+        if (other == SimObjects::OtherMeter::Types) {
+            for (const DLMS::Obis& name : rt.server().objectNames()) {
+                for (quint8 index : rt.server().storedAttributes(name))
+                    rt.server().setStrictType(name, index);
+            }
+        }
+        QVERIFY(rt.m().reconnect());
+        QVERIFY(rt.settle(*page));
+        const QVector<Bound> bound = boundIn(*page);
+        for (const Bound& b : bound) {
+            if (!fixed.contains(b.binding.field))
+                fixed.insert(b.binding.field, cellsShown(b.binding.field));
+        }
+        QStringList wrong;
+        const QStringList shown = notReadNow(bound, fixed) + cellsWrong(*page, false);
+        if (!shown.isEmpty())
+            wrong << QStringLiteral("the meter before shown: ") + shown.join(QLatin1String(", "));
+        for (const QString& line : sentUnedited(p, *page))
+            wrong << QStringLiteral("before a read: ") + line;
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        const QStringList none = readShownAsNone(*page);
+        if (!none.isEmpty())
+            wrong << QStringLiteral("read, yet shown as none: ") + none.join(QLatin1String(", "));
+        wrong << numbersShownScaled(*page) << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+    }
+
+    // Each writable field: its attribute's re-read refused, then an entry:
+    // a Write sends the entry, or holds it back under the field's name. An
+    // entry, then its re-read refused: a Write never sends the value read
+    // before.
+    void refusedReReadRow()
+    {
+        QFETCH(QString, pass);
+        QVERIFY(connectMeter(pass));
+        RoundTripMeter& rt = *m_meter;
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        QStringList lines;
+        const QMetaObject::Connection said = connect(PageStatus::instance(), &PageStatus::message, this,
+                                                     [&lines](AwesomeTab*, const QString& text) { lines << text; });
+        QStringList wrong;
+        for (const Guarded& g : writable(*page)) {
+            const Bound& b = g.b;
+            if (!g.alive())
+                continue;
+            const DLMS::Obis name = b.fields->followedObject()->object()->logicalName();
+            const quint8 attr = quint8(b.binding.attr);
+            const QString key = keyOf(b);
+            const QStringList labels = labelsOf(*page, b) + namesOf(b.binding.field, page.get());
+            for (const bool entryFirst : {false, true}) {
+                readAgain(p, *page);
+                QVERIFY(rt.settle(*page));
+                if (!g.alive())
+                    break;
+                const QStringList unentered = shownBy({b});
+                if (entryFirst && (!changeOnce(b.binding.field) || shownBy({b}) == unentered))
+                    continue;
+                rt.server().refuseRead(name, attr, 3);
+                readAgain(p, *page);
+                QVERIFY(rt.settle(*page));
+                rt.server().refuseRead(name, attr, 3, 0);
+                if (!g.alive())
+                    break;
+                // An entry the field did not take (a box in a group kept
+                // disabled) is none.
+                const QStringList notRead = shownBy({b});
+                if (!entryFirst && (!changeOnce(b.binding.field) || shownBy({b}) == notRead))
+                    continue;
+                const Held before = held();
+                rt.server().clearLog();
+                lines.clear();
+                const int boxes = rt.m().boxes.seen().size();
+                // A Write the page keeps disabled says itself that nothing goes.
+                // The Writes nearest the field: a row's own, else the page's.
+                bool canWrite = false;
+                for (QWidget* w = b.binding.field->parentWidget(); w; w = w->parentWidget()) {
+                    QList<QPushButton*> writes;
+                    for (QPushButton* button : w->findChildren<QPushButton*>()) {
+                        if ((p.writes.contains(button->objectName()) || p.writes.contains(button->text()))
+                            && button->isVisibleTo(page.get()))
+                            writes << button;
+                    }
+                    if (!writes.isEmpty() || w == page.get()) {
+                        canWrite = std::any_of(writes.cbegin(), writes.cend(),
+                                               [](const QPushButton* button) { return button->isEnabled(); });
+                        break;
+                    }
+                }
+                const QString when = describe(b.binding.field)
+                    + (entryFirst ? QStringLiteral(" entered, then its re-read refused: ")
+                                  : QStringLiteral(" its re-read refused, then entered: "));
+                writeAll(p, *page, b.fields);
+                QVERIFY(rt.settle(*page));
+                const QVector<DLMS::Variant> sent = setsSent(rt.server(), key);
+                // A flag or a choice has few values: the entry may be the old one.
+                const bool few = qobject_cast<QCheckBox*>(b.binding.field) || qobject_cast<QComboBox*>(b.binding.field);
+                for (const DLMS::Variant& value : sent) {
+                    if (!few && bytesOf(value) == bytesOf(before.value(key)))
+                        wrong << when + QStringLiteral("the value read before sent: ") + hexOf(value);
+                }
+                // A Read asked for after an entry takes the entry back, as
+                // one that brings a value would: that it brings none sends
+                // nothing of the old value, but nothing is due.
+                // As for any change: a text or a number typed is named by
+                // its label; a flag, a choice, a field without a label of its
+                // own or one member of a value may be named by its group or
+                // the value.
+                const bool typed = qobject_cast<QLineEdit*>(b.binding.field)
+                    || qobject_cast<QDateTimeEdit*>(b.binding.field)
+                    || qobject_cast<QAbstractSpinBox*>(b.binding.field);
+                const bool named = !typed || labelOf(b.binding.field).isEmpty() || !b.binding.member.isEmpty()
+                    ? heldBackNaming(lines, boxes, {QString()})
+                    : heldBackNaming(lines, boxes, labels);
+                if (sent.isEmpty() && !entryFirst && canWrite && !named)
+                    wrong << when + QStringLiteral("neither sent nor held back by name: ")
+                            + lines.join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
+                            + labels.join(QLatin1String(", ")) + ")";
+                restore(before);
+            }
+        }
+        disconnect(said);
+        wrong.removeDuplicates();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+    }
+
+    // Write pressed while the page's read is still out: before any value
+    // came, nothing is sent; after an entry, the entry or nothing, and
+    // nothing else but the bytes read.
+    void writeDuringReadRow()
+    {
+        QFETCH(QString, pass);
+        QVERIFY(connectMeter(pass));
+        RoundTripMeter& rt = *m_meter;
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = open(p);
+        const auto readAndWriteAtOnce = [&] {
+            if (p.prepare)
+                p.prepare(rt, *page);
+            clickNow(*page, p.reads.first());
+            for (const QString& write : p.writes)
+                clickNow(*page, write);
+            const bool settled = rt.settle(*page);
+            rt.m().boxes.forgetExpected();
+            return settled;
+        };
+        QStringList wrong;
+        rt.server().clearLog();
+        QVERIFY2(readAndWriteAtOnce(), "the page never settled");
+        // A read may capture (a profile's buffer grows): only SETs count.
+        if (!rt.sets().isEmpty())
+            wrong << QStringLiteral("written before anything was read: ") + rt.sets().join(QLatin1String(", "));
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        for (const Guarded& g : writable(*page)) {
+            const Bound& b = g.b;
+            readAgain(p, *page);
+            QVERIFY(rt.settle(*page));
+            if (!g.alive() || !changeOnce(b.binding.field))
+                continue;
+            const Held values = held();
+            const QString what = describe(b.binding.field);
+            const QString key = keyOf(b);
+            rt.server().clearLog();
+            QVERIFY2(readAndWriteAtOnce(), qPrintable(what + " the page never settled"));
+            for (const QString& line : wrongSets(rt.server(), values, key))
+                wrong << what + QStringLiteral(" changed, Write during a read: ") + line;
+            restore(values);
+        }
+        wrong.removeDuplicates();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+    }
+
 private slots:
     void cleanup() { m_meter.reset(); }
 
@@ -937,6 +1508,29 @@ private slots:
     // The same rows in the develop start mode, which shows more fields.
     void sweepDevelop_data() { sweep_data(); }
     void sweepDevelop() { sweepRow(false, AppSettings::Develop); }
+
+    // One change to each field, and one put back: the SET holds the bytes
+    // read of all that was not edited, and the entry in the type read.
+    void sweepSetBytes_data() { sweep_data(); }
+    void sweepSetBytes() { edgesRow(false); }
+    // The meter holding the edges of each value's type.
+    void sweepEdgesZero_data() { sweep_data(); }
+    void sweepEdgesZero() { edgesRow(true, SimObjects::Edge::Zero); }
+    void sweepEdgesMaximum_data() { sweep_data(); }
+    void sweepEdgesMaximum() { edgesRow(true, SimObjects::Edge::Maximum); }
+    void sweepEdgesMinimum_data() { sweep_data(); }
+    void sweepEdgesMinimum() { edgesRow(true, SimObjects::Edge::Minimum); }
+    // Another meter comes while the page stays open.
+    void sweepAnotherMaker_data() { sweep_data(); }
+    void sweepAnotherMaker() { otherMeterRow(SimObjects::OtherMeter::Maker); }
+    void sweepAnotherFirmware_data() { sweep_data(); }
+    void sweepAnotherFirmware() { otherMeterRow(SimObjects::OtherMeter::OlderFirmware); }
+    void sweepAnotherTypes_data() { sweep_data(); }
+    void sweepAnotherTypes() { otherMeterRow(SimObjects::OtherMeter::Types); }
+    void sweepRefusedReRead_data() { sweep_data(); }
+    void sweepRefusedReRead() { refusedReReadRow(); }
+    void sweepWriteDuringRead_data() { sweep_data(); }
+    void sweepWriteDuringRead() { writeDuringReadRow(); }
 
 private:
     void sweepRow(bool awkward, AppSettings::StartMode mode = AppSettings::Normal)

@@ -9,7 +9,12 @@
 #include "EditorGSMDiagnostic.h"
 #include "EditorHDLCSetup.h"
 #include "EditorLocalPortSetup.h"
+#include "EditedFields.h"
 #include "EditorMeter.h"
+#include "EditorQuarnIPv4Setup.h"
+#include "EditorQuarnModemSetup.h"
+#include "RoundTripMeter.h"
+#include "SimDefaultMeter.h"
 #include "SimPortObjects.h"
 #include "TestMain.h"
 
@@ -73,6 +78,49 @@ class CommunicationSetupEditorsTest : public QObject
     }
 
 private slots:
+    // A choice no item has shows not read and names the value held, never
+    // an empty box that looks like one not read.
+    void choiceNoItemHasNamesItsValue_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("HDLC speed") << "hdlc" << "comboBox";
+        QTest::newRow("local port response time") << "local port" << "comboBoxResponseTime";
+        QTest::newRow("modem mode") << "modem" << "comboBoxMode";
+        QTest::newRow("IPv4 mode") << "ipv4" << "comboBoxMode";
+    }
+    void choiceNoItemHasNamesItsValue()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, field);
+        using namespace SimDefaultMeter;
+        RoundTripMeter rt(QStringLiteral("2.0.0"), QString());
+        SimDefaultMeter::addObjects(rt.server());
+        const DLMS::Obis name = editor == "hdlc" ? hdlcSetup
+            : editor == "local port"             ? localPortSetup
+            : editor == "modem"                  ? modemSetup
+                                                 : ipv4Setup;
+        const quint8 attr = editor == "local port" ? 5 : 2;
+        rt.server().setValue(name, attr, enumValue(200));
+        QVERIFY(rt.connect());
+        std::unique_ptr<AwesomeTab> page;
+        if (editor == "hdlc")
+            page.reset(new EditorHDLCSetup(rt.core(), name));
+        else if (editor == "local port")
+            page.reset(new EditorLocalPortSetup(rt.core(), name));
+        else if (editor == "modem")
+            page.reset(new EditorQuarnModemSetup(rt.core(), name));
+        else
+            page.reset(new EditorQuarnIPv4Setup(rt.core(), name));
+        page->show();
+        QVERIFY(rt.settle(*page));
+        QVERIFY(rt.press(*page, QStringLiteral("pushButtonRead")));
+        auto* combo = child<QComboBox>(*page, qPrintable(field));
+        QCOMPARE(combo->currentIndex(), -1);
+        QVERIFY(EditedFields::holdsUnshown(combo));
+        QVERIFY2(combo->toolTip().contains(QLatin1String("200")), qPrintable(combo->toolTip()));
+    }
+
     void init()
     {
         m_meter.reset(new EditorMeter);
@@ -272,6 +320,19 @@ private slots:
         QCOMPARE(child<QLineEdit>(editor, "lineEditBer")->text(), berText);
         QCOMPARE(child<QLineEdit>(editor, "lineEditCellID")->text(), QStringLiteral("0"));
         QCOMPARE(child<QLineEdit>(editor, "lineEditLocationID")->text(), QStringLiteral("ffff"));
+    }
+
+    // A capture time of fields not specified shows not read and names what
+    // the meter sent.
+    void captureTimeNotSpecifiedNamesItsValue()
+    {
+        m().server().setValue(gsmName, 8, DLMS::Variant(QByteArray(12, char(0xFF))));
+        QVERIFY(m().connect());
+        EditorGSMDiagnostic editor(m().core(), DLMS::Obis());
+        QVERIFY(read(editor, editor.object(), gsmName, 6, "pushButtonRead"));
+        auto* time = child<QLineEdit>(editor, "lineEditCaptureTime");
+        QVERIFY(EditedFields::showsNotRead(time));
+        QVERIFY(EditedFields::holdsUnshown(time));
     }
 
     void gsmStatusesCellAndCaptureTime()

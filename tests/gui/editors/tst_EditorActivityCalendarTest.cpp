@@ -282,6 +282,7 @@ private slots:
         QVERIFY(idle());
         QVERIFY(readPassive());
         QVERIFY(EditedFields::showsNotRead(field));
+        QVERIFY(EditedFields::holdsUnshown(field));
         m().server().clearLog();
         write->click();
         QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 1; }));
@@ -294,6 +295,27 @@ private slots:
         QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 2; }));
         QCOMPARE(m().log(calendarLn()).last(), calendarSet(10) + EditorMeter::text(Variant(QByteArray::fromHex(
                                                                         "07EE050601070800008000FF"))));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // A moment changed and put back goes as read: its day of the week and
+    // hundredths not specified stay so.
+    void activationTimePutBackWritesWhatWasRead()
+    {
+        QVERIFY(open());
+        auto* field = child<QDateTimeEdit>("dateTimeEdit");
+        const QByteArray read = QByteArray::fromHex("07E30101FF000000FF800000");
+        m().server().setValue(calendarLn(), 10, Variant(read));
+        QVERIFY(idle());
+        QVERIFY(readPassive());
+        QVERIFY(!EditedFields::showsNotRead(field));
+        const QDateTime shown = field->dateTime();
+        field->setDateTime(shown.addDays(1));
+        field->setDateTime(shown);
+        m().server().clearLog();
+        button("pushButtonWriteActivationDate")->click();
+        QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 1; }));
+        QCOMPARE(m().log(calendarLn()).last(), calendarSet(10) + EditorMeter::text(Variant(read)));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 

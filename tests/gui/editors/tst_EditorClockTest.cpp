@@ -512,6 +512,26 @@ private slots:
                  QStringList{prefix + QStringLiteral("07 EC 03 1A 07 02 00 00 00 80 00 FF")});
     }
 
+    // A deviation the meter sends as a long goes back as a long, after the
+    // other Sets of the same Write, edited or not.
+    void daylightDeviationKeepsTheTypeRead()
+    {
+        QVERIFY(start());
+        m_meter->server().setValue(clockUnderTest, 7, DLMS::Variant(qint16(60)));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        m_meter->server().clearLog();
+        clockWidget<QCheckBox>(&editor, "checkBoxDaylightEnabled")->click();
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(m_meter->log(clockUnderTest).value(3), QStringLiteral("SET 7 10 00 3C"));
+        m_meter->server().clearLog();
+        clockWidget<QSpinBox>(&editor, "spinBoxDaylightDeviation")->setValue(-30);
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(m_meter->log(clockUnderTest).value(3), QStringLiteral("SET 7 10 FF E2"));
+    }
+
     // A re-read the meter refuses leaves no field showing the value before,
     // and Set sends only what was typed since.
     void refusedReReadShowsNotRead()

@@ -147,6 +147,24 @@ private slots:
         QCOMPARE(write(editor, 1), QStringList{setLine(5, DLMS::Variant(quint8(2)))});
     }
 
+    // A time-out of 0 looks read, as 0, and so does the largest.
+    void timeoutsAtTheEdgesOfTheirType()
+    {
+        QVERIFY(start([](SimDlmsServer& s) {
+            s.setValue(gsmName, 6, DLMS::Variant(quint16(0)));
+            s.setValue(gsmName, 8, DLMS::Variant(quint16(65535)));
+        }));
+        EditorExtendedGSMSettings editor(m().core(), gsmName);
+        QVERIFY(read(editor));
+        auto* zero = field<QSpinBox>(&editor, "spinBoxSwitchTimeout");
+        QVERIFY(!EditedFields::showsNotRead(zero));
+        QCOMPARE(zero->value(), 0);
+        auto* top = field<QSpinBox>(&editor, "spinBoxBreakTimeout");
+        QVERIFY(!EditedFields::showsNotRead(top));
+        QCOMPARE(top->value(), 65535);
+        QCOMPARE(write(editor, 0), QStringList());
+    }
+
     // The password follows its own rights; a network type readable only
     // shows the value in a disabled list.
     void partialAccess()

@@ -189,6 +189,25 @@ private slots:
         QVERIFY2(sets.at(2).startsWith(QStringLiteral("SET 4 01 03 ")), qPrintable(sets.at(2)));
     }
 
+    // A script whose selector the meter sends as a double-long goes back
+    // with a double-long, the name edited beside it.
+    void scriptKeepsTheTypesRead()
+    {
+        QVERIFY(start());
+        m_meter->server().setValue(
+            scheduleUnderTest, 2,
+            DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(DLMS::Obis(QStringLiteral("0.0.10.0.100.255"))),
+                                                 DLMS::Variant(qint32(1))},
+                          true));
+        EditorSingleActionSchedule editor(m_meter->core(), scheduleUnderTest);
+        QVERIFY(press(&editor, "pushButtonRead", 3));
+        m_meter->server().clearLog();
+        scheduleWidget<QLineEdit>(&editor, "lineEditLogicalName")->setText(QStringLiteral("0.0.10.0.1.255"));
+        QVERIFY(press(&editor, "pushButtonWrite", 1));
+        QCOMPARE(m_meter->log(scheduleUnderTest),
+                 QStringList{QStringLiteral("SET 2 02 02 09 06 00 00 0A 00 01 FF 05 00 00 00 01")});
+    }
+
     // A re-read the meter refuses leaves nothing of the value before on
     // screen. An entry then is sent when it is whole (a type); half a script
     // or rows of a list not read are not, and the status line names them.

@@ -62,6 +62,13 @@ private slots:
         QTest::newRow("extended GSM preferred SIM, long-unsigned")
             << ModemEditor::ExtendedGsm << 5 << DLMS::Variant(quint16(1)) << "spinBoxPrefferedSIM" << QVariant(2)
             << DLMS::Variant(quint16(2));
+        // An enum of the class that this meter sends as an unsigned.
+        QTest::newRow("modem mode, unsigned")
+            << ModemEditor::Modem << 2 << DLMS::Variant(quint8(0)) << "comboBoxMode" << QVariant(1)
+            << DLMS::Variant(quint8(1));
+        QTest::newRow("extended GSM network type, unsigned")
+            << ModemEditor::ExtendedGsm << 4 << DLMS::Variant(quint8(0)) << "comboBoxPrefferedNetworkType"
+            << QVariant(1) << DLMS::Variant(quint8(1));
         QTest::newRow("GPRS PIN code, double-long-unsigned")
             << ModemEditor::Gprs << 3 << DLMS::Variant(quint32(1234)) << "pinCodeLine" << QVariant("42")
             << DLMS::Variant(quint32(42));

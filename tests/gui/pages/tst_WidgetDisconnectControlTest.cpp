@@ -288,11 +288,12 @@ private slots:
         m.server().clearLog();
         child(page, "pushButtonWrite")->click();
         QTest::qWait(300);
-        QCOMPARE(m.log(pageRelayLock).isEmpty(), lockRefused);
+        // Refused or read and unedited, the lock is not sent.
+        QVERIFY(m.log(pageRelayLock).isEmpty());
     }
 
-    // The lock as the meter holds it, in any type: shown as it is, and a
-    // Write sends it back in that type, unedited or switched by the engineer.
+    // The lock as the meter holds it, in any type: shown as it is; a Write
+    // sends nothing unedited, and the switched lock in that type.
     void relayLockKeepsForm_data()
     {
         QTest::addColumn<DLMS::Variant>("stored");
@@ -326,7 +327,11 @@ private slots:
             lock->click();
         m.server().clearLog();
         child(page, "pushButtonWrite")->click();
-        QVERIFY(editorWait([&] { return m.log(pageRelayLock, true).size() == 2 && !page.isBusy() && page.isEnabled(); }));
+        if (switched)
+            QVERIFY(editorWait([&] { return m.log(pageRelayLock, true).size() == 2 && !page.isBusy() && page.isEnabled(); }));
+        else
+            QVERIFY(editorWait([&] { return !page.isBusy() && page.isEnabled(); }));
+        QCOMPARE(m.log(pageRelayLock).size(), switched ? 1 : 0);
         QCOMPARE(EditorMeter::text(m.server().value(pageRelayLock, 2)), EditorMeter::text(expected));
     }
 

@@ -8,6 +8,7 @@
 #include "SimValueObjects.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace SimObjects {
 
@@ -57,7 +58,221 @@ void change(SimDlmsServer& server, const DLMS::Obis& name, quint8 attribute, con
         server.setValue(name, attribute, value);
 }
 
+// The values a test may change: not the identity, the associations, nor what
+// describes a profile's columns.
+QList<QPair<DLMS::Obis, quint8>> changeable(SimDlmsServer& server)
+{
+    const QList<DLMS::Obis> identity{SimDlmsServer::manufacturerName, SimDlmsServer::modelName,
+                                     SimDlmsServer::firmwareName, SimDlmsServer::serialNumberName};
+    QList<QPair<DLMS::Obis, quint8>> attributes;
+    for (const DLMS::Obis& name : server.objectNames()) {
+        const quint16 classId = server.classOf(name);
+        if (identity.contains(name) || classId == 12 || classId == 15)
+            continue;
+        for (quint8 index : server.storedAttributes(name)) {
+            if (!(classId == 7 && index == 3))
+                attributes << qMakePair(name, index);
+        }
+    }
+    return attributes;
+}
+
+template <typename T>
+Variant limit(Edge edge)
+{
+    if (edge == Edge::Zero)
+        return Variant(T(0));
+    if (edge == Edge::Maximum)
+        return Variant(std::numeric_limits<T>::max());
+    return Variant(std::numeric_limits<T>::is_signed ? std::numeric_limits<T>::min() : T(1));
+}
+
+QByteArray repeated(const QByteArray& pattern, int size)
+{
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += pattern;
+    return bytes.left(size);
+}
+
+Variant otherText(const Variant& value, quint8 type)
+{
+    QByteArray bytes = value.toByteArray();
+    if (!bytes.isEmpty()) {
+        const char last = bytes.at(bytes.size() - 1);
+        char other = last;
+        if (last >= '0' && last <= '9')
+            other = last == '9' ? '0' : char(last + 1);
+        else if ((last >= 'a' && last < 'z') || (last >= 'A' && last < 'Z'))
+            other = char(last + 1);
+        else if (last == 'z' || last == 'Z')
+            other = char(last - 1);
+        bytes[bytes.size() - 1] = other;
+    }
+    return Variant::raw(type, bytes);
+}
+
+// Each number one further (back at the top of its range), each flag
+// turned, each text's last letter or digit another; and with `retype` in
+// the type of another meter.
+Variant otherValue(const Variant& value, bool retype)
+{
+    const quint8 type = value.type();
+    switch (type) {
+    case DLMS::Array:
+    case DLMS::Structure: {
+        Variant other = value;
+        for (Variant& element : other.elements())
+            element = otherValue(element, retype);
+        return other;
+    }
+    case DLMS::Boolean:
+        return Variant(!value.toBool());
+    case DLMS::Unsigned:
+    case DLMS::Enum: {
+        const int n = int(value.toInt());
+        const int next = n == 255 ? 254 : n + 1;
+        return retype ? (type == DLMS::Enum ? Variant(quint8(next)) : Variant(quint16(next)))
+                      : Variant(quint8(next), type == DLMS::Enum);
+    }
+    case DLMS::LongUnsigned: {
+        const int n = int(value.toInt());
+        const int next = n == 65535 ? 65534 : n + 1;
+        return retype ? Variant(qint32(next)) : Variant(quint16(next));
+    }
+    case DLMS::DoubleLongUnsigned: {
+        const quint32 n = quint32(value.toInt());
+        const quint32 next = n == std::numeric_limits<quint32>::max() ? n - 1 : n + 1;
+        return retype ? Variant(quint64(next)) : Variant(next);
+    }
+    case DLMS::Integer: {
+        const int n = int(value.toInt());
+        const int next = n == 127 ? 126 : n + 1;
+        return retype ? Variant(qint16(next)) : Variant(qint8(next));
+    }
+    case DLMS::Long: {
+        const int n = int(value.toInt());
+        const int next = n == 32767 ? 32766 : n + 1;
+        return retype ? Variant(qint32(next)) : Variant(qint16(next));
+    }
+    case DLMS::DoubleLong: {
+        const qint32 n = qint32(value.toInt());
+        const qint32 next = n == std::numeric_limits<qint32>::max() ? n - 1 : n + 1;
+        return retype ? Variant(qint64(next)) : Variant(next);
+    }
+    case DLMS::Long64:
+        return Variant(qint64(value.toInt64() == std::numeric_limits<qint64>::max() ? value.toInt64() - 1
+                                                                                     : value.toInt64() + 1));
+    case DLMS::Long64Unsigned:
+        return Variant(quint64(value.toUInt64() == std::numeric_limits<quint64>::max() ? value.toUInt64() - 1
+                                                                                        : value.toUInt64() + 1));
+    case DLMS::Float32:
+        return retype ? Variant(double(value.value().toFloat()) + 1.5) : Variant(value.value().toFloat() + 1.5f);
+    case DLMS::Float64:
+        return retype ? Variant(float(value.value().toDouble() + 1.5)) : Variant(value.value().toDouble() + 1.5);
+    case DLMS::VisibleString:
+        return otherText(value, retype ? quint8(DLMS::Utf8String) : type);
+    case DLMS::Utf8String:
+        return otherText(value, retype ? quint8(DLMS::VisibleString) : type);
+    default:
+        return value;
+    }
+}
+
 } // namespace
+
+Variant edgeOf(const Variant& value, Edge edge)
+{
+    const quint8 type = value.type();
+    switch (type) {
+    case DLMS::Array: {
+        if (edge == Edge::Zero)
+            return Variant(QVector<Variant>{});
+        QVector<Variant> elements = value.elements();
+        if (edge == Edge::Minimum && elements.size() > 1)
+            elements.resize(1);
+        for (Variant& element : elements)
+            element = edgeOf(element, edge);
+        return Variant(elements);
+    }
+    case DLMS::Structure: {
+        Variant other = value;
+        for (Variant& element : other.elements())
+            element = edgeOf(element, edge);
+        return other;
+    }
+    case DLMS::Boolean:
+        return edge == Edge::Minimum ? Variant::raw(DLMS::Boolean, 0xFF) : Variant(edge == Edge::Maximum);
+    case DLMS::BitString: {
+        const int size = value.toBitArray().size();
+        return edge == Edge::Zero ? Variant(QBitArray()) : Variant(QBitArray(edge == Edge::Maximum ? std::max(size, 8) : 1, true));
+    }
+    case DLMS::Unsigned:
+        return limit<quint8>(edge);
+    case DLMS::Enum:
+        return Variant(edge == Edge::Zero ? quint8(0) : edge == Edge::Maximum ? quint8(255) : quint8(1), true);
+    case DLMS::LongUnsigned:
+        return limit<quint16>(edge);
+    case DLMS::DoubleLongUnsigned:
+        return limit<quint32>(edge);
+    case DLMS::Long64Unsigned:
+        return limit<quint64>(edge);
+    case DLMS::Integer:
+        return limit<qint8>(edge);
+    case DLMS::Long:
+        return limit<qint16>(edge);
+    case DLMS::DoubleLong:
+        return limit<qint32>(edge);
+    case DLMS::Long64:
+        return limit<qint64>(edge);
+    case DLMS::Float32:
+        return Variant(edge == Edge::Zero ? 0.0f : edge == Edge::Maximum ? 12345.625f : -0.375f);
+    case DLMS::Float64:
+        return Variant(edge == Edge::Zero ? 0.0 : edge == Edge::Maximum ? 12345.625 : -0.375);
+    case DLMS::OctetString: {
+        const int size = value.toByteArray().size();
+        if (edge == Edge::Zero)
+            return Variant(QByteArray());
+        return Variant(edge == Edge::Maximum ? QByteArray(std::max(size, 1), char(0xFF)) : QByteArray(1, '\0'));
+    }
+    case DLMS::VisibleString:
+    case DLMS::Utf8String: {
+        const int size = value.toByteArray().size();
+        if (edge == Edge::Zero)
+            return Variant::raw(type, QByteArray());
+        // Cyrillic in a single-byte code page; a character cut after its first byte.
+        return Variant::raw(type, edge == Edge::Maximum ? repeated("\xCF\xF0\xE8\xE1\xEE\xF0", std::max(size, 3))
+                                                        : QByteArray("a\xD0"));
+    }
+    default:
+        return value;
+    }
+}
+
+void setEdgeValues(SimDlmsServer& server, Edge edge)
+{
+    for (const auto& attribute : changeable(server))
+        server.setValue(attribute.first, attribute.second, edgeOf(server.value(attribute.first, attribute.second), edge));
+}
+
+void becomeOtherMeter(SimDlmsServer& server, OtherMeter other)
+{
+    const bool retype = other == OtherMeter::Types;
+    for (const auto& attribute : changeable(server))
+        server.setValue(attribute.first, attribute.second,
+                        otherValue(server.value(attribute.first, attribute.second), retype));
+    server.setValue(SimDlmsServer::serialNumberName, 2, Variant(QStringLiteral("00099999")));
+    if (other == OtherMeter::Maker)
+        server.setValue(SimDlmsServer::manufacturerName, 2, Variant(QStringLiteral("JSC Norden Metering")));
+    if (other == OtherMeter::OlderFirmware)
+        server.setValue(SimDlmsServer::firmwareName, 2, Variant(QStringLiteral("1.17.0")));
+    if (retype) {
+        for (const DLMS::Obis& name : server.objectNames()) {
+            if (server.classOf(name) == 3)
+                server.describeAs(name, 1, 2);
+        }
+    }
+}
 
 void setAwkwardValues(SimDlmsServer& server)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Variant.h"
+
 class SimDlmsServer;
 
 // Values in the forms that break code which assumes the usual ones, set over
@@ -17,5 +19,26 @@ void setAwkwardValues(SimDlmsServer& server);
 // discrete inputs and outputs mask of 8 bits where the page shows 16. Each
 // stays one a meter may hold, and a meter that takes back what it sent.
 void setUnshowableValues(SimDlmsServer& server);
+
+// The edges of each value's type, leaf by leaf, the tags and the tree kept:
+// Zero: 0, false, empty strings, bit strings and arrays; Maximum: the
+// largest number, a float with a fraction, every bit set, bytes that are no
+// UTF-8 in a text, octet-strings of 0xFF; Minimum: the negative end of a
+// signed type (1 of an unsigned one), a negative fraction, a cut character,
+// one byte, one bit, one entry.
+enum class Edge { Zero, Maximum, Minimum };
+DLMS::Variant edgeOf(const DLMS::Variant& value, Edge edge);
+// Over every value stored, but the meter's identity, the associations and
+// the profiles' capture objects.
+void setEdgeValues(SimDlmsServer& server, Edge edge);
+
+// Another meter behind the same port, for a page left open across
+// connections: another serial number and other values (each number one
+// further, a flag turned, a text's last letter another), and then either
+// another maker, the maker's firmware 1.17.0, or each value in another type
+// (unsigned ones wider and signed, texts in the other text type) with every
+// register described as a data object.
+enum class OtherMeter { Maker, OlderFirmware, Types };
+void becomeOtherMeter(SimDlmsServer& server, OtherMeter other);
 
 } // namespace SimObjects

@@ -522,6 +522,43 @@ DLMS::Variant SimDlmsServer::value(const DLMS::Obis& name, quint8 index) const
     return a.reader ? a.reader() : a.value;
 }
 
+QList<quint8> SimDlmsServer::storedAttributes(const DLMS::Obis& name) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<quint8> indexes;
+    if (const Object* object = find(name)) {
+        for (auto it = object->attributes.cbegin(); it != object->attributes.cend(); ++it) {
+            if (it.key() > 1 && !it->reader && !it->value.isNull())
+                indexes << it.key();
+        }
+    }
+    return indexes;
+}
+
+quint16 SimDlmsServer::classOf(const DLMS::Obis& name) const
+{
+    QMutexLocker lock(&m_mutex);
+    const Object* object = find(name);
+    return object ? object->classId : 0;
+}
+
+void SimDlmsServer::describeAs(const DLMS::Obis& name, quint16 classId, quint8 attributes)
+{
+    QMutexLocker lock(&m_mutex);
+    Object* object = find(name);
+    if (!object)
+        return;
+    object->classId = classId;
+    object->version = 0;
+    object->methods.clear();
+    for (auto it = object->attributes.begin(); it != object->attributes.end();) {
+        if (it.key() > attributes)
+            it = object->attributes.erase(it);
+        else
+            ++it;
+    }
+}
+
 void SimDlmsServer::setMethod(const DLMS::Obis& name, quint8 index, quint8 result,
                               const std::optional<DLMS::Variant>& returnData, quint8 access)
 {

@@ -156,6 +156,12 @@ public:
     void setReader(const DLMS::Obis& name, quint8 index, const Reader& reader);
     // The stored value (or the reader's), null-data when there is none.
     DLMS::Variant value(const DLMS::Obis& name, quint8 index) const;
+    // The attributes other than the logical name that hold a stored value
+    // (no reader), in order.
+    QList<quint8> storedAttributes(const DLMS::Obis& name) const;
+    quint16 classOf(const DLMS::Obis& name) const;
+    // The object as another class of `attributes` attributes: those above go.
+    void describeAs(const DLMS::Obis& name, quint16 classId, quint8 attributes);
 
     // A method answers with its result, and with the return data when the
     // result is 0 and there are any; a handler, when set, decides instead.

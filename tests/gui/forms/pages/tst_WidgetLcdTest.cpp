@@ -1,4 +1,5 @@
 #include "DlmsAppCore.h"
+#include "EditedFields.h"
 #include "EditorLcd.h"
 #include "PageTestSupport.h"
 #include "SimServiceObjects.h"
@@ -194,6 +195,20 @@ private slots:
         QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWriteMode"), edited ? 1 : 0));
         QCOMPARE(m().log(SimObjects::displayModeName).size(), edited ? 1 : 0);
         QCOMPARE(EditorMeter::text(m().server().value(SimObjects::displayModeName, 2)), EditorMeter::text(expected));
+    }
+
+    // A mode no item of its list has shows not read and names the mode, as
+    // every value a field cannot show.
+    void modeNoItemHasNamesItsValue()
+    {
+        QVERIFY(start(QStringLiteral("2.2.0"), 0x0E));
+        WidgetLcd page(m().core());
+        QVERIFY(readAll(page));
+        auto* backlight = child<QComboBox>(&page, "comboBoxBacklightMode");
+        QCOMPARE(backlight->currentIndex(), -1);
+        QVERIFY(EditedFields::holdsUnshown(backlight));
+        QVERIFY2(backlight->toolTip().contains(QLatin1String("3")), qPrintable(backlight->toolTip()));
+        QCOMPARE(child<QComboBox>(&page, "comboBoxButtonsMode")->currentIndex(), 2);
     }
 
     // A mode changed without one in every list is not written: Write sends
