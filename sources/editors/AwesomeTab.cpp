@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QVector>
 
 #include <algorithm>
 #include <utility>
@@ -219,7 +220,21 @@ void AwesomeTab::followIdentity()
     // A page of this meter (activated since) has nothing of another.
     if (m_active)
         return;
+    // The lost connection's proxies are silenced, yet their own signals are
+    // what empties the views that follow them: heard for the clearing alone.
+    // A page may let go of its proxies while it forgets.
+    QVector<QPointer<QObject>> silenced;
+    for (const QObject* object : qAsConst(m_connected)) {
+        if (object->signalsBlocked()) {
+            silenced << const_cast<QObject*>(object);
+            silenced.last()->blockSignals(false);
+        }
+    }
     forgetMeter();
+    for (const QPointer<QObject>& object : qAsConst(silenced)) {
+        if (object)
+            object->blockSignals(true);
+    }
     m_forgotten = true;
     updateEnabled();
 }

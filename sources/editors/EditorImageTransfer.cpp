@@ -72,9 +72,10 @@ QByteArray identifierBytes(const QString& text, bool hex, bool* whole)
 }
 
 // A display shows its beginning (its tool tip holds the whole text).
+// An empty value read (no block status yet) shows read and empty too.
 void showText(QLineEdit* edit, const QString& text)
 {
-    edit->setText(text);
+    EditedFields::showText(edit, text);
     edit->setCursorPosition(0);
 }
 

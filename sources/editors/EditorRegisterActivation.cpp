@@ -65,8 +65,11 @@ EditorRegisterActivation::EditorRegisterActivation(DlmsApp::Core* core, const DL
     m_fields->bindView(2, ui->tableViewRegister, [this] { m_object->forget(2); });
     m_fields->bindView(3, ui->tableViewMasks, [this] { m_object->forget(3); });
     m_fields->followObject(m_object);
-    connect(m_object, &DlmsRegisterActivation::updateActiveMask, this, &EditorRegisterActivation::showActiveMask);
+    // The mask shows what a read brought, an empty one too; what the proxy
+    // forgets or empties is the binding's to show as not read.
     connect(m_object, &IDlmsBaseObject::readSuccess, m_fields, [this](ushort attr) {
+        if (attr == 4)
+            showActiveMask();
         if (attr >= 2 && attr <= 4)
             m_fields->markRead(attr);
     });
@@ -131,7 +134,7 @@ void EditorRegisterActivation::showActiveMask()
     const EditedFields::Fill filling = m_fields->fill();
     const QByteArray mask = m_object->activeMask();
     const int end = mask.indexOf('\0');
-    ui->activeMask->setText(QString::fromLatin1(end < 0 ? mask : mask.left(end)));
+    EditedFields::showText(ui->activeMask, QString::fromLatin1(end < 0 ? mask : mask.left(end)));
 }
 
 void EditorRegisterActivation::addRegister()
