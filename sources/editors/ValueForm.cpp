@@ -1,65 +1,21 @@
 #include "ValueForm.h"
 
+#include "DlmsNumbers.h"
+
 #include <limits>
 
 namespace ValueForm {
 
-bool isInteger(quint8 type)
-{
-    switch (type) {
-    case DLMS::Integer:
-    case DLMS::Long:
-    case DLMS::DoubleLong:
-    case DLMS::Long64:
-    case DLMS::Unsigned:
-    case DLMS::LongUnsigned:
-    case DLMS::DoubleLongUnsigned:
-    case DLMS::Long64Unsigned:
-    case DLMS::Enum:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isInteger(quint8 type) { return DlmsNumbers::isWholeNumber(type); }
 
-QPair<qint64, quint64> integerRange(quint8 type)
-{
-    switch (type) {
-    case DLMS::Integer: return {-128, 127};
-    case DLMS::Long: return {-32768, 32767};
-    case DLMS::DoubleLong:
-        return {std::numeric_limits<qint32>::min(), quint64(std::numeric_limits<qint32>::max())};
-    case DLMS::Long64:
-        return {std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max())};
-    case DLMS::Unsigned:
-    case DLMS::Enum: return {0, 255};
-    case DLMS::LongUnsigned: return {0, 65535};
-    case DLMS::DoubleLongUnsigned: return {0, std::numeric_limits<quint32>::max()};
-    case DLMS::Long64Unsigned: return {0, std::numeric_limits<quint64>::max()};
-    default: return {0, 0};
-    }
-}
+QPair<qint64, quint64> integerRange(quint8 type) { return DlmsNumbers::integerRange(type); }
 
 bool integerOfType(quint8 type, const DLMS::Variant& number, DLMS::Variant* out)
 {
-    if (!isInteger(type) || !isInteger(number.type()))
+    const DLMS::Variant typed = DlmsNumbers::inType(number, type);
+    if (typed.isNull())
         return false;
-    const QPair<qint64, quint64> range = integerRange(type);
-    const bool negative = !DLMS::Variant::isUnsignedType(number.type()) && number.toInt64() < 0;
-    if (negative ? number.toInt64() < range.first : number.toUInt64() > range.second)
-        return false;
-    const qint64 n = number.toInt64();
-    switch (type) {
-    case DLMS::Integer: *out = DLMS::Variant(qint8(n)); break;
-    case DLMS::Long: *out = DLMS::Variant(qint16(n)); break;
-    case DLMS::DoubleLong: *out = DLMS::Variant(qint32(n)); break;
-    case DLMS::Long64: *out = DLMS::Variant(qint64(n)); break;
-    case DLMS::Unsigned: *out = DLMS::Variant(quint8(n)); break;
-    case DLMS::Enum: *out = DLMS::Variant(quint8(n), true); break;
-    case DLMS::LongUnsigned: *out = DLMS::Variant(quint16(n)); break;
-    case DLMS::DoubleLongUnsigned: *out = DLMS::Variant(quint32(n)); break;
-    case DLMS::Long64Unsigned: *out = DLMS::Variant(number.toUInt64()); break;
-    }
+    *out = typed;
     return true;
 }
 

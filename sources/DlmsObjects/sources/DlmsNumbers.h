@@ -15,6 +15,68 @@
 // is -120).
 namespace DlmsNumbers {
 
+// An integer or enum tag (no float).
+inline bool isWholeNumber(quint8 type)
+{
+    switch (type) {
+    case DLMS::Integer:
+    case DLMS::Long:
+    case DLMS::DoubleLong:
+    case DLMS::Long64:
+    case DLMS::Unsigned:
+    case DLMS::LongUnsigned:
+    case DLMS::DoubleLongUnsigned:
+    case DLMS::Long64Unsigned:
+    case DLMS::Enum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The whole range of an integer tag: minimum signed, maximum unsigned.
+inline QPair<qint64, quint64> integerRange(quint8 type)
+{
+    switch (type) {
+    case DLMS::Integer: return {-128, 127};
+    case DLMS::Long: return {-32768, 32767};
+    case DLMS::DoubleLong:
+        return {std::numeric_limits<qint32>::min(), quint64(std::numeric_limits<qint32>::max())};
+    case DLMS::Long64:
+        return {std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max())};
+    case DLMS::Unsigned:
+    case DLMS::Enum: return {0, 255};
+    case DLMS::LongUnsigned: return {0, 65535};
+    case DLMS::DoubleLongUnsigned: return {0, std::numeric_limits<quint32>::max()};
+    case DLMS::Long64Unsigned: return {0, std::numeric_limits<quint64>::max()};
+    default: return {0, 0};
+    }
+}
+
+// The number as a value of the integer tag `type`; null when either is no
+// integer or the type cannot hold the number: a number is never cut.
+inline DLMS::Variant inType(const DLMS::Variant& number, quint8 type)
+{
+    if (!isWholeNumber(type) || !isWholeNumber(number.type()))
+        return DLMS::Variant();
+    const QPair<qint64, quint64> range = integerRange(type);
+    const bool negative = !DLMS::Variant::isUnsignedType(number.type()) && number.toInt64() < 0;
+    if (negative ? number.toInt64() < range.first : number.toUInt64() > range.second)
+        return DLMS::Variant();
+    const qint64 n = number.toInt64();
+    switch (type) {
+    case DLMS::Integer: return DLMS::Variant(qint8(n));
+    case DLMS::Long: return DLMS::Variant(qint16(n));
+    case DLMS::DoubleLong: return DLMS::Variant(qint32(n));
+    case DLMS::Long64: return DLMS::Variant(qint64(n));
+    case DLMS::Unsigned: return DLMS::Variant(quint8(n));
+    case DLMS::Enum: return DLMS::Variant(quint8(n), true);
+    case DLMS::LongUnsigned: return DLMS::Variant(quint16(n));
+    case DLMS::DoubleLongUnsigned: return DLMS::Variant(quint32(n));
+    default: return DLMS::Variant(number.toUInt64());
+    }
+}
+
 template <typename T>
 bool toNumber(const DLMS::Variant& value, T* out)
 {

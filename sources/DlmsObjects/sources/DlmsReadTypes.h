@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DlmsNumbers.h"
 #include "DlmsProxyValues.h"
 #include "Variant.h"
 
@@ -30,8 +31,8 @@ public:
         if (it == m_types.constEnd() || *it == value.type() || value.isArray() || value.isStructure())
             return value;
         // A number the type read cannot hold is never cut: null, and nothing goes.
-        if (isInteger(value.type()) && isInteger(*it) && !fits(value, *it))
-            return DLMS::Variant();
+        if (DlmsNumbers::isWholeNumber(value.type()) && DlmsNumbers::isWholeNumber(*it))
+            return DlmsNumbers::inType(value, *it);
         return DLMS::Variant::convert(value, *it);
     }
 
@@ -39,51 +40,6 @@ public:
     quint8 typeOf(quint16 attr, quint8 otherwise) const { return m_types.value(attr, otherwise); }
 
 private:
-    // Bytes of an integer type; 0 for any other.
-    static int widthOf(quint8 type)
-    {
-        switch (type) {
-        case DLMS::Integer:
-        case DLMS::Unsigned:
-            return 1;
-        case DLMS::Long:
-        case DLMS::LongUnsigned:
-            return 2;
-        case DLMS::DoubleLong:
-        case DLMS::DoubleLongUnsigned:
-            return 4;
-        case DLMS::Long64:
-        case DLMS::Long64Unsigned:
-            return 8;
-        default:
-            return 0;
-        }
-    }
-    static bool isInteger(quint8 type) { return widthOf(type) > 0; }
-    // A member of the type's width in the other signedness is its bits, as
-    // it was read; across widths the number itself must fit.
-    static bool fits(const DLMS::Variant& value, quint8 type)
-    {
-        const int width = widthOf(type);
-        if (widthOf(value.type()) == width)
-            return true;
-        const bool unsignedType = DLMS::Variant::isUnsignedType(type);
-        const int bits = 8 * width;
-        if (DLMS::Variant::isUnsignedType(value.type())) {
-            if (width == 8)
-                return true;
-            const quint64 top = unsignedType ? (quint64(1) << bits) - 1 : (quint64(1) << (bits - 1)) - 1;
-            return value.toUInt64() <= top;
-        }
-        const qint64 n = value.toInt64();
-        if (unsignedType)
-            return n >= 0 && (width == 8 || quint64(n) <= (quint64(1) << bits) - 1);
-        if (width == 8)
-            return true;
-        const qint64 top = (qint64(1) << (bits - 1)) - 1;
-        return n >= -top - 1 && n <= top;
-    }
-
     QHash<quint16, quint8> m_types;
     QHash<quint16, DLMS::Variant> m_flags;
 };

@@ -1,6 +1,7 @@
 #include "IDlmsBaseObject.h"
 
 #include "DlmsAppCore.h"
+#include "DlmsNumbers.h"
 
 #include <QPointer>
 
@@ -74,61 +75,9 @@ void IDlmsBaseObject::connectObjectSignals()
 
 namespace {
 
-bool isWholeNumber(quint8 type)
-{
-    switch (type) {
-    case DLMS::Integer:
-    case DLMS::Long:
-    case DLMS::DoubleLong:
-    case DLMS::Long64:
-    case DLMS::Unsigned:
-    case DLMS::LongUnsigned:
-    case DLMS::DoubleLongUnsigned:
-    case DLMS::Long64Unsigned:
-    case DLMS::Enum:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isText(quint8 type)
 {
     return type == DLMS::VisibleString || type == DLMS::Utf8String;
-}
-
-// The number in that type, or null-data where it does not fit.
-DLMS::Variant numberAs(const DLMS::Variant& value, quint8 type)
-{
-    const bool negative = !DLMS::Variant::isUnsignedType(value.type()) && value.toInt64() < 0;
-    const qint64 n = value.toInt64();
-    const quint64 u = value.toUInt64();
-    const auto within = [&](qint64 low, quint64 high) { return negative ? n >= low : u <= high; };
-    switch (type) {
-    case DLMS::Integer:
-        return within(-128, 127) ? DLMS::Variant(qint8(n)) : DLMS::Variant();
-    case DLMS::Long:
-        return within(-32768, 32767) ? DLMS::Variant(qint16(n)) : DLMS::Variant();
-    case DLMS::DoubleLong:
-        return within(std::numeric_limits<qint32>::min(), quint64(std::numeric_limits<qint32>::max()))
-            ? DLMS::Variant(qint32(n))
-            : DLMS::Variant();
-    case DLMS::Long64:
-        return within(std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max()))
-            ? DLMS::Variant(qint64(n))
-            : DLMS::Variant();
-    case DLMS::Unsigned:
-    case DLMS::Enum:
-        return within(0, 255) ? DLMS::Variant(quint8(u), type == DLMS::Enum) : DLMS::Variant();
-    case DLMS::LongUnsigned:
-        return within(0, 65535) ? DLMS::Variant(quint16(u)) : DLMS::Variant();
-    case DLMS::DoubleLongUnsigned:
-        return within(0, std::numeric_limits<quint32>::max()) ? DLMS::Variant(quint32(u)) : DLMS::Variant();
-    case DLMS::Long64Unsigned:
-        return within(0, std::numeric_limits<quint64>::max()) ? DLMS::Variant(quint64(u)) : DLMS::Variant();
-    default:
-        return DLMS::Variant();
-    }
 }
 
 // The value in the types of `read`, element by element where both have as
@@ -148,9 +97,9 @@ DLMS::Variant retyped(const DLMS::Variant& read, const DLMS::Variant& value)
         return value;
     if (isText(read.type()) && isText(type))
         return DLMS::Variant::raw(read.type(), value.toByteArray());
-    if (!isWholeNumber(read.type()) || !isWholeNumber(type))
+    if (!DlmsNumbers::isWholeNumber(read.type()) || !DlmsNumbers::isWholeNumber(type))
         return value;
-    const DLMS::Variant same = numberAs(value, read.type());
+    const DLMS::Variant same = DlmsNumbers::inType(value, read.type());
     return same.isNull() ? value : same;
 }
 
