@@ -30,6 +30,7 @@
 #include "WidgetDiagrams.h"
 #include "WidgetServiceInfo.h"
 #include "WidgetTariffShedule.h"
+#include "XlsxDump.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -38,10 +39,16 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QGridLayout>
 #include <QLabel>
@@ -49,6 +56,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QMap>
@@ -256,6 +264,103 @@ QStringList notReadNow(const QVector<Bound>& bound, const FixedCells& fixed)
             wrong << describe(b.binding.field);
     }
     return wrong;
+}
+
+// The values the page shows of the meter: texts of its fields and the cells
+// its views show beyond their fixed rows. Flags, choices, short texts and 0
+// or 1 are left out: any file holds such texts.
+QSet<QString> valuesShown(const AwesomeTab& page, const QVector<Bound>& bound, const FixedCells& fixed)
+{
+    QStringList texts;
+    const QHash<ValueCell, bool> cells = valueCells(page);
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        if (!it.value())
+            texts << it.key().view->model()->index(it.key().row, it.key().column).data().toString();
+    }
+    for (const Bound& b : bound) {
+        const QWidget* field = b.binding.field;
+        if (const auto* line = qobject_cast<const QLineEdit*>(field))
+            texts << line->text();
+        else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(field))
+            texts << spin->text();
+        else if (const auto* label = qobject_cast<const QLabel*>(field))
+            texts << label->text();
+        const QStringList fixedRows = fixed.value(field);
+        for (const QString& cell : cellsShown(field)) {
+            if (!fixedRows.contains(cell))
+                texts << cell;
+        }
+    }
+    QSet<QString> values;
+    for (QString text : qAsConst(texts)) {
+        text = text.trimmed();
+        bool number = false;
+        const double value = text.toDouble(&number);
+        if (text.size() < 4 || text == AwesomeTab::notReadText() || (number && (value == 0 || value == 1)))
+            continue;
+        values.insert(text);
+    }
+    return values;
+}
+
+// The texts a written file holds: each cell of a workbook, each value of a
+// JSON document, else the text itself.
+QStringList fileTexts(const QString& path)
+{
+    QStringList texts;
+    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        const TestSupport::XlsxDump book(path);
+        if (!book.isValid())
+            return {QStringLiteral("(unreadable workbook: %1)").arg(book.error())};
+        for (int sheet = 0; sheet < book.sheetCount(); ++sheet) {
+            texts << book.sheetNames().value(sheet);
+            for (const QString& ref : book.cellRefs(sheet)) {
+                const QVariant cell = book.cell(sheet, ref);
+                texts << (cell.type() == QVariant::Double ? QString::number(cell.toDouble(), 'g', 15) : cell.toString());
+            }
+        }
+        return texts;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const QJsonDocument json = QJsonDocument::fromJson(bytes);
+    if (json.isNull())
+        return {QString::fromUtf8(bytes)};
+    std::function<void(const QJsonValue&)> walk = [&](const QJsonValue& value) {
+        if (value.isObject()) {
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                walk(it.value());
+        } else if (value.isArray()) {
+            for (const QJsonValue& element : value.toArray())
+                walk(element);
+        } else if (value.isDouble()) {
+            texts << QString::number(value.toDouble(), 'g', 15);
+        } else {
+            texts << value.toVariant().toString();
+        }
+    };
+    walk(json.isObject() ? QJsonValue(json.object()) : QJsonValue(json.array()));
+    return texts;
+}
+
+// A text of the file that is a value shown before: the same text, or the
+// same number.
+bool holdsValue(const QStringList& texts, const QString& value)
+{
+    bool number = false;
+    const double wanted = value.toDouble(&number);
+    for (const QString& text : texts) {
+        if (text.trimmed() == value)
+            return true;
+        bool isNumber = false;
+        const double held = text.toDouble(&isNumber);
+        if (number && isNumber && held == wanted)
+            return true;
+    }
+    return false;
 }
 
 // The SETs of the object's attribute since the log was cleared.
@@ -1250,6 +1355,72 @@ class BoundFieldsSweepTest : public QObject
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
     }
 
+    // Every export the page offers, taken: none writes a file that holds
+    // the serial number or a value shown of the meter before.
+    QStringList exportedOfBefore(AwesomeTab& page, const QSet<QString>& before, const QString& serialBefore)
+    {
+        QStringList wrong;
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            return {QStringLiteral("no directory for the exports")};
+        TestSupport::ModalAnswerer& boxes = m_meter->m().boxes;
+        QList<QPushButton*> buttons;
+        for (QPushButton* button : page.findChildren<QPushButton*>()) {
+            const QString name = button->objectName();
+            if (name == QLatin1String("pushButtonExcelExport") || name == QLatin1String("pushButtonExport"))
+                buttons << button;
+        }
+        int taken = 0;
+        for (QPushButton* button : qAsConst(buttons)) {
+            bringForward(button, &page);
+            if (!button->isEnabled() || !button->isVisibleTo(&page))
+                continue;
+            const QString path = dir.filePath(QStringLiteral("export%1").arg(++taken));
+            QString chosen;
+            // A question first (whether to keep a secret read) is declined;
+            // the file dialog gets a path of the test's own.
+            const TestSupport::ModalAnswerer::Answer answer = [path, &chosen](QWidget* modal) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                    const QString filter = dialog->selectedNameFilter();
+                    const QString suffix = filter.contains(QLatin1String("xlsx")) ? QStringLiteral(".xlsx")
+                        : filter.contains(QLatin1String("json"))                 ? QStringLiteral(".json")
+                                                                                 : QString();
+                    chosen = path + suffix;
+                    TestSupport::ModalAnswerer::saveAs(chosen)(modal);
+                } else {
+                    TestSupport::ModalAnswerer::cancel()(modal);
+                }
+            };
+            for (int i = 0; i < 3; ++i)
+                boxes.expect(answer);
+            const int seenBefore = boxes.seen().size();
+            button->click();
+            boxes.forgetExpected();
+            const QString what = describe(button) + QStringLiteral(": ");
+            for (int i = seenBefore; i < boxes.seen().size(); ++i) {
+                const TestSupport::ModalSeen& seen = boxes.seen().at(i);
+                if (!serialBefore.isEmpty() && seen.text.contains(serialBefore))
+                    wrong << what + QStringLiteral("offered under the serial number before: ") + seen.text;
+            }
+            if (chosen.isEmpty() || !QFileInfo::exists(chosen))
+                continue;
+            const QStringList texts = fileTexts(chosen);
+            for (const QString& text : texts) {
+                if (!serialBefore.isEmpty() && text.contains(serialBefore))
+                    wrong << what + QStringLiteral("the serial number before exported: ") + text;
+            }
+            QStringList values;
+            for (const QString& value : before) {
+                if (holdsValue(texts, value))
+                    values << value;
+            }
+            values.sort();
+            if (!values.isEmpty())
+                wrong << what + QStringLiteral("values of the meter before exported: ") + values.join(QLatin1String(", "));
+        }
+        return wrong;
+    }
+
     void otherMeterRow(SimObjects::OtherMeter other)
     {
         QFETCH(QString, pass);
@@ -1260,6 +1431,8 @@ class BoundFieldsSweepTest : public QObject
         FixedCells fixed = fixedCells(boundIn(*page));
         readAgain(p, *page);
         QVERIFY(rt.settle(*page));
+        const QSet<QString> before = valuesShown(*page, boundIn(*page), fixed);
+        const QString serialBefore = rt.core()->serialNumber();
 
         SimObjects::becomeOtherMeter(rt.server(), other);
         if (other == SimObjects::OtherMeter::Types) {
@@ -1281,6 +1454,8 @@ class BoundFieldsSweepTest : public QObject
             wrong << QStringLiteral("the meter before shown: ") + shown.join(QLatin1String(", "));
         for (const QString& line : sentUnedited(p, *page))
             wrong << QStringLiteral("before a read: ") + line;
+        wrong << exportedOfBefore(*page, before, serialBefore);
+        QVERIFY(rt.settle(*page));
         readAgain(p, *page);
         QVERIFY(rt.settle(*page));
         const QStringList none = readShownAsNone(*page);
