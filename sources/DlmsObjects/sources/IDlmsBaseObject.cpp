@@ -26,7 +26,6 @@ IDlmsBaseObject::IDlmsBaseObject(const DlmsObject& object, QObject* parent)
 IDlmsBaseObject::IDlmsBaseObject(const IDlmsBaseObject& other, QObject* parent)
     : QObject(parent)
     , m_object(other.m_object)
-    , m_readStrings(other.m_readStrings)
     , m_typesRead(other.m_typesRead)
 {
     connectObjectSignals();
@@ -36,7 +35,6 @@ IDlmsBaseObject& IDlmsBaseObject::operator=(const IDlmsBaseObject& other)
 {
     if (this != &other) {
         m_object = other.m_object;
-        m_readStrings = other.m_readStrings;
         m_typesRead = other.m_typesRead;
         connectObjectSignals();
     }
@@ -122,7 +120,6 @@ DLMS::Variant IDlmsBaseObject::inTypeRead(quint16 attr, const DLMS::Variant& val
 
 void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data)
 {
-    rememberString(attr, data);
     // Element access throws on a reply of the wrong shape; a parser that
     // missed a test still refuses the reply instead of leaving the slot.
     noteTypeRead(attr, data);
@@ -133,12 +130,10 @@ void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data
     }
 }
 
-void IDlmsBaseObject::rememberString(quint16 attr, const DLMS::Variant& data)
+DLMS::Variant IDlmsBaseObject::readString(quint16 attr) const
 {
-    if (data.type() == DLMS::VisibleString || data.type() == DLMS::Utf8String)
-        m_readStrings.insert(attr, data);
-    else
-        m_readStrings.remove(attr);
+    const DLMS::Variant read = m_typesRead.value(attr);
+    return isText(read.type()) ? read : DLMS::Variant();
 }
 
 void IDlmsBaseObject::refuse(ushort attr, const QString& warning)
@@ -208,7 +203,6 @@ bool IDlmsBaseObject::readEither(quint16 attr, bool sync, const std::function<bo
     const QSharedPointer<DLMS::Variant> value = readSync(attr, &ok);
     if (!ok)
         return false; // reported already; the member stays
-    rememberString(attr, *value);
     if (!store(*value)) {
         emit parseError(attr);
         return false;

@@ -64,8 +64,9 @@ public:
 
     // The visible-string or utf8-string last read of the attribute, as the
     // meter sent it: its bytes are the value, whatever text a member made of
-    // them. A null value when the last value read was no such string.
-    DLMS::Variant readString(quint16 attr) const { return m_readStrings.value(attr); }
+    // them. A null value when the last value read (since this meter was
+    // identified) was no such string.
+    DLMS::Variant readString(quint16 attr) const;
 
 signals:
     void readSuccess(ushort attr);
@@ -110,10 +111,7 @@ private:
     QSharedPointer<DLMS::Variant> runSync(Kind kind, quint16 index, const DLMS::Variant& parameter,
                                           quint8 selector, bool* ok);
 
-    void rememberString(quint16 attr, const DLMS::Variant& data);
-
     DlmsObject m_object;
-    QHash<quint16, DLMS::Variant> m_readStrings;
-    // The values last read (shared, not copied), for their types.
+    // The values last read (shared, not copied), for their types and strings.
     QHash<quint16, DLMS::Variant> m_typesRead;
 };
