@@ -944,6 +944,24 @@ QString EditedFields::heldBack(const QString& what, HeldBack why, const QString&
     return what;
 }
 
+QString EditedFields::entryReason(const DlmsNumbers::Entry& entry, quint8 type, int scaler)
+{
+    switch (entry.fault) {
+    case DlmsNumbers::Entry::OutOfRange: {
+        if (type == DLMS::Float32 || type == DLMS::Float64)
+            return tr("a number the meter's floating-point type holds");
+        const QPair<QString, QString> range = DlmsNumbers::shownRange(type, scaler);
+        return tr("a number from %1 to %2").arg(range.first, range.second);
+    }
+    case DlmsNumbers::Entry::BetweenSteps:
+        return tr("a multiple of %1").arg(DlmsNumbers::shownText(DLMS::Variant(quint8(1)), scaler));
+    case DlmsNumbers::Entry::NotANumber:
+    case DlmsNumbers::Entry::None:
+        break;
+    }
+    return tr("a number");
+}
+
 std::function<bool()> EditedFields::completeCheck(QWidget* page, const QLineEdit* field, const QString& label,
                                                   const QString& expected)
 {

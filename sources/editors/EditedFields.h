@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DlmsNumbers.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -245,6 +247,16 @@ public:
     // What to put in a Write's held-back list: the field or attribute as
     // the page names it, and why, in the same words on every page.
     static QString heldBack(const QString& what, HeldBack why, const QString& other = QString());
+    // What must hold an entry that did not become a value of the type read,
+    // in the units shown (DlmsNumbers::fromShown): the type's range, or the
+    // step of the meter's.
+    static QString entryReason(const DlmsNumbers::Entry& entry, quint8 type, int scaler = 0);
+    // The held-back line of such an entry.
+    static QString heldBackEntry(const QString& what, const DlmsNumbers::Entry& entry, quint8 type,
+                                 int scaler = 0)
+    {
+        return heldBack(what, HeldBack::Invalid, entryReason(entry, type, scaler));
+    }
 
     // One SET a Write is to queue, with the test its input must pass first.
     struct PendingWrite {

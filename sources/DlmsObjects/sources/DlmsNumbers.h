@@ -3,6 +3,7 @@
 #include "Variant.h"
 
 #include <QPair>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,157 @@ inline DLMS::Variant inType(const DLMS::Variant& number, quint8 type)
     case DLMS::DoubleLongUnsigned: return DLMS::Variant(quint32(n));
     default: return DLMS::Variant(number.toUInt64());
     }
+}
+
+// An entry of the engineer's on its way to the meter: the number shown is the
+// meter's number times ten to the scaler. It goes in the type read exactly,
+// or not at all, and says why: never cut, wrapped, rounded to a step or
+// swapped for another value.
+struct Entry {
+    enum Fault {
+        None,
+        OutOfRange,   // the type read cannot hold it
+        BetweenSteps, // the meter holds steps of ten to the scaler
+        NotANumber,
+    };
+    DLMS::Variant value; // null unless fault is None
+    Fault fault = NotANumber;
+    bool ok() const { return fault == None; }
+};
+
+namespace detail {
+
+// Sign, and the digits before and after the point; false for any other text.
+inline bool splitDecimal(const QString& text, bool* negative, QString* whole, QString* fraction)
+{
+    QString t = text.trimmed();
+    *negative = t.startsWith(QLatin1Char('-'));
+    if (*negative || t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    const int point = t.indexOf(QLatin1Char('.'));
+    *whole = point < 0 ? t : t.left(point);
+    *fraction = point < 0 ? QString() : t.mid(point + 1);
+    if (whole->isEmpty() && fraction->isEmpty())
+        return false;
+    for (const QString* part : {static_cast<const QString*>(whole), static_cast<const QString*>(fraction)}) {
+        for (const QChar c : *part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The decimal text moved by ten to the power, digit by digit: no binary
+// product adds or loses a digit.
+inline QString shiftDecimal(const QString& text, int power)
+{
+    bool negative = false;
+    QString whole, fraction;
+    if (!splitDecimal(text, &negative, &whole, &fraction))
+        return QString();
+    if (power > 0) {
+        fraction = fraction.leftJustified(power, QLatin1Char('0'));
+        whole += fraction.left(power);
+        fraction.remove(0, power);
+    } else if (power < 0) {
+        whole = whole.rightJustified(-power, QLatin1Char('0'));
+        fraction.prepend(whole.right(-power));
+        whole.chop(-power);
+    }
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    const bool zero = whole == QLatin1String("0") && fraction.isEmpty();
+    return (negative && !zero ? QStringLiteral("-") : QString()) + whole
+         + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
+}
+
+} // namespace detail
+
+// The entry (decimal text in the C locale, as QString::number writes it)
+// shown under `scaler`, as a value of `type`: an integer tag, or a float,
+// which holds it as near as it can.
+inline Entry fromShown(const QString& shown, int scaler, quint8 type)
+{
+    Entry entry;
+    const QString raw = detail::shiftDecimal(shown, -scaler);
+    if (raw.isNull())
+        return entry;
+    if (type == DLMS::Float32 || type == DLMS::Float64) {
+        bool converted = false;
+        const double d = raw.toDouble(&converted);
+        if (!converted)
+            return entry;
+        if (!std::isfinite(d) || (type == DLMS::Float32 && std::abs(d) > double(std::numeric_limits<float>::max()))) {
+            entry.fault = Entry::OutOfRange;
+            return entry;
+        }
+        entry.value = type == DLMS::Float32 ? DLMS::Variant(float(d)) : DLMS::Variant(d);
+        entry.fault = Entry::None;
+        return entry;
+    }
+    if (!isWholeNumber(type))
+        return entry;
+    if (raw.contains(QLatin1Char('.'))) {
+        entry.fault = Entry::BetweenSteps;
+        return entry;
+    }
+    const bool negative = raw.startsWith(QLatin1Char('-'));
+    bool converted = false;
+    const quint64 magnitude = raw.mid(negative ? 1 : 0).toULongLong(&converted);
+    entry.fault = Entry::OutOfRange;
+    if (!converted) // more digits than 64 bits hold
+        return entry;
+    DLMS::Variant number;
+    if (!negative)
+        number = DLMS::Variant(magnitude);
+    else if (magnitude <= quint64(std::numeric_limits<qint64>::max()) + 1)
+        number = DLMS::Variant(qint64(0 - magnitude));
+    else
+        return entry;
+    entry.value = inType(number, type);
+    if (!entry.value.isNull())
+        entry.fault = Entry::None;
+    return entry;
+}
+
+// A whole number entered in a box without a scale.
+inline Entry fromShown(qint64 shown, quint8 type) { return fromShown(QString::number(shown), 0, type); }
+inline Entry fromShownUnsigned(quint64 shown, quint8 type) { return fromShown(QString::number(shown), 0, type); }
+
+// The number of the meter's as shown under `scaler`, exact, in the C locale.
+inline QString shownText(const DLMS::Variant& number, int scaler)
+{
+    const QString raw = DLMS::Variant::isUnsignedType(number.type()) ? QString::number(number.toUInt64())
+                                                                     : QString::number(number.toInt64());
+    return detail::shiftDecimal(raw, scaler);
+}
+
+// The lowest and highest number of an integer tag in the units shown, exact,
+// for a reason given to the engineer.
+inline QPair<QString, QString> shownRange(quint8 type, int scaler)
+{
+    const QPair<qint64, quint64> range = integerRange(type);
+    return {detail::shiftDecimal(QString::number(range.first), scaler),
+            detail::shiftDecimal(QString::number(range.second), scaler)};
+}
+
+// The ends a box of `decimals` places takes for the integer tag under
+// `scaler`: the nearest doubles inside the type, so that the box at either
+// end is a number the type holds.
+inline QPair<double, double> shownBounds(quint8 type, int scaler, int decimals)
+{
+    const QPair<QString, QString> range = shownRange(type, scaler);
+    const auto inside = [&](double end, double towards) {
+        for (int i = 0; i < 64 && !fromShown(QString::number(end, 'f', decimals), scaler, type).ok(); ++i)
+            end = std::nextafter(end, towards);
+        return end;
+    };
+    return {inside(range.first.toDouble(), 0.0), inside(range.second.toDouble(), 0.0)};
 }
 
 template <typename T>
