@@ -481,6 +481,14 @@ void WidgetConnection::openConnection()
     }
     m_attempt.client = ui->comboBoxSecurityLevel->currentIndex();
     m_attempt.password = ui->lineEditPassword->text();
+    m_attempt.timeouts = hdlcTimeouts();
+    m_attempt.association = associationSettings();
+    // A text that is no number counts as 0.
+    const QString address = ui->lineEditAddress->text();
+    m_attempt.lowerAddress = m_addressType == SerialNumberKind
+        ? static_cast<quint16>(address.right(4).toUInt() + 16)
+        : static_cast<quint16>(address.toUInt(nullptr, 16));
+    m_attempt.upperAddress = static_cast<quint16>(ui->lineEditLogicalAddress->text().toUInt(nullptr, 16));
 
     m_phase = Phase::Connecting;
     m_leaving = false;
@@ -526,19 +534,13 @@ void WidgetConnection::onTransportOpened(int attempt, QSharedPointer<IO::IIO> io
     emit statusText(QString());
     m_core->setIO(io);
 
-    // A text that is no number counts as 0.
-    const QString address = ui->lineEditAddress->text();
-    const quint16 lower = m_addressType == SerialNumberKind
-        ? static_cast<quint16>(address.right(4).toUInt() + 16)
-        : static_cast<quint16>(address.toUInt(nullptr, 16));
-    const quint16 client = associationSettings().clientAddress;
-    const auto upper = static_cast<quint16>(ui->lineEditLogicalAddress->text().toUInt(nullptr, 16));
     HDLC::Parameters parameters;
     parameters.windowSizeTransmit = 1;
     parameters.windowSizeReceive = 1;
     parameters.maxInfoLengthTransmit = 128;
     parameters.maxInfoLengthReceive = 128;
-    m_core->openLink(hdlcTimeouts(), parameters, lower, upper, client);
+    m_core->openLink(m_attempt.timeouts, parameters, m_attempt.lowerAddress, m_attempt.upperAddress,
+                     m_attempt.association.clientAddress);
 }
 
 void WidgetConnection::closeConnection()
@@ -591,7 +593,7 @@ void WidgetConnection::onLinkOpened(DLMS::Error error)
     if (m_phase != Phase::Opening)
         return;
     if (error == DLMS::NoError) {
-        m_core->dlms()->open(associationSettings());
+        m_core->dlms()->open(m_attempt.association);
         return;
     }
     onLinkOpenFailed(error);

@@ -49,13 +49,19 @@ signals:
 
 private:
     enum class Phase { Idle, Connecting, Opening, Associated };
-    // What was used for the attempt under way; it goes to the histories only
-    // once the association is open.
+    // The fields of the attempt under way, taken once when Open is pressed:
+    // the link, the association and the histories all use them, and an edit
+    // made while connecting counts for the next attempt. It goes to the
+    // histories only once the association is open.
     struct Attempt {
         QString ipAddress;
         QString ipPort;
         int client = 0;
         QString password;
+        HDLC::Timeouts timeouts;
+        quint16 lowerAddress = 0;
+        quint16 upperAddress = 0;
+        DLMS::AssociationSettings association;
     };
 
     bool checkTarget();

@@ -134,6 +134,8 @@ private slots:
     void coresChangeOnlyInTheirThread();
     void addressHistories();
     void passwordHistories();
+    void editsWhileConnectingCountForTheNext_data();
+    void editsWhileConnectingCountForTheNext();
     void validators_data();
     void validators();
     void physicalAddressQuery();
@@ -732,6 +734,65 @@ void WidgetConnectionTest::passwordHistories()
     QCOMPARE(access->passwordHistoryHL, before.passwordHistoryHL);
     QCOMPARE(access->passwordHistoryHLDev, before.passwordHistoryHLDev);
     access->lastInterface = 1;
+}
+
+void WidgetConnectionTest::editsWhileConnectingCountForTheNext_data()
+{
+    QTest::addColumn<QString>("atOpen");
+    QTest::addColumn<QString>("whileConnecting");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("logicalAddress");
+    const QString right = QString::fromLatin1(MeterHarness::readerPassword);
+    QTest::newRow("typo corrected") << QStringLiteral("typo") << right << false << QString();
+    QTest::newRow("right password spoilt") << right << QStringLiteral("typo") << true << QString();
+    QTest::newRow("client and logical address changed") << right << right << true << QStringLiteral("0002");
+}
+
+// The attempt takes its fields when Open is pressed: the association sends
+// that password and that client, and the history keeps only what the meter
+// accepted, whatever the fields hold by then.
+void WidgetConnectionTest::editsWhileConnectingCountForTheNext()
+{
+    QFETCH(QString, atOpen);
+    QFETCH(QString, whileConnecting);
+    QFETCH(bool, accepted);
+    QFETCH(QString, logicalAddress);
+    AccessSettings* access = AppSettings::instance()->accessSettings();
+    access->passwordHistoryLL = QStringList{QStringLiteral("older")};
+    access->passwordHistoryHL = QStringList{QStringLiteral("older")};
+    access->lastInterface = 1;
+
+    selectClient(1, atOpen);
+    setPhysicalAddress(QStringLiteral("0011"));
+    h().server.clearLog();
+    Answerer answerer;
+    if (!accepted)
+        answerer.expect(Answerer::clickOk());
+    button("pushButtonOpen")->click();
+    // Before the transport is open, the engineer edits the page.
+    if (!logicalAddress.isEmpty()) {
+        combo("comboBoxSecurityLevel")->setCurrentIndex(2);
+        edit("lineEditLogicalAddress")->setText(logicalAddress);
+    }
+    edit("lineEditPassword")->setText(whileConnecting);
+
+    if (accepted) {
+        QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+        QCOMPARE(int(h().server.associatedClient()), int(MeterHarness::ReaderClient));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, ConnectTimeoutMs);
+        QVERIFY(waitIdle());
+    }
+    const QList<SimDlmsServer::Request> requests = h().server.requests();
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.first().service, SimDlmsServer::Service::Association);
+    QCOMPARE(int(requests.first().index), 1);
+    QCOMPARE(requests.first().parameter.toOctetString(), atOpen.toLatin1());
+    const QStringList reader = accepted ? QStringList{atOpen, QStringLiteral("older")} : QStringList{QStringLiteral("older")};
+    QCOMPARE(access->passwordHistoryLL, reader);
+    QCOMPARE(access->passwordHistoryHL, QStringList{QStringLiteral("older")});
+    closeIfOpen();
+    access->passwordHistoryHL = QStringList{QString::fromLatin1(MeterHarness::configuratorSecret)};
 }
 
 void WidgetConnectionTest::validators_data()
