@@ -440,7 +440,8 @@ void AppSettings::loadHdlcSettings()
                                 .value_or(d.windowsSizeRx);
     m_hdlc->readNotReadyTimeout = r.integer(g, QStringLiteral("readNotReadyTimeout"), d.readNotReadyTimeout, 1)
                                       .value_or(d.readNotReadyTimeout);
-    m_hdlc->repeatCount = r.integer(g, QStringLiteral("repeatCount"), d.repeatCount, 0)
+    // The link counts its repeats in 16 bits.
+    m_hdlc->repeatCount = r.integer(g, QStringLiteral("repeatCount"), d.repeatCount, 0, 0xFFFF)
                               .value_or(d.repeatCount);
 }
 

@@ -61,6 +61,10 @@ DialogSettings::DialogSettings(QWidget* parent) : QDialog(parent), ui(new Ui::Di
     connect(ui->pushButtonApply, &QPushButton::clicked, this, &DialogSettings::apply);
     connect(ui->pushButtonRestoreDefaults, &QPushButton::clicked, this, &DialogSettings::restoreDefaults);
     connect(ui->pushButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::rejected, this, [this] {
+        for (ISettingTab* tab : qAsConst(m_tabs))
+            tab->discard();
+    });
 
     ui->listWidget->setCurrentRow(0);
     showTitle(0);

@@ -18,6 +18,9 @@ public:
     virtual void save() = 0;
     // Puts the store's defaults into the widgets; writes nothing.
     virtual void restoreDefaults() = 0;
+    // The dialog was cancelled: what the tab changed on screen goes back to
+    // what the store holds.
+    virtual void discard() {}
 
 private:
     QString m_title;

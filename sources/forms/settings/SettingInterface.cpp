@@ -6,6 +6,7 @@
 #include "Designer.h"
 #include "ResourcePaths.h"
 
+#include <QApplication>
 #include <QMetaObject>
 
 #include <climits>
@@ -60,6 +61,7 @@ SettingInterface::SettingInterface(QWidget* parent) : ISettingTab(parent), ui(ne
         settings->saveInterfaceSettings();
     }
 
+    m_shownSkin = record->theme;
     ui->checkBoxDisplayObis->setChecked(record->displayObis);
 
     ui->spinBox->setRange(0, INT_MAX);
@@ -90,6 +92,7 @@ void SettingInterface::save()
     AppSettings* settings = AppSettings::instance();
     InterfaceSettings* record = settings->interfaceSettings();
     record->theme = m_skins.value(ui->comboBoxTheme->currentText());
+    m_shownSkin = record->theme;
     if (ui->comboBoxLanguage->currentData().toString() == systemLanguage)
         record->language = systemLanguage;
     else
@@ -113,6 +116,23 @@ void SettingInterface::restoreDefaults()
     ui->spinBox->setValue(defaults.limitBlocks);
 }
 
+void SettingInterface::discard()
+{
+    const QString stored = AppSettings::instance()->interfaceSettings()->theme;
+    if (m_shownSkin == stored)
+        return;
+    m_shownSkin = stored;
+    // Queued behind a switch still under way, so that the stored skin is the
+    // last applied.
+    QMetaObject::invokeMethod(
+        qApp,
+        [stored] {
+            Designer::loadTheme(stored);
+            Designer::loadStyleSheet();
+        },
+        Qt::QueuedConnection);
+}
+
 void SettingInterface::onLimitStateChanged(int state)
 {
     if (state != Qt::Unchecked) {
@@ -130,6 +150,7 @@ void SettingInterface::switchSkin(const QString& name)
     const auto skin = m_skins.constFind(name);
     if (skin == m_skins.constEnd())
         return;
+    m_shownSkin = skin.value();
     auto* window = new ChangeTheme(this);
     window->show();
     QMetaObject::invokeMethod(window, "changeTheme", Qt::QueuedConnection, Q_ARG(QString, skin.value()));

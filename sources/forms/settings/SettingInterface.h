@@ -20,6 +20,7 @@ public:
     QIcon icon() const override;
     void save() override;
     void restoreDefaults() override;
+    void discard() override;
 
 private:
     void onLimitStateChanged(int state);
@@ -28,4 +29,6 @@ private:
     Ui::SettingInterface* ui;
     // Shown skin name to skin path, ordered by the shown name.
     QMap<QString, QString> m_skins;
+    // The skin the window shows: a choice switches it at once.
+    QString m_shownSkin;
 };

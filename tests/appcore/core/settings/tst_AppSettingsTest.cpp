@@ -181,6 +181,8 @@ private slots:
         QTest::newRow("window too large") << "HdlcSettings/windowsSizeTx" << QByteArray("8") << QVariant(1) << true;
         QTest::newRow("no repeats") << "HdlcSettings/repeatCount" << QByteArray("0") << QVariant(0) << false;
         QTest::newRow("negative repeats") << "HdlcSettings/repeatCount" << QByteArray("-1") << QVariant(3) << true;
+        QTest::newRow("repeats beyond 16 bits") << "HdlcSettings/repeatCount" << QByteArray("70000") << QVariant(3) << true;
+        QTest::newRow("most repeats a link holds") << "HdlcSettings/repeatCount" << QByteArray("65535") << QVariant(65535) << false;
         QTest::newRow("TCP time-out zero") << "TCPSettings/readTimeOut" << QByteArray("0") << QVariant(10000) << true;
         QTest::newRow("serial time-out negative") << "SerialPortSettings/readTimeOut" << QByteArray("-5") << QVariant(3000) << true;
         QTest::newRow("serial time-out with blanks") << "SerialPortSettings/readTimeOut" << QByteArray(" 4000 ") << QVariant(4000) << false;

@@ -1,11 +1,14 @@
 #include "AppSettings.h"
 #include "ApplicationInfo.h"
 #include "DialogSettings.h"
+#include "Designer.h"
 #include "GuiFixture.h"
 #include "ModalAnswerer.h"
 #include "TabWidgets.h"
 #include "TestMain.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -75,6 +78,12 @@ limitBlocks=20000
 [MainWindow]
 width=900
 )";
+
+// Tells the skins apart: dark and light differ here.
+QColor highlightedText()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
+}
 
 QPushButton* button(const DialogSettings& dialog, const char* name)
 {
@@ -201,6 +210,43 @@ private slots:
 
         DialogSettings reopened;
         QCOMPARE(widget<QSpinBox>(&reopened, "spinBoxRepeatCount")->value(), 10);
+    }
+
+    // A skin chosen, or put back by "Restore defaults", shows at once; Cancel
+    // leaves the window in the skin the file keeps.
+    void cancelPutsTheSkinBack_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("restoreDefaults");
+        QTest::newRow("light chosen over dark") << ":skins/dark" << false;
+        QTest::newRow("defaults over light") << ":skins/light" << true;
+    }
+    void cancelPutsTheSkinBack()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, restoreDefaults);
+        GuiFixture fixture;
+        fixture.writeIni("[InterfaceSettings]\ntheme=" + stored.toUtf8() + "\n");
+        AppSettings* settings = fixture.load();
+        Designer::loadTheme(stored);
+        const QColor storedColour = highlightedText();
+        const QByteArray before = fixture.iniText();
+        ModalAnswerer answerer;
+        {
+            DialogSettings dialog;
+            dialog.show();
+            if (restoreDefaults)
+                button(dialog, "pushButtonRestoreDefaults")->click();
+            else
+                widget<QComboBox>(&dialog, "comboBoxTheme")->setCurrentText("Light");
+            QTRY_COMPARE_WITH_TIMEOUT(answerer.texts(), QStringList{restartNotice}, 20000);
+            QVERIFY(highlightedText() != storedColour);
+            button(dialog, "pushButtonCancel")->click();
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(highlightedText(), storedColour, 20000);
+        QCOMPARE(fixture.iniText(), before);
+        QCOMPARE(settings->interfaceSettings()->theme, stored);
     }
 
     void restoreDefaultsThenApply()
