@@ -14,16 +14,37 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 namespace Bench {
 
+// KALVIO_BENCH_METER_CPU=N pins every thread of the meter's process to
+// processor N, so that two runs compared place the meter alike (the client
+// is pinned by whoever starts it, e.g. taskset).
+inline void pinMeterIfAsked()
+{
+    bool ok = false;
+    const int cpu = qEnvironmentVariableIntValue("KALVIO_BENCH_METER_CPU", &ok);
+    if (!ok || cpu < 0 || cpu >= CPU_SETSIZE)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        if (sched_setaffinity(task.toInt(), sizeof set, &set) != 0)
+            std::fprintf(stderr, "the meter could not be pinned to processor %d\n", cpu);
+    }
+}
+
 // The child's side: prints the port, serves until the parent closes the
 // child's input, then prints the child's own CPU time.
 inline int serveUntilInputCloses(QCoreApplication& app, SimMeter& meter)
 {
+    pinMeterIfAsked();
     if (!meter.listen())
         return 1;
     std::printf("port %d\n", meter.port());
