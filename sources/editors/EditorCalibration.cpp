@@ -7,6 +7,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "QuestionBox.h"
 #include "ValueForm.h"
@@ -311,17 +312,21 @@ void EditorCalibration::writeClockAccuracyFactor()
     EditedFields::endWrite(this, queueClockAccuracyFactor(&heldBack), heldBack, m_fields->isRead(4));
 }
 
-bool EditorCalibration::queueClockAccuracyFactor(QStringList*)
+bool EditorCalibration::queueClockAccuracyFactor(QStringList* heldBack)
 {
     const quint8 factor = quint8(m_ui->spinBoxClockAccurancyFactor->value());
     if (EditedFields::showsNotRead(m_ui->spinBoxClockAccurancyFactor)
         || !m_fields->shouldWrite(4, factor != m_object->clockAccuracyFactor()))
         return false;
+    // In the type read, exactly, or held back with why; not read, as the proxy builds it.
     const DLMS::Variant raw = m_raw.value(4);
-    DLMS::Variant value(factor);
-    if (ValueForm::isInteger(raw.type()))
-        ValueForm::integerOfType(raw.type(), DLMS::Variant(factor), &value);
-    m_object->write(4, value);
+    const quint8 type = raw.isNull() ? quint8(DLMS::Unsigned) : raw.type();
+    const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(qint64(factor), type);
+    if (!entry.ok()) {
+        *heldBack << EditedFields::heldBackEntry(m_ui->label_3->text(), entry, type);
+        return false;
+    }
+    m_object->write(4, entry.value);
     return true;
 }
 

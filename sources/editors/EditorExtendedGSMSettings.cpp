@@ -3,10 +3,12 @@
 #include "ComboValues.h"
 #include "DlmsAppCore.h"
 #include "DlmsExtendedGSMSettings.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "SecretVisibility.h"
 #include "ui_EditorExtendedGSMSettings.h"
 
+#include <QLabel>
 #include <QMap>
 
 namespace {
@@ -171,24 +173,40 @@ void EditorExtendedGSMSettings::writeAll()
         const auto value = quint8(networkType.toInt());
         writes.append({4, [o, value] { return o->writePrefferedNetworkType(value, false); }, {}});
     }
-    const QList<std::tuple<quint16, QSpinBox*, int, bool (DlmsExtendedGSMSettings::*)(quint16, bool)>> boxes{
-        {5, ui->spinBoxPrefferedSIM, o->prefferedSim(), nullptr},
-        {6, ui->spinBoxSwitchTimeout, o->simSwitchingTimeout(), &DlmsExtendedGSMSettings::writeSimSwitchingTimeout},
-        {7, ui->spinBoxCheckTimeout, o->connectionCheckTimeout(),
+    struct Box {
+        quint16 attr;
+        QSpinBox* box;
+        const QLabel* label;
+        quint8 built;
+        int read;
+        bool (DlmsExtendedGSMSettings::*write)(quint16, bool);
+    };
+    const QList<Box> boxes{
+        {5, ui->spinBoxPrefferedSIM, ui->label_4, DLMS::Unsigned, o->prefferedSim(), nullptr},
+        {6, ui->spinBoxSwitchTimeout, ui->label_5, DLMS::LongUnsigned, o->simSwitchingTimeout(),
+         &DlmsExtendedGSMSettings::writeSimSwitchingTimeout},
+        {7, ui->spinBoxCheckTimeout, ui->label_6, DLMS::LongUnsigned, o->connectionCheckTimeout(),
          &DlmsExtendedGSMSettings::writeConnectionCheckTimeout},
-        {8, ui->spinBoxBreakTimeout, o->connectionBreakTimeout(),
+        {8, ui->spinBoxBreakTimeout, ui->label_7, DLMS::LongUnsigned, o->connectionBreakTimeout(),
          &DlmsExtendedGSMSettings::writeConnectionBreakTimeout}};
-    for (const auto& box : boxes) {
-        const quint16 attr = std::get<0>(box);
-        const int value = std::get<1>(box)->value();
-        if (std::get<1>(box)->isReadOnly() || EditedFields::showsNotRead(std::get<1>(box))
-            || !m_fields->shouldWrite(attr, value != std::get<2>(box)))
+    // A number the type read cannot hold is held back with why, before anything is queued.
+    QStringList heldBack;
+    for (const Box& box : boxes) {
+        const int value = box.box->value();
+        if (box.box->isReadOnly() || EditedFields::showsNotRead(box.box)
+            || !m_fields->shouldWrite(box.attr, value != box.read))
             continue;
-        const auto write = std::get<3>(box);
+        const quint8 type = o->typeRead(box.attr, box.built);
+        const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(qint64(value), type);
+        if (!entry.ok()) {
+            heldBack << EditedFields::heldBackEntry(box.label->text(), entry, type);
+            continue;
+        }
+        const auto write = box.write;
         if (write)
-            writes.append({attr, [o, write, value] { return (o->*write)(quint16(value), false); }, {}});
+            writes.append({box.attr, [o, write, value] { return (o->*write)(quint16(value), false); }, {}});
         else
-            writes.append({attr, [o, value] { return o->writePrefferedSim(quint8(value), false); }, {}});
+            writes.append({box.attr, [o, value] { return o->writePrefferedSim(quint8(value), false); }, {}});
     }
-    EditedFields::writeAll(this, o, writes, m_fields);
+    EditedFields::writeAll(this, o, writes, m_fields, heldBack);
 }

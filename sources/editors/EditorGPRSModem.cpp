@@ -4,6 +4,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsGPRSModemSetup.h"
+#include "DlmsNumbers.h"
 #include "ProxyRequests.h"
 #include "SecretVisibility.h"
 #include "ui_EditorGPRSModem.h"
@@ -184,8 +185,14 @@ void EditorGPRSModem::write()
         writes.append({2, [this, value] { return m_object->writeAPN(value); }, {}});
     }
     if (writePin) {
+        // Held back with why when the type read cannot hold it: the proxy would only refuse it.
+        const quint8 type = m_object->typeRead(3, DLMS::LongUnsigned);
+        const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(pin.toULongLong(), type);
         const quint16 code = quint16(pin.toUInt());
-        writes.append({3, [this, code] { return m_object->writePinCode(code); }, {}});
+        if (entry.ok())
+            writes.append({3, [this, code] { return m_object->writePinCode(code); }, {}});
+        else
+            reasons << EditedFields::heldBackEntry(m_ui->labelPinCode->text(), entry, type);
     }
     EditedFields::writeAll(this, m_object, writes, &m_fields, reasons);
 }

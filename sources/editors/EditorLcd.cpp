@@ -1,5 +1,6 @@
 #include "EditorLcd.h"
 
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 
 #include "DialogCaptureEdit.h"
@@ -216,13 +217,13 @@ bool EditorLcd::writePeriod(QStringList* heldBack)
         m_object->writeCapturePeriod(quint32(period));
         return true;
     }
-    DLMS::Variant value;
-    if (ValueForm::integerOfType(m_periodRead.type(), DLMS::Variant(period), &value)) {
-        m_object->write(4, value);
+    const quint8 type = m_periodRead.type();
+    const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(period, type);
+    if (entry.ok()) {
+        m_object->write(4, entry.value);
         return true;
     }
-    const QString text =
-        tr("The display time %0 does not fit the type the meter holds it in: it was not written.").arg(period);
+    const QString text = EditedFields::heldBackEntry(m_ui->label->text(), entry, type);
     if (heldBack)
         *heldBack << text;
     QMessageBox::warning(this, title(), text, QMessageBox::Ok);

@@ -4,15 +4,18 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLcdSetting.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "ValueForm.h"
 #include "ui_EditorLcdSetting.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -29,6 +32,22 @@ QMap<quint8, QString>& lcdBacklightModeNames()
 }
 
 const QRegularExpression lcdOnePhaseModelPattern(QStringLiteral("^Z2\\d.*"));
+
+// A time as its box shows it: the proxy keeps one byte, of an integer its bits.
+int lcdShownTime(quint8 byte, quint8 type)
+{
+    return type == DLMS::Integer ? int(qint8(byte)) : int(byte);
+}
+
+// What a time box spans: the numbers of the type read the proxy can keep.
+QPair<int, int> lcdTimeRange(quint8 type)
+{
+    if (type == DLMS::Integer)
+        return {-128, 127};
+    if (!DlmsNumbers::isWholeNumber(type))
+        return {0, 255};
+    return {0, int(std::min<quint64>(DlmsNumbers::integerRange(type).second, 255))};
+}
 
 } // namespace
 
@@ -137,16 +156,22 @@ void EditorLcdSetting::clearContent()
 
 void EditorLcdSetting::onUpdateDisplayTime()
 {
-    const EditedFields::Fill filling = m_fields->fill();
-    m_ui->spinBoxDisplayTime->setValue(m_object->displayTime());
-    m_fields->markRead(2);
+    showTime(2, m_ui->spinBoxDisplayTime, m_object->displayTime());
 }
 
 void EditorLcdSetting::onUpdateReturnTime()
 {
+    showTime(3, m_ui->spinBoxReturnTime, m_object->returnTime());
+}
+
+void EditorLcdSetting::showTime(quint16 attr, QSpinBox* box, quint8 byte)
+{
+    const quint8 type = m_object->typeRead(attr, DLMS::Unsigned);
+    const QPair<int, int> range = lcdTimeRange(type);
     const EditedFields::Fill filling = m_fields->fill();
-    m_ui->spinBoxReturnTime->setValue(m_object->returnTime());
-    m_fields->markRead(3);
+    box->setRange(range.first, range.second);
+    EditedFields::showNumber(box, lcdShownTime(byte, type));
+    m_fields->markRead(attr);
 }
 
 int EditorLcdSetting::backlightItem(quint8 mode)
@@ -183,17 +208,22 @@ void EditorLcdSetting::writeAll()
 {
     QVector<EditedFields::PendingWrite> writes;
     QStringList heldBack;
-    const QList<QPair<quint16, QSpinBox*>> times{{2, m_ui->spinBoxDisplayTime}, {3, m_ui->spinBoxReturnTime}};
+    const QList<std::tuple<quint16, QSpinBox*, const QLabel*>> times{{2, m_ui->spinBoxDisplayTime, m_ui->label},
+                                                                      {3, m_ui->spinBoxReturnTime, m_ui->label_2}};
     for (const auto& time : times) {
-        const quint16 attr = time.first;
-        QSpinBox* box = time.second;
-        const DLMS::Variant raw = m_raw.value(attr);
-        const int read = attr == 2 ? int(m_object->displayTime()) : int(m_object->returnTime());
+        const quint16 attr = std::get<0>(time);
+        QSpinBox* box = std::get<1>(time);
+        const quint8 type = m_object->typeRead(attr, DLMS::Unsigned);
+        const int read = lcdShownTime(attr == 2 ? m_object->displayTime() : m_object->returnTime(), type);
         if (EditedFields::showsNotRead(box) || !m_fields->shouldWrite(attr, box->value() != read))
             continue;
-        DLMS::Variant value(quint8(box->value()));
-        if (!raw.isNull())
-            ValueForm::integerOfType(raw.type(), DLMS::Variant(quint64(box->value())), &value);
+        // In the type read, exactly, or held back with why.
+        const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(qint64(box->value()), type);
+        if (!entry.ok()) {
+            heldBack << EditedFields::heldBackEntry(std::get<2>(time)->text(), entry, type);
+            continue;
+        }
+        const DLMS::Variant value = entry.value;
         writes.append({attr, [this, attr, value] { return m_object->write(attr, value); }, {}});
     }
     QComboBox* mode = m_ui->comboBoxBacklightMode;

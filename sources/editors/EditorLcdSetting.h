@@ -11,6 +11,7 @@
 class DlmsLcdSetting;
 class EditedFields;
 class QCheckBox;
+class QSpinBox;
 class Ui_EditorLcdSetting;
 
 // The editor of the maker's display settings (class 8193): display and
@@ -34,6 +35,7 @@ private:
     void onUpdateReturnTime();
     void onUpdateBacklightMode();
     void onUpdateDisplayedValues();
+    void showTime(quint16 attr, QSpinBox* box, quint8 byte);
     void writeAll();
     int backlightItem(quint8 mode);
 

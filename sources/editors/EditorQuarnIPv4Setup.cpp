@@ -1,6 +1,7 @@
 #include "EditorQuarnIPv4Setup.h"
 
 #include "DlmsAppCore.h"
+#include "DlmsNumbers.h"
 #include "DlmsQuarnIPv4Setup.h"
 #include "EditedFields.h"
 #include "MulticonnectionGroup.h"
@@ -207,6 +208,15 @@ void EditorQuarnIPv4Setup::writeAll()
     DlmsQuarnIPv4Setup* o = m_object;
     EditedFields* f = m_fields;
     QVector<EditedFields::PendingWrite> writes;
+    // A number the type read cannot hold is held back with why, before anything is queued.
+    QStringList heldBack;
+    const auto fits = [&](quint16 attr, const QSpinBox* box, const QLabel* label, quint8 built) {
+        const quint8 type = o->typeRead(attr, built);
+        const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(qint64(box->value()), type);
+        if (!entry.ok())
+            heldBack << EditedFields::heldBackEntry(label->text(), entry, type);
+        return entry.ok();
+    };
     const int mode = ui->comboBoxMode->currentIndex();
     if (ui->comboBoxMode->isEnabled() && mode >= 0 && f->shouldWrite(2, mode != o->mode()))
         writes.append({2, [o, mode] { return o->writeMode(quint8(mode)); }, {}});
@@ -220,7 +230,8 @@ void EditorQuarnIPv4Setup::writeAll()
                        EditedFields::completeCheck(this, ui->lineEditIP, ui->label_2->text(),
                                                    EditedFields::ipv4Expected())});
     }
-    if (!ui->spinBoxPort->isReadOnly() && !EditedFields::showsNotRead(ui->spinBoxPort) && f->shouldWrite(4, ui->spinBoxPort->value() != o->port())) {
+    if (!ui->spinBoxPort->isReadOnly() && !EditedFields::showsNotRead(ui->spinBoxPort) && f->shouldWrite(4, ui->spinBoxPort->value() != o->port())
+        && fits(4, ui->spinBoxPort, ui->label_3, DLMS::LongUnsigned)) {
         const auto port = quint16(ui->spinBoxPort->value());
         writes.append({4, [o, port] { return o->writePort(port); }, {}});
     }
@@ -238,12 +249,14 @@ void EditorQuarnIPv4Setup::writeAll()
     if (o->isWritable(7) && !EditedFields::showsNotRead(ui->checkBoxMessageEnable) && f->shouldWrite(7, welcome != o->welcomeMessageEnable()))
         writes.append({7, [o, welcome] { return o->writeWelcomeMessageEnable(welcome); }, {}});
     if (!ui->spinBoxMessageTimeOut->isReadOnly() && !EditedFields::showsNotRead(ui->spinBoxMessageTimeOut)
-        && f->shouldWrite(8, ui->spinBoxMessageTimeOut->value() != o->welcomeMessageTimeout())) {
+        && f->shouldWrite(8, ui->spinBoxMessageTimeOut->value() != o->welcomeMessageTimeout())
+        && fits(8, ui->spinBoxMessageTimeOut, ui->label_7, DLMS::Unsigned)) {
         const auto timeout = quint8(ui->spinBoxMessageTimeOut->value());
         writes.append({8, [o, timeout] { return o->writeWelcomeMessageTimeout(timeout); }, {}});
     }
     if (!ui->spinBoxPingRequestTimeout->isReadOnly() && !EditedFields::showsNotRead(ui->spinBoxPingRequestTimeout)
-        && f->shouldWrite(10, ui->spinBoxPingRequestTimeout->value() != o->pingRequestTimeout())) {
+        && f->shouldWrite(10, ui->spinBoxPingRequestTimeout->value() != o->pingRequestTimeout())
+        && fits(10, ui->spinBoxPingRequestTimeout, ui->label_8, DLMS::Unsigned)) {
         const auto timeout = quint8(ui->spinBoxPingRequestTimeout->value());
         writes.append({10, [o, timeout] { return o->writePingRequestTimeout(timeout); }, {}});
     }
@@ -260,5 +273,5 @@ void EditorQuarnIPv4Setup::writeAll()
                                     return o->writeMulticonnection(
                                         fromMulticonnectionEntries<DlmsQuarnIPv4Setup::Multiconnection>(entries));
                                 });
-    EditedFields::writeAll(this, o, writes, f);
+    EditedFields::writeAll(this, o, writes, f, heldBack);
 }

@@ -2,6 +2,7 @@
 
 #include "DlmsAppCore.h"
 #include "DlmsQuarnModemSetup.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "MulticonnectionGroup.h"
 #include "RouteDirectionBoxes.h"
@@ -371,10 +372,19 @@ void EditorQuarnModemSetup::writeAll()
                        },
                        EditedFields::completeCheck(this, edit, label->text(), EditedFields::ipv4Expected())});
     };
-    const auto number = [&](quint16 attr, QSpinBox* box, int read, const std::function<bool(int)>& write) {
+    // A number the type read cannot hold is held back with why, before anything is queued.
+    QStringList heldBack;
+    const auto number = [&](quint16 attr, QSpinBox* box, const QLabel* label, quint8 built, int read,
+                            const std::function<bool(int)>& write) {
         const int value = box->value();
-        if (!box->isReadOnly() && !EditedFields::showsNotRead(box) && f->shouldWrite(attr, value != read))
+        if (box->isReadOnly() || EditedFields::showsNotRead(box) || !f->shouldWrite(attr, value != read))
+            return;
+        const quint8 type = o->typeRead(attr, built);
+        const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(qint64(value), type);
+        if (entry.ok())
             writes.append({attr, [write, value] { return write(value); }, {}});
+        else
+            heldBack << EditedFields::heldBackEntry(label->text(), entry, type);
     };
     const auto flag = [&](quint16 attr, QCheckBox* box, bool read, bool (M::*write)(bool, bool)) {
         const bool value = box->isChecked();
@@ -390,11 +400,11 @@ void EditorQuarnModemSetup::writeAll()
 
     combo(2, ui->comboBoxMode, o->mode(), &M::writeMode);
     address(3, ui->lineEditIP, ui->label_2, o->ipAddress(), &M::writeIpAddress);
-    number(4, ui->spinBoxPort, o->port(), [o](int v) { return o->writePort(quint16(v), false); });
+    number(4, ui->spinBoxPort, ui->label_3, DLMS::LongUnsigned, o->port(), [o](int v) { return o->writePort(quint16(v), false); });
     flag(5, ui->checkBoxMessageEnable, o->welcomeMessageEnable(), &M::writeWelcomeMessageEnable);
-    number(6, ui->spinBoxMessageTimeOut, o->welcomeMessageTimeout(),
+    number(6, ui->spinBoxMessageTimeOut, ui->label_7, DLMS::Unsigned, o->welcomeMessageTimeout(),
            [o](int v) { return o->writeWelcomeMessageTimeout(quint8(v), false); });
-    number(8, ui->spinBoxPingMessageTimeout, o->pingMessageTimeout(),
+    number(8, ui->spinBoxPingMessageTimeout, ui->label_8, DLMS::Unsigned, o->pingMessageTimeout(),
            [o](int v) { return o->writePingMessageTimeout(quint8(v), false); });
     const QString rssi = ui->lineEditRSSI->text();
     if (!ui->lineEditRSSI->isReadOnly() && f->shouldWrite(11, rssi != QString::number(o->rssi())))
@@ -403,7 +413,7 @@ void EditorQuarnModemSetup::writeAll()
                                                    tr("a number from 0 to 31, or 99"))});
     combo(12, ui->comboBoxStatus, o->status(), &M::writeStatus);
     address(13, ui->lineEditActualIP, ui->label_10, o->actualIpAddress(), &M::writeActualIpAddress);
-    number(14, ui->spinBoxActualPort, o->actualPort(), [o](int v) { return o->writeActualPort(quint16(v), false); });
+    number(14, ui->spinBoxActualPort, ui->label_11, DLMS::LongUnsigned, o->actualPort(), [o](int v) { return o->writeActualPort(quint16(v), false); });
     text(15, ui->lineEditTemplId, o->templId(), &M::writeTemplId, {});
     combo(16, ui->comboBoxActualNetworkType, o->actualNetworkType(), &M::writeActualNetworkType);
     text(17, ui->lineEditICCID, o->iccid(), &M::writeICCID,
@@ -413,7 +423,7 @@ void EditorQuarnModemSetup::writeAll()
     flag(19, ui->checkBoxSmsUseWhiteList, o->smsUseWhiteList(), &M::writeSmsUseWhiteList);
     text(21, ui->lineEditSmsPassword, o->smsPassword(), &M::writeSmsPassword,
          EditedFields::completeCheck(this, ui->lineEditSmsPassword, ui->label_18->text(), tr("six digits")));
-    number(22, ui->spinBoxModemResetPeriod, o->modemResetPeriod(),
+    number(22, ui->spinBoxModemResetPeriod, ui->label_19, DLMS::LongUnsigned, o->modemResetPeriod(),
            [o](int v) { return o->writeModemResetPeriod(quint16(v), false); });
     // Numbers left as shown go back as read; an edited one in its element's type.
     QVector<DLMS::Variant> numbers;
@@ -442,5 +452,5 @@ void EditorQuarnModemSetup::writeAll()
                                     return o->writeMulticonnection(
                                         fromMulticonnectionEntries<M::Multiconnection>(entries), false);
                                 });
-    EditedFields::writeAll(this, o, writes, f);
+    EditedFields::writeAll(this, o, writes, f, heldBack);
 }

@@ -42,6 +42,10 @@ public:
     bool writeConnectionCheckTimeout(quint16 value, bool sync);
     bool writeConnectionBreakTimeout(quint16 value, bool sync);
 
+    // The type the meter sent the attribute in, or `built` before a read:
+    // the type an entry must fit before it goes.
+    quint8 typeRead(quint16 attr, quint8 built) const { return m_readTypes.typeOf(attr, built); }
+
 signals:
     void updateLogin();
     void updatePassword();

@@ -23,6 +23,10 @@ public:
     bool writeAPN(const QByteArray& apn);
     bool writePinCode(quint16 pinCode);
 
+    // The type the meter sent the attribute in, or `built` before a read:
+    // the type an entry must fit before it goes.
+    quint8 typeRead(quint16 attr, quint8 built) const { return m_readTypes.typeOf(attr, built); }
+
 signals:
     void updateAPN();
     void updatePinCode();

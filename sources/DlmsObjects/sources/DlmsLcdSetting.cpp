@@ -11,6 +11,7 @@ DlmsLcdSetting::DlmsLcdSetting(const DlmsObject& object)
 
 DlmsLcdSetting::DlmsLcdSetting(const DlmsLcdSetting& other)
     : IDlmsBaseObject(*other.object())
+    , m_readTypes(other.m_readTypes)
     , m_displayTime(other.m_displayTime)
     , m_returnTime(other.m_returnTime)
     , m_backlightMode(other.m_backlightMode)
@@ -22,6 +23,7 @@ DlmsLcdSetting& DlmsLcdSetting::operator=(const DlmsLcdSetting& other)
 {
     if (this != &other) {
         *object() = *other.object();
+        m_readTypes = other.m_readTypes;
         m_displayTime = other.m_displayTime;
         m_returnTime = other.m_returnTime;
         m_backlightMode = other.m_backlightMode;
@@ -53,6 +55,7 @@ void DlmsLcdSetting::onReadSuccess(ushort attr, DLMS::Variant data)
             refuse(attr, tr("expected number type"));
             return;
         }
+        m_readTypes.remember(attr, data);
         emit updateDisplayTime();
         break;
     case 3:
@@ -60,6 +63,7 @@ void DlmsLcdSetting::onReadSuccess(ushort attr, DLMS::Variant data)
             refuse(attr, tr("expected number type"));
             return;
         }
+        m_readTypes.remember(attr, data);
         emit updateReturnTime();
         break;
     case 4: {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DlmsReadTypes.h"
 #include "IDlmsBaseObject.h"
 
 // Proxy of the maker's display settings (class 8193): display and return
@@ -19,6 +20,8 @@ public:
     quint8 returnTime() const { return m_returnTime; }
     BackLightMode backlightMode() const { return m_backlightMode; }
     quint16 displayedValues() const { return m_displayedValues; }
+    // The type the meter sent a time in, or `built` before a read.
+    quint8 typeRead(quint16 attr, quint8 built) const { return m_readTypes.typeOf(attr, built); }
 
 signals:
     void updateDisplayTime();
@@ -40,6 +43,7 @@ private slots:
     void onReadSuccess(ushort attr, DLMS::Variant data) override;
 
 private:
+    DlmsReadTypes m_readTypes;
     quint8 m_displayTime = 0;
     quint8 m_returnTime = 0;
     BackLightMode m_backlightMode = BackLightOff;

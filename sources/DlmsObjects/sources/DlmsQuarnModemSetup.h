@@ -108,6 +108,10 @@ public:
     // long-unsigned} structures, empty for an empty list.
     static DLMS::Variant encodeMulticonnection(const QList<Multiconnection>& list);
 
+    // The type the meter sent the attribute in, or `built` before a read:
+    // the type an entry must fit before it goes.
+    quint8 typeRead(quint16 attr, quint8 built) const { return m_readTypes.typeOf(attr, built); }
+
 signals:
     void updateMode();
     void updateIpAddress();

@@ -7,6 +7,7 @@
 #include "DlmsData.h"
 #include "DlmsGPRSModemSetup.h"
 #include "DlmsGSMDiagnostic.h"
+#include "DlmsNumbers.h"
 #include "DlmsQuarnIPv4Setup.h"
 #include "DlmsQuarnModemSetup.h"
 #include "EditedFields.h"
@@ -25,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -760,6 +762,17 @@ bool WidgetConfigurationGSM::edited(IDlmsBaseObject* object, quint16 attr) const
     return m_setupFields && object->isWritable(attr) && m_setupFields->isEdited(attr);
 }
 
+DLMS::Variant WidgetConfigurationGSM::entryOf(quint16 attr, quint8 built, const QSpinBox* box, const QLabel* label,
+                                              QStringList* reasons) const
+{
+    // Held back here, before anything is queued: the proxy would only refuse it.
+    const quint8 type = isModemSetup ? modemSetup->typeRead(attr, built) : ipv4Setup->typeRead(attr, built);
+    const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(qint64(box->value()), type);
+    if (!entry.ok())
+        *reasons << EditedFields::heldBackEntry(label->text(), entry, type);
+    return entry.value;
+}
+
 namespace {
 
 // One SET of the object's attribute: a request the proxy did not take is
@@ -814,7 +827,8 @@ QStringList WidgetConfigurationGSM::collectAccessPoint(QVector<EditedFields::Pen
                 return isModemSetup ? modemSetup->writeIpAddress(address, false) : ipv4Setup->writeIpAddress(address);
             });
     }
-    if (edited(setup, 4) && !EditedFields::showsNotRead(ui->spinPortTCPIP)) {
+    if (edited(setup, 4) && !EditedFields::showsNotRead(ui->spinPortTCPIP)
+        && !entryOf(4, DLMS::LongUnsigned, ui->spinPortTCPIP, ui->labelPort, &reasons).isNull()) {
         const auto port = quint16(ui->spinPortTCPIP->value());
         writes << setOf(this, setup, 4, [this, port] {
             return isModemSetup ? modemSetup->writePort(port, false) : ipv4Setup->writePort(port);
@@ -834,21 +848,28 @@ QStringList WidgetConfigurationGSM::collectAdditionalSettings(QVector<EditedFiel
                                 : ipv4Setup->writeWelcomeMessageEnable(welcome);
         });
     }
-    if (edited(setup, m_welcomeTimeoutAttr) && !EditedFields::showsNotRead(ui->spinBoxWelcomeMessageTimeout)) {
+    if (edited(setup, m_welcomeTimeoutAttr) && !EditedFields::showsNotRead(ui->spinBoxWelcomeMessageTimeout)
+        && !entryOf(m_welcomeTimeoutAttr, DLMS::Unsigned, ui->spinBoxWelcomeMessageTimeout,
+                    ui->labelWelcomeMessageTimeout, &reasons)
+                .isNull()) {
         const auto timeout = quint8(ui->spinBoxWelcomeMessageTimeout->value());
         writes << setOf(this, setup, m_welcomeTimeoutAttr, [this, timeout] {
             return isModemSetup ? modemSetup->writeWelcomeMessageTimeout(timeout, false)
                                 : ipv4Setup->writeWelcomeMessageTimeout(timeout);
         });
     }
-    if (edited(setup, m_pingAttr) && !EditedFields::showsNotRead(ui->spinBoxPingRequestTimeout)) {
+    if (edited(setup, m_pingAttr) && !EditedFields::showsNotRead(ui->spinBoxPingRequestTimeout)
+        && !entryOf(m_pingAttr, DLMS::Unsigned, ui->spinBoxPingRequestTimeout, ui->labelPingRequestTimeout, &reasons)
+                .isNull()) {
         const auto ping = quint8(ui->spinBoxPingRequestTimeout->value());
         writes << setOf(this, setup, m_pingAttr, [this, ping] {
             return isModemSetup ? modemSetup->writePingMessageTimeout(ping, false)
                                 : ipv4Setup->writePingRequestTimeout(ping);
         });
     }
-    if (isModemSetup && edited(setup, 22) && !EditedFields::showsNotRead(ui->spinBoxModuleRestartPeriod)) {
+    if (isModemSetup && edited(setup, 22) && !EditedFields::showsNotRead(ui->spinBoxModuleRestartPeriod)
+        && !entryOf(22, DLMS::LongUnsigned, ui->spinBoxModuleRestartPeriod, ui->labelModuleRestartPeriod, &reasons)
+                .isNull()) {
         const auto period = quint16(ui->spinBoxModuleRestartPeriod->value());
         writes << setOf(this, setup, 22, [this, period] { return modemSetup->writeModemResetPeriod(period, false); });
     }

@@ -20,7 +20,9 @@ class DlmsQuarnModemSetup;
 class IDlmsBaseObject;
 class QCheckBox;
 class QJsonObject;
+class QLabel;
 class QPushButton;
+class QSpinBox;
 class SecretVisibility;
 class Ui_WidgetConfigurationGSM;
 
@@ -110,6 +112,10 @@ private:
     bool smsCommandsRead() const;
     // The setup's attribute is writable and its field was changed.
     bool edited(IDlmsBaseObject* object, quint16 attr) const;
+    // The box's number in the type the setup read for `attr` (`built`
+    // before a read): null, and its reason added, when that type cannot hold it.
+    DLMS::Variant entryOf(quint16 attr, quint8 built, const QSpinBox* box, const QLabel* label,
+                          QStringList* reasons) const;
     // Binds the fields of the setup the meter has, by its attribute numbers.
     void bindSetup();
     // The setup's attribute the field shows; the setup read or written.

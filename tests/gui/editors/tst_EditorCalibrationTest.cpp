@@ -1,4 +1,5 @@
 #include "AXDRConverter.h"
+#include "AwesomeTab.h"
 #include "CalibrationModels.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
@@ -11,6 +12,7 @@
 #include "WideSpinBox.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -302,6 +304,31 @@ private slots:
         QVERIFY(idle(editor));
         QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(calibrationTestName, attr))->toHex(),
                  DLMS::AXDRConverter::encode(expected)->toHex());
+    }
+
+    // A clock factor the meter sends as integer: an entry beyond it is held
+    // back by name with the type's range, never sent as an unsigned byte.
+    void clockFactorBeyondSignedTypeIsHeldBack()
+    {
+        f().server().setValue(calibrationTestName, 4, DLMS::Variant(qint8(10)));
+        f().server().setLenientType(calibrationTestName, 4);
+        QVERIFY(f().connect({calibration()}));
+        EditorCalibration editor(f().core(), calibrationTestName);
+        editor.readAll();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 4; }));
+        QVERIFY(idle(editor));
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"))->setValue(200);
+        f().clearLog();
+        button(editor, "pushButtonSaveClockAccurancyFactor")->click();
+        QTRY_COMPARE(lines.count(), 1);
+        const QString name = editor.findChild<QLabel*>(QStringLiteral("label_3"))->text();
+        const QString line = lines.first().first().toString();
+        QVERIFY2(line.endsWith(name + QStringLiteral(": not sent, as it must hold a number from -128 to 127.")),
+                 qPrintable(line));
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+        QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(calibrationTestName, 4))->toHex(),
+                 DLMS::AXDRConverter::encode(DLMS::Variant(qint8(10)))->toHex());
     }
 
     void calibrateVppAndReadOnlyCurrents()

@@ -234,6 +234,43 @@ private slots:
         QCOMPARE(lcdBytes(f().server().value(lcdTestName, quint8(attr))), lcdBytes(expected));
     }
 
+    // A time the meter sends as integer is shown signed, its box spans that
+    // type, and an entry goes back in it: never as an unsigned byte.
+    void signedTimeKeepsItsType_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<DLMS::Variant>("expected");
+        QTest::newRow("-1, unedited") << DLMS::Variant(qint8(-1)) << "-1" << QString() << DLMS::Variant(qint8(-1));
+        QTest::newRow("10, typed -5") << DLMS::Variant(qint8(10)) << "10" << "-5" << DLMS::Variant(qint8(-5));
+        // The box takes no digit beyond the type: what it holds goes.
+        QTest::newRow("10, typed 200") << DLMS::Variant(qint8(10)) << "10" << "200" << DLMS::Variant(qint8(20));
+    }
+    void signedTimeKeepsItsType()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(DLMS::Variant, expected);
+        f().server().setValue(lcdTestName, 2, stored);
+        f().server().setLenientType(lcdTestName, 2);
+        QVERIFY(f().connect({lcd()}));
+        EditorLcdSetting editor(f().core(), lcdTestName);
+        QVERIFY(readAll(editor));
+        auto* box = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxDisplayTime"));
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(box->minimum(), -128);
+        QCOMPARE(box->maximum(), 127);
+        if (!typed.isEmpty()) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+        }
+        QVERIFY(writeAll(editor, typed.isEmpty() ? 0 : 1));
+        QCOMPARE(lcdBytes(f().server().value(lcdTestName, 2)), lcdBytes(expected));
+    }
+
     void onePhaseModelShowsTwelveValues()
     {
         SimObjects::setModel(f().server(), QStringLiteral("Z21-1PH"));
@@ -435,6 +472,29 @@ private slots:
             QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set) == QList<int>{4} && editor.isEnabled(); }));
         }
         QCOMPARE(lcdBytes(f().server().value(lcdTestList, 4)), lcdBytes(expected));
+    }
+
+    // A scroll period the meter sends as integer: an entry beyond it is
+    // held back by name with the type's range, not sent in another type.
+    void scrollPeriodBeyondSignedTypeIsHeldBack()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        f().server().setValue(lcdTestList, 4, DLMS::Variant(qint8(10)));
+        f().server().setLenientType(lcdTestList, 4);
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        ModalAnswerer boxes;
+        editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"))->setUnsignedValue(200);
+        f().clearLog();
+        editor.findChild<QPushButton*>(QStringLiteral("pushButtonWritePeriod"))->click();
+        QTRY_COMPARE(lines.count(), 1);
+        const QString line = lines.first().first().toString();
+        QVERIFY2(line.endsWith(QStringLiteral("Display time, sec: not sent, as it must hold a number from -128 to 127.")),
+                 qPrintable(line));
+        QVERIFY(listServed(SimDlmsServer::Service::Set).isEmpty());
+        QCOMPARE(lcdBytes(f().server().value(lcdTestList, 4)), lcdBytes(DLMS::Variant(qint8(10))));
     }
 
     // A re-read the meter refuses leaves the settings and the display list

@@ -517,6 +517,51 @@ private slots:
                          before.value(QStringLiteral("%1/%2").arg(name.toString()).arg(attr)));
     }
 
+    // A number the type read cannot hold is held back by name with that
+    // type's range, before anything is queued: no "connection not open", no
+    // box. The other edit of the same Write still goes.
+    void numberBeyondTypeReadIsHeldBack_data()
+    {
+        QTest::addColumn<GsmSetup>("setup");
+        QTest::addColumn<quint8>("attr");
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("spin");
+        QTest::addColumn<int>("entered");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("port as unsigned") << GsmSetup::Modem << quint8(4) << DLMS::Variant(quint8(200))
+                                          << "spinPortTCPIP" << 300
+                                          << "TCP port of the server: not sent, as it must hold a number from 0 to 255.";
+        QTest::newRow("restart period as integer")
+            << GsmSetup::Modem << quint8(22) << DLMS::Variant(qint8(100)) << "spinBoxModuleRestartPeriod" << 200
+            << "Module restart period, min: not sent, as it must hold a number from -128 to 127.";
+        QTest::newRow("welcome timeout as integer, IPv4")
+            << GsmSetup::IPv4 << quint8(8) << DLMS::Variant(qint8(5)) << "spinBoxWelcomeMessageTimeout" << 200
+            << "Welcome message timeout, min: not sent, as it must hold a number from -128 to 127.";
+    }
+    void numberBeyondTypeReadIsHeldBack()
+    {
+        QFETCH(GsmSetup, setup);
+        QFETCH(quint8, attr);
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, spin);
+        QFETCH(int, entered);
+        QFETCH(QString, reason);
+        QVERIFY(open(setup));
+        m_meter->server().setValue(moduleModemSetup, attr, stored);
+        m_meter->server().setLenientType(moduleModemSetup, attr);
+        QVERIFY(readAll());
+        child<QSpinBox>(qPrintable(spin))->setValue(entered);
+        edit("lineAddressIPTCP")->setText(QStringLiteral("10.0.0.1"));
+        QVERIFY(press("pushButtonWrite"));
+        QTRY_COMPARE(sets(moduleModemSetup), QStringList{gsmSet(3, DLMS::Variant(quint32(0x0A000001)))});
+        QTRY_VERIFY2(lastLine().endsWith(reason), qPrintable(lastLine()));
+        for (const QString& line : qAsConst(m_lines))
+            QVERIFY2(!line.contains(QLatin1String("not open")), qPrintable(line));
+        QVERIFY(m_meter->boxes.seen().isEmpty());
+        QCOMPARE(m_meter->server().value(moduleModemSetup, attr), stored);
+        QCOMPARE(m_meter->server().value(moduleModemSetup, 3), DLMS::Variant(quint32(0x0A000001)));
+    }
+
     // The SIM type keeps the type read; a value the list does not name is
     // shown as it is and goes back as read.
     void simTypeKeepsItsType_data()
