@@ -7,12 +7,13 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "QuestionBox.h"
-#include "ValueForm.h"
 #include "ui_EditorCalibration.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -287,10 +288,23 @@ bool EditorCalibration::queueStartCurrent(QStringList* heldBack)
     }
     DLMS::Variant value = raw;
     const QVector<quint32>& read = m_object->startCurrent();
+    const QList<QLabel*> labels{m_ui->label, m_ui->label_2};
+    bool held = false;
     for (int i = 0; i < values.size(); ++i) {
-        if (values.at(i) != read.at(i))
-            ValueForm::integerOfType(raw.at(i).type(), DLMS::Variant(values.at(i)), &value.elements()[i]);
+        if (values.at(i) == read.at(i))
+            continue;
+        // In the type read exactly: the array goes whole or not at all.
+        const quint8 type = raw.at(i).type();
+        const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(values.at(i), type);
+        if (!entry.ok()) {
+            *heldBack << EditedFields::heldBackEntry(labels.at(i)->text(), entry, type);
+            held = true;
+            continue;
+        }
+        value.elements()[i] = entry.value;
     }
+    if (held)
+        return false;
     m_object->write(3, value);
     return true;
 }
@@ -311,17 +325,21 @@ void EditorCalibration::writeClockAccuracyFactor()
     EditedFields::endWrite(this, queueClockAccuracyFactor(&heldBack), heldBack, m_fields->isRead(4));
 }
 
-bool EditorCalibration::queueClockAccuracyFactor(QStringList*)
+bool EditorCalibration::queueClockAccuracyFactor(QStringList* heldBack)
 {
     const quint8 factor = quint8(m_ui->spinBoxClockAccurancyFactor->value());
     if (EditedFields::showsNotRead(m_ui->spinBoxClockAccurancyFactor)
         || !m_fields->shouldWrite(4, factor != m_object->clockAccuracyFactor()))
         return false;
+    // Never read: in the class's type.
     const DLMS::Variant raw = m_raw.value(4);
-    DLMS::Variant value(factor);
-    if (ValueForm::isInteger(raw.type()))
-        ValueForm::integerOfType(raw.type(), DLMS::Variant(factor), &value);
-    m_object->write(4, value);
+    const quint8 type = raw.isNumber() ? raw.type() : quint8(DLMS::Unsigned);
+    const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(factor, type);
+    if (!entry.ok()) {
+        *heldBack << EditedFields::heldBackEntry(m_ui->label_3->text(), entry, type);
+        return false;
+    }
+    m_object->write(4, entry.value);
     return true;
 }
 
