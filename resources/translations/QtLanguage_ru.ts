@@ -7639,6 +7639,10 @@ Error: %0</source>
         <translation>%1, порог</translation>
     </message>
     <message>
+        <source>%1, duration</source>
+        <translation>%1, длительность</translation>
+    </message>
+    <message>
         <source>Switches</source>
         <translation>Переключатели</translation>
     </message>

@@ -10,10 +10,10 @@
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "QuestionBox.h"
-#include "ValueForm.h"
 #include "ui_EditorCalibration.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -288,10 +288,23 @@ bool EditorCalibration::queueStartCurrent(QStringList* heldBack)
     }
     DLMS::Variant value = raw;
     const QVector<quint32>& read = m_object->startCurrent();
+    const QList<QLabel*> labels{m_ui->label, m_ui->label_2};
+    bool held = false;
     for (int i = 0; i < values.size(); ++i) {
-        if (values.at(i) != read.at(i))
-            ValueForm::integerOfType(raw.at(i).type(), DLMS::Variant(values.at(i)), &value.elements()[i]);
+        if (values.at(i) == read.at(i))
+            continue;
+        // In the type read exactly: the array goes whole or not at all.
+        const quint8 type = raw.at(i).type();
+        const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(values.at(i), type);
+        if (!entry.ok()) {
+            *heldBack << EditedFields::heldBackEntry(labels.at(i)->text(), entry, type);
+            held = true;
+            continue;
+        }
+        value.elements()[i] = entry.value;
     }
+    if (held)
+        return false;
     m_object->write(3, value);
     return true;
 }
@@ -318,10 +331,10 @@ bool EditorCalibration::queueClockAccuracyFactor(QStringList* heldBack)
     if (EditedFields::showsNotRead(m_ui->spinBoxClockAccurancyFactor)
         || !m_fields->shouldWrite(4, factor != m_object->clockAccuracyFactor()))
         return false;
-    // In the type read, exactly, or held back with why; not read, as the proxy builds it.
+    // Never read: in the class's type.
     const DLMS::Variant raw = m_raw.value(4);
-    const quint8 type = raw.isNull() ? quint8(DLMS::Unsigned) : raw.type();
-    const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(qint64(factor), type);
+    const quint8 type = raw.isNumber() ? raw.type() : quint8(DLMS::Unsigned);
+    const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(factor, type);
     if (!entry.ok()) {
         *heldBack << EditedFields::heldBackEntry(m_ui->label_3->text(), entry, type);
         return false;

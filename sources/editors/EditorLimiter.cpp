@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLimiter.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "LimiterThreshold.h"
 #include "ValueForm.h"
@@ -284,41 +285,16 @@ void EditorLimiter::writeLimiter()
     const auto toSend = [this](quint16 attr, QWidget* field) {
         return m_fields->isEdited(attr) && !EditedFields::showsNotRead(field);
     };
-    // A value entered beyond the meter's type stops the Write before
-    // anything is sent: dropped, it would leave the meter's own unsaid.
-    const auto beyondType = [this](const QLabel* label, quint8 type) {
-        QPair<QString, QString> range = LimiterThreshold::rangeText(type);
-        if (ValueForm::isInteger(type)) {
-            const QPair<qint64, quint64> integers = ValueForm::integerRange(type);
-            range = {QString::number(integers.first), QString::number(integers.second)};
-        }
-        return std::function<bool()>([this, text = label->text(), range] {
-            QMessageBox::warning(
-                this, Utils::applicationTitle(),
-                tr("\"%1\" must be from %2 to %3, the range of the meter's type. Nothing was written.")
-                    .arg(text, range.first, range.second));
-            return false;
-        });
-    };
-    const auto cannotWrite = [this](const QLabel* label) {
-        return std::function<bool()>([this, text = label->text()] {
-            QMessageBox::warning(
-                this, Utils::applicationTitle(),
-                tr("\"%1\": the meter holds it in a type this field cannot write. Nothing was written.").arg(text));
-            return false;
-        });
-    };
     QVector<EditedFields::PendingWrite> writes;
     QStringList heldBack;
     QList<quint16> written;
-    const auto queue = [this, &writes, &written](quint16 attr, const DLMS::Variant& value,
-                                                 std::function<bool()> check = {}) {
+    const auto queue = [this, &writes, &written](quint16 attr, const DLMS::Variant& value) {
         writes.append({attr, [this, attr, value, &written] {
                            if (!m_object->write(attr, value))
                                return false;
                            written << attr;
                            return true;
-                       }, std::move(check)});
+                       }, {}});
     };
 
     const QList<QPair<quint16, QDoubleSpinBox*>> thresholds{
@@ -342,8 +318,14 @@ void EditorLimiter::writeLimiter()
             queue(attr, read[i]);
             continue;
         }
-        const DLMS::Variant value = LimiterThreshold::entered(box, read[i].type(), scaler);
-        queue(attr, value, value.isNull() ? beyondType(labels.at(i), read[i].type()) : std::function<bool()>());
+        // An entry the type read cannot hold exactly stays out; the others still go.
+        const DlmsNumbers::Entry entry = LimiterThreshold::entered(box, read[i].type(), scaler);
+        if (!entry.ok()) {
+            heldBack << EditedFields::heldBackEntry(tr("Threshold \"%1\"").arg(labels.at(i)->text()), entry,
+                                                    read[i].type(), scaler);
+            continue;
+        }
+        queue(attr, entry.value);
     }
 
     const QList<std::tuple<quint16, QDoubleSpinBox*, QLabel*>> durations{{6, m_ui->minOver, m_ui->label_11},
@@ -356,14 +338,17 @@ void EditorLimiter::writeLimiter()
         const double shown = box->value();
         // Never read: in the type the class gives it.
         const DLMS::Variant raw = m_fields->isRead(attr) ? m_raw.value(attr) : DLMS::Variant();
-        DLMS::Variant value(quint32(std::trunc(shown)));
-        std::function<bool()> check;
-        if (!raw.isNull() && LimiterThreshold::rawOf(raw) == shown)
-            value = raw;
-        else if (!raw.isNull() && !ValueForm::integerOfType(raw.type(), DLMS::Variant(quint64(std::trunc(shown))), &value))
-            check = ValueForm::isInteger(raw.type()) ? beyondType(std::get<2>(duration), raw.type())
-                                                     : cannotWrite(std::get<2>(duration));
-        queue(attr, value, check);
+        if (!raw.isNull() && LimiterThreshold::rawOf(raw) == shown) {
+            queue(attr, raw);
+            continue;
+        }
+        const quint8 type = raw.isNull() ? quint8(DLMS::DoubleLongUnsigned) : raw.type();
+        const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(QString::number(shown, 'f', 0), 0, type);
+        if (!entry.ok()) {
+            heldBack << EditedFields::heldBackEntry(std::get<2>(duration)->text(), entry, type);
+            continue;
+        }
+        queue(attr, entry.value);
     }
 
     if (toSend(10, m_ui->emergancyProfileActive)) {

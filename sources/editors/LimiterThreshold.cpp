@@ -1,11 +1,9 @@
 #include "LimiterThreshold.h"
 
-#include "DlmsLimiter.h"
 #include "EditedFields.h"
 
 #include <QDoubleSpinBox>
 #include <QLocale>
-#include <QMap>
 
 #include <algorithm>
 #include <cmath>
@@ -62,37 +60,6 @@ double inUnits(const DLMS::Variant& threshold, int scaler)
 
 } // namespace
 
-QPair<qint64, quint64> integerRange(quint8 type, bool* known)
-{
-    // Each type's whole range: a threshold is never cut on its way to the meter.
-    static const QMap<quint8, QPair<qint64, quint64>> ranges{
-        {DLMS::DoubleLong, {std::numeric_limits<qint32>::min(), quint64(std::numeric_limits<qint32>::max())}},
-        {DLMS::DoubleLongUnsigned, {0, std::numeric_limits<quint32>::max()}},
-        {DLMS::Integer, {-128, 127}},
-        {DLMS::Long, {-32768, 32767}},
-        {DLMS::Unsigned, {0, 255}},
-        {DLMS::LongUnsigned, {0, 65535}},
-        {DLMS::Long64, {std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max())}},
-        {DLMS::Long64Unsigned, {0, std::numeric_limits<quint64>::max()}},
-        {DLMS::Enum, {0, 255}},
-    };
-    const auto found = ranges.constFind(type);
-    if (known)
-        *known = found != ranges.constEnd();
-    return found != ranges.constEnd() ? *found : QPair<qint64, quint64>(0, 127);
-}
-
-QPair<QString, QString> rangeText(quint8 type)
-{
-    if (isFloat(type)) {
-        const double top = type == DLMS::Float32 ? double(std::numeric_limits<float>::max())
-                                                 : std::numeric_limits<double>::max();
-        return {QString::number(-top, 'g', 9), QString::number(top, 'g', 9)};
-    }
-    const QPair<qint64, quint64> range = integerRange(type);
-    return {QString::number(range.first), QString::number(range.second)};
-}
-
 bool isFloat(quint8 type)
 {
     return type == DLMS::Float32 || type == DLMS::Float64;
@@ -109,7 +76,6 @@ double rawOf(const DLMS::Variant& threshold)
 bool show(QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler)
 {
     const double factor = std::pow(10.0, scaler);
-    const double raw = rawOf(threshold);
     // The ends in units, moved as the value is, so that the type's largest
     // value lies inside: a float's own digits (the largest float32 shows as
     // 3.4028235e38, a little above its double), an integer's.
@@ -120,15 +86,12 @@ bool show(QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler)
                                                          : DLMS::Variant(std::numeric_limits<double>::max()),
                        scaler);
         low = -high;
-    } else {
-        bool known = false;
-        const QPair<qint64, quint64> range = integerRange(threshold.type(), &known);
-        low = shifted(QString::number(range.first), scaler);
-        high = shifted(QString::number(range.second), scaler);
-        if (!known && std::isfinite(raw)) {
-            low = std::min(low, raw * factor);
-            high = std::max(high, raw * factor);
-        }
+    } else if (DlmsNumbers::isWholeNumber(threshold.type())) {
+        // Ends the type holds, also where a double cannot be its own end.
+        const QPair<double, double> ends =
+            DlmsNumbers::shownBounds(threshold.type(), scaler, std::max(-scaler, 0));
+        low = ends.first;
+        high = ends.second;
     }
     // A float64 scaled up may pass what a double holds: the box stops there.
     const double top = std::numeric_limits<double>::max();
@@ -185,25 +148,22 @@ bool showsRead(const QDoubleSpinBox* box, const DLMS::Variant& threshold, int sc
     return box->value() == roundedTo(box, inUnits(threshold, scaler));
 }
 
-DLMS::Variant entered(const QDoubleSpinBox* box, quint8 type, int scaler)
+DlmsNumbers::Entry entered(const QDoubleSpinBox* box, quint8 type, int scaler)
 {
-    const double raw = shifted(QString::number(box->value(), 'f', box->decimals()), -scaler);
-    if (type == DLMS::Float64)
-        return std::isfinite(raw) ? DLMS::Variant(raw) : DLMS::Variant();
-    if (type == DLMS::Float32) {
-        // The box's top, scaled back, may pass the largest float by a rounding.
-        const double top = double(std::numeric_limits<float>::max());
-        if (std::abs(raw) > top)
-            return std::abs(raw) <= top * (1 + 1e-7) ? DLMS::Variant(float(std::copysign(top, raw))) : DLMS::Variant();
-        return DLMS::Variant(float(raw));
+    const QString shown = QString::number(box->value(), 'f', box->decimals());
+    DlmsNumbers::Entry entry = DlmsNumbers::fromShown(shown, scaler, type);
+    if (type != DLMS::Float32 || entry.fault != DlmsNumbers::Entry::OutOfRange)
+        return entry;
+    // The box's ends are the largest float in its own shortest digits, a
+    // little beyond its double: that float is what they stand for.
+    const DlmsNumbers::Entry wide = DlmsNumbers::fromShown(shown, scaler, DLMS::Float64);
+    const double top = double(std::numeric_limits<float>::max());
+    const double raw = wide.ok() ? wide.value.value().toDouble() : 0;
+    if (wide.ok() && std::abs(raw) > top && std::abs(raw) <= top * (1 + 1e-7)) {
+        entry.value = DLMS::Variant(float(std::copysign(top, raw)));
+        entry.fault = DlmsNumbers::Entry::None;
     }
-    const double whole = std::round(raw);
-    if (type == DLMS::Long64Unsigned)
-        return whole >= 0 && whole < 18446744073709551616.0 ? DLMS::Variant(quint64(whole)) : DLMS::Variant();
-    // Beyond a 64-bit integer no type holds it, and converting it would overflow.
-    if (!(std::abs(whole) < 9223372036854775808.0))
-        return DLMS::Variant();
-    return DlmsLimiter::thresholdValue(qint64(whole), type);
+    return entry;
 }
 
 } // namespace LimiterThreshold

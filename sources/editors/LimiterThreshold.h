@@ -1,8 +1,8 @@
 #pragma once
 
+#include "DlmsNumbers.h"
 #include "Variant.h"
 
-#include <QPair>
 #include <QString>
 
 class QDoubleSpinBox;
@@ -12,11 +12,6 @@ class QDoubleSpinBox;
 // the limiters page show and send it alike.
 namespace LimiterThreshold {
 
-// The raw range of an integer type: minimum signed, maximum unsigned.
-// `known` is false for any other type.
-QPair<qint64, quint64> integerRange(quint8 type, bool* known = nullptr);
-// The lowest and highest number of the type, as text, for a warning.
-QPair<QString, QString> rangeText(quint8 type);
 bool isFloat(quint8 type);
 // The number the meter holds, whatever its type.
 double rawOf(const DLMS::Variant& threshold);
@@ -31,7 +26,8 @@ bool show(QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler);
 void rescale(QDoubleSpinBox* box, int from, int to);
 // Whether the box shows the threshold as it was read.
 bool showsRead(const QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler);
-// What the box holds, in the meter's type; null when the type cannot hold it.
-DLMS::Variant entered(const QDoubleSpinBox* box, quint8 type, int scaler);
+// What the box holds, exactly in the meter's type, or why that type cannot
+// hold it: never cut, nor rounded to the meter's step.
+DlmsNumbers::Entry entered(const QDoubleSpinBox* box, quint8 type, int scaler);
 
 } // namespace LimiterThreshold

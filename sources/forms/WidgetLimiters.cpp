@@ -5,6 +5,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsData.h"
 #include "DlmsLimiter.h"
+#include "DlmsNumbers.h"
 #include "DlmsObject.h"
 #include "EditedFields.h"
 #include "LimiterThreshold.h"
@@ -227,11 +228,12 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
     // The duration's own type: an edit goes back in it, in its range.
     connect(limiter->object(), &DlmsObject::attributeReadSuccess, duration,
             [duration](ushort attr, const DLMS::Variant& data) {
-                if (attr != 6 || !ValueForm::isInteger(data.type()) || !DLMS::Variant::isUnsignedType(data.type()))
+                if (attr != 6 || !data.isNumber())
                     return;
                 duration->setProperty(durationType, int(data.type()));
-                duration->setRange(0, std::min<quint64>(ValueForm::integerRange(data.type()).second,
-                                                        std::numeric_limits<quint32>::max()));
+                const quint64 top = DlmsNumbers::isWholeNumber(data.type()) ? DlmsNumbers::integerRange(data.type()).second
+                                                                            : std::numeric_limits<quint32>::max();
+                duration->setRange(0, std::min<quint64>(top, std::numeric_limits<quint32>::max()));
             });
     connect(limiter, &IDlmsBaseObject::writeSuccess, this,
             [this, limiter, fields](quint16 attribute) { onWriteSuccess(limiter, fields, attribute); });
@@ -330,25 +332,35 @@ void WidgetLimiters::writeData()
                 heldBack << EditedFields::heldBack(tr("%1, threshold").arg(helper->objectName(name)),
                                                    EditedFields::HeldBack::NotRead);
             } else {
-                // In the type read, a float as entered.
-                const DLMS::Variant value = LimiterThreshold::entered(threshold, limiter->activeThreshold().type(),
-                                                                      limiter->monitoredValueScaler());
-                if (value.isNull() || !limiter->write(3, value))
-                    reportFailure(limiter, Request::Write, 3, DLMS::TypeUnmatched);
-                sent = true;
+                // Exactly in the type read, or held back: the page then keeps
+                // the entry as an edit, never as what the meter holds.
+                const quint8 type = limiter->activeThreshold().type();
+                const int scaler = limiter->monitoredValueScaler();
+                const DlmsNumbers::Entry entry = LimiterThreshold::entered(threshold, type, scaler);
+                if (!entry.ok()) {
+                    heldBack << EditedFields::heldBackEntry(tr("%1, threshold").arg(helper->objectName(name)), entry,
+                                                            type, scaler);
+                } else {
+                    if (!limiter->write(3, entry.value))
+                        reportFailure(limiter, Request::Write, 3, DLMS::ConnectionNotOpen);
+                    sent = true;
+                }
             }
         }
         const QVariant durationBase = duration ? duration->property(defaultValue) : QVariant();
         if (duration && !EditedFields::showsNotRead(duration)
             && fields->shouldWrite(6, !durationBase.isValid() || duration->unsignedValue() != durationBase.toULongLong())) {
             // In the type read; one never read is double-long-unsigned, as the class has it.
-            const QVariant type = duration->property(durationType);
-            DLMS::Variant value(quint32(duration->unsignedValue()));
-            if (type.isValid())
-                ValueForm::integerOfType(quint8(type.toInt()), DLMS::Variant(duration->unsignedValue()), &value);
-            if (!limiter->write(6, value))
-                reportFailure(limiter, Request::Write, 6, DLMS::ConnectionNotOpen);
-            sent = true;
+            const QVariant typeRead = duration->property(durationType);
+            const quint8 type = typeRead.isValid() ? quint8(typeRead.toInt()) : quint8(DLMS::DoubleLongUnsigned);
+            const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(duration->unsignedValue(), type);
+            if (!entry.ok()) {
+                heldBack << EditedFields::heldBackEntry(tr("%1, duration").arg(helper->objectName(name)), entry, type);
+            } else {
+                if (!limiter->write(6, entry.value))
+                    reportFailure(limiter, Request::Write, 6, DLMS::ConnectionNotOpen);
+                sent = true;
+            }
         }
         auto* state = rowWidget<QCheckBox>(switchPrefix, limiter);
         if (state && table.contains(name) && table.value(name) < bits.size())

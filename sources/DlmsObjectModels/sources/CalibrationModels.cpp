@@ -1,9 +1,9 @@
 #include "CalibrationModels.h"
 
+#include "DlmsNumbers.h"
+
 #include <QCoreApplication>
 #include <QDebug>
-
-#include <limits>
 
 namespace {
 
@@ -82,53 +82,6 @@ const char* const calibrationHeaderTexts[] = {
     QT_TRANSLATE_NOOP("CalibrationZ28Model", "Parameter"),     QT_TRANSLATE_NOOP("CalibrationZ28Model", "Phase %0"),
 };
 
-// An integer that the type can hold; the value keeps its tag.
-bool calibrationFits(quint8 type, qlonglong n)
-{
-    switch (type) {
-    case DLMS::Integer:
-        return n >= std::numeric_limits<qint8>::min() && n <= std::numeric_limits<qint8>::max();
-    case DLMS::Unsigned:
-        return n >= 0 && n <= std::numeric_limits<quint8>::max();
-    case DLMS::Long:
-        return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
-    case DLMS::LongUnsigned:
-        return n >= 0 && n <= std::numeric_limits<quint16>::max();
-    case DLMS::DoubleLong:
-        return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
-    case DLMS::DoubleLongUnsigned:
-        return n >= 0 && n <= qlonglong(std::numeric_limits<quint32>::max());
-    case DLMS::Long64:
-        return true;
-    case DLMS::Long64Unsigned:
-        return n >= 0;
-    default:
-        return false;
-    }
-}
-
-DLMS::Variant calibrationValueOfType(quint8 type, qlonglong n)
-{
-    switch (type) {
-    case DLMS::Integer:
-        return DLMS::Variant(qint8(n));
-    case DLMS::Unsigned:
-        return DLMS::Variant(quint8(n));
-    case DLMS::Long:
-        return DLMS::Variant(qint16(n));
-    case DLMS::LongUnsigned:
-        return DLMS::Variant(quint16(n));
-    case DLMS::DoubleLong:
-        return DLMS::Variant(qint32(n));
-    case DLMS::DoubleLongUnsigned:
-        return DLMS::Variant(quint32(n));
-    case DLMS::Long64:
-        return DLMS::Variant(qint64(n));
-    default:
-        return DLMS::Variant(quint64(n));
-    }
-}
-
 } // namespace
 
 const QStringList CalibrationFactorsModel::FACTOR_NAMES = calibrationNames();
@@ -155,6 +108,7 @@ CalibrationFactorsModel& CalibrationFactorsModel::operator=(const CalibrationFac
     beginResetModel();
     m_object = other.m_object;
     m_records = other.m_records;
+    m_value = other.m_value;
     endResetModel();
     return *this;
 }
@@ -186,16 +140,31 @@ bool CalibrationFactorsModel::setData(const QModelIndex& index, const QVariant& 
 {
     if (role != Qt::EditRole || !index.isValid() || index.column() < 1 || index.column() > m_records.size())
         return false;
-    bool converted = false;
-    const qlonglong n = value.toString().trimmed().toLongLong(&converted);
-    if (!converted || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-        return false;
     qint32* field = calibrationField(m_records[index.column() - 1], index.row());
     if (!field)
         return false;
-    *field = qint32(n);
+    DLMS::Variant* cell = cellRead(index);
+    const DlmsNumbers::Entry entry =
+        DlmsNumbers::fromShown(value.toString(), 0, cell ? cell->type() : quint8(DLMS::DoubleLong));
+    qint32 number = 0;
+    if (!entry.ok() || !DlmsNumbers::toNumber(entry.value, &number))
+        return false;
+    if (cell)
+        *cell = entry.value;
+    *field = number;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
+}
+
+DLMS::Variant* CalibrationFactorsModel::cellRead(const QModelIndex& index)
+{
+    const int phase = index.column() - 1;
+    if (!m_value.isArray() || m_value.count() != m_records.size() || phase < 0 || phase >= m_value.count())
+        return nullptr;
+    DLMS::Variant& fields = m_value.at(phase);
+    if (!fields.isStructure(11) || index.row() < 0 || index.row() >= 11)
+        return nullptr;
+    return &fields.at(index.row());
 }
 
 QVariant CalibrationFactorsModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -214,13 +183,19 @@ Qt::ItemFlags CalibrationFactorsModel::flags(const QModelIndex& index) const
 bool CalibrationFactorsModel::write()
 {
     // Nothing read, nothing to send: an empty table would wipe the meter's factors.
-    return m_object && !m_records.isEmpty() && m_object->writeCalibrationFactors(m_records);
+    if (!m_object || m_records.isEmpty())
+        return false;
+    // What was not edited goes back byte for byte.
+    if (m_value.isArray() && m_value.count() == m_records.size())
+        return m_object->write(calibrationFactorsAttribute, m_value);
+    return m_object->writeCalibrationFactors(m_records);
 }
 
 void CalibrationFactorsModel::clear()
 {
     beginResetModel();
     m_records.clear();
+    m_value = DLMS::Variant();
     endResetModel();
 }
 
@@ -230,6 +205,7 @@ void CalibrationFactorsModel::onUpdateCalibrationFactors()
         return;
     beginResetModel();
     m_records = m_object->calibrationFactors();
+    m_value = m_object->calibrationFactorsRead();
     endResetModel();
 }
 
@@ -360,11 +336,10 @@ bool CalibrationZ28Model::setData(const QModelIndex& index, const QVariant& valu
     if (role != Qt::EditRole || position < 0)
         return false;
     DLMS::Variant& cell = m_cells[index.row()][position];
-    bool converted = false;
-    const qlonglong n = value.toString().trimmed().toLongLong(&converted);
-    if (!converted || !calibrationFits(cell.type(), n))
+    const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(value.toString(), 0, cell.type());
+    if (!entry.ok())
         return false;
-    cell = calibrationValueOfType(cell.type(), n);
+    cell = entry.value;
     // A cell set, even to the value it held, is an edit: the binding of its
     // view learns of it only so.
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});

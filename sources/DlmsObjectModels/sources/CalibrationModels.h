@@ -27,13 +27,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The factors as read, each entry in the type its cell was read in.
     bool write();
     void clear();
     void onUpdateCalibrationFactors();
 
 private:
+    // The cell as the meter sent it; null when the factors were not read so.
+    DLMS::Variant* cellRead(const QModelIndex& index);
+
     QPointer<DlmsCalibration> m_object;
     QVector<DlmsCalibration::CalibrationFactor> m_records;
+    // What goes back: the value read, with the entries made since.
+    DLMS::Variant m_value;
 };
 
 // The VPP factors (attribute 5) of the same object, read-only.
@@ -76,7 +82,7 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Refuses a value that is no integer or lies outside the cell's type.
+    // Refuses a value that the cell's type does not hold exactly.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

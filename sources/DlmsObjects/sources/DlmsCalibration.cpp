@@ -33,6 +33,7 @@ DlmsCalibration::DlmsCalibration(const DlmsObject& object)
 DlmsCalibration::DlmsCalibration(const DlmsCalibration& other)
     : IDlmsBaseObject(*other.object())
     , m_calibrationFactors(other.m_calibrationFactors)
+    , m_calibrationFactorsRead(other.m_calibrationFactorsRead)
     , m_startCurrent(other.m_startCurrent)
     , m_clockAccuracyFactor(other.m_clockAccuracyFactor)
     , m_vppFactors(other.m_vppFactors)
@@ -44,6 +45,7 @@ DlmsCalibration& DlmsCalibration::operator=(const DlmsCalibration& other)
     if (this != &other) {
         *object() = *other.object();
         m_calibrationFactors = other.m_calibrationFactors;
+        m_calibrationFactorsRead = other.m_calibrationFactorsRead;
         m_startCurrent = other.m_startCurrent;
         m_clockAccuracyFactor = other.m_clockAccuracyFactor;
         m_vppFactors = other.m_vppFactors;
@@ -112,6 +114,7 @@ void DlmsCalibration::onReadSuccess(ushort attr, DLMS::Variant data)
             factors << factor;
         }
         m_calibrationFactors = factors;
+        m_calibrationFactorsRead = data;
         emit updateCalibrationFactors();
         break;
     }

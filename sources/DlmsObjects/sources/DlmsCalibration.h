@@ -37,6 +37,8 @@ public:
     DlmsCalibration& operator=(const DlmsCalibration& other);
 
     const QVector<CalibrationFactor>& calibrationFactors() const { return m_calibrationFactors; }
+    // The factors as the meter sent them, in its types; null until read.
+    const DLMS::Variant& calibrationFactorsRead() const { return m_calibrationFactorsRead; }
     const QVector<quint32>& startCurrent() const { return m_startCurrent; }
     quint8 clockAccuracyFactor() const { return m_clockAccuracyFactor; }
     const QVector<VPPFactor>& calibrationVPPFactors() const { return m_vppFactors; }
@@ -65,6 +67,7 @@ private slots:
 
 private:
     QVector<CalibrationFactor> m_calibrationFactors;
+    DLMS::Variant m_calibrationFactorsRead;
     QVector<quint32> m_startCurrent;
     quint8 m_clockAccuracyFactor = 0;
     QVector<VPPFactor> m_vppFactors;

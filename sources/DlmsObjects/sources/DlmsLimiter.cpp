@@ -7,8 +7,6 @@
 
 #include <QDebug>
 
-#include <limits>
-
 DlmsLimiter::DlmsLimiter(const DlmsObject& object)
     : IDlmsBaseObject(object)
     , m_activeThreshold(quint64(0))
@@ -80,33 +78,10 @@ bool DlmsLimiter::readActions() { return read(11); }
 
 DLMS::Variant DlmsLimiter::thresholdValue(qint64 value, quint8 type)
 {
-    const auto fits = [value](qint64 low, qint64 high) { return value >= low && value <= high; };
-    switch (type) {
-    case DLMS::Integer:
-        return fits(-128, 127) ? DLMS::Variant(qint8(value)) : DLMS::Variant();
-    case DLMS::Unsigned:
-        return fits(0, 255) ? DLMS::Variant(quint8(value)) : DLMS::Variant();
-    case DLMS::Long:
-        return fits(-32768, 32767) ? DLMS::Variant(qint16(value)) : DLMS::Variant();
-    case DLMS::LongUnsigned:
-        return fits(0, 65535) ? DLMS::Variant(quint16(value)) : DLMS::Variant();
-    case DLMS::DoubleLong:
-        return fits(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())
-                   ? DLMS::Variant(qint32(value))
-                   : DLMS::Variant();
-    case DLMS::DoubleLongUnsigned:
-        return fits(0, std::numeric_limits<quint32>::max()) ? DLMS::Variant(quint32(value)) : DLMS::Variant();
-    case DLMS::Long64:
-        return DLMS::Variant(value);
-    case DLMS::Long64Unsigned:
-        return value >= 0 ? DLMS::Variant(quint64(value)) : DLMS::Variant();
-    case DLMS::Float32:
-        return DLMS::Variant(float(value));
-    case DLMS::Float64:
-        return DLMS::Variant(double(value));
-    default:
+    // A threshold is a number, which an enum is not.
+    if (type == DLMS::Enum)
         return DLMS::Variant();
-    }
+    return DlmsNumbers::fromShown(value, type).value;
 }
 
 bool DlmsLimiter::writeThreshold(quint16 attr, const DLMS::Variant& threshold, qint64 value)

@@ -1,5 +1,4 @@
 #include "AXDRConverter.h"
-#include "AwesomeTab.h"
 #include "CalibrationModels.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
@@ -306,29 +305,110 @@ private slots:
                  DLMS::AXDRConverter::encode(expected)->toHex());
     }
 
-    // A clock factor the meter sends as integer: an entry beyond it is held
-    // back by name with the type's range, never sent as an unsigned byte.
-    void clockFactorBeyondSignedTypeIsHeldBack()
+    // An entry the type read cannot hold is held back by name with the
+    // type's range: its attribute is not sent, and its own Write does not
+    // claim it was written; in one Write of several parts the others go.
+    void entryBeyondTheTypeReadIsHeldBack_data()
     {
-        f().server().setValue(calibrationTestName, 4, DLMS::Variant(qint8(10)));
-        f().server().setLenientType(calibrationTestName, 4);
+        QTest::addColumn<quint8>("attr");
+        QTest::addColumn<DLMS::Variant>("clock");
+        QTest::addColumn<quint64>("entered");
+        QTest::addColumn<QString>("range");
+        QTest::newRow("start current 70000 in long-unsigned")
+            << quint8(3) << DLMS::Variant(quint8(12)) << quint64(70000) << "a number from 0 to 65535";
+        QTest::newRow("clock factor 200 in integer")
+            << quint8(4) << DLMS::Variant(qint8(14)) << quint64(200) << "a number from -128 to 127";
+    }
+    void entryBeyondTheTypeReadIsHeldBack()
+    {
+        QFETCH(quint8, attr);
+        QFETCH(DLMS::Variant, clock);
+        QFETCH(quint64, entered);
+        QFETCH(QString, range);
+        const DLMS::Variant currents(QVector<DLMS::Variant>{DLMS::Variant(quint16(100)), DLMS::Variant(quint16(200))});
+        f().server().setValue(calibrationTestName, 3, currents);
+        f().server().setValue(calibrationTestName, 4, clock);
+        for (quint8 lenient : {3, 4})
+            f().server().setLenientType(calibrationTestName, lenient);
         QVERIFY(f().connect({calibration()}));
         EditorCalibration editor(f().core(), calibrationTestName);
         editor.readAll();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 4; }));
         QVERIFY(idle(editor));
-        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
-        editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"))->setValue(200);
+        auto* clockBox = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"));
+        const QString name = editor.findChild<QLabel*>(attr == 3 ? QStringLiteral("label") : QStringLiteral("label_3"))->text();
+        const QString reason = name + QStringLiteral(": not sent, as it must hold ") + range + QLatin1Char('.');
+        if (attr == 3)
+            current(editor, "spinBoxStartCurrentA")->setUnsignedValue(entered);
+        else
+            clockBox->setValue(int(entered));
+
         f().clearLog();
-        button(editor, "pushButtonSaveClockAccurancyFactor")->click();
-        QTRY_COMPARE(lines.count(), 1);
-        const QString name = editor.findChild<QLabel*>(QStringLiteral("label_3"))->text();
-        const QString line = lines.first().first().toString();
-        QVERIFY2(line.endsWith(name + QStringLiteral(": not sent, as it must hold a number from -128 to 127.")),
-                 qPrintable(line));
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        button(editor, attr == 3 ? "pushButtonSaveStartCurrent" : "pushButtonSaveClockAccurancyFactor")->click();
+        QTRY_COMPARE(status.size(), 1);
+        const QString line = status.first().first().toString();
+        QVERIFY2(line.endsWith(reason) && !line.contains(QStringLiteral("written to the meter")), qPrintable(line));
+        QTest::qWait(50);
         QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
-        QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(calibrationTestName, 4))->toHex(),
-                 DLMS::AXDRConverter::encode(DLMS::Variant(qint8(10)))->toHex());
+
+        // The other part edited too: it goes, the entry stays out.
+        const quint8 other = attr == 3 ? 4 : 3;
+        if (attr == 3)
+            clockBox->setValue(15);
+        else
+            current(editor, "spinBoxStartCurrentB")->setUnsignedValue(201);
+        QStringList heldBack;
+        QVERIFY(editor.writeEdited(&heldBack));
+        QCOMPARE(heldBack, QStringList{reason});
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set) == QList<int>{other}; }));
+        QVERIFY(idle(editor));
+        const DLMS::Variant otherExpected =
+            attr == 3 ? DLMS::Variant(quint8(15))
+                      : DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint16(100)), DLMS::Variant(quint16(201))});
+        QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(calibrationTestName, other))->toHex(),
+                 DLMS::AXDRConverter::encode(otherExpected)->toHex());
+        QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(calibrationTestName, attr))->toHex(),
+                 DLMS::AXDRConverter::encode(attr == 3 ? currents : clock)->toHex());
+    }
+
+    // A factor takes only what the type it was read in holds; the table
+    // goes back with every other cell as read.
+    void factorsKeepTheTypesRead()
+    {
+        QVector<DLMS::Variant> phases;
+        for (int p = 0; p < 2; ++p) {
+            QVector<DLMS::Variant> fields;
+            for (int i = 0; i < 11; ++i)
+                fields << (i % 2 ? DLMS::Variant(qint16(100 * p + i)) : DLMS::Variant(quint8(i)));
+            phases << DLMS::Variant(fields, true);
+        }
+        const DLMS::Variant factors(phases);
+        f().server().setValue(calibrationTestName, 2, factors);
+        f().server().setLenientType(calibrationTestName, 2);
+        QVERIFY(f().connect({calibration()}));
+        EditorCalibration editor(f().core(), calibrationTestName);
+        button(editor, "pushButtonReadCalibrationFactors")->click();
+        QVERIFY(idle(editor));
+        QAbstractItemModel* model = editor.calibrationFactorsModel;
+        QTRY_COMPARE(model->columnCount(), 3);
+        // Row 1 of phase 2 is a long, row 2 an unsigned.
+        QVERIFY(!model->setData(model->index(1, 2), 70000));
+        QVERIFY(!model->setData(model->index(2, 2), -1));
+        QVERIFY(!model->setData(model->index(2, 2), 256));
+        QCOMPARE(model->index(1, 2).data().toInt(), 101);
+        QVERIFY(model->setData(model->index(1, 2), -32768));
+        QVERIFY(model->setData(model->index(2, 2), 255));
+
+        f().clearLog();
+        button(editor, "pushButtonSaveCalibrationFactors")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set) == QList<int>{2}; }));
+        QVERIFY(idle(editor));
+        DLMS::Variant expected = factors;
+        expected.at(1).at(1) = DLMS::Variant(qint16(-32768));
+        expected.at(1).at(2) = DLMS::Variant(quint8(255));
+        QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(calibrationTestName, 2))->toHex(),
+                 DLMS::AXDRConverter::encode(expected)->toHex());
     }
 
     void calibrateVppAndReadOnlyCurrents()

@@ -174,16 +174,16 @@ private slots:
         QCOMPARE(bytes->toHex(), DLMS::AXDRConverter::encode(expected)->toHex());
     }
 
-    // A duration entered beyond the type the meter sent it in, alone or
-    // beside an edited threshold, stops the Write before anything is sent,
-    // with a warning naming the field and the range; within it, it is sent.
-    void durationBeyondItsTypeIsRefused_data()
+    // A duration entered beyond the type the meter sent it in is held back
+    // by name with the type's range, alone or beside an edited threshold,
+    // which still goes; within the range, it is sent.
+    void durationBeyondItsTypeIsHeldBack_data()
     {
         QTest::addColumn<bool>("withThreshold");
         QTest::newRow("alone") << false;
         QTest::newRow("beside a threshold") << true;
     }
-    void durationBeyondItsTypeIsRefused()
+    void durationBeyondItsTypeIsHeldBack()
     {
         QFETCH(bool, withThreshold);
         f().server().setValue(limiterTestName, 6, DLMS::Variant(quint16(100)));
@@ -197,24 +197,25 @@ private slots:
         f().clearLog();
         QSignalSpy status(&editor, &AwesomeTab::statusMessage);
         TestSupport::ModalAnswerer answerer;
-        answerer.expect(TestSupport::ModalAnswerer::clickOk());
         button(editor, "pushButtonWrite")->click();
-        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
-        const QString warning = answerer.seen().first().text;
-        QVERIFY2(warning.contains(QStringLiteral("Minimum over")) && warning.contains(QStringLiteral("0 to 65535")),
-                 qPrintable(warning));
-        QTest::qWait(50);
-        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
-        for (const QList<QVariant>& line : qAsConst(status))
-            QVERIFY2(!line.first().toString().contains(QStringLiteral("written to the meter")),
-                     qPrintable(line.first().toString()));
+        QTRY_COMPARE(status.size(), 1);
+        const QString heldBack = QStringLiteral("Minimum over: not sent, as it must hold a number from 0 to 65535.");
+        QCOMPARE(status.first().first().toString(),
+                 editor.title()
+                     + (withThreshold ? QStringLiteral(": written to the meter, except: ")
+                                      : QStringLiteral(": nothing was written: "))
+                     + heldBack);
+        QCOMPARE(served(SimDlmsServer::Service::Set), withThreshold ? QList<int>{3} : QList<int>{});
+        QCOMPARE(f().server().value(limiterTestName, 6), DLMS::Variant(quint16(100)));
+        if (withThreshold)
+            QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(13000)));
 
         box(editor, "minOver")->setValue(65535);
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).contains(6); }));
         QVERIFY(idle(editor));
         QCOMPARE(f().server().value(limiterTestName, 6), DLMS::Variant(quint16(65535)));
-        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(answerer.seen().size(), 0);
     }
 
     // Only what the engineer edited goes to the meter: a value read and left
@@ -368,11 +369,12 @@ private slots:
         QTest::newRow("long-unsigned, scaler 1") << int(DLMS::LongUnsigned) << 1 << DLMS::Variant(quint16(7000))
                                                  << 70000.0 << 655350.0 << 0;
         // Beyond 32 bits: neither the range nor the value is cut.
+        // A box ends on the nearest double the type holds: 2^63 is beyond it.
         QTest::newRow("long64 past 32 bits") << int(DLMS::Long64) << 0 << DLMS::Variant(qint64(5000000000LL))
-                                             << 5000000000.0 << 9223372036854775807.0 << 0;
+                                             << 5000000000.0 << 9223372036854774784.0 << 0;
         QTest::newRow("long64-unsigned past 32 bits") << int(DLMS::Long64Unsigned) << -1
                                                       << DLMS::Variant(quint64(6000000000ULL)) << 600000000.0
-                                                      << 1844674407370955161.5 << 1;
+                                                      << 1844674407370955008.0 << 1;
         // Floats keep their fraction in the box and on the wire, in the
         // whole range of their type (the largest float32 in its own digits).
         QTest::newRow("float32 12.5") << int(DLMS::Float32) << 0 << DLMS::Variant(float(12.5)) << 12.5
@@ -448,6 +450,75 @@ private slots:
         const SimDlmsServer::Request set = f().requests(limiterTestName, SimDlmsServer::Service::Set).value(0);
         QCOMPARE(set.parameter, expected);
         QCOMPARE(int(set.result), 0);
+    }
+
+    // An entry goes in the type read exactly: one between the meter's steps
+    // is held back by name with the step, never rounded to one, while
+    // another threshold edited beside it goes; the box's ends are numbers
+    // the type holds, sent as they stand.
+    void thresholdEntryExactOrHeldBack_data()
+    {
+        QTest::addColumn<int>("scaler");
+        QTest::addColumn<DLMS::Variant>("raw");
+        QTest::addColumn<QString>("entered"); // empty: the box's top
+        QTest::addColumn<DLMS::Variant>("expected");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("between steps of ten") << 1 << DLMS::Variant(quint16(7000)) << "70005" << DLMS::Variant()
+                                              << "a multiple of 10";
+        QTest::newRow("on a step of ten") << 1 << DLMS::Variant(quint16(7000)) << "70010"
+                                          << DLMS::Variant(quint16(7001)) << QString();
+        QTest::newRow("long64 at the box's top") << 0 << DLMS::Variant(qint64(5000000000LL)) << QString()
+                                                 << DLMS::Variant(qint64(9223372036854774784LL)) << QString();
+        QTest::newRow("long64-unsigned at the box's top, scaler -1")
+            << -1 << DLMS::Variant(quint64(6000000000ULL)) << QString()
+            << DLMS::Variant(quint64(18446744073709550080ULL)) << QString();
+    }
+    void thresholdEntryExactOrHeldBack()
+    {
+        QFETCH(int, scaler);
+        QFETCH(DLMS::Variant, raw);
+        QFETCH(QString, entered);
+        QFETCH(DLMS::Variant, expected);
+        QFETCH(QString, reason);
+        SimObjects::setLimiterThresholdType(f().server(), limiterTestName, raw.type());
+        f().server().setValue(limiterTestName, 3, raw);
+        QVERIFY(f().connect({limiter(3, 3, true), monitored(scaler)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        QVERIFY(readAll(editor));
+        const DLMS::Variant normal = f().server().value(limiterTestName, 4);
+        QDoubleSpinBox* active = box(editor, "activeThreshold");
+        if (entered.isEmpty()) {
+            active->setValue(active->maximum());
+        } else {
+            active->selectAll();
+            QTest::keyClicks(active, entered);
+            QCOMPARE(active->text(), entered);
+        }
+        box(editor, "normalThreshold")->stepBy(1);
+
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        TestSupport::ModalAnswerer answerer;
+        button(editor, "pushButtonWrite")->click();
+        QTRY_COMPARE(status.size(), 1);
+        QVERIFY(idle(editor));
+        const QList<int> sets = expected.isNull() ? QList<int>{4} : QList<int>{3, 4};
+        QCOMPARE(served(SimDlmsServer::Service::Set), sets);
+        const QString line = status.first().first().toString();
+        if (expected.isNull()) {
+            QCOMPARE(line, editor.title()
+                               + QStringLiteral(": written to the meter, except: Threshold \"Active\": not sent, as "
+                                                "it must hold ")
+                               + reason + QLatin1Char('.'));
+            QCOMPARE(f().server().value(limiterTestName, 3), raw);
+        } else {
+            QCOMPARE(line, editor.title() + QStringLiteral(": written to the meter."));
+            QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(limiterTestName, 3))->toHex(),
+                     DLMS::AXDRConverter::encode(expected)->toHex());
+        }
+        QVERIFY(f().server().value(limiterTestName, 4) != normal);
+        QCOMPARE(f().server().value(limiterTestName, 4).type(), normal.type());
+        QCOMPARE(answerer.seen().size(), 0);
     }
 
     // The monitored value the meter reports is shown and kept in the

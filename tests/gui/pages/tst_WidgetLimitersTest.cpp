@@ -201,6 +201,59 @@ private slots:
         QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 3)), EditorMeter::text(expected));
     }
 
+    // A threshold between the meter's steps (a scaler of +1: tens) is held
+    // back by name with the step, never rounded to one, while the duration
+    // edited beside it goes; the entry stays an edit, not what the meter
+    // holds. On a step it goes in the type read.
+    void thresholdBetweenStepsIsHeldBack_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<DLMS::Variant>("expected"); // null: held back
+        QTest::newRow("between steps of ten") << "70005" << DLMS::Variant();
+        QTest::newRow("on a step of ten") << "70010" << DLMS::Variant(quint16(7001));
+    }
+    void thresholdBetweenStepsIsHeldBack()
+    {
+        QFETCH(QString, entered);
+        QFETCH(DLMS::Variant, expected);
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7, 5}));
+        const DLMS::Variant read = m.server().value(limiterNumber(2), 3);
+        QVERIFY(connectMeter(m, 1));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* threshold = field<QDoubleSpinBox>(page, "spinBoxValueThreshold", 2);
+        auto* duration = field<WideSpinBox>(page, "spinBoxValueDuration", 2);
+        QCOMPARE(threshold->value(), 120000.0);
+        threshold->selectAll();
+        QTest::keyClicks(threshold, entered);
+        QCOMPARE(threshold->text(), entered);
+        duration->selectAll();
+        QTest::keyClicks(duration, QStringLiteral("77"));
+
+        QSignalSpy status(&page, &AwesomeTab::statusMessage);
+        m.server().clearLog();
+        button(page, "pushButtonWrite")->click();
+        QTRY_COMPARE(status.size(), 1);
+        const QString heldBack = m.core()->dictionaryHelper()->objectName(limiterNumber(2))
+                               + QStringLiteral(", threshold: not sent, as it must hold a multiple of 10.");
+        QCOMPARE(status.first().first().toString(),
+                 expected.isNull() ? QStringLiteral("Limiters: written to the meter, except: ") + heldBack
+                                   : QStringLiteral("Limiters: written to the meter."));
+        QCOMPARE(m.server().count(SimDlmsServer::Service::Set), expected.isNull() ? 1 : 2);
+        QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(2), 3)),
+                 EditorMeter::text(expected.isNull() ? read : expected));
+        QCOMPARE(m.server().value(limiterNumber(2), 6), DLMS::Variant(quint32(77)));
+
+        // What the meter holds is the baseline: a held-back entry is still
+        // one to write, and held back again.
+        if (expected.isNull())
+            QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing was written: ") + heldBack));
+        else
+            QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing to write: no value was changed.")));
+        QCOMPARE(threshold->text(), entered);
+    }
+
     // A threshold the box cannot show whole shows not read, the value in
     // its tool tip; unedited it is not sent, and a number typed goes in the
     // type read.
