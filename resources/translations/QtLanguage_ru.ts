@@ -2705,6 +2705,22 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <translation>%1: не отправлено, так как поле должно содержать %2.</translation>
     </message>
     <message>
+        <source>a number the meter&apos;s floating-point type holds</source>
+        <translation>число, которое вмещает тип с плавающей точкой счётчика</translation>
+    </message>
+    <message>
+        <source>a number from %1 to %2</source>
+        <translation>число от %1 до %2</translation>
+    </message>
+    <message>
+        <source>a multiple of %1</source>
+        <translation>число, кратное %1</translation>
+    </message>
+    <message>
+        <source>a number</source>
+        <translation>число</translation>
+    </message>
+    <message>
         <source>a secret of %1 bytes that are no text</source>
         <translation>секрет длиной %1 байт, не являющийся текстом</translation>
     </message>
