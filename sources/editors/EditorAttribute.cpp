@@ -11,7 +11,6 @@
 #include <QRegularExpressionValidator>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -40,24 +39,13 @@ int editorAttributeHexDigits(const QString& text)
     return digits;
 }
 
-} // namespace
-
-QPair<qint64, quint64> EditorAttribute::numberRange(quint8 type)
+// The types the collection shows in a number box.
+bool editorAttributeNumberType(quint8 type)
 {
-    // Each type's whole range: nothing the meter sends or accepts is cut.
-    static const QMap<quint8, QPair<qint64, quint64>> ranges{
-        {DLMS::Integer, {-128, 127}},
-        {DLMS::Long, {-32768, 32767}},
-        {DLMS::Unsigned, {0, 255}},
-        {DLMS::LongUnsigned, {0, 65535}},
-        {DLMS::DoubleLong, {std::numeric_limits<qint32>::min(), quint64(std::numeric_limits<qint32>::max())}},
-        {DLMS::DoubleLongUnsigned, {0, std::numeric_limits<quint32>::max()}},
-        {DLMS::Long64, {std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max())}},
-        {DLMS::Long64Unsigned, {0, std::numeric_limits<quint64>::max()}},
-        {DLMS::Enum, {0, 255}},
-    };
-    return ranges.value(type, {0, 0});
+    return type != DLMS::Enum && DlmsNumbers::isWholeNumber(type);
 }
+
+} // namespace
 
 QDateTime EditorAttribute::unspecifiedDateTime()
 {
@@ -165,6 +153,16 @@ void EditorAttribute::write()
         box.exec();
         return;
     }
+    if (showsNumberBox()) {
+        const DlmsNumbers::Entry entry = numberEntry();
+        if (!entry.ok()) {
+            EditedFields::endWrite(PageStatus::pageOf(this), false,
+                                   {EditedFields::heldBackEntry(m_ui->labelAttributeName->text(), entry,
+                                                                numberType(), boxScaler())},
+                                   true);
+            return;
+        }
+    }
     const DLMS::Variant built = value();
     if (built.isNull())
         return;
@@ -218,23 +216,8 @@ DLMS::Variant EditorAttribute::value() const
 {
     if (m_shownAsText)
         return m_received;
-    const bool decimal = m_multiplier < 1.0;
-    qint64 n = 0;
-    quint64 u = 0;
-    if (decimal) {
-        const double raw = m_ui->doubleSpinBox->value() / m_multiplier;
-        const long double rounded = std::round(static_cast<long double>(raw));
-        if (DLMS::Variant::isUnsignedType(m_dictionaryType)) {
-            u = rounded <= 0 ? 0 : quint64(rounded);
-            n = qint64(u);
-        } else {
-            n = qint64(rounded);
-            u = quint64(n);
-        }
-    } else {
-        n = m_ui->spinBox->signedValue();
-        u = m_ui->spinBox->unsignedValue();
-    }
+    if (showsNumberBox())
+        return numberEntry().value;
 
     switch (m_dictionaryType) {
     case DLMS::Boolean:
@@ -247,31 +230,16 @@ DLMS::Variant EditorAttribute::value() const
             bits.setBit(i, text.at(i) == QLatin1Char('1'));
         return DLMS::Variant(bits);
     }
-    case DLMS::DoubleLong:
-        return DLMS::Variant(qint32(n));
-    case DLMS::DoubleLongUnsigned:
-        return DLMS::Variant(quint32(u));
     case DLMS::OctetString:
         return DLMS::Variant(QByteArray::fromHex(m_ui->lineEdit->text().toLatin1()));
     case DLMS::VisibleString:
         return DLMS::Variant(m_ui->lineEdit->text());
     case DLMS::Utf8String:
         return DLMS::Variant::utf8(m_ui->lineEdit->text());
-    case DLMS::Integer:
-        return DLMS::Variant(qint8(n));
-    case DLMS::Long:
-        return DLMS::Variant(qint16(n));
-    case DLMS::Unsigned:
     case DLMS::Enum:
         if (m_ui->comboBox->isVisibleTo(const_cast<EditorAttribute*>(this)))
             return DLMS::Variant(quint8(m_ui->comboBox->currentData().toUInt()));
-        return DLMS::Variant(quint8(u));
-    case DLMS::LongUnsigned:
-        return DLMS::Variant(quint16(u));
-    case DLMS::Long64:
-        return DLMS::Variant(qint64(n));
-    case DLMS::Long64Unsigned:
-        return DLMS::Variant(quint64(u));
+        return DLMS::Variant();
     case DLMS::DateTimeType:
         if (m_ui->dateTimeEdit->dateTime() == unspecifiedDateTime())
             return DLMS::Variant(DLMS::DateTime());
@@ -279,6 +247,35 @@ DLMS::Variant EditorAttribute::value() const
     default:
         return DLMS::Variant();
     }
+}
+
+bool EditorAttribute::showsNumberBox() const
+{
+    return !m_shownAsText && editorAttributeNumberType(m_dictionaryType);
+}
+
+quint8 EditorAttribute::numberType() const
+{
+    // A whole number goes back in the type the meter sent, whatever the
+    // collection describes; another kind read keeps the collection's.
+    return DlmsNumbers::isWholeNumber(m_receivedType) ? m_receivedType : m_dictionaryType;
+}
+
+int EditorAttribute::boxScaler() const
+{
+    return m_multiplier < 1.0 ? -m_ui->doubleSpinBox->decimals() : 0;
+}
+
+DlmsNumbers::Entry EditorAttribute::numberEntry() const
+{
+    if (m_multiplier < 1.0) {
+        const QDoubleSpinBox* box = m_ui->doubleSpinBox;
+        return DlmsNumbers::fromShown(QString::number(box->value(), 'f', box->decimals()), boxScaler(),
+                                      numberType());
+    }
+    // The text, not the value the box last took: an entry typed beyond the
+    // box's range shows there, and must not go as the number before it.
+    return DlmsNumbers::fromShown(m_ui->spinBox->text(), 0, numberType());
 }
 
 bool EditorAttribute::holdsUnshown() const
@@ -447,7 +444,7 @@ void EditorAttribute::showUnsupported()
     setValueReadOnly();
 }
 
-void EditorAttribute::setupWidgets(quint8 type, double multiplier)
+void EditorAttribute::setupWidgets(quint8 type, double multiplier, quint8 numberType)
 {
     m_shownAsText = false;
     for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->lineEdit, m_ui->spinBox, m_ui->doubleSpinBox,
@@ -475,7 +472,9 @@ void EditorAttribute::setupWidgets(quint8 type, double multiplier)
     case DLMS::DoubleLongUnsigned:
     case DLMS::Long64:
     case DLMS::Long64Unsigned: {
-        const QPair<qint64, quint64> range = numberRange(type);
+        // What the type read holds, not more: a wider box would take an
+        // entry the meter's type cannot.
+        const quint8 held = DlmsNumbers::isWholeNumber(numberType) ? numberType : type;
         if (multiplier < 1.0) {
             QDoubleSpinBox* box = m_ui->doubleSpinBox;
             box->show();
@@ -484,12 +483,17 @@ void EditorAttribute::setupWidgets(quint8 type, double multiplier)
             // the range is one the meter may send.
             box->setSpecialValueText(QString());
             // As many decimals as the scaler asks: none of the raw digits is lost.
-            box->setDecimals(int(std::lround(-std::log10(multiplier))));
-            box->setRange(double(range.first) * multiplier, double(range.second) * multiplier);
+            const int decimals = int(std::lround(-std::log10(multiplier)));
+            box->setDecimals(decimals);
+            // Either end a number the type holds, also where a double
+            // cannot hold the type's own end.
+            const QPair<double, double> ends = DlmsNumbers::shownBounds(held, -decimals, decimals);
+            box->setRange(ends.first, ends.second);
             if (blank)
                 EditedFields::showFieldNotRead(box);
         } else {
             m_ui->spinBox->show();
+            const QPair<qint64, quint64> range = DlmsNumbers::integerRange(held);
             m_ui->spinBox->setRange(range.first, range.second);
         }
         break;
@@ -531,10 +535,11 @@ void EditorAttribute::showNumber(const DLMS::Variant& value)
     const bool editable = isEditable();
     const bool unsignedValue = DLMS::Variant::isUnsignedType(value.type());
     if (m_multiplier < 1.0) {
-        const double shown = unsignedValue ? double(value.toUInt64()) * m_multiplier
-                                           : double(value.toInt64()) * m_multiplier;
-        m_ui->doubleSpinBox->setValue(shown);
-        m_ui->doubleSpinBox->setReadOnly(!editable);
+        // The nearest double to the number shown, not a product that may
+        // miss it; beyond the box's ends it is not shown as another number.
+        QDoubleSpinBox* box = m_ui->doubleSpinBox;
+        EditedFields::showNumber(box, DlmsNumbers::shownText(value, boxScaler()).toDouble());
+        box->setReadOnly(!editable);
     } else {
         if (unsignedValue)
             m_ui->spinBox->setUnsignedValue(value.toUInt64());
@@ -556,12 +561,15 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     DLMS::Variant value = received;
     if (m_dictionaryType == DLMS::DontCare)
         m_dictionaryType = received.type();
-    else if (m_dictionaryType != received.type())
+    // A whole number is shown as its type holds it: a long of -1 is -1 in
+    // an attribute described as unsigned.
+    const bool wholeNumber = editorAttributeNumberType(m_dictionaryType) && DlmsNumbers::isWholeNumber(received.type());
+    if (m_dictionaryType != received.type() && !wholeNumber)
         value = DLMS::Variant::convert(received, m_dictionaryType);
 
-    setupWidgets(m_dictionaryType, m_multiplier);
+    setupWidgets(m_dictionaryType, m_multiplier, numberType());
     const bool converted = value.type() == m_dictionaryType && received.type() != m_dictionaryType;
-    if (value.type() != m_dictionaryType || (converted && !value.value().isValid())) {
+    if (!wholeNumber && (value.type() != m_dictionaryType || (converted && !value.value().isValid()))) {
         // Not convertible: showing the target type's empty widget would
         // present a value the meter never sent.
         // Nor the value shown before: it is no longer the meter's.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AwesomeTab.h"
+#include "DlmsNumbers.h"
 #include "IDlmsBaseObject.h"
 #include "Obis.h"
 #include "Variant.h"
@@ -62,8 +63,6 @@ public:
     // octet-string: shown read-only, it reads as the program's date-time text.
     void setHoldsDateTime(bool holds);
 
-    // The input range of each integer type: minimum signed, maximum unsigned.
-    static QPair<qint64, quint64> numberRange(quint8 type);
     // The edit's minimum: it then shows the not-specified date-time.
     static QDateTime unspecifiedDateTime();
 
@@ -78,9 +77,18 @@ private:
     void setValueReadOnly();
     // A value the row cannot show: none is shown, and the row says why.
     void showUnsupported();
-    void setupWidgets(quint8 type, double multiplier);
+    // `numberType` gives a number box its range: the type read, once read.
+    void setupWidgets(quint8 type, double multiplier, quint8 numberType = 255);
     void onAttributeReadSuccess(quint16 attributeIndex, const DLMS::Variant& value);
     void showNumber(const DLMS::Variant& value);
+    // The collection shows the attribute in a number box.
+    bool showsNumberBox() const;
+    // The type a number entered goes to the meter in.
+    quint8 numberType() const;
+    // The power of ten the number box shows the meter's number by.
+    int boxScaler() const;
+    // What the number box shows, as a value of numberType().
+    DlmsNumbers::Entry numberEntry() const;
     bool isEditable() const;
     bool showDateTimeText(const DLMS::Variant& received);
 

@@ -1,5 +1,6 @@
 #include "AXDRConverter.h"
 #include "DlmsAppCore.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "ModalAnswerer.h"
@@ -198,6 +199,9 @@ private slots:
         QTest::newRow("scaler -9") << DLMS::Variant(quint32(4294967295u)) << dlu << -9 << "4.294967295";
         QTest::newRow("scaler -7, long64") << DLMS::Variant(qint64(-98765432109876LL)) << int(DLMS::Long64) << -7
                                            << "-9876543.2109876";
+        // Shown and sent back as its type holds it, whatever the collection says.
+        QTest::newRow("long -1 in a long-unsigned attribute") << DLMS::Variant(qint16(-1)) << int(DLMS::LongUnsigned)
+                                                              << 0 << "-1";
     }
     void editedBackWriteSendsTheBytesRead()
     {
@@ -318,6 +322,112 @@ private slots:
         QCOMPARE(set.parameter.toString(), written.toString());
         QCOMPARE(set.parameter, written);
         QCOMPARE(int(set.result), 0);
+    }
+
+    // An entry goes to the meter in the type the meter sent, exactly, or
+    // not at all: the box spans what that type holds, and an entry it
+    // shows but the type cannot hold is named on the status line, never
+    // cut or wrapped into another number.
+    void entryGoesInTheTypeReadOrIsHeldBack_data()
+    {
+        QTest::addColumn<DLMS::Variant>("meterValue");
+        QTest::addColumn<int>("dictionaryType");
+        QTest::addColumn<int>("scaler");
+        QTest::addColumn<QString>("input"); // "top" and "bottom": the box's ends
+        QTest::addColumn<DLMS::Variant>("written"); // null: held back
+        QTest::addColumn<QString>("reason");
+
+        const DLMS::Variant none;
+        const int dlu = DLMS::DoubleLongUnsigned;
+        QTest::newRow("70000 into long-unsigned read, double-long-unsigned described")
+            << DLMS::Variant(quint16(10)) << dlu << 0 << "70000" << none << "a number from 0 to 65535";
+        QTest::newRow("300 into unsigned read, long-unsigned described")
+            << DLMS::Variant(quint8(10)) << int(DLMS::LongUnsigned) << 0 << "300" << none << "a number from 0 to 255";
+        // The box of an unsigned type takes no minus.
+        QTest::newRow("-5 into long-unsigned read, long described")
+            << DLMS::Variant(quint16(10)) << int(DLMS::Long) << 0 << "-5" << DLMS::Variant(quint16(5)) << QString();
+        QTest::newRow("40000 into long read, double-long described")
+            << DLMS::Variant(qint16(10)) << int(DLMS::DoubleLong) << 0 << "40000" << none
+            << "a number from -32768 to 32767";
+        QTest::newRow("an empty box")
+            << DLMS::Variant(quint16(10)) << dlu << 0 << "" << none << "must hold a number.";
+        QTest::newRow("the narrower type's top goes in that type")
+            << DLMS::Variant(quint16(10)) << dlu << 0 << "65535" << DLMS::Variant(quint16(65535)) << QString();
+        QTest::newRow("long -1 in a long-unsigned attribute, edited")
+            << DLMS::Variant(qint16(-1)) << int(DLMS::LongUnsigned) << 0 << "-2" << DLMS::Variant(qint16(-2))
+            << QString();
+        QTest::newRow("scaled long read, double-long described, top")
+            << DLMS::Variant(qint16(10)) << int(DLMS::DoubleLong) << -1 << "top" << DLMS::Variant(qint16(32767))
+            << QString();
+        const int l64 = DLMS::Long64;
+        const int lu64 = DLMS::Long64Unsigned;
+        QTest::newRow("scaled long64, top") << DLMS::Variant(qint64(12345)) << l64 << -2 << "top"
+                                            << DLMS::Variant(qint64(9223372036854774400LL)) << QString();
+        QTest::newRow("scaled long64, bottom") << DLMS::Variant(qint64(12345)) << l64 << -2 << "bottom"
+                                               << DLMS::Variant(qint64(-9223372036854774400LL)) << QString();
+        QTest::newRow("scaled long64-unsigned, top") << DLMS::Variant(quint64(12345)) << lu64 << -2 << "top"
+                                                     << DLMS::Variant(quint64(18446744073709548800ULL)) << QString();
+        QTest::newRow("scaled long64-unsigned, bottom") << DLMS::Variant(quint64(12345)) << lu64 << -2 << "bottom"
+                                                        << DLMS::Variant(quint64(0)) << QString();
+    }
+    void entryGoesInTheTypeReadOrIsHeldBack()
+    {
+        QFETCH(DLMS::Variant, meterValue);
+        QFETCH(int, dictionaryType);
+        QFETCH(int, scaler);
+        QFETCH(QString, input);
+        QFETCH(DLMS::Variant, written);
+        QFETCH(QString, reason);
+
+        const quint16 classId = scaler != 0 ? 3 : 1;
+        f().server().addObject(classId, attributeTestValue);
+        f().server().setAttribute(attributeTestValue, 2, meterValue, SimDlmsServer::ReadWrite);
+        QVERIFY(f().connect({object(classId, attributeTestValue, {{2, attribute(2, 3, quint8(dictionaryType))}},
+                                    scaler)}));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        QVERIFY(readInto(editor));
+        // Shown as its type holds it.
+        QCOMPARE(editor.text(), QString::number(DlmsNumbers::shownText(meterValue, scaler).toDouble(), 'f', -scaler));
+
+        auto* wide = editor.findChild<WideSpinBox*>(QStringLiteral("spinBox"));
+        auto* decimal = editor.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox"));
+        if (input == QLatin1String("top") || input == QLatin1String("bottom")) {
+            QVERIFY(decimal->isVisibleTo(&editor));
+            decimal->setValue(input == QLatin1String("top") ? decimal->maximum() : decimal->minimum());
+            // What the box shows is what the meter gets.
+            const DlmsNumbers::Entry shown = DlmsNumbers::fromShown(
+                QString::number(decimal->value(), 'f', decimal->decimals()), scaler, meterValue.type());
+            QVERIFY(shown.ok());
+            QCOMPARE(shown.value, written);
+        } else {
+            // Typed, and Write pressed while the box shows the entry.
+            QVERIFY(wide->isVisibleTo(&editor));
+            wide->editor()->selectAll();
+            QTest::keyClick(wide->editor(), Qt::Key_Delete);
+            QTest::keyClicks(wide->editor(), input);
+            QCOMPARE(wide->text(), written.isNull() ? input : DlmsNumbers::shownText(written, 0));
+        }
+
+        QSignalSpy said(&editor, &AwesomeTab::statusMessage);
+        button(editor, "pushButtonWrite")->click();
+        if (written.isNull()) {
+            QVERIFY(said.wait(10000) || !said.isEmpty());
+            const QString line = said.last().at(0).toString();
+            const QString name = editor.findChild<QLabel*>(QStringLiteral("labelAttributeName"))->text();
+            QVERIFY2(line.contains(name + QStringLiteral(": not sent")) && line.contains(reason), qPrintable(line));
+            QVERIFY2(!line.contains(QLatin1String("written to the meter")), qPrintable(line));
+            QTest::qWait(100);
+            QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
+            QCOMPARE(f().server().value(attributeTestValue, 2), meterValue);
+            return;
+        }
+        QVERIFY(waitUntil([&] { return f().requests(attributeTestValue, SimDlmsServer::Service::Set).size() == 1
+                                    && editor.object()->isReady(); }));
+        QCOMPARE(int(f().requests(attributeTestValue, SimDlmsServer::Service::Set).first().result), 0);
+        bool ok = true;
+        QCOMPARE(QString::fromLatin1(DLMS::AXDRConverter::encode(f().server().value(attributeTestValue, 2), &ok)->toHex()),
+                 QString::fromLatin1(DLMS::AXDRConverter::encode(written, &ok)->toHex()));
+        QVERIFY(ok);
     }
 
     // A string's bytes are its value: a field shows them only as text that
