@@ -687,6 +687,71 @@ bool referencedCharacter(const QString& text, int position, uint* code)
     return true;
 }
 
+// Where a reader places a node (line from 1, column) in the text it read.
+int positionAt(const QString& source, qint64 line, qint64 column)
+{
+    int start = 0;
+    for (qint64 l = 1; l < line && start >= 0; ++l) {
+        start = source.indexOf(QLatin1Char('\n'), start);
+        if (start >= 0)
+            ++start;
+    }
+    return start < 0 ? -1 : int(std::min<qint64>(start + column, source.size() - 1));
+}
+
+// As linesAfterBlanks(), counted in the source the readers read rather than
+// in the decoded text: a reference to a line end (&#10;) ends no line of the
+// file. The text ends at the markup the reader placed it at (position), and
+// is matched from there backwards; -1 when the source does not hold it.
+int fileLinesAfterBlanks(const QString& source, int position, const QString& text)
+{
+    int first = 0;
+    while (first < text.size() && text.at(first).isSpace())
+        ++first;
+    if (first == text.size())
+        return 0;
+    int p = position < 0 ? -1 : source.lastIndexOf(QLatin1Char('<'), position);
+    if (p < 0)
+        return -1;
+    int lines = 0;
+    for (int i = text.size() - 1; i >= first; --i) {
+        if (p <= 0)
+            return -1;
+        const QChar c = source.at(p - 1);
+        if (c == QLatin1Char(';')) {
+            // In text '&' only starts a reference.
+            int amp = p - 2;
+            while (amp >= 0
+                   && (source.at(amp).isLetterOrNumber() || source.at(amp) == QLatin1Char('#')
+                       || source.at(amp) == QLatin1Char('_') || source.at(amp) == QLatin1Char('-')
+                       || source.at(amp) == QLatin1Char('.') || source.at(amp) == QLatin1Char(':')))
+                --amp;
+            if (amp >= 0 && source.at(amp) == QLatin1Char('&')) {
+                uint code = 0;
+                if (amp + 1 < p && source.at(amp + 1) == QLatin1Char('#')) {
+                    if (!referencedCharacter(source, amp + 2, &code))
+                        return -1;
+                    // A character beyond U+FFFF is two in the text.
+                    if (code > 0xFFFF) {
+                        if (i == first || !text.at(i).isLowSurrogate())
+                            return -1;
+                        --i;
+                    } else if (code != text.at(i).unicode()) {
+                        return -1;
+                    }
+                }
+                p = amp;
+                continue;
+            }
+        }
+        if (c != text.at(i))
+            return -1;
+        lines += c == QLatin1Char('\n') ? 1 : 0;
+        --p;
+    }
+    return lines;
+}
+
 // The end of the CDATA section, comment or processing instruction that
 // starts at the position, or -1.
 int sectionEnd(const QString& text, int position)
@@ -900,7 +965,7 @@ public:
     enum class Outcome { Read, WrongRoot, NotParsed };
 
     StreamReader(const QByteArray& data, const QString& fileName)
-        : m_xml(data), m_fileName(fileName)
+        : m_xml(data), m_fileName(fileName), m_data(data)
     {
         m_xml.setNamespaceProcessing(false);
     }
@@ -980,6 +1045,10 @@ private:
     }
     // Of the element just started.
     qint64 line() const { return m_xml.lineNumber(); }
+    // The line ends of the file in the text just read after its first
+    // character other than a blank; `decoded` those of the text, should the
+    // file not show it.
+    qint64 fileLinesAfter(int decoded);
 
     QXmlStreamReader m_xml;
     QString m_fileName;
@@ -993,7 +1062,22 @@ private:
     QString m_object;
     // Where the text nextChild() gave last starts, its leading blanks aside.
     qint64 m_textLine = 0;
+    // The file as text, made when a text's line is first counted.
+    QByteArray m_data;
+    QString m_source;
 };
+
+qint64 StreamReader::fileLinesAfter(int decoded)
+{
+    if (m_source.isNull()) {
+        m_source = QString::fromUtf8(m_data);
+        // The reader counts a CR LF as one line end, and places by line.
+        m_source.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+    const int lines = fileLinesAfterBlanks(
+        m_source, positionAt(m_source, m_xml.lineNumber(), m_xml.columnNumber()), m_xml.text().toString());
+    return lines < 0 ? decoded : lines;
+}
 
 StreamReader::Node StreamReader::nextChild()
 {
@@ -1015,12 +1099,12 @@ StreamReader::Node StreamReader::nextChild()
                 return Node::Text;
             }
             bool blank = true;
-            qint64 after = 0;
             do {
-                after += linesAfterBlanks(m_xml.text(), blank);
+                const bool blanksBefore = blank;
+                const int after = linesAfterBlanks(m_xml.text(), blank);
                 // Layout alone is never reported.
-                if (!blank)
-                    m_textLine = m_xml.lineNumber() - after;
+                if (blanksBefore && !blank)
+                    m_textLine = m_xml.lineNumber() - fileLinesAfter(after);
                 m_xml.readNext();
             } while (m_xml.tokenType() == QXmlStreamReader::Characters && !m_xml.isCDATA());
             m_pending = true;
@@ -1903,7 +1987,8 @@ bool CollectionConverterXML::importDocument(const QByteArray& data, QList<Dictio
     int line = 0;
     int column = 0;
     m_drops.clear();
-    if (!document.setContent(xmlNormalised(decoded, &m_drops), false, &error, &line, &column)) {
+    m_source = xmlNormalised(decoded, &m_drops);
+    if (!document.setContent(m_source, false, &error, &line, &column)) {
         warning(QT_TRANSLATE_NOOP("QObject", "failed to open XML file \"%1\""), {fileName});
         qWarning().noquote() << QStringLiteral("%1:%2:%3: %4").arg(fileName).arg(line).arg(column).arg(error);
         m_notRead = message(QT_TRANSLATE_NOOP("QObject", "line %1: %2"),
@@ -1971,9 +2056,13 @@ qint64 CollectionConverterXML::lineOf(const QDomNode& node) const
 qint64 CollectionConverterXML::textLineOf(const QDomNode& node) const
 {
     using namespace CollectionXml;
-    bool blank = true;
     const QString text = node.nodeValue();
-    return lineOf(node) - linesAfterBlanks(QStringRef(&text), blank);
+    int after = fileLinesAfterBlanks(m_source, positionAt(m_source, node.lineNumber(), node.columnNumber()), text);
+    if (after < 0) {
+        bool blank = true;
+        after = linesAfterBlanks(QStringRef(&text), blank);
+    }
+    return lineOf(node) - after;
 }
 
 void CollectionConverterXML::fail(const char* text, const QStringList& arguments)

@@ -91,6 +91,8 @@ private:
     QString m_notRead;
     // Line ends the tree reader is not given; see lineOf().
     QVector<QPair<int, int>> m_drops;
+    // What the tree reader was given, where a text's line is counted.
+    QString m_source;
     // The first failure of the dictionary being read.
     QString m_failure;
     QString m_shownName;

@@ -239,26 +239,26 @@ void EditorAssociationLN::showObjectAccess(const QModelIndex& current)
 
 void EditorAssociationLN::showAssociatedPartnersId()
 {
-    m_ui->lineEditAPIClient->setText(QString::number(qint8(m_object->associatedPartnersId().clientSap)));
-    m_ui->lineEditAPIServer->setText(decimalText(m_object->associatedPartnersId().serverSap));
+    EditedFields::showText(m_ui->lineEditAPIClient, QString::number(qint8(m_object->associatedPartnersId().clientSap)));
+    EditedFields::showText(m_ui->lineEditAPIServer, decimalText(m_object->associatedPartnersId().serverSap));
 }
 
 void EditorAssociationLN::showContextInfo()
 {
     const DlmsAssociationLN::ContextInfo& info = m_object->contextInfo();
-    m_ui->lineEditXCIConformance->setText(DLMS::Variant(info.conformance).toString());
-    m_ui->lineEditXCIPduReceive->setText(decimalText(info.maxReceivePduSize));
-    m_ui->lineEditXCIPduSend->setText(decimalText(info.maxSendPduSize));
-    m_ui->lineEditXCIVersion->setText(decimalText(info.dlmsVersionNumber));
-    m_ui->lineEditXCIQuality->setText(QString::number(info.qualityOfService));
-    m_ui->lineEditXCICypering->setText(QString::fromLatin1(info.cypheringInfo.toHex().toUpper()));
+    EditedFields::showText(m_ui->lineEditXCIConformance, DLMS::Variant(info.conformance).toString());
+    EditedFields::showText(m_ui->lineEditXCIPduReceive, decimalText(info.maxReceivePduSize));
+    EditedFields::showText(m_ui->lineEditXCIPduSend, decimalText(info.maxSendPduSize));
+    EditedFields::showText(m_ui->lineEditXCIVersion, decimalText(info.dlmsVersionNumber));
+    EditedFields::showText(m_ui->lineEditXCIQuality, QString::number(info.qualityOfService));
+    EditedFields::showText(m_ui->lineEditXCICypering, QString::fromLatin1(info.cypheringInfo.toHex().toUpper()));
 }
 
 void EditorAssociationLN::showApplicationContextName()
 {
     m_ui->lineEditContextName->show();
     m_ui->groupBoxACN->hide();
-    m_ui->lineEditContextName->setText(secretHexPairs(m_object->applicationContextName()));
+    EditedFields::showText(m_ui->lineEditContextName, secretHexPairs(m_object->applicationContextName()));
 }
 
 void EditorAssociationLN::showApplicationContextNameStruct()
@@ -266,20 +266,20 @@ void EditorAssociationLN::showApplicationContextNameStruct()
     m_ui->lineEditContextName->hide();
     m_ui->groupBoxACN->show();
     const DlmsAssociationLN::NameStruct& name = m_object->applicationContextNameStruct();
-    m_ui->lineEditACNJoin->setText(decimalText(name.jointIsoCtt));
-    m_ui->lineEditACNCountry->setText(decimalText(name.country));
-    m_ui->lineEditACNCountryName->setText(decimalText(name.countryName));
-    m_ui->lineEditACNOrganization->setText(decimalText(name.identifiedOrganization));
-    m_ui->lineEditACNDlmsUa->setText(decimalText(name.dlmsUa));
-    m_ui->lineEditACNApplicationContext->setText(decimalText(name.group));
-    m_ui->lineEditACNContextId->setText(decimalText(name.id));
+    EditedFields::showText(m_ui->lineEditACNJoin, decimalText(name.jointIsoCtt));
+    EditedFields::showText(m_ui->lineEditACNCountry, decimalText(name.country));
+    EditedFields::showText(m_ui->lineEditACNCountryName, decimalText(name.countryName));
+    EditedFields::showText(m_ui->lineEditACNOrganization, decimalText(name.identifiedOrganization));
+    EditedFields::showText(m_ui->lineEditACNDlmsUa, decimalText(name.dlmsUa));
+    EditedFields::showText(m_ui->lineEditACNApplicationContext, decimalText(name.group));
+    EditedFields::showText(m_ui->lineEditACNContextId, decimalText(name.id));
 }
 
 void EditorAssociationLN::showAuthenticationMechanismName()
 {
     m_ui->lineEditMechanismName->show();
     m_ui->groupBoxAMN->hide();
-    m_ui->lineEditMechanismName->setText(secretHexPairs(m_object->authenticationMechanismName()));
+    EditedFields::showText(m_ui->lineEditMechanismName, secretHexPairs(m_object->authenticationMechanismName()));
 }
 
 void EditorAssociationLN::showAuthenticationMechanismNameStruct()
@@ -287,26 +287,26 @@ void EditorAssociationLN::showAuthenticationMechanismNameStruct()
     m_ui->lineEditMechanismName->hide();
     m_ui->groupBoxAMN->show();
     const DlmsAssociationLN::NameStruct& name = m_object->authenticationMechanismNameStruct();
-    m_ui->lineEditAMNJoin->setText(decimalText(name.jointIsoCtt));
-    m_ui->lineEditAMNCountry->setText(decimalText(name.country));
-    m_ui->lineEditAMNCountryName->setText(decimalText(name.countryName));
-    m_ui->lineEditAMNOrganization->setText(decimalText(name.identifiedOrganization));
-    m_ui->lineEditAMNDlmsUa->setText(decimalText(name.dlmsUa));
-    m_ui->lineEditAMNMechanismName->setText(decimalText(name.group));
-    m_ui->lineEditAMNMechanismId->setText(decimalText(name.id));
+    EditedFields::showText(m_ui->lineEditAMNJoin, decimalText(name.jointIsoCtt));
+    EditedFields::showText(m_ui->lineEditAMNCountry, decimalText(name.country));
+    EditedFields::showText(m_ui->lineEditAMNCountryName, decimalText(name.countryName));
+    EditedFields::showText(m_ui->lineEditAMNOrganization, decimalText(name.identifiedOrganization));
+    EditedFields::showText(m_ui->lineEditAMNDlmsUa, decimalText(name.dlmsUa));
+    EditedFields::showText(m_ui->lineEditAMNMechanismName, decimalText(name.group));
+    EditedFields::showText(m_ui->lineEditAMNMechanismId, decimalText(name.id));
 }
 
 void EditorAssociationLN::showAssociationStatus()
 {
     const quint8 status = m_object->associationStatus();
-    m_ui->lineEditAssocciacionStatus->setText(associationStatusNames.contains(status)
-                                                  ? tr(associationStatusNames.value(status))
-                                                  : tr("Status %0").arg(status));
+    EditedFields::showText(m_ui->lineEditAssocciacionStatus, associationStatusNames.contains(status)
+                                                                 ? tr(associationStatusNames.value(status))
+                                                                 : tr("Status %0").arg(status));
 }
 
 void EditorAssociationLN::showSecuritySetupReference()
 {
-    m_ui->lineEditSetupReference->setText(m_object->securitySetupReference().toString());
+    EditedFields::showText(m_ui->lineEditSetupReference, m_object->securitySetupReference().toString());
 }
 
 bool EditorAssociationLN::isHexCoding() const
@@ -328,7 +328,7 @@ void EditorAssociationLN::showSecret()
     // A secret that is no plain text is shown whole, in HEX.
     if (!isHexCoding() && !isAsciiSecret(secret))
         setHexCoding();
-    m_ui->lineEditSecrete->setText(isHexCoding() ? secretHexPairs(secret) : QString::fromLatin1(secret));
+    EditedFields::showText(m_ui->lineEditSecrete, isHexCoding() ? secretHexPairs(secret) : QString::fromLatin1(secret));
 }
 
 void EditorAssociationLN::changeSecretCoding(const QString& coding)

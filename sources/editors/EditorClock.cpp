@@ -395,21 +395,34 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     startLife();
 }
 
-void EditorClock::fillTimeZones()
+QMap<QString, int> EditorClock::timeZoneItems(const QDateTime& moment)
 {
-    QComboBox* box = ui->comboBoxTimeZone;
-    if (box->count() > 0)
-        return;
-    // Display text to minutes east of UTC now; the map orders the texts by code.
+    // The clock's zone is the deviation of local normal time, never the
+    // daylight saving one: an item is named by the offset it carries, so no
+    // zone's name can stand for another offset.
     QMap<QString, int> zones;
-    const QDateTime now = QDateTime::currentDateTime();
     const QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
     for (const QByteArray& id : ids) {
         const QTimeZone zone(id);
         if (!zone.isValid())
             continue;
-        zones.insert(zone.displayName(QTimeZone::GenericTime, QTimeZone::OffsetName), zone.offsetFromUtc(now) / 60);
+        const int minutes = zone.standardTimeOffset(moment) / 60;
+        zones.insert(QStringLiteral("UTC%1%2:%3")
+                         .arg(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                         .arg(qAbs(minutes) / 60, 2, 10, QLatin1Char('0'))
+                         .arg(qAbs(minutes) % 60, 2, 10, QLatin1Char('0')),
+                     minutes);
     }
+    return zones;
+}
+
+void EditorClock::fillTimeZones()
+{
+    QComboBox* box = ui->comboBoxTimeZone;
+    if (box->count() > 0)
+        return;
+    // The map orders the texts by code.
+    const QMap<QString, int> zones = timeZoneItems(QDateTime::currentDateTime());
     const QSignalBlocker quiet(box);
     box->addItem(tr("Undefined"));
     for (auto it = zones.cbegin(); it != zones.cend(); ++it)

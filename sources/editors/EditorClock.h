@@ -8,6 +8,7 @@
 
 class DlmsClock;
 class EditedFields;
+class QDateTime;
 class QDateTimeEdit;
 class QTimer;
 namespace DLMS {
@@ -32,6 +33,9 @@ public:
     static const QMap<quint8, const char*> clockBaseNames;
     static const QMap<int, QString> clockStatusBitNames;
     static const QPair<quint8, QString> clockStatusNotSpecified;
+    // The zone box's items after "Undefined", by text: each zone's standard
+    // offset at the moment, named and given as minutes east of UTC.
+    static QMap<QString, int> timeZoneItems(const QDateTime& moment);
 
 private:
     void clearContent() override;

@@ -254,7 +254,8 @@ void EditorScriptTable::showAction(QTreeWidgetItem* current, QTreeWidgetItem*)
     const int classId = current->data(0, ClassRole).toInt();
     const QString className = core()->dictionaryHelper()->className(quint16(classId));
     ui->lineEditClassId->setText(className.isEmpty() ? QString::number(classId) : className);
-    ui->lineEditLogicalName->setText(current->data(0, LogicalNameRole).toString());
+    EditedFields::showText(ui->lineEditLogicalName, current->data(0, LogicalNameRole).toString());
     ui->spinBox->setValue(current->data(0, IndexRole).toInt());
-    ui->lineEditParameter->setText(current->data(0, ParameterRole).toString());
+    // A parameter of null-data reads as empty, and shows read.
+    EditedFields::showText(ui->lineEditParameter, current->data(0, ParameterRole).toString());
 }

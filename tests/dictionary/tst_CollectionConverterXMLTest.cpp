@@ -519,6 +519,14 @@ private slots:
         QTest::newRow("referenced no-break space alone")
             << QByteArray("<name>Z4</name><version>&#160;</version>")
             << "<version> at line 3 holds blanks alone, which read as empty";
+        // A stray text is placed at its first character other than a blank,
+        // counting the lines of the file: a referenced line end is none.
+        QTest::newRow("stray text, referenced line end")
+            << "<name>Z4</name><objects>" + clock + ">calibrated&#10;2019&#10;</object></objects>"
+            << "unknown text at line 3 in object 0.0.1.0.0.255";
+        QTest::newRow("stray text, referenced CR LF after line feeds")
+            << "<name>Z4</name><objects>" + clock + ">\n\n &#13;&#10;calibrated&#13;&#10;2019\n</object></objects>"
+            << "unknown text at line 5 in object 0.0.1.0.0.255";
         QTest::newRow("method among attributes")
             << "<name>Z4</name><objects>" + clock + "><attributes><method num=\"2\" access=\"1\"/></attributes>"
                                                     "</object></objects>"

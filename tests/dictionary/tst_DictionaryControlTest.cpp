@@ -467,6 +467,14 @@ private slots:
             << "unknown attribute \"hint\" at line 14 in <method> of object 1.0.1.8.0.255";
         QTest::newRow("unknown text") << QByteArray("calibrated 2019\n    ") << false
                                       << "unknown text at line 13 in object 1.0.1.8.0.255";
+        // A line end written as a reference ends no line of the file.
+        QTest::newRow("unknown text, referenced line end") << QByteArray("calibrated&#10;2019&#10;\n    ") << false
+                                                           << "unknown text at line 13 in object 1.0.1.8.0.255";
+        QTest::newRow("unknown text, referenced CR LF, CRLF")
+            << QByteArray("calibrated&#13;&#10;2019") << true << "unknown text at line 13 in object 1.0.1.8.0.255";
+        QTest::newRow("unknown text after line feeds and references")
+            << QByteArray("\n\n    &#10;&#13;&#10;calibrated&#10;2019") << false
+            << "unknown text at line 15 in object 1.0.1.8.0.255";
         QTest::newRow("repeated field")
             << QByteArray("<attributes>\n     <attribute num=\"3\">\n      <bitMask/>\n      <bitMask/>\n"
                           "     </attribute>\n    </attributes>")

@@ -148,7 +148,7 @@ void WidgetAccessSetting::showSecret(Row<Proxy>& row, const QByteArray& bytes, q
     row.shownText = QString::fromLatin1(untilZero(bytes));
     {
         const EditedFields::Fill filling(row.fields);
-        row.edit->setText(row.shownText);
+        EditedFields::showText(row.edit, row.shownText);
     }
     row.fields->markRead(row.attr);
     row.writeButton->setEnabled(true);

@@ -11,6 +11,7 @@
 #include "TestMain.h"
 #include "WidgetSerialMonitor.h"
 
+#include <QBitArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -255,6 +256,41 @@ private slots:
         QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
         QCOMPARE(text(editor, "lineEditAssocciacionStatus"), QString());
         QCOMPARE(text(editor, "lineEditAPIClient"), QString());
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Empty octet strings read (cyphering info, both names, the secret) show
+    // read, after a first read and after a refused one alike.
+    void emptyValuesReadShowRead()
+    {
+        SimObjects::addAssociationSecret(m().server(), QByteArray());
+        m().server().setAttribute(associationName, 4, DLMS::Variant(QByteArray()));
+        m().server().setAttribute(associationName, 5,
+                                  structure({DLMS::Variant(QBitArray(24)), DLMS::Variant(quint16(1024)),
+                                             DLMS::Variant(quint16(512)), DLMS::Variant(quint8(6)),
+                                             DLMS::Variant(qint8(0)), DLMS::Variant(QByteArray())}));
+        m().server().setAttribute(associationName, 6, DLMS::Variant(QByteArray()));
+        QVERIFY(m().connect());
+        EditorAssociationLN editor(m().core(), associationName);
+        const QStringList empty{"lineEditXCICypering", "lineEditContextName", "lineEditMechanismName",
+                                "lineEditSecrete"};
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                for (quint8 attr : {4, 5, 6, 7})
+                    m().server().refuseRead(associationName, attr, 3, 1);
+                m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+                QVERIFY(readAll(editor, 6));
+                QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+                for (const QString& field : empty)
+                    QVERIFY2(EditedFields::showsNotRead(part<QLineEdit>(editor, field.toLatin1().constData())),
+                             qPrintable(field));
+            }
+            QVERIFY(readAll(editor, 6));
+            for (const QString& field : empty) {
+                auto* edit = part<QLineEdit>(editor, field.toLatin1().constData());
+                QVERIFY2(edit->text().isEmpty() && !EditedFields::showsNotRead(edit), qPrintable(field));
+            }
+        }
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 

@@ -11,6 +11,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimeZone>
 #include <QtTest>
@@ -18,6 +19,7 @@
 #include <limits>
 
 #include <memory>
+#include <utility>
 #include <time.h>
 
 namespace {
@@ -204,13 +206,7 @@ private slots:
     // its minutes east of UTC; none selected until the meter's zone is read.
     void timeZoneItems()
     {
-        QMap<QString, int> zones;
-        const QDateTime now = QDateTime::currentDateTime();
-        for (const QByteArray& id : QTimeZone::availableTimeZoneIds()) {
-            const QTimeZone zone(id);
-            if (zone.isValid())
-                zones.insert(zone.displayName(QTimeZone::GenericTime, QTimeZone::OffsetName), zone.offsetFromUtc(now) / 60);
-        }
+        const QMap<QString, int> zones = EditorClock::timeZoneItems(QDateTime::currentDateTime());
         QStringList expected{QStringLiteral("Undefined|")};
         for (auto it = zones.cbegin(); it != zones.cend(); ++it)
             expected << it.key() + QLatin1Char('|') + QString::number(it.value());
@@ -234,6 +230,62 @@ private slots:
         QVERIFY(editorWait([&] { return activated.isEnabled(); }));
         QCOMPARE(items(activated), expected);
         QCOMPARE(clockWidget<QComboBox>(&activated, "comboBoxTimeZone")->currentIndex(), -1);
+    }
+
+    // An item carries the offset its name gives, the zone's standard one,
+    // also while zones of that name keep daylight saving time (Lord Howe and
+    // Chatham in the southern summer, Europe in the northern one).
+    void timeZoneItemsCarryTheOffsetNamed_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::newRow("southern summer") << QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC);
+        QTest::newRow("northern summer") << QDateTime(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC);
+    }
+    void timeZoneItemsCarryTheOffsetNamed()
+    {
+        QFETCH(QDateTime, moment);
+        const QMap<QString, int> items = EditorClock::timeZoneItems(moment);
+        QVERIFY(items.size() > 10);
+        static const QRegularExpression named(QStringLiteral("^UTC([+-])(\\d\\d):(\\d\\d)$"));
+        QStringList noOffset;
+        for (auto it = items.cbegin(); it != items.cend(); ++it) {
+            const QRegularExpressionMatch match = named.match(it.key());
+            if (!match.hasMatch()) {
+                noOffset << it.key();
+                continue;
+            }
+            const int minutes = match.captured(2).toInt() * 60 + match.captured(3).toInt();
+            QVERIFY2(it.value() == (match.captured(1) == QLatin1String("-") ? -minutes : minutes),
+                     qPrintable(QStringLiteral("%1 carries %2").arg(it.key()).arg(it.value())));
+        }
+        QVERIFY2(noOffset.isEmpty(), qPrintable(noOffset.join(QLatin1Char(' '))));
+        for (const auto& zone : {std::make_pair("Australia/Lord_Howe", "UTC+10:30"),
+                                 std::make_pair("Pacific/Chatham", "UTC+12:45"),
+                                 std::make_pair("Europe/Berlin", "UTC+01:00")}) {
+            if (QTimeZone(zone.first).isValid())
+                QVERIFY2(items.contains(QString::fromLatin1(zone.second)), zone.second);
+        }
+    }
+
+    // A meter at UTC+11:00 shows that zone, not one whose daylight saving
+    // time it is; "UTC+10:30" chosen sends the deviation of +10:30.
+    void zoneShownAndSentByTheOffsetNamed()
+    {
+        QVERIFY(start(90500, [](SimDlmsServer& s) { s.setValue(clockUnderTest, 3, DLMS::Variant(qint16(-660))); }));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        auto* box = clockWidget<QComboBox>(&editor, "comboBoxTimeZone");
+        QCOMPARE(box->currentText(), QStringLiteral("UTC+11:00"));
+        QVERIFY(!EditedFields::showsNotRead(box));
+
+        box->setCurrentIndex(box->findText(QStringLiteral("UTC+10:30")));
+        QVERIFY(box->currentIndex() > 0);
+        clockWidget<QCheckBox>(&editor, "checkBoxSystemTime")->setChecked(false);
+        m_meter->server().clearLog();
+        button(&editor, "pushButtonSaveDateTime")->click();
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(m_meter->server().value(clockUnderTest, 3), DLMS::Variant(qint16(-630)));
+        QCOMPARE(box->currentText(), QStringLiteral("UTC+10:30"));
     }
 
     // "Set" writes the time the field holds and the zone, then reads both
