@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -263,12 +264,13 @@ quint8 EditorAttribute::numberType() const
 
 int EditorAttribute::boxScaler() const
 {
-    return m_multiplier < 1.0 ? -m_ui->doubleSpinBox->decimals() : 0;
+    // Tens and hundreds too: the box shows the number scaled either way.
+    return m_multiplier == 1.0 ? 0 : int(std::lround(std::log10(m_multiplier)));
 }
 
 DlmsNumbers::Entry EditorAttribute::numberEntry() const
 {
-    if (m_multiplier < 1.0) {
+    if (m_multiplier != 1.0) {
         const QDoubleSpinBox* box = m_ui->doubleSpinBox;
         return DlmsNumbers::fromShown(QString::number(box->value(), 'f', box->decimals()), boxScaler(),
                                       numberType());
@@ -475,19 +477,23 @@ void EditorAttribute::setupWidgets(quint8 type, double multiplier, quint8 number
         // What the type read holds, not more: a wider box would take an
         // entry the meter's type cannot.
         const quint8 held = DlmsNumbers::isWholeNumber(numberType) ? numberType : type;
-        if (multiplier < 1.0) {
+        if (multiplier != 1.0) {
             QDoubleSpinBox* box = m_ui->doubleSpinBox;
             box->show();
             const bool blank = EditedFields::showsNotRead(box);
             // Blank a step below the range it gets now: the lowest value of
             // the range is one the meter may send.
             box->setSpecialValueText(QString());
-            // As many decimals as the scaler asks: none of the raw digits is lost.
-            const int decimals = int(std::lround(-std::log10(multiplier)));
+            // As many decimals as the scaler asks: none of the raw digits is
+            // lost. A positive scaler shows whole numbers, a step of the
+            // meter's apart.
+            const int scaler = int(std::lround(std::log10(multiplier)));
+            const int decimals = std::max(0, -scaler);
             box->setDecimals(decimals);
+            box->setSingleStep(scaler > 0 ? multiplier : 1.0);
             // Either end a number the type holds, also where a double
             // cannot hold the type's own end.
-            const QPair<double, double> ends = DlmsNumbers::shownBounds(held, -decimals, decimals);
+            const QPair<double, double> ends = DlmsNumbers::shownBounds(held, scaler, decimals);
             box->setRange(ends.first, ends.second);
             if (blank)
                 EditedFields::showFieldNotRead(box);
@@ -534,7 +540,7 @@ void EditorAttribute::showNumber(const DLMS::Variant& value)
 {
     const bool editable = isEditable();
     const bool unsignedValue = DLMS::Variant::isUnsignedType(value.type());
-    if (m_multiplier < 1.0) {
+    if (m_multiplier != 1.0) {
         // The nearest double to the number shown, not a product that may
         // miss it; beyond the box's ends it is not shown as another number.
         QDoubleSpinBox* box = m_ui->doubleSpinBox;
