@@ -2014,6 +2014,19 @@ private:
         qInfo("%d entries tried, %d held back", tried, heldBack);
     }
 
+    // The meter's collection describes every register under that scaler, as
+    // the meter does, from the next identification on.
+    void describeScalers(qint8 scaler)
+    {
+        m_meter->m().setReady(false);
+        auto& objects = m_meter->m().collection().objects();
+        for (auto it = objects.begin(); it != objects.end(); ++it) {
+            if (it->classId == 3)
+                it->scalar = scaler;
+        }
+        m_meter->m().setReady(true);
+    }
+
     // Each box of a register's value or a limiter's threshold under a
     // positive scaler: an entry on one of the meter's steps goes exactly; one
     // between two steps is held back by name, never rounded.
@@ -2021,6 +2034,7 @@ private:
     {
         QFETCH(QString, pass);
         QVERIFY(connectMeter(pass, [scaler](SimDlmsServer& server) { SimObjects::setRegisterScalers(server, scaler); }));
+        describeScalers(scaler);
         RoundTripMeter& rt = *m_meter;
         const RoundTripMeter::Pass p = passes().value(pass);
         std::unique_ptr<AwesomeTab> page = open(p);
@@ -2047,6 +2061,14 @@ private:
             const qint64 raw = read.toInt64();
             const QString onStep = QString::number((raw + (atTop ? -1 : 1)) * power);
             const QString between = QString::number(raw * power + (raw < 0 ? -1 : 1));
+            if (valueTextOf(box) != QString::number(raw * power)) {
+                wrong << QStringLiteral("%1 [%2 read as %3, scaler %4] shows %5, not %6")
+                             .arg(describe(b.binding.field), key, hexOf(read))
+                             .arg(scaler)
+                             .arg(valueTextOf(box))
+                             .arg(raw * power);
+                continue;
+            }
             DlmsNumbers::Entry fault;
             fault.fault = DlmsNumbers::Entry::BetweenSteps;
             const QString reason = EditedFields::entryReason(fault, read.type(), scaler);
@@ -2103,6 +2125,7 @@ private:
     {
         QFETCH(QString, pass);
         QVERIFY(connectMeter(pass, [type](SimDlmsServer& server) { SimObjects::setRegisterScalers(server, -2, type); }));
+        describeScalers(-2);
         RoundTripMeter& rt = *m_meter;
         const RoundTripMeter::Pass p = passes().value(pass);
         std::unique_ptr<AwesomeTab> page = open(p);

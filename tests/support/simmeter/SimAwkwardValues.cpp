@@ -376,6 +376,8 @@ void setRegisterScalers(SimDlmsServer& server, qint8 scaler, quint8 type)
             continue;
         scalerUnit.at(0) = Variant(scaler);
         server.setValue(name, 3, scalerUnit);
+        // A value the engineer may set, so that its box takes entries.
+        server.setAccess(name, 2, SimDlmsServer::ReadWrite);
         if (!type)
             continue;
         server.setValue(name, 2, numberIn(server.value(name, 2), type, 1));

@@ -52,8 +52,9 @@ void becomeOtherMeter(SimDlmsServer& server, OtherMeter other);
 // is refused. Answers the attributes narrowed.
 QList<QPair<DLMS::Obis, quint8>> setNarrowerTypes(SimDlmsServer& server);
 
-// Every register's scaler; with a `type`, its value in that integer type
-// (the number kept where the type holds it, else 1) and strict.
+// Every register's scaler, its value writable; with a `type`, the value in
+// that integer type (the number kept where the type holds it, else 1) and
+// strict.
 void setRegisterScalers(SimDlmsServer& server, qint8 scaler, quint8 type = 0);
 
 // Empty values wherever the meter may send one: every octet-string, text and
