@@ -2205,12 +2205,16 @@ private:
         bool pairTried = false;
         const QVector<Guarded> all = writable(*page);
         for (const Guarded& g : numberFields(*page, keysOf(narrowed))) {
-            if (pairTried)
+            if (pairTried || !g.alive())
                 break;
             const QString key = keyOf(g.b);
             auto* box = numberBox(g.b.binding.field);
             for (const Guarded& other : all) {
-                if (pairTried || keyOf(other.b).isEmpty() || keyOf(other.b) == key || qobject_cast<QCheckBox*>(other.b.binding.field))
+                // A page may build its fields anew on a read.
+                if (pairTried || !g.alive())
+                    break;
+                if (!other.alive() || keyOf(other.b).isEmpty() || keyOf(other.b) == key
+                    || qobject_cast<QCheckBox*>(other.b.binding.field))
                     continue;
                 for (const bool top : {true, false}) {
                     QString entered;
