@@ -21,7 +21,6 @@
 #include "DictionaryControl.h"
 #include "DlmsAppCore.h"
 #include "DlmsCore.h"
-#include "HdlcCore.h"
 #include "MainWindow.h"
 #include "ModalAnswerer.h"
 #include "SimDefaultMeter.h"

@@ -1,3 +1,4 @@
+#include "DictionaryControl.h"
 #include "DlmsAppCore.h"
 #include "DlmsCore.h"
 #include "DlmsData.h"
