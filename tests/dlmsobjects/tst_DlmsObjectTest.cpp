@@ -1,4 +1,8 @@
+#include "DictionaryControl.h"
+#include "DlmsAppCore.h"
 #include "DlmsCore.h"
+#include "DlmsData.h"
+#include "DlmsHolidaysTable.h"
 #include "DlmsObject.h"
 #include "IDlmsBaseObject.h"
 #include "MeterConnection.h"
@@ -21,6 +25,15 @@ Dictionary::Object serialDescription(quint8 access = 3)
 {
     return describe(1, SimDlmsServer::serialNumberName, {{1, 1}, {2, access}});
 }
+
+// A core that counts who listens to the two signals a proxy follows.
+class FollowedCore : public DlmsApp::Core
+{
+public:
+    using DlmsApp::Core::Core;
+    int readyListeners() const { return receivers(SIGNAL(updateReady(bool))); }
+    int identityListeners() const { return receivers(SIGNAL(getDeviceInformationSuccess())); }
+};
 
 } // namespace
 
@@ -353,6 +366,108 @@ private slots:
         QVERIFY(waitFor([&] { return heard == 1; }));
         QCOMPARE(command->result(), DLMS::Variant(QStringLiteral("00012345")));
         QVERIFY(object.isReady());
+    }
+
+    // However a proxy gets its core and however often, it listens to it
+    // once, lets go of the core before, and forgets the types read of it at
+    // the end of a link and at the next identification.
+    void proxyFollowsItsCoreOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("base assignment") << "base";
+        QTest::newRow("class assignment") << "class";
+        QTest::newRow("setObject") << "setObject";
+    }
+    void proxyFollowsItsCoreOnce()
+    {
+        QFETCH(QString, how);
+        Dictionary::DictionaryControl control;
+        FollowedCore first(&control);
+        FollowedCore second(&control);
+        const int ready = first.readyListeners();
+        const int identity = first.identityListeners();
+        const Dictionary::Object description = serialDescription();
+        const auto give = [&how, &description](DlmsData& proxy, DlmsApp::Core* core) {
+            const DlmsObject object(description, core);
+            if (how == "base")
+                static_cast<IDlmsBaseObject&>(proxy) = IDlmsBaseObject(object);
+            else if (how == "class")
+                proxy = DlmsData(object);
+            else
+                proxy.setObject(object);
+        };
+        const DLMS::Variant text(QStringLiteral("A-0001"));
+
+        auto proxy = std::make_unique<DlmsData>(DlmsObject(description, nullptr));
+        for (int i = 0; i < 5; ++i)
+            give(*proxy, &first);
+        QCOMPARE(first.readyListeners(), ready + 1);
+        QCOMPARE(first.identityListeners(), identity + 1);
+
+        reply(proxy.get(), 2, text);
+        QCOMPARE(proxy->readString(2), text);
+        emit first.updateReady(true);
+        QCOMPARE(proxy->readString(2), text);
+        emit first.updateReady(false);
+        QCOMPARE(proxy->readString(2), DLMS::Variant());
+        reply(proxy.get(), 2, text);
+        emit first.getDeviceInformationSuccess();
+        QCOMPARE(proxy->readString(2), DLMS::Variant());
+
+        // Another core: the first is let go, and its meter's types with it.
+        reply(proxy.get(), 2, text);
+        give(*proxy, &second);
+        QCOMPARE(proxy->readString(2), DLMS::Variant());
+        QCOMPARE(first.readyListeners(), ready);
+        QCOMPARE(first.identityListeners(), identity);
+        QCOMPARE(second.readyListeners(), ready + 1);
+        reply(proxy.get(), 2, text);
+        emit first.updateReady(false);
+        QCOMPARE(proxy->readString(2), text);
+
+        // A copy follows on its own and keeps what was read.
+        {
+            const IDlmsBaseObject copy(*proxy);
+            QCOMPARE(copy.readString(2), text);
+            QCOMPARE(second.readyListeners(), ready + 2);
+        }
+        proxy.reset();
+        QCOMPARE(second.readyListeners(), ready);
+        QCOMPARE(second.identityListeners(), identity);
+    }
+
+    // A page's proxy built before any connection and given the core by its
+    // class's assignment: the next meter's Write of what it has not read
+    // goes in the class's types, not in those the meter before sent.
+    void nextMeterIsWrittenInItsOwnTypes()
+    {
+        MeterConnection& c = connection();
+        const DLMS::Obis name(QStringLiteral("0.0.11.0.0.255"));
+        const auto entries = [](const DLMS::Variant& index) {
+            return a({s({index, DLMS::Variant(QByteArray::fromHex("FFFF0101FF")), DLMS::Variant(quint8(2))})});
+        };
+        c.server.addObject(11, name);
+        c.server.setAttribute(name, 2, entries(DLMS::Variant(quint32(1))), SimDlmsServer::ReadWrite);
+        DlmsSpecialDaysTable table{DlmsObject(nullptr)};
+        table = DlmsSpecialDaysTable(DlmsObject(describe(11, name, {{1, 1}, {2, 3}}), c.core));
+        QVERIFY(table.readEntries());
+        QVERIFY(waitFor([&] { return table.isReady(); }));
+        QCOMPARE(table.entries().size(), 1);
+
+        QVERIFY(c.close());
+        c.server.setValue(name, 2, entries(DLMS::Variant(quint16(1))));
+        const int identified = c.successes;
+        QVERIFY(c.identify());
+        QVERIFY(waitFor([&] { return c.successes > identified; }));
+        QVERIFY(table.writeEntries(table.entries()));
+        QVERIFY(waitFor([&] { return table.isReady(); }));
+        DLMS::Variant sent;
+        for (const SimDlmsServer::Request& r : c.server.requests()) {
+            if (r.service == SimDlmsServer::Service::Set && r.logicalName == name)
+                sent = r.parameter;
+        }
+        QVERIFY(sent.isArray() && sent.count() == 1);
+        QCOMPARE(sent.at(0).at(0).type(), quint8(DLMS::LongUnsigned));
     }
 
     // The wait ends when the command is cancelled in the command queue and

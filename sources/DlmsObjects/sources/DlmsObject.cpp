@@ -47,8 +47,11 @@ DlmsObject::DlmsObject(const DlmsObject& other)
 DlmsObject& DlmsObject::operator=(const DlmsObject& other)
 {
     if (this != &other) {
+        const bool another = m_core.data() != other.m_core.data();
         m_core = other.m_core;
         m_description = other.m_description;
+        if (another)
+            emit coreChanged(m_core.data());
     }
     return *this;
 }

@@ -37,7 +37,8 @@ public:
     // time) and starts ready, since no completion of the other's commands
     // reaches it.
     DlmsObject(const DlmsObject& other);
-    // Keeps this object's outstanding count, ready flag, queue and connections.
+    // Keeps this object's outstanding count, ready flag, queue and connections;
+    // coreChanged tells when the core it talks to is another.
     DlmsObject& operator=(const DlmsObject& other);
     ~DlmsObject() override;
 
@@ -86,6 +87,7 @@ public:
     void cancelWaiting();
 
 signals:
+    void coreChanged(DlmsApp::Core* core);
     void readinessChange(bool ready);
     void attributeReadSuccess(ushort attr, DLMS::Variant data);
     void attributeReadFail(ushort attr, uchar err);

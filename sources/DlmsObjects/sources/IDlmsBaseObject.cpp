@@ -26,17 +26,19 @@ IDlmsBaseObject::IDlmsBaseObject(const DlmsObject& object, QObject* parent)
 IDlmsBaseObject::IDlmsBaseObject(const IDlmsBaseObject& other, QObject* parent)
     : QObject(parent)
     , m_object(other.m_object)
-    , m_typesRead(other.m_typesRead)
 {
     connectObjectSignals();
+    // The other's types, of the core both follow.
+    m_typesRead = other.m_typesRead;
 }
 
 IDlmsBaseObject& IDlmsBaseObject::operator=(const IDlmsBaseObject& other)
 {
     if (this != &other) {
+        // The member keeps its connections; another core is followed through
+        // its coreChanged.
         m_object = other.m_object;
         m_typesRead = other.m_typesRead;
-        connectObjectSignals();
     }
     return *this;
 }
@@ -61,14 +63,39 @@ void IDlmsBaseObject::connectObjectSignals()
     connect(&m_object, &DlmsObject::methodExecuteFail, this, &IDlmsBaseObject::onExecuteFail);
     connect(&m_object, &DlmsObject::methodExecuteException, this, &IDlmsBaseObject::onExecuteException);
     connect(&m_object, &DlmsObject::readinessChange, this, &IDlmsBaseObject::readinessChange);
-    // The next connection may be another meter.
-    if (DlmsApp::Core* core = m_object.core()) {
-        connect(core, &DlmsApp::Core::updateReady, this, [this](bool ready) {
-            if (!ready)
-                m_typesRead.clear();
-        });
-        connect(core, &DlmsApp::Core::getDeviceInformationSuccess, this, [this] { m_typesRead.clear(); });
-    }
+    // A derived class's assignment reaches the member only.
+    connect(&m_object, &DlmsObject::coreChanged, this, &IDlmsBaseObject::followCore);
+    followCore();
+}
+
+void IDlmsBaseObject::followCore()
+{
+    DlmsApp::Core* core = m_object.core();
+    if (core == m_followed.data() && (!core || m_readyConnection))
+        return;
+    disconnect(m_readyConnection);
+    disconnect(m_identifiedConnection);
+    m_readyConnection = QMetaObject::Connection();
+    m_identifiedConnection = QMetaObject::Connection();
+    // What was read came from the meter of the core before.
+    m_typesRead.clear();
+    m_followed = core;
+    if (!core)
+        return;
+    m_readyConnection = connect(core, &DlmsApp::Core::updateReady, this, &IDlmsBaseObject::onCoreReady);
+    m_identifiedConnection =
+        connect(core, &DlmsApp::Core::getDeviceInformationSuccess, this, &IDlmsBaseObject::forgetTypesRead);
+}
+
+void IDlmsBaseObject::onCoreReady(bool ready)
+{
+    if (!ready)
+        m_typesRead.clear();
+}
+
+void IDlmsBaseObject::forgetTypesRead()
+{
+    m_typesRead.clear();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 
 #include <functional>
@@ -97,8 +98,16 @@ protected:
     // member stays as it was.
     void refuse(ushort attr, const QString& warning = QString());
 
+private slots:
+    // The next connection may be another meter: its types are its own.
+    void onCoreReady(bool ready);
+    void forgetTypesRead();
+
 private:
     void connectObjectSignals();
+    // Connects to the member's core once, whichever way the member got it,
+    // and lets go of the core before.
+    void followCore();
     void dispatchReadSuccess(ushort attr, const DLMS::Variant& data);
     // A number or text goes back in the type this meter last sent the
     // attribute in, where the value fits it, also inside a structure or a list
@@ -112,6 +121,9 @@ private:
                                           quint8 selector, bool* ok);
 
     DlmsObject m_object;
+    QPointer<DlmsApp::Core> m_followed;
+    QMetaObject::Connection m_readyConnection;
+    QMetaObject::Connection m_identifiedConnection;
     // The values last read (shared, not copied), for their types and strings.
     QHash<quint16, DLMS::Variant> m_typesRead;
 };

@@ -391,6 +391,38 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
+    // A file of one meter, imported on the next and written, goes in the
+    // types of the class (or of what the next meter sent), never in those
+    // the meter before sent.
+    void nextMeterGetsNoTypesOfTheMeterBefore()
+    {
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
+        const QVector<Variant> narrow{daysEntry(1, "FFFF0101FF", 2), daysEntry(2, "FFFF0509FF", 2),
+                                      daysEntry(3, "07EA0308FF", 1)};
+        // Meter A keeps its indexes as double-long-unsigned.
+        QVector<Variant> wide = narrow;
+        for (Variant& entry : wide)
+            entry.at(0) = Variant(quint32(entry.at(0).toInt()));
+        m().server().setValue(daysLn(), 2, Variant(wide));
+        QVERIFY(readTable());
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("meterA.json"));
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonExport")->click();
+        QVERIFY(QFile::exists(path));
+
+        m().server().setValue(daysLn(), 2, Variant(QVector<Variant>{daysEntry(9, "FFFF0C19FF", 2)}));
+        QVERIFY(m().reconnect());
+        QTRY_VERIFY(m_editor->isActive());
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonImport")->click();
+        QCOMPARE(view()->model()->rowCount(), 3);
+        m().server().clearLog();
+        button("pushButtonWriteData")->click();
+        QVERIFY(editorWait([&] { return m().log(daysLn()).size() == 1 && !m_editor->isBusy(); }));
+        QCOMPARE(m().log(daysLn()), QStringList({"SET 2 " + EditorMeter::text(Variant(narrow))}));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
     // A file that cannot be written is reported and an existing one is left
     // whole (the name leaves no room for the temporary file beside it).
     void failedExportLeavesTheFileWhole()
