@@ -638,7 +638,7 @@ bool sameTags(const DLMS::Variant& read, const DLMS::Variant& sent)
 // The SETs since the log was cleared that send what was neither read nor
 // entered: an attribute not edited in other bytes than read, the edited
 // one in another type than read, and any the meter refused.
-QStringList wrongSets(const SimDlmsServer& server, const Held& read, const QString& edited)
+QStringList wrongSets(const SimDlmsServer& server, const Held& read, const QStringList& edited)
 {
     QStringList wrong;
     for (const SimDlmsServer::Request& request : server.requests()) {
@@ -650,9 +650,9 @@ QStringList wrongSets(const SimDlmsServer& server, const Held& read, const QStri
         const DLMS::Variant was = read.value(key);
         if (request.result != 0)
             wrong << QStringLiteral("%1 refused (%2): %3").arg(key).arg(request.result).arg(hexOf(request.parameter));
-        else if (key != edited && bytesOf(request.parameter) != bytesOf(was))
+        else if (!edited.contains(key) && bytesOf(request.parameter) != bytesOf(was))
             wrong << QStringLiteral("%1 not edited, sent %2 (read %3)").arg(key, hexOf(request.parameter), hexOf(was));
-        else if (key == edited && !sameTags(was, request.parameter))
+        else if (edited.contains(key) && !sameTags(was, request.parameter))
             wrong << QStringLiteral("%1 edited, sent in another type: %2 (read %3)")
                          .arg(key, hexOf(request.parameter), hexOf(was));
     }
@@ -687,6 +687,97 @@ void clickNow(AwesomeTab& page, const QString& name)
     }
 }
 
+
+// A box that takes a number (no moment), open to entries.
+QAbstractSpinBox* numberBox(QWidget* field)
+{
+    auto* box = qobject_cast<QAbstractSpinBox*>(field);
+    return box && !qobject_cast<QDateTimeEdit*>(field) && !box->isReadOnly() ? box : nullptr;
+}
+
+// The number the box holds as decimal text in the C locale, with the box's
+// places: what the engineer sees, without prefix, suffix or separators.
+QString valueTextOf(const QAbstractSpinBox* box)
+{
+    if (const auto* real = qobject_cast<const QDoubleSpinBox*>(box))
+        return QString::number(real->value(), 'f', real->decimals());
+    if (const auto* whole = qobject_cast<const QSpinBox*>(box))
+        return QString::number(whole->value());
+    if (const auto* wide = qobject_cast<const WideSpinBox*>(box))
+        return wide->valueText();
+    return box->text();
+}
+
+// The text typed over what the box showed, key by key; whether the box
+// holds it then.
+bool typeInto(QAbstractSpinBox* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    return valueTextOf(box) == text;
+}
+
+// The box set to its top or its bottom, as far as its range lets it.
+void toEnd(QAbstractSpinBox* box, bool top)
+{
+    box->setFocus();
+    if (auto* real = qobject_cast<QDoubleSpinBox*>(box))
+        real->setValue(top ? real->maximum() : real->minimum());
+    else if (auto* whole = qobject_cast<QSpinBox*>(box))
+        whole->setValue(top ? whole->maximum() : whole->minimum());
+    else if (auto* wide = qobject_cast<WideSpinBox*>(box)) {
+        if (top)
+            wide->setUnsignedValue(wide->maximumValue());
+        else
+            wide->setSignedValue(wide->minimumValue());
+    }
+}
+
+// The decimal text shown under `scaler` as the meter's whole number, digit
+// by digit; null when it falls between two of the meter's steps.
+QString rawText(QString shown, int scaler)
+{
+    const bool negative = shown.startsWith(QLatin1Char('-'));
+    if (negative)
+        shown.remove(0, 1);
+    QString whole = shown.section(QLatin1Char('.'), 0, 0);
+    QString fraction = shown.section(QLatin1Char('.'), 1);
+    const int power = -scaler;
+    if (power >= 0) {
+        fraction = fraction.leftJustified(power, QLatin1Char('0'));
+        whole += fraction.left(power);
+        fraction.remove(0, power);
+    } else {
+        whole = whole.rightJustified(-power, QLatin1Char('0'));
+        fraction.prepend(whole.right(-power));
+        whole.chop(-power);
+    }
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        return QString();
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    return (negative && whole != QLatin1String("0") ? QStringLiteral("-") : QString()) + whole;
+}
+
+// The whole number a value holds, as decimal text.
+QString numberText(const DLMS::Variant& value)
+{
+    return DLMS::Variant::isUnsignedType(value.type()) ? QString::number(value.toUInt64())
+                                                       : QString::number(value.toInt64());
+}
+
+// The lowest and highest number of an integer type.
+QPair<QString, QString> typeEnds(quint8 type)
+{
+    const QPair<qint64, quint64> range = DlmsNumbers::integerRange(type);
+    return {QString::number(range.first), QString::number(range.second)};
+}
+
 } // namespace
 
 // Every page and editor an engineer can open, against the simulated meter:
@@ -698,6 +789,8 @@ class BoundFieldsSweepTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<RoundTripMeter> m_meter;
+    // The status lines since listen(), or since the last entry's Write.
+    QStringList m_lines;
 
     // The editors and pages the round trips leave out, as they write
     // nothing or nothing of a value read.
@@ -1142,8 +1235,8 @@ class BoundFieldsSweepTest : public QObject
         }
     }
 
-    // The meter of the usual rows, connected.
-    bool connectMeter(const QString& pass)
+    // The meter of the usual rows, connected; `setUp` changes it before.
+    bool connectMeter(const QString& pass, const std::function<void(SimDlmsServer&)>& setUp = {})
     {
         AppSettings::instance()->setStartModeForTests(AppSettings::Normal);
         m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
@@ -1151,6 +1244,8 @@ class BoundFieldsSweepTest : public QObject
         RoundTripPasses::addPageObjects(m_meter->server());
         if (pass == calibrationDataPass())
             m_meter->server().removeObject(SimDefaultMeter::calibration);
+        if (setUp)
+            setUp(m_meter->server());
         return m_meter->connect();
     }
     // The row's page, shown, ready to read.
@@ -1272,7 +1367,7 @@ class BoundFieldsSweepTest : public QObject
                 rt.server().clearLog();
                 writeAll(p, page, b.fields);
                 rt.settle(page);
-                for (const QString& line : wrongSets(rt.server(), before, key))
+                for (const QString& line : wrongSets(rt.server(), before, QStringList{key}))
                     wrong << what + line;
                 restore(before);
             }
@@ -1605,7 +1700,7 @@ class BoundFieldsSweepTest : public QObject
             const QString key = keyOf(b);
             rt.server().clearLog();
             QVERIFY2(readAndWriteAtOnce(), qPrintable(what + " the page never settled"));
-            for (const QString& line : wrongSets(rt.server(), values, key))
+            for (const QString& line : wrongSets(rt.server(), values, QStringList{key}))
                 wrong << what + QStringLiteral(" changed, Write during a read: ") + line;
             restore(values);
         }
@@ -1706,6 +1801,23 @@ private slots:
     void sweepRefusedReRead() { refusedReReadRow(); }
     void sweepWriteDuringRead_data() { sweep_data(); }
     void sweepWriteDuringRead() { writeDuringReadRow(); }
+    // The meter sends a narrower type than its collection's.
+    void sweepNarrowerTypes_data() { sweep_data(); }
+    void sweepNarrowerTypes() { narrowerRow(); }
+    // Registers under scaler +1 and +2.
+    void sweepScalerTens_data() { sweep_data(); }
+    void sweepScalerTens() { positiveScalerRow(1); }
+    void sweepScalerHundreds_data() { sweep_data(); }
+    void sweepScalerHundreds() { positiveScalerRow(2); }
+    // Registers of 64 bits under scaler -2, their boxes at each end.
+    void sweepLong64Ends_data() { sweep_data(); }
+    void sweepLong64Ends() { wideEndsRow(DLMS::Long64); }
+    void sweepLong64UnsignedEnds_data() { sweep_data(); }
+    void sweepLong64UnsignedEnds() { wideEndsRow(DLMS::Long64Unsigned); }
+    void sweepTwoEditsOneHeldBack_data() { sweep_data(); }
+    void sweepTwoEditsOneHeldBack() { twoEditsRow(); }
+    void sweepEmptyValues_data() { sweep_data(); }
+    void sweepEmptyValues() { emptyValuesRow(); }
 
 private:
     void sweepRow(bool awkward, AppSettings::StartMode mode = AppSettings::Normal)
@@ -1733,6 +1845,459 @@ private:
             SimObjects::setUnshowableValues(m_meter->server());
         QVERIFY(m_meter->connect());
         run(olderFirmwarePasses().value(pass), awkward);
+    }
+
+    // What one Write did after an entry: the SETs of each attribute entered,
+    // whether a held-back report named the field, and the SETs that sent
+    // what was neither read nor entered.
+    struct Outcome {
+        bool entered = false;
+        QVector<DLMS::Variant> sent;
+        bool named = false;
+        QStringList wrong;
+        QString said;
+        Held before;
+    };
+    // The page read again, `enter` makes the entries (false: none made),
+    // then every Write. `names` are how the page may name the field held
+    // back; with a `reason`, a line or box that names it says that too.
+    Outcome writeEntry(const RoundTripMeter::Pass& p, AwesomeTab& page, const Guarded& g,
+                       const std::function<bool()>& enter, const QStringList& edited, const QString& reason = {})
+    {
+        RoundTripMeter& rt = *m_meter;
+        Outcome o;
+        readAgain(p, page);
+        rt.settle(page);
+        if (!g.alive() || !g.b.fields->isRead(g.b.binding.attr) || EditedFields::showsNotRead(g.b.binding.field))
+            return o;
+        const QStringList labels = labelsOf(page, g.b) + namesOf(g.b.binding.field, &page);
+        o.before = held();
+        if (!enter())
+            return o;
+        o.entered = true;
+        rt.server().clearLog();
+        m_lines.clear();
+        const int boxes = rt.m().boxes.seen().size();
+        writeAll(p, page, g.b.fields);
+        rt.settle(page);
+        o.sent = setsSent(rt.server(), keyOf(g.b));
+        o.wrong = wrongSets(rt.server(), o.before, edited);
+        QStringList said = m_lines;
+        if (!reason.isEmpty()) {
+            said.clear();
+            for (const QString& line : qAsConst(m_lines)) {
+                if (line.contains(reason))
+                    said << line;
+            }
+        }
+        o.named = heldBackNaming(said, boxes, labels.isEmpty() ? QStringList{QString()} : labels);
+        if (!reason.isEmpty() && !o.named) {
+            const QVector<TestSupport::ModalSeen>& seen = rt.m().boxes.seen();
+            o.named = std::any_of(seen.cbegin() + boxes, seen.cend(), [&](const TestSupport::ModalSeen& box) {
+                return box.text.contains(reason) && std::any_of(labels.cbegin(), labels.cend(), [&](const QString& l) {
+                           return box.text.contains(l, Qt::CaseInsensitive);
+                       });
+            });
+        }
+        o.said = m_lines.join(QLatin1String(" | "));
+        return o;
+    }
+
+    // The number boxes of the page an engineer can write whose attribute is
+    // one of `keys` (all, when empty).
+    QVector<Guarded> numberFields(AwesomeTab& page, const QSet<QString>& keys = {})
+    {
+        QVector<Guarded> fields;
+        for (const Guarded& g : writable(page)) {
+            if (numberBox(g.b.binding.field) && (keys.isEmpty() || keys.contains(keyOf(g.b))))
+                fields << g;
+        }
+        return fields;
+    }
+
+    // A box that shows a register's value or a limiter's threshold: a number
+    // under the register's scaler.
+    static bool scaled(const Bound& b)
+    {
+        const IDlmsBaseObject* object = b.fields->followedObject();
+        const quint16 classId = object ? object->object()->classId() : 0;
+        return (classId == 3 && b.binding.attr == 2) || (classId == 71 && b.binding.attr >= 3 && b.binding.attr <= 5);
+    }
+
+    QSet<QString> keysOf(const QList<QPair<DLMS::Obis, quint8>>& attributes)
+    {
+        QSet<QString> keys;
+        for (const auto& attribute : attributes)
+            keys.insert(RoundTripMeter::key(attribute.first, attribute.second));
+        return keys;
+    }
+
+    // Each number box of an attribute the meter sends in a narrower type:
+    // one step within it goes in that type, exactly; the box at its top and
+    // at its bottom goes exactly as shown, or is held back by name, and
+    // nothing of it is sent.
+    void narrowerRow()
+    {
+        QFETCH(QString, pass);
+        QList<QPair<DLMS::Obis, quint8>> narrowed;
+        QVERIFY(connectMeter(pass, [&narrowed](SimDlmsServer& server) { narrowed = SimObjects::setNarrowerTypes(server); }));
+        RoundTripMeter& rt = *m_meter;
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        const QMetaObject::Connection said = listen();
+        QStringList wrong;
+        QStringList notShown;
+        int tried = 0;
+        int heldBack = 0;
+        const QVector<Guarded> fields = numberFields(*page, keysOf(narrowed));
+        for (const Guarded& g : fields) {
+            const Bound& b = g.b;
+            const QString key = keyOf(b);
+            auto* box = numberBox(b.binding.field);
+            const DLMS::Variant read = rt.server().value(b.fields->followedObject()->object()->logicalName(),
+                                                         quint8(b.binding.attr));
+            const bool atTop = numberText(read) == typeEnds(read.type()).second;
+            for (int entry = 0; entry < 3; ++entry) {
+                QString entered;
+                const Outcome o = writeEntry(p, *page, g, [&] {
+                    const QString shown = valueTextOf(box);
+                    if (entry == 0)
+                        QTest::keyClick(box, atTop ? Qt::Key_Down : Qt::Key_Up);
+                    else
+                        toEnd(box, entry == 1);
+                    entered = valueTextOf(box);
+                    return entered != shown && b.fields->isEdited(b.binding.attr);
+                }, {key});
+                if (!g.alive())
+                    break;
+                if (!o.entered) {
+                    if (entry == 0 && (!b.fields->isRead(b.binding.attr) || EditedFields::showsNotRead(b.binding.field)))
+                        notShown << describe(b.binding.field) + QStringLiteral(" [%1]").arg(key);
+                    if (entry == 0)
+                        break;
+                    continue;
+                }
+                ++tried;
+                const QString what = QStringLiteral("%1 [%2 read as %3] entered %4: ")
+                                         .arg(describe(b.binding.field), key, hexOf(read), entered);
+                for (const QString& line : o.wrong)
+                    wrong << what + line;
+                if (o.sent.isEmpty()) {
+                    if (entry == 0)
+                        wrong << what + QStringLiteral("an entry within the type read not sent: ") + o.said;
+                    else if (!o.named)
+                        wrong << what + QStringLiteral("neither sent nor held back by name: ") + o.said;
+                    else
+                        ++heldBack;
+                } else {
+                    // What went is what was entered: the box shows it read back.
+                    readAgain(p, *page);
+                    rt.settle(*page);
+                    if (g.alive() && valueTextOf(box) != entered)
+                        wrong << what + QStringLiteral("sent %1, read back as %2")
+                                            .arg(hexOf(o.sent.last()), valueTextOf(box));
+                }
+                restore(o.before);
+            }
+        }
+        disconnect(said);
+        if (!notShown.isEmpty())
+            qInfo("narrower type not shown, not tried: %s", qPrintable(notShown.join(QLatin1String(", "))));
+        wrong.removeDuplicates();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        if (tried == 0)
+            QSKIP(qPrintable(QStringLiteral("no number box of the page an engineer can write shows an attribute "
+                                            "the meter can send narrower (%1 such boxes)")
+                                 .arg(fields.size())));
+        qInfo("%d entries tried, %d held back", tried, heldBack);
+    }
+
+    // The meter's collection describes every register under that scaler, as
+    // the meter does, from the next identification on.
+    void describeScalers(qint8 scaler)
+    {
+        m_meter->m().setReady(false);
+        auto& objects = m_meter->m().collection().objects();
+        for (auto it = objects.begin(); it != objects.end(); ++it) {
+            if (it->classId == 3)
+                it->scalar = scaler;
+        }
+        m_meter->m().setReady(true);
+    }
+
+    // Each box of a register's value or a limiter's threshold under a
+    // positive scaler: an entry on one of the meter's steps goes exactly; one
+    // between two steps is held back by name, never rounded.
+    void positiveScalerRow(qint8 scaler)
+    {
+        QFETCH(QString, pass);
+        QVERIFY(connectMeter(pass, [scaler](SimDlmsServer& server) { SimObjects::setRegisterScalers(server, scaler); }));
+        describeScalers(scaler);
+        RoundTripMeter& rt = *m_meter;
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        const QMetaObject::Connection said = listen();
+        QStringList wrong;
+        int tried = 0;
+        for (const Guarded& g : numberFields(*page)) {
+            const Bound& b = g.b;
+            if (!scaled(b))
+                continue;
+            const QString key = keyOf(b);
+            auto* box = numberBox(b.binding.field);
+            const DLMS::Variant read = rt.server().value(b.fields->followedObject()->object()->logicalName(),
+                                                         quint8(b.binding.attr));
+            if (!DlmsNumbers::isWholeNumber(read.type()) || read.type() == DLMS::Enum)
+                continue;
+            // One step up from what was read, or down at the type's top.
+            const bool atTop = numberText(read) == typeEnds(read.type()).second;
+            qint64 power = 1;
+            for (int i = 0; i < scaler; ++i)
+                power *= 10;
+            const qint64 raw = read.toInt64();
+            const QString onStep = QString::number((raw + (atTop ? -1 : 1)) * power);
+            const QString between = QString::number(raw * power + (raw < 0 ? -1 : 1));
+            if (valueTextOf(box) != QString::number(raw * power)) {
+                wrong << QStringLiteral("%1 [%2 read as %3, scaler %4] shows %5, not %6")
+                             .arg(describe(b.binding.field), key, hexOf(read))
+                             .arg(scaler)
+                             .arg(valueTextOf(box))
+                             .arg(raw * power);
+                continue;
+            }
+            DlmsNumbers::Entry fault;
+            fault.fault = DlmsNumbers::Entry::BetweenSteps;
+            const QString reason = EditedFields::entryReason(fault, read.type(), scaler);
+            for (const QString& entry : {onStep, between}) {
+                bool took = true;
+                const Outcome o = writeEntry(p, *page, g, [&] {
+                    took = typeInto(box, entry);
+                    return took;
+                }, {key}, entry == between ? reason : QString());
+                if (!g.alive())
+                    break;
+                const QString what = QStringLiteral("%1 [%2 read as %3, scaler %4] entered %5: ")
+                                         .arg(describe(b.binding.field), key, hexOf(read))
+                                         .arg(scaler)
+                                         .arg(entry);
+                if (!took) {
+                    wrong << what + QStringLiteral("the box shows %1 instead").arg(valueTextOf(box));
+                    restore(o.before);
+                    continue;
+                }
+                if (!o.entered)
+                    break;
+                ++tried;
+                for (const QString& line : o.wrong)
+                    wrong << what + line;
+                if (entry == onStep) {
+                    const QString raw = rawText(entry, scaler);
+                    if (o.sent.isEmpty())
+                        wrong << what + QStringLiteral("a step of the meter's not sent: ") + o.said;
+                    for (const DLMS::Variant& value : o.sent) {
+                        if (numberText(value) != raw)
+                            wrong << what + QStringLiteral("sent %1, not %2").arg(hexOf(value), raw);
+                    }
+                } else {
+                    for (const DLMS::Variant& value : o.sent)
+                        wrong << what + QStringLiteral("between two steps, yet sent %1").arg(hexOf(value));
+                    if (!o.named)
+                        wrong << what + QStringLiteral("not held back by name as \"%1\": ").arg(reason) + o.said;
+                }
+                restore(o.before);
+            }
+        }
+        disconnect(said);
+        wrong.removeDuplicates();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        if (tried == 0)
+            QSKIP("no box of the page an engineer can write shows a register's value or a limiter's threshold");
+    }
+
+    // Each box of a register's value or a limiter's threshold, the register
+    // in a 64-bit type under scaler -2, at its top and at its bottom: what
+    // the box shows goes exactly, or is held back by name.
+    void wideEndsRow(quint8 type)
+    {
+        QFETCH(QString, pass);
+        QVERIFY(connectMeter(pass, [type](SimDlmsServer& server) { SimObjects::setRegisterScalers(server, -2, type); }));
+        describeScalers(-2);
+        RoundTripMeter& rt = *m_meter;
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        const QMetaObject::Connection said = listen();
+        QStringList wrong;
+        int tried = 0;
+        for (const Guarded& g : numberFields(*page)) {
+            const Bound& b = g.b;
+            if (!scaled(b))
+                continue;
+            const QString key = keyOf(b);
+            auto* box = numberBox(b.binding.field);
+            const DLMS::Variant read = rt.server().value(b.fields->followedObject()->object()->logicalName(),
+                                                         quint8(b.binding.attr));
+            if (read.type() != type)
+                continue;
+            for (const bool top : {true, false}) {
+                QString shown;
+                const Outcome o = writeEntry(p, *page, g, [&] {
+                    const QString before = valueTextOf(box);
+                    toEnd(box, top);
+                    shown = valueTextOf(box);
+                    return shown != before && b.fields->isEdited(b.binding.attr);
+                }, {key});
+                if (!g.alive())
+                    break;
+                if (!o.entered)
+                    continue;
+                ++tried;
+                const QString what = QStringLiteral("%1 [%2 read as %3] at its %4, showing %5: ")
+                                         .arg(describe(b.binding.field), key, hexOf(read),
+                                              top ? QStringLiteral("top") : QStringLiteral("bottom"), shown);
+                for (const QString& line : o.wrong)
+                    wrong << what + line;
+                // The number shown, as the meter holds it; none where the type cannot.
+                const QString raw = rawText(shown, -2);
+                bool inType = false;
+                if (DLMS::Variant::isUnsignedType(type))
+                    raw.toULongLong(&inType);
+                else
+                    raw.toLongLong(&inType);
+                inType = inType && !(DLMS::Variant::isUnsignedType(type) && raw.startsWith(QLatin1Char('-')));
+                for (const DLMS::Variant& value : o.sent) {
+                    if (!inType || numberText(value) != raw)
+                        wrong << what + QStringLiteral("sent %1").arg(hexOf(value));
+                }
+                if (o.sent.isEmpty() && !o.named)
+                    wrong << what + QStringLiteral("neither sent nor held back by name: ") + o.said;
+                restore(o.before);
+            }
+        }
+        disconnect(said);
+        wrong.removeDuplicates();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        if (tried == 0)
+            QSKIP("no box of the page an engineer can write shows a register's value or a limiter's threshold");
+    }
+
+    // Two edits in one Write, the meter sending narrower types: a number box
+    // beyond its type, and a field of another attribute changed once. The
+    // held-back attribute is not sent, the other goes, the report names the
+    // first.
+    void twoEditsRow()
+    {
+        QFETCH(QString, pass);
+        QList<QPair<DLMS::Obis, quint8>> narrowed;
+        QVERIFY(connectMeter(pass, [&narrowed](SimDlmsServer& server) { narrowed = SimObjects::setNarrowerTypes(server); }));
+        RoundTripMeter& rt = *m_meter;
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        const QMetaObject::Connection said = listen();
+        QStringList wrong;
+        bool pairTried = false;
+        const QVector<Guarded> all = writable(*page);
+        for (const Guarded& g : numberFields(*page, keysOf(narrowed))) {
+            if (pairTried || !g.alive())
+                break;
+            const QString key = keyOf(g.b);
+            auto* box = numberBox(g.b.binding.field);
+            for (const Guarded& other : all) {
+                // A page may build its fields anew on a read.
+                if (pairTried || !g.alive())
+                    break;
+                if (!other.alive() || keyOf(other.b).isEmpty() || keyOf(other.b) == key
+                    || qobject_cast<QCheckBox*>(other.b.binding.field))
+                    continue;
+                for (const bool top : {true, false}) {
+                    QString entered;
+                    const Outcome o = writeEntry(p, *page, g, [&] {
+                        if (!other.alive() || !other.b.fields->isRead(other.b.binding.attr)
+                            || EditedFields::showsNotRead(other.b.binding.field))
+                            return false;
+                        const QString shown = valueTextOf(box);
+                        toEnd(box, top);
+                        entered = valueTextOf(box);
+                        return entered != shown && changeOnce(other.b.binding.field)
+                            && other.b.fields->isEdited(other.b.binding.attr);
+                    }, {key, keyOf(other.b)});
+                    if (!g.alive() || !o.entered)
+                        break;
+                    const QVector<DLMS::Variant> otherSent = setsSent(rt.server(), keyOf(other.b));
+                    const QString what = QStringLiteral("%1 [%2] entered %3 with %4 [%5] changed: ")
+                                             .arg(describe(g.b.binding.field), key, entered,
+                                                  describe(other.b.binding.field), keyOf(other.b));
+                    if (!o.sent.isEmpty()) {
+                        // Within the type after all: it went as entered, or was cut.
+                        readAgain(p, *page);
+                        rt.settle(*page);
+                        if (g.alive() && valueTextOf(box) != entered)
+                            wrong << what + QStringLiteral("sent %1, read back as %2").arg(hexOf(o.sent.last()), valueTextOf(box));
+                        restore(o.before);
+                        continue;
+                    }
+                    pairTried = true;
+                    for (const QString& line : o.wrong)
+                        wrong << what + line;
+                    if (!o.named)
+                        wrong << what + QStringLiteral("held back without its name: ") + o.said;
+                    if (otherSent.isEmpty())
+                        wrong << what + QStringLiteral("the other attribute, which holds nothing held back, not sent: ") + o.said;
+                    restore(o.before);
+                    break;
+                }
+            }
+        }
+        disconnect(said);
+        wrong.removeDuplicates();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        if (!pairTried)
+            QSKIP("no number box of the page holds an entry beyond the narrower type read beside another edit");
+    }
+
+    // The meter sends empty values (texts, octet-strings, bit-strings,
+    // arrays, the secret): every field they fill looks read, and a Write with
+    // no edit sends nothing.
+    void emptyValuesRow()
+    {
+        QFETCH(QString, pass);
+        QVERIFY(connectMeter(pass));
+        RoundTripMeter& rt = *m_meter;
+        SimObjects::setEmptyValues(rt.server());
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        QStringList wrong;
+        for (const Bound& b : boundIn(*page)) {
+            const IDlmsBaseObject* object = b.fields->followedObject();
+            if (!object || !b.fields->isRead(b.binding.attr) || !onItsTab(b.binding.field, page.get())
+                || !EditedFields::showsNotRead(b.binding.field) || EditedFields::holdsUnshown(b.binding.field))
+                continue;
+            // A member of a list read empty has nothing to show.
+            const DLMS::Variant value = rt.server().value(object->object()->logicalName(), quint8(b.binding.attr));
+            if (!b.binding.member.isEmpty() && value.type() == DLMS::Array && value.count() == 0)
+                continue;
+            wrong << QStringLiteral("read empty, yet shown as not read: %1 [%2 read as %3]")
+                         .arg(describe(b.binding.field), keyOf(b), hexOf(value));
+        }
+        wrong.sort();
+        wrong << sentUnedited(p, *page);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+    }
+
+    QMetaObject::Connection listen()
+    {
+        m_lines.clear();
+        return connect(PageStatus::instance(), &PageStatus::message, this,
+                       [this](AwesomeTab*, const QString& text) { m_lines << text; });
     }
 };
 

@@ -179,6 +179,82 @@ Variant otherValue(const Variant& value, bool retype)
     }
 }
 
+// The next narrower integer type of the same kind; unsigned goes signed.
+quint8 narrower(quint8 type)
+{
+    switch (type) {
+    case DLMS::Unsigned: return DLMS::Integer;
+    case DLMS::LongUnsigned: return DLMS::Unsigned;
+    case DLMS::DoubleLongUnsigned: return DLMS::LongUnsigned;
+    case DLMS::Long64Unsigned: return DLMS::DoubleLongUnsigned;
+    case DLMS::Long: return DLMS::Integer;
+    case DLMS::DoubleLong: return DLMS::Long;
+    case DLMS::Long64: return DLMS::DoubleLong;
+    default: return type;
+    }
+}
+
+// The lowest and highest number of an integer type.
+QPair<qint64, quint64> rangeOf(quint8 type)
+{
+    switch (type) {
+    case DLMS::Integer: return {std::numeric_limits<qint8>::min(), quint64(std::numeric_limits<qint8>::max())};
+    case DLMS::Long: return {std::numeric_limits<qint16>::min(), quint64(std::numeric_limits<qint16>::max())};
+    case DLMS::DoubleLong: return {std::numeric_limits<qint32>::min(), quint64(std::numeric_limits<qint32>::max())};
+    case DLMS::Long64: return {std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max())};
+    case DLMS::Unsigned: return {0, std::numeric_limits<quint8>::max()};
+    case DLMS::LongUnsigned: return {0, std::numeric_limits<quint16>::max()};
+    case DLMS::DoubleLongUnsigned: return {0, std::numeric_limits<quint32>::max()};
+    default: return {0, std::numeric_limits<quint64>::max()};
+    }
+}
+
+// The number in the integer type, or `otherwise` where the type cannot hold it.
+Variant numberIn(const Variant& value, quint8 type, qint64 otherwise)
+{
+    const QPair<qint64, quint64> range = rangeOf(type);
+    const bool negative = !Variant::isUnsignedType(value.type()) && value.toInt64() < 0;
+    const bool fits = value.isNumber() && value.type() != DLMS::Float32 && value.type() != DLMS::Float64
+        && (negative ? value.toInt64() >= range.first : value.toUInt64() <= range.second);
+    const qint64 n = fits ? value.toInt64() : otherwise;
+    switch (type) {
+    case DLMS::Integer: return Variant(qint8(n));
+    case DLMS::Long: return Variant(qint16(n));
+    case DLMS::DoubleLong: return Variant(qint32(n));
+    case DLMS::Long64: return Variant(qint64(n));
+    case DLMS::Unsigned: return Variant(quint8(n));
+    case DLMS::LongUnsigned: return Variant(quint16(n));
+    case DLMS::DoubleLongUnsigned: return Variant(quint32(n));
+    default: return Variant(fits ? value.toUInt64() : quint64(otherwise));
+    }
+}
+
+// Strings and bit strings empty, arrays too where `arrays`, the tree kept.
+Variant emptied(const Variant& value, bool arrays)
+{
+    switch (value.type()) {
+    case DLMS::Array:
+        if (arrays)
+            return Variant(QVector<Variant>{});
+        [[fallthrough]];
+    case DLMS::Structure: {
+        Variant other = value;
+        for (Variant& element : other.elements())
+            element = emptied(element, false);
+        return other;
+    }
+    case DLMS::OctetString:
+        return Variant(QByteArray());
+    case DLMS::VisibleString:
+    case DLMS::Utf8String:
+        return Variant::raw(value.type(), QByteArray());
+    case DLMS::BitString:
+        return Variant(QBitArray());
+    default:
+        return value;
+    }
+}
+
 } // namespace
 
 Variant edgeOf(const Variant& value, Edge edge)
@@ -272,6 +348,51 @@ void becomeOtherMeter(SimDlmsServer& server, OtherMeter other)
                 server.describeAs(name, 1, 2);
         }
     }
+}
+
+QList<QPair<DLMS::Obis, quint8>> setNarrowerTypes(SimDlmsServer& server)
+{
+    QList<QPair<DLMS::Obis, quint8>> narrowed;
+    for (const auto& attribute : changeable(server)) {
+        const Variant value = server.value(attribute.first, attribute.second);
+        const quint8 type = narrower(value.type());
+        if (value.type() == DLMS::Enum || type == value.type())
+            continue;
+        const qint64 half = qint64(rangeOf(type).second / 2);
+        server.setValue(attribute.first, attribute.second, numberIn(value, type, half));
+        server.setStrictType(attribute.first, attribute.second);
+        narrowed << attribute;
+    }
+    return narrowed;
+}
+
+void setRegisterScalers(SimDlmsServer& server, qint8 scaler, quint8 type)
+{
+    for (const DLMS::Obis& name : server.objectNames()) {
+        if (server.classOf(name) != 3)
+            continue;
+        Variant scalerUnit = server.value(name, 3);
+        if (scalerUnit.type() != DLMS::Structure || scalerUnit.count() != 2)
+            continue;
+        scalerUnit.at(0) = Variant(scaler);
+        server.setValue(name, 3, scalerUnit);
+        // A value the engineer may set, so that its box takes entries.
+        server.setAccess(name, 2, SimDlmsServer::ReadWrite);
+        if (!type)
+            continue;
+        server.setValue(name, 2, numberIn(server.value(name, 2), type, 1));
+        server.setStrictType(name, 2);
+    }
+}
+
+void setEmptyValues(SimDlmsServer& server)
+{
+    for (const auto& attribute : changeable(server))
+        server.setValue(attribute.first, attribute.second, emptied(server.value(attribute.first, attribute.second), true));
+    // The secret as a meter without one sends it; the context's cyphering
+    // info comes empty from the server itself.
+    if (server.storedAttributes(SimDlmsServer::associationName).contains(7))
+        server.setValue(SimDlmsServer::associationName, 7, Variant(QByteArray()));
 }
 
 void setAwkwardValues(SimDlmsServer& server)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Obis.h"
 #include "Variant.h"
+
+#include <QList>
+#include <QPair>
 
 class SimDlmsServer;
 
@@ -40,5 +44,22 @@ void setEdgeValues(SimDlmsServer& server, Edge edge);
 // register described as a data object.
 enum class OtherMeter { Maker, OlderFirmware, Types };
 void becomeOtherMeter(SimDlmsServer& server, OtherMeter other);
+
+// Each attribute whose whole value is a number of two bytes or more, or an
+// unsigned, in the next narrower type (integer for unsigned, unsigned for
+// long-unsigned, long for double-long...), the number kept where it fits and
+// half the type's top where not; each strict, so that a SET in another type
+// is refused. Answers the attributes narrowed.
+QList<QPair<DLMS::Obis, quint8>> setNarrowerTypes(SimDlmsServer& server);
+
+// Every register's scaler, its value writable; with a `type`, the value in
+// that integer type (the number kept where the type holds it, else 1) and
+// strict.
+void setRegisterScalers(SimDlmsServer& server, qint8 scaler, quint8 type = 0);
+
+// Empty values wherever the meter may send one: every octet-string, text and
+// bit-string empty and every array whose whole value it is empty, the
+// current association's secret and its context's cyphering info too.
+void setEmptyValues(SimDlmsServer& server);
 
 } // namespace SimObjects
