@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -84,6 +85,25 @@ const char* const repetitionDelayError =
 void logRepetitionDelayError()
 {
     qDebug() << pushText(repetitionDelayError) << "Unexpected index";
+}
+
+// The box spans what the member takes from the type the meter sent, so a
+// narrower type read narrows it; with nothing read, the class's own type.
+template <typename T>
+void spanTypeRead(QSpinBox* box, quint8 type)
+{
+    QPair<qint64, qint64> range(std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    if (type) {
+        const QPair<qint64, qint64> held = DlmsNumbers::heldRange<T>(type);
+        if (held.first <= held.second)
+            range = held;
+    }
+    // Blank again a step below the new range, as for any box not read.
+    const bool blank = EditedFields::showsNotRead(box);
+    box->setSpecialValueText(QString());
+    box->setRange(int(range.first), int(range.second));
+    if (blank)
+        EditedFields::showFieldNotRead(box);
 }
 
 void setSpinReadOnly(QAbstractSpinBox* box, bool readOnly)
@@ -153,12 +173,7 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     m_fields->followObject(m_pushSetup);
     followReadiness(m_pushSetup);
 
-    m_ui->spinBoxRandomisationStartInterval->setRange(0, 65535);
-    m_ui->spinBoxNumberOfRetries->setRange(0, 255);
-    for (QSpinBox* box : {m_ui->spinBoxRepetionDelay, m_ui->spinBoxRepetitionDelayMin, m_ui->spinBoxRepetitionDelayExp,
-                          m_ui->spinBoxRepetitionDelayMax})
-        box->setRange(0, 65535);
-    m_ui->spinBoxPushClientSap->setRange(-128, 127);
+    spanTypesRead();
     m_fields->bind(3, m_ui->comboBoxTransportService, QStringLiteral("transport service"));
     m_fields->bind(3, m_ui->lineEditDestination, QStringLiteral("destination"));
     m_fields->bind(3, m_ui->comboBoxMessageType, QStringLiteral("message"));
@@ -217,6 +232,11 @@ void EditorPushSetup::activate()
     if (!description)
         return;
     *m_pushSetup = DlmsPushSetup(DlmsObject(*description, core()));
+    {
+        // No type of this meter's read yet.
+        const EditedFields::Fill filling = m_fields->fill();
+        spanTypesRead();
+    }
     bool writable = false;
     for (quint16 attr = 2; attr <= 13; ++attr)
         writable = writable || m_pushSetup->isWritable(attr);
@@ -364,17 +384,40 @@ void EditorPushSetup::updateCommunicationWindow()
     m_fields->markRead(4);
 }
 
+void EditorPushSetup::spanTypesRead()
+{
+    spanTypeRead<quint16>(m_ui->spinBoxRandomisationStartInterval, m_pushSetup->typeRead(5));
+    spanTypeRead<quint8>(m_ui->spinBoxNumberOfRetries, m_pushSetup->typeRead(6));
+    spanTypeRead<quint16>(m_ui->spinBoxRepetionDelay, m_pushSetup->typeRead(7));
+    spanTypeRead<quint16>(m_ui->spinBoxRepetitionDelayMin, m_pushSetup->typeRead(7, 0));
+    spanTypeRead<quint16>(m_ui->spinBoxRepetitionDelayExp, m_pushSetup->typeRead(7, 1));
+    spanTypeRead<quint16>(m_ui->spinBoxRepetitionDelayMax, m_pushSetup->typeRead(7, 2));
+    spanTypeRead<qint8>(m_ui->spinBoxPushClientSap, m_pushSetup->typeRead(9));
+}
+
+bool EditorPushSetup::takesEntry(const QLabel* label, ushort attr, int element, const DLMS::Variant& entry,
+                                 QStringList* heldBack) const
+{
+    if (!m_pushSetup->asRead(attr, entry, element).isNull())
+        return true;
+    const quint8 type = m_pushSetup->typeRead(attr, element);
+    *heldBack << EditedFields::heldBackEntry(label->text(), DlmsNumbers::fromShown(entry.toInt64(), type), type);
+    return false;
+}
+
 void EditorPushSetup::updateRandomisationStartInterval()
 {
     const EditedFields::Fill filling = m_fields->fill();
-    m_ui->spinBoxRandomisationStartInterval->setValue(m_pushSetup->randomisationStartInterval());
+    spanTypeRead<quint16>(m_ui->spinBoxRandomisationStartInterval, m_pushSetup->typeRead(5));
+    EditedFields::showNumber(m_ui->spinBoxRandomisationStartInterval, m_pushSetup->randomisationStartInterval());
     m_fields->markRead(5);
 }
 
 void EditorPushSetup::updateNumberOfRetries()
 {
     const EditedFields::Fill filling = m_fields->fill();
-    m_ui->spinBoxNumberOfRetries->setValue(m_pushSetup->numberOfRetries());
+    spanTypeRead<quint8>(m_ui->spinBoxNumberOfRetries, m_pushSetup->typeRead(6));
+    EditedFields::showNumber(m_ui->spinBoxNumberOfRetries, m_pushSetup->numberOfRetries());
     m_fields->markRead(6);
 }
 
@@ -388,11 +431,16 @@ void EditorPushSetup::updateRepetitionDelay()
     }
     const EditedFields::Fill filling = m_fields->fill();
     if (m_objectVersion == 0) {
-        m_ui->spinBoxRepetionDelay->setValue(delay.minimum);
+        spanTypeRead<quint16>(m_ui->spinBoxRepetionDelay, m_pushSetup->typeRead(7));
+        EditedFields::showNumber(m_ui->spinBoxRepetionDelay, delay.minimum);
     } else {
-        m_ui->spinBoxRepetitionDelayMin->setValue(delay.minimum);
-        m_ui->spinBoxRepetitionDelayExp->setValue(delay.exponent);
-        m_ui->spinBoxRepetitionDelayMax->setValue(delay.maximum);
+        QSpinBox* parts[] = {m_ui->spinBoxRepetitionDelayMin, m_ui->spinBoxRepetitionDelayExp,
+                             m_ui->spinBoxRepetitionDelayMax};
+        const quint16 values[] = {delay.minimum, delay.exponent, delay.maximum};
+        for (int i = 0; i < 3; ++i) {
+            spanTypeRead<quint16>(parts[i], m_pushSetup->typeRead(7, i));
+            EditedFields::showNumber(parts[i], values[i]);
+        }
     }
     m_fields->markRead(7);
 }
@@ -407,7 +455,8 @@ void EditorPushSetup::updatePortReference()
 void EditorPushSetup::updatePushClientSap()
 {
     const EditedFields::Fill filling = m_fields->fill();
-    m_ui->spinBoxPushClientSap->setValue(qint8(m_pushSetup->pushClientSap()));
+    spanTypeRead<qint8>(m_ui->spinBoxPushClientSap, m_pushSetup->typeRead(9));
+    EditedFields::showNumber(m_ui->spinBoxPushClientSap, qint8(m_pushSetup->pushClientSap()));
     m_fields->markRead(9);
 }
 
@@ -539,11 +588,14 @@ void EditorPushSetup::writeAttributes()
 
     QSpinBox* interval = m_ui->spinBoxRandomisationStartInterval;
     if (!interval->isReadOnly() && shown(interval)
-        && m_fields->shouldWrite(5, interval->value() != m_pushSetup->randomisationStartInterval()))
+        && m_fields->shouldWrite(5, interval->value() != m_pushSetup->randomisationStartInterval())
+        && takesEntry(m_ui->labelRandomisationStartInterval, 5, -1, DLMS::Variant(quint16(interval->value())),
+                      &heldBack))
         written(5, m_pushSetup->writeRandomisationStartInterval(quint16(interval->value()), false));
     QSpinBox* retries = m_ui->spinBoxNumberOfRetries;
     if (!retries->isReadOnly() && shown(retries)
-        && m_fields->shouldWrite(6, retries->value() != m_pushSetup->numberOfRetries()))
+        && m_fields->shouldWrite(6, retries->value() != m_pushSetup->numberOfRetries())
+        && takesEntry(m_ui->labelNumberOfRetries, 6, -1, DLMS::Variant(quint8(retries->value())), &heldBack))
         written(6, m_pushSetup->writeNumberOfRetries(quint8(retries->value()), false));
 
     const DlmsPushSetup::RepetitionDelay& delay = m_pushSetup->repetitionDelay();
@@ -551,6 +603,15 @@ void EditorPushSetup::writeAttributes()
     if (m_ui->groupBoxRepetitionDelay->isVisibleTo(this) && m_ui->groupBoxRepetitionDelay->isEnabledTo(this)) {
         QSpinBox* parts[] = {m_ui->spinBoxRepetitionDelayMin, m_ui->spinBoxRepetitionDelayExp,
                              m_ui->spinBoxRepetitionDelayMax};
+        // Sent whole: each part the type read there cannot hold is named, and none goes.
+        const auto delayTaken = [&] {
+            const QLabel* labels[] = {m_ui->labelRepetitionDelayMin, m_ui->labelRepetitionDelayExp,
+                                      m_ui->labelRepetitionDelayMax};
+            bool taken = true;
+            for (int i = 0; i < 3; ++i)
+                taken = takesEntry(labels[i], 7, i, DLMS::Variant(quint16(parts[i]->value())), &heldBack) && taken;
+            return taken;
+        };
         if (!m_fields->isEdited(7)) {
             // Nothing entered: nothing to send.
         } else if (!delay.structured) {
@@ -560,7 +621,8 @@ void EditorPushSetup::writeAttributes()
             // Sent whole or not at all: a part not read would go as a value nobody gave.
             heldBack << tr("the repetition delay, a part of which was neither read nor entered.");
         } else if (m_fields->shouldWrite(7, parts[0]->value() != delay.minimum || parts[1]->value() != delay.exponent
-                                                || parts[2]->value() != delay.maximum)) {
+                                                || parts[2]->value() != delay.maximum)
+                   && delayTaken()) {
             DlmsPushSetup::RepetitionDelay value;
             value.minimum = quint16(parts[0]->value());
             value.exponent = quint16(parts[1]->value());
@@ -575,7 +637,8 @@ void EditorPushSetup::writeAttributes()
         } else if (delay.structured) {
             logRepetitionDelayError();
             heldBack << delayHeld;
-        } else if (shown(single) && m_fields->shouldWrite(7, single->value() != delay.minimum)) {
+        } else if (shown(single) && m_fields->shouldWrite(7, single->value() != delay.minimum)
+                   && takesEntry(m_ui->labelRepetionDelay, 7, -1, DLMS::Variant(quint16(single->value())), &heldBack)) {
             written(7, m_pushSetup->writeRepetitionDelay(quint16(single->value()), false));
         }
     }
@@ -584,7 +647,8 @@ void EditorPushSetup::writeAttributes()
         written(8, m_pushSetup->writePortReference(m_ui->lineEditPortReference->text(), false));
     QSpinBox* sap = m_ui->spinBoxPushClientSap;
     if (!sap->isReadOnly() && shown(sap)
-        && m_fields->shouldWrite(9, sap->value() != qint8(m_pushSetup->pushClientSap())))
+        && m_fields->shouldWrite(9, sap->value() != qint8(m_pushSetup->pushClientSap()))
+        && takesEntry(m_ui->labelPushClientSap, 9, -1, DLMS::Variant(qint8(sap->value())), &heldBack))
         written(9, m_pushSetup->writePushClientSap(qint8(sap->value()), false));
     const QComboBox* method = m_ui->comboBoxPushOperationMethod;
     if (method->isEnabled() && shown(method)

@@ -11,6 +11,7 @@ class DateTimeModel;
 class EditedFields;
 class EditorObjectDefinition;
 class QComboBox;
+class QLabel;
 class Ui_EditorPushSetup;
 
 // The editor of a push setup (class 40, versions 0 to 2): what is pushed,
@@ -55,6 +56,12 @@ private:
     void showValue(QComboBox* box, int value, const char* fallback);
     bool pushObjectListChanged(QList<DlmsPushSetup::ObjectDefinition>* list);
     void refuse(const QString& field, const QString& reason);
+    // Each number box spans what the type last read in its place holds.
+    void spanTypesRead();
+    // Whether the type read in the place holds the entry; if not, it is
+    // held back under the label's name, with the reason.
+    bool takesEntry(const QLabel* label, ushort attr, int element, const DLMS::Variant& entry,
+                    QStringList* heldBack) const;
 
     Ui_EditorPushSetup* m_ui;
     DLMS::Obis m_logicalName;

@@ -281,6 +281,72 @@ private slots:
         QCOMPARE(c.server.requests().at(1).index, quint8(2));
         QVERIFY(c.server.requests().at(1).parameter.isNull());
     }
+
+    // A number goes back in the type the meter sent in its place, or not at
+    // all: one that type cannot hold is never cut.
+    void numbersGoInTheTypeRead_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("attr");
+        QTest::addColumn<Variant>("held");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<Variant>("sent"); // null: nothing sent
+        QTest::newRow("start interval as unsigned, within")
+            << 0 << 5 << Variant(quint8(200)) << 255 << Variant(quint8(255));
+        QTest::newRow("start interval as unsigned, beyond") << 0 << 5 << Variant(quint8(200)) << 65535 << Variant();
+        QTest::newRow("retries as long-unsigned") << 0 << 6 << Variant(quint16(3)) << 255 << Variant(quint16(255));
+        QTest::newRow("single delay as unsigned, beyond") << 0 << 7 << Variant(quint8(60)) << 256 << Variant();
+        const Variant delay = st({Variant(quint16(60)), Variant(quint8(2)), Variant(quint8(200))});
+        QTest::newRow("delay maximum as unsigned, within")
+            << 1 << 7 << delay << 255 << st({Variant(quint16(60)), Variant(quint8(2)), Variant(quint8(255))});
+        QTest::newRow("delay maximum as unsigned, beyond") << 1 << 7 << delay << 256 << Variant();
+        QTest::newRow("client SAP as long, negative") << 1 << 9 << Variant(qint16(1)) << -2 << Variant(qint16(-2));
+    }
+    void numbersGoInTheTypeRead()
+    {
+        QFETCH(int, version);
+        QFETCH(int, attr);
+        QFETCH(Variant, held);
+        QFETCH(int, entry);
+        QFETCH(Variant, sent);
+        MeterConnection c;
+        QVERIFY(c.isValid());
+        const DLMS::Obis& name = version == 0 ? push0 : push1;
+        SimObjects::addPushSetup(c.server, name, quint8(version));
+        c.server.setValue(name, quint8(attr), held);
+        QVERIFY(c.identify());
+        DlmsPushSetup push{DlmsObject(pushDescription(name, version), c.core)};
+        bool written = false;
+        switch (attr) {
+        case 5:
+            QVERIFY(push.readRandomisationStartInterval(true));
+            c.server.clearLog();
+            written = push.writeRandomisationStartInterval(quint16(entry), true);
+            break;
+        case 6:
+            QVERIFY(push.readNumberOfRetries(true));
+            c.server.clearLog();
+            written = push.writeNumberOfRetries(quint8(entry), true);
+            break;
+        case 7: {
+            QVERIFY(push.readRepetitionDelay(true));
+            c.server.clearLog();
+            DlmsPushSetup::RepetitionDelay value = push.repetitionDelay();
+            value.maximum = quint16(entry);
+            written = version == 0 ? push.writeRepetitionDelay(quint16(entry), true)
+                                   : push.writeRepetitionDelay(value, true);
+            break;
+        }
+        default:
+            QVERIFY(push.readPushClientSap(true));
+            c.server.clearLog();
+            written = push.writePushClientSap(qint8(entry), true);
+        }
+        QCOMPARE(written, !sent.isNull());
+        QCOMPARE(c.server.value(name, quint8(attr)), sent.isNull() ? held : sent);
+        if (sent.isNull())
+            QVERIFY(c.server.requests().isEmpty());
+    }
 };
 
 KALVIO_TEST(PushSetupTest)

@@ -160,6 +160,7 @@ bool nameValue(const QString& t, Variant* out)
 
 // A number in the type of the one read in its place; one of the same width
 // and the other signedness is taken bit for bit (a SAP read as 255 is -1).
+// Null when that type cannot hold it: a number is never cut.
 Variant inTypeOf(const Variant& value, const Variant& read)
 {
     if (!(read.isNumber() || read.isEnum()) || read.type() == value.type())
@@ -171,6 +172,8 @@ Variant inTypeOf(const Variant& value, const Variant& read)
         if (same.type() == read.type())
             return same;
     }
+    if (DlmsNumbers::isWholeNumber(read.type()))
+        return DlmsNumbers::inType(value, read.type());
     const Variant converted = Variant::convert(value, read.type());
     return converted.type() == read.type() ? converted : value;
 }
@@ -211,9 +214,23 @@ DlmsPushSetup& DlmsPushSetup::operator=(const DlmsPushSetup& other)
     return *this;
 }
 
-DLMS::Variant DlmsPushSetup::asRead(ushort attr, const DLMS::Variant& value) const
+DLMS::Variant DlmsPushSetup::numberRead(ushort attr, int element) const
 {
-    return inTypeOf(value, m_numbersRead.value(attr));
+    const Variant read = m_numbersRead.value(attr);
+    if (element < 0)
+        return read;
+    return read.isStructure() && element < read.count() ? read.at(element) : Variant();
+}
+
+quint8 DlmsPushSetup::typeRead(ushort attr, int element) const
+{
+    const Variant read = numberRead(attr, element);
+    return read.isNull() ? 0 : read.type();
+}
+
+DLMS::Variant DlmsPushSetup::asRead(ushort attr, const DLMS::Variant& value, int element) const
+{
+    return inTypeOf(value, numberRead(attr, element));
 }
 
 bool DlmsPushSetup::isVersion0() const { return object()->version() == 0; }
@@ -542,19 +559,29 @@ bool DlmsPushSetup::writeCommunicationWindow(const QList<WindowElement>& list, b
     return writeEither(4, Variant(windows), sync);
 }
 
+bool DlmsPushSetup::writeNumberAsRead(ushort attr, const DLMS::Variant& value, bool sync)
+{
+    const Variant sent = asRead(attr, value);
+    if (sent.isNull()) {
+        qWarning() << tr("Attribute %1: the number does not fit the type the meter sent; not written.").arg(attr);
+        return false;
+    }
+    return writeEither(attr, sent, sync);
+}
+
 bool DlmsPushSetup::writeRandomisationStartInterval(quint16 value, bool sync)
 {
-    return writeEither(5, asRead(5, Variant(value)), sync);
+    return writeNumberAsRead(5, Variant(value), sync);
 }
 
 bool DlmsPushSetup::writeNumberOfRetries(quint8 value, bool sync)
 {
-    return writeEither(6, asRead(6, Variant(value)), sync);
+    return writeNumberAsRead(6, Variant(value), sync);
 }
 
 bool DlmsPushSetup::writeRepetitionDelay(quint16 minimum, bool sync)
 {
-    return writeEither(7, asRead(7, Variant(minimum)), sync);
+    return writeNumberAsRead(7, Variant(minimum), sync);
 }
 
 bool DlmsPushSetup::writeRepetitionDelay(const RepetitionDelay& value, bool sync)
@@ -562,8 +589,13 @@ bool DlmsPushSetup::writeRepetitionDelay(const RepetitionDelay& value, bool sync
     const Variant read = m_numbersRead.value(7);
     QVector<Variant> elements{Variant(value.minimum), Variant(value.exponent), Variant(value.maximum)};
     if (read.count() == elements.size()) {
-        for (int i = 0; i < elements.size(); ++i)
+        for (int i = 0; i < elements.size(); ++i) {
             elements[i] = inTypeOf(elements[i], read.at(i));
+            if (elements[i].isNull()) {
+                qWarning() << tr("The repetition delay does not fit the types the meter sent; not written.");
+                return false;
+            }
+        }
     }
     return writeEither(7, Variant(elements, true), sync);
 }
@@ -576,7 +608,7 @@ bool DlmsPushSetup::writePortReference(const QString& logicalName, bool sync)
 
 bool DlmsPushSetup::writePushClientSap(qint8 value, bool sync)
 {
-    return writeEither(9, asRead(9, Variant(value)), sync);
+    return writeNumberAsRead(9, Variant(value), sync);
 }
 
 bool DlmsPushSetup::writePushProtectionParameters(const QList<ProtectionParametersElement>& list, bool sync)

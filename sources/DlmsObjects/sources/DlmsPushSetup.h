@@ -161,6 +161,15 @@ public:
     bool writeConfirmationParameters(const ConfirmationParameters& value, bool sync);
     bool writeLastConfirmationDateTime(const DLMS::DateTime& value, bool sync);
 
+    // The number read in the place of attribute 5, 6, 7 or 9 (with an
+    // `element`, that one of the repetition delay's three), null before a read.
+    DLMS::Variant numberRead(ushort attr, int element = -1) const;
+    // Its type; 0 when nothing was read.
+    quint8 typeRead(ushort attr, int element = -1) const;
+    // The number as its write sends it, in the type read there: null when
+    // that type cannot hold it, and the write then sends nothing.
+    DLMS::Variant asRead(ushort attr, const DLMS::Variant& value, int element = -1) const;
+
     bool push(bool sync);
     bool reset(bool sync);
 
@@ -214,5 +223,5 @@ private:
     // The numbers as read (attributes 5, 6, 7 and 9): an edit goes back in
     // their types, the elements of the repetition delay each in its own.
     QHash<ushort, DLMS::Variant> m_numbersRead;
-    DLMS::Variant asRead(ushort attr, const DLMS::Variant& value) const;
+    bool writeNumberAsRead(ushort attr, const DLMS::Variant& value, bool sync);
 };

@@ -252,6 +252,61 @@ private slots:
         QCOMPARE(EditorMeter::text(m().server().value(pushName, attribute)), sent.section(QLatin1Char(' '), 2));
     }
 
+    // The meter sends a number in a type narrower than the class's: the box
+    // spans that type, and what the engineer enters goes in it exactly; an
+    // entry beyond it stops at the type's top, never cut to a number nobody
+    // entered.
+    void narrowerTypeRead_data()
+    {
+        QTest::addColumn<quint8>("version");
+        QTest::addColumn<quint8>("attribute");
+        QTest::addColumn<DLMS::Variant>("held");
+        QTest::addColumn<QString>("spinBox");
+        QTest::addColumn<int>("entered");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("sent");
+        const DLMS::Variant interval(quint8(200));
+        QTest::newRow("start interval as unsigned, within")
+            << quint8(1) << quint8(5) << interval << "spinBoxRandomisationStartInterval" << 201 << 201 << "SET 5 11 C9";
+        QTest::newRow("start interval as unsigned, beyond")
+            << quint8(1) << quint8(5) << interval << "spinBoxRandomisationStartInterval" << 65535 << 255
+            << "SET 5 11 FF";
+        QTest::newRow("single repetition delay as unsigned, beyond")
+            << quint8(0) << quint8(7) << DLMS::Variant(quint8(60)) << "spinBoxRepetionDelay" << 1000 << 255
+            << "SET 7 11 FF";
+        const DLMS::Variant delay = structure({DLMS::Variant(quint16(60)), DLMS::Variant(quint8(2)),
+                                               DLMS::Variant(quint8(200))});
+        QTest::newRow("repetition delay maximum as unsigned, beyond")
+            << quint8(1) << quint8(7) << delay << "spinBoxRepetitionDelayMax" << 3600 << 255
+            << "SET 7 02 03 12 00 3C 11 02 11 FF";
+        QTest::newRow("repetition delay minimum as long-unsigned, the unsigned beside it kept")
+            << quint8(1) << quint8(7) << delay << "spinBoxRepetitionDelayMin" << 3600 << 3600
+            << "SET 7 02 03 12 0E 10 11 02 11 C8";
+    }
+    void narrowerTypeRead()
+    {
+        QFETCH(quint8, version);
+        QFETCH(quint8, attribute);
+        QFETCH(DLMS::Variant, held);
+        QFETCH(QString, spinBox);
+        QFETCH(int, entered);
+        QFETCH(int, shown);
+        QFETCH(QString, sent);
+        SimObjects::addPushSetup(m().server(), pushName, version);
+        m().server().setValue(pushName, attribute, held);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(readAll(editor, version == 0 ? 6 : 9));
+        auto* box = widget<QSpinBox>(editor, qPrintable(spinBox));
+        box->setValue(entered);
+        QCOMPARE(box->value(), shown);
+        QCOMPARE(write(editor, 1), QStringList{sent});
+        QCOMPARE(EditorMeter::text(m().server().value(pushName, attribute)), sent.section(QLatin1Char(' '), 2));
+        // What went is what the box showed.
+        QVERIFY(readAll(editor, version == 0 ? 6 : 9));
+        QCOMPARE(box->value(), shown);
+    }
+
     // A re-read the meter refuses leaves each field showing not read, and
     // Write sends none of the values shown before.
     void refusedReReadShowsNotRead()
