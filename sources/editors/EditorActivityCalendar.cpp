@@ -59,6 +59,10 @@ constexpr quint16 SeasonAttribute = 3;
 constexpr quint16 WeekAttribute = 4;
 constexpr quint16 DayAttribute = 5;
 constexpr quint16 ActivationAttribute = 10;
+constexpr quint16 ActivateMethod = 1;
+// The tariff page's words for the same outcome, and their translation.
+const char* const passiveActiveText =
+    QT_TRANSLATE_NOOP("WidgetTariffShedule", "%0: the passive calendar is active now.");
 
 QString calendarTr(const char* text)
 {
@@ -92,6 +96,7 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
             &EditorActivityCalendar::writeActivationDate);
     connect(ui->pushButtonActivatePassiveCalendar, &QPushButton::clicked, this,
             [this] { calendar->activatePassiveCalendar(); });
+    connect(calendar, &IDlmsBaseObject::executeSuccess, this, &EditorActivityCalendar::onActivated);
     connect(ui->pushButtonImport, &QPushButton::clicked, this, &EditorActivityCalendar::onImportClicked);
     connect(ui->pushButtonExport, &QPushButton::clicked, this, &EditorActivityCalendar::onExportClicked);
     followReadiness(calendar);
@@ -404,6 +409,18 @@ void EditorActivityCalendar::onUpdateCalendarName(bool active)
         EditedFields::showText(ui->lineEditCalendarName, calendar->calendarName(active));
     }
     m_setFields->markRead(calendarAttribute(NameAttribute, active));
+}
+
+void EditorActivityCalendar::onActivated(ushort method)
+{
+    if (method != ActivateMethod)
+        return;
+    // The meter runs a copy of the passive calendar now: the active one as
+    // read is no longer the meter's, and a Write must not put it back. The
+    // passive calendar stays as it was.
+    for (quint16 attribute : {NameAttribute, SeasonAttribute, WeekAttribute, DayAttribute})
+        m_setFields->forget(calendarAttribute(attribute, true));
+    emit statusMessage(QCoreApplication::translate("WidgetTariffShedule", passiveActiveText).arg(title()));
 }
 
 void EditorActivityCalendar::onUpdateActivationDate()

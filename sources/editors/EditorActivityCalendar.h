@@ -39,6 +39,8 @@ private:
     void setupSeasonProfileView();
     void onUpdateCalendarName(bool active);
     void onUpdateActivationDate();
+    // A successful activation forgets the active calendar as read.
+    void onActivated(ushort method);
     void onImportClicked();
     // The attribute of the name the field shows: the chosen set's.
     quint16 nameAttribute() const;

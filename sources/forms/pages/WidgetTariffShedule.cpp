@@ -111,8 +111,13 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
             m_rows.markRead(dayTableAttribute());
     });
     connect(&m_calendar, &IDlmsBaseObject::executeSuccess, this, [this](ushort method) {
-        if (method == tariffActivateMethod)
-            emit statusMessage(tr("%0: the passive calendar is active now.").arg(title()));
+        if (method != tariffActivateMethod)
+            return;
+        // The active calendar is a copy of the passive one now: rows read of
+        // the former are no longer the meter's, nor to be written back.
+        for (quint16 attr = 2; attr <= 5; ++attr)
+            m_rows.forget(attr);
+        emit statusMessage(tr("%0: the passive calendar is active now.").arg(title()));
     });
 
     // The table's own calendar is reported too: a refused or failed read or

@@ -4,6 +4,7 @@
 #include "EditorActivityCalendar.h"
 #include "EditorMeter.h"
 #include "SimDefaultMeter.h"
+#include "SimDlmsServer.h"
 #include "TestMain.h"
 
 #include <QComboBox>
@@ -16,6 +17,8 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -75,6 +78,39 @@ class EditorActivityCalendarTest : public QObject
         button("pushButtonRead")->click();
         return editorWait([&] { return m().log(calendarLn(), true).size() >= 5; }) && idle()
             && editorWait([&] { return seasons()->rowCount() == 2 && weeks()->rowCount() == 2; });
+    }
+
+    // The chosen set, read: the active set holds three seasons, the passive two.
+    bool readSet(bool active)
+    {
+        child<QComboBox>("comboBoxActive")->setCurrentIndex(active ? 0 : 1);
+        m().server().clearLog();
+        button("pushButtonRead")->click();
+        const int seasonRows = active ? 3 : 2;
+        return editorWait([&] { return m().log(calendarLn(), true).size() >= 5; }) && idle()
+            && editorWait([&] { return seasons()->rowCount() == seasonRows && weeks()->rowCount() == 2; });
+    }
+
+    bool activate()
+    {
+        m().server().clearLog();
+        QPushButton* activation = button("pushButtonActivatePassiveCalendar");
+        if (!activation->isEnabled())
+            return false;
+        activation->click();
+        return editorWait([&] {
+            const QStringList log = m().log(calendarLn());
+            return log.size() == 1 && log.first().startsWith(QStringLiteral("ACTION 1"));
+        }) && idle();
+    }
+
+    // Whether the name and each table show not read.
+    QList<bool> notReadShown()
+    {
+        return {EditedFields::showsNotRead(child<QLineEdit>("lineEditCalendarName")),
+                EditedFields::showsNotRead(child<QTreeView>("treeView")),
+                EditedFields::showsNotRead(child<QTableView>("tableViewWeekTable")),
+                EditedFields::showsNotRead(child<QTableView>("tableView_3"))};
     }
 
 private slots:
@@ -573,6 +609,100 @@ private slots:
         QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Incorrect data entered in:\n- Day profile"));
         QTest::qWait(50);
         QVERIFY(m().log(calendarLn()).isEmpty());
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // An activation the meter accepted makes the active calendar as read
+    // no longer the meter's: it shows not read, and no file claims it. The
+    // passive calendar is unchanged by it; a refused activation changes nothing.
+    void activationForgetsTheActiveCalendar_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("active shown") << true << true;
+        QTest::newRow("passive shown") << false << true;
+        QTest::newRow("refused") << true << false;
+    }
+
+    void activationForgetsTheActiveCalendar()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, accepted);
+        QVERIFY(open());
+        const QList<bool> shownRead{false, false, false, false};
+        const QList<bool> shownNotRead{true, true, true, true};
+        // Both sets read, the chosen one last.
+        QVERIFY(readSet(!active));
+        QVERIFY(readSet(active));
+        const QString name = child<QLineEdit>("lineEditCalendarName")->text();
+        QCOMPARE(notReadShown(), shownRead);
+        if (!accepted) {
+            m().server().setMethodHandler(calendarLn(), 1,
+                                          [](const Variant&, std::optional<Variant>*) -> quint8 { return 250; });
+            // The refusal's own box.
+            m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        }
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
+        QVERIFY(activate());
+        QCOMPARE(statusLines(lines).contains("Tariff schedule: the passive calendar is active now."), accepted);
+
+        if (!accepted || !active) {
+            // What is shown stays as read.
+            QTRY_COMPARE(m().boxes.seen().size(), accepted ? 0 : 1);
+            QCOMPARE(notReadShown(), shownRead);
+            QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), name);
+            QCOMPARE(seasons()->rowCount(), active ? 3 : 2);
+        } else {
+            QCOMPARE(notReadShown(), shownNotRead);
+            QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QString());
+            QCOMPARE(days()->rowCount(), 0);
+            QCOMPARE(seasons()->rowCount(), 0);
+            // The file would claim tables the meter no longer holds: none is saved.
+            m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            button("pushButtonExport")->click();
+            QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Fill in the daily profile table"));
+        }
+        // The other set: the passive one stays as read, the active one was forgotten.
+        child<QComboBox>("comboBoxActive")->setCurrentIndex(active ? 1 : 0);
+        QCOMPARE(notReadShown(), !active && accepted ? shownNotRead : shownRead);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Where the active calendar may be written, a Write after an activation
+    // never puts the former calendar back: the name entered goes, the tables
+    // not read since are held back and named.
+    void writeAfterActivationKeepsTheNewCalendar()
+    {
+        QVERIFY(open());
+        for (quint8 attribute = 2; attribute <= 5; ++attribute)
+            m().server().setAccess(calendarLn(), attribute, SimDlmsServer::ReadWrite);
+        QVERIFY(m().reconnect());
+        QVERIFY(idle());
+        QVERIFY(readSet(true));
+        QVERIFY(button("pushButtonWrite")->isEnabled());
+        QVERIFY(activate());
+        SimDlmsServer& server = m().server();
+        const QList<Variant> activated{server.value(calendarLn(), 3), server.value(calendarLn(), 4),
+                                       server.value(calendarLn(), 5)};
+        QCOMPARE(activated, (QList<Variant>{server.value(calendarLn(), 7), server.value(calendarLn(), 8),
+                                            server.value(calendarLn(), 9)}));
+
+        child<QLineEdit>("lineEditCalendarName")->setText(QStringLiteral("Renamed"));
+        m().server().clearLog();
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
+        button("pushButtonWrite")->click();
+        QTRY_COMPARE(statusLines(lines),
+                     QStringList{"Tariff schedule: written to the meter, except: day profile table: not read; read it "
+                                 "from the meter first. week profile table: not read; read it from the meter first. "
+                                 "season profile: not read; read it from the meter first."});
+        QStringList sets;
+        for (const QString& line : m().log(calendarLn()))
+            sets << line.left(6);
+        QCOMPARE(sets, QStringList{calendarSet(2)});
+        QCOMPARE(server.value(calendarLn(), 2), Variant(QByteArray("Renamed")));
+        QCOMPARE((QList<Variant>{server.value(calendarLn(), 3), server.value(calendarLn(), 4),
+                                 server.value(calendarLn(), 5)}),
+                 activated);
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 

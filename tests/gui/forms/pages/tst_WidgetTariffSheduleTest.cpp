@@ -1,6 +1,7 @@
 #include "ActivityCalendarModel.h"
 #include "DlmsActivityCalendar.h"
 #include "EditedFields.h"
+#include "SimDlmsServer.h"
 #include "SimTariffObjects.h"
 #include "TestMain.h"
 #include "WidgetTariffShedule.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -270,6 +272,66 @@ private slots:
         QVERIFY(m->connect());
         WidgetTariffShedule page(m->core());
         QVERIFY(!child(page, "pushButtonActivate")->isEnabled());
+    }
+
+    // After an activation the meter accepted, the active rows read are no
+    // longer the meter's: they show not read, are not exported and are
+    // never written back. Passive rows, and any after a refusal, stay read.
+    void activationForgetsTheActiveRows_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("active shown") << true << true;
+        QTest::newRow("passive shown") << false << true;
+        QTest::newRow("refused") << true << false;
+    }
+    void activationForgetsTheActiveRows()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, accepted);
+        auto m = tariffMeter();
+        // An active calendar that may be written, as a Write could undo the activation.
+        for (quint8 attr = 3; attr <= 5; ++attr)
+            m->server().setAccess(tariffCalendar, attr, SimDlmsServer::ReadWrite);
+        if (!accepted) {
+            m->server().setMethodHandler(tariffCalendar, 1,
+                                         [](const DLMS::Variant&, std::optional<DLMS::Variant>*) -> quint8 { return 250; });
+            // The refusal's own box.
+            m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        }
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        auto* view = child<QTableView>(page, "tableView");
+        chooseArea(page, active);
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        const QStringList read = tariffRows(rows(page));
+        QVERIFY(!read.isEmpty());
+        const DLMS::Variant passive = m->server().value(tariffCalendar, 9);
+
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        QVERIFY(clickAndWait(*m, page, "pushButtonActivate", 1));
+        QCOMPARE(statusLines(lines).contains("Tariff schedule: the passive calendar is active now."), accepted);
+        if (!accepted || !active) {
+            QTRY_COMPARE(m->boxes.seen().size(), accepted ? 0 : 1);
+            QVERIFY(!EditedFields::showsNotRead(view));
+            QCOMPARE(tariffRows(rows(page)), read);
+            QCOMPARE(m->boxes.unexpected(), 0);
+            return;
+        }
+        QVERIFY(EditedFields::showsNotRead(view));
+        QCOMPARE(rows(page)->rowCount(), 0);
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        child(page, "pushButtonExport")->click();
+        QCOMPARE(m->boxes.seen().last().text, QStringLiteral("Fill the table"));
+
+        m->server().clearLog();
+        lines.clear();
+        child(page, "pushButtonWrite")->click();
+        QTRY_COMPARE(statusLines(lines), QStringList{notReadLine});
+        QTest::qWait(100);
+        QVERIFY(m->log(tariffCalendar).isEmpty());
+        QCOMPARE(m->server().value(tariffCalendar, 5), passive);
+        QCOMPARE(m->boxes.unexpected(), 0);
     }
 
     // Written whole or not at all, read back as it was; a broken or foreign
