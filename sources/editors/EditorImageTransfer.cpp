@@ -258,9 +258,6 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
         if (method == 3 && !m_verifying.isEmpty() && m_verifying == m_image)
             m_verifiedImage = m_image;
         m_verifying.clear();
-        // An activation moved the meter's transfer on: the status read before is gone.
-        if (method == 4)
-            m_fields->forget(6);
     });
 
     // Whether the proxy said why a waiting request failed (see step()).
@@ -887,6 +884,9 @@ void EditorImageTransfer::restartDevice()
 
 void EditorImageTransfer::onImageActivated()
 {
+    // The activation moved the meter's transfer on: the status read before
+    // is gone, also behind the box below.
+    m_fields->forget(6);
     if (!core() || !core()->isMakerDevice() || !core()->firmwareAtLeast(QStringLiteral("2.0.0")))
         return;
     QMessageBox::warning(this, tr("Firmware activation"),

@@ -183,8 +183,13 @@ private slots:
         p.run();
         // The refusal, or on the maker's meter from 2.0.0 the activation's
         // word that the link closes: a box once the answer is in.
-        if (refused || page == QLatin1String("image"))
-            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        bool notReadDuringBox = false;
+        if (refused || page == QLatin1String("image")) {
+            m_meter->boxes.expect([&](QWidget* box) {
+                notReadDuringBox = EditedFields::showsNotRead(p.field);
+                TestSupport::ModalAnswerer::clickOk()(box);
+            });
+        }
         const QString action = QStringLiteral("ACTION %1 ").arg(p.method);
         QVERIFY(editorWait([&] {
             const QStringList log = m_meter->log(p.object);
@@ -195,6 +200,7 @@ private slots:
 
         if (refused) {
             QVERIFY(pageIdle(*p.page));
+            QVERIFY(!notReadDuringBox);
             QVERIFY(!EditedFields::showsNotRead(p.field));
             QCOMPARE(p.field->property("text").toString(), shown);
             if (table)
@@ -203,6 +209,8 @@ private slots:
                     || m_meter->boxes.seen().last().text.contains(QStringLiteral("denied")));
             return;
         }
+        if (page == QLatin1String("image")) // not while the page says the link closes either
+            QVERIFY(notReadDuringBox);
         if (readAgain.isEmpty()) {
             QVERIFY(editorWait([&] { return EditedFields::showsNotRead(p.field); }));
             if (table)
