@@ -60,7 +60,11 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     connect(m_ui->pushButtonSaveStartCurrent, &QPushButton::clicked, this, &EditorCalibration::writeStartCurrent);
     connect(m_ui->pushButtonCalibrateVPP, &QPushButton::clicked, this, &EditorCalibration::calibrateVPP);
     connect(m_object, &IDlmsBaseObject::executeSuccess, this, [this](ushort method) {
-        if (method == 1 && std::exchange(m_vppRunning, false))
+        if (method != 1)
+            return;
+        // The meter measured its factors anew: those read before are not its own.
+        m_fields->forget(5);
+        if (std::exchange(m_vppRunning, false))
             emit statusMessage(tr("%0: VPP calibration done.").arg(title()));
     });
     connect(m_object, &IDlmsBaseObject::executeFail, this, [this](ushort method, uchar result) {

@@ -367,6 +367,15 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     method(ui->pushButtonAdjustToMeasuringPeriod, 2, &DlmsClock::adjustToMeasuringPeriod);
     method(ui->pushButtonAdjusMinute, 3, &DlmsClock::adjustToMinute);
     method(ui->pushButtonAdjustToPresetTime, 4, &DlmsClock::adjustToPresetTime);
+    // An adjust or a shift moved the meter's time: the reading before is no
+    // longer its time, so it goes and the time is read again, as after a Set.
+    connect(m_clock, &IDlmsBaseObject::executeSuccess, this, [this](ushort index) {
+        if ((index < 1 || index > 4) && index != 6)
+            return;
+        m_fields->forget(2);
+        if (!m_clock->readTime() && m_clock->isReadable(2))
+            reportFailure(m_clock, Request::Read, 2, DLMS::ConnectionNotOpen);
+    });
     connect(ui->pushButtonSaveDaylight, &QPushButton::clicked, this, &EditorClock::writeDaylightSavings);
     connect(ui->pushButtonSaveDateTime, &QPushButton::clicked, this, &EditorClock::writeTimeAndZone);
     connect(ui->pushButtonShiftTime, &QPushButton::clicked, this, &EditorClock::applyTimeCorrection);

@@ -884,6 +884,9 @@ void EditorImageTransfer::restartDevice()
 
 void EditorImageTransfer::onImageActivated()
 {
+    // The activation moved the meter's transfer on: the status read before
+    // is gone, also behind the box below.
+    m_fields->forget(6);
     if (!core() || !core()->isMakerDevice() || !core()->firmwareAtLeast(QStringLiteral("2.0.0")))
         return;
     QMessageBox::warning(this, tr("Firmware activation"),

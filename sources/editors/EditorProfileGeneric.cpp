@@ -143,6 +143,14 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     connect(m_ui->pushButtonReadData, &QPushButton::clicked, this, &EditorProfileGeneric::readData);
     connect(m_ui->pushButtonCaptureObjects, &QPushButton::clicked, this, [this] { m_profile->readCaptureObjects(); });
     connect(m_ui->pushButtonCut, &QPushButton::clicked, this, [this] { m_profile->capture(); });
+    // A reset emptied the buffer, a capture added an entry: the entries and
+    // their count read before are no longer the meter's, nor exported.
+    connect(proxy, &IDlmsBaseObject::executeSuccess, this, [this](ushort method) {
+        if (method != 1 && method != 2)
+            return;
+        forgetEntries();
+        m_fields->forget(quint16(m_profile->entriesInUseAttribute()));
+    });
     connect(m_ui->pushButtonReset, &QPushButton::clicked, this, &EditorProfileGeneric::clearProfile);
     connect(m_ui->pushButtonWriteCapturePeriod, &QPushButton::clicked, this, &EditorProfileGeneric::applyCapturePeriod);
     connect(m_ui->pushButtonReadCapturePeriod, &QPushButton::clicked, this, [this] { m_profile->readCapturePeriod(); });
@@ -535,17 +543,8 @@ void EditorProfileGeneric::readData()
     if (m_profile->captureObjects().isEmpty() || settings.captureObjectRead)
         m_profile->readCaptureObjects(true);
     // What an earlier read left is neither shown nor exported with this one.
-    m_fields->forget(2);
-    m_rowsTaken = 0;
-    m_missing.clear();
-    m_countsEntries = false;
-    m_uncountedLimit = -1;
-    m_ui->labelReadState->clear();
-    m_ui->labelReadState->setToolTip(QString());
+    forgetEntries();
     m_mismatchShown = false;
-    m_readWhole = false;
-    m_blockFailed = false;
-    m_blocksLeft.clear();
 
     if (m_ui->radioButtonAll->isChecked()) {
         if (settings.blockRead && settings.blockSize != 0 && m_profile->isBufferSelectorSupported(2))
@@ -570,6 +569,20 @@ void EditorProfileGeneric::readData()
             m_uncountedLimit = qint64(last) - first + 1;
         }
     }
+}
+
+void EditorProfileGeneric::forgetEntries()
+{
+    m_fields->forget(2);
+    m_rowsTaken = 0;
+    m_missing.clear();
+    m_countsEntries = false;
+    m_uncountedLimit = -1;
+    m_ui->labelReadState->clear();
+    m_ui->labelReadState->setToolTip(QString());
+    m_readWhole = false;
+    m_blockFailed = false;
+    m_blocksLeft.clear();
 }
 
 void EditorProfileGeneric::readBufferInBlocks(int blockSize)

@@ -48,6 +48,8 @@ private:
     void setControlsEnabled(bool enabled);
     void bindFields();
     void readData();
+    // The buffer read and what the page knows of that read go.
+    void forgetEntries();
     void readBufferInBlocks(int blockSize);
     void updateMethodButtons();
     void applyCapturePeriod();

@@ -85,6 +85,11 @@ EditorQuarnIPv4Setup::EditorQuarnIPv4Setup(DlmsApp::Core* core, const DLMS::Obis
         if (!m_object->executeUpdateIMEI() && m_object->isExecutable(1))
             reportFailure(m_object, Request::Execute, 1, DLMS::ConnectionNotOpen);
     });
+    // The meter took the modem's IMEI anew: the one read before is not its own.
+    connect(m_object, &IDlmsBaseObject::executeSuccess, m_fields, [this](ushort method) {
+        if (method == 1)
+            m_fields->forget(11);
+    });
 
     // The ranges first: a bound box keeps them while it shows not read.
     ui->spinBoxPort->setRange(0, 65535);

@@ -170,6 +170,11 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
                 reportFailure(m_object, Request::Execute, index, DLMS::ConnectionNotOpen);
         });
     }
+    // The meter took the modem's IMEI anew: the one read before is not its own.
+    connect(m_object, &IDlmsBaseObject::executeSuccess, m_fields, [this](ushort method) {
+        if (method == 1)
+            m_fields->forget(9);
+    });
 
     // The ranges and items first: a bound box keeps them while it shows not read.
     for (QSpinBox* box : {ui->spinBoxPort, ui->spinBoxActualPort, ui->spinBoxModemResetPeriod})

@@ -73,6 +73,18 @@ EditorRegisterActivation::EditorRegisterActivation(DlmsApp::Core* core, const DL
         if (attr >= 2 && attr <= 4)
             m_fields->markRead(attr);
     });
+    // An added register or mask is in the meter's list, not in the one read:
+    // the list is read again, as after deleting masks, since a mask is made
+    // of the registers' places.
+    connect(m_object, &IDlmsBaseObject::executeSuccess, m_fields, [this](ushort method) {
+        if (method == 1) {
+            m_fields->forget(2);
+            m_object->readRegisterAssignment();
+        } else if (method == 2) {
+            m_fields->forget(3);
+            m_object->readMaskList();
+        }
+    });
     followReadiness(m_object);
     // Registers, masks or a mask the meter would not send again are no
     // longer shown, nor offered to the add and delete commands: the

@@ -3,6 +3,7 @@
 #include "EditedFields.h"
 #include "EditorClock.h"
 #include "EditorMeter.h"
+#include "ModalAnswerer.h"
 #include "SimObjects.h"
 #include "TestMain.h"
 
@@ -416,7 +417,7 @@ private slots:
     }
 
     // Methods: the four adjusts with null-data, the shift with its seconds
-    // (also 0), and the spin box back at 0.
+    // (also 0), and the spin box back at 0; each followed by a read of the time.
     void methodsAndShift()
     {
         QVERIFY(start());
@@ -425,18 +426,75 @@ private slots:
         for (const char* name : {"pushButtonAdjustToQuarter", "pushButtonAdjustToMeasuringPeriod",
                                  "pushButtonAdjusMinute", "pushButtonAdjustToPresetTime"}) {
             button(&editor, name)->click();
-            QVERIFY(settle(editor, ++sent));
+            QVERIFY(settle(editor, sent += 2));
         }
         auto* correction = clockWidget<QSpinBox>(&editor, "spinBoxSoftCorrection");
         button(&editor, "pushButtonShiftTime")->click();
-        QVERIFY(settle(editor, ++sent));
+        QVERIFY(settle(editor, sent += 2));
         correction->setValue(-900);
         button(&editor, "pushButtonShiftTime")->click();
         QCOMPARE(correction->value(), 0);
-        QVERIFY(settle(editor, ++sent));
+        QVERIFY(settle(editor, sent += 2));
         QCOMPARE(m_meter->log(clockUnderTest),
                  QStringList({"ACTION 1 00", "ACTION 2 00", "ACTION 3 00", "ACTION 4 00", "ACTION 6 10 00 00",
                               "ACTION 6 10 FC 7C"}));
+    }
+
+    // A method the meter ran moved its time: the reading before is not shown
+    // as its time (nor the discrepancy from it); the time is read again, as
+    // after a Set. A refused method leaves the reading as it was.
+    void methodsReadTheTimeAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("shift back 900 s") << "pushButtonShiftTime" << 6 << -900 << false;
+        QTest::newRow("adjust to minute") << "pushButtonAdjusMinute" << 3 << 0 << false;
+        QTest::newRow("adjust to quarter") << "pushButtonAdjustToQuarter" << 1 << 0 << false;
+        QTest::newRow("shift refused") << "pushButtonShiftTime" << 6 << -900 << true;
+    }
+    void methodsReadTheTimeAgain()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, method);
+        QFETCH(int, shift);
+        QFETCH(bool, refused);
+        QVERIFY(start());
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        QVERIFY(readAll(editor));
+        auto* device = clockWidget<QDateTimeEdit>(&editor, "dateDeviceTime");
+        auto* discrepancy = clockWidget<QLineEdit>(&editor, "lineEditTimeDeviation");
+        const QString before = discrepancy->text();
+        QVERIFY(before.startsWith(QStringLiteral("0 days 0 hours 1 minutes")));
+        if (refused) {
+            m_meter->server().setMethod(clockUnderTest, quint8(method), 3);
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        }
+        m_meter->server().clearLog();
+        clockWidget<QSpinBox>(&editor, "spinBoxSoftCorrection")->setValue(shift);
+        button(&editor, qPrintable(name))->click();
+        QVERIFY(settle(editor, refused ? 1 : 2));
+        const QString action = QStringLiteral("ACTION %1").arg(method);
+        if (refused) {
+            QVERIFY(editorWait([&] { return m_meter->boxes.pending() == 0; }));
+            QCOMPARE(m_meter->log(clockUnderTest, true).size(), 1);
+            QVERIFY(m_meter->log(clockUnderTest, true).first().startsWith(action));
+            QVERIFY(!EditedFields::showsNotRead(device));
+            QCOMPARE(discrepancy->text(), before);
+            return;
+        }
+        QCOMPARE(m_meter->log(clockUnderTest, true).size(), 2);
+        QVERIFY(m_meter->log(clockUnderTest, true).first().startsWith(action));
+        QCOMPARE(m_meter->log(clockUnderTest, true).last(), QStringLiteral("GET 2"));
+        QVERIFY(editorWait([&] { return !EditedFields::showsNotRead(device); }));
+        // What the meter holds now: 90 s ahead, moved by the shift.
+        const qint64 ahead = QDateTime::currentDateTime().secsTo(device->dateTime());
+        QVERIFY2(qAbs(ahead - (90 + shift)) <= 30, qPrintable(device->dateTime().toString()));
+        QVERIFY(!EditedFields::showsNotRead(discrepancy));
+        if (shift != 0)
+            QVERIFY2(discrepancy->text().startsWith(QStringLiteral("-0 days 0 hours 13 minutes")),
+                     qPrintable(discrepancy->text()));
     }
 
     // Daylight saving: nothing changed, Set sends nothing and says so. Once

@@ -526,6 +526,76 @@ private slots:
         QCOMPARE(f().server().value(profileTestName, 4), DLMS::Variant(quint32(900)));
     }
 
+    // A reset the meter ran emptied its buffer, a capture added an entry:
+    // the rows and the count read before are no longer shown as read, nor
+    // exported. A refused method leaves them as read.
+    void methodsForgetTheEntries_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("reset") << "reset" << false;
+        QTest::newRow("capture") << "capture" << false;
+        QTest::newRow("reset refused") << "reset" << true;
+    }
+    void methodsForgetTheEntries()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, refused);
+        AppSettings::instance()->setStartModeForTests(2);
+        QVERIFY(serve(4));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        auto* table = editor.findChild<QTableView*>(QStringLiteral("tableView"));
+        auto* count = editor.findChild<QLineEdit*>(QStringLiteral("lineEditCount"));
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), 4);
+        QCOMPARE(count->text(), QStringLiteral("4"));
+
+        const bool reset = method == QLatin1String("reset");
+        TestSupport::ModalAnswerer answerer;
+        if (refused) {
+            f().server().setMethod(profileTestName, 1, 3);
+            answerer.expect(TestSupport::ModalAnswerer::clickYes());
+            answerer.expect(TestSupport::ModalAnswerer::clickOk()); // the refusal
+        } else if (reset) {
+            answerer.expect(TestSupport::ModalAnswerer::clickYes());
+        }
+        f().clearLog();
+        button(editor, reset ? "pushButtonReset" : "pushButtonCut")->click();
+        QVERIFY(waitUntil([&] { return !f().requests(profileTestName, SimDlmsServer::Service::Action).isEmpty(); }));
+        QVERIFY(idle(editor));
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+        QCOMPARE(m_live->resets + m_live->captures, refused ? 0 : 1);
+
+        if (refused) {
+            QVERIFY(!EditedFields::showsNotRead(table));
+            QCOMPARE(editor.model()->rowCount(), 4);
+            QCOMPARE(count->text(), QStringLiteral("4"));
+            QStringList above;
+            QStringList energies;
+            exportTable(editor, answerer, &above, &energies);
+            QCOMPARE(energies, energiesOf({1, 2, 3, 4}));
+            QCOMPARE(answerer.unexpected(), 0);
+            return;
+        }
+        QVERIFY(EditedFields::showsNotRead(table));
+        QCOMPARE(editor.model()->rowCount(), 0);
+        QVERIFY(EditedFields::showsNotRead(count));
+        QCOMPARE(count->text(), QString());
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        button(editor, "pushButtonExcelExport")->click();
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+        QCOMPARE(answerer.seen().last().text, QStringLiteral("Read data for export"));
+
+        // Read again, the page shows what the meter holds now.
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QVERIFY(!EditedFields::showsNotRead(table));
+        QCOMPARE(editor.model()->rowCount(), reset ? 0 : 5);
+        QCOMPARE(count->text(), QString::number(reset ? 0 : 5));
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
     // The capture period goes back only when the engineer changed it, in
     // the type the meter sent; a period is shown whole or not at all.
     void capturePeriodWrite_data()

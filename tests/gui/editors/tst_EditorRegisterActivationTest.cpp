@@ -159,13 +159,14 @@ private slots:
             objects->setCurrentIndex(objects->findData(QStringLiteral("1.0.1.8.0.255")));
             dialog->findChild<QPushButton*>("pushButtonOk")->click();
         });
-        QVERIFY(clickAndWait(editor, m, "pushButtonAddRegister", 1));
+        // Each method the meter ran is followed by a read of the list it changed.
+        QVERIFY(clickAndWait(editor, m, "pushButtonAddRegister", 2));
         m.boxes.expect([](QWidget* dialog) {
             dialog->findChild<QLineEdit*>("lineEdit")->setText(QStringLiteral("T3"));
             selectActivationRows(dialog->findChild<QTableView*>("tableView"), {1, 0});
             dialog->findChild<QPushButton*>("pushButtonOk")->click();
         });
-        QVERIFY(clickAndWait(editor, m, "pushButtonAddMask", 1));
+        QVERIFY(clickAndWait(editor, m, "pushButtonAddMask", 2));
         // Cancelled dialogs send nothing.
         m.boxes.expect(TestSupport::ModalAnswerer::cancel());
         m.boxes.expect(TestSupport::ModalAnswerer::cancel());
@@ -179,10 +180,10 @@ private slots:
             {Variant(QByteArray("T3")), Variant(QVector<Variant>{Variant(quint8(2)), Variant(quint8(1))})});
         QCOMPARE(m.log(activationLn()),
                  QStringList({"ACTION 1 " + EditorMeter::text(added), "ACTION 2 " + EditorMeter::text(mask)}));
-        // Shown only after the next read.
-        QCOMPARE(editor.findChild<QTableView*>("tableViewRegister")->model()->rowCount(), 2);
-        QCOMPARE(editor.findChild<QTableView*>("tableViewMasks")->model()->rowCount(), 3);
-        QVERIFY(clickAndWait(editor, m, "pushButtonRead", 3));
+        QCOMPARE(m.log(activationLn(), true),
+                 QStringList({"ACTION 1 " + EditorMeter::text(added), "GET 2", "ACTION 2 " + EditorMeter::text(mask),
+                              "GET 3"}));
+        // The lists read again show what was added.
         QTRY_COMPARE(editor.findChild<QTableView*>("tableViewRegister")->model()->rowCount(), 3);
         QTRY_COMPARE(activationColumn(editor.findChild<QTableView*>("tableViewMasks"), 1),
                      QStringList({"T1", "T2", "T12", "T3"}));
