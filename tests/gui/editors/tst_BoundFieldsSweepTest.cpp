@@ -413,9 +413,10 @@ bool holds(QLayout* layout, const QWidget* field)
     return false;
 }
 
-// The label beside the field in the layout that holds it (the cell before
-// it in a grid or form, the item before it in a row), or else beside the
-// inner layout that holds it; none when there is none.
+// The label beside the field in the layout that holds it (the nearest
+// widget before it in its grid row, the label of its form row, the item
+// before it in a row), or else beside the inner layout that holds it; none
+// when there is none.
 const QLabel* labelBeside(QLayout* layout, const QWidget* field)
 {
     for (int i = 0; i < layout->count(); ++i) {
@@ -429,8 +430,13 @@ const QLabel* labelBeside(QLayout* layout, const QWidget* field)
         if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
             int row = 0, column = 0, rows = 0, columns = 0;
             grid->getItemPosition(i, &row, &column, &rows, &columns);
-            QLayoutItem* before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
-            return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+            // A spacer column may stand between the label and the field.
+            for (int c = column - 1; c >= 0; --c) {
+                QLayoutItem* before = grid->itemAtPosition(row, c);
+                if (before && before->widget())
+                    return qobject_cast<QLabel*>(before->widget());
+            }
+            return nullptr;
         }
         if (auto* form = qobject_cast<QFormLayout*>(layout)) {
             int row = 0;
