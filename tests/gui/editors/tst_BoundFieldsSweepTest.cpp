@@ -60,6 +60,7 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QValidator>
 #include <QtTest>
 
@@ -917,11 +918,23 @@ class BoundFieldsSweepTest : public QObject
     // With the boxes the pass answers, and no answer left for a later box.
     // Of the buttons a pass names by text, those that can send what the
     // registry binds (the system settings' rows, each with its Write).
-    void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page, const EditedFields* stake)
+    // `confirmed`: the engineer who made the entry says Yes to the page's
+    // question before it goes (the integration period's), as declined the
+    // entry would never go.
+    void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page, const EditedFields* stake, bool confirmed = false)
     {
         m_meter->m().boxes.forgetExpected();
         if (p.prepare)
             p.prepare(*m_meter, page);
+        if (confirmed) {
+            m_meter->m().boxes.expect([](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (box && box->button(QMessageBox::Yes))
+                    box->button(QMessageBox::Yes)->click();
+                else
+                    TestSupport::ModalAnswerer::cancel()(modal);
+            });
+        }
         for (const QString& write : p.writes) {
             if (page.findChild<QPushButton*>(write))
                 m_meter->press(page, write);
@@ -1884,7 +1897,7 @@ private:
         rt.server().clearLog();
         m_lines.clear();
         const int boxes = rt.m().boxes.seen().size();
-        writeAll(p, page, g.b.fields);
+        writeAll(p, page, g.b.fields, true);
         rt.settle(page);
         o.sent = setsSent(rt.server(), keyOf(g.b));
         o.wrong = wrongSets(rt.server(), o.before, edited);
