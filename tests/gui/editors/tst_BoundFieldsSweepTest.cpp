@@ -2262,6 +2262,20 @@ private:
                         restore(o.before);
                         continue;
                     }
+                    restore(o.before);
+                    // A partner the page never sends, even changed alone (the
+                    // start currents of a meter that holds three), shows nothing
+                    // of the pair: another is tried.
+                    if (otherSent.isEmpty()) {
+                        const Outcome alone = writeEntry(p, *page, g, [&] {
+                            return other.alive() && changeOnce(other.b.binding.field)
+                                && other.b.fields->isEdited(other.b.binding.attr);
+                        }, {keyOf(other.b)});
+                        const bool goesAlone = !setsSent(rt.server(), keyOf(other.b)).isEmpty();
+                        restore(alone.before);
+                        if (!goesAlone)
+                            break;
+                    }
                     pairTried = true;
                     for (const QString& line : o.wrong)
                         wrong << what + line;
@@ -2269,7 +2283,6 @@ private:
                         wrong << what + QStringLiteral("held back without its name: ") + o.said;
                     if (otherSent.isEmpty())
                         wrong << what + QStringLiteral("the other attribute, which holds nothing held back, not sent: ") + o.said;
-                    restore(o.before);
                     break;
                 }
             }
