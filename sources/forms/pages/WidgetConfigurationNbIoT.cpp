@@ -8,6 +8,7 @@
 #include "DlmsExtendedGSMSettings.h"
 #include "DlmsGPRSModemSetup.h"
 #include "DlmsQuarnModemSetup.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "MulticonnectionGroup.h"
 #include "SecretVisibility.h"
@@ -468,8 +469,16 @@ void WidgetConfigurationNbIoT::writeSettings()
     }
     const quint16 port = quint16(ui->spinBoxPortTCPIP->value());
     if (modemSetup->isWritable(4) && !EditedFields::showsNotRead(ui->spinBoxPortTCPIP)
-        && m_modemFields->shouldWrite(4, port != modemSetup->port()))
-        sends.append({modemSetup, 4, [this, port] { return modemSetup->writePort(port, false); }});
+        && m_modemFields->shouldWrite(4, port != modemSetup->port())) {
+        // Held back here, before anything is queued: the proxy would only
+        // refuse a port the type the meter sent cannot hold.
+        const quint8 type = modemSetup->typeRead(4, DLMS::LongUnsigned);
+        const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(qint64(ui->spinBoxPortTCPIP->value()), type);
+        if (!entry.ok())
+            heldBack << EditedFields::heldBackEntry(ui->labelPort->text(), entry, type);
+        else
+            sends.append({modemSetup, 4, [this, port] { return modemSetup->writePort(port, false); }});
+    }
     const QComboBox* modeBox = ui->comboBoxOperatingMode;
     if (modemSetup->isWritable(2) && modeBox->currentIndex() >= 0) {
         const quint8 mode = quint8(modeBox->currentData().toInt());

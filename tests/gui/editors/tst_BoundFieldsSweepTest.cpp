@@ -60,6 +60,7 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QValidator>
 #include <QtTest>
 
@@ -413,9 +414,10 @@ bool holds(QLayout* layout, const QWidget* field)
     return false;
 }
 
-// The label beside the field in the layout that holds it (the cell before
-// it in a grid or form, the item before it in a row), or else beside the
-// inner layout that holds it; none when there is none.
+// The label beside the field in the layout that holds it (the nearest
+// widget before it in its grid row, the label of its form row, the item
+// before it in a row), or else beside the inner layout that holds it; none
+// when there is none.
 const QLabel* labelBeside(QLayout* layout, const QWidget* field)
 {
     for (int i = 0; i < layout->count(); ++i) {
@@ -429,8 +431,13 @@ const QLabel* labelBeside(QLayout* layout, const QWidget* field)
         if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
             int row = 0, column = 0, rows = 0, columns = 0;
             grid->getItemPosition(i, &row, &column, &rows, &columns);
-            QLayoutItem* before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
-            return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+            // A spacer column may stand between the label and the field.
+            for (int c = column - 1; c >= 0; --c) {
+                QLayoutItem* before = grid->itemAtPosition(row, c);
+                if (before && before->widget())
+                    return qobject_cast<QLabel*>(before->widget());
+            }
+            return nullptr;
         }
         if (auto* form = qobject_cast<QFormLayout*>(layout)) {
             int row = 0;
@@ -911,11 +918,23 @@ class BoundFieldsSweepTest : public QObject
     // With the boxes the pass answers, and no answer left for a later box.
     // Of the buttons a pass names by text, those that can send what the
     // registry binds (the system settings' rows, each with its Write).
-    void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page, const EditedFields* stake)
+    // `confirmed`: the engineer who made the entry says Yes to the page's
+    // question before it goes (the integration period's), as declined the
+    // entry would never go.
+    void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page, const EditedFields* stake, bool confirmed = false)
     {
         m_meter->m().boxes.forgetExpected();
         if (p.prepare)
             p.prepare(*m_meter, page);
+        if (confirmed) {
+            m_meter->m().boxes.expect([](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (box && box->button(QMessageBox::Yes))
+                    box->button(QMessageBox::Yes)->click();
+                else
+                    TestSupport::ModalAnswerer::cancel()(modal);
+            });
+        }
         for (const QString& write : p.writes) {
             if (page.findChild<QPushButton*>(write))
                 m_meter->press(page, write);
@@ -1878,7 +1897,7 @@ private:
         rt.server().clearLog();
         m_lines.clear();
         const int boxes = rt.m().boxes.seen().size();
-        writeAll(p, page, g.b.fields);
+        writeAll(p, page, g.b.fields, true);
         rt.settle(page);
         o.sent = setsSent(rt.server(), keyOf(g.b));
         o.wrong = wrongSets(rt.server(), o.before, edited);
@@ -2243,6 +2262,20 @@ private:
                         restore(o.before);
                         continue;
                     }
+                    restore(o.before);
+                    // A partner the page never sends, even changed alone (the
+                    // start currents of a meter that holds three), shows nothing
+                    // of the pair: another is tried.
+                    if (otherSent.isEmpty()) {
+                        const Outcome alone = writeEntry(p, *page, g, [&] {
+                            return other.alive() && changeOnce(other.b.binding.field)
+                                && other.b.fields->isEdited(other.b.binding.attr);
+                        }, {keyOf(other.b)});
+                        const bool goesAlone = !setsSent(rt.server(), keyOf(other.b)).isEmpty();
+                        restore(alone.before);
+                        if (!goesAlone)
+                            break;
+                    }
                     pairTried = true;
                     for (const QString& line : o.wrong)
                         wrong << what + line;
@@ -2250,7 +2283,6 @@ private:
                         wrong << what + QStringLiteral("held back without its name: ") + o.said;
                     if (otherSent.isEmpty())
                         wrong << what + QStringLiteral("the other attribute, which holds nothing held back, not sent: ") + o.said;
-                    restore(o.before);
                     break;
                 }
             }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -493,6 +494,31 @@ private slots:
         QCOMPARE(writeLine("pushButtonWriteAccessPoint"), QStringLiteral("Nb-IoT: written to the meter."));
         QCOMPARE(changes(), QStringList{nbIotSet(4, DLMS::Variant(quint16(0)))});
         QCOMPARE(m_meter->server().value(moduleModemSetup, 4), DLMS::Variant(quint16(0)));
+    }
+
+    // A port the type read cannot hold is held back by name with that
+    // type's range before anything is queued, never "not open"; the other
+    // edit of the Write still goes.
+    void portBeyondTypeReadIsHeldBack()
+    {
+        QVERIFY(open([](SimDlmsServer& server) {
+            server.setValue(moduleModemSetup, 4, DLMS::Variant(quint8(200)));
+            server.setLenientType(moduleModemSetup, 4);
+        }));
+        QVERIFY(readAll());
+        child<QSpinBox>("spinBoxPortTCPIP")->setValue(300);
+        pickOther("comboBoxOperatingMode");
+        m_meter->server().clearLog();
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
+        QVERIFY(press("pushButtonWriteAccessPoint"));
+        QTRY_VERIFY(!lines.isEmpty());
+        const QString line = lines.last().first().toString();
+        QVERIFY2(line.endsWith(QLatin1String("TCP port of the server: not sent, as it must hold a number from 0 to 255.")),
+                 qPrintable(line));
+        for (const QList<QVariant>& said : qAsConst(lines))
+            QVERIFY2(!said.first().toString().contains(QLatin1String("not open")), qPrintable(said.first().toString()));
+        QCOMPARE(m_meter->log(moduleModemSetup), QStringList{nbIotSet(2, DLMS::Variant(quint8(0), true))});
+        QCOMPARE(m_meter->server().value(moduleModemSetup, 4), DLMS::Variant(quint8(200)));
     }
 
     // One read in flight at a time, for as long as "Continuously" stays
