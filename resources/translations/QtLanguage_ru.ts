@@ -2436,6 +2436,14 @@ The request for attribute: %0 at object: %1 was cancelled</source>
 <context>
     <name>DlmsPushSetup</name>
     <message>
+        <source>Attribute %1: the number does not fit the type the meter sent; not written.</source>
+        <translation>Атрибут %1: число не помещается в тип, присланный счётчиком; не записано.</translation>
+    </message>
+    <message>
+        <source>The repetition delay does not fit the types the meter sent; not written.</source>
+        <translation>Задержка повторения не помещается в типы, присланные счётчиком; не записано.</translation>
+    </message>
+    <message>
         <source>The number of elements does not meet expectations. We expect %1, but %2 provided.</source>
         <translation>Число элементов не соответствует ожидаемому: ожидается %1, получено %2.</translation>
     </message>
