@@ -1922,6 +1922,12 @@ private:
         return o;
     }
 
+    // What the simulated meter holds in the field's attribute.
+    DLMS::Variant storedValue(const Bound& b) const
+    {
+        return m_meter->server().value(b.fields->followedObject()->object()->logicalName(), quint8(b.binding.attr));
+    }
+
     // The number boxes of the page an engineer can write whose attribute is
     // one of `keys` (all, when empty).
     QVector<Guarded> numberFields(AwesomeTab& page, const QSet<QString>& keys = {})
@@ -1975,8 +1981,7 @@ private:
             const Bound& b = g.b;
             const QString key = keyOf(b);
             auto* box = numberBox(b.binding.field);
-            const DLMS::Variant read = rt.server().value(b.fields->followedObject()->object()->logicalName(),
-                                                         quint8(b.binding.attr));
+            const DLMS::Variant read = storedValue(b);
             const bool atTop = numberText(read) == typeEnds(read.type()).second;
             for (int entry = 0; entry < 3; ++entry) {
                 QString entered;
@@ -2068,8 +2073,7 @@ private:
                 continue;
             const QString key = keyOf(b);
             auto* box = numberBox(b.binding.field);
-            const DLMS::Variant read = rt.server().value(b.fields->followedObject()->object()->logicalName(),
-                                                         quint8(b.binding.attr));
+            const DLMS::Variant read = storedValue(b);
             if (!DlmsNumbers::isWholeNumber(read.type()) || read.type() == DLMS::Enum)
                 continue;
             // One step up from what was read, or down at the type's top.
@@ -2159,8 +2163,7 @@ private:
                 continue;
             const QString key = keyOf(b);
             auto* box = numberBox(b.binding.field);
-            const DLMS::Variant read = rt.server().value(b.fields->followedObject()->object()->logicalName(),
-                                                         quint8(b.binding.attr));
+            const DLMS::Variant read = storedValue(b);
             if (read.type() != type)
                 continue;
             for (const bool top : {true, false}) {
