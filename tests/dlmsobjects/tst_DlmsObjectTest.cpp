@@ -470,6 +470,89 @@ private slots:
         QCOMPARE(sent.at(0).at(0).type(), quint8(DLMS::LongUnsigned));
     }
 
+    // A list goes back in the meter's types when entries were added or
+    // removed: an entry kept as read, a new one in its neighbour's types; a
+    // date goes under the tag it came with.
+    void listEntriesKeepTheTypesRead_data()
+    {
+        QTest::addColumn<DLMS::Variant>("read");
+        QTest::addColumn<DLMS::Variant>("written");
+        QTest::addColumn<DLMS::Variant>("sent");
+
+        const QByteArray may1 = QByteArray::fromHex("FFFF0501FF");
+        const QByteArray jan1 = QByteArray::fromHex("FFFF0101FF");
+        const QByteArray dec25 = QByteArray::fromHex("FFFF0C19FF");
+        // The meter's: index long-unsigned, date under tag 26, day id long-unsigned.
+        const auto meterDay = [](quint16 index, const QByteArray& date, quint16 id) {
+            return s({DLMS::Variant(index), DLMS::Variant::raw(DLMS::DateType, date), DLMS::Variant(id)});
+        };
+        // The class's: index long-unsigned, date octet-string, day id unsigned.
+        const auto classDay = [](quint16 index, const QByteArray& date, quint8 id) {
+            return s({DLMS::Variant(index), DLMS::Variant(date), DLMS::Variant(id)});
+        };
+        const DLMS::Variant read = a({meterDay(1, jan1, 2), meterDay(2, may1, 3), meterDay(3, dec25, 2)});
+        QTest::newRow("unedited") << read << a({classDay(1, jan1, 2), classDay(2, may1, 3), classDay(3, dec25, 2)})
+                                  << read;
+        QTest::newRow("first removed") << read << a({classDay(2, may1, 3), classDay(3, dec25, 2)})
+                                       << a({meterDay(2, may1, 3), meterDay(3, dec25, 2)});
+        QTest::newRow("one added at the end")
+            << read << a({classDay(1, jan1, 2), classDay(2, may1, 3), classDay(3, dec25, 2), classDay(4, jan1, 5)})
+            << a({meterDay(1, jan1, 2), meterDay(2, may1, 3), meterDay(3, dec25, 2), meterDay(4, jan1, 5)});
+        QTest::newRow("one added, one removed")
+            << read << a({classDay(1, jan1, 2), classDay(3, dec25, 2), classDay(4, may1, 7)})
+            << a({meterDay(1, jan1, 2), meterDay(3, dec25, 2), meterDay(4, may1, 7)});
+        // Read empty: nothing tells the meter's types.
+        QTest::newRow("read empty") << a({}) << a({classDay(1, jan1, 2)}) << a({classDay(1, jan1, 2)});
+
+        // Entries of their own types each: one kept goes as it was, wherever it now stands.
+        const DLMS::Variant mixed = a({s({DLMS::Variant(quint8(1)), DLMS::Variant(qint8(-1))}),
+                                       s({DLMS::Variant(quint16(2)), DLMS::Variant(qint32(-2))})});
+        QTest::newRow("mixed, first removed")
+            << mixed << a({s({DLMS::Variant(quint8(2)), DLMS::Variant(qint8(-2))})})
+            << a({s({DLMS::Variant(quint16(2)), DLMS::Variant(qint32(-2))})});
+        // A list inside an entry: its entries too.
+        const auto action = [](const QByteArray& time, quint16 selector) {
+            return s({DLMS::Variant::raw(DLMS::TimeType, time), DLMS::Variant(selector)});
+        };
+        const auto classAction = [](const QByteArray& time, quint16 selector) {
+            return s({DLMS::Variant(time), DLMS::Variant(selector)});
+        };
+        const QByteArray six = QByteArray::fromHex("06000000");
+        const QByteArray noon = QByteArray::fromHex("0C000000");
+        QTest::newRow("nested list, action added")
+            << a({s({DLMS::Variant(quint16(1)), a({action(six, 1)})})})
+            << a({s({DLMS::Variant(quint8(1)), a({classAction(six, 1), classAction(noon, 2)})})})
+            << a({s({DLMS::Variant(quint16(1)), a({action(six, 1), action(noon, 2)})})});
+        // A date read as an octet-string stays one; a value that fits no type read goes as given.
+        QTest::newRow("octet-string date read")
+            << a({classDay(1, jan1, 2)}) << a({s({DLMS::Variant(quint16(1)), DLMS::Variant::raw(DLMS::DateType, jan1),
+                                                  DLMS::Variant(quint8(2))})})
+            << a({classDay(1, jan1, 2)});
+        QTest::newRow("id beyond the type read")
+            << a({s({DLMS::Variant(qint8(1))})}) << a({s({DLMS::Variant(quint16(300))})})
+            << a({s({DLMS::Variant(quint16(300))})});
+    }
+    void listEntriesKeepTheTypesRead()
+    {
+        QFETCH(DLMS::Variant, read);
+        QFETCH(DLMS::Variant, written);
+        QFETCH(DLMS::Variant, sent);
+        MeterConnection& c = connection();
+        c.server.addObject(1, dataName);
+        c.server.setAttribute(dataName, 2, read, SimDlmsServer::ReadWrite);
+        IDlmsBaseObject proxy(DlmsObject(describe(1, dataName, {{1, 1}, {2, 3}}), c.core));
+        QSignalSpy reads(&proxy, &IDlmsBaseObject::readSuccess);
+        QVERIFY(proxy.read(2));
+        QVERIFY(waitFor([&] { return reads.count() == 1 && proxy.isReady(); }));
+        c.server.clearLog();
+        QVERIFY(proxy.write(2, written));
+        QVERIFY(waitFor([&] { return proxy.isReady(); }));
+        const QList<SimDlmsServer::Request> requests = c.server.requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).service, SimDlmsServer::Service::Set);
+        QCOMPARE(requests.at(0).parameter, sent);
+    }
+
     // The wait ends when the command is cancelled in the command queue and
     // when the link goes; a proxy destroyed during its wait does no harm.
     void synchronousWaitEnds_data()

@@ -105,12 +105,58 @@ bool isText(quint8 type)
     return type == DLMS::VisibleString || type == DLMS::Utf8String;
 }
 
-// The value in the types of `read`, element by element where both have as
-// many; what does not fit stays as it is.
+// A date, time or date-time goes as an octet-string or under its own tag,
+// as the meter sent it; the length tells one form from another.
+int momentLength(quint8 type)
+{
+    switch (type) {
+    case DLMS::DateTimeType:
+        return 12;
+    case DLMS::DateType:
+        return 5;
+    case DLMS::TimeType:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+DLMS::Variant retyped(const DLMS::Variant& read, const DLMS::Variant& value);
+
+// An entry of a list: one kept goes back as it was read, wherever it now
+// stands after others were added or removed; a new one takes the types of
+// the entry read at its place, or of the last one.
+DLMS::Variant entryRetyped(const DLMS::Variant& read, int index, const DLMS::Variant& entry)
+{
+    const int at = qMin(index, read.count() - 1);
+    const DLMS::Variant beside = retyped(read.at(at), entry);
+    if (beside == read.at(at))
+        return beside;
+    for (int i = 0; i < read.count(); ++i) {
+        if (i == at)
+            continue;
+        const DLMS::Variant same = retyped(read.at(i), entry);
+        if (same == read.at(i))
+            return same;
+    }
+    return beside;
+}
+
+// The value in the types of `read`: a structure element by element where
+// both have as many, a list entry by entry; what does not fit stays as it is.
 DLMS::Variant retyped(const DLMS::Variant& read, const DLMS::Variant& value)
 {
     const quint8 type = value.type();
-    if (type == DLMS::Array || type == DLMS::Structure) {
+    if (type == DLMS::Array) {
+        // A list read empty tells no types: the class's stay.
+        if (read.type() != type || read.count() == 0)
+            return value;
+        DLMS::Variant same = value;
+        for (int i = 0; i < same.count(); ++i)
+            same.at(i) = entryRetyped(read, i, value.at(i));
+        return same;
+    }
+    if (type == DLMS::Structure) {
         if (read.type() != type || read.count() != value.count())
             return value;
         DLMS::Variant same = value;
@@ -121,6 +167,11 @@ DLMS::Variant retyped(const DLMS::Variant& read, const DLMS::Variant& value)
     if (read.type() == type)
         return value;
     if (isText(read.type()) && isText(type))
+        return DLMS::Variant::raw(read.type(), value.toByteArray());
+    const bool readMoment = momentLength(read.type()) > 0;
+    if ((readMoment && type == DLMS::OctetString
+         && value.toByteArray().size() == momentLength(read.type()))
+        || (read.type() == DLMS::OctetString && momentLength(type) > 0))
         return DLMS::Variant::raw(read.type(), value.toByteArray());
     if (!DlmsNumbers::isWholeNumber(read.type()) || !DlmsNumbers::isWholeNumber(type))
         return value;

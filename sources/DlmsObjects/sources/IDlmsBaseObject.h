@@ -109,10 +109,11 @@ private:
     // and lets go of the core before.
     void followCore();
     void dispatchReadSuccess(ushort attr, const DLMS::Variant& data);
-    // A number or text goes back in the type this meter last sent the
-    // attribute in, where the value fits it, also inside a structure or a list
-    // of as many elements as read: a meter that checks types refuses any
-    // other, and another meter may use another type than the class's.
+    // A number, text or date goes back in the type this meter last sent the
+    // attribute in, where the value fits it, also inside a structure or a
+    // list: a list's entry kept goes back as read, a new one in the types of
+    // the entry read beside it. A meter that checks types refuses any other,
+    // and another meter may use another type than the class's.
     void noteTypeRead(quint16 attr, const DLMS::Variant& value);
     DLMS::Variant inTypeRead(quint16 attr, const DLMS::Variant& value) const;
     enum class Kind { Read, Write, Execute };
