@@ -19,6 +19,8 @@
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace {
 
 const QList<QPair<QString, int>> requestKinds = {
@@ -38,6 +40,40 @@ QRegularExpressionValidator* logicalNameValidator()
 }
 
 const QString warningStyle = QStringLiteral("background-color: #f56c42; color: blue;");
+
+// The typed bytes as one value, only when they are exactly one whole value
+// that encodes back to the same bytes: anything else would send what the
+// engineer did not type. Blanks may separate the digits.
+bool typedValue(QString hex, DLMS::Variant& value)
+{
+    hex.remove(QLatin1Char(' '));
+    if (hex.isEmpty() || hex.size() % 2 != 0)
+        return false;
+    // fromHex would skip any other character and pair the digits left anew.
+    const auto isHexDigit = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+               || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    };
+    if (!std::all_of(hex.cbegin(), hex.cend(), isHexDigit))
+        return false;
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    const char* cursor = bytes.constData();
+    bool ok = true;
+    QSharedPointer<DLMS::Variant> decoded;
+    try {
+        decoded = DLMS::AXDRConverter::decode(cursor, bytes, &ok);
+    } catch (DLMS::Error) {
+        return false;
+    }
+    if (!ok || !decoded || cursor != bytes.constData() + bytes.size())
+        return false;
+    bool encoded = true;
+    const QSharedPointer<QByteArray> again = DLMS::AXDRConverter::encode(*decoded, &encoded);
+    if (!encoded || !again || *again != bytes)
+        return false;
+    value = *decoded;
+    return true;
+}
 
 } // namespace
 
@@ -133,24 +169,13 @@ void WidgetSerialMonitor::onTransmit()
     const DLMS::Obis logicalName(ui->lineEditAddress->text());
     const auto classId = static_cast<quint16>(ui->spinBoxClass->value());
 
+    // An empty field is no parameter, but a SET needs a value the engineer typed.
     DLMS::Variant parameter;
-    QString hex = ui->lineEditHex->text();
-    if (!hex.isEmpty()) {
-        hex.remove(QLatin1Char(' '));
-        const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-        bool ok = true;
-        QSharedPointer<DLMS::Variant> value;
-        try {
-            value = DLMS::AXDRConverter::decode(bytes, &ok, nullptr);
-        } catch (DLMS::Error) {
-            ok = false;
-        }
-        if (!ok || !value) {
-            QMessageBox::warning(this, Utils::applicationTitle(), tr("Incorrect data entered!"), QMessageBox::Ok,
-                                 QMessageBox::NoButton);
-            return;
-        }
-        parameter = *value;
+    const QString hex = ui->lineEditHex->text();
+    if ((!hex.isEmpty() || type == DlmsCommand::Set) && !typedValue(hex, parameter)) {
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Incorrect data entered!"), QMessageBox::Ok,
+                             QMessageBox::NoButton);
+        return;
     }
 
     auto command = QSharedPointer<DlmsCommand>::create(type, logicalName, index, classId, parameter, quint8(0));

@@ -90,6 +90,8 @@ private slots:
     void composerReachesTheMeter();
     void composerRefusesBadInput_data();
     void composerRefusesBadInput();
+    void composerSendsOnlyOneWholeValue_data();
+    void composerSendsOnlyOneWholeValue();
     void addressFeedback();
     void passwordNeverReachesTheLog();
     void secretInSegmentsNeverReachesTheLog_data();
@@ -279,6 +281,74 @@ void WidgetSerialMonitorTest::composerRefusesBadInput()
     // Nothing changes, so the engineer can correct the entry.
     QCOMPARE(part<QLineEdit>("lineEditHex")->text(), data);
     QCOMPARE(part<QLineEdit>("lineEditAddress")->text(), address);
+}
+
+void WidgetSerialMonitorTest::composerSendsOnlyOneWholeValue_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("data");
+    // What follows the descriptor in the request (SET: no access selection,
+    // then the value; ACTION: whether a parameter follows, then it); null when
+    // nothing may be sent.
+    QTest::addColumn<QByteArray>("tail");
+    const QByteArray refused;
+    QTest::newRow("string") << "SET" << "09 03 41 42 43" << QByteArray::fromHex("00 09 03 41 42 43");
+    QTest::newRow("lower case, no blanks") << "SET" << "0f01" << QByteArray::fromHex("00 0F 01");
+    QTest::newRow("array of structures") << "SET" << "01 02 02 02 11 01 09 01 41 02 02 11 02 09 00"
+                                         << QByteArray::fromHex("00 01 02 02 02 11 01 09 01 41 02 02 11 02 09 00");
+    QTest::newRow("null data typed") << "SET" << "00" << QByteArray::fromHex("00 00");
+    QTest::newRow("method parameter") << "ACTION" << "12 00 05" << QByteArray::fromHex("01 12 00 05");
+    QTest::newRow("method without parameter") << "ACTION" << "" << QByteArray::fromHex("00");
+    // The service has no other way to say null data.
+    QTest::newRow("method with null data") << "ACTION" << "00" << QByteArray::fromHex("00");
+
+    QTest::newRow("a byte after the value") << "SET" << "09 03 41 42 43 44" << refused;
+    QTest::newRow("two values") << "SET" << "0F 01 0F 02" << refused;
+    QTest::newRow("a digit lost") << "SET" << "0F 0" << refused;
+    QTest::newRow("one digit") << "SET" << "0" << refused;
+    QTest::newRow("nothing to write") << "SET" << "" << refused;
+    QTest::newRow("length beyond the bytes") << "SET" << "09 05 41 42" << refused;
+    QTest::newRow("structure cut short") << "SET" << "02 02 0F 01" << refused;
+    QTest::newRow("not a hex digit") << "SET" << "0F 0G" << refused;
+    QTest::newRow("hex prefix") << "SET" << "0x0F01" << refused;
+    QTest::newRow("length in the long form") << "SET" << "09 81 03 41 42 43" << refused;
+    QTest::newRow("bit string with bits beyond its length") << "SET" << "04 03 FF" << refused;
+    QTest::newRow("method parameter and more") << "ACTION" << "12 00 05 12" << refused;
+    QTest::newRow("method parameter, a digit lost") << "ACTION" << "0F 5" << refused;
+    QTest::newRow("read with two values") << "GET" << "0F 01 0F 02" << refused;
+}
+
+// The typed bytes go as they stand when they are one whole value; anything
+// else is refused and nothing goes.
+void WidgetSerialMonitorTest::composerSendsOnlyOneWholeValue()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, data);
+    QFETCH(QByteArray, tail);
+    if (!h().core->isReady())
+        connectAs(0, QByteArray());
+    h().server.setValue(writable, 2, DLMS::Variant(qint8(0)));
+    const DLMS::Obis& name = kind == QLatin1String("ACTION") ? script : writable;
+    const int classId = kind == QLatin1String("ACTION") ? 9 : 1;
+    const int index = kind == QLatin1String("ACTION") ? 1 : 2;
+
+    Answerer answerer;
+    if (tail.isNull()) {
+        answerer.expect(Answerer::clickOk());
+        QVERIFY(!send(kind, name.toString(), classId, index, data, 500));
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().text, QStringLiteral("Incorrect data entered!"));
+        QCOMPARE(part<QLineEdit>("lineEditHex")->text(), data);
+        QCOMPARE(h().server.value(writable, 2), DLMS::Variant(qint8(0)));
+        return;
+    }
+    QVERIFY(send(kind, name.toString(), classId, index, data));
+    QVERIFY(answerer.seen().isEmpty());
+    const SimDlmsServer::Request last = h().server.requests().last();
+    QCOMPARE(last.logicalName.toString(), name.toString());
+    // Request kind, invoke id and the descriptor come first.
+    QCOMPARE(last.apdu.mid(12).toHex(' '), tail.toHex(' '));
+    QVERIFY(part<QLineEdit>("lineEditHex")->text().isEmpty());
 }
 
 void WidgetSerialMonitorTest::addressFeedback()
