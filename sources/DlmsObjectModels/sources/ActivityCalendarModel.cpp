@@ -158,7 +158,13 @@ bool ActivityCalendarModel::toCalendar(bool active)
         }
         return DLMS::Variant();
     };
+    // The rows stand for day ids 1 to 4 only: the meter's other day
+    // profiles go back as read, in its order.
     DayProfileTable table;
+    for (auto day = read.cbegin(); day != read.cend(); ++day) {
+        if (day.key() < tariffFirstDayType || day.key() > tariffLastDayType)
+            table.insert(day.key(), day.value());
+    }
     for (const QVector<QVariant>& row : qAsConst(m_rows)) {
         for (uchar day = tariffFirstDayType; day <= tariffLastDayType; ++day) {
             const quint16 tariff = quint16(row.at(tariffFirstColumn + day - 1).toInt());

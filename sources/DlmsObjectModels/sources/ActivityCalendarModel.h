@@ -12,9 +12,9 @@
 #include <optional>
 
 // One calendar of an activity calendar as a tariff schedule: a row per
-// switching time, a tariff per day type (day ids 1 to 4). Writing builds the
-// whole day profile table from the rows; the week and season tables stay as
-// the meter holds them.
+// switching time, a tariff per day type (day ids 1 to 4). Writing builds day
+// ids 1 to 4 of the day profile table from the rows, the others as read; the
+// week and season tables stay as the meter holds them.
 class ActivityCalendarModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -45,7 +45,8 @@ public:
     // Whether the rows make a day table; each fault is told in a warning.
     bool checkRows() const;
     // The day table only, once the rows pass checkRows(); whether the proxy
-    // took the request.
+    // took the request. Day ids other than 1 to 4 go as last read: the
+    // caller sends rows only while that read stands for the meter.
     bool toCalendar(bool active);
     bool isWriting() const { return m_writing; }
     void setDayProfiles(const DayProfileTable& dayProfiles);

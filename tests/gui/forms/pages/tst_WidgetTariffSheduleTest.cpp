@@ -148,9 +148,10 @@ private slots:
         QVERIFY(page.isEnabled());
     }
 
-    // "Standart 1P" replaces the rows; Write sends the day table of the
+    // "Standart 1P" replaces the rows read; Write sends the day table of the
     // calendar chosen, as the rights allow, and never the week and season
-    // tables, which the page neither shows nor edits.
+    // tables, which the page neither shows nor edits. The active table's day
+    // ids 0, 5 and 6, not shown, stay.
     void writeSendsOnlyTheDayTable_data()
     {
         QTest::addColumn<bool>("active");
@@ -176,14 +177,23 @@ private slots:
         WidgetTariffShedule page(m->core());
         chooseArea(page, active);
         QVERIFY(child(page, "pushButtonWrite")->isEnabled());
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
 
         child(page, "pushButtonAdd")->click();
         child(page, "pushButtonStadart1P")->click();
         QCOMPARE(tariffRows(rows(page)), standardRows);
+        QVector<DLMS::Variant> expected = m->server().value(tariffCalendar, active ? 5 : 9).elements();
+        const DLMS::Variant standard =
+            DlmsActivityCalendar::encodeDayProfileTable(ActivityCalendarModel::STANDARD_DAY_PROFILES);
+        for (DLMS::Variant& day : expected) {
+            const int id = day.at(0).toInt();
+            if (id >= 1 && id <= 4)
+                day = standard.at(id - 1);
+        }
         QVERIFY(clickAndWait(*m, page, "pushButtonWrite", 1));
         QCOMPARE(tariffRequests(*m), sets);
-        QCOMPARE(m->server().value(tariffCalendar, active ? 5 : 9),
-                 DlmsActivityCalendar::encodeDayProfileTable(ActivityCalendarModel::STANDARD_DAY_PROFILES));
+        QCOMPARE(m->server().value(tariffCalendar, active ? 5 : 9), DLMS::Variant(expected));
+        QCOMPARE(m->server().value(tariffCalendar, active ? 5 : 9).count(), active ? 7 : 4);
         QCOMPARE(m->boxes.seen().size(), 0);
     }
 
@@ -601,6 +611,101 @@ private slots:
         QCOMPARE(m->boxes.seen().size(), 0);
     }
 
+    // The page shows day ids 1 to 4 only; the meter's other day profiles,
+    // whatever their form and wherever it put them, go back as read and in
+    // its order, whether the rows were edited, loaded from a file or replaced
+    // by the standard timetable. Rows entered before any read cannot stand
+    // for the day table: its other profiles are unknown, so nothing goes.
+    void unshownDayProfilesGoBackAsRead_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("unedited") << "none" << true;
+        QTest::newRow("cell edited") << "cell" << true;
+        QTest::newRow("file imported") << "file" << true;
+        QTest::newRow("standard timetable") << "standard" << true;
+        QTest::newRow("file imported, not read") << "file" << false;
+        QTest::newRow("standard timetable, not read") << "standard" << false;
+    }
+    void unshownDayProfilesGoBackAsRead()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, read);
+        auto m = tariffMeter();
+        const auto structure = [](const QVector<DLMS::Variant>& fields) { return DLMS::Variant(fields, true); };
+        const auto unshown = [&](const DLMS::Variant& id, quint8 selector) {
+            return structure({id, DLMS::Variant(QVector<DLMS::Variant>{
+                                      structure({DLMS::Variant::raw(DLMS::TimeType, QByteArray::fromHex("0A1E00FF")),
+                                                 DLMS::Variant(DLMS::Obis(QStringLiteral("0.0.10.0.101.255"))),
+                                                 DLMS::Variant(selector)}),
+                                      structure({DLMS::Variant(QByteArray::fromHex("161500FF")),
+                                                 DLMS::Variant(QByteArray::fromHex("00000A0064FF")),
+                                                 DLMS::Variant(quint16(selector + 1))})})});
+        };
+        // Day ids 1 to 4 as the simulated meter holds them, among others:
+        // one under a long-unsigned id, one without actions, one sent twice.
+        const QVector<DLMS::Variant> shown = m->server().value(tariffCalendar, 9).elements();
+        const QVector<DLMS::Variant> held{
+            unshown(DLMS::Variant(quint16(7)), 5), shown.at(1), shown.at(0),
+            structure({DLMS::Variant(quint8(0)), DLMS::Variant(QVector<DLMS::Variant>())}),
+            unshown(DLMS::Variant(quint8(9)), 6), shown.at(2), shown.at(3), unshown(DLMS::Variant(quint8(9)), 8)};
+        m->server().setValue(tariffCalendar, 9, DLMS::Variant(held));
+        QVERIFY(m->connect());
+
+        WidgetTariffShedule page(m->core());
+        chooseArea(page, false);
+        if (read)
+            QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        if (edit == QLatin1String("cell")) {
+            QVERIFY(rows(page)->setData(rows(page)->index(1, 3), 2, Qt::EditRole));
+        } else if (edit == QLatin1String("standard")) {
+            child(page, "pushButtonStadart1P")->click();
+        } else if (edit == QLatin1String("file")) {
+            QJsonArray schedule;
+            for (const char* time : {"00:00:00", "06:30:00"})
+                schedule.append(QJsonObject{{"time", time}, {"dayType1", 1}, {"dayType2", 2}, {"dayType3", 3},
+                                            {"dayType4", 4}});
+            QFile file(QStringLiteral("unshown.json"));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QJsonObject root{{"type", "Activity calendar"}, {"version", "1.0"}, {"shedule", schedule}};
+            file.write(QJsonDocument(root).toJson());
+            file.close();
+            m->boxes.expect(TestSupport::ModalAnswerer::saveAs(file.fileName()));
+            child(page, "pushButtonImport")->click();
+            QCOMPARE(rows(page)->rowCount(), 2);
+        }
+        const QStringList entered = tariffRows(rows(page));
+
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        m->server().clearLog();
+        child(page, "pushButtonWrite")->click();
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && !page.isBusy() && page.isEnabled(); }));
+        const DLMS::Variant written = m->server().value(tariffCalendar, 9);
+        if (!read || edit == QLatin1String("none")) {
+            if (!read)
+                QCOMPARE(statusLines(lines), QStringList{QStringLiteral(
+                                                 "Tariff schedule: nothing was written: day profile table: only part of "
+                                                 "it was entered and the rest was not read; enter all of it or read it "
+                                                 "from the meter first.")});
+            QTest::qWait(100);
+            QCOMPARE(tariffRequests(*m), QStringList());
+            QCOMPARE(written, DLMS::Variant(held));
+            QCOMPARE(m->boxes.seen().size(), edit == QLatin1String("file") ? 1 : 0);
+            return;
+        }
+        QCOMPARE(tariffRequests(*m), QStringList{"SET 9"});
+        QCOMPARE(written.count(), held.size());
+        for (int i = 0; i < held.size(); ++i) {
+            QCOMPARE(written.at(i).at(0), held.at(i).at(0));
+            if (!shown.contains(held.at(i)))
+                QCOMPARE(written.at(i), held.at(i));
+        }
+        // The rows shown are the ones written.
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        QCOMPARE(tariffRows(rows(page)), entered);
+        QCOMPARE(m->boxes.unexpected(), 0);
+    }
+
     // A day table whose re-read the meter refuses leaves none of the rows
     // read before, and a Write sends none of them.
     void refusedReReadShowsNotRead_data()
@@ -656,6 +761,7 @@ private slots:
         QVERIFY(m->boxes.seen().last().text.contains(QStringLiteral("day_profile_table_passive")));
         QCOMPARE(rows(page)->rowCount(), 0);
 
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
         child(page, "pushButtonStadart1P")->click();
         m->server().refuseWrite(tariffCalendar, 9, 3, 1);
         m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
