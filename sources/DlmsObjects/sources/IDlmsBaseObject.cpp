@@ -123,23 +123,66 @@ int momentLength(quint8 type)
 
 DLMS::Variant retyped(const DLMS::Variant& read, const DLMS::Variant& value);
 
-// An entry of a list: one kept goes back as it was read, wherever it now
+// What a value holds, whatever its types: a value that goes back as one read
+// has the same key as that one.
+void appendKey(QByteArray& key, const DLMS::Variant& value)
+{
+    const quint8 type = value.type();
+    if (type == DLMS::Array || type == DLMS::Structure) {
+        key += char(type);
+        key += '[';
+        for (const DLMS::Variant& element : value.elements())
+            appendKey(key, element);
+        key += ']';
+    } else if (DlmsNumbers::isWholeNumber(type)) {
+        key += 'n';
+        key += DLMS::Variant::isUnsignedType(type) ? QByteArray::number(value.toUInt64())
+                                                   : QByteArray::number(value.toInt64());
+    } else if (isText(type) || type == DLMS::OctetString || momentLength(type) > 0) {
+        key += 'b';
+        key += value.toByteArray().toHex();
+    } else if (type == DLMS::Boolean) {
+        key += value.toBool() ? "B1" : "B0";
+    } else {
+        key += char(type);
+        key += value.toString().toUtf8();
+    }
+    key += ';';
+}
+
+QByteArray valueKey(const DLMS::Variant& value)
+{
+    QByteArray key;
+    appendKey(key, value);
+    return key;
+}
+
+// A list's entries: one kept goes back as it was read, wherever it now
 // stands after others were added or removed; a new one takes the types of
 // the entry read at its place, or of the last one.
-DLMS::Variant entryRetyped(const DLMS::Variant& read, int index, const DLMS::Variant& entry)
+DLMS::Variant listRetyped(const DLMS::Variant& read, const DLMS::Variant& value)
 {
-    const int at = qMin(index, read.count() - 1);
-    const DLMS::Variant beside = retyped(read.at(at), entry);
-    if (beside == read.at(at))
-        return beside;
-    for (int i = 0; i < read.count(); ++i) {
-        if (i == at)
+    DLMS::Variant same = value;
+    QHash<QByteArray, QVector<int>> readByKey; // built at the first entry not at its place
+    for (int i = 0; i < same.count(); ++i) {
+        const DLMS::Variant& entry = value.at(i);
+        const int at = qMin(i, read.count() - 1);
+        same.at(i) = retyped(read.at(at), entry);
+        if (same.at(i) == read.at(at))
             continue;
-        const DLMS::Variant same = retyped(read.at(i), entry);
-        if (same == read.at(i))
-            return same;
+        if (readByKey.isEmpty()) {
+            for (int j = 0; j < read.count(); ++j)
+                readByKey[valueKey(read.at(j))].append(j);
+        }
+        for (int j : readByKey.value(valueKey(entry))) {
+            const DLMS::Variant kept = retyped(read.at(j), entry);
+            if (kept == read.at(j)) {
+                same.at(i) = kept;
+                break;
+            }
+        }
     }
-    return beside;
+    return same;
 }
 
 // The value in the types of `read`: a structure element by element where
@@ -151,10 +194,7 @@ DLMS::Variant retyped(const DLMS::Variant& read, const DLMS::Variant& value)
         // A list read empty tells no types: the class's stay.
         if (read.type() != type || read.count() == 0)
             return value;
-        DLMS::Variant same = value;
-        for (int i = 0; i < same.count(); ++i)
-            same.at(i) = entryRetyped(read, i, value.at(i));
-        return same;
+        return listRetyped(read, value);
     }
     if (type == DLMS::Structure) {
         if (read.type() != type || read.count() != value.count())
