@@ -430,10 +430,9 @@ private slots:
         m().server().clearLog();
         button("pushButtonWriteData")->click();
         QVERIFY(editorWait([&] { return m().log(daysLn()).size() == 1 && !m_editor->isBusy(); }));
-        if (tagged)
-            QEXPECT_FAIL("under the date tag", "a date read under its tag goes back as an octet string through a "
-                                               "file: mended in the proxy's memory of the types read",
-                         Continue);
+        // Only the tag differs: the proxy's memory of the types read keeps it.
+        QEXPECT_FAIL("under the date tag", "a date read under its tag goes back as an octet string through a file",
+                     Continue);
         QCOMPARE(m().log(daysLn()), QStringList({"SET 2 " + EditorMeter::text(held)}));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
