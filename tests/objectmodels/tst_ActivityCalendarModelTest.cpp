@@ -400,8 +400,10 @@ private slots:
         QJsonObject second{{"dayType1", 1}, {"dayType2", 2}, {"dayType3", 3}, {"dayType4", 4}};
         if (!time.isUndefined())
             second.insert("time", time);
-        const QJsonObject first{{"time", "00:00:00"}, {"dayType1", 1}, {"dayType2", 1}, {"dayType3", 1}, {"dayType4", 1}};
-        const QJsonObject file{{"type", "Activity calendar"}, {"version", "1.0"}, {"shedule", QJsonArray{first, second}}};
+        const QJsonObject first{
+            {"time", "00:00:00"}, {"dayType1", 1}, {"dayType2", 1}, {"dayType3", 1}, {"dayType4", 1}};
+        const QJsonObject file{
+            {"type", "Activity calendar"}, {"version", "1.0"}, {"shedule", QJsonArray{first, second}}};
         model().setDayProfiles(ActivityCalendarModel::STANDARD_DAY_PROFILES);
         const QStringList before = scheduleCells(model());
         ModalAnswerer boxes;

@@ -264,7 +264,8 @@ bool ActivityCalendarModel::loadJson(const QJsonObject& object)
         // one or a text is.
         const QJsonValue timeValue = element.value(QLatin1String(tariffTimeKey));
         if (!timeValue.isUndefined() && !timeValue.isString()) {
-            showModelWarning(tr("Row %0: \"%1\" is not a text.").arg(rows.size() + 1).arg(QLatin1String(tariffTimeKey)));
+            showModelWarning(
+                tr("Row %0: \"%1\" is not a text.").arg(rows.size() + 1).arg(QLatin1String(tariffTimeKey)));
             return false;
         }
         const QTime time = QTime::fromString(timeValue.toString(), Qt::TextDate);
