@@ -39,6 +39,10 @@
 <context>
     <name>ActivityCalendarModel</name>
     <message>
+        <source>Row %0: &quot;%1&quot; is not a text.</source>
+        <translation>Строка %0: «%1» не текст.</translation>
+    </message>
+    <message>
         <source>Time</source>
         <translation>Время</translation>
     </message>
@@ -93,6 +97,10 @@
 </context>
 <context>
     <name>ActivityCalendarSeasonProfileModel</name>
+    <message>
+        <source>Season %0: &quot;%1&quot; is not a whole number.</source>
+        <translation>Сезон %0: «%1» не целое число.</translation>
+    </message>
     <message>
         <source>Season name</source>
         <translation>Название сезона</translation>
@@ -2739,6 +2747,14 @@ The request for attribute: %0 at object: %1 was cancelled</source>
 </context>
 <context>
     <name>EditorActivityCalendar</name>
+    <message>
+        <source>A table of this calendar is read-only: a file cannot replace the tables.</source>
+        <translation>Таблица этого календаря доступна только для чтения: файл не может заменить таблицы.</translation>
+    </message>
+    <message>
+        <source>Failed to load json file: &quot;%1&quot; is not a text.</source>
+        <translation>Не удалось загрузить файл JSON: «%1» не текст.</translation>
+    </message>
     <message>
         <source>Activity calendar</source>
         <translation>Календарь активности</translation>
@@ -6290,6 +6306,10 @@ Error: %1</source>
 </context>
 <context>
     <name>SpecialDaysModel</name>
+    <message>
+        <source>Entry %0: &quot;%1&quot; is not a whole number.</source>
+        <translation>Запись %0: «%1» не целое число.</translation>
+    </message>
     <message>
         <source>Day id</source>
         <translation>ID дня</translation>

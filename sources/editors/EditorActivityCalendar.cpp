@@ -650,6 +650,15 @@ void EditorActivityCalendar::onExportClicked()
 
 void EditorActivityCalendar::onImportClicked()
 {
+    const bool active = isActiveChosen();
+    // A file replaces the three tables together: with one of them read-only
+    // it would change part of the calendar, and nothing is taken.
+    if (!calendar->isCalendarWritable(active)) {
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("A table of this calendar is read-only: a file cannot replace the tables."),
+                             QMessageBox::Ok);
+        return;
+    }
     const std::optional<QJsonDocument> document =
         JsonFileDialogs::open(this, tr("Failed to open file"), tr("Failed to load json file"));
     if (!document)
@@ -663,43 +672,41 @@ void EditorActivityCalendar::onImportClicked()
         QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to load json file"), QMessageBox::Ok);
         return;
     }
+    // A name of another kind is no empty name, which a Write would send.
+    const QJsonValue name = root.value(calendarNameKey);
+    if (!name.isUndefined() && !name.isString()) {
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("Failed to load json file: \"%1\" is not a text.").arg(calendarNameKey),
+                             QMessageBox::Ok);
+        return;
+    }
 
-    // The whole file is checked on models of its own first, each table
+    // The whole file is read into models of its own first, each table
     // against the ids and names of the file's own tables: a refused file
-    // leaves the calendar shown as it was.
+    // leaves the calendar shown as it was, and one taken cannot fail halfway.
     DlmsActivityCalendar scratch{DlmsObject(core())};
-    ActivityCalendarDayProfileModel checkDays(core(), &scratch);
-    ActivityCalendarWeekProfileModel checkWeeks(core(), &scratch);
-    ActivityCalendarSeasonProfileModel checkSeasons(core(), &scratch);
-    checkDays.setScriptList(m_scriptList);
-    if (!checkDays.fromJson(root))
+    ActivityCalendarDayProfileModel fileDays(core(), &scratch);
+    ActivityCalendarWeekProfileModel fileWeeks(core(), &scratch);
+    ActivityCalendarSeasonProfileModel fileSeasons(core(), &scratch);
+    fileDays.setScriptList(m_scriptList);
+    if (!fileDays.fromJson(root))
         return;
-    checkWeeks.setDayIds(checkDays.dayIds());
-    if (!checkWeeks.fromJson(root))
+    fileWeeks.setDayIds(fileDays.dayIds());
+    if (!fileWeeks.fromJson(root))
         return;
-    checkSeasons.setWeekNames(checkWeeks.weekNames());
-    if (!checkSeasons.fromJson(root))
+    fileSeasons.setWeekNames(fileWeeks.weekNames());
+    if (!fileSeasons.fromJson(root))
         return;
 
-    const bool active = isActiveChosen();
-    if (root.contains(calendarNameKey)) {
-        ui->lineEditCalendarName->setText(root.value(calendarNameKey).toString());
+    // What the file holds is the engineer's entry; a name the meter does not
+    // let be written stays as read.
+    if (name.isString() && calendar->isWritable(nameAttribute())) {
+        ui->lineEditCalendarName->setText(name.toString());
         m_setFields->markEdited(nameAttribute());
     }
-    // The tables of the file are the engineer's entry.
-    const std::pair<quint16, std::function<bool()>> tables[] = {
-        {DayAttribute, [&] { return dayModel->fromJson(root); }},
-        {WeekAttribute, [&] { return weekModel->fromJson(root); }},
-        {SeasonAttribute, [&] { return seasonModel->fromJson(root); }}};
-    dayModel->clear();
-    weekModel->clear();
-    seasonModel->clear();
-    for (const auto& table : tables) {
-        const quint16 attribute = calendarAttribute(table.first, active);
-        if (!calendar->isWritable(attribute))
-            continue;
-        m_setFields->markEdited(attribute);
-        if (!table.second())
-            return;
-    }
+    dayModel->takeRows(fileDays);
+    weekModel->takeRows(fileWeeks);
+    seasonModel->takeRows(fileSeasons);
+    for (quint16 attribute : {DayAttribute, WeekAttribute, SeasonAttribute})
+        m_setFields->markEdited(calendarAttribute(attribute, active));
 }

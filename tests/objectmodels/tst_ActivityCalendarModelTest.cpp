@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QtTest>
 
 #include <memory>
@@ -379,6 +380,41 @@ private slots:
         const QJsonObject file{{"type", "Activity calendar"}, {"version", "1.0"}, {"shedule", QJsonArray{element}}};
         QVERIFY(model().loadJson(file));
         QCOMPARE(scheduleCells(model()), QStringList{shown + "|1|2|3|4"});
+    }
+
+    // A time that is no text is refused by its key, the rows staying; only an
+    // absent one makes a row without a time.
+    void timeOfAnotherKind_data()
+    {
+        QTest::addColumn<QJsonValue>("time");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("number") << QJsonValue(7) << "Row 2: \"time\" is not a text.";
+        QTest::newRow("null") << QJsonValue() << "Row 2: \"time\" is not a text.";
+        QTest::newRow("object") << QJsonValue(QJsonObject{{"hour", 7}}) << "Row 2: \"time\" is not a text.";
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << QString();
+    }
+    void timeOfAnotherKind()
+    {
+        QFETCH(QJsonValue, time);
+        QFETCH(QString, warning);
+        QJsonObject second{{"dayType1", 1}, {"dayType2", 2}, {"dayType3", 3}, {"dayType4", 4}};
+        if (!time.isUndefined())
+            second.insert("time", time);
+        const QJsonObject first{
+            {"time", "00:00:00"}, {"dayType1", 1}, {"dayType2", 1}, {"dayType3", 1}, {"dayType4", 1}};
+        const QJsonObject file{
+            {"type", "Activity calendar"}, {"version", "1.0"}, {"shedule", QJsonArray{first, second}}};
+        model().setDayProfiles(ActivityCalendarModel::STANDARD_DAY_PROFILES);
+        const QStringList before = scheduleCells(model());
+        ModalAnswerer boxes;
+        QCOMPARE(model().loadJson(file), warning.isEmpty());
+        if (warning.isEmpty()) {
+            QCOMPARE(boxes.texts(), QStringList());
+            QCOMPARE(scheduleCells(model()), (QStringList{"00:00:00|1|1|1|1", "-|1|2|3|4"}));
+        } else {
+            QCOMPARE(boxes.texts(), QStringList{warning});
+            QCOMPARE(scheduleCells(model()), before);
+        }
     }
 
     void savedFileLoadsBackTheSameRows()

@@ -1,11 +1,15 @@
 #include "ActivityCalendarSeasonProfileModel.h"
 #include "CalendarTestSupport.h"
+#include "CosemDateTime.h"
 #include "ModalAnswerer.h"
 #include "ModelTestSupport.h"
 #include "TestMain.h"
 
 #include <QBrush>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -225,6 +229,68 @@ private slots:
         model().clear();
         QVERIFY(model().fromJson(exported));
         QCOMPARE(model().seasons(), expected);
+    }
+
+    // Every byte of a start comes back through a file, also those its text
+    // does not show; a start the text holds whole writes nothing more.
+    void startsComeBackWhole()
+    {
+        SeasonList seasons = seasonModelTwoSeasons();
+        DLMS::DateTime& open = seasons[0].seasonStart;
+        open.time.hundredths = 0xFF;
+        DLMS::DateTime& given = seasons[1].seasonStart;
+        given.date.dayOfWeek = 4;
+        given.time.hundredths = 50;
+        given.deviation = -180;
+        given.clockStatus = 0x80;
+        SeasonList plain = seasonModelTwoSeasons();
+        plain[0].seasonProfileName = QStringLiteral("Plain");
+        seasons << plain[0];
+        load(seasons);
+        const QJsonObject exported = model().toJson();
+        QCOMPARE(exported.value("season_profile").toArray().at(2).toObject().keys(),
+                 QStringList({"season_profile_name", "season_start", "week_name"}));
+        model().clear();
+        QVERIFY(model().fromJson(QJsonDocument::fromJson(QJsonDocument(exported).toJson()).object()));
+        QCOMPARE(model().rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QByteArray read;
+            QByteArray back;
+            QCOMPARE(DLMS::writeDateTime(back, model().seasons().at(row).seasonStart).toHex(),
+                     DLMS::writeDateTime(read, seasons.at(row).seasonStart).toHex());
+        }
+    }
+
+    // A byte of another kind is refused by its key, one beyond its field or
+    // the date-time as "Incorrect data!"; the seasons stay.
+    void refusedStartBytes_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("hundredths as text") << "season_start_hundredths" << QJsonValue("255")
+                                            << "Season 1: \"season_start_hundredths\" is not a whole number.";
+        QTest::newRow("deviation with a fraction") << "season_start_deviation" << QJsonValue(60.5)
+                                                   << "Season 1: \"season_start_deviation\" is not a whole number.";
+        QTest::newRow("status null") << "season_start_clock_status" << QJsonValue()
+                                     << "Season 1: \"season_start_clock_status\" is not a whole number.";
+        QTest::newRow("day of week 256") << "season_start_day_of_week" << QJsonValue(256) << "Incorrect data!";
+        QTest::newRow("hundredths 100") << "season_start_hundredths" << QJsonValue(100) << "Incorrect data!";
+        QTest::newRow("deviation 721") << "season_start_deviation" << QJsonValue(721) << "Incorrect data!";
+    }
+    void refusedStartBytes()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, warning);
+        load(seasonModelTwoSeasons());
+        QJsonObject season{{"season_profile_name", "Any"}, {"season_start", "01.01.* 00:00:00"}, {"week_name", "Work"}};
+        season.insert(key, value);
+        TestSupport::ModalAnswerer boxes;
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(!model().fromJson(QJsonObject{{"season_profile", QJsonArray{season}}}));
+        QCOMPARE(CalendarTest::warnings(boxes), QStringList{warning});
+        QCOMPARE(model().seasons(), seasonModelTwoSeasons());
     }
 
     void refusedFilesLeaveTheSeasons_data()

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
 #include <QtTest>
 
 #include <memory>
@@ -327,6 +330,66 @@ private slots:
             QCOMPARE(boxes.texts(), QStringList());
             QVERIFY(holidayCells(model()) != before);
         }
+    }
+
+    // A number of another kind is no default: the file is refused by the key,
+    // and the rows shown stay. An absent key keeps its default.
+    void numbersOfAnotherKind_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("warning");
+        const QString base = QStringLiteral(R"("index": 2, "id": 1, "day": 9, "month": 5)");
+        QTest::newRow("year as text") << base + R"(, "year": "2026")" << "Entry 2: \"year\" is not a whole number.";
+        QTest::newRow("year with a fraction") << base + R"(, "year": 2026.5)"
+                                              << "Entry 2: \"year\" is not a whole number.";
+        QTest::newRow("year null") << base + R"(, "year": null)" << "Entry 2: \"year\" is not a whole number.";
+        QTest::newRow("day id as text") << R"("index": 2, "id": "1", "day": 9, "month": 5, "year": 2026)"
+                                        << "Entry 2: \"id\" is not a whole number.";
+        QTest::newRow("index as true") << R"("index": true, "id": 1, "day": 9, "month": 5)"
+                                       << "Entry 2: \"index\" is not a whole number.";
+        QTest::newRow("month as a list") << R"("index": 2, "id": 1, "day": 9, "month": [5])"
+                                         << "Entry 2: \"month\" is not a whole number.";
+        QTest::newRow("day of week as text") << base + R"(, "dayOfWeek": "3")"
+                                             << "Entry 2: \"dayOfWeek\" is not a whole number.";
+        QTest::newRow("year absent") << base << QString();
+    }
+    void numbersOfAnotherKind()
+    {
+        QFETCH(QString, second);
+        QFETCH(QString, warning);
+        const QString text = QStringLiteral(R"({"type": "Holiday table", "version": "1.0", "specialDaysTable": [)"
+                                            R"({"index": 1, "id": 0, "day": 1, "month": 1, "year": 2026}, {%1}]})")
+                                 .arg(second);
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        model().setEntries({holiday(7, 2026, 5, 1)});
+        const QStringList before = holidayCells(model());
+        ModalAnswerer boxes;
+        QCOMPARE(model().loadJson(object), warning.isEmpty());
+        if (warning.isEmpty()) {
+            QCOMPARE(boxes.texts(), QStringList());
+            QCOMPARE(holidayCells(model()), (QStringList{"1|Day 1|1|1|2026", "2|Day 2|9|5|*"}));
+        } else {
+            QCOMPARE(boxes.texts(), QStringList{warning});
+            QCOMPARE(holidayCells(model()), before);
+        }
+    }
+
+    // A day of the week the meter gave comes back through a file; one not
+    // specified writes no key, as files have always been.
+    void dayOfWeekComesBack()
+    {
+        HolidayEntries entries{holiday(1, 2026, 3, 8), holiday(2, 0xFFFF, 5, 9)};
+        entries[0].date.dayOfWeek = 7;
+        model().setEntries(entries);
+        const QJsonArray saved = model().saveJson().value("specialDaysTable").toArray();
+        QCOMPARE(saved.at(0).toObject().value("dayOfWeek"), QJsonValue(7));
+        QVERIFY(!saved.at(1).toObject().contains("dayOfWeek"));
+        SpecialDaysModel other(nullptr);
+        QVERIFY(other.loadJson(model().saveJson()));
+        QCOMPARE(other.entries().at(0).date.dayOfWeek, quint8(7));
+        QCOMPARE(other.entries().at(1).date.dayOfWeek, quint8(0xFF));
     }
 
     void loadedFileSortedAndSavedBack()

@@ -436,3 +436,11 @@ bool ActivityCalendarDayProfileModel::fromJson(const QJsonObject& file)
     emit updateDays();
     return true;
 }
+
+void ActivityCalendarDayProfileModel::takeRows(const ActivityCalendarDayProfileModel& other)
+{
+    beginResetModel();
+    m_days = other.m_days;
+    endResetModel();
+    emit updateDays();
+}

@@ -46,6 +46,9 @@ public:
 
     QJsonObject toJson() const;
     bool fromJson(const QJsonObject& file);
+    // The days of another model, one that took a whole file: nothing is
+    // checked again, so that nothing can fail halfway.
+    void takeRows(const ActivityCalendarDayProfileModel& other);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;

@@ -266,7 +266,15 @@ bool ActivityCalendarModel::loadJson(const QJsonObject& object)
     for (const QJsonValue& value : scheduleValue.toArray()) {
         const QJsonObject element = value.toObject();
         QVector<QVariant> row = emptyScheduleRow();
-        const QTime time = QTime::fromString(element.value(QLatin1String(tariffTimeKey)).toString(), Qt::TextDate);
+        // A time of another kind is no row without a time: only an absent
+        // one or a text is.
+        const QJsonValue timeValue = element.value(QLatin1String(tariffTimeKey));
+        if (!timeValue.isUndefined() && !timeValue.isString()) {
+            showModelWarning(
+                tr("Row %0: \"%1\" is not a text.").arg(rows.size() + 1).arg(QLatin1String(tariffTimeKey)));
+            return false;
+        }
+        const QTime time = QTime::fromString(timeValue.toString(), Qt::TextDate);
         if (time.isValid()) {
             if (times.contains(time.msecsSinceStartOfDay())) {
                 showModelWarning(tr("Incorrect data!"));

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 
+#include <cmath>
+#include <iterator>
+
 namespace {
 
 constexpr int seasonProfileColumns = 6;
@@ -25,6 +28,42 @@ QString seasonProfileByteText(quint8 value)
 int seasonProfileByteEdit(quint8 value)
 {
     return value == seasonProfileNotSpecified ? 0 : int(value);
+}
+
+// The bytes of a start that its text does not hold, each written only where
+// it differs from what a file without it reads as: a start comes back whole,
+// and a file written before still reads as it did.
+struct SeasonStartByte {
+    const char* key;
+    int minimum;
+    int maximum;
+    int fallback;
+};
+const SeasonStartByte seasonStartBytes[] = {
+    {"season_start_day_of_week", 0, 0xFF, seasonProfileNotSpecified},
+    {"season_start_hundredths", 0, 0xFF, 0},
+    {"season_start_deviation", -32768, 32767, DLMS::DateTime::DeviationNotSpecified},
+    {"season_start_clock_status", 0, 0xFF, seasonProfileNotSpecified},
+};
+
+int seasonStartByte(const DLMS::DateTime& start, int which)
+{
+    switch (which) {
+    case 0: return start.date.dayOfWeek;
+    case 1: return start.time.hundredths;
+    case 2: return start.deviation;
+    default: return start.clockStatus;
+    }
+}
+
+void setSeasonStartByte(DLMS::DateTime& start, int which, int value)
+{
+    switch (which) {
+    case 0: start.date.dayOfWeek = quint8(value); break;
+    case 1: start.time.hundredths = quint8(value); break;
+    case 2: start.deviation = qint16(value); break;
+    default: start.clockStatus = quint8(value); break;
+    }
 }
 
 } // namespace
@@ -278,11 +317,17 @@ QJsonObject ActivityCalendarSeasonProfileModel::toJson() const
         return QJsonObject();
     QJsonArray seasons;
     for (const DlmsActivityCalendar::SeasonProfile& season : m_seasons) {
-        seasons.append(QJsonObject{
+        QJsonObject object{
             {SEASON_PROFILE_NAME_KEY, season.seasonProfileName},
             {SEASON_START_KEY, season.seasonStart.toString(false)},
             {WEEK_NAME_KEY, season.weekName},
-        });
+        };
+        for (int which = 0; which < int(std::size(seasonStartBytes)); ++which) {
+            const int value = seasonStartByte(season.seasonStart, which);
+            if (value != seasonStartBytes[which].fallback)
+                object.insert(QLatin1String(seasonStartBytes[which].key), value);
+        }
+        seasons.append(object);
     }
     return QJsonObject{{SEASON_PROFILE_KEY, seasons}};
 }
@@ -302,7 +347,26 @@ bool ActivityCalendarSeasonProfileModel::fromJson(const QJsonObject& file)
         season.weekName = object.value(WEEK_NAME_KEY).toString();
         const bool started =
             CosemText::parseDateTime(object.value(SEASON_START_KEY).toString(), DATE_TIME_REGEXP, season.seasonStart);
-        if (season.seasonProfileName.isEmpty() || !started || !isValid(season)) {
+        bool inRange = true;
+        for (int which = 0; started && which < int(std::size(seasonStartBytes)); ++which) {
+            const SeasonStartByte& field = seasonStartBytes[which];
+            const QJsonValue value = object.value(QLatin1String(field.key));
+            if (value.isUndefined())
+                continue;
+            // A number of another kind is no default: the start would go
+            // back with a byte the file does not hold.
+            const double number = value.toDouble();
+            if (!value.isDouble() || std::floor(number) != number) {
+                showModelWarning(tr("Season %0: \"%1\" is not a whole number.")
+                                     .arg(seasons.size() + 1)
+                                     .arg(QLatin1String(field.key)));
+                return false;
+            }
+            inRange = inRange && number >= field.minimum && number <= field.maximum;
+            if (inRange)
+                setSeasonStartByte(season.seasonStart, which, int(number));
+        }
+        if (season.seasonProfileName.isEmpty() || !started || !inRange || !isValid(season)) {
             showModelWarning(tr("Incorrect data!"));
             return false;
         }
@@ -313,4 +377,12 @@ bool ActivityCalendarSeasonProfileModel::fromJson(const QJsonObject& file)
     endResetModel();
     emit updateSeasons();
     return true;
+}
+
+void ActivityCalendarSeasonProfileModel::takeRows(const ActivityCalendarSeasonProfileModel& other)
+{
+    beginResetModel();
+    m_seasons = other.m_seasons;
+    endResetModel();
+    emit updateSeasons();
 }

@@ -44,6 +44,9 @@ public:
 
     QJsonObject toJson() const;
     bool fromJson(const QJsonObject& file);
+    // The seasons of another model, one that took a whole file: nothing is
+    // checked again, so that nothing can fail halfway.
+    void takeRows(const ActivityCalendarSeasonProfileModel& other);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

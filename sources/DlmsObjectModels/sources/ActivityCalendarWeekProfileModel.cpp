@@ -319,3 +319,11 @@ bool ActivityCalendarWeekProfileModel::fromJson(const QJsonObject& file)
     emit updateWeek();
     return true;
 }
+
+void ActivityCalendarWeekProfileModel::takeRows(const ActivityCalendarWeekProfileModel& other)
+{
+    beginResetModel();
+    m_weeks = other.m_weeks;
+    endResetModel();
+    emit updateWeek();
+}

@@ -49,6 +49,9 @@ public:
 
     QJsonObject toJson() const;
     bool fromJson(const QJsonObject& file);
+    // The weeks of another model, one that took a whole file: nothing is
+    // checked again, so that nothing can fail halfway.
+    void takeRows(const ActivityCalendarWeekProfileModel& other);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -22,18 +22,25 @@ bool holidayIndexBefore(const DlmsSpecialDaysTable::SpecialDay& l, const DlmsSpe
     return l.index < r.index;
 }
 
-// A whole number in [0, maximum]; -1 for one outside it. A value that is no
-// whole number counts as missing and gives the default.
+constexpr qint64 holidayFieldOutOfRange = -1;
+constexpr qint64 holidayFieldNoWholeNumber = -2;
+
+// A whole number in [0, maximum]; holidayFieldOutOfRange for one outside it,
+// holidayFieldNoWholeNumber for a value of another kind ("2026", 2026.5,
+// null): read as the default it would write something the file does not
+// hold. Only an absent key gives the default.
 qint64 holidayJsonField(const QJsonObject& element, const char* key, qint64 fallback, qint64 maximum)
 {
     const QJsonValue value = element.value(QLatin1String(key));
-    if (!value.isDouble())
+    if (value.isUndefined())
         return fallback;
+    if (!value.isDouble())
+        return holidayFieldNoWholeNumber;
     const double number = value.toDouble();
     if (std::floor(number) != number)
-        return fallback;
+        return holidayFieldNoWholeNumber;
     if (number < 0 || number > double(maximum))
-        return -1;
+        return holidayFieldOutOfRange;
     return qint64(number);
 }
 
@@ -190,6 +197,9 @@ QJsonObject SpecialDaysModel::saveJson()
         element.insert(QStringLiteral("day"), int(entry.date.day));
         element.insert(QStringLiteral("month"), int(entry.date.month));
         element.insert(QStringLiteral("year"), int(entry.date.year));
+        // Written only where the meter gave one: files without it read as before.
+        if (entry.date.dayOfWeek != holidayNotSpecified)
+            element.insert(QStringLiteral("dayOfWeek"), int(entry.date.dayOfWeek));
         array.append(element);
     }
     object.insert(QLatin1String(holidayArrayKey), array);
@@ -221,14 +231,42 @@ bool SpecialDaysModel::loadJson(const QJsonObject& object)
     QVector<SpecialDay> entries;
     QSet<quint16> indexes;
     for (const QJsonValue& value : array) {
+        // An entry that is no object holds none of its keys.
+        if (!value.isObject()) {
+            showModelWarning(tr("Incorrect data!"));
+            return false;
+        }
         const QJsonObject element = value.toObject();
-        const qint64 index = holidayJsonField(element, "index", 0, 0xFFFF);
-        const qint64 id = holidayJsonField(element, "id", 0, 0xFF);
-        const qint64 day = holidayJsonField(element, "day", holidayNotSpecified, 0xFF);
-        const qint64 month = holidayJsonField(element, "month", holidayNotSpecified, 0xFF);
-        const qint64 year = holidayJsonField(element, "year", holidayYearNotSpecified, 0xFFFF);
+        struct Field {
+            const char* key;
+            qint64 fallback;
+            qint64 maximum;
+            qint64 value;
+        };
+        Field fields[] = {{"index", 0, 0xFFFF, 0},
+                          {"id", 0, 0xFF, 0},
+                          {"day", holidayNotSpecified, 0xFF, 0},
+                          {"month", holidayNotSpecified, 0xFF, 0},
+                          {"year", holidayYearNotSpecified, 0xFFFF, 0},
+                          {"dayOfWeek", holidayNotSpecified, 0xFF, 0}};
+        bool outOfRange = false;
+        for (Field& field : fields) {
+            field.value = holidayJsonField(element, field.key, field.fallback, field.maximum);
+            if (field.value == holidayFieldNoWholeNumber) {
+                showModelWarning(tr("Entry %0: \"%1\" is not a whole number.")
+                                     .arg(entries.size() + 1)
+                                     .arg(QLatin1String(field.key)));
+                return false;
+            }
+            outOfRange = outOfRange || field.value == holidayFieldOutOfRange;
+        }
+        const qint64 index = fields[0].value;
+        const qint64 id = fields[1].value;
+        const qint64 day = fields[2].value;
+        const qint64 month = fields[3].value;
+        const qint64 year = fields[4].value;
         // Nothing is cut to fit: such a file was not written by this program.
-        if (index < 0 || id < 0 || day < 0 || month < 0 || year <= 0 || indexes.contains(quint16(index))) {
+        if (outOfRange || year == 0 || indexes.contains(quint16(index))) {
             showModelWarning(tr("Incorrect data!"));
             return false;
         }
@@ -237,6 +275,7 @@ bool SpecialDaysModel::loadJson(const QJsonObject& object)
         entry.index = quint16(index);
         entry.dayId = quint8(id);
         entry.date = DLMS::Date(quint16(year), quint8(month), quint8(day));
+        entry.date.dayOfWeek = quint8(fields[5].value);
         // Not specified is allowed here; a date that cannot be is not.
         if (!entry.date.isValid()) {
             const QString date = QStringLiteral("%1.%2.%3").arg(day).arg(month).arg(

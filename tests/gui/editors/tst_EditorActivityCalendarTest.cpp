@@ -1,3 +1,4 @@
+#include "CosemDateTime.h"
 #include "DictionaryHelper.h"
 #include "DlmsActivityCalendar.h"
 #include "EditedFields.h"
@@ -9,11 +10,15 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTreeView>
 #include <QtTest>
@@ -460,6 +465,131 @@ private slots:
         button("pushButtonImport")->click();
         QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Failed to load json file"));
         QCOMPARE(days()->rowCount(), 7);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Read, export, import and a Write with no edit leave every byte the meter
+    // holds, season starts with fields not specified or of their own (day of
+    // the week, deviation, status) and in either form included.
+    void fileRoundTripLeavesTheMeterAsItWas_data()
+    {
+        QTest::addColumn<bool>("tagged");
+        QTest::newRow("starts as octet strings") << false;
+        QTest::newRow("starts under the date-time tag") << true;
+    }
+    void fileRoundTripLeavesTheMeterAsItWas()
+    {
+        QFETCH(bool, tagged);
+        QVERIFY(open());
+        const auto season = [tagged](const char* name, const char* startHex, const char* week) {
+            const QByteArray bytes = QByteArray::fromHex(startHex);
+            const char* cursor = bytes.constData();
+            DLMS::DateTime start = DLMS::readDateTime(cursor, bytes);
+            start.tagged = tagged;
+            return Variant(QVector<Variant>{Variant(QByteArray(name)), tagged ? Variant(start) : Variant(bytes),
+                                            Variant(QByteArray(week))},
+                           true);
+        };
+        m().server().setValue(calendarLn(), 7,
+                              Variant(QVector<Variant>{season("All year", "FFFF0101FF000000FF8000FF", "Flat"),
+                                                       season("Spring", "07EB040104060000FFFF4C80", "Weekend")}));
+        QVERIFY(readPassive());
+        QList<Variant> held;
+        for (quint8 attribute = 6; attribute <= 9; ++attribute)
+            held << m().server().value(calendarLn(), attribute);
+
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("roundTrip.json"));
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonExport")->click();
+        QVERIFY(QFile::exists(path));
+        days()->removeRows(0, 1);
+        seasons()->removeRows(0, 1);
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonImport")->click();
+        QCOMPARE(days()->rowCount(), 7);
+        QCOMPARE(seasons()->rowCount(), 2);
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
+        button("pushButtonWrite")->click();
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter."});
+        for (quint8 attribute = 6; attribute <= 9; ++attribute)
+            QCOMPARE(EditorMeter::text(m().server().value(calendarLn(), attribute)),
+                     EditorMeter::text(held.at(attribute - 6)));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // An import changes only what the meter lets be written: a name it keeps
+    // read-only stays as read, in the field and on the meter, while the
+    // tables of the file are taken.
+    void importLeavesAReadOnlyNameAlone()
+    {
+        QVERIFY(open());
+        m().server().setAccess(calendarLn(), 6, SimDlmsServer::ReadOnly);
+        QVERIFY(m().reconnect());
+        QVERIFY(idle());
+        QVERIFY(readSet(false));
+        QTRY_COMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Tariffs 2026"));
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("renamed.json"));
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonExport")->click();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        root.insert("calendar_name", "Other");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+        file.close();
+
+        days()->removeRows(0, 1);
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonImport")->click();
+        QCOMPARE(days()->rowCount(), 7);
+        QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Tariffs 2026"));
+        // Nothing of the name is an edit the other calendar's choice would drop.
+        days()->removeRows(0, 1);
+        m().boxes.expect(TestSupport::ModalAnswerer::cancel());
+        child<QComboBox>("comboBoxActive")->setCurrentIndex(0);
+        QVERIFY2(!m().boxes.seen().last().text.contains(QStringLiteral("calendar name")),
+                 qPrintable(m().boxes.seen().last().text));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // A name that is no text is refused by its key: no empty name goes to the
+    // meter, and nothing shown changes.
+    void importRefusesANameOfAnotherKind_data()
+    {
+        QTest::addColumn<QJsonValue>("name");
+        QTest::newRow("number") << QJsonValue(2026);
+        QTest::newRow("null") << QJsonValue();
+        QTest::newRow("list") << QJsonValue(QJsonArray{"Tariffs"});
+    }
+    void importRefusesANameOfAnotherKind()
+    {
+        QFETCH(QJsonValue, name);
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("named.json"));
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonExport")->click();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        root.insert("calendar_name", name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+        file.close();
+
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonImport")->click();
+        QCOMPARE(m().boxes.seen().last().text,
+                 QStringLiteral("Failed to load json file: \"calendar_name\" is not a text."));
+        QCOMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Tariffs 2026"));
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
+        button("pushButtonWrite")->click();
+        QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter."});
+        QCOMPARE(m().server().value(calendarLn(), 6), Variant(QByteArray("Tariffs 2026")));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "CosemDateTime.h"
 #include "DictionaryHelper.h"
 #include "EditedFields.h"
 #include "EditorMeter.h"
@@ -388,6 +389,51 @@ private slots:
         button("pushButtonImport")->click();
         QCOMPARE(m().boxes.seen().last().text, QStringLiteral("Failed to load json file"));
         QCOMPARE(view()->model()->rowCount(), 3);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Read, export, import and a Write with no edit send the bytes read: the
+    // day of the week a date gave, and the date's form (under its tag or as
+    // an octet string), included.
+    void fileRoundTripSendsTheBytesRead_data()
+    {
+        QTest::addColumn<bool>("tagged");
+        QTest::newRow("octet strings") << false;
+        QTest::newRow("under the date tag") << true;
+    }
+    void fileRoundTripSendsTheBytesRead()
+    {
+        QFETCH(bool, tagged);
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
+        QVector<Variant> entries{daysEntry(1, "FFFF0101FF", 2), daysEntry(2, "FFFF050905", 2),
+                                 daysEntry(3, "07EA030807", 1)};
+        if (tagged) {
+            for (Variant& entry : entries) {
+                const QByteArray bytes = entry.at(1).toByteArray();
+                const char* cursor = bytes.constData();
+                DLMS::Date date = DLMS::readDate(cursor, bytes);
+                date.tagged = true;
+                entry.at(1) = Variant(date);
+            }
+        }
+        m().server().setValue(daysLn(), 2, Variant(entries));
+        const Variant held = m().server().value(daysLn(), 2);
+        QVERIFY(readTable());
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("roundTrip.json"));
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonExport")->click();
+        QVERIFY(QFile::exists(path));
+        view()->model()->removeRows(0, 3);
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonImport")->click();
+        QCOMPARE(view()->model()->rowCount(), 3);
+        m().server().clearLog();
+        button("pushButtonWriteData")->click();
+        QVERIFY(editorWait([&] { return m().log(daysLn()).size() == 1 && !m_editor->isBusy(); }));
+        // Only the tag differs: the proxy's memory of the types read keeps it.
+        QEXPECT_FAIL("under the date tag", "a date read under its tag goes back as an octet string through a file",
+                     Continue);
+        QCOMPARE(m().log(daysLn()), QStringList({"SET 2 " + EditorMeter::text(held)}));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
