@@ -430,9 +430,7 @@ private slots:
         m().server().clearLog();
         button("pushButtonWriteData")->click();
         QVERIFY(editorWait([&] { return m().log(daysLn()).size() == 1 && !m_editor->isBusy(); }));
-        // Only the tag differs: the proxy's memory of the types read keeps it.
-        QEXPECT_FAIL("under the date tag", "a date read under its tag goes back as an octet string through a file",
-                     Continue);
+        // The date tag too: the proxy's memory of the types read keeps it.
         QCOMPARE(m().log(daysLn()), QStringList({"SET 2 " + EditorMeter::text(held)}));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
