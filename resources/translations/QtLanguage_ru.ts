@@ -4574,6 +4574,10 @@ Don&apos;t turn off the device power!</source>
         <source>Object %1</source>
         <translation>Объект %1</translation>
     </message>
+    <message>
+        <source>Erase</source>
+        <translation>Стереть</translation>
+    </message>
 </context>
 <context>
     <name>EditorProfileGeneric</name>

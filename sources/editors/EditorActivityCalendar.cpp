@@ -119,6 +119,7 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     m_setFields->bindView(calendarAttribute(WeekAttribute, true), ui->tableViewWeekTable, [this] { weekModel->clear(); });
     m_setFields->bindView(calendarAttribute(SeasonAttribute, true), ui->tableView_3, [this] { seasonModel->clear(); });
     m_setFields->followObject(calendar);
+    connect(m_setFields, &EditedFields::readChanged, this, &EditorActivityCalendar::updateAddButtons);
 
     ui->dateTimeEdit->setMinimumDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
     m_activationFields->bind(ActivationAttribute, ui->dateTimeEdit);
@@ -167,8 +168,7 @@ void EditorActivityCalendar::setupDayProfileView()
     connect(ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &EditorActivityCalendar::onDaySelectionChanged);
     connect(dayModel, &ActivityCalendarDayProfileModel::updateDays, this, [this] {
-        ui->pushButtonDayProfileAdd->setEnabled(!core()->isMakerDevice()
-                                                || dayModel->rowCount() < dayModel->maxDays());
+        updateAddButtons();
         weekModel->setDayIds(dayModel->dayIds());
     });
 }
@@ -206,8 +206,7 @@ void EditorActivityCalendar::setupWeekProfileView()
         ui->pushButtonWeekProfileRemove->setEnabled(ui->tableViewWeekTable->selectionModel()->hasSelection());
     });
     connect(weekModel, &ActivityCalendarWeekProfileModel::updateWeek, this, [this] {
-        ui->pushButtonWeekProfileAdd->setEnabled(!core()->isMakerDevice()
-                                                 || weekModel->rowCount() < weekModel->maxWeeks());
+        updateAddButtons();
         seasonModel->setWeekNames(weekModel->weekNames());
     });
 }
@@ -227,10 +226,26 @@ void EditorActivityCalendar::setupSeasonProfileView()
     connect(ui->tableView_3->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         ui->pushButtonSeasonProfileRemove->setEnabled(ui->tableView_3->selectionModel()->hasSelection());
     });
-    connect(seasonModel, &ActivityCalendarSeasonProfileModel::updateSeasons, this, [this] {
-        ui->pushButtonSeasonProfileAdd->setEnabled(
-            !core()->isMakerDevice() || seasonModel->rowCount() < seasonModel->maxSeasons());
-    });
+    connect(seasonModel, &ActivityCalendarSeasonProfileModel::updateSeasons, this,
+            &EditorActivityCalendar::updateAddButtons);
+}
+
+void EditorActivityCalendar::updateAddButtons()
+{
+    // A table goes whole: rows added to one neither read nor loaded would
+    // replace the meter's own.
+    const bool active = isActiveChosen();
+    const auto held = [&](quint16 attribute) {
+        const quint16 set = calendarAttribute(attribute, active);
+        return m_setFields->isRead(set) || m_setFields->isEdited(set);
+    };
+    const bool bounded = core() && core()->isMakerDevice();
+    ui->pushButtonDayProfileAdd->setEnabled(held(DayAttribute)
+                                            && (!bounded || dayModel->rowCount() < dayModel->maxDays()));
+    ui->pushButtonWeekProfileAdd->setEnabled(held(WeekAttribute)
+                                             && (!bounded || weekModel->rowCount() < weekModel->maxWeeks()));
+    ui->pushButtonSeasonProfileAdd->setEnabled(held(SeasonAttribute)
+                                               && (!bounded || seasonModel->rowCount() < seasonModel->maxSeasons()));
 }
 
 void EditorActivityCalendar::activate()
@@ -389,6 +404,7 @@ void EditorActivityCalendar::updateControls()
     ui->pushButtonWrite->setEnabled(name || days || weeks || seasons
                                     || (!active && calendar->isWritable(ActivationAttribute)));
     ui->pushButtonActivatePassiveCalendar->setEnabled(calendar->isExecutable(1));
+    updateAddButtons();
 }
 
 void EditorActivityCalendar::readData()

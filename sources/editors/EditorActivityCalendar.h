@@ -33,6 +33,8 @@ private:
     void writeActivationDate();
     void onCalendarTypeChanged();
     void updateControls();
+    // Add of each table of the chosen set: only for one read, or loaded.
+    void updateAddButtons();
     bool validate();
     void setupDayProfileView();
     void setupWeekProfileView();

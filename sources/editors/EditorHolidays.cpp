@@ -74,6 +74,12 @@ EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logi
     connect(m_table, &DlmsSpecialDaysTable::updateEntries, m_fields, [this] { m_fields->markRead(2); });
     m_fields->bindView(2, ui->tableView, [this] { m_model->setEntries({}); });
     m_fields->followObject(m_table);
+    // The table goes whole: rows added to one neither read nor loaded would
+    // replace the meter's own.
+    connect(m_fields, &EditedFields::readChanged, this, [this](int key) {
+        if (key == 2 || key < 0)
+            updateAddButton();
+    });
     followReadiness(m_table);
     keepUsableWhileInactive(ui->pushButtonExport);
 
@@ -141,7 +147,6 @@ void EditorSpecialDays::diactivate()
 
 void EditorSpecialDays::readData()
 {
-    ui->pushButtonAdd->setEnabled(m_table->isWritable(2));
     m_calendar->readDayProfileTable(true);
     m_model->readTable();
 }
@@ -157,6 +162,11 @@ void EditorSpecialDays::offerDayIds()
 void EditorSpecialDays::addRow()
 {
     m_model->insertRows(-1, 1, QModelIndex());
+}
+
+void EditorSpecialDays::updateAddButton()
+{
+    ui->pushButtonAdd->setEnabled(m_table->isWritable(2) && (m_fields->isRead(2) || m_fields->isEdited(2)));
 }
 
 void EditorSpecialDays::updateRemoveButton()
@@ -279,6 +289,8 @@ void EditorSpecialDays::onImportClicked()
         return;
     }
     // A table loaded is entered whole.
-    if (m_model->loadJson(document->object()))
+    if (m_model->loadJson(document->object())) {
         m_fields->markEdited(2);
+        updateAddButton();
+    }
 }

@@ -34,6 +34,8 @@ private:
     void readData();
     void addRow();
     void offerDayIds();
+    // Add: only for a table read, or loaded whole, that may be written.
+    void updateAddButton();
     void updateRemoveButton();
     enum class StepEnd { Written, Refused, Unanswered };
     void onTableStepEnded(StepEnd end);

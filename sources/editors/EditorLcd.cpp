@@ -8,6 +8,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsProfileGeneric.h"
 #include "ModelDictionaryCaptureObjects.h"
+#include "ProxyRequests.h"
 #include "ValueForm.h"
 #include "WideSpinBox.h"
 #include "ui_EditorLcd.h"
@@ -47,6 +48,12 @@ EditorLcd::EditorLcd(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWidget
     m_fields->bind(4, m_ui->spinBoxCapturePeriod);
     m_fields->bindView(3, m_ui->tableView, [this] { m_model->clear(); });
     m_fields->followObject(m_object);
+    // The list goes whole: rows added to one not read would replace the
+    // meter's own, so only a list read takes rows or gives them up.
+    connect(m_fields, &EditedFields::readChanged, this, [this](int key) {
+        if (key == 3 || key < 0)
+            updateRowButtons();
+    });
     // The values as the meter sent them, in their own types: what the
     // engineer leaves goes back so.
     connect(m_object->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& data) {
@@ -142,6 +149,11 @@ bool EditorLcd::writeAll(QStringList* heldBack)
     bool sent = writePeriod(heldBack);
     if (!m_fields->isEdited(3) || !m_object->isWritable(3))
         return sent;
+    if (!m_fields->isRead(3)) {
+        if (heldBack)
+            *heldBack << EditedFields::heldBack(m_ui->groupBox_2->title(), EditedFields::HeldBack::NotRead);
+        return sent;
+    }
     // The list goes whole: an entry as the meter listed it goes back in its
     // own bytes; a new one is built. The proxy keeps the data index read in
     // the high byte of the attribute index; a new entry has 0 there.
@@ -168,7 +180,7 @@ bool EditorLcd::writeAll(QStringList* heldBack)
                                                          DLMS::Variant(quint16(capture.attributeIndex >> 8))},
                                   true);
     }
-    m_object->writeCaptureObjects(DLMS::Variant(elements));
+    reportUnsent(this, m_object, Request::Write, 3, m_object->writeCaptureObjects(DLMS::Variant(elements)));
     return true;
 }
 
@@ -185,11 +197,15 @@ void EditorLcd::onUpdateCapturePeriod()
     m_ui->pushButtonWriteAll->setEnabled(true);
 }
 
+void EditorLcd::updateRowButtons()
+{
+    const bool enabled = m_fields->isRead(3) && m_object->isWritable(3);
+    m_ui->pushButtonAddRow->setEnabled(enabled);
+    m_ui->pushButtonDeleteRow->setEnabled(enabled);
+}
+
 void EditorLcd::onUpdateCaptureObject()
 {
-    const bool writable = m_object->isWritable(3);
-    m_ui->pushButtonAddRow->setEnabled(writable);
-    m_ui->pushButtonDeleteRow->setEnabled(writable);
     // As the meter listed them, repeats included: only "Add" refuses repeats.
     const QVector<DLMS::CaptureObject> captures = m_object->captureObjects();
     {
@@ -214,13 +230,13 @@ bool EditorLcd::writePeriod(QStringList* heldBack)
     const quint64 period = m_ui->spinBoxCapturePeriod->unsignedValue();
     // In the type read; not read, as the proxy writes it.
     if (m_periodRead.isNull()) {
-        m_object->writeCapturePeriod(quint32(period));
+        reportUnsent(this, m_object, Request::Write, 4, m_object->writeCapturePeriod(quint32(period)));
         return true;
     }
     const quint8 type = m_periodRead.type();
     const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(period, type);
     if (entry.ok()) {
-        m_object->write(4, entry.value);
+        reportUnsent(this, m_object, Request::Write, 4, m_object->write(4, entry.value));
         return true;
     }
     const QString text = EditedFields::heldBackEntry(m_ui->label->text(), entry, type);
@@ -232,6 +248,8 @@ bool EditorLcd::writePeriod(QStringList* heldBack)
 
 void EditorLcd::onAddRowClicked()
 {
+    if (!m_fields->isRead(3))
+        return;
     if (m_model->rowCount() > maximumRows - 1) {
         QMessageBox::warning(this, title(), tr("Maximum allowed number of objects: %0").arg(maximumRows),
                              QMessageBox::Ok);

@@ -47,6 +47,8 @@ private:
     bool writePeriod(QStringList* heldBack);
     // The status line of a Write that sent what `sent` says.
     void endWrite(bool sent, const QStringList& heldBack);
+    // Add and Delete: only for a list read that may be written.
+    void updateRowButtons();
     void onAddRowClicked();
     void onDeleteRowClicked();
 

@@ -157,7 +157,7 @@ QWidget* EditorObjectDefinition::addColumnPage(const DlmsPushSetup::CaptureObjec
     layout->addRow(objectDefinitionText(QT_TRANSLATE_NOOP("EditorObjectDefinition", "Data index")), dataIndex);
     auto* eraseRow = new QHBoxLayout;
     eraseRow->addStretch(100);
-    auto* erase = new QPushButton(QStringLiteral("Erase"), page);
+    auto* erase = new QPushButton(tr("Erase"), page);
     erase->setObjectName(QStringLiteral("pushButtonErase"));
     eraseRow->addWidget(erase);
     layout->addRow(eraseRow);

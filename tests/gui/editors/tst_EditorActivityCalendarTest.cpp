@@ -654,7 +654,8 @@ private slots:
     }
 
     // A table whose re-read the meter refused shows not read, its old rows
-    // gone; Write holds it back and names it, and sends the parts it holds.
+    // gone, and takes no row; Write holds it back and names it, and sends the
+    // parts it holds.
     void refusedTableIsNotReadAndHeldBack()
     {
         QVERIFY(open());
@@ -673,6 +674,13 @@ private slots:
         child<QComboBox>("comboBoxActive")->setCurrentIndex(0);
         child<QComboBox>("comboBoxActive")->setCurrentIndex(1);
         QVERIFY(EditedFields::showsNotRead(weekView));
+        QCOMPARE(weeks()->rowCount(), 0);
+        // A week added would be the whole table written; the tables read
+        // still take rows.
+        QVERIFY(!button("pushButtonWeekProfileAdd")->isEnabled());
+        QVERIFY(button("pushButtonDayProfileAdd")->isEnabled());
+        QVERIFY(button("pushButtonSeasonProfileAdd")->isEnabled());
+        button("pushButtonWeekProfileAdd")->click();
         QCOMPARE(weeks()->rowCount(), 0);
 
         m().server().clearLog();

@@ -191,8 +191,8 @@ private slots:
     }
 
     // A table whose re-read the meter refuses shows not read, none of the
-    // rows read before, and a Write sends nothing and names the table, even
-    // after the rows read were edited.
+    // rows read before, takes no row, and a Write sends nothing and names the
+    // table, even after the rows read were edited.
     void refusedReReadShowsNotRead()
     {
         QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
@@ -204,6 +204,10 @@ private slots:
         QVERIFY(editorWait([&] { return m().boxes.pending() == 0 && !m_editor->isBusy() && m_editor->isEnabled(); }));
         QCOMPARE(view()->model()->rowCount(), 0);
         QVERIFY(EditedFields::showsNotRead(view()));
+        // A row added would be the whole table written.
+        QVERIFY(!button("pushButtonAdd")->isEnabled());
+        button("pushButtonAdd")->click();
+        QCOMPARE(view()->model()->rowCount(), 0);
 
         m().server().clearLog();
         QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);

@@ -1,5 +1,7 @@
 #include "AXDRConverter.h"
 #include "DlmsAppCore.h"
+#include "DlmsCore.h"
+#include "DlmsError.h"
 #include "DlmsLcdSetting.h"
 #include "EditorLcd.h"
 #include "EditorLcdSetting.h"
@@ -17,10 +19,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QThread>
 #include <QtTest>
 
 using namespace ValueEditorTest;
@@ -536,6 +541,70 @@ private slots:
         QTest::qWait(200);
         QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
         QVERIFY(listServed(SimDlmsServer::Service::Set).isEmpty());
+    }
+
+    // The list goes whole: one not read (before the first read, after a
+    // re-read the meter refused) takes no row, and the meter keeps its own.
+    void listNotReadTakesNoRows()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        auto* add = editor.findChild<QPushButton*>(QStringLiteral("pushButtonAddRow"));
+        auto* remove = editor.findChild<QPushButton*>(QStringLiteral("pushButtonDeleteRow"));
+        QVERIFY(!add->isEnabled());
+        QVERIFY(!remove->isEnabled());
+        QVERIFY(readList(editor));
+        QVERIFY(add->isEnabled());
+        QVERIFY(remove->isEnabled());
+
+        const DLMS::Variant before = f().server().value(lcdTestList, 3);
+        f().server().refuseRead(lcdTestList, 3, 3);
+        TestSupport::ModalAnswerer boxes;
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QVERIFY(readList(editor));
+        QTRY_COMPARE(boxes.seen().size(), 1);
+        QVERIFY(!add->isEnabled());
+        QVERIFY(!remove->isEnabled());
+        // Were it taken, the entry would be the whole list written.
+        boxes.expect([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+        add->click();
+        QCOMPARE(editor.captureObjects().size(), 0);
+        f().clearLog();
+        editor.writeAll();
+        QTest::qWait(150);
+        QVERIFY(listServed(SimDlmsServer::Service::Set).isEmpty());
+        QCOMPARE(f().server().value(lcdTestList, 3), before);
+    }
+
+    // A Write the proxy does not queue (the link went as it was sent) is
+    // said, not passed over.
+    void unqueuedWriteIsReported()
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        deleteRow(editor, 0);
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        TestSupport::ModalAnswerer boxes;
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        // The page hears of the lost link only through its event loop: the
+        // Write comes first.
+        f().connection->meter.closeConnection();
+        QElapsedTimer waited;
+        waited.start();
+        while (f().core()->dlms()->status() == DLMS::Core::Associated && waited.elapsed() < 15000)
+            QThread::msleep(5);
+        QVERIFY(f().core()->dlms()->status() != DLMS::Core::Associated);
+        QVERIFY(editor.isActive());
+        editor.writeAll();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().size(), 1, 15000);
+        QVERIFY2(boxes.seen().first().text.contains(QStringLiteral("Writing error:")),
+                 qPrintable(boxes.seen().first().text));
+        QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty(), 15000);
+        const QString line = lines.last().first().toString();
+        QVERIFY2(line.contains(DLMS::errorString(DLMS::ConnectionNotOpen)), qPrintable(line));
     }
 
     // After a new activation nothing read: nothing written, no empty list.

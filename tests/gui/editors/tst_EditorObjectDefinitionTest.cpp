@@ -4,6 +4,7 @@
 #include "WideSpinBox.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -135,6 +137,20 @@ private slots:
         add->click();
         QCOMPARE(open.objectDefinition().columns.size(), 1);
         QCOMPARE(open.objectDefinition().columns.first(), DlmsPushSetup::CaptureObjectDefinition());
+    }
+
+    // Every column page's button speaks the language chosen.
+    void eraseIsTranslated()
+    {
+        QTranslator russian;
+        QVERIFY(russian.load(QStringLiteral(":translator/QtLanguage_ru")));
+        QCoreApplication::installTranslator(&russian);
+        EditorObjectDefinition widget(objectDefinitionRecord(0, 2), true, 1);
+        QCoreApplication::removeTranslator(&russian);
+        const QList<QPushButton*> erase = widget.findChildren<QPushButton*>(QStringLiteral("pushButtonErase"));
+        QCOMPARE(erase.size(), 2);
+        for (const QPushButton* button : erase)
+            QCOMPARE(button->text(), QStringLiteral("Стереть"));
     }
 
     void logicalNameChangesAreSignalled()

@@ -9,6 +9,7 @@
 #include "WidgetLcd.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QLabel>
@@ -112,8 +113,8 @@ private slots:
         QVERIFY(m().boxes.seen().isEmpty());
     }
 
-    // A re-read the meter refuses shows no mode and no list, and neither
-    // Write sends what was shown before.
+    // A re-read the meter refuses shows no mode and no list, the list takes
+    // no row, and neither Write sends what was shown before.
     void refusedReReadShowsNotRead()
     {
         QVERIFY(start(QStringLiteral("2.2.0"), 0x06));
@@ -132,6 +133,14 @@ private slots:
             QVERIFY2(child<QComboBox>(&page, name)->currentIndex() == -1, name);
         QVERIFY(!child(&page, "pushButtonWriteMode")->isEnabled());
         QCOMPARE(page.displayLists().first()->captureObjects().size(), 0);
+        // An entry added would be the whole list written.
+        EditorLcd* list = page.displayLists().first();
+        for (const char* name : {"pushButtonAddRow", "pushButtonDeleteRow"})
+            QVERIFY2(!child(list, name)->isEnabled(), name);
+        m().boxes.expect([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+        child(list, "pushButtonAddRow")->click();
+        QCOMPARE(list->captureObjects().size(), 0);
+        m().boxes.forgetExpected();
 
         m().server().clearLog();
         child(&page, "pushButtonWriteAll")->click();
