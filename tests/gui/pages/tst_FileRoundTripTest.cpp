@@ -327,6 +327,8 @@ class FileRoundTripTest : public QObject
     std::unique_ptr<AwesomeTab> m_page;
     QTemporaryDir m_files;
     int m_exports = 0;
+    // The meter's values before the first meter's types: the class's.
+    QMap<QString, Variant> m_classValues;
 
     RoundTripMeter& rt() { return *m_meter; }
 
@@ -384,21 +386,18 @@ class FileRoundTripTest : public QObject
         return click(QStringLiteral("pushButtonImport"), {TestSupport::ModalAnswerer::saveAs(path)});
     }
 
-    // The SETs of the Write, in order.
-    QList<SimDlmsServer::Request> write(const FilePage& page)
+    // The Write pressed; the SETs it sent, in order.
+    bool write(const FilePage& page, QList<SimDlmsServer::Request>* sets)
     {
         rt().server().clearLog();
-        QList<SimDlmsServer::Request> sets;
         if (!rt().press(*m_page, page.write))
-            return sets;
+            return false;
         for (const SimDlmsServer::Request& request : rt().server().requests()) {
             if (request.service == SimDlmsServer::Service::Set)
-                sets << request;
+                *sets << request;
         }
-        return sets;
+        return true;
     }
-
-    QMap<QString, Variant> m_classValues;
 
 private slots:
     void init() { QVERIFY(m_files.isValid()); }
@@ -428,7 +427,8 @@ private slots:
         const QString path = exportFile(page);
         QVERIFY(!path.isEmpty());
         QVERIFY(importFile(path));
-        const QList<SimDlmsServer::Request> sets = write(page);
+        QList<SimDlmsServer::Request> sets;
+        QVERIFY(write(page, &sets));
         QStringList sent;
         for (const SimDlmsServer::Request& request : sets) {
             const QString key = RoundTripMeter::key(request.logicalName, request.index);
@@ -473,7 +473,8 @@ private slots:
         if (readThere)
             QVERIFY(rt().press(*m_page, page.read));
         QVERIFY(importFile(path));
-        const QList<SimDlmsServer::Request> sets = write(page);
+        QList<SimDlmsServer::Request> sets;
+        QVERIFY(write(page, &sets));
         QVERIFY(!sets.isEmpty());
         const QMap<QString, Variant>& expected = readThere ? before : m_classValues;
         for (const SimDlmsServer::Request& request : sets) {
