@@ -946,21 +946,22 @@ QStringList WidgetConfigurationGSM::collectSmsCommands(QVector<EditedFields::Pen
 DLMS::Variant WidgetConfigurationGSM::trustedNumberList() const
 {
     const QStringList numbers = trustedNumbers();
+    // Blank fields after the last number are no entries.
+    int last = -1;
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (!numbers.at(i).isEmpty())
+            last = i;
+    }
     if (!m_setupFields->isRead(20)) {
         QVector<DLMS::Variant> elements;
-        for (const QString& number : numbers)
-            elements << DLMS::Variant(number);
+        for (int i = 0; i <= last; ++i)
+            elements << DLMS::Variant(numbers.at(i));
         return DLMS::Variant(elements);
     }
     // The list read, its elements beyond the fields included; an edited
     // field replaces its element in that element's type.
     DLMS::Variant list = modemSetup->smsPhoneWhiteListValue();
     QVector<DLMS::Variant>& elements = list.elements();
-    int last = -1;
-    for (int i = 0; i < numbers.size(); ++i) {
-        if (!numbers.at(i).isEmpty())
-            last = i;
-    }
     for (int i = 0; i < numbers.size(); ++i) {
         const QString& number = numbers.at(i);
         if (i < elements.size()) {
