@@ -128,8 +128,9 @@ struct FilePage {
     QVector<Answer> exportQuestions;
     // Whether a Write after importing the page's own file sends anything.
     bool sendsUnedited;
-    // The attributes whose bytes a fault mended elsewhere still changes, and why.
-    QMap<QString, QString> knownFaults;
+    // Whether the page's rows stand for part of a table only: imported where
+    // the page read nothing, they are held back, not written.
+    bool partOfTable = false;
 };
 
 void choosePassive(AwesomeTab& page, const char* combo)
@@ -198,9 +199,6 @@ FilePage calendar(bool unspecifiedHundredths)
     page.write = QStringLiteral("pushButtonWrite");
     // The calendar goes whole, read or loaded.
     page.sendsUnedited = true;
-    if (unspecifiedHundredths)
-        page.knownFaults.insert(RoundTripMeter::key(activityCalendar, 7),
-                                QStringLiteral("Season starts' hundredths not specified come back as 0 through a file"));
     return page;
 }
 
@@ -234,8 +232,10 @@ FilePage tariffs()
     page.choose = [](AwesomeTab& tab) { choosePassive(tab, "comboBoxArea"); };
     page.read = QStringLiteral("pushButtonReadData");
     page.write = QStringLiteral("pushButtonWrite");
-    // Rows loaded from a file are the engineer's: the day table goes whole.
+    // Rows loaded from a file are the engineer's: the day table goes whole,
+    // its day ids not shown as read.
     page.sendsUnedited = true;
+    page.partOfTable = true;
     return page;
 }
 
@@ -434,8 +434,6 @@ private slots:
             const QString key = RoundTripMeter::key(request.logicalName, request.index);
             sent << key;
             QVERIFY2(read.contains(key), qPrintable(key));
-            if (page.knownFaults.contains(key))
-                QEXPECT_FAIL("", qPrintable(page.knownFaults.value(key)), Continue);
             QCOMPARE(QString::fromLatin1(bytesOf(request.parameter).toHex(' ')),
                      QString::fromLatin1(bytesOf(read.value(key)).toHex(' ')));
             QCOMPARE(request.result, quint8(0));
@@ -475,6 +473,11 @@ private slots:
         QVERIFY(importFile(path));
         QList<SimDlmsServer::Request> sets;
         QVERIFY(write(page, &sets));
+        if (!readThere && page.partOfTable) {
+            QVERIFY(sets.isEmpty());
+            QCOMPARE(stored(rt().server()), before);
+            return;
+        }
         QVERIFY(!sets.isEmpty());
         const QMap<QString, Variant>& expected = readThere ? before : m_classValues;
         for (const SimDlmsServer::Request& request : sets) {
