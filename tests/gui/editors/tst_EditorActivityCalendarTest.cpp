@@ -77,6 +77,23 @@ class EditorActivityCalendarTest : public QObject
     }
 
     // The passive calendar, read.
+    // The page's export, its calendar name then replaced in the file.
+    bool exportNamed(const QString& path, const QJsonValue& name)
+    {
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonExport")->click();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        root.insert("calendar_name", name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write(QJsonDocument(root).toJson());
+        return true;
+    }
+
     bool readPassive()
     {
         child<QComboBox>("comboBoxActive")->setCurrentIndex(1);
@@ -529,16 +546,7 @@ private slots:
         QVERIFY(readSet(false));
         QTRY_COMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Tariffs 2026"));
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("renamed.json"));
-        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-        button("pushButtonExport")->click();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
-        root.insert("calendar_name", "Other");
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(root).toJson());
-        file.close();
+        QVERIFY(exportNamed(path, QStringLiteral("Other")));
 
         days()->removeRows(0, 1);
         m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
@@ -569,16 +577,7 @@ private slots:
         QVERIFY(open());
         QVERIFY(readPassive());
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("named.json"));
-        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-        button("pushButtonExport")->click();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
-        root.insert("calendar_name", name);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(root).toJson());
-        file.close();
+        QVERIFY(exportNamed(path, name));
 
         m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
