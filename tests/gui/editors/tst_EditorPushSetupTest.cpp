@@ -527,10 +527,11 @@ private slots:
         const QList<DLMS::DateTime>& kept = qobject_cast<DateTimeModel*>(start->model())->dateTimes();
         QCOMPARE(kept.at(0).time.hour, quint8(1));
         QCOMPARE(kept.at(1).time.hour, quint8(0xFF));
-        // The element read goes back as read, the new one as octet-strings.
+        // The element read goes back as read, the new one under the tag of
+        // the one read beside it.
         QCOMPARE(write(editor, 1),
                  QStringList({"SET 4 01 02 02 02 19 FF FF FF FF FF 01 00 00 00 80 00 00 19 FF FF FF FF FF 05 00 00 00 80 "
-                              "00 00 02 02 09 0C FF FF FF FF FF FF FF FF FF 80 00 FF 09 0C FF FF FF FF FF FF FF FF FF "
+                              "00 00 02 02 19 FF FF FF FF FF FF FF FF FF 80 00 FF 19 FF FF FF FF FF FF FF FF FF "
                               "80 00 FF"}));
     }
 
