@@ -5442,6 +5442,10 @@ Don&apos;t turn off the device power!</source>
 <context>
     <name>EditorSpecialDays</name>
     <message>
+        <source>Maximum allowed number of special days: %0</source>
+        <translation>Максимально допустимое число особых дней: %0</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>Форма</translation>
     </message>

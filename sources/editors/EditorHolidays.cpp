@@ -161,7 +161,11 @@ void EditorSpecialDays::offerDayIds()
 
 void EditorSpecialDays::addRow()
 {
-    m_model->insertRows(-1, 1, QModelIndex());
+    // The model refuses a row only when the table is full.
+    constexpr int mostEntries = 255;
+    if (!m_model->insertRows(-1, 1, QModelIndex()))
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("Maximum allowed number of special days: %0").arg(mostEntries), QMessageBox::Ok);
 }
 
 void EditorSpecialDays::updateAddButton()

@@ -15,6 +15,8 @@ DlmsRegisterActivation::DlmsRegisterActivation(const DlmsRegisterActivation& oth
     , m_registerAssignment(other.m_registerAssignment)
     , m_maskList(other.m_maskList)
     , m_activeMask(other.m_activeMask)
+    , m_classIdType(other.m_classIdType)
+    , m_indexType(other.m_indexType)
 {
 }
 
@@ -25,6 +27,8 @@ DlmsRegisterActivation& DlmsRegisterActivation::operator=(const DlmsRegisterActi
         m_registerAssignment = other.m_registerAssignment;
         m_maskList = other.m_maskList;
         m_activeMask = other.m_activeMask;
+        m_classIdType = other.m_classIdType;
+        m_indexType = other.m_indexType;
     }
     return *this;
 }
@@ -38,10 +42,12 @@ void DlmsRegisterActivation::forget(quint16 attr)
     switch (attr) {
     case 2:
         m_registerAssignment.clear();
+        m_classIdType = 0;
         emit updateRegisterAssignment();
         break;
     case 3:
         m_maskList.clear();
+        m_indexType = 0;
         emit updateMaskList();
         break;
     case 4:
@@ -53,9 +59,18 @@ void DlmsRegisterActivation::forget(quint16 attr)
     }
 }
 
+namespace {
+// The number in the type read, where one was and the number fits it.
+DLMS::Variant inTypeListed(const DLMS::Variant& number, quint8 type)
+{
+    const DLMS::Variant same = type ? DlmsNumbers::inType(number, type) : DLMS::Variant();
+    return same.isNull() ? number : same;
+}
+} // namespace
+
 bool DlmsRegisterActivation::addRegister(const ObjectDefinition& definition)
 {
-    return execute(1, DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(definition.classId),
+    return execute(1, DLMS::Variant(QVector<DLMS::Variant>{inTypeListed(DLMS::Variant(definition.classId), m_classIdType),
                                                            DLMS::Variant(definition.logicalName)},
                                     true));
 }
@@ -66,7 +81,7 @@ bool DlmsRegisterActivation::addMask(const Mask& mask)
     for (quint32 position : mask.indexList) {
         if (position < 1 || position > 255)
             return false;
-        positions << DLMS::Variant(quint8(position));
+        positions << inTypeListed(DLMS::Variant(quint8(position)), m_indexType);
     }
     return execute(2, DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(mask.maskName), DLMS::Variant(positions)},
                                     true));
@@ -93,6 +108,7 @@ QString DlmsRegisterActivation::onReadRegisterAssignment(const DLMS::Variant& da
         definitions << definition;
     }
     m_registerAssignment = definitions;
+    m_classIdType = data.count() > 0 ? data.at(0).at(0).type() : 0;
     emit updateRegisterAssignment();
     return QString();
 }
@@ -120,6 +136,13 @@ QString DlmsRegisterActivation::onReadMaskList(const DLMS::Variant& data)
         masks << mask;
     }
     m_maskList = masks;
+    m_indexType = 0;
+    for (const DLMS::Variant& element : data.elements()) {
+        if (element.at(1).count() > 0) {
+            m_indexType = element.at(1).at(0).type();
+            break;
+        }
+    }
     emit updateMaskList();
     return QString();
 }
