@@ -15,8 +15,6 @@ DlmsRegisterActivation::DlmsRegisterActivation(const DlmsRegisterActivation& oth
     , m_registerAssignment(other.m_registerAssignment)
     , m_maskList(other.m_maskList)
     , m_activeMask(other.m_activeMask)
-    , m_classIdType(other.m_classIdType)
-    , m_indexType(other.m_indexType)
 {
 }
 
@@ -27,8 +25,6 @@ DlmsRegisterActivation& DlmsRegisterActivation::operator=(const DlmsRegisterActi
         m_registerAssignment = other.m_registerAssignment;
         m_maskList = other.m_maskList;
         m_activeMask = other.m_activeMask;
-        m_classIdType = other.m_classIdType;
-        m_indexType = other.m_indexType;
     }
     return *this;
 }
@@ -42,12 +38,10 @@ void DlmsRegisterActivation::forget(quint16 attr)
     switch (attr) {
     case 2:
         m_registerAssignment.clear();
-        m_classIdType = 0;
         emit updateRegisterAssignment();
         break;
     case 3:
         m_maskList.clear();
-        m_indexType = 0;
         emit updateMaskList();
         break;
     case 4:
@@ -60,17 +54,32 @@ void DlmsRegisterActivation::forget(quint16 attr)
 }
 
 namespace {
-// The number in the type read, where one was and the number fits it.
-DLMS::Variant inTypeListed(const DLMS::Variant& number, quint8 type)
+// The number in the type of the first one the meter listed where it stands
+// (`path` into each entry), where the number fits it: the methods' arguments
+// get no types read of their own.
+DLMS::Variant inTypeListed(const DLMS::Variant& number, const DLMS::Variant& list, const QVector<int>& path)
 {
-    const DLMS::Variant same = type ? DlmsNumbers::inType(number, type) : DLMS::Variant();
-    return same.isNull() ? number : same;
+    for (const DLMS::Variant& entry : list.elements()) {
+        const DLMS::Variant* at = &entry;
+        for (int step : path) {
+            if (at->count() <= step) {
+                at = nullptr;
+                break;
+            }
+            at = &at->at(step);
+        }
+        if (!at || !DlmsNumbers::isWholeNumber(at->type()))
+            continue;
+        const DLMS::Variant same = DlmsNumbers::inType(number, at->type());
+        return same.isNull() ? number : same;
+    }
+    return number;
 }
 } // namespace
 
 bool DlmsRegisterActivation::addRegister(const ObjectDefinition& definition)
 {
-    return execute(1, DLMS::Variant(QVector<DLMS::Variant>{inTypeListed(DLMS::Variant(definition.classId), m_classIdType),
+    return execute(1, DLMS::Variant(QVector<DLMS::Variant>{inTypeListed(DLMS::Variant(definition.classId), valueRead(2), {0}),
                                                            DLMS::Variant(definition.logicalName)},
                                     true));
 }
@@ -81,7 +90,7 @@ bool DlmsRegisterActivation::addMask(const Mask& mask)
     for (quint32 position : mask.indexList) {
         if (position < 1 || position > 255)
             return false;
-        positions << inTypeListed(DLMS::Variant(quint8(position)), m_indexType);
+        positions << inTypeListed(DLMS::Variant(quint8(position)), valueRead(3), {1, 0});
     }
     return execute(2, DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(mask.maskName), DLMS::Variant(positions)},
                                     true));
@@ -108,7 +117,6 @@ QString DlmsRegisterActivation::onReadRegisterAssignment(const DLMS::Variant& da
         definitions << definition;
     }
     m_registerAssignment = definitions;
-    m_classIdType = data.count() > 0 ? data.at(0).at(0).type() : 0;
     emit updateRegisterAssignment();
     return QString();
 }
@@ -136,13 +144,6 @@ QString DlmsRegisterActivation::onReadMaskList(const DLMS::Variant& data)
         masks << mask;
     }
     m_maskList = masks;
-    m_indexType = 0;
-    for (const DLMS::Variant& element : data.elements()) {
-        if (element.at(1).count() > 0) {
-            m_indexType = element.at(1).at(0).type();
-            break;
-        }
-    }
     emit updateMaskList();
     return QString();
 }

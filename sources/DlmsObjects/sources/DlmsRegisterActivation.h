@@ -62,10 +62,6 @@ private:
     QVector<ObjectDefinition> m_registerAssignment;
     QVector<Mask> m_maskList;
     QByteArray m_activeMask;
-    // The number types of the entries the meter listed (0: none read), in
-    // which an entry added goes: a meter that checks types refuses others.
-    quint8 m_classIdType = 0;
-    quint8 m_indexType = 0;
 };
 
 bool operator==(const DlmsRegisterActivation::ObjectDefinition& left,

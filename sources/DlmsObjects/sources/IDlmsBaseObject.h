@@ -94,6 +94,9 @@ protected slots:
     virtual void onExecuteException(ushort method, DLMS::Error err);
 
 protected:
+    // The value last read of the attribute since this meter was identified,
+    // for its types; a null value when none was.
+    DLMS::Variant valueRead(quint16 attr) const { return m_typesRead.value(attr); }
     // Reports a refused reply: the warning (when given) and parseError; the
     // member stays as it was.
     void refuse(ushort attr, const QString& warning = QString());
