@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <limits>
+#include <utility>
 
 // The member is a value inside the proxy; it never gets a parent, which would
 // delete it a second time.
@@ -124,35 +125,39 @@ int momentLength(quint8 type)
 DLMS::Variant retyped(const DLMS::Variant& read, const DLMS::Variant& value);
 
 // What a value holds, whatever its types: a value that goes back as one read
-// has the same key as that one.
+// has the same key as that one. Keys may also meet by chance: a key only
+// finds the entries worth trying.
 void appendKey(QByteArray& key, const DLMS::Variant& value)
 {
     const quint8 type = value.type();
+    const auto appendNumber = [&key](quint64 number) { key.append(reinterpret_cast<const char*>(&number), 8); };
     if (type == DLMS::Array || type == DLMS::Structure) {
         key += char(type);
-        key += '[';
+        appendNumber(quint64(value.count()));
         for (const DLMS::Variant& element : value.elements())
             appendKey(key, element);
-        key += ']';
     } else if (DlmsNumbers::isWholeNumber(type)) {
         key += 'n';
-        key += DLMS::Variant::isUnsignedType(type) ? QByteArray::number(value.toUInt64())
-                                                   : QByteArray::number(value.toInt64());
+        appendNumber(DLMS::Variant::isUnsignedType(type) ? value.toUInt64() : quint64(value.toInt64()));
     } else if (isText(type) || type == DLMS::OctetString || momentLength(type) > 0) {
+        const QByteArray bytes = value.toByteArray();
         key += 'b';
-        key += value.toByteArray().toHex();
+        appendNumber(quint64(bytes.size()));
+        key += bytes;
     } else if (type == DLMS::Boolean) {
         key += value.toBool() ? "B1" : "B0";
     } else {
         key += char(type);
-        key += value.toString().toUtf8();
+        const QByteArray text = value.toString().toUtf8();
+        appendNumber(quint64(text.size()));
+        key += text;
     }
-    key += ';';
 }
 
 QByteArray valueKey(const DLMS::Variant& value)
 {
     QByteArray key;
+    key.reserve(64);
     appendKey(key, value);
     return key;
 }
@@ -163,24 +168,40 @@ QByteArray valueKey(const DLMS::Variant& value)
 DLMS::Variant listRetyped(const DLMS::Variant& read, const DLMS::Variant& value)
 {
     DLMS::Variant same = value;
-    QHash<QByteArray, QVector<int>> readByKey; // built at the first entry not at its place
+    QHash<QByteArray, QVector<int>> readByKey; // built at the first entry found nowhere near
+    // Where the last entry kept stood in the list read, against its place now.
+    int shift = 0;
+    const auto keptAt = [&](int i, int j) {
+        DLMS::Variant kept = retyped(read.at(j), value.at(i));
+        if (!(kept == read.at(j)))
+            return false;
+        same.at(i) = std::move(kept);
+        shift = j - i;
+        return true;
+    };
     for (int i = 0; i < same.count(); ++i) {
-        const DLMS::Variant& entry = value.at(i);
         const int at = qMin(i, read.count() - 1);
-        same.at(i) = retyped(read.at(at), entry);
-        if (same.at(i) == read.at(at))
+        DLMS::Variant beside = retyped(read.at(at), value.at(i));
+        if (beside == read.at(at)) {
+            same.at(i) = std::move(beside);
+            shift = at - i;
+            continue;
+        }
+        const int shifted = i + shift;
+        if (shifted != at && shifted >= 0 && shifted < read.count() && keptAt(i, shifted))
             continue;
         if (readByKey.isEmpty()) {
+            readByKey.reserve(read.count());
             for (int j = 0; j < read.count(); ++j)
                 readByKey[valueKey(read.at(j))].append(j);
         }
-        for (int j : readByKey.value(valueKey(entry))) {
-            const DLMS::Variant kept = retyped(read.at(j), entry);
-            if (kept == read.at(j)) {
-                same.at(i) = kept;
+        bool kept = false;
+        for (int j : readByKey.value(valueKey(value.at(i)))) {
+            if ((kept = keptAt(i, j)))
                 break;
-            }
         }
+        if (!kept)
+            same.at(i) = std::move(beside);
     }
     return same;
 }
