@@ -501,6 +501,11 @@ private slots:
         QTest::newRow("one added, one removed")
             << read << a({classDay(1, jan1, 2), classDay(3, dec25, 2), classDay(4, may1, 7)})
             << a({meterDay(1, jan1, 2), meterDay(3, dec25, 2), meterDay(4, may1, 7)});
+        QTest::newRow("reordered, one edited")
+            << read << a({classDay(3, dec25, 2), classDay(1, jan1, 2), classDay(2, may1, 9)})
+            << a({meterDay(3, dec25, 2), meterDay(1, jan1, 2), meterDay(2, may1, 9)});
+        QTest::newRow("two removed")
+            << read << a({classDay(3, dec25, 2)}) << a({meterDay(3, dec25, 2)});
         // Read empty: nothing tells the meter's types.
         QTest::newRow("read empty") << a({}) << a({classDay(1, jan1, 2)}) << a({classDay(1, jan1, 2)});
 
