@@ -208,22 +208,16 @@ void WidgetTariffShedule::writeData()
 {
     const quint16 attr = dayTableAttribute();
     DlmsActivityCalendar* calendar = &m_model.calendar();
-    // The meter's day table is replaced whole: only rows read from it, or
-    // entered or loaded by the engineer over them, stand for one.
-    if (!m_rows.isRead(attr) && !m_rows.isEdited(attr)) {
+    // The meter's day table is replaced whole, and the rows stand for some
+    // of its day profiles only: the rest goes as read, so rows entered or
+    // loaded before any read know nothing of it.
+    if (!m_rows.isRead(attr)) {
         EditedFields::writeAll(this, calendar, {}, &m_rows,
                                {EditedFields::heldBack(tr("day profile table"), EditedFields::HeldBack::NotRead)});
         return;
     }
     if (!m_rows.isEdited(attr)) {
         EditedFields::writeAll(this, calendar, {}, &m_rows);
-        return;
-    }
-    // The rows stand for some day profiles only; the rest of the table goes
-    // as read, and rows entered before any read know nothing of it.
-    if (!m_rows.isRead(attr)) {
-        EditedFields::writeAll(this, calendar, {}, &m_rows,
-                               {EditedFields::heldBack(tr("day profile table"), EditedFields::HeldBack::Incomplete)});
         return;
     }
     // An empty table would wipe the meter's day profiles.

@@ -684,9 +684,8 @@ private slots:
         if (!read || edit == QLatin1String("none")) {
             if (!read)
                 QCOMPARE(statusLines(lines), QStringList{QStringLiteral(
-                                                 "Tariff schedule: nothing was written: day profile table: only part of "
-                                                 "it was entered and the rest was not read; enter all of it or read it "
-                                                 "from the meter first.")});
+                                                 "Tariff schedule: nothing was written: day profile table: not read; "
+                                                 "read it from the meter first.")});
             QTest::qWait(100);
             QCOMPARE(tariffRequests(*m), QStringList());
             QCOMPARE(written, DLMS::Variant(held));
