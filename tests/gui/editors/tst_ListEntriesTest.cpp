@@ -193,6 +193,20 @@ class ListEntriesTest : public QObject
             && editorWait([&] { return view->model()->rowCount() == rows && !page.isBusy(); }) && idle(page);
     }
 
+    // Write pressed: the one SET of the list, against the entries expected
+    // (null: a new one, in the types of `beside`). Empty when it holds.
+    QString writtenOnce(AwesomeTab& page, const char* button, const DLMS::Obis& name, quint8 attribute,
+                        const QVector<Variant>& expected, const Variant& beside)
+    {
+        m().server().clearLog();
+        if (!click(page, button) || !editorWait([&] { return !sets(m(), name, attribute).isEmpty(); }) || !idle(page))
+            return QStringLiteral("no Write");
+        const QVector<Variant> sent = sets(m(), name, attribute);
+        if (sent.size() != 1)
+            return QStringLiteral("%1 SETs").arg(sent.size());
+        return differences(sent.first(), expected, beside);
+    }
+
 private slots:
     void init() { m_meter.reset(); }
     void cleanup()
@@ -403,12 +417,8 @@ private slots:
         QCOMPARE(list->count(), 4);
 
         const Variant read = m().server().value(name, 2);
-        m().server().clearLog();
-        QVERIFY(click(page, "pushButtonWritePushObjectList"));
-        QVERIFY(editorWait([&] { return !sets(m(), name, 2).isEmpty(); }));
-        QVERIFY(idle(page));
-        QCOMPARE(sets(m(), name, 2).size(), 1);
-        const QString problem = differences(sets(m(), name, 2).first(), {read.at(0), read.at(2), Variant(), Variant()}, read.at(0));
+        const QString problem = writtenOnce(page, "pushButtonWritePushObjectList", name, 2,
+                                            {read.at(0), read.at(2), Variant(), Variant()}, read.at(0));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
@@ -511,12 +521,8 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 3);
 
         const Variant read = m().server().value(name, 3);
-        m().server().clearLog();
-        QVERIFY(click(page, "pushButtonWriteAll"));
-        QVERIFY(editorWait([&] { return !sets(m(), name, 3).isEmpty(); }));
-        QVERIFY(idle(page));
-        QCOMPARE(sets(m(), name, 3).size(), 1);
-        const QString problem = differences(sets(m(), name, 3).first(), {read.at(1), Variant(), Variant()}, read.at(0));
+        const QString problem =
+            writtenOnce(page, "pushButtonWriteAll", name, 3, {read.at(1), Variant(), Variant()}, read.at(0));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
@@ -543,12 +549,7 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 2);
 
         const Variant read = m().server().value(name, 4);
-        m().server().clearLog();
-        QVERIFY(click(page, "pushButtonWrite"));
-        QVERIFY(editorWait([&] { return !sets(m(), name, 4).isEmpty(); }));
-        QVERIFY(idle(page));
-        QCOMPARE(sets(m(), name, 4).size(), 1);
-        const QString problem = differences(sets(m(), name, 4).first(), {read.at(1), Variant()}, read.at(0));
+        const QString problem = writtenOnce(page, "pushButtonWrite", name, 4, {read.at(1), Variant()}, read.at(0));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
