@@ -239,13 +239,20 @@ FilePage tariffs()
     return page;
 }
 
-FilePage gsm()
+// The maker's meter with a communication module, as the GSM and NB-IoT pages need.
+FilePage modulePage()
 {
-    using SimDefaultMeter::moduleModemSetup;
     FilePage page;
     page.firmware = QStringLiteral("2.2.0");
     page.model = QStringLiteral("Z43M.10-GK");
     page.objects = [](SimDlmsServer& server) { SimDefaultMeter::addObjects(server); };
+    return page;
+}
+
+FilePage gsm()
+{
+    using SimDefaultMeter::moduleModemSetup;
+    FilePage page = modulePage();
     // Port, timeouts and restart period wider or narrower, the trusted
     // numbers as UTF-8.
     page.first = [](SimDlmsServer& server) {
@@ -281,10 +288,7 @@ FilePage nbIot()
 {
     using SimDefaultMeter::moduleExtendedGsm;
     using SimDefaultMeter::moduleModemSetup;
-    FilePage page;
-    page.firmware = QStringLiteral("2.2.0");
-    page.model = QStringLiteral("Z43M.10-GK");
-    page.objects = [](SimDlmsServer& server) { SimDefaultMeter::addObjects(server); };
+    FilePage page = modulePage();
     // The mode and the network type are enums by class; the port wider.
     page.first = [](SimDlmsServer& server) {
         change(server, moduleModemSetup, 4, {}, to(DLMS::DoubleLongUnsigned));
