@@ -162,10 +162,10 @@ void EditorSpecialDays::offerDayIds()
 void EditorSpecialDays::addRow()
 {
     // The model refuses a row only when the table is full.
-    constexpr int mostEntries = 255;
     if (!m_model->insertRows(-1, 1, QModelIndex()))
         QMessageBox::warning(this, Utils::applicationTitle(),
-                             tr("Maximum allowed number of special days: %0").arg(mostEntries), QMessageBox::Ok);
+                             tr("Maximum allowed number of special days: %0").arg(SpecialDaysModel::MAXIMUM_ENTRIES),
+                             QMessageBox::Ok);
 }
 
 void EditorSpecialDays::updateAddButton()

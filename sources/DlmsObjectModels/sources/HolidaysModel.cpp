@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int holidayColumnTotal = 5;
-constexpr int maximumHolidayEntries = 255;
 constexpr quint8 holidayNotSpecified = 0xFF;
 constexpr quint16 holidayYearNotSpecified = 0xFFFF;
 
@@ -222,10 +221,10 @@ bool SpecialDaysModel::loadJson(const QJsonObject& object)
         return false;
     }
     const QJsonArray array = arrayValue.toArray();
-    if (array.size() > maximumHolidayEntries) {
+    if (array.size() > SpecialDaysModel::MAXIMUM_ENTRIES) {
         showModelWarning(tr("The file holds %0 entries; the table holds at most %1.")
                              .arg(array.size())
-                             .arg(maximumHolidayEntries));
+                             .arg(SpecialDaysModel::MAXIMUM_ENTRIES));
         return false;
     }
     QVector<SpecialDay> entries;
@@ -435,7 +434,7 @@ Qt::ItemFlags SpecialDaysModel::flags(const QModelIndex& index) const
 
 bool SpecialDaysModel::insertRows(int, int, const QModelIndex&)
 {
-    if (m_entries.size() >= maximumHolidayEntries)
+    if (m_entries.size() >= SpecialDaysModel::MAXIMUM_ENTRIES)
         return false;
     QSet<quint16> used;
     for (const SpecialDay& entry : qAsConst(m_entries))

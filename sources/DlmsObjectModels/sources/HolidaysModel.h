@@ -21,6 +21,8 @@ public:
     static const QString FILE_VERSION;
     static const QString FILE_TYPE;
     static const QMap<uchar, QString> HEADERS;
+    // The most entries a table holds.
+    static constexpr int MAXIMUM_ENTRIES = 255;
 
     explicit SpecialDaysModel(DlmsSpecialDaysTable* table, QObject* parent = nullptr);
     // Takes the other model's proxy and day id mode; entries and day ids stay.

@@ -53,35 +53,14 @@ void DlmsRegisterActivation::forget(quint16 attr)
     }
 }
 
-namespace {
-// The number in the type of the first one the meter listed where it stands
-// (`path` into each entry), where the number fits it: the methods' arguments
-// get no types read of their own.
-DLMS::Variant inTypeListed(const DLMS::Variant& number, const DLMS::Variant& list, const QVector<int>& path)
-{
-    for (const DLMS::Variant& entry : list.elements()) {
-        const DLMS::Variant* at = &entry;
-        for (int step : path) {
-            if (at->count() <= step) {
-                at = nullptr;
-                break;
-            }
-            at = &at->at(step);
-        }
-        if (!at || !DlmsNumbers::isWholeNumber(at->type()))
-            continue;
-        const DLMS::Variant same = DlmsNumbers::inType(number, at->type());
-        return same.isNull() ? number : same;
-    }
-    return number;
-}
-} // namespace
 
 bool DlmsRegisterActivation::addRegister(const ObjectDefinition& definition)
 {
-    return execute(1, DLMS::Variant(QVector<DLMS::Variant>{inTypeListed(DLMS::Variant(definition.classId), valueRead(2), {0}),
-                                                           DLMS::Variant(definition.logicalName)},
-                                    true));
+    // The argument is an entry of the list the meter holds: it goes in the
+    // types of the entries read.
+    return execute(1, asEntryOf(2, DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(definition.classId),
+                                                                        DLMS::Variant(definition.logicalName)},
+                                                 true)));
 }
 
 bool DlmsRegisterActivation::addMask(const Mask& mask)
@@ -90,10 +69,11 @@ bool DlmsRegisterActivation::addMask(const Mask& mask)
     for (quint32 position : mask.indexList) {
         if (position < 1 || position > 255)
             return false;
-        positions << inTypeListed(DLMS::Variant(quint8(position)), valueRead(3), {1, 0});
+        positions << DLMS::Variant(quint8(position));
     }
-    return execute(2, DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(mask.maskName), DLMS::Variant(positions)},
-                                    true));
+    return execute(2, asEntryOf(3, DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(mask.maskName),
+                                                                        DLMS::Variant(positions)},
+                                                 true)));
 }
 
 bool DlmsRegisterActivation::deleteMask(const QByteArray& maskName)

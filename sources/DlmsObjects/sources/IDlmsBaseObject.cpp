@@ -257,6 +257,14 @@ DLMS::Variant IDlmsBaseObject::inTypeRead(quint16 attr, const DLMS::Variant& val
     return read == m_typesRead.cend() ? value : retyped(*read, value);
 }
 
+DLMS::Variant IDlmsBaseObject::asEntryOf(quint16 attr, const DLMS::Variant& entry) const
+{
+    const DLMS::Variant read = m_typesRead.value(attr);
+    if (read.type() != DLMS::Array || read.count() == 0)
+        return entry;
+    return listRetyped(read, DLMS::Variant(QVector<DLMS::Variant>{entry})).at(0);
+}
+
 void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data)
 {
     // Element access throws on a reply of the wrong shape; a parser that

@@ -94,9 +94,10 @@ protected slots:
     virtual void onExecuteException(ushort method, DLMS::Error err);
 
 protected:
-    // The value last read of the attribute since this meter was identified,
-    // for its types; a null value when none was.
-    DLMS::Variant valueRead(quint16 attr) const { return m_typesRead.value(attr); }
+    // An entry for the list the meter holds in the attribute, in the types of
+    // the entries read, as a written list's new entry: a method's argument
+    // that adds to a list has no types read of its own.
+    DLMS::Variant asEntryOf(quint16 attr, const DLMS::Variant& entry) const;
     // Reports a refused reply: the warning (when given) and parseError; the
     // member stays as it was.
     void refuse(ushort attr, const QString& warning = QString());

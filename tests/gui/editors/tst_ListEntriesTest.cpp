@@ -1,4 +1,3 @@
-#include "AXDRConverter.h"
 #include "AppSettings.h"
 #include "EditorActivityCalendar.h"
 #include "EditorHolidays.h"
@@ -33,12 +32,6 @@ Variant st(const QVector<Variant>& elements) { return Variant(elements, true); }
 Variant ar(const QVector<Variant>& elements) { return Variant(elements); }
 Variant tagged(quint8 type, const char* hex) { return Variant::raw(type, QByteArray::fromHex(hex)); }
 
-QString bytesOf(const Variant& value)
-{
-    const QSharedPointer<QByteArray> bytes = DLMS::AXDRConverter::encode(value);
-    return bytes ? QString::fromLatin1(bytes->toHex(' ')) : QStringLiteral("?");
-}
-
 // The types of a value: a structure's in order, a list's once for each kind
 // of entry it holds, whatever their number.
 QString typesOf(const Variant& value)
@@ -66,17 +59,17 @@ QString typesOf(const Variant& value)
 QString differences(const Variant& written, const QVector<Variant>& expected, const Variant& beside)
 {
     if (written.type() != DLMS::Array)
-        return QStringLiteral("no list written: %1").arg(bytesOf(written));
+        return QStringLiteral("no list written: %1").arg(EditorMeter::text(written));
     if (written.count() != expected.size())
         return QStringLiteral("%1 entries written, %2 expected: %3")
             .arg(written.count())
             .arg(expected.size())
-            .arg(bytesOf(written));
+            .arg(EditorMeter::text(written));
     QStringList wrong;
     for (int i = 0; i < expected.size(); ++i) {
         const Variant& entry = written.at(i);
-        if (!expected.at(i).isNull() && bytesOf(entry) != bytesOf(expected.at(i)))
-            wrong << QStringLiteral("entry %1: %2, read %3").arg(i).arg(bytesOf(entry), bytesOf(expected.at(i)));
+        if (!expected.at(i).isNull() && EditorMeter::text(entry) != EditorMeter::text(expected.at(i)))
+            wrong << QStringLiteral("entry %1: %2, read %3").arg(i).arg(EditorMeter::text(entry), EditorMeter::text(expected.at(i)));
         else if (expected.at(i).isNull() && typesOf(entry) != typesOf(beside))
             wrong << QStringLiteral("new entry %1: types %2, beside %3").arg(i).arg(typesOf(entry), typesOf(beside));
     }
@@ -240,7 +233,7 @@ private slots:
             ar({read.at(0), specialDay(1, "07EA0308FF", 1), specialDay(2, "FFFF0C19FF", 0)});
         const QVector<Variant> sent = sets(m(), SimDefaultMeter::specialDays, 2);
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(bytesOf(sent.first()), bytesOf(expected));
+        QCOMPARE(EditorMeter::text(sent.first()), EditorMeter::text(expected));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
@@ -276,9 +269,9 @@ private slots:
 
         const Variant read = specialDaysRead();
         const QVector<Variant> sent = sets(m(), SimDefaultMeter::specialDays, 2);
-        QCOMPARE(bytesOf(sent.at(0)), bytesOf(ar({})));
+        QCOMPARE(EditorMeter::text(sent.at(0)), EditorMeter::text(ar({})));
         // The rows after the one removed take their row numbers.
-        QCOMPARE(bytesOf(sent.at(1)), bytesOf(ar({specialDay(0, "FFFF0509FF", 2), specialDay(1, "07EA0308FF", 1)})));
+        QCOMPARE(EditorMeter::text(sent.at(1)), EditorMeter::text(ar({specialDay(0, "FFFF0509FF", 2), specialDay(1, "07EA0308FF", 1)})));
         if (rowsRefused) {
             QTRY_COMPARE(m().boxes.seen().size(), 2);
             QStringList texts;
@@ -288,7 +281,7 @@ private slots:
                      qPrintable(texts.join(QStringLiteral("\n---\n"))));
             QCOMPARE(m().server().value(SimDefaultMeter::specialDays, 2), ar({}));
         } else {
-            QCOMPARE(bytesOf(m().server().value(SimDefaultMeter::specialDays, 2)), bytesOf(sent.at(1)));
+            QCOMPARE(EditorMeter::text(m().server().value(SimDefaultMeter::specialDays, 2)), EditorMeter::text(sent.at(1)));
         }
         QCOMPARE(m().boxes.unexpected(), 0);
     }

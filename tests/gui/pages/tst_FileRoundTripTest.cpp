@@ -1,4 +1,3 @@
-#include "AXDRConverter.h"
 #include "AwesomeTab.h"
 #include "EditorActivityCalendar.h"
 #include "EditorHolidays.h"
@@ -9,6 +8,7 @@
 #include "WidgetConfigurationGSM.h"
 #include "WidgetConfigurationNbIoT.h"
 #include "WidgetTariffShedule.h"
+#include "editors/EditorMeter.h"
 #include "editors/RoundTripMeter.h"
 
 #include <QComboBox>
@@ -89,12 +89,6 @@ QString tags(const Variant& value)
         tree += QLatin1Char('(') + elements.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return tree;
-}
-
-QByteArray bytesOf(const Variant& value)
-{
-    const QSharedPointer<QByteArray> bytes = DLMS::AXDRConverter::encode(value);
-    return bytes ? *bytes : QByteArray("?");
 }
 
 // Every value the meter stores, by "logical name/attribute".
@@ -438,8 +432,7 @@ private slots:
             const QString key = RoundTripMeter::key(request.logicalName, request.index);
             sent << key;
             QVERIFY2(read.contains(key), qPrintable(key));
-            QCOMPARE(QString::fromLatin1(bytesOf(request.parameter).toHex(' ')),
-                     QString::fromLatin1(bytesOf(read.value(key)).toHex(' ')));
+            QCOMPARE(EditorMeter::text(request.parameter), EditorMeter::text(read.value(key)));
             QCOMPARE(request.result, quint8(0));
         }
         QCOMPARE(!sent.isEmpty(), page.sendsUnedited);
