@@ -2211,7 +2211,9 @@ private:
     // Two edits in one Write, the meter sending narrower types: a number box
     // beyond its type, and a field of another attribute changed once. The
     // held-back attribute is not sent, the other goes, the report names the
-    // first.
+    // first. Each end of a box is written alone first: one the type holds
+    // pairs with nothing, so a page whose boxes never pass their type costs a
+    // Write per end, not one per end and partner.
     void twoEditsRow()
     {
         QFETCH(QString, pass);
@@ -2225,68 +2227,86 @@ private:
         const QMetaObject::Connection said = listen();
         QStringList wrong;
         bool pairTried = false;
+        int ends = 0;
         const QVector<Guarded> all = writable(*page);
+        // Partners the page never sends, even changed alone (the start
+        // currents of a meter that holds three): they show nothing of a pair.
+        QSet<const QWidget*> neverSent;
         for (const Guarded& g : numberFields(*page, keysOf(narrowed))) {
-            if (pairTried || !g.alive())
-                break;
             const QString key = keyOf(g.b);
             auto* box = numberBox(g.b.binding.field);
-            for (const Guarded& other : all) {
+            for (const bool top : {true, false}) {
                 // A page may build its fields anew on a read.
                 if (pairTried || !g.alive())
                     break;
-                if (!other.alive() || keyOf(other.b).isEmpty() || keyOf(other.b) == key
-                    || qobject_cast<QCheckBox*>(other.b.binding.field))
+                QString entered;
+                const auto toTheEnd = [&] {
+                    const QString shown = valueTextOf(box);
+                    toEnd(box, top);
+                    entered = valueTextOf(box);
+                    return entered != shown && g.b.fields->isEdited(g.b.binding.attr);
+                };
+                const Outcome alone = writeEntry(p, *page, g, toTheEnd, {key});
+                if (!g.alive())
+                    break;
+                if (!alone.entered)
                     continue;
-                for (const bool top : {true, false}) {
-                    QString entered;
+                ++ends;
+                if (!alone.sent.isEmpty()) {
+                    // Within the type after all: it went as entered, or was cut.
+                    readAgain(p, *page);
+                    rt.settle(*page);
+                    if (g.alive() && valueTextOf(box) != entered)
+                        wrong << QStringLiteral("%1 [%2] entered %3: sent %4, read back as %5")
+                                     .arg(describe(g.b.binding.field), key, entered, hexOf(alone.sent.last()),
+                                          valueTextOf(box));
+                    restore(alone.before);
+                    continue;
+                }
+                restore(alone.before);
+                for (const Guarded& other : all) {
+                    if (pairTried || !g.alive())
+                        break;
+                    if (!other.alive() || keyOf(other.b).isEmpty() || keyOf(other.b) == key
+                        || qobject_cast<QCheckBox*>(other.b.binding.field) || neverSent.contains(other.field))
+                        continue;
                     const Outcome o = writeEntry(p, *page, g, [&] {
                         if (!other.alive() || !other.b.fields->isRead(other.b.binding.attr)
                             || EditedFields::showsNotRead(other.b.binding.field))
                             return false;
-                        const QString shown = valueTextOf(box);
-                        toEnd(box, top);
-                        entered = valueTextOf(box);
-                        return entered != shown && changeOnce(other.b.binding.field)
+                        return toTheEnd() && changeOnce(other.b.binding.field)
                             && other.b.fields->isEdited(other.b.binding.attr);
                     }, {key, keyOf(other.b)});
-                    if (!g.alive() || !o.entered)
+                    if (!g.alive())
                         break;
+                    if (!o.entered)
+                        continue;
                     const QVector<DLMS::Variant> otherSent = setsSent(rt.server(), keyOf(other.b));
                     const QString what = QStringLiteral("%1 [%2] entered %3 with %4 [%5] changed: ")
                                              .arg(describe(g.b.binding.field), key, entered,
                                                   describe(other.b.binding.field), keyOf(other.b));
-                    if (!o.sent.isEmpty()) {
-                        // Within the type after all: it went as entered, or was cut.
-                        readAgain(p, *page);
-                        rt.settle(*page);
-                        if (g.alive() && valueTextOf(box) != entered)
-                            wrong << what + QStringLiteral("sent %1, read back as %2").arg(hexOf(o.sent.last()), valueTextOf(box));
-                        restore(o.before);
-                        continue;
-                    }
                     restore(o.before);
-                    // A partner the page never sends, even changed alone (the
-                    // start currents of a meter that holds three), shows nothing
-                    // of the pair: another is tried.
                     if (otherSent.isEmpty()) {
-                        const Outcome alone = writeEntry(p, *page, g, [&] {
+                        const Outcome partner = writeEntry(p, *page, g, [&] {
                             return other.alive() && changeOnce(other.b.binding.field)
                                 && other.b.fields->isEdited(other.b.binding.attr);
                         }, {keyOf(other.b)});
                         const bool goesAlone = !setsSent(rt.server(), keyOf(other.b)).isEmpty();
-                        restore(alone.before);
-                        if (!goesAlone)
-                            break;
+                        restore(partner.before);
+                        if (!goesAlone) {
+                            neverSent.insert(other.field);
+                            continue;
+                        }
                     }
                     pairTried = true;
                     for (const QString& line : o.wrong)
                         wrong << what + line;
+                    for (const DLMS::Variant& value : o.sent)
+                        wrong << what + QStringLiteral("held back alone, yet sent beside another edit: ") + hexOf(value);
                     if (!o.named)
                         wrong << what + QStringLiteral("held back without its name: ") + o.said;
                     if (otherSent.isEmpty())
                         wrong << what + QStringLiteral("the other attribute, which holds nothing held back, not sent: ") + o.said;
-                    break;
                 }
             }
         }
@@ -2294,7 +2314,9 @@ private:
         wrong.removeDuplicates();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
         if (!pairTried)
-            QSKIP("no number box of the page holds an entry beyond the narrower type read beside another edit");
+            QSKIP(qPrintable(QStringLiteral("no number box of the page holds an entry beyond the narrower type read "
+                                            "beside another edit (%1 box ends tried alone)")
+                                 .arg(ends)));
     }
 
     // The meter sends empty values (texts, octet-strings, bit-strings,
