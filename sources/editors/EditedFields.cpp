@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QDoubleSpinBox>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +118,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        // A moment at its special text (a page's placeholder for parts not
+        // specified) may keep Tab to itself, no section being current until
+        // another value showed: the key goes to the field's parent, which
+        // moves the focus on as for any field.
+        if (type == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* moment = static_cast<QDateTimeEdit*>(watched);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                && !moment->specialValueText().isEmpty() && moment->text() == moment->specialValueText()
+                && moment->parentWidget()) {
+                QKeyEvent moved(key->type(), key->key(), key->modifiers(), key->text());
+                QCoreApplication::sendEvent(moment->parentWidget(), &moved);
+                return true;
+            }
+        }
         if ((type == QEvent::Show || type == QEvent::FocusOut) && watched->property(notReadProperty).toBool()) {
             QPointer<QWidget> moment = static_cast<QWidget*>(watched);
             QMetaObject::invokeMethod(

@@ -7,6 +7,7 @@
 #include "SimObjects.h"
 #include "TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -620,6 +621,40 @@ private slots:
         QVERIFY(settle(editor, 4));
         QCOMPARE(m_meter->log(clockUnderTest).filter(QStringLiteral("SET 5")),
                  QStringList{prefix + QStringLiteral("07 EC 03 1A 07 02 00 00 00 80 00 FF")});
+    }
+
+    // A begin with parts not specified shows the placeholder: the engineer
+    // who tabs through it goes on to the next field, and back to the one
+    // before, and leaves it unedited.
+    void daylightSavingPlaceholderTabbedThrough_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("Tab") << true;
+        QTest::newRow("Shift+Tab") << false;
+    }
+    void daylightSavingPlaceholderTabbedThrough()
+    {
+        QFETCH(bool, forward);
+        QVERIFY(start(90500, [&](SimDlmsServer& server) {
+            server.setValue(clockUnderTest, 5, DLMS::Variant(QByteArray::fromHex("07EB03FE0702000000800000")));
+        }));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        editor.show();
+        QVERIFY(readAll(editor));
+        QApplication::setActiveWindow(&editor);
+        QCOMPARE(QApplication::activeWindow(), &editor);
+        auto* begin = clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin");
+        QCOMPARE(begin->text(), QStringLiteral("_._._  _:_:_"));
+        begin->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), begin);
+        QTest::keyClick(begin, forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY2(QApplication::focusWidget() != begin, "the focus stays in the placeholder");
+        QCOMPARE(begin->text(), QStringLiteral("_._._  _:_:_"));
+        m_meter->server().clearLog();
+        button(&editor, "pushButtonSaveDaylight")->click();
+        QTRY_VERIFY(editor.isEnabled());
+        QCOMPARE(m_meter->server().count(SimDlmsServer::Service::Set), 0);
     }
 
     // A deviation the meter sends as a long goes back as a long, after the
