@@ -139,6 +139,15 @@ bool RoundTripMeter::settle(AwesomeTab& page)
     }
 }
 
+bool RoundTripMeter::click(AwesomeTab& page, QPushButton* button)
+{
+    if (m_click)
+        m_click(page, button);
+    else
+        button->click();
+    return settle(page);
+}
+
 bool RoundTripMeter::press(AwesomeTab& page, const QString& name)
 {
     auto* button = page.findChild<QPushButton*>(name);
@@ -146,8 +155,7 @@ bool RoundTripMeter::press(AwesomeTab& page, const QString& name)
         qWarning() << "no enabled button" << name << "on" << page.title();
         return false;
     }
-    button->click();
-    return settle(page);
+    return click(page, button);
 }
 
 bool RoundTripMeter::pressAll(AwesomeTab& page, const QString& text, const std::function<bool(QPushButton*)>& wanted)
@@ -160,8 +168,7 @@ bool RoundTripMeter::pressAll(AwesomeTab& page, const QString& text, const std::
         any = true;
         if (wanted && !wanted(button))
             continue;
-        button->click();
-        if (!settle(page))
+        if (!click(page, button))
             return false;
     }
     if (!any)

@@ -73,6 +73,12 @@ public:
 
     // The page's requests have ended and the meter heard nothing new.
     bool settle(AwesomeTab& page);
+    // How press() and pressAll() click a button; by default click(), which
+    // moves no focus.
+    using Click = std::function<void(AwesomeTab&, QPushButton*)>;
+    void setClick(Click click) { m_click = std::move(click); }
+    // Clicks the button so and settles.
+    bool click(AwesomeTab& page, QPushButton* button);
     // Clicks the enabled button of that name and settles.
     bool press(AwesomeTab& page, const QString& name);
     // Clicks every visible, enabled button with that text (rows a page
@@ -100,4 +106,5 @@ public:
 
 private:
     std::unique_ptr<EditorMeter> m_meter;
+    Click m_click;
 };

@@ -35,6 +35,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -49,6 +50,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QGridLayout>
 #include <QLabel>
@@ -58,6 +60,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
@@ -414,6 +417,14 @@ bool holds(QLayout* layout, const QWidget* field)
     return false;
 }
 
+// The field, or a plain widget that holds it with what goes beside it (a
+// secret's box that shows it).
+bool holderOf(const QWidget* widget, const QWidget* field)
+{
+    return widget == field
+        || (widget && widget->metaObject() == &QWidget::staticMetaObject && widget->isAncestorOf(field));
+}
+
 // The label beside the field in the layout that holds it (the nearest
 // widget before it in its grid row, the label of its form row, the item
 // before it in a row), or else beside the inner layout that holds it; none
@@ -422,7 +433,7 @@ const QLabel* labelBeside(QLayout* layout, const QWidget* field)
 {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
-        if (item->layout() ? !holds(item->layout(), field) : item->widget() != field)
+        if (item->layout() ? !holds(item->layout(), field) : !holderOf(item->widget(), field))
             continue;
         if (item->layout()) {
             if (const QLabel* label = labelBeside(item->layout(), field))
@@ -595,23 +606,26 @@ bool changeAndBack(QWidget* field)
     return false;
 }
 
+// What a field shows: its text, a flag's state, a choice's item.
+QString shownIn(const QWidget* field)
+{
+    if (const auto* box = qobject_cast<const QCheckBox*>(field))
+        return QString::number(box->checkState());
+    if (const auto* line = qobject_cast<const QLineEdit*>(field))
+        return line->text();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(field))
+        return spin->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(field))
+        return QString::number(combo->currentIndex());
+    return QString();
+}
+
 // What the bound fields of the page show, field by field.
 QStringList shownBy(const QVector<Bound>& bound)
 {
     QStringList shown;
-    for (const Bound& b : bound) {
-        const QWidget* field = b.binding.field;
-        QString text;
-        if (const auto* box = qobject_cast<const QCheckBox*>(field))
-            text = QString::number(box->checkState());
-        else if (const auto* line = qobject_cast<const QLineEdit*>(field))
-            text = line->text();
-        else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(field))
-            text = spin->text();
-        else if (const auto* combo = qobject_cast<const QComboBox*>(field))
-            text = QString::number(combo->currentIndex());
-        shown << text;
-    }
+    for (const Bound& b : bound)
+        shown << shownIn(b.binding.field);
     return shown;
 }
 
@@ -630,10 +644,20 @@ QString hexOf(const DLMS::Variant& value)
     return QString::fromLatin1(bytesOf(value).toHex(' '));
 }
 
-// The same tags all through, and the same counts.
+// The same tags all through, and the same counts; a list the engineer made
+// longer or shorter holds elements of the form of those read.
 bool sameTags(const DLMS::Variant& read, const DLMS::Variant& sent)
 {
-    if (read.type() != sent.type() || read.count() != sent.count())
+    if (read.type() != sent.type())
+        return false;
+    if (read.type() == DLMS::Array && read.count() > 0 && read.count() != sent.count()) {
+        for (int i = 0; i < sent.count(); ++i) {
+            if (!sameTags(read.at(0), sent.at(i)))
+                return false;
+        }
+        return true;
+    }
+    if (read.count() != sent.count())
         return false;
     for (int i = 0; i < read.count(); ++i) {
         if (!sameTags(read.at(i), sent.at(i)))
@@ -785,6 +809,178 @@ QPair<QString, QString> typeEnds(quint8 type)
     return {QString::number(range.first), QString::number(range.second)};
 }
 
+// The window of the widget made the active one, as the engineer's is: focus
+// moves within it, and a widget that loses the focus hears of it.
+bool activate(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    return QApplication::activeWindow() == window;
+}
+
+// The bottom and the top of a number box as it shows them, with its places.
+QPair<QString, QString> boxEnds(const QAbstractSpinBox* box)
+{
+    if (const auto* real = qobject_cast<const QDoubleSpinBox*>(box))
+        return {QString::number(real->minimum(), 'f', real->decimals()),
+                QString::number(real->maximum(), 'f', real->decimals())};
+    if (const auto* whole = qobject_cast<const QSpinBox*>(box))
+        return {QString::number(whole->minimum()), QString::number(whole->maximum())};
+    if (const auto* wide = qobject_cast<const WideSpinBox*>(box))
+        return {QString::number(wide->minimumValue()), QString::number(wide->maximumValue())};
+    return {};
+}
+
+// What the engineer types beyond what a field or a cell's editor takes, key
+// by key: into a number box, its top with a digit more, so its bottom below
+// zero, and a sign before those digits where the type is unsigned; into a
+// text, its text and characters past any validator; into a moment, nines
+// in each section. None for a flag or a choice.
+QStringList beyondEntries(const QWidget* editor, bool unsignedType)
+{
+    if (const auto* moment = qobject_cast<const QDateTimeEdit*>(editor)) {
+        // A separator typed moves on to the next section; a tab would leave
+        // a cell's editor.
+        QString nines = moment->text();
+        nines.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("99"));
+        return {nines};
+    }
+    if (const auto* box = qobject_cast<const QAbstractSpinBox*>(editor)) {
+        const QPair<QString, QString> ends = boxEnds(box);
+        if (ends.second.isEmpty())
+            return {};
+        const QString top = ends.second + QLatin1Char('9');
+        QStringList entries{top};
+        if (ends.first.startsWith(QLatin1Char('-')))
+            entries << ends.first + QLatin1Char('9');
+        if (unsignedType || !ends.first.startsWith(QLatin1Char('-')))
+            entries << QLatin1Char('-') + top << QLatin1Char('+') + top;
+        return entries;
+    }
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor))
+        return {line->text() + QStringLiteral("9Fz.:-+")};
+    return {};
+}
+
+// Whether a number of the meter's is of an unsigned type; for no number (a
+// member of a structure), whether the box takes none below zero.
+bool unsignedEntry(const QVariant& read, const QWidget* editor)
+{
+    switch (read.userType()) {
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return true;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Double:
+        return false;
+    default:
+        break;
+    }
+    const auto* box = qobject_cast<const QAbstractSpinBox*>(editor);
+    return box && !boxEnds(box).first.startsWith(QLatin1Char('-'));
+}
+
+// The focus is in the widget, or in a widget inside it.
+bool focusIn(const QWidget* widget)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+// A cell of a view by its place: in a tree, under the top row `parent`.
+struct CellAt {
+    int parent;
+    int row;
+    int column;
+};
+
+QModelIndex indexAt(const QAbstractItemModel* model, const CellAt& at)
+{
+    const QModelIndex parent = at.parent < 0 ? QModelIndex() : model->index(at.parent, 0);
+    return model->index(at.row, at.column, parent);
+}
+
+QString cellText(const QAbstractItemView* view, const CellAt& at)
+{
+    return indexAt(view->model(), at).data().toString();
+}
+
+QString describe(const QAbstractItemView* view, const CellAt& at)
+{
+    return QStringLiteral("%1 cell %2%3,%4").arg(describe(static_cast<const QWidget*>(view)),
+                                               at.parent < 0 ? QString() : QStringLiteral("%1/").arg(at.parent))
+        .arg(at.row)
+        .arg(at.column);
+}
+
+// The cells of the view an engineer can edit, row by row, a tree's rows
+// under each top row after it; with `firstOfColumn` only the first of each
+// column, at the top and under a top row.
+QVector<CellAt> editableCells(const QAbstractItemView* view, bool firstOfColumn)
+{
+    QVector<CellAt> cells;
+    if (view->editTriggers() == QAbstractItemView::NoEditTriggers || !view->model())
+        return cells;
+    const QAbstractItemModel* model = view->model();
+    QSet<QPair<bool, int>> columns;
+    const auto add = [&](int parent, int row) {
+        const QModelIndex index = indexAt(model, CellAt{parent, row, 0});
+        for (int column = 0; column < model->columnCount(index.parent()); ++column) {
+            const CellAt at{parent, row, column};
+            if (!(indexAt(model, at).flags() & Qt::ItemIsEditable))
+                continue;
+            if (firstOfColumn && columns.contains(qMakePair(parent >= 0, column)))
+                continue;
+            columns.insert(qMakePair(parent >= 0, column));
+            cells << at;
+        }
+    };
+    // Only a tree shows rows under a row, whatever the model answers.
+    const bool tree = qobject_cast<const QTreeView*>(view);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        add(-1, row);
+        const QModelIndex top = model->index(row, 0);
+        for (int child = 0; tree && child < model->rowCount(top); ++child)
+            add(row, child);
+    }
+    return cells;
+}
+
+// The editor of the cell, opened as the engineer opens it: the edit key,
+// else a double click. Null when none opened.
+QWidget* openEditor(QAbstractItemView* view, const CellAt& at)
+{
+    const QModelIndex index = indexAt(view->model(), at);
+    if (QWidget* open = view->indexWidget(index))
+        return open;
+    view->setFocus(Qt::MouseFocusReason);
+    // A row under a row shows once its row is expanded.
+    if (auto* tree = qobject_cast<QTreeView*>(view); tree && index.parent().isValid())
+        tree->expand(index.parent());
+    view->scrollTo(index);
+    view->setCurrentIndex(index);
+    if (!view->indexWidget(index)) {
+        const QPoint at = view->visualRect(index).center();
+        if (view->editTriggers() & QAbstractItemView::EditKeyPressed) {
+            QTest::keyClick(view, Qt::Key_F2);
+        } else if (view->editTriggers() & QAbstractItemView::DoubleClicked) {
+            // A double click as the window system gives it: a click, then a
+            // second press that doubles it.
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        }
+    }
+    return view->indexWidget(index);
+}
+
 } // namespace
 
 // Every page and editor an engineer can open, against the simulated meter:
@@ -798,6 +994,8 @@ class BoundFieldsSweepTest : public QObject
     std::unique_ptr<RoundTripMeter> m_meter;
     // The status lines since listen(), or since the last entry's Write.
     QStringList m_lines;
+    // Mouse clicks on a Write that took no focus.
+    QStringList m_unfocused;
 
     // The editors and pages the round trips leave out, as they write
     // nothing or nothing of a value read.
@@ -915,13 +1113,32 @@ class BoundFieldsSweepTest : public QObject
                });
     }
 
+    // The Writes nearest the field: a row's own, else the page's.
+    static QList<QPushButton*> nearestWrites(const RoundTripMeter::Pass& p, AwesomeTab& page, const QWidget* field)
+    {
+        for (QWidget* w = field->parentWidget(); w; w = w->parentWidget()) {
+            QList<QPushButton*> writes;
+            for (QPushButton* button : w->findChildren<QPushButton*>()) {
+                if ((p.writes.contains(button->objectName()) || p.writes.contains(button->text()))
+                    && button->isVisibleTo(&page))
+                    writes << button;
+            }
+            if (!writes.isEmpty() || w == &page)
+                return writes;
+        }
+        return {};
+    }
+
     // With the boxes the pass answers, and no answer left for a later box.
     // Of the buttons a pass names by text, those that can send what the
     // registry binds (the system settings' rows, each with its Write).
     // `confirmed`: the engineer who made the entry says Yes to the page's
     // question before it goes (the integration period's), as declined the
     // entry would never go.
-    void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page, const EditedFields* stake, bool confirmed = false)
+    // With an `entry`, as the engineer writes what was typed there: the
+    // Writes nearest it first, each clicked with the mouse.
+    void writeAll(const RoundTripMeter::Pass& p, AwesomeTab& page, const EditedFields* stake, bool confirmed = false,
+                  const QWidget* entry = nullptr)
     {
         m_meter->m().boxes.forgetExpected();
         if (p.prepare)
@@ -935,15 +1152,48 @@ class BoundFieldsSweepTest : public QObject
                     TestSupport::ModalAnswerer::cancel()(modal);
             });
         }
-        for (const QString& write : p.writes) {
-            if (page.findChild<QPushButton*>(write))
-                m_meter->press(page, write);
-            else
-                m_meter->pressAll(page, write,
-                                  [&page, stake](QPushButton* button) { return mayReach(button, page, stake); });
+        QSet<const QPushButton*> clicked;
+        if (entry) {
+            m_meter->setClick([this](AwesomeTab& on, QPushButton* button) { clickWithMouse(on, button); });
+            QList<QPointer<QPushButton>> nearest;
+            for (QPushButton* button : nearestWrites(p, page, entry))
+                nearest << button;
+            for (const QPointer<QPushButton>& button : qAsConst(nearest)) {
+                if (button && button->isEnabled() && mayReach(button, page, stake)) {
+                    clicked.insert(button);
+                    m_meter->click(page, button);
+                }
+            }
         }
+        for (const QString& write : p.writes) {
+            if (auto* button = page.findChild<QPushButton*>(write)) {
+                if (!clicked.contains(button))
+                    m_meter->press(page, write);
+            } else {
+                m_meter->pressAll(page, write, [&page, stake, &clicked](QPushButton* button) {
+                    return !clicked.contains(button) && mayReach(button, page, stake);
+                });
+            }
+        }
+        m_meter->setClick({});
         m_meter->settle(page);
         m_meter->m().boxes.forgetExpected();
+    }
+
+    // A click of the engineer's: the window active, the button brought
+    // forward, and the press takes the focus (which ends an entry in a field
+    // or a cell's editor) before the release clicks.
+    void clickWithMouse(AwesomeTab& page, QPushButton* button)
+    {
+        bringForward(button, &page);
+        activate(&page);
+        const QPoint at = button->rect().center();
+        QTest::mousePress(button, Qt::LeftButton, {}, at);
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != button)
+            m_unfocused << QStringLiteral("%1 pressed with the mouse, the focus stays in %2")
+                               .arg(describe(button), focus ? describe(focus) : QStringLiteral("no widget"));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, at);
     }
 
     // The attributes setUnshowableValues() gives values their fields cannot
@@ -1628,21 +1878,9 @@ class BoundFieldsSweepTest : public QObject
                 lines.clear();
                 const int boxes = rt.m().boxes.seen().size();
                 // A Write the page keeps disabled says itself that nothing goes.
-                // The Writes nearest the field: a row's own, else the page's.
-                bool canWrite = false;
-                for (QWidget* w = b.binding.field->parentWidget(); w; w = w->parentWidget()) {
-                    QList<QPushButton*> writes;
-                    for (QPushButton* button : w->findChildren<QPushButton*>()) {
-                        if ((p.writes.contains(button->objectName()) || p.writes.contains(button->text()))
-                            && button->isVisibleTo(page.get()))
-                            writes << button;
-                    }
-                    if (!writes.isEmpty() || w == page.get()) {
-                        canWrite = std::any_of(writes.cbegin(), writes.cend(),
-                                               [](const QPushButton* button) { return button->isEnabled(); });
-                        break;
-                    }
-                }
+                const QList<QPushButton*> writes = nearestWrites(p, *page, b.binding.field);
+                const bool canWrite = std::any_of(writes.cbegin(), writes.cend(),
+                                                  [](const QPushButton* button) { return button->isEnabled(); });
                 const QString when = describe(b.binding.field)
                     + (entryFirst ? QStringLiteral(" entered, then its re-read refused: ")
                                   : QStringLiteral(" its re-read refused, then entered: "));
@@ -1837,6 +2075,18 @@ private slots:
     void sweepTwoEditsOneHeldBack() { twoEditsRow(); }
     void sweepEmptyValues_data() { sweep_data(); }
     void sweepEmptyValues() { emptyValuesRow(); }
+    // Every entry widget, a number box, a text, a moment or a table's cell:
+    // an entry beyond what it takes typed key by key, then Write clicked;
+    // the meter holding the usual values, then awkward ones.
+    void sweepTypedBeyond_data() { addEveryRow(); }
+    void sweepTypedBeyond() { typedBeyondRow(false); }
+    void sweepTypedBeyondAwkward_data() { addEveryRow(); }
+    void sweepTypedBeyondAwkward() { typedBeyondRow(true); }
+    // Every entry widget passed through with Tab, unchanged, then Write clicked.
+    void sweepTabbedThrough_data() { addEveryRow(); }
+    void sweepTabbedThrough() { tabbedThroughRow(false); }
+    void sweepTabbedThroughAwkward_data() { addEveryRow(); }
+    void sweepTabbedThroughAwkward() { tabbedThroughRow(true); }
 
 private:
     void sweepRow(bool awkward, AppSettings::StartMode mode = AppSettings::Normal)
@@ -1856,14 +2106,66 @@ private:
     void sweepOlderFirmwareRow(bool awkward)
     {
         QFETCH(QString, pass);
+        QVERIFY(connectOlderFirmware(awkward));
+        run(olderFirmwarePasses().value(pass), awkward);
+    }
+    // The maker's firmware 1.17.0 in the update mode, connected; `setUp`
+    // changes the meter before.
+    bool connectOlderFirmware(bool awkward = false, const std::function<void(SimDlmsServer&)>& setUp = {})
+    {
         AppSettings::instance()->setStartModeForTests(AppSettings::Update);
         m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("1.17.0"), QString());
         RoundTripPasses::addPageObjects(m_meter->server());
         SimObjects::setTariffDayTables(m_meter->server(), SimDefaultMeter::activityCalendar);
         if (awkward)
             SimObjects::setUnshowableValues(m_meter->server());
-        QVERIFY(m_meter->connect());
-        run(olderFirmwarePasses().value(pass), awkward);
+        if (setUp)
+            setUp(m_meter->server());
+        return m_meter->connect();
+    }
+    static QString olderFirmware() { return QStringLiteral("older firmware "); }
+    // The older firmware's passes, and the tariff schedule of the passive
+    // calendar, whose table the engineer edits (see connectRow).
+    static QString tariffPassive() { return QStringLiteral("page tariff schedule passive"); }
+    static QMap<QString, RoundTripMeter::Pass> olderFirmwareEntryPasses()
+    {
+        QMap<QString, RoundTripMeter::Pass> all = olderFirmwarePasses();
+        RoundTripMeter::Pass passive = all.value(QStringLiteral("page tariff schedule"));
+        passive.prepare = [](RoundTripMeter&, AwesomeTab& page) {
+            page.findChild<QComboBox*>(QStringLiteral("comboBoxArea"))->setCurrentIndex(1);
+        };
+        all.insert(tariffPassive(), passive);
+        return all;
+    }
+    // A row for each pass, and for each of the older firmware.
+    static void addEveryRow()
+    {
+        QStringList rows = passes().keys();
+        for (const QString& pass : olderFirmwareEntryPasses().keys())
+            rows << olderFirmware() + pass;
+        RoundTripMeter::addRows(rows);
+    }
+    // The meter of such a row connected, and its pass; `awkward`, holding
+    // the values meters send that are awkward to show and to keep.
+    bool connectRow(const QString& row, RoundTripMeter::Pass* p, bool awkward)
+    {
+        const auto values = [awkward](SimDlmsServer& server) {
+            if (awkward)
+                SimObjects::setAwkwardValues(server);
+        };
+        if (!row.startsWith(olderFirmware())) {
+            *p = passes().value(row);
+            return connectMeter(row, values);
+        }
+        const QString pass = row.mid(olderFirmware().size());
+        *p = olderFirmwareEntryPasses().value(pass);
+        // The schedule's cells take entries where the meter lets write the
+        // active day table too: the model asks that attribute for both.
+        return connectOlderFirmware(false, [&pass, &values](SimDlmsServer& server) {
+            values(server);
+            if (pass == tariffPassive())
+                server.setAccess(SimDefaultMeter::activityCalendar, 5, SimDlmsServer::ReadWrite);
+        });
     }
 
     // What one Write did after an entry: the SETs of each attribute entered,
@@ -1880,8 +2182,10 @@ private:
     // The page read again, `enter` makes the entries (false: none made),
     // then every Write. `names` are how the page may name the field held
     // back; with a `reason`, a line or box that names it says that too.
+    // With an `entry` widget, the Writes are clicked as writeAll() says.
     Outcome writeEntry(const RoundTripMeter::Pass& p, AwesomeTab& page, const Guarded& g,
-                       const std::function<bool()>& enter, const QStringList& edited, const QString& reason = {})
+                       const std::function<bool()>& enter, const QStringList& edited, const QString& reason = {},
+                       const QWidget* entry = nullptr)
     {
         RoundTripMeter& rt = *m_meter;
         Outcome o;
@@ -1889,7 +2193,15 @@ private:
         rt.settle(page);
         if (!g.alive() || !g.b.fields->isRead(g.b.binding.attr) || EditedFields::showsNotRead(g.b.binding.field))
             return o;
-        const QStringList labels = labelsOf(page, g.b) + namesOf(g.b.binding.field, &page);
+        QStringList labels = labelsOf(page, g.b) + namesOf(g.b.binding.field, &page);
+        // A cell's entry may break what another table of the object refers
+        // to (a day a week names): the report may name that table.
+        if (entry && qobject_cast<const QAbstractItemView*>(g.b.binding.field)) {
+            for (const Bound& other : boundIn(page)) {
+                if (other.fields == g.b.fields && qobject_cast<const QAbstractItemView*>(other.binding.field))
+                    labels << namesOf(other.binding.field, &page);
+            }
+        }
         o.before = held();
         if (!enter())
             return o;
@@ -1897,7 +2209,7 @@ private:
         rt.server().clearLog();
         m_lines.clear();
         const int boxes = rt.m().boxes.seen().size();
-        writeAll(p, page, g.b.fields, true);
+        writeAll(p, page, g.b.fields, true, entry);
         rt.settle(page);
         o.sent = setsSent(rt.server(), keyOf(g.b));
         o.wrong = wrongSets(rt.server(), o.before, edited);
@@ -2348,6 +2660,229 @@ private:
         wrong.sort();
         wrong << sentUnedited(p, *page);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+    }
+
+    // The field made ready for keys as the engineer makes it: its tab
+    // brought forward, its window active, the focus put in by Tab; for a
+    // view, the cell's editor opened. Null when the field takes no keys, and
+    // with why in `problem` when it should.
+    QWidget* enterField(AwesomeTab& page, QWidget* field, const CellAt& at, QString* problem)
+    {
+        bringForward(field, &page);
+        activate(&page);
+        if (auto* view = qobject_cast<QAbstractItemView*>(field)) {
+            QWidget* editor = openEditor(view, at);
+            if (!editor) {
+                // A cell its delegate has no editor for (a row's number)
+                // takes no entry; one that has, the engineer must open.
+                const QModelIndex index = indexAt(view->model(), at);
+                view->edit(index);
+                if (QWidget* opened = view->indexWidget(index)) {
+                    *problem = describe(view, at) + QStringLiteral(": the engineer's keys or clicks open no editor");
+                    QTest::keyClick(opened, Qt::Key_Escape);
+                }
+                return nullptr;
+            }
+            if (!focusIn(editor)) {
+                *problem = describe(view, at) + QStringLiteral(": its editor takes no focus");
+                return nullptr;
+            }
+            return editor;
+        }
+        const auto* line = qobject_cast<const QLineEdit*>(field);
+        const auto* box = qobject_cast<const QAbstractSpinBox*>(field);
+        if ((line && line->isReadOnly()) || (box && box->isReadOnly()))
+            return nullptr;
+        field->setFocus(Qt::TabFocusReason);
+        if (!focusIn(field)) {
+            *problem = describe(field) + QStringLiteral(": Tab puts no focus in it");
+            return nullptr;
+        }
+        return field;
+    }
+
+    // What the field shows, or the cell of a view.
+    static QString shownAt(const QWidget* field, const CellAt& at)
+    {
+        const auto* view = qobject_cast<const QAbstractItemView*>(field);
+        return view ? cellText(view, at) : shownIn(field);
+    }
+
+    // After an entry's Write: what the meter got is what the field or cell
+    // shows after the Write (read back, it shows the same), or nothing of it
+    // went and the report named the field. No editor stays open.
+    QStringList shownIsSent(const RoundTripMeter::Pass& p, AwesomeTab& page, const Guarded& g, const CellAt& at,
+                            const Outcome& o, const QString& what)
+    {
+        QStringList wrong;
+        for (const QString& line : qAsConst(o.wrong))
+            wrong << what + line;
+        if (auto* view = qobject_cast<QAbstractItemView*>(g.field.data())) {
+            if (QWidget* editor = view->indexWidget(indexAt(view->model(), at))) {
+                wrong << what + QStringLiteral("its editor still open after the Write");
+                QTest::keyClick(editor, Qt::Key_Escape);
+            }
+        }
+        const QString afterWrite = shownAt(g.field, at);
+        readAgain(p, page);
+        m_meter->settle(page);
+        if (!g.alive())
+            return wrong;
+        const QString readBack = shownAt(g.field, at);
+        if (readBack == afterWrite)
+            return wrong;
+        if (!o.sent.isEmpty())
+            wrong << what + QStringLiteral("shows %1 after the Write, the meter got %2, read back as %3")
+                                .arg(afterWrite, hexOf(o.sent.last()), readBack);
+        else if (!o.named)
+            wrong << what + QStringLiteral("shows %1 after the Write, the meter holds %2, not held back by name: %3")
+                                .arg(afterWrite, readBack, o.said);
+        return wrong;
+    }
+
+    // Each entry widget of the page, its attribute read, and the first cell
+    // of each column of a table that takes entries: an entry beyond what it
+    // takes typed key by key, then Write clicked with the mouse.
+    void typedBeyondRow(bool awkward)
+    {
+        QFETCH(QString, pass);
+        RoundTripMeter::Pass p;
+        QVERIFY(connectRow(pass, &p, awkward));
+        RoundTripMeter& rt = *m_meter;
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        QVERIFY2(activate(page.get()), "the page's window does not become the active one");
+        const QMetaObject::Connection said = listen();
+        m_unfocused.clear();
+        QStringList wrong;
+        int tried = 0;
+        for (const Guarded& g : writable(*page)) {
+            auto* view = qobject_cast<QAbstractItemView*>(g.field.data());
+            const QVector<CellAt> cells = view ? editableCells(view, true) : QVector<CellAt>{CellAt{-1, -1, -1}};
+            for (const CellAt& at : cells) {
+                QStringList entries;
+                for (int i = 0; i == 0 || i < entries.size(); ++i) {
+                    QString problem;
+                    QString what;
+                    const Outcome o = writeEntry(p, *page, g, [&] {
+                        QWidget* editor = enterField(*page, g.field, at, &problem);
+                        if (!editor)
+                            return false;
+                        if (i == 0) {
+                            const QVariant read = view ? indexAt(view->model(), at).data(Qt::EditRole) : QVariant();
+                            const DLMS::Variant stored = storedValue(g.b);
+                            const bool unsignedType = !view && stored.isNumber() && DlmsNumbers::isWholeNumber(stored.type())
+                                ? DLMS::Variant::isUnsignedType(stored.type())
+                                : unsignedEntry(read, editor);
+                            entries = beyondEntries(editor, unsignedType);
+                        }
+                        if (i >= entries.size()) {
+                            if (view)
+                                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                            return false;
+                        }
+                        what = QStringLiteral("%1 [%2] typed %3: ")
+                                   .arg(view ? describe(view, at) : describe(g.field.data()), keyOf(g.b), entries.at(i));
+                        QTest::keyClicks(QApplication::focusWidget(), entries.at(i));
+                        return true;
+                    }, {keyOf(g.b)}, {}, g.field);
+                    if (!problem.isEmpty())
+                        wrong << problem;
+                    if (!g.alive() || !o.entered)
+                        break;
+                    ++tried;
+                    wrong << shownIsSent(p, *page, g, at, o, what);
+                    restore(o.before);
+                }
+            }
+        }
+        disconnect(said);
+        wrong << m_unfocused;
+        wrong.removeDuplicates();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        if (tried == 0)
+            QSKIP("no field of the page an engineer can write takes keys");
+        qInfo("%d entries typed", tried);
+    }
+
+    // The field passed through with Tab: in and out again, a moment's edit
+    // section by section; a view cell by cell, each editor opened (by the
+    // Tab from the cell before, else the edit key) and left with Tab.
+    bool passThrough(AwesomeTab& page, QWidget* field, QString* problem)
+    {
+        if (auto* view = qobject_cast<QAbstractItemView*>(field)) {
+            bool any = false;
+            for (const CellAt& at : editableCells(view, false)) {
+                // A cell without an editor is passed by.
+                if (!enterField(page, view, at, problem)) {
+                    if (!problem->isEmpty())
+                        return false;
+                    continue;
+                }
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                any = true;
+            }
+            return any;
+        }
+        if (!enterField(page, field, CellAt{-1, -1, -1}, problem))
+            return false;
+        // A moment's edit takes a Tab for each of its sections.
+        for (int i = 0; i < 16 && focusIn(field); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (focusIn(field))
+            *problem = describe(field) + QStringLiteral(": Tab does not take the focus out");
+        return true;
+    }
+
+    // Each entry widget of the page, its attribute read, passed through with
+    // Tab and left unchanged, then Write clicked with the mouse: nothing is
+    // sent but the bytes read, and it shows what it showed.
+    void tabbedThroughRow(bool awkward)
+    {
+        QFETCH(QString, pass);
+        RoundTripMeter::Pass p;
+        QVERIFY(connectRow(pass, &p, awkward));
+        RoundTripMeter& rt = *m_meter;
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        QVERIFY2(activate(page.get()), "the page's window does not become the active one");
+        const QMetaObject::Connection said = listen();
+        m_unfocused.clear();
+        QStringList wrong;
+        int tried = 0;
+        for (const Guarded& g : writable(*page)) {
+            const auto shown = [&g] {
+                const auto* view = qobject_cast<const QAbstractItemView*>(g.field.data());
+                return view ? cellsShown(view->model()) : QStringList{shownIn(g.field)};
+            };
+            QStringList before;
+            QString problem;
+            const Outcome o = writeEntry(p, *page, g, [&] {
+                before = shown();
+                return passThrough(*page, g.field, &problem);
+            }, {}, {}, g.field);
+            if (!problem.isEmpty())
+                wrong << problem;
+            if (!g.alive() || !o.entered)
+                continue;
+            ++tried;
+            const QString what = QStringLiteral("%1 [%2] passed through with Tab: ").arg(describe(g.field.data()), keyOf(g.b));
+            for (const QString& line : o.wrong)
+                wrong << what + line;
+            if (shown() != before)
+                wrong << what + QStringLiteral("shows %1 after the Write, not %2")
+                                    .arg(shown().join(QLatin1String(" | ")), before.join(QLatin1String(" | ")));
+            restore(o.before);
+        }
+        disconnect(said);
+        wrong << m_unfocused;
+        wrong.removeDuplicates();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        if (tried == 0)
+            QSKIP("no field of the page an engineer can write takes the focus");
+        qInfo("%d fields passed through", tried);
     }
 
     QMetaObject::Connection listen()
