@@ -6378,6 +6378,14 @@ Error: %1</source>
         <source>Entry %0: the month of %1 does not exist.</source>
         <translation>Запись %0: месяца в дате %1 не существует.</translation>
     </message>
+    <message>
+        <source>Last day of month</source>
+        <translation>Последний день месяца</translation>
+    </message>
+    <message>
+        <source>Second-to-last day of month</source>
+        <translation>Предпоследний день месяца</translation>
+    </message>
 </context>
 <context>
     <name>Utils</name>
