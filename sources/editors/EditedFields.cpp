@@ -2,6 +2,7 @@
 
 #include "ApplicationInfo.h"
 #include "AwesomeTab.h"
+#include "DecimalSpinBox.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "IDlmsBaseObject.h"
@@ -47,6 +48,18 @@ const char* const notReadMinimum = "meterValueNotReadMinimum";
 const char* const notReadLowered = "meterValueNotReadLowered";
 const char* const notReadHooked = "meterValueNotReadHooked";
 
+int stepBelow(int value, int step)
+{
+    return value - step;
+}
+
+// Strictly below: a step is lost on a double as far out as 2^53.
+double stepBelow(double value, double step)
+{
+    const double lowered = value - step;
+    return lowered < value ? lowered : std::nextafter(value, -std::numeric_limits<double>::infinity());
+}
+
 // A number box not read shows blank: a step below its range, with a blank
 // special text. Any value shown or entered restores the range.
 template <class Box, typename Value>
@@ -56,7 +69,7 @@ void showBoxNotRead(Box* box, Value step)
         box->setProperty(notReadMinimum, box->minimum());
         const Value lowest = std::numeric_limits<Value>::lowest();
         if (box->minimum() >= lowest + step)
-            box->setMinimum(box->minimum() - step);
+            box->setMinimum(stepBelow(box->minimum(), step));
         box->setProperty(notReadLowered, box->minimum());
     }
     box->setSpecialValueText(QStringLiteral(" "));
@@ -814,6 +827,18 @@ bool EditedFields::showNumber(QDoubleSpinBox* box, double value)
         return false;
     }
     return showInRange<QDoubleSpinBox, double>(box, value, QString::number(value, 'g', 17));
+}
+
+bool EditedFields::showNumber(DecimalSpinBox* box, const DLMS::Variant& number, int scaler)
+{
+    endBoxNotRead<QDoubleSpinBox, double>(box);
+    const QString shown = DlmsNumbers::shownText(number, scaler);
+    if (!box->setNumberText(shown)) {
+        showUnshown(box, shown);
+        return false;
+    }
+    endUnshown(box);
+    return true;
 }
 
 bool EditedFields::showChoice(QComboBox* combo, const QVariant& value, const QString& held)
