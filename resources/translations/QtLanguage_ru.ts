@@ -1344,7 +1344,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>%1: not read</source>
-        <translation>%1: не прочитано</translation>
+        <translation>%1: данные не прочитаны</translation>
     </message>
     <message>
         <source>Not read: %1</source>
@@ -2689,11 +2689,11 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     </message>
     <message>
         <source>%1: not read; read it from the meter first.</source>
-        <translation>%1: не прочитано; сначала прочитайте из счётчика.</translation>
+        <translation>%1: данные не прочитаны; сначала прочитайте их из счётчика.</translation>
     </message>
     <message>
         <source>%1: not sent, as a part before it was not written.</source>
-        <translation>%1: не отправлено, так как предыдущая часть не записана.</translation>
+        <translation>%1: ничего не отправлено, так как предыдущая часть не записана.</translation>
     </message>
     <message>
         <source>The meter holds %1, which this field cannot show.</source>
@@ -2706,7 +2706,7 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     <message>
         <source>%1: not sent by this Write; it goes to the meter with %2.</source>
         <extracomment>%2 is a phrase of its own, as &quot;the time&quot;; its translation carries the preposition.</extracomment>
-        <translation>%1: не отправлено этой записью; записывается в счётчик вместе %2.</translation>
+        <translation>%1: этой записью ничего не отправлено; данные записываются в счётчик вместе %2.</translation>
     </message>
     <message>
         <source>%1: only part of it was entered and the rest was not read; enter all of it or read it from the meter first.</source>
@@ -2714,11 +2714,11 @@ The request for attribute: %0 at object: %1 was cancelled</source>
     </message>
     <message>
         <source>%1: not sent, as &quot;%2&quot; holds no value read, imported or entered.</source>
-        <translation>%1: не отправлено, так как в поле «%2» нет значения — ни прочитанного, ни импортированного, ни введённого.</translation>
+        <translation>%1: ничего не отправлено, так как в поле «%2» нет значения — ни прочитанного, ни импортированного, ни введённого.</translation>
     </message>
     <message>
         <source>%1: not sent, as it must hold %2.</source>
-        <translation>%1: не отправлено, так как поле должно содержать %2.</translation>
+        <translation>%1: ничего не отправлено, так как поле должно содержать %2.</translation>
     </message>
     <message>
         <source>a number the meter&apos;s floating-point type holds</source>
@@ -6377,6 +6377,14 @@ Error: %1</source>
     <message>
         <source>Entry %0: the month of %1 does not exist.</source>
         <translation>Запись %0: месяца в дате %1 не существует.</translation>
+    </message>
+    <message>
+        <source>Last day of month</source>
+        <translation>Последний день месяца</translation>
+    </message>
+    <message>
+        <source>Second-to-last day of month</source>
+        <translation>Предпоследний день месяца</translation>
     </message>
 </context>
 <context>

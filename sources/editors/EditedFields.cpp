@@ -2,6 +2,7 @@
 
 #include "ApplicationInfo.h"
 #include "AwesomeTab.h"
+#include "DecimalSpinBox.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "IDlmsBaseObject.h"
@@ -27,6 +28,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -47,6 +49,18 @@ const char* const notReadMinimum = "meterValueNotReadMinimum";
 const char* const notReadLowered = "meterValueNotReadLowered";
 const char* const notReadHooked = "meterValueNotReadHooked";
 
+int stepBelow(int value, int step)
+{
+    return value - step;
+}
+
+// Strictly below: a step is lost on a double as far out as 2^53.
+double stepBelow(double value, double step)
+{
+    const double lowered = value - step;
+    return lowered < value ? lowered : std::nextafter(value, -std::numeric_limits<double>::infinity());
+}
+
 // A number box not read shows blank: a step below its range, with a blank
 // special text. Any value shown or entered restores the range.
 template <class Box, typename Value>
@@ -56,7 +70,7 @@ void showBoxNotRead(Box* box, Value step)
         box->setProperty(notReadMinimum, box->minimum());
         const Value lowest = std::numeric_limits<Value>::lowest();
         if (box->minimum() >= lowest + step)
-            box->setMinimum(box->minimum() - step);
+            box->setMinimum(stepBelow(box->minimum(), step));
         box->setProperty(notReadLowered, box->minimum());
     }
     box->setSpecialValueText(QStringLiteral(" "));
@@ -176,27 +190,77 @@ private:
     std::function<void()> m_empty;
 };
 
-// Keeps the "Not read" note as large as the view's visible part.
+// Where the "Not read" note hides no text: the view's visible part, less the
+// texts of the cells a model keeps while not read (a table whose names stay).
+// Of the strip right of those texts and the one below them, the one the note
+// fits in.
+QRect freeArea(const QAbstractItemView* view, const QSize& note)
+{
+    const QRect all = view->viewport()->rect();
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return all;
+    const QFontMetrics metrics(view->font());
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    QRect texts;
+    // Such a model keeps a few names; a view with rows read is not asked.
+    const int rows = std::min(model->rowCount(), 256);
+    const int columns = std::min(model->columnCount(), 64);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex cell = model->index(row, column);
+            const QString text = cell.data().toString();
+            const QRect rect = view->visualRect(cell);
+            if (text.isEmpty() || !rect.isValid())
+                continue;
+            const int width = std::min(metrics.horizontalAdvance(text) + 2 * margin, rect.width());
+            const int alignment = cell.data(Qt::TextAlignmentRole).toInt();
+            int left = rect.left();
+            if (alignment & Qt::AlignRight)
+                left = rect.right() + 1 - width;
+            else if (alignment & Qt::AlignHCenter)
+                left = rect.left() + (rect.width() - width) / 2;
+            texts |= QRect(left, rect.top(), width, rect.height());
+        }
+    }
+    if (texts.isEmpty())
+        return all;
+    const QRect right(texts.right() + 1, all.top(), all.right() - texts.right(), all.height());
+    const QRect below(all.left(), texts.bottom() + 1, all.width(), all.bottom() - texts.bottom());
+    const auto fits = [&note](const QRect& area) {
+        return area.width() >= note.width() && area.height() >= note.height();
+    };
+    if (fits(right) && (!fits(below) || right.width() * right.height() >= below.width() * below.height()))
+        return right;
+    if (fits(below))
+        return below;
+    return all;
+}
+
+// Keeps the "Not read" note on the view's free part as it changes.
 class OverlayFit : public QObject
 {
 public:
-    OverlayFit(QLabel* overlay, QWidget* viewport)
+    OverlayFit(QLabel* overlay, QAbstractItemView* view)
         : QObject(overlay)
         , m_overlay(overlay)
+        , m_view(view)
     {
-        viewport->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize)
-            m_overlay->setGeometry(static_cast<QWidget*>(watched)->rect());
+        // Cells change size without resizing the viewport; a paint follows.
+        if (m_overlay->isVisible() && (event->type() == QEvent::Resize || event->type() == QEvent::Paint))
+            m_overlay->setGeometry(freeArea(m_view, m_overlay->sizeHint()));
         return false;
     }
 
 private:
     QLabel* m_overlay;
+    QAbstractItemView* m_view;
 };
 
 QLabel* notReadOverlay(QAbstractItemView* view, bool create)
@@ -208,8 +272,7 @@ QLabel* notReadOverlay(QAbstractItemView* view, bool create)
     overlay->setObjectName(overlayName);
     overlay->setAlignment(Qt::AlignCenter);
     overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    overlay->setGeometry(view->viewport()->rect());
-    new OverlayFit(overlay, view->viewport());
+    new OverlayFit(overlay, view);
     return overlay;
 }
 
@@ -612,8 +675,10 @@ void EditedFields::showFieldNotRead(QWidget* field)
         emptyView(view);
         view->setProperty(notReadProperty, true);
         view->setToolTip(AwesomeTab::notReadText());
-        if (QLabel* overlay = notReadOverlay(view, true))
+        if (QLabel* overlay = notReadOverlay(view, true)) {
             overlay->show();
+            overlay->setGeometry(freeArea(view, overlay->sizeHint()));
+        }
     } else if (auto* label = qobject_cast<QLabel*>(field)) {
         label->setText(labelNotReadText());
         label->setToolTip(AwesomeTab::notReadText());
@@ -779,6 +844,18 @@ bool EditedFields::showNumber(QDoubleSpinBox* box, double value)
         return false;
     }
     return showInRange<QDoubleSpinBox, double>(box, value, QString::number(value, 'g', 17));
+}
+
+bool EditedFields::showNumber(DecimalSpinBox* box, const DLMS::Variant& number, int scaler)
+{
+    endBoxNotRead<QDoubleSpinBox, double>(box);
+    const QString shown = DlmsNumbers::shownText(number, scaler);
+    if (!box->setNumberText(shown)) {
+        showUnshown(box, shown);
+        return false;
+    }
+    endUnshown(box);
+    return true;
 }
 
 bool EditedFields::showChoice(QComboBox* combo, const QVariant& value, const QString& held)

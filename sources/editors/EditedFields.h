@@ -14,6 +14,7 @@
 #include <functional>
 
 class AwesomeTab;
+class DecimalSpinBox;
 class IDlmsBaseObject;
 namespace DLMS {
 class Obis;
@@ -108,6 +109,9 @@ public:
     // Each answers whether the value is shown; call them under fill().
     static bool showNumber(QSpinBox* box, qint64 value);
     static bool showNumber(QDoubleSpinBox* box, double value);
+    // A whole number of the meter's under `scaler`, every digit, in a box
+    // set to its type (DecimalSpinBox::setWholeNumbers).
+    static bool showNumber(DecimalSpinBox* box, const DLMS::Variant& number, int scaler);
     // The item whose data equals `value`; `held` names the value in the tool
     // tip when no item has it (by default its text).
     static bool showChoice(QComboBox* combo, const QVariant& value, const QString& held = QString());

@@ -1,6 +1,7 @@
 #include "EditorAttribute.h"
 
 #include "ApplicationInfo.h"
+#include "DecimalSpinBox.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
@@ -270,11 +271,8 @@ int EditorAttribute::boxScaler() const
 
 DlmsNumbers::Entry EditorAttribute::numberEntry() const
 {
-    if (m_multiplier != 1.0) {
-        const QDoubleSpinBox* box = m_ui->doubleSpinBox;
-        return DlmsNumbers::fromShown(QString::number(box->value(), 'f', box->decimals()), boxScaler(),
-                                      numberType());
-    }
+    if (m_multiplier != 1.0)
+        return DlmsNumbers::fromShown(m_ui->doubleSpinBox->numberText(), boxScaler(), numberType());
     // The text, not the value the box last took: an entry typed beyond the
     // box's range shows there, and must not go as the number before it.
     return DlmsNumbers::fromShown(m_ui->spinBox->text(), 0, numberType());
@@ -478,7 +476,7 @@ void EditorAttribute::setupWidgets(quint8 type, double multiplier, quint8 number
         // entry the meter's type cannot.
         const quint8 held = DlmsNumbers::isWholeNumber(numberType) ? numberType : type;
         if (multiplier != 1.0) {
-            QDoubleSpinBox* box = m_ui->doubleSpinBox;
+            DecimalSpinBox* box = m_ui->doubleSpinBox;
             box->show();
             const bool blank = EditedFields::showsNotRead(box);
             // Blank a step below the range it gets now: the lowest value of
@@ -491,10 +489,9 @@ void EditorAttribute::setupWidgets(quint8 type, double multiplier, quint8 number
             const int decimals = std::max(0, -scaler);
             box->setDecimals(decimals);
             box->setSingleStep(scaler > 0 ? multiplier : 1.0);
-            // Either end a number the type holds, also where a double
-            // cannot hold the type's own end.
-            const QPair<double, double> ends = DlmsNumbers::shownBounds(held, scaler, decimals);
-            box->setRange(ends.first, ends.second);
+            // What the type holds, to the last digit: a double rounds a
+            // 64-bit number past 2^53.
+            box->setWholeNumbers(held, scaler);
             if (blank)
                 EditedFields::showFieldNotRead(box);
         } else {
@@ -541,10 +538,9 @@ void EditorAttribute::showNumber(const DLMS::Variant& value)
     const bool editable = isEditable();
     const bool unsignedValue = DLMS::Variant::isUnsignedType(value.type());
     if (m_multiplier != 1.0) {
-        // The nearest double to the number shown, not a product that may
-        // miss it; beyond the box's ends it is not shown as another number.
-        QDoubleSpinBox* box = m_ui->doubleSpinBox;
-        EditedFields::showNumber(box, DlmsNumbers::shownText(value, boxScaler()).toDouble());
+        // Every digit of the number shown, not a product that may miss it.
+        DecimalSpinBox* box = m_ui->doubleSpinBox;
+        EditedFields::showNumber(box, value, boxScaler());
         box->setReadOnly(!editable);
     } else {
         if (unsignedValue)

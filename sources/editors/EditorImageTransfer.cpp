@@ -253,11 +253,16 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
     // Every field's tool tip holds its whole text, typed or shown.
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         connect(edit, &QLineEdit::textChanged, edit, &QWidget::setToolTip);
-    // The Verify button's answer: the image loaded when it was pressed is verified.
+    // Only methods pressed on the page answer here: the Download's own steps
+    // wait for their answers and keep their reads.
     connect(m_imageTransfer, &IDlmsBaseObject::executeSuccess, this, [this](ushort method) {
+        // The Verify button's answer: the image loaded when it was pressed is verified.
         if (method == 3 && !m_verifying.isEmpty() && m_verifying == m_image)
             m_verifiedImage = m_image;
         m_verifying.clear();
+        // The activation has its own handler, which forgets before its box.
+        if (method == 1 || method == 3)
+            forgetMovedTransfer(method);
     });
 
     // Whether the proxy said why a waiting request failed (see step()).
@@ -406,16 +411,17 @@ void EditorImageTransfer::readAll()
         {7, &DlmsImageTransfer::readActivateInfo},
     };
     // On other makers' meters the extension has no description: nothing is sent, nothing to report.
-    for (const auto& read : quarnReads) {
-        const bool allowed = m_quarnExtend->isReadable(read.first);
-        if (!(m_quarnExtend->*read.second)() && allowed)
-            reportFailure(m_quarnExtend, Request::Read, read.first, DLMS::ConnectionNotOpen);
-    }
-    for (const auto& read : imageReads) {
-        const bool allowed = m_imageTransfer->isReadable(read.first);
-        if (!(m_imageTransfer->*read.second)() && allowed)
-            reportFailure(m_imageTransfer, Request::Read, read.first, DLMS::ConnectionNotOpen);
-    }
+    for (const auto& read : quarnReads)
+        queueRead(m_quarnExtend, read.first, [&] { return (m_quarnExtend->*read.second)(); });
+    for (const auto& read : imageReads)
+        queueRead(m_imageTransfer, read.first, [&] { return (m_imageTransfer->*read.second)(); });
+}
+
+void EditorImageTransfer::queueRead(IDlmsBaseObject* object, quint8 attr, const std::function<bool()>& read)
+{
+    const bool allowed = object->isReadable(attr);
+    if (!read() && allowed)
+        reportFailure(object, Request::Read, attr, DLMS::ConnectionNotOpen);
 }
 
 void EditorImageTransfer::openImage()
@@ -884,9 +890,8 @@ void EditorImageTransfer::restartDevice()
 
 void EditorImageTransfer::onImageActivated()
 {
-    // The activation moved the meter's transfer on: the status read before
-    // is gone, also behind the box below.
-    m_fields->forget(6);
+    // The status read before is gone, also behind the box below.
+    forgetMovedTransfer(4);
     if (!core() || !core()->isMakerDevice() || !core()->firmwareAtLeast(QStringLiteral("2.0.0")))
         return;
     QMessageBox::warning(this, tr("Firmware activation"),
@@ -894,6 +899,21 @@ void EditorImageTransfer::onImageActivated()
                             "restarted.\nDon't turn off the device power!"),
                          QMessageBox::Ok);
     core()->hdlc()->close();
+}
+
+void EditorImageTransfer::forgetMovedTransfer(ushort method)
+{
+    m_fields->forget(6);
+    if (method == 1) {
+        // The transfer starts over: no block is held, no image verified.
+        m_fields->forget(3);
+        m_verifiedImage.clear();
+    }
+    if (method == 4)
+        return;
+    queueRead(m_imageTransfer, 6, [this] { return m_imageTransfer->readStatus(); });
+    if (method == 1)
+        queueRead(m_imageTransfer, 3, [this] { return m_imageTransfer->readBlocksStatus(); });
 }
 
 QList<QPushButton*> EditorImageTransfer::procedureButtons() const
@@ -915,14 +935,16 @@ void EditorImageTransfer::updateButtons(bool ready)
         return;
     }
     const bool enabled = m_imageTransfer->enabled();
-    const quint8 status = m_imageTransfer->status();
+    // A status or blocks' status forgotten offers nothing until read again.
+    const quint8 status = m_fields->isRead(6) ? m_imageTransfer->status() : 0;
+    const bool verifyAllowed = m_verifyAllowed && m_fields->isRead(3);
     const bool maker = core()->isMakerDevice();
     const bool loaded = !m_image.isEmpty();
     m_ui->pushButtonSelect->setEnabled(true);
     m_ui->pushButtonInitiate->setEnabled(enabled && loaded);
     m_ui->pushButtonTransfer->setEnabled(enabled && loaded && status == 1);
     m_ui->pushButtonQuarnDownload->setEnabled(loaded);
-    m_ui->pushButtonVerify->setEnabled(enabled && m_verifyAllowed);
+    m_ui->pushButtonVerify->setEnabled(enabled && verifyAllowed);
     // Once a file is chosen, the meter's verified image need not be that file.
     const bool chosenVerified = !m_fileChosen || (loaded && m_image == m_verifiedImage);
     m_ui->pushButtonActivate->setEnabled(enabled && status == 3 && chosenVerified);

@@ -59,6 +59,8 @@ private:
     class RunScope;
 
     void readAll();
+    // Queues the read; one the proxy did not take although readable is reported.
+    void queueRead(IDlmsBaseObject* object, quint8 attr, const std::function<bool()>& read);
     void openImage();
     void switchIdentifierCoding(const QString& coding);
     void sendImage();
@@ -77,6 +79,10 @@ private:
     void switchFirmware(const QString& kind, qint8 type, const char* message);
     void runFirmwareAction(const QString& kind, const QVector<std::function<bool()>>& steps, const char* message);
     void onImageActivated();
+    // A method pressed on the page and granted moved the meter's transfer on:
+    // what was read of it before is forgotten, and read again but after the
+    // activation, which ends the link on the maker's meters.
+    void forgetMovedTransfer(ushort method);
 
     void updateButtons(bool ready);
     void showProgress(int minimum, int maximum, int value);

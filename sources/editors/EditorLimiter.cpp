@@ -1,6 +1,7 @@
 #include "EditorLimiter.h"
 
 #include "ApplicationInfo.h"
+#include "DecimalSpinBox.h"
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -116,10 +117,10 @@ EditorLimiter::~EditorLimiter()
 void EditorLimiter::setScaler(int scaler)
 {
     const EditedFields::Fill filling = m_fields->fill();
-    const QList<QPair<quint16, QDoubleSpinBox*>> boxes{
+    const QList<QPair<quint16, DecimalSpinBox*>> boxes{
         {3, m_ui->activeThreshold}, {4, m_ui->normalThreshold}, {5, m_ui->emergencyThreshold}};
     for (const auto& threshold : boxes) {
-        QDoubleSpinBox* box = threshold.second;
+        DecimalSpinBox* box = threshold.second;
         // An entry keeps its number of the meter's under the new units.
         if (m_fields->isEdited(threshold.first)) {
             LimiterThreshold::rescale(box, m_scaler, scaler);
@@ -189,7 +190,7 @@ void EditorLimiter::showThresholds()
     // The scaler may have come with the monitored value since activation.
     const int scaler = m_object->monitoredValueScaler();
     setScaler(scaler);
-    const QList<QPair<quint16, QDoubleSpinBox*>> boxes{
+    const QList<QPair<quint16, DecimalSpinBox*>> boxes{
         {3, m_ui->activeThreshold}, {4, m_ui->normalThreshold}, {5, m_ui->emergencyThreshold}};
     const DLMS::Variant thresholds[] = {m_object->activeThreshold(), m_object->normalThreshold(),
                                         m_object->emergencyThreshold()};
@@ -297,14 +298,14 @@ void EditorLimiter::writeLimiter()
                        }, {}});
     };
 
-    const QList<QPair<quint16, QDoubleSpinBox*>> thresholds{
+    const QList<QPair<quint16, DecimalSpinBox*>> thresholds{
         {3, m_ui->activeThreshold}, {4, m_ui->normalThreshold}, {5, m_ui->emergencyThreshold}};
     const DLMS::Variant read[] = {m_object->activeThreshold(), m_object->normalThreshold(),
                                   m_object->emergencyThreshold()};
     const QList<QLabel*> labels{m_ui->label_8, m_ui->label_9, m_ui->label_10};
     for (int i = 0; i < thresholds.size(); ++i) {
         const quint16 attr = thresholds.at(i).first;
-        QDoubleSpinBox* box = thresholds.at(i).second;
+        DecimalSpinBox* box = thresholds.at(i).second;
         if (!toSend(attr, box))
             continue;
         if (!m_fields->isRead(attr)) {

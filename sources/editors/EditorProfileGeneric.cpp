@@ -163,6 +163,8 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
             Utils::saveModelReport(m_model.data(), title(), title(), this->core(), this, m_missing.lines());
     });
     connect(m_model.data(), &ProfileGenericModel::bufferMismatch, this, &EditorProfileGeneric::onBufferMismatch);
+    // Rows of another column list are gone: not read, nor exported, until read again.
+    connect(m_model.data(), &ProfileGenericModel::rowsForgotten, this, &EditorProfileGeneric::forgetEntries);
     connect(m_model.data(), &ProfileGenericModel::captureObjectsNotSaved, this, [this](const QString& cause) {
         emit statusMessage(tr("%0: the capture objects read could not be saved in the dictionary: %1")
                                .arg(title(), cause));
@@ -350,12 +352,10 @@ void EditorProfileGeneric::bindFields()
     // A refused block of a read in blocks leaves the entries that came, and
     // names those missing; a read starts by forgetting the table.
     m_fields->keepOnReadWithoutValue(2);
-    // After the model's own slot: an answer without entries is an empty table read.
-    m_fields->follow(proxy, &DlmsProfileGeneric::updateBuffer, 2, [this] {
-        if (m_model->receivedRows() == 0)
-            m_model->clear();
-    });
-    // New columns reset the model: a table not read stays so.
+    // An answer without entries is an empty table read: the model shows it.
+    m_fields->follow(proxy, &DlmsProfileGeneric::updateBuffer, 2, [] {});
+    // New columns reset the model: a table not read stays so (one read under
+    // other columns the model has forgotten).
     connect(proxy, &DlmsProfileGeneric::updateCaptureObject, m_fields, [this] {
         if (!m_fields->isRead(2))
             m_fields->forget(2);

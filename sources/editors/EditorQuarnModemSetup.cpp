@@ -170,10 +170,13 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
                 reportFailure(m_object, Request::Execute, index, DLMS::ConnectionNotOpen);
         });
     }
-    // The meter took the modem's IMEI anew: the one read before is not its own.
+    // What a granted method changed is not what was read: the IMEI the
+    // modem took anew, the connection status of a modem that restarts.
     connect(m_object, &IDlmsBaseObject::executeSuccess, m_fields, [this](ushort method) {
         if (method == 1)
             m_fields->forget(9);
+        else if (method == 2)
+            m_fields->forget(12);
     });
 
     // The ranges and items first: a bound box keeps them while it shows not read.

@@ -1,8 +1,8 @@
 #include "LimiterThreshold.h"
 
+#include "DecimalSpinBox.h"
 #include "EditedFields.h"
 
-#include <QDoubleSpinBox>
 #include <QLocale>
 
 #include <algorithm>
@@ -73,12 +73,26 @@ double rawOf(const DLMS::Variant& threshold)
                                                            : double(threshold.toInt64());
 }
 
-bool show(QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler)
+bool show(DecimalSpinBox* box, const DLMS::Variant& threshold, int scaler)
 {
     const double factor = std::pow(10.0, scaler);
+    // The first value ends the not-read look and puts back the range it
+    // hid: before the type's range goes on, not after.
+    if (EditedFields::showsNotRead(box))
+        box->setValue(box->maximum());
+    int decimals = std::max(-scaler, 0);
+    if (DlmsNumbers::isWholeNumber(threshold.type())) {
+        // The type's whole range, every digit: a double rounds a 64-bit
+        // number past 2^53.
+        box->setDecimals(decimals);
+        box->setSingleStep(factor);
+        box->setWholeNumbers(threshold.type(), scaler);
+        return EditedFields::showNumber(box, threshold, scaler);
+    }
+    box->setAnyNumbers();
     // The ends in units, moved as the value is, so that the type's largest
     // value lies inside: a float's own digits (the largest float32 shows as
-    // 3.4028235e38, a little above its double), an integer's.
+    // 3.4028235e38, a little above its double).
     double low = 0;
     double high = 0;
     if (isFloat(threshold.type())) {
@@ -86,23 +100,12 @@ bool show(QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler)
                                                          : DLMS::Variant(std::numeric_limits<double>::max()),
                        scaler);
         low = -high;
-    } else if (DlmsNumbers::isWholeNumber(threshold.type())) {
-        // Ends the type holds, also where a double cannot be its own end.
-        const QPair<double, double> ends =
-            DlmsNumbers::shownBounds(threshold.type(), scaler, std::max(-scaler, 0));
-        low = ends.first;
-        high = ends.second;
     }
     // A float64 scaled up may pass what a double holds: the box stops there.
     const double top = std::numeric_limits<double>::max();
     const double first = std::max(low, -top);
     const double last = std::min(high, top);
     const double shown = inUnits(threshold, scaler);
-    // The first value ends the not-read look and puts back the range it
-    // hid: before the type's range goes on, not after.
-    if (EditedFields::showsNotRead(box))
-        box->setValue(box->maximum());
-    int decimals = std::max(-scaler, 0);
     // A float leaves room for a fraction to be typed, and shows whole.
     if (isFloat(threshold.type()))
         decimals = std::max(decimals, floatDecimals);
@@ -120,11 +123,21 @@ bool show(QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler)
     return EditedFields::showNumber(box, shown);
 }
 
-void rescale(QDoubleSpinBox* box, int from, int to)
+void rescale(DecimalSpinBox* box, int from, int to)
 {
     if (from == to)
         return;
     const int power = to - from;
+    if (box->holdsWholeNumbers()) {
+        // The digits entered keep their places: none is rounded away.
+        const QString number = box->numberText();
+        box->setDecimals(std::max({-to, 0, box->decimals() - power}));
+        box->setSingleStep(std::pow(10.0, to));
+        box->setWholeNumbers(box->wholeType(), to);
+        if (!number.isEmpty())
+            box->setNumberText(DlmsNumbers::detail::shiftDecimal(number, power));
+        return;
+    }
     const double top = std::numeric_limits<double>::max();
     const auto moved = [power, top](double value, int decimals) {
         if (!std::isfinite(value))
@@ -143,13 +156,19 @@ void rescale(QDoubleSpinBox* box, int from, int to)
     box->setValue(value);
 }
 
-bool showsRead(const QDoubleSpinBox* box, const DLMS::Variant& threshold, int scaler)
+bool showsRead(const DecimalSpinBox* box, const DLMS::Variant& threshold, int scaler)
 {
+    if (box->holdsWholeNumbers()) {
+        const DlmsNumbers::Entry entry = entered(box, threshold.type(), scaler);
+        return entry.ok() && entry.value == threshold;
+    }
     return box->value() == roundedTo(box, inUnits(threshold, scaler));
 }
 
-DlmsNumbers::Entry entered(const QDoubleSpinBox* box, quint8 type, int scaler)
+DlmsNumbers::Entry entered(const DecimalSpinBox* box, quint8 type, int scaler)
 {
+    if (box->holdsWholeNumbers())
+        return DlmsNumbers::fromShown(box->numberText(), scaler, type);
     const QString shown = QString::number(box->value(), 'f', box->decimals());
     DlmsNumbers::Entry entry = DlmsNumbers::fromShown(shown, scaler, type);
     if (type != DLMS::Float32 || entry.fault != DlmsNumbers::Entry::OutOfRange)

@@ -1,5 +1,6 @@
 #include "WidgetLimiters.h"
 
+#include "DecimalSpinBox.h"
 #include "Designer.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -14,7 +15,6 @@
 #include "ui_WidgetLimiters.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,7 +198,7 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
     state->setMinimumWidth(15);
     state->setMaximumWidth(15);
     state->setEnabled(limitersState->isWritable(2));
-    auto* threshold = new QDoubleSpinBox(ui->groupBox);
+    auto* threshold = new DecimalSpinBox(ui->groupBox);
     threshold->setObjectName(QLatin1String(thresholdPrefix) + name.toString());
     threshold->setRange(0, 2147483647.0);
     threshold->setEnabled(false);
@@ -241,15 +241,16 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
 
 void WidgetLimiters::onThreshold(DlmsLimiter* limiter)
 {
-    auto* field = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter);
+    auto* field = rowWidget<DecimalSpinBox>(thresholdPrefix, limiter);
     EditedFields* fields = fieldsOf(limiter);
     if (!field || !fields)
         return;
     const EditedFields::Fill filling = fields->fill();
     // In the whole range of the type the meter sent, a float whole; a value
-    // the box cannot show has no baseline: any entry differs from it.
+    // the box cannot show has no baseline: any entry differs from it. The
+    // number as shown, every digit: no double stands for it.
     const bool shown = LimiterThreshold::show(field, limiter->activeThreshold(), limiter->monitoredValueScaler());
-    field->setProperty(defaultValue, shown ? QVariant(field->value()) : QVariant());
+    field->setProperty(defaultValue, shown ? QVariant(field->numberText()) : QVariant());
     field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
     fields->markRead(3);
 }
@@ -322,11 +323,11 @@ void WidgetLimiters::writeData()
         DlmsLimiter* limiter = limiters.at(i).get();
         EditedFields* fields = limiterFields.at(i).get();
         const DLMS::Obis name = limiter->object()->logicalName();
-        auto* threshold = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter);
+        auto* threshold = rowWidget<DecimalSpinBox>(thresholdPrefix, limiter);
         auto* duration = rowWidget<WideSpinBox>(durationPrefix, limiter);
         const QVariant thresholdBase = threshold ? threshold->property(defaultValue) : QVariant();
         if (threshold && !EditedFields::showsNotRead(threshold)
-            && fields->shouldWrite(3, !thresholdBase.isValid() || threshold->value() != thresholdBase.toDouble())) {
+            && fields->shouldWrite(3, !thresholdBase.isValid() || threshold->numberText() != thresholdBase.toString())) {
             if (!fields->isRead(3)) {
                 // Its number type is the meter's own: none is made up.
                 heldBack << EditedFields::heldBack(tr("%1, threshold").arg(helper->objectName(name)),
@@ -389,8 +390,8 @@ void WidgetLimiters::onWriteSuccess(DlmsLimiter* limiter, EditedFields* fields, 
 {
     // What the meter took is the new baseline, as if read.
     if (attribute == 3) {
-        if (auto* field = rowWidget<QDoubleSpinBox>(thresholdPrefix, limiter)) {
-            field->setProperty(defaultValue, field->value());
+        if (auto* field = rowWidget<DecimalSpinBox>(thresholdPrefix, limiter)) {
+            field->setProperty(defaultValue, field->numberText());
             fields->markRead(3);
         }
     } else if (attribute == 6) {

@@ -158,6 +158,14 @@ private slots:
                                                action("17000000", script, 1)})});
         QTest::newRow("hundredths FF, 50 and 0") << hundredths << DayEdit(none)
                                                  << hundredths;
+        // Actions that come without the meter's form (a file, the tariff
+        // rows) at the starts it holds go back as read.
+        QTest::newRow("hundredths FF, 50 and 0, the actions from a file")
+            << hundredths << DayEdit([](Calendar::DayProfileTable& t) {
+                   for (Calendar::DayProfile& a : t[1])
+                       a.read = Variant();
+               })
+            << hundredths;
         const Variant taggedTable = ar({day(1, {st({tagged("00000000"), ln(script), Variant(quint16(1))}),
                                                 st({tagged("02300FFF"), ln(script), Variant(quint16(2))})})});
         QTest::newRow("tagged") << taggedTable << DayEdit(none) << taggedTable;

@@ -229,11 +229,14 @@ private slots:
     {
         ProfileGenericModel model(m_dictionary->core, m_profile);
         ModelTest::reply(m_profile.data(), 2, entries({entry(1)}));
-        // The columns grow after the row came.
-        ModelTest::reply(m_profile.data(), 3,
+        // The columns grow after the row came: a profile of more is set.
+        const QSharedPointer<DlmsProfileGeneric> wider = makeProfile();
+        ModelTest::reply(wider.data(), 3,
                          columnsValue({profileClockName, profileEnergyName, profileCounterName, profileStatusName,
                                        profileEventName, profileEventName},
                                       {8, 3, 3, 1, 1, 1}));
+        model.setProfile(wider);
+        QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.columnCount(), 7);
         QVERIFY(!model.data(model.index(0, 6)).isValid());
         QVERIFY(!model.data(model.index(0, -1)).isValid());

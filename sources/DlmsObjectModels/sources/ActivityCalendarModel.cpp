@@ -148,16 +148,9 @@ bool ActivityCalendarModel::toCalendar(bool active)
     if (!checkRows())
         return false;
 
-    // An action the meter sent for that day at that time goes back in the
-    // form it came in; a new time takes the form of the table's times.
+    // The proxy sends an action the meter holds for that day at that time in
+    // the form it came in; a new time takes the form of the table's times.
     const DayProfileTable& read = m_calendar.dayProfileTable(active);
-    const auto readAt = [&read](uchar day, const QTime& start) {
-        for (const DlmsActivityCalendar::DayProfile& a : read.value(day)) {
-            if (a.startTime == start)
-                return a.read;
-        }
-        return DLMS::Variant();
-    };
     // The rows stand for day ids 1 to 4 only: the meter's other day
     // profiles go back as read, in its order.
     DayProfileTable table;
@@ -169,7 +162,7 @@ bool ActivityCalendarModel::toCalendar(bool active)
         for (uchar day = tariffFirstDayType; day <= tariffLastDayType; ++day) {
             const quint16 tariff = quint16(row.at(tariffFirstColumn + day - 1).toInt());
             const QTime start = row.at(tariffTimeColumn).toTime();
-            table[day].append({start, TARIFF_SCRIPT_TABLE, tariff, readAt(day, start)});
+            table[day].append({start, TARIFF_SCRIPT_TABLE, tariff, {}});
         }
     }
     m_writeActive = active;

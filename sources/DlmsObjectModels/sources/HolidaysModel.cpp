@@ -2,6 +2,7 @@
 
 #include "ModelWarning.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QSet>
 
@@ -13,6 +14,28 @@ namespace {
 constexpr int holidayColumnTotal = 5;
 constexpr quint8 holidayNotSpecified = 0xFF;
 constexpr quint16 holidayYearNotSpecified = 0xFFFF;
+constexpr quint8 holidayLastDay = 0xFE;
+constexpr quint8 holidaySecondLastDay = 0xFD;
+
+// The last and the second-to-last day of a month are days a holiday may
+// fall on, though no one calendar date.
+bool holidayDayValid(const DLMS::Date& date)
+{
+    return date.isDayValid() || date.day == holidayLastDay || date.day == holidaySecondLastDay;
+}
+
+bool holidayDateValid(const DLMS::Date& date)
+{
+    return date.isMonthValid() && holidayDayValid(date);
+}
+
+// The day of the week an edited date gives: not specified where the date is
+// no one calendar date (any year, the last days of a month).
+quint8 holidayDayOfWeek(const DLMS::Date& date)
+{
+    const QDate calendarDate = date.toQDate();
+    return calendarDate.isValid() ? quint8(calendarDate.dayOfWeek()) : holidayNotSpecified;
+}
 
 const char* const holidayArrayKey = "specialDaysTable";
 
@@ -157,7 +180,7 @@ QString SpecialDaysModel::checkEntries() const
         const SpecialDay& entry = m_entries.at(row);
         if (entry.date.month == holidayNotSpecified || entry.date.day == holidayNotSpecified)
             return tr("Row %0: all fields must be completed!").arg(row + 1);
-        if (!entry.date.isValid())
+        if (!holidayDateValid(entry.date))
             return tr("Row %0: incorrect data entered!").arg(row + 1);
     }
     return QString();
@@ -276,7 +299,7 @@ bool SpecialDaysModel::loadJson(const QJsonObject& object)
         entry.date = DLMS::Date(quint16(year), quint8(month), quint8(day));
         entry.date.dayOfWeek = quint8(fields[5].value);
         // Not specified is allowed here; a date that cannot be is not.
-        if (!entry.date.isValid()) {
+        if (!holidayDateValid(entry.date)) {
             const QString date = QStringLiteral("%1.%2.%3").arg(day).arg(month).arg(
                 year == holidayYearNotSpecified ? QStringLiteral("*") : QString::number(year));
             const QString text = entry.date.isMonthValid() ? tr("Entry %0: the day of %1 does not exist.")
@@ -333,6 +356,10 @@ QVariant SpecialDaysModel::data(const QModelIndex& index, int role) const
     case 2:
         if (entry.date.day == 0 || entry.date.day == holidayNotSpecified)
             return QStringLiteral("-");
+        if (entry.date.day == holidayLastDay)
+            return tr("Last day of month");
+        if (entry.date.day == holidaySecondLastDay)
+            return tr("Second-to-last day of month");
         return int(entry.date.day);
     case 3:
         if (entry.date.month == 0 || entry.date.month == holidayNotSpecified)
@@ -381,7 +408,9 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
 
     SpecialDay entry = m_entries.at(index.row());
     bool indexChanged = false;
-    if (!entry.date.isValid()) {
+    // Only an edit of the date starts a broken one afresh: the day id's
+    // leaves the date as it came.
+    if (column >= 2 && !holidayDateValid(entry.date)) {
         // Fields start afresh; the form the meter sent the date in stays.
         const bool tagged = entry.date.tagged;
         entry.date = DLMS::Date();
@@ -399,17 +428,25 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
     case 1: entry.dayId = quint8(number); break;
     case 2:
         entry.date.day = quint8(number);
-        if (!entry.date.isDayValid())
+        if (!holidayDayValid(entry.date))
             entry.date.day = holidayNotSpecified;
         break;
     case 3:
         entry.date.month = quint8(number);
-        if (!entry.date.isDayValid())
+        if (!holidayDayValid(entry.date))
             entry.date.day = holidayNotSpecified;
         break;
     case 4: entry.date.year = number == 0 ? holidayYearNotSpecified : quint16(number); break;
     default: break;
     }
+    // A day of the week the meter (or a file) gave follows the date it was
+    // given with: a meter that checks it would never apply a date with
+    // another one. One not specified stays so.
+    const DLMS::Date& before = m_entries.at(index.row()).date;
+    const bool dateChanged =
+        entry.date.year != before.year || entry.date.month != before.month || entry.date.day != before.day;
+    if (dateChanged && entry.date.dayOfWeek != holidayNotSpecified)
+        entry.date.dayOfWeek = holidayDayOfWeek(entry.date);
     m_entries[index.row()] = entry;
     if (indexChanged) {
         // Shown numbers of every row may follow an index 0 coming or going.

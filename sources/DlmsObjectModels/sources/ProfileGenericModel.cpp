@@ -120,6 +120,7 @@ void ProfileGenericModel::clear()
     m_appendTimer.stop();
     m_rows.clear();
     m_waitingRows.clear();
+    m_rowsCaptured.reset();
     endResetModel();
 }
 
@@ -241,6 +242,7 @@ void ProfileGenericModel::onUpdateBuffer()
         return;
     const QVector<DLMS::Variant> buffer = m_profile->buffer();
     const QVector<DLMS::CaptureObject> captureObjects = m_profile->captureObjects();
+    m_rowsCaptured = captureObjects;
     m_columns = describeColumns(captureObjects);
     // The meter's own tag makes a date-time column too, decided by the first entry.
     if (!buffer.isEmpty() && buffer.first().count() == m_columns.size()) {
@@ -281,6 +283,10 @@ void ProfileGenericModel::onUpdateBuffer()
             flushRows();
         else if (!m_appendTimer.isActive())
             m_appendTimer.start(int(m_appendInterval - since));
+    } else if (m_rows.isEmpty() && m_waitingRows.isEmpty()) {
+        // An empty table read is shown too, its columns remembered.
+        beginResetModel();
+        endResetModel();
     }
     // The page says it once per read: a read in blocks would say it per block.
     if (accepted < asked)
@@ -293,6 +299,13 @@ void ProfileGenericModel::onUpdateCaptureObject()
     m_appendTimer.stop();
     m_rows += m_waitingRows;
     m_waitingRows.clear();
+    // Rows of another list would stand under the headers of other objects;
+    // the meter has started a new buffer for the new list anyway.
+    const bool forgotten = m_profile && m_rowsCaptured && *m_rowsCaptured != m_profile->captureObjects();
+    if (forgotten) {
+        m_rows.clear();
+        m_rowsCaptured.reset();
+    }
     if (m_profile) {
         Dictionary::Object* installed = findInstalled(m_profile->object()->logicalName());
         if (installed && installed->captureObjects != m_profile->captureObjects()) {
@@ -310,6 +323,8 @@ void ProfileGenericModel::onUpdateCaptureObject()
         m_columns = describeColumns(m_profile->captureObjects());
     }
     endResetModel();
+    if (forgotten)
+        emit rowsForgotten();
 }
 
 QVariant ProfileGenericModel::statusText(const Column& column, const QString& bits) const

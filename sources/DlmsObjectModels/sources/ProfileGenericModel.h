@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace DlmsApp {
 class Core;
@@ -19,8 +20,9 @@ class Core;
 
 // The buffer of a profile as a table: a row-number column, then one column
 // per capture object. Every buffer the proxy receives is appended below the
-// rows already shown; only clear() empties the table. A report workbook
-// shows the profile's entries in use above the table.
+// rows already shown; clear() empties the table, and so do capture objects
+// other than those the rows were read under. A report workbook shows the
+// profile's entries in use above the table.
 class ProfileGenericModel : public QAbstractTableModel, public Utils::ProfileEntries
 {
     Q_OBJECT
@@ -64,6 +66,9 @@ signals:
     // The capture objects read could not be saved in the dictionary file;
     // the cause names the file.
     void captureObjectsNotSaved(const QString& cause);
+    // The capture objects read are not those the rows (or an empty buffer)
+    // were read under: the table was emptied, nothing of it is read.
+    void rowsForgotten();
 
 private slots:
     void onUpdateBuffer();
@@ -107,5 +112,7 @@ private:
     QSharedPointer<DlmsProfileGeneric> m_profile;
     QPointer<DlmsApp::Core> m_core;
     QVector<Column> m_columns;
+    // The capture objects the buffers shown came under; none since clear().
+    std::optional<QVector<DLMS::CaptureObject>> m_rowsCaptured;
     std::function<qint64()> m_answerLimit;
 };

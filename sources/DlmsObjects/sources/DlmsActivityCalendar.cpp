@@ -241,7 +241,27 @@ DLMS::Variant DlmsActivityCalendar::encodeDayProfileTable(const DayProfileTable&
 
 DLMS::Variant DlmsActivityCalendar::encodeDayProfileTable(const DayProfileTable& table, bool active) const
 {
-    return encodeDays(table, calendar(active).daysRead);
+    // An action that came without the meter's form (from a file, a tariff
+    // row) where the meter holds one at that day and start is that one: an
+    // unedited round trip sends the bytes read.
+    const DayProfileTable& read = calendar(active).days;
+    DayProfileTable withRead = table;
+    for (auto day = withRead.begin(); day != withRead.end(); ++day) {
+        const auto held = read.constFind(day.key());
+        if (held == read.cend())
+            continue;
+        for (DayProfile& action : day.value()) {
+            if (!action.read.isNull())
+                continue;
+            for (const DayProfile& heldAction : *held) {
+                if (heldAction.startTime == action.startTime) {
+                    action.read = heldAction.read;
+                    break;
+                }
+            }
+        }
+    }
+    return encodeDays(withRead, calendar(active).daysRead);
 }
 
 DLMS::Variant DlmsActivityCalendar::encodeDays(const DayProfileTable& table, const QVector<DLMS::Variant>& daysRead)

@@ -83,8 +83,9 @@ public:
     static DLMS::Variant encodeDayProfileTable(const DayProfileTable& table);
     // As writeDayProfileTable sends it: the days in the order the meter sent
     // that calendar's table, a day id it sent twice with both schedules (the
-    // earlier one as read), new days after them in ascending order, and a
-    // new start time in the form of the table's times.
+    // earlier one as read), new days after them in ascending order, an action
+    // without its own form that of the action read at that day and start, and
+    // any other new start time in the form of the table's times.
     DLMS::Variant encodeDayProfileTable(const DayProfileTable& table, bool active) const;
 
     // A start time as the tables show it: seconds not specified are the

@@ -522,9 +522,9 @@ void WidgetConfigurationNbIoT::rebootModule()
         return;
     }
     // The module starts over: what was read or entered of its access point
-    // is no longer its state.
+    // is no longer its state, nor the connection status read.
     m_gprsFields->forget(2);
-    for (quint16 attr : {quint16(2), quint16(3), quint16(4)})
+    for (quint16 attr : {quint16(2), quint16(3), quint16(4), quint16(12)})
         m_modemFields->forget(attr);
     m_extendedFields->forget(4);
     QMessageBox::information(this, Utils::applicationTitle(), tr("Module reboot started"), QMessageBox::Ok);

@@ -487,17 +487,31 @@ private slots:
 
     // Read, export, import and a Write with no edit leave every byte the meter
     // holds, season starts with fields not specified or of their own (day of
-    // the week, deviation, status) and in either form included.
+    // the week, deviation, status) and in either form included, and day
+    // starts whose form differs from the table's first.
     void fileRoundTripLeavesTheMeterAsItWas_data()
     {
         QTest::addColumn<bool>("tagged");
-        QTest::newRow("starts as octet strings") << false;
-        QTest::newRow("starts under the date-time tag") << true;
+        // The 07:00 start of every passive day; empty: 07:00:00.00 as the others.
+        QTest::addColumn<QByteArray>("dayStart");
+        QTest::newRow("starts as octet strings") << false << QByteArray();
+        QTest::newRow("starts under the date-time tag") << true << QByteArray();
+        QTest::newRow("day start 07:00:FF.FF beside 00:00:00.00") << false << QByteArray("0700FFFF");
+        QTest::newRow("day start with hundredths, 07:00:00.32") << false << QByteArray("07000020");
     }
     void fileRoundTripLeavesTheMeterAsItWas()
     {
         QFETCH(bool, tagged);
+        QFETCH(QByteArray, dayStart);
         QVERIFY(open());
+        if (!dayStart.isEmpty()) {
+            Variant days = m().server().value(calendarLn(), 9);
+            for (Variant& day : days.elements()) {
+                QCOMPARE(day.at(1).at(1).at(0), Variant(QByteArray::fromHex("07000000")));
+                day.at(1).at(1).at(0) = Variant(QByteArray::fromHex(dayStart));
+            }
+            m().server().setValue(calendarLn(), 9, days);
+        }
         const auto season = [tagged](const char* name, const char* startHex, const char* week) {
             const QByteArray bytes = QByteArray::fromHex(startHex);
             const char* cursor = bytes.constData();

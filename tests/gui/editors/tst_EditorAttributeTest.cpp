@@ -3,10 +3,12 @@
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "EditorAttribute.h"
+#include "EngineerInput.h"
 #include "ModalAnswerer.h"
 #include "SimObjects.h"
 #include "TestMain.h"
 #include "ValueEditorFixture.h"
+#include "WideNumberRows.h"
 #include "WideSpinBox.h"
 
 #include <QCheckBox>
@@ -427,6 +429,59 @@ private slots:
         bool ok = true;
         QCOMPARE(QString::fromLatin1(DLMS::AXDRConverter::encode(f().server().value(attributeTestValue, 2), &ok)->toHex()),
                  QString::fromLatin1(DLMS::AXDRConverter::encode(written, &ok)->toHex()));
+        QVERIFY(ok);
+    }
+
+    // A 64-bit register value past 2^53, which a double cannot hold, shows
+    // every digit, also under a scaler. Unedited nothing is sent; the number
+    // typed key by key goes as typed (the bytes read when it is the one
+    // read), with Write clicked as the engineer does, taking the focus.
+    void wideNumberShownAndSentExactly_data() { addWideNumberRows(); }
+    void wideNumberShownAndSentExactly()
+    {
+        QFETCH(DLMS::Variant, read);
+        QFETCH(int, scaler);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(DLMS::Variant, sent);
+
+        f().server().addObject(3, attributeTestValue);
+        f().server().setAttribute(attributeTestValue, 2, read, SimDlmsServer::ReadWrite);
+        QVERIFY(f().connect({object(3, attributeTestValue, {{2, attribute(2, 3, read.type())}}, scaler)}));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(readInto(editor));
+        QAbstractSpinBox* box = scaler == 0
+            ? static_cast<QAbstractSpinBox*>(editor.findChild<WideSpinBox*>(QStringLiteral("spinBox")))
+            : editor.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox"));
+        QVERIFY(box->isVisibleTo(&editor));
+        QCOMPARE(box->text(), shown);
+        QVERIFY(!EditedFields::showsNotRead(box));
+        QCOMPARE(box->toolTip(), QString());
+
+        // Unedited: nothing goes.
+        QPushButton* write = button(editor, "pushButtonWrite");
+        QSignalSpy said(&editor, &AwesomeTab::statusMessage);
+        QVERIFY(clickTakingFocus(write));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.at(0).at(0).toString().contains(QLatin1String("no value was changed")),
+                 qPrintable(said.at(0).at(0).toString()));
+        QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
+
+        QVERIFY2(typeKeyByKey(box, typed), qPrintable(box->text()));
+        said.clear();
+        QVERIFY(clickTakingFocus(write));
+        // Left, the box still shows what goes.
+        QCOMPARE(box->text(), typed);
+        QVERIFY(waitUntil([&] { return f().requests(attributeTestValue, SimDlmsServer::Service::Set).size() == 1
+                                    && editor.object()->isReady(); }));
+        QCOMPARE(int(f().requests(attributeTestValue, SimDlmsServer::Service::Set).first().result), 0);
+        QVERIFY(said.isEmpty());
+        bool ok = true;
+        QCOMPARE(QString::fromLatin1(DLMS::AXDRConverter::encode(f().server().value(attributeTestValue, 2), &ok)->toHex()),
+                 QString::fromLatin1(DLMS::AXDRConverter::encode(sent, &ok)->toHex()));
         QVERIFY(ok);
     }
 

@@ -6,6 +6,7 @@
 #include "SimDefaultMeter.h"
 #include "TestMain.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
 
@@ -78,6 +80,28 @@ class EditorHolidaysTest : public QObject
         m_editor = std::make_unique<EditorSpecialDays>(m_meter->core(), DLMS::Obis());
         m_editor->show();
         return true;
+    }
+
+    // As the engineer does it: the cell double-clicked and its editor given
+    // the keys, typed one by one; a day name is chosen with the Up key.
+    bool typeIntoCell(int row, int column, const QString& typed)
+    {
+        const QModelIndex cell = view()->model()->index(row, column);
+        view()->scrollTo(cell);
+        const QPoint centre = view()->visualRect(cell).center();
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, centre);
+        QWidget* editor = view()->indexWidget(cell);
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            for (int i = 0; i < combo->count() && combo->currentText() != typed; ++i)
+                QTest::keyClick(combo, Qt::Key_Up);
+            return combo->currentText() == typed;
+        }
+        auto* spin = qobject_cast<QSpinBox*>(editor);
+        if (!spin)
+            return false;
+        QTest::keyClicks(spin, typed);
+        return spin->text() == typed;
     }
 
     bool readTable()
@@ -155,6 +179,86 @@ private slots:
         QVERIFY(editorWait([&] { return m().log(daysLn()).size() == expected.size() && !m_editor->isBusy(); }));
         QTest::qWait(50);
         QCOMPARE(m().log(daysLn()), expected);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // One cell edited through its editor, Write clicked with the mouse: the
+    // date edited takes its own day of the week (where it held one), the
+    // last days of a month show as such and stay as read when another cell
+    // of their row changes, and every row not edited goes as read.
+    void editedRowGoesWithItsOwnDayOfWeek_data()
+    {
+        QTest::addColumn<QByteArray>("readDate"); // of the third row
+        QTest::addColumn<bool>("fromFile"); // the table exported, then imported before the edit
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // the edited row's day
+        QTest::addColumn<QByteArray>("sentDate"); // the edited row's
+        QTest::addColumn<int>("sentDayId");
+        QTest::newRow("last day, day profile changed")
+            << QByteArray("FFFF03FEFF") << false << 2 << 1 << "Day 6" << "Last day of month"
+            << QByteArray("FFFF03FEFF") << 5;
+        QTest::newRow("second-to-last day, day profile changed")
+            << QByteArray("07EA02FD05") << false << 2 << 1 << "Day 6" << "Second-to-last day of month"
+            << QByteArray("07EA02FD05") << 5;
+        QTest::newRow("day edited: Monday") << QByteArray("07EA030807") << false << 2 << 2 << "9" << "9"
+                                            << QByteArray("07EA030901") << 1;
+        QTest::newRow("month edited: Wednesday") << QByteArray("07EA030807") << false << 2 << 3 << "4" << "8"
+                                                 << QByteArray("07EA040803") << 1;
+        QTest::newRow("year edited: Monday") << QByteArray("07EA030807") << false << 2 << 4 << "2027" << "8"
+                                             << QByteArray("07EB030801") << 1;
+        QTest::newRow("year made any: not specified") << QByteArray("07EA030807") << false << 2 << 4 << "0" << "8"
+                                                      << QByteArray("FFFF0308FF") << 1;
+        QTest::newRow("last day, month edited: not specified")
+            << QByteArray("07EA03FE02") << false << 2 << 3 << "4" << "Last day of month" << QByteArray("07EA04FEFF")
+            << 1;
+        QTest::newRow("none read: none made") << QByteArray("07EA0308FF") << false << 2 << 2 << "9" << "9"
+                                              << QByteArray("07EA0309FF") << 1;
+        QTest::newRow("another row edited: this one as read")
+            << QByteArray("07EA030801") << false << 0 << 2 << "2" << "2" << QByteArray("FFFF0102FF") << 2;
+        QTest::newRow("from a file, day edited") << QByteArray("07EA030807") << true << 2 << 2 << "9" << "9"
+                                                 << QByteArray("07EA030901") << 1;
+        QTest::newRow("from a file, last day, day profile changed")
+            << QByteArray("07EA03FE02") << true << 2 << 1 << "Day 6" << "Last day of month"
+            << QByteArray("07EA03FE02") << 5;
+    }
+    void editedRowGoesWithItsOwnDayOfWeek()
+    {
+        QFETCH(QByteArray, readDate);
+        QFETCH(bool, fromFile);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, sentDate);
+        QFETCH(int, sentDayId);
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("2.0.0")));
+        // The second row's day of the week goes with a date of any year.
+        QVector<Variant> entries{daysEntry(1, "FFFF0101FF", 2), daysEntry(2, "FFFF050905", 2),
+                                 daysEntry(3, readDate.constData(), 1)};
+        m().server().setValue(daysLn(), 2, Variant(entries));
+        QVERIFY(readTable());
+        QVERIFY(editorWait([&] { return !view()->model()->index(0, 1).data(Qt::UserRole + 1).toStringList().isEmpty(); }));
+        if (fromFile) {
+            const QString path = QDir::current().absoluteFilePath(QStringLiteral("edited.json"));
+            m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+            button("pushButtonExport")->click();
+            QVERIFY(QFile::exists(path));
+            view()->model()->removeRows(0, 3);
+            m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+            button("pushButtonImport")->click();
+            QCOMPARE(view()->model()->rowCount(), 3);
+        }
+        m_editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+        QVERIFY(typeIntoCell(row, column, typed));
+        m().server().clearLog();
+        QTest::mouseClick(button("pushButtonWriteData"), Qt::LeftButton);
+        QVERIFY(editorWait([&] { return m().log(daysLn()).size() == 1 && !m_editor->isBusy(); }));
+        QCOMPARE(view()->model()->index(row, 2).data().toString(), shown);
+        entries[row] = daysEntry(quint16(row + 1), sentDate.constData(), quint8(sentDayId));
+        QCOMPARE(m().log(daysLn()), QStringList({"SET 2 " + EditorMeter::text(Variant(entries))}));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 

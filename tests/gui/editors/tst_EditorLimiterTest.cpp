@@ -5,13 +5,17 @@
 #include "DlmsLimiter.h"
 #include "EditedFields.h"
 #include "EditorLimiter.h"
+#include "EngineerInput.h"
 #include "ModalAnswerer.h"
 #include "SimTariffObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
 #include "ValueEditorFixture.h"
+#include "WideNumberRows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -282,11 +286,33 @@ private slots:
 
     // A threshold entered after a re-read the meter refused has no type of
     // the meter's to go in: held back and named, while a duration beside it,
-    // of the class's own type, is sent.
+    // of the class's own type, is sent. So is the lowest number of a 64-bit
+    // type, which a double cannot tell from the blank below the box's range.
+    void thresholdEnteredAfterARefusedReReadIsHeldBack_data()
+    {
+        QTest::addColumn<DLMS::Variant>("read");
+        QTest::addColumn<int>("scaler");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("double-long") << DLMS::Variant(qint32(12000)) << 0 << "13000" << false;
+        QTest::newRow("long64, its minimum, scaler -2")
+            << DLMS::Variant(qint64(12000)) << -2 << "-92233720368547758.08" << false;
+        QTest::newRow("long64, its minimum pasted, scaler -2")
+            << DLMS::Variant(qint64(12000)) << -2 << "-92233720368547758.08" << true;
+    }
     void thresholdEnteredAfterARefusedReReadIsHeldBack()
     {
-        QVERIFY(f().connect({limiter(), monitored(0)}));
+        QFETCH(DLMS::Variant, read);
+        QFETCH(int, scaler);
+        QFETCH(QString, entered);
+        QFETCH(bool, pasted);
+        SimObjects::setLimiterThresholdType(f().server(), limiterTestName, read.type());
+        f().server().setValue(limiterTestName, 3, read);
+        QVERIFY(f().connect({limiter(3, 3, scaler != 0), monitored(scaler)}));
         EditorLimiter editor(f().core(), limiterTestName);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
         QVERIFY(readAll(editor));
         f().server().refuseRead(limiterTestName, 3, 3, 1);
         f().server().refuseRead(limiterTestName, 7, 3, 1);
@@ -295,7 +321,16 @@ private slots:
         f().clearLog();
         QVERIFY(readAll(editor, &boxes));
         QVERIFY(EditedFields::showsNotRead(box(editor, "activeThreshold")));
-        box(editor, "activeThreshold")->setValue(13000);
+        QDoubleSpinBox* active = box(editor, "activeThreshold");
+        if (pasted) {
+            QApplication::clipboard()->setText(entered);
+            QVERIFY2(typeKeyByKey(active, QString()), qPrintable(active->text()));
+            QTest::keyClick(active, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QVERIFY2(typeKeyByKey(active, entered), qPrintable(active->text()));
+        }
+        QCOMPARE(active->text(), entered);
+        QVERIFY(!EditedFields::showsNotRead(active));
         box(editor, "minUnder")->setValue(15);
 
         f().clearLog();
@@ -307,7 +342,7 @@ private slots:
                      + QStringLiteral(": written to the meter, except: Threshold \"Active\": not read; read it from "
                                       "the meter first."));
         QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{7});
-        QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(12000)));
+        QCOMPARE(f().server().value(limiterTestName, 3), read);
         QCOMPARE(boxes.unexpected(), 0);
     }
 
@@ -519,6 +554,54 @@ private slots:
         QVERIFY(f().server().value(limiterTestName, 4) != normal);
         QCOMPARE(f().server().value(limiterTestName, 4).type(), normal.type());
         QCOMPARE(answerer.seen().size(), 0);
+    }
+
+    // A 64-bit threshold past 2^53, which a double cannot hold, shows every
+    // digit at any scaler. Unedited nothing is sent; the number typed key by
+    // key goes as typed (the bytes read when it is the one read), with Write
+    // clicked as the engineer does, taking the focus.
+    void wideThresholdShownAndSentExactly_data() { addWideNumberRows(); }
+    void wideThresholdShownAndSentExactly()
+    {
+        QFETCH(DLMS::Variant, read);
+        QFETCH(int, scaler);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(DLMS::Variant, sent);
+        SimObjects::setLimiterThresholdType(f().server(), limiterTestName, read.type());
+        f().server().setValue(limiterTestName, 3, read);
+        QVERIFY(f().connect({limiter(3, 3, true), monitored(scaler)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(readAll(editor));
+        QDoubleSpinBox* active = box(editor, "activeThreshold");
+        QCOMPARE(active->text(), shown);
+        QVERIFY(!EditedFields::showsNotRead(active));
+        QCOMPARE(active->toolTip(), QString());
+
+        // Unedited: nothing goes.
+        QPushButton* write = button(editor, "pushButtonWrite");
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        QVERIFY(clickTakingFocus(write));
+        QTRY_COMPARE(status.size(), 1);
+        QCOMPARE(status.first().first().toString(), editor.title() + QStringLiteral(": nothing to write: no value was changed."));
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+
+        QVERIFY2(typeKeyByKey(active, typed), qPrintable(active->text()));
+        status.clear();
+        QVERIFY(clickTakingFocus(write));
+        QCOMPARE(active->text(), typed);
+        QTRY_COMPARE(status.size(), 1);
+        QVERIFY(idle(editor));
+        QCOMPARE(status.first().first().toString(), editor.title() + QStringLiteral(": written to the meter."));
+        QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{3});
+        QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(limiterTestName, 3))->toHex(),
+                 DLMS::AXDRConverter::encode(sent)->toHex());
+        // Read back after the Write: the meter's number, every digit.
+        QCOMPARE(active->text(), typed);
     }
 
     // The monitored value the meter reports is shown and kept in the

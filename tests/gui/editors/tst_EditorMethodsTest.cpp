@@ -11,10 +11,12 @@
 #include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
 #include "TestMain.h"
+#include "WidgetConfigurationNbIoT.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
 
@@ -219,6 +221,89 @@ private slots:
         }
         QVERIFY(editorWait([&] { return m_meter->log(p.object, true).contains(readAgain); }));
         QVERIFY(editorWait([&] { return !EditedFields::showsNotRead(p.field) && table->model()->rowCount() == rowsAfter; }));
+    }
+
+    // A modem reset (the NB-IoT page's reboot) the meter granted restarts the
+    // module: the connection status read before shows not read, while the
+    // other values read stay, and so does an entry not yet written, which the
+    // next Write sends. A refused reset leaves the status as read.
+    void modemResetForgetsTheConnectionStatus_data()
+    {
+        QTest::addColumn<bool>("nbIot");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("shown"); // the status read, and read again after the reset
+        QTest::addColumn<QString>("after");
+        QTest::newRow("modem setup editor") << false << false << "Successful network registration" << "Power up, reboot";
+        QTest::newRow("NB-IoT page") << true << false << "Status 3" << "Not connected";
+        QTest::newRow("modem setup editor, refused") << false << true << "Successful network registration" << "";
+        QTest::newRow("NB-IoT page, refused") << true << true << "Status 3" << "";
+    }
+    void modemResetForgetsTheConnectionStatus()
+    {
+        QFETCH(bool, nbIot);
+        QFETCH(bool, refused);
+        QFETCH(QString, shown);
+        QFETCH(QString, after);
+        const DLMS::Obis object = nbIot ? SimDefaultMeter::moduleModemSetup : SimDefaultMeter::modemSetup;
+        QVERIFY(m_meter->connect());
+        std::unique_ptr<AwesomeTab> page;
+        if (nbIot)
+            page = std::make_unique<WidgetConfigurationNbIoT>(m_meter->core());
+        else
+            page = std::make_unique<EditorQuarnModemSetup>(m_meter->core(), object);
+        page->show();
+        QVERIFY(editorWait([&] { return !page->isTabHidden() && page->isEnabled(); }));
+        auto* status = page->findChild<QComboBox*>(nbIot ? QStringLiteral("comboBoxConnectionStatus")
+                                                         : QStringLiteral("comboBoxStatus"));
+        auto* imei = page->findChild<QLineEdit*>(QStringLiteral("lineEditIMEI"));
+        QVERIFY(status && imei);
+        pageButton(page.get(), "pushButtonRead")->click();
+        QVERIFY(editorWait([&] { return !EditedFields::showsNotRead(status) && !EditedFields::showsNotRead(imei); }));
+        QVERIFY(pageIdle(*page));
+        QCOMPARE(status->currentText(), shown);
+        const QString imeiRead = imei->text();
+        // The editor's port typed over, not yet written.
+        auto* port = nbIot ? nullptr : page->findChild<QSpinBox*>(QStringLiteral("spinBoxPort"));
+        if (port) {
+            port->selectAll();
+            QTest::keyClicks(port, QStringLiteral("4000"));
+            QCOMPARE(port->value(), 4000);
+        }
+
+        if (refused)
+            m_meter->server().setMethod(object, 2, 3);
+        m_meter->server().clearLog();
+        // The page's own word on the reboot; the editor's refusal in the base's report.
+        if (nbIot || refused)
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        pageButton(page.get(), nbIot ? "pushButtonReload" : "pushButtonResetModem")->click();
+        QVERIFY(editorWait([&] { return m_meter->log(object) == QStringList{QStringLiteral("ACTION 2 00")}; }));
+        QVERIFY(editorWait([&] { return m_meter->boxes.pending() == 0; }));
+        QVERIFY(pageIdle(*page));
+        if (nbIot)
+            QCOMPARE(m_meter->boxes.seen().last().text,
+                     refused ? QStringLiteral("Failed to execute method") : QStringLiteral("Module reboot started"));
+        QCOMPARE(EditedFields::showsNotRead(status), !refused);
+        if (refused)
+            QCOMPARE(status->currentText(), shown);
+        QVERIFY(!EditedFields::showsNotRead(imei));
+        QCOMPARE(imei->text(), imeiRead);
+        if (port) {
+            QVERIFY(!EditedFields::showsNotRead(port));
+            QCOMPARE(port->value(), 4000);
+            QPushButton* write = pageButton(page.get(), "pushButtonWrite");
+            QTest::mouseClick(write, Qt::LeftButton);
+            QVERIFY(editorWait([&] { return !m_meter->log(object).mid(1).isEmpty(); }));
+            QVERIFY(pageIdle(*page));
+            QCOMPARE(m_meter->log(object).mid(1),
+                     QStringList{QStringLiteral("SET 4 ") + EditorMeter::text(DLMS::Variant(quint16(4000)))});
+        }
+        if (refused)
+            return;
+        // The meter's status now, once read again.
+        pageButton(page.get(), nbIot ? "pushButtonReadNetwork" : "pushButtonRead")->click();
+        QVERIFY(editorWait([&] { return !EditedFields::showsNotRead(status); }));
+        QCOMPARE(status->currentText(), after);
     }
 };
 

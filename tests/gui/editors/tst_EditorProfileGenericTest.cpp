@@ -28,6 +28,8 @@
 #include <QHeaderView>
 #include <QtTest>
 
+#include <utility>
+
 using namespace ValueEditorTest;
 
 namespace {
@@ -740,6 +742,74 @@ private slots:
         QVERIFY(idle(editor));
         QVERIFY(EditedFields::showsNotRead(table));
         QCOMPARE(editor.model()->rowCount(), 0);
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    // Capture objects read again name the columns of the rows read before
+    // only when they are the same list: in another order, or with another
+    // column, the rows (which the meter no longer holds) are forgotten, not
+    // shown nor exported under the new headers.
+    void newCaptureObjectsForgetTheRows_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the same list") << 3 << "same" << true;
+        QTest::newRow("the columns reordered") << 3 << "reorder" << false;
+        QTest::newRow("another object in a column") << 3 << "other" << false;
+        QTest::newRow("a column more") << 3 << "more" << false;
+        QTest::newRow("an empty buffer, the columns reordered") << 0 << "reorder" << false;
+    }
+    void newCaptureObjectsForgetTheRows()
+    {
+        QFETCH(int, entries);
+        QFETCH(QString, change);
+        QFETCH(bool, kept);
+        QVERIFY(serve(entries));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        auto* table = editor.findChild<QTableView*>(QStringLiteral("tableView"));
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QVERIFY(waitUntil([&] { return bufferReads().size() == 1; }));
+        QVERIFY(!EditedFields::showsNotRead(table));
+        QCOMPARE(editor.model()->rowCount(), entries);
+        const QString energyHeader = editor.model()->headerData(1, Qt::Horizontal).toString();
+
+        // The meter takes its new list and starts an empty buffer.
+        DLMS::Variant columns = f().server().value(profileTestName, 3);
+        QVector<DLMS::Variant>& list = columns.elements();
+        if (change == QLatin1String("reorder"))
+            std::swap(list[0], list[1]);
+        else if (change == QLatin1String("other"))
+            list[1].at(1) = DLMS::Variant(DLMS::Obis(QStringLiteral("0.0.96.128.43.255")));
+        else if (change == QLatin1String("more"))
+            list << list.at(0);
+        f().server().setValue(profileTestName, 3, columns);
+        button(editor, "pushButtonCaptureObjects")->click();
+        QVERIFY(idle(editor));
+        QVERIFY(waitUntil([&] { return editor.profile()->captureObjects().size() == list.size(); }));
+        QCOMPARE(editor.model()->headerData(1, Qt::Horizontal).toString() == energyHeader,
+                 change != QLatin1String("reorder"));
+
+        TestSupport::ModalAnswerer answerer;
+        QCOMPARE(EditedFields::showsNotRead(table), !kept);
+        QCOMPARE(editor.model()->rowCount(), kept ? entries : 0);
+        if (kept) {
+            QStringList above;
+            QStringList energies;
+            exportTable(editor, answerer, &above, &energies);
+            QCOMPARE(energies, energiesOf({1, 2, 3}));
+        } else {
+            answerer.expect(TestSupport::ModalAnswerer::clickOk());
+            button(editor, "pushButtonExcelExport")->click();
+            QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+            QCOMPARE(answerer.seen().last().text, QStringLiteral("Read data for export"));
+            // Read again: the meter's empty buffer under the new list.
+            readAll(editor);
+            QVERIFY(idle(editor));
+            QVERIFY(!EditedFields::showsNotRead(table));
+            QCOMPARE(editor.model()->rowCount(), 0);
+        }
         QCOMPARE(answerer.unexpected(), 0);
     }
 

@@ -97,6 +97,12 @@ class FirmwareTransferTest : public QObject
             QVERIFY(transfer.imageBlockTransfer({quint32(n), data.mid(n * int(blockSize), int(blockSize))}, false));
         m().server().clearLog();
     }
+    // No request of the page outstanding, its buttons decided.
+    static bool settled(EditorImageTransfer& page)
+    {
+        return page.imageTransfer()->isReady() && page.quarnExtend()->isReady()
+            && button(&page, "pushButtonSelect")->isEnabled();
+    }
     void expectPassword() { m().boxes.expect(password(QString::fromLatin1(key))); }
     void expectOk() { m().boxes.expect(TestSupport::ModalAnswerer::clickOk()); }
     QString lastBox() const { return m_fw.meter->boxes.seen().isEmpty() ? QString() : m_fw.meter->boxes.seen().last().text; }
@@ -413,6 +419,104 @@ private slots:
         QTRY_VERIFY(window.isNull());
         QCOMPARE(blocksSent(m_fw.log()), range(0, 4));
         QVERIFY(!state().verified);
+    }
+
+    // A method pressed on the page that the meter granted moves its transfer
+    // on: the page forgets the status read before (after Initiate the blocks'
+    // status and the image it saw verified too), reads them again and offers
+    // what the meter's state allows. A refused one leaves what was read.
+    void pressedMethodReadsTheTransferAgain_data()
+    {
+        QTest::addColumn<bool>("maker");
+        QTest::addColumn<QString>("method"); // the button pressed
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("status"); // shown at the end
+        QTest::addColumn<QString>("blocks");
+        QTest::addColumn<QStringList>("readAgain");
+        QTest::addColumn<QStringList>("offered"); // the buttons shown and enabled at the end
+        const QString none(blockCount, QLatin1Char('0'));
+        const QString all(blockCount, QLatin1Char('1'));
+        QTest::newRow("maker's meter, Initiate")
+            << true << "pushButtonInitiate" << false << "Initiated" << none << QStringList{"GET 6", "GET 3"}
+            << QStringList{"pushButtonInitiate"};
+        QTest::newRow("other maker's meter, Verify")
+            << false << "pushButtonVerify" << false << "Verification successful" << all << QStringList{"GET 6"}
+            << QStringList{"pushButtonVerify"};
+        QTest::newRow("maker's meter, Initiate refused")
+            << true << "pushButtonInitiate" << true << "Verification successful" << all << QStringList()
+            << QStringList{"pushButtonInitiate", "pushButtonActivate"};
+        QTest::newRow("other maker's meter, Verify refused")
+            << false << "pushButtonVerify" << true << "Initiated" << all << QStringList()
+            << QStringList{"pushButtonTransfer", "pushButtonVerify"};
+    }
+    void pressedMethodReadsTheTransferAgain()
+    {
+        QFETCH(bool, maker);
+        QFETCH(QString, method);
+        QFETCH(bool, refused);
+        QFETCH(QString, status);
+        QFETCH(QString, blocks);
+        QFETCH(QStringList, readAgain);
+        QFETCH(QStringList, offered);
+        const auto shownAndEnabled = [](EditorImageTransfer& page) {
+            QStringList names;
+            for (const char* name : {"pushButtonInitiate", "pushButtonTransfer", "pushButtonVerify", "pushButtonActivate"}) {
+                if (!button(&page, name)->isHidden() && button(&page, name)->isEnabled())
+                    names << QString::fromLatin1(name);
+            }
+            return names;
+        };
+        // The maker's meter holds this image verified by a Download; the
+        // other maker's meter every block of its image, not verified.
+        const QByteArray image(imageSize, 'q');
+        if (maker) {
+            QVERIFY(startMaker());
+        } else {
+            QVERIFY(m_fw.start(otherMaker, QStringLiteral("2.0.0"), 0));
+            initiateBeforehand(QByteArray("plain"), imageSize, blockCount, image);
+        }
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QLineEdit* statusField = lineEdit(&page, "lineEditStatus");
+        if (maker) {
+            QVERIFY(prepare(page));
+            expectPassword();
+            expectOk();
+            QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+            // Read again: the run's own read of the blocks came before them.
+            QTRY_VERIFY(settled(page));
+            button(&page, "pushButtonRead")->click();
+            QTRY_VERIFY(settled(page));
+            QVERIFY(button(&page, "pushButtonActivate")->isEnabled());
+            QCOMPARE(statusField->text(), QStringLiteral("Verification successful"));
+        } else {
+            QVERIFY(readAll(page));
+            QVERIFY(select(page, m(), writeFile(QStringLiteral("plain.bin"), image)));
+            QCOMPARE(statusField->text(), QStringLiteral("Initiated"));
+        }
+        QCOMPARE(lineEdit(&page, "lineEditBlockStatus")->text(), QString(blockCount, QLatin1Char('1')));
+
+        const quint8 index = method == QLatin1String("pushButtonInitiate") ? 1 : 3;
+        if (refused) {
+            m().server().setMethod(imageName, index, 3);
+            expectOk();
+        }
+        m().server().clearLog();
+        QPushButton* pressed = button(&page, qPrintable(method));
+        QVERIFY(!pressed->isHidden());
+        QVERIFY(pressed->isEnabled());
+        pressed->click();
+        QTRY_COMPARE(m_fw.log(true).size(), 1 + readAgain.size());
+        QTRY_COMPARE(m().boxes.pending(), 0);
+        QTRY_VERIFY(settled(page));
+        const QStringList log = m_fw.log(true);
+        QVERIFY2(log.first().startsWith(QStringLiteral("ACTION %1 ").arg(index)), qPrintable(log.first()));
+        QCOMPARE(log.mid(1), readAgain);
+        if (refused)
+            QVERIFY2(lastBox().contains(QStringLiteral("Execute error")) || lastBox().contains(QStringLiteral("denied")),
+                     qPrintable(lastBox()));
+        QCOMPARE(statusField->text(), status);
+        QCOMPARE(lineEdit(&page, "lineEditBlockStatus")->text(), blocks);
+        QCOMPARE(shownAndEnabled(page), offered);
     }
 
     // The maker's Initiate sends the header's record and size, not a reading

@@ -137,7 +137,16 @@ FilePage specialDays()
     using SimDefaultMeter::specialDays;
     FilePage page;
     page.firmware = QStringLiteral("2.0.0");
-    page.objects = [](SimDlmsServer& server) { SimDefaultMeter::addObjects(server); };
+    // And the last day of March 2026 with its day of the week: no calendar
+    // date, still one the file carries.
+    page.objects = [](SimDlmsServer& server) {
+        SimDefaultMeter::addObjects(server);
+        Variant entries = server.value(specialDays, 2);
+        entries.elements() << Variant(QVector<Variant>{Variant(quint16(4)), Variant(QByteArray::fromHex("07EA03FE02")),
+                                                       Variant(quint8(1))},
+                                      true);
+        server.setValue(specialDays, 2, entries);
+    };
     // Indexes wide, dates under the date tag, day ids as long-unsigned.
     page.first = [](SimDlmsServer& server) {
         change(server, specialDays, 2, {-1, 0}, to(DLMS::DoubleLongUnsigned));

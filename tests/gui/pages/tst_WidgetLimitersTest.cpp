@@ -1,12 +1,15 @@
+#include "AXDRConverter.h"
 #include "DictionaryCollection.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
+#include "EngineerInput.h"
 #include "editors/EditorMeter.h"
 #include "SimObjects.h"
 #include "SimTariffObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
+#include "WideNumberRows.h"
 #include "WideSpinBox.h"
 #include "WidgetLimiters.h"
 
@@ -199,6 +202,49 @@ private slots:
         QCOMPARE(threshold->text(), entered);
         QVERIFY(writePage(m, page, 1));
         QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 3)), EditorMeter::text(expected));
+    }
+
+    // A 64-bit threshold past 2^53, which a double cannot hold, shows every
+    // digit at any scaler. Unedited nothing is sent; the number typed key by
+    // key, with Write clicked as the engineer does (taking the focus), goes
+    // as typed, and the number read typed again changes nothing.
+    void wideThresholdShownAndSentExactly_data() { addWideNumberRows(); }
+    void wideThresholdShownAndSentExactly()
+    {
+        QFETCH(DLMS::Variant, read);
+        QFETCH(int, scaler);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(DLMS::Variant, sent);
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7}));
+        SimObjects::setLimiterThresholdType(m.server(), limiterNumber(0), read.type());
+        m.server().setValue(limiterNumber(0), 3, read);
+        QVERIFY(connectMeter(m, scaler));
+        WidgetLimiters page(m.core());
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(readPage(m, page));
+        auto* threshold = field<QDoubleSpinBox>(page, "spinBoxValueThreshold", 0);
+        QCOMPARE(threshold->text(), shown);
+        QVERIFY(!EditedFields::showsNotRead(threshold));
+        QCOMPARE(threshold->toolTip(), QString());
+        QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing to write: no value was changed.")));
+
+        QVERIFY2(typeKeyByKey(threshold, typed), qPrintable(threshold->text()));
+        QSignalSpy status(&page, &AwesomeTab::statusMessage);
+        m.server().clearLog();
+        QVERIFY(clickTakingFocus(button(page, "pushButtonWrite")));
+        QCOMPARE(threshold->text(), typed);
+        const bool same = typed == shown;
+        QTRY_COMPARE(status.size(), 1);
+        QVERIFY(editorWait([&] { return !page.isBusy() && page.isEnabled(); }));
+        QCOMPARE(status.first().first().toString(), same ? QStringLiteral("Limiters: nothing to write: no value was changed.")
+                                                         : QStringLiteral("Limiters: written to the meter."));
+        QCOMPARE(m.server().count(SimDlmsServer::Service::Set), same ? 0 : 1);
+        QCOMPARE(DLMS::AXDRConverter::encode(m.server().value(limiterNumber(0), 3))->toHex(),
+                 DLMS::AXDRConverter::encode(sent)->toHex());
     }
 
     // A threshold between the meter's steps (a scaler of +1: tens) is held

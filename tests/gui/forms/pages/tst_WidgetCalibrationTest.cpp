@@ -10,13 +10,16 @@
 #include "WideSpinBox.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using PageTest::child;
@@ -332,6 +335,65 @@ private slots:
         QCOMPARE(m().boxes.seen().size(), 0);
         QTest::qWait(50);
         QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
+    }
+
+    // "Not read" over a factor table leaves its parameter names readable,
+    // in both forms of the page and both languages.
+    void notReadCoversNoName_data()
+    {
+        QTest::addColumn<bool>("makerObject");
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("maker's object") << true << false;
+        QTest::newRow("data object") << false << false;
+        QTest::newRow("maker's object, Russian") << true << true;
+        QTest::newRow("data object, Russian") << false << true;
+    }
+    void notReadCoversNoName()
+    {
+        QFETCH(bool, makerObject);
+        QFETCH(bool, russian);
+        QTranslator translator;
+        if (russian) {
+            QVERIFY(translator.load(QStringLiteral(":translator/QtLanguage_ru")));
+            QVERIFY(QCoreApplication::installTranslator(&translator));
+        }
+        const auto untranslate = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        QVERIFY(start(makerObject, !makerObject));
+        WidgetCalibration page(m().core());
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        int checked = 0;
+        for (QTableView* view : page.findChildren<QTableView*>()) {
+            if (!view->isVisible())
+                continue;
+            QVERIFY(EditedFields::showsNotRead(view));
+            auto* note = view->viewport()->findChild<QLabel*>(QStringLiteral("meterValueNotReadOverlay"));
+            QVERIFY(note);
+            QVERIFY(note->isVisible());
+            const QAbstractItemModel* model = view->model();
+            QVERIFY(model->rowCount() > 0);
+            // The first text of a cell (drawn from its left) the note covers.
+            const QFontMetrics metrics(view->font());
+            const auto covered = [&]() -> QString {
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    for (int column = 0; column < model->columnCount(); ++column) {
+                        const QString text = model->index(row, column).data().toString();
+                        QRect drawn = view->visualRect(model->index(row, column));
+                        drawn.setWidth(std::min(drawn.width(), metrics.horizontalAdvance(text)));
+                        if (!text.isEmpty() && note->geometry().intersects(drawn))
+                            return text;
+                    }
+                }
+                return QString();
+            };
+            // The columns take their widths when the page is first laid out.
+            editorWait([&] { return covered().isEmpty(); });
+            QVERIFY2(covered().isEmpty(), qPrintable(covered()));
+            QVERIFY(view->viewport()->rect().contains(note->geometry()));
+            ++checked;
+        }
+        QCOMPARE(checked, makerObject ? 2 : 1);
     }
 
     void hiddenWithoutCalibration()
