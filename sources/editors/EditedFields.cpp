@@ -121,6 +121,8 @@ void blankMoment(QWidget* moment)
     }
 }
 
+const char* const setAsideSpecialText = "meterValueSpecialTextSetAside";
+
 // A date or time edit writes its value back into its text when shown or
 // left: one not read is blanked again after.
 class MomentBlank : public QObject
@@ -132,21 +134,34 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        auto* moment = static_cast<QDateTimeEdit*>(watched);
         // A moment at its special text (a page's placeholder for parts not
-        // specified) may keep Tab to itself, no section being current until
-        // another value showed: the key goes to the field's parent, which
-        // moves the focus on as for any field.
-        if (type == QEvent::KeyPress) {
+        // specified) is no moment to type into: Qt adds the keys to the
+        // text and drops them when the focus leaves, and may keep Tab to
+        // itself, no section being current. Tab goes to the field's parent,
+        // which moves the focus on as for any field; a key typed shows the
+        // moment the special text stands for, whose sections it types over,
+        // and the special text comes back once the focus left.
+        if (type == QEvent::KeyPress && !moment->specialValueText().isEmpty()
+            && moment->text() == moment->specialValueText()) {
             auto* key = static_cast<QKeyEvent*>(event);
-            auto* moment = static_cast<QDateTimeEdit*>(watched);
             const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-                && !moment->specialValueText().isEmpty() && moment->text() == moment->specialValueText()
-                && moment->parentWidget()) {
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                return false;
+            if (tab && moment->parentWidget()) {
                 QKeyEvent moved(key->type(), key->key(), key->modifiers(), key->text());
                 QCoreApplication::sendEvent(moment->parentWidget(), &moved);
                 return true;
             }
+            if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+                moment->setProperty(setAsideSpecialText, moment->specialValueText());
+                moment->setSpecialValueText(QString());
+                moment->setSelectedSection(moment->sectionAt(0));
+            }
+        }
+        if (type == QEvent::FocusOut && moment->property(setAsideSpecialText).isValid()) {
+            moment->setSpecialValueText(moment->property(setAsideSpecialText).toString());
+            moment->setProperty(setAsideSpecialText, QVariant());
         }
         if ((type == QEvent::Show || type == QEvent::FocusOut) && watched->property(notReadProperty).toBool()) {
             QPointer<QWidget> moment = static_cast<QWidget*>(watched);
@@ -162,6 +177,35 @@ protected:
     }
 };
 
+
+// A number box that takes no number below zero refuses a minus typed: a
+// decimal box takes one at a minimum of zero, and a box not read one a step
+// below its range, which the focus leaving drops without a word.
+class NoMinus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* box = static_cast<QAbstractSpinBox*>(watched);
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text != QLatin1String("-") && text != box->locale().negativeSign())
+            return false;
+        const QVariant notReadAt = box->property(notReadMinimum);
+        double minimum = 0;
+        if (notReadAt.isValid())
+            minimum = notReadAt.toDouble();
+        else if (const auto* whole = qobject_cast<QSpinBox*>(box))
+            minimum = whole->minimum();
+        else if (const auto* real = qobject_cast<QDoubleSpinBox*>(box))
+            minimum = real->minimum();
+        return minimum >= 0;
+    }
+};
 
 // A table, list or tree not read shows no rows and says so over them; a
 // label not read shows a dash. The page's own way to empty a view's model,
@@ -345,11 +389,13 @@ void hookNotRead(QWidget* field)
             endNotRead(box);
         });
     } else if (auto* spin = qobject_cast<QSpinBox*>(field)) {
+        spin->installEventFilter(new NoMinus(spin));
         QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, [spin](int value) {
             if (value != spin->minimum() || spin->specialValueText().isEmpty())
                 endBoxNotReadKeepingText<QSpinBox, int>(spin);
         });
     } else if (auto* real = qobject_cast<QDoubleSpinBox*>(field)) {
+        real->installEventFilter(new NoMinus(real));
         QObject::connect(real, QOverload<double>::of(&QDoubleSpinBox::valueChanged), real, [real](double value) {
             if (value != real->minimum() || real->specialValueText().isEmpty())
                 endBoxNotReadKeepingText<QDoubleSpinBox, double>(real);

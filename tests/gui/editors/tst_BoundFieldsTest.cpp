@@ -8,6 +8,7 @@
 #include <QBitArray>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -429,6 +430,116 @@ private slots:
             QVERIFY(boxes.at(i)->toolTip().isEmpty());
             QCOMPARE(boxes.at(i)->isChecked(), i == 0 || i == 15);
         }
+    }
+
+    // A number box that takes no number below zero refuses a minus typed,
+    // read or not: a decimal box would show one at a minimum of zero, a box
+    // not read one a step below its range, and the focus leaving would drop
+    // it without a word.
+    void minusRefusedWhereNoNumberBelowZero_data()
+    {
+        QTest::addColumn<int>("decimals"); // -1: a whole-number box
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("seconds, read") << 0 << 4294967295.0 << true << "-42" << "42";
+        QTest::newRow("seconds, not read") << 0 << 4294967295.0 << false << "-42" << "42";
+        QTest::newRow("places, read") << 2 << 100.0 << true << "-1.5" << "1.50";
+        QTest::newRow("whole, not read") << -1 << 255.0 << false << "-1" << "1";
+        QTest::newRow("whole, read") << -1 << 255.0 << true << "-7" << "7";
+    }
+    void minusRefusedWhereNoNumberBelowZero()
+    {
+        QFETCH(int, decimals);
+        QFETCH(double, maximum);
+        QFETCH(bool, read);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        QAbstractSpinBox* box = nullptr;
+        if (decimals < 0) {
+            auto* whole = new QSpinBox(&page);
+            whole->setRange(0, int(maximum));
+            box = whole;
+        } else {
+            auto* real = new QDoubleSpinBox(&page);
+            real->setDecimals(decimals);
+            real->setRange(0, maximum);
+            box = real;
+        }
+        layout->addWidget(box);
+        layout->addWidget(new QLineEdit(&page));
+        EditedFields fields;
+        fields.bind(2, box);
+        if (read) {
+            const EditedFields::Fill filling = fields.fill();
+            if (auto* whole = qobject_cast<QSpinBox*>(box))
+                whole->setValue(60);
+            else
+                qobject_cast<QDoubleSpinBox*>(box)->setValue(60);
+            fields.markRead(2);
+        }
+        page.show();
+        QApplication::setActiveWindow(&page);
+        box->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), box);
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->text(), typed.mid(1));
+        QVERIFY(fields.isEdited(2));
+        // Left, it holds what it showed.
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != box);
+        QCOMPARE(box->text(), shown);
+    }
+
+    // A moment at a page's placeholder (its special text, at its minimum):
+    // one typed over it key by key shows as typed and is the one held, the
+    // focus gone too; focus passing through leaves the placeholder, and the
+    // page shows it again where it holds the minimum.
+    void momentTypedOverPlaceholder()
+    {
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* moment = new QDateTimeEdit(&page);
+        moment->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+        moment->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+        const QString placeholder = QStringLiteral("_._._ _:_");
+        moment->setSpecialValueText(placeholder);
+        auto* other = new QLineEdit(&page);
+        layout->addWidget(moment);
+        layout->addWidget(other);
+        EditedFields fields;
+        fields.bind(5, moment);
+        const auto showPlaceholder = [&] {
+            const EditedFields::Fill filling = fields.fill();
+            moment->setDateTime(moment->minimumDateTime());
+            fields.markRead(5);
+        };
+        showPlaceholder();
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QCOMPARE(moment->text(), placeholder);
+
+        moment->setFocus(Qt::TabFocusReason);
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(moment->text(), placeholder);
+        QVERIFY(!fields.isEdited(5));
+
+        moment->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), moment);
+        QTest::keyClicks(moment, QStringLiteral("28032027 0200"));
+        QCOMPARE(moment->text(), QStringLiteral("28.03.2027 02:00"));
+        QCOMPARE(moment->dateTime(), QDateTime(QDate(2027, 3, 28), QTime(2, 0)));
+        QVERIFY(fields.isEdited(5));
+        other->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(moment->text(), QStringLiteral("28.03.2027 02:00"));
+        QCOMPARE(moment->dateTime(), QDateTime(QDate(2027, 3, 28), QTime(2, 0)));
+
+        showPlaceholder();
+        QCOMPARE(moment->text(), placeholder);
     }
 };
 
