@@ -11,6 +11,7 @@
 #include "EditorRegister.h"
 #include "EditorRegisterActivation.h"
 #include "EditorScriptTable.h"
+#include "EngineerInput.h"
 #include "IDlmsBaseObject.h"
 #include "MainWindow.h"
 #include "ModalAnswerer.h"
@@ -842,8 +843,8 @@ QStringList beyondEntries(const QWidget* editor, bool unsignedType)
     if (const auto* moment = qobject_cast<const QDateTimeEdit*>(editor)) {
         // A separator typed moves on to the next section; a tab would leave
         // a cell's editor.
-        QString nines = moment->text();
-        nines.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("99"));
+        QString nines = moment->displayFormat();
+        nines.replace(QRegularExpression(QStringLiteral("[A-Za-z]+")), QStringLiteral("99"));
         return {nines};
     }
     if (const auto* box = qobject_cast<const QAbstractSpinBox*>(editor)) {
@@ -1187,13 +1188,8 @@ class BoundFieldsSweepTest : public QObject
     {
         bringForward(button, &page);
         activate(&page);
-        const QPoint at = button->rect().center();
-        QTest::mousePress(button, Qt::LeftButton, {}, at);
-        const QWidget* focus = QApplication::focusWidget();
-        if (focus != button)
-            m_unfocused << QStringLiteral("%1 pressed with the mouse, the focus stays in %2")
-                               .arg(describe(button), focus ? describe(focus) : QStringLiteral("no widget"));
-        QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+        if (!clickTakingFocus(button))
+            m_unfocused << describe(button) + QStringLiteral(" clicked with the mouse took no focus");
     }
 
     // The attributes setUnshowableValues() gives values their fields cannot
@@ -2709,10 +2705,11 @@ private:
     }
 
     // After an entry's Write: what the meter got is what the field or cell
-    // shows after the Write (read back, it shows the same), or nothing of it
-    // went and the report named the field. No editor stays open.
+    // showed when Write was clicked (`atClick`, for a field) and shows after
+    // the Write (read back, it shows the same), or nothing of it went and
+    // the report named the field. No editor stays open.
     QStringList shownIsSent(const RoundTripMeter::Pass& p, AwesomeTab& page, const Guarded& g, const CellAt& at,
-                            const Outcome& o, const QString& what)
+                            const Outcome& o, const QString& what, const QString& atClick)
     {
         QStringList wrong;
         for (const QString& line : qAsConst(o.wrong))
@@ -2724,20 +2721,49 @@ private:
             }
         }
         const QString afterWrite = shownAt(g.field, at);
+        const bool changedOnClick = !atClick.isNull() && !sameShown(g.field, atClick, afterWrite);
         readAgain(p, page);
         m_meter->settle(page);
         if (!g.alive())
             return wrong;
         const QString readBack = shownAt(g.field, at);
-        if (readBack == afterWrite)
-            return wrong;
-        if (!o.sent.isEmpty())
-            wrong << what + QStringLiteral("shows %1 after the Write, the meter got %2, read back as %3")
-                                .arg(afterWrite, hexOf(o.sent.last()), readBack);
-        else if (!o.named)
-            wrong << what + QStringLiteral("shows %1 after the Write, the meter holds %2, not held back by name: %3")
-                                .arg(afterWrite, readBack, o.said);
+        if (!o.sent.isEmpty() && (changedOnClick || readBack != afterWrite))
+            wrong << what + QStringLiteral("showed %1 when Write was clicked, %2 after it, the meter got %3, read back as %4")
+                                .arg(atClick, afterWrite, hexOf(o.sent.last()), readBack);
+        const bool dropped = readBack != afterWrite || (!atClick.isNull() && !sameShown(g.field, atClick, readBack));
+        if (o.sent.isEmpty() && !o.named && dropped)
+            wrong << what + QStringLiteral("showed %1 when Write was clicked, %2 after it, the meter holds %3, "
+                                           "not held back by name: %4")
+                                .arg(atClick, afterWrite, readBack, o.said);
         return wrong;
+    }
+
+    // Two texts of the field that show the same: for a number box the same
+    // number, with or without its prefix, suffix, sign or leading zeros.
+    static bool sameShown(const QWidget* field, const QString& one, const QString& other)
+    {
+        if (one == other)
+            return true;
+        const auto* box = qobject_cast<const QAbstractSpinBox*>(field);
+        if (!box || qobject_cast<const QDateTimeEdit*>(field))
+            return false;
+        const auto number = [box](QString text) {
+            QString prefix, suffix;
+            if (const auto* whole = qobject_cast<const QSpinBox*>(box)) {
+                prefix = whole->prefix();
+                suffix = whole->suffix();
+            } else if (const auto* real = qobject_cast<const QDoubleSpinBox*>(box)) {
+                prefix = real->prefix();
+                suffix = real->suffix();
+            }
+            if (!prefix.isEmpty() && text.startsWith(prefix))
+                text.remove(0, prefix.size());
+            if (!suffix.isEmpty() && text.endsWith(suffix))
+                text.chop(suffix.size());
+            return DlmsNumbers::detail::shiftDecimal(text.trimmed(), 0);
+        };
+        const QString first = number(one);
+        return !first.isNull() && first == number(other);
     }
 
     // Each entry widget of the page, its attribute read, and the first cell
@@ -2765,6 +2791,7 @@ private:
                 for (int i = 0; i == 0 || i < entries.size(); ++i) {
                     QString problem;
                     QString what;
+                    QString atClick;
                     const Outcome o = writeEntry(p, *page, g, [&] {
                         QWidget* editor = enterField(*page, g.field, at, &problem);
                         if (!editor)
@@ -2785,6 +2812,8 @@ private:
                         what = QStringLiteral("%1 [%2] typed %3: ")
                                    .arg(view ? describe(view, at) : describe(g.field.data()), keyOf(g.b), entries.at(i));
                         QTest::keyClicks(QApplication::focusWidget(), entries.at(i));
+                        if (!view)
+                            atClick = shownIn(editor);
                         return true;
                     }, {keyOf(g.b)}, {}, g.field);
                     if (!problem.isEmpty())
@@ -2792,7 +2821,7 @@ private:
                     if (!g.alive() || !o.entered)
                         break;
                     ++tried;
-                    wrong << shownIsSent(p, *page, g, at, o, what);
+                    wrong << shownIsSent(p, *page, g, at, o, what, atClick);
                     restore(o.before);
                 }
             }
