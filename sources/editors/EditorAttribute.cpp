@@ -275,9 +275,9 @@ DlmsNumbers::Entry EditorAttribute::numberEntry() const
         return DlmsNumbers::fromShown(QString::number(box->value(), 'f', box->decimals()), boxScaler(),
                                       numberType());
     }
-    // The text, not the value the box last took: an entry typed beyond the
+    // The entry shown, not the value the box last took: one typed beyond the
     // box's range shows there, and must not go as the number before it.
-    return DlmsNumbers::fromShown(m_ui->spinBox->text(), 0, numberType());
+    return m_ui->spinBox->entry(numberType());
 }
 
 bool EditorAttribute::holdsUnshown() const
