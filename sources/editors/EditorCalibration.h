@@ -46,6 +46,7 @@ private:
     void clearContent() override;
     void onUpdateCalibrationFactors();
     void onUpdateStartCurrent();
+    void showStartCurrentTypes(const DLMS::Variant& data);
     void onUpdateClockAccuracyFactor();
     void forget(ushort attr);
     bool queueStartCurrent(QStringList* heldBack);

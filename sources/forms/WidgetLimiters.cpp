@@ -231,9 +231,8 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
                 if (attr != 6 || !data.isNumber())
                     return;
                 duration->setProperty(durationType, int(data.type()));
-                const quint64 top = DlmsNumbers::isWholeNumber(data.type()) ? DlmsNumbers::integerRange(data.type()).second
-                                                                            : std::numeric_limits<quint32>::max();
-                duration->setRange(0, std::min<quint64>(top, std::numeric_limits<quint32>::max()));
+                duration->setRange(0, DlmsNumbers::isWholeNumber(data.type()) ? DlmsNumbers::integerRange(data.type()).second
+                                                                              : std::numeric_limits<quint32>::max());
             });
     connect(limiter, &IDlmsBaseObject::writeSuccess, this,
             [this, limiter, fields](quint16 attribute) { onWriteSuccess(limiter, fields, attribute); });
@@ -348,14 +347,17 @@ void WidgetLimiters::writeData()
                 }
             }
         }
-        const QVariant durationBase = duration ? duration->property(defaultValue) : QVariant();
-        if (duration && !EditedFields::showsNotRead(duration)
-            && fields->shouldWrite(6, !durationBase.isValid() || duration->unsignedValue() != durationBase.toULongLong())) {
+        if (duration && !EditedFields::showsNotRead(duration)) {
             // In the type read; one never read is double-long-unsigned, as the class has it.
             const QVariant typeRead = duration->property(durationType);
             const quint8 type = typeRead.isValid() ? quint8(typeRead.toInt()) : quint8(DLMS::DoubleLongUnsigned);
-            const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(duration->unsignedValue(), type);
-            if (!entry.ok()) {
+            // What the box shows goes, or is named: never the number before it.
+            const DlmsNumbers::Entry entry = duration->entry(type);
+            const QVariant base = duration->property(defaultValue);
+            const bool differs = !entry.ok() || !base.isValid() || entry.value.toUInt64() != base.toULongLong();
+            if (!fields->shouldWrite(6, differs)) {
+                // It shows what the meter holds.
+            } else if (!entry.ok()) {
                 heldBack << EditedFields::heldBackEntry(tr("%1, duration").arg(helper->objectName(name)), entry, type);
             } else {
                 if (!limiter->write(6, entry.value))

@@ -175,9 +175,12 @@ void WidgetCalibration::writeAll()
         if (!tableRead && edited)
             heldBack << EditedFields::heldBack(m_ui->groupBoxFactors->title(), EditedFields::HeldBack::NotRead);
         else if (edited) {
-            if (!m_model->write(startFactorToWrite()))
-                reportFailure(m_parameters, Request::Write, 2, DLMS::ConnectionNotOpen);
-            sent = true;
+            DLMS::Variant factor;
+            if (startFactorToWrite(&factor, &heldBack)) {
+                if (!m_model->write(factor))
+                    reportFailure(m_parameters, Request::Write, 2, DLMS::ConnectionNotOpen);
+                sent = true;
+            }
         }
     }
     if (!m_temperature->isObjectMissing() && m_temperature->object()->isWritable(m_temperature->attributeIndex())) {
@@ -213,15 +216,21 @@ void WidgetCalibration::onParametersValue()
     m_factorFields->markRead(2);
 }
 
-DLMS::Variant WidgetCalibration::startFactorToWrite() const
+bool WidgetCalibration::startFactorToWrite(DLMS::Variant* factor, QStringList* heldBack) const
 {
-    // Unedited it goes back as read; edited, in the type read.
+    // Unedited it goes back as read; edited, what the box shows in the type
+    // read, or the table waits with it.
     const WideSpinBox* box = m_ui->spinBoxStartupPower;
-    if (!m_factorFields->isEdited(2) || box->isNotRead())
-        return m_factorRead;
-    DLMS::Variant value = m_factorRead;
-    ValueForm::integerOfType(m_factorRead.type(),
-                             box->isUnsigned() ? DLMS::Variant(box->unsignedValue()) : DLMS::Variant(box->signedValue()),
-                             &value);
-    return value;
+    if (!m_factorFields->isEdited(2) || box->isNotRead()) {
+        *factor = m_factorRead;
+        return true;
+    }
+    const quint8 type = m_factorRead.type();
+    const DlmsNumbers::Entry entry = box->entry(type);
+    if (!entry.ok()) {
+        *heldBack << EditedFields::heldBackEntry(m_ui->label_3->text(), entry, type);
+        return false;
+    }
+    *factor = entry.value;
+    return true;
 }
