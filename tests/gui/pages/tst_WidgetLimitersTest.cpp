@@ -6,6 +6,7 @@
 #include "EngineerInput.h"
 #include "editors/EditorMeter.h"
 #include "SimObjects.h"
+#include "DlmsNumbers.h"
 #include "SimTariffObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
@@ -464,6 +465,10 @@ private slots:
         QTest::newRow("empty") << dlu << "" << none << "a number";
         QTest::newRow("70000 into long-unsigned") << DLMS::Variant(quint16(100)) << "70000" << none
                                                   << "a number from 0 to 65535";
+        const DLMS::Variant negative(qint32(-5));
+        QTest::newRow("double-long read negative") << negative << "-6" << DLMS::Variant(qint32(-6)) << QString();
+        QTest::newRow("below double-long") << negative << "-2147483649" << none
+                                           << "a number from -2147483648 to 2147483647";
     }
     void durationGoesAsShown()
     {
@@ -479,7 +484,7 @@ private slots:
         WidgetLimiters page(m.core());
         QVERIFY(readPage(m, page));
         auto* duration = field<WideSpinBox>(page, "spinBoxValueDuration", 0);
-        QCOMPARE(duration->text(), QStringLiteral("100"));
+        QCOMPARE(duration->text(), DlmsNumbers::shownText(stored, 0));
 
         QVERIFY(TypedEntry::typeInto(duration, typed));
         const QString shown = duration->text();
@@ -500,7 +505,7 @@ private slots:
         QCOMPARE(line, QStringLiteral("Limiters: written to the meter."));
         QVERIFY(editorWait([&] { return m.server().count(SimDlmsServer::Service::Set) == 1 && page.isEnabled(); }));
         QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 6)), EditorMeter::text(expected));
-        QCOMPARE(duration->text(), QString::number(expected.toUInt64()));
+        QCOMPARE(duration->text(), DlmsNumbers::shownText(expected, 0));
     }
 
     // A bit the engineer never saw is never written.
