@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QPointer>
 #include <QtTest>
 
 namespace TypedEntry {
@@ -34,6 +36,16 @@ bool clickTakingFocus(QAbstractButton* button, QWidget* from)
         return false;
     QTest::mouseClick(button, Qt::LeftButton);
     return !from->hasFocus();
+}
+
+bool clickTakingFocus(QAbstractButton* button)
+{
+    QPointer<QWidget> focused;
+    const QMetaObject::Connection noted = QObject::connect(
+        button, &QAbstractButton::pressed, button, [&focused] { focused = QApplication::focusWidget(); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QObject::disconnect(noted);
+    return focused == button;
 }
 
 } // namespace TypedEntry

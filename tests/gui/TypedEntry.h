@@ -22,5 +22,8 @@ bool typeInto(QAbstractSpinBox* box, const QString& text);
 // A left click on the button; false unless `from` had the focus before and
 // lost it to the click.
 bool clickTakingFocus(QAbstractButton* button, QWidget* from);
+// A left click on the button; false unless the button had taken the focus
+// when it was pressed (what the field left did with its entry came first).
+bool clickTakingFocus(QAbstractButton* button);
 
 } // namespace TypedEntry

@@ -3,7 +3,6 @@
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "EditorAttribute.h"
-#include "EngineerInput.h"
 #include "ModalAnswerer.h"
 #include "SimObjects.h"
 #include "TestMain.h"
@@ -477,15 +476,15 @@ private slots:
         // Unedited: nothing goes.
         QPushButton* write = button(editor, "pushButtonWrite");
         QSignalSpy said(&editor, &AwesomeTab::statusMessage);
-        QVERIFY(clickTakingFocus(write));
+        QVERIFY(TypedEntry::clickTakingFocus(write));
         QCOMPARE(said.size(), 1);
         QVERIFY2(said.at(0).at(0).toString().contains(QLatin1String("no value was changed")),
                  qPrintable(said.at(0).at(0).toString()));
         QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
 
-        QVERIFY2(typeKeyByKey(box, typed), qPrintable(box->text()));
+        QVERIFY2(TypedEntry::typeInto(box, typed) && box->text() == typed, qPrintable(box->text()));
         said.clear();
-        QVERIFY(clickTakingFocus(write));
+        QVERIFY(TypedEntry::clickTakingFocus(write));
         // Left, the box still shows what goes.
         QCOMPARE(box->text(), typed);
         QVERIFY(waitUntil([&] { return f().requests(attributeTestValue, SimDlmsServer::Service::Set).size() == 1

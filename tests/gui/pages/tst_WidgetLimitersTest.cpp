@@ -3,7 +3,6 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
-#include "EngineerInput.h"
 #include "editors/EditorMeter.h"
 #include "SimObjects.h"
 #include "DlmsNumbers.h"
@@ -234,10 +233,10 @@ private slots:
         QCOMPARE(threshold->toolTip(), QString());
         QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing to write: no value was changed.")));
 
-        QVERIFY2(typeKeyByKey(threshold, typed), qPrintable(threshold->text()));
+        QVERIFY2(TypedEntry::typeInto(threshold, typed) && threshold->text() == typed, qPrintable(threshold->text()));
         QSignalSpy status(&page, &AwesomeTab::statusMessage);
         m.server().clearLog();
-        QVERIFY(clickTakingFocus(button(page, "pushButtonWrite")));
+        QVERIFY(TypedEntry::clickTakingFocus(button(page, "pushButtonWrite")));
         QCOMPARE(threshold->text(), typed);
         const bool same = typed == shown;
         QTRY_COMPARE(status.size(), 1);
