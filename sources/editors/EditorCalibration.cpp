@@ -9,6 +9,7 @@
 #include "DlmsCalibration.h"
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
+#include "NumberCellDelegate.h"
 #include "QuestionBox.h"
 #include "WideSpinBox.h"
 #include "ui_EditorCalibration.h"
@@ -93,6 +94,7 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
         view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     }
     m_ui->tableViewCalibrationFactors->setModel(calibrationFactorsModel);
+    m_ui->tableViewCalibrationFactors->setItemDelegate(new NumberCellDelegate(m_ui->tableViewCalibrationFactors));
     m_ui->tableView->setModel(m_vppModel);
     // Not read, the tables keep their rows' names and no value: nothing of
     // another meter, or of a refused re-read, is shown or written.
@@ -269,8 +271,26 @@ bool EditorCalibration::queueCalibrationFactors(QStringList* heldBack)
         *heldBack << EditedFields::heldBack(m_ui->groupBoxCalibrationFactors->title(), EditedFields::HeldBack::NotRead);
         return false;
     }
+    // The factors go whole or not at all.
+    const QStringList held = heldBackEntries(calibrationFactorsModel, calibrationFactorsModel->heldEntries());
+    if (!held.isEmpty()) {
+        *heldBack << held;
+        return false;
+    }
     calibrationFactorsModel->write();
     return true;
+}
+
+QStringList EditorCalibration::heldBackEntries(const QAbstractItemModel* table,
+                                               const QVector<CalibrationEntry>& entries)
+{
+    QStringList lines;
+    for (const CalibrationEntry& held : entries) {
+        const QString name = tr("%1, %2").arg(table->index(held.row, 0).data().toString(),
+                                              table->headerData(held.column, Qt::Horizontal).toString());
+        lines << EditedFields::heldBackEntry(name, held.entry, held.type);
+    }
+    return lines;
 }
 
 void EditorCalibration::writeStartCurrent()

@@ -11,6 +11,7 @@
 #include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "EditorCalibration.h"
+#include "NumberCellDelegate.h"
 #include "ValueForm.h"
 #include "WideSpinBox.h"
 #include "ui_WidgetCalibration.h"
@@ -56,6 +57,7 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
     m_factorFields->bind(2, m_ui->spinBoxStartupPower, QStringLiteral("start current factor"));
     m_factorFields->followObject(m_parameters);
     m_ui->tableViewCalibrationFactors->setModel(m_model);
+    m_ui->tableViewCalibrationFactors->setItemDelegate(new NumberCellDelegate(m_ui->tableViewCalibrationFactors));
     m_factorFields->bindView(2, m_ui->tableViewCalibrationFactors, [this] { m_model->clear(); });
     // The editor asks before it calibrates and tells how it ended.
     connect(m_editor, &AwesomeTab::statusMessage, this, &AwesomeTab::statusMessage);
@@ -172,8 +174,12 @@ void WidgetCalibration::writeAll()
         // Unedited, the meter holds what the table shows; a cell set, even
         // to the value it held, is an edit the binding knows of.
         const bool edited = m_factorFields->isEdited(2);
+        // The table and the factor go as one value, whole or not at all.
+        const QStringList held = EditorCalibration::heldBackEntries(m_model, m_model->heldEntries());
         if (!tableRead && edited)
             heldBack << EditedFields::heldBack(m_ui->groupBoxFactors->title(), EditedFields::HeldBack::NotRead);
+        else if (edited && !held.isEmpty())
+            heldBack << held;
         else if (edited) {
             DLMS::Variant factor;
             if (startFactorToWrite(&factor, &heldBack)) {

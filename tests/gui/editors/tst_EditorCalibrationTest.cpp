@@ -445,8 +445,9 @@ private slots:
                  DLMS::AXDRConverter::encode(currents(expected))->toHex());
     }
 
-    // A factor takes only what the type it was read in holds; the table
-    // goes back with every other cell as read.
+    // A factor goes only in the type it was read in: an entry beyond it is
+    // kept as entered and named, and the table goes nowhere until it holds
+    // none; then it goes back with every other cell as read.
     void factorsKeepTheTypesRead()
     {
         QVector<DLMS::Variant> phases;
@@ -466,10 +467,25 @@ private slots:
         QAbstractItemModel* model = editor.calibrationFactorsModel;
         QTRY_COMPARE(model->columnCount(), 3);
         // Row 1 of phase 2 is a long, row 2 an unsigned.
-        QVERIFY(!model->setData(model->index(1, 2), 70000));
-        QVERIFY(!model->setData(model->index(2, 2), -1));
-        QVERIFY(!model->setData(model->index(2, 2), 256));
-        QCOMPARE(model->index(1, 2).data().toInt(), 101);
+        QVERIFY(model->setData(model->index(1, 2), 70000));
+        QVERIFY(model->setData(model->index(2, 2), 256));
+        QVERIFY(model->setData(model->index(2, 2), -1));
+        QVERIFY(!model->setData(model->index(2, 2), QStringLiteral("x")));
+        QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("70000"));
+        QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("-1"));
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        button(editor, "pushButtonSaveCalibrationFactors")->click();
+        QTRY_COMPARE(status.size(), 1);
+        const QString line = status.first().first().toString();
+        QVERIFY2(line.contains(QStringLiteral("Current transfer ratio, Phase 2: not sent, as it must hold a number "
+                                              "from -32768 to 32767."))
+                     && line.contains(QStringLiteral("Active power transfer coefficient, Phase 2: not sent, as it "
+                                                     "must hold a number from 0 to 255."))
+                     && !line.contains(QStringLiteral("written to the meter")),
+                 qPrintable(line));
+        QTest::qWait(50);
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
         QVERIFY(model->setData(model->index(1, 2), -32768));
         QVERIFY(model->setData(model->index(2, 2), 255));
 
