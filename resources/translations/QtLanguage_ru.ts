@@ -510,6 +510,13 @@
     </message>
 </context>
 <context>
+    <name>CellEditor</name>
+    <message>
+        <source>The cell holds %1, which this editor cannot show.</source>
+        <translation>Ячейка хранит %1, этот редактор не может это показать.</translation>
+    </message>
+</context>
+<context>
     <name>ChangeTheme</name>
     <message>
         <source>Switching themes...</source>
@@ -3215,6 +3222,10 @@ Showing the other calendar drops them. Show it?</source>
     <message>
         <source>the start currents, one of which was neither read nor entered.</source>
         <translation>токи начала учёта: один из них не был ни прочитан, ни введён.</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>

@@ -273,9 +273,9 @@ DlmsNumbers::Entry EditorAttribute::numberEntry() const
 {
     if (m_multiplier != 1.0)
         return DlmsNumbers::fromShown(m_ui->doubleSpinBox->numberText(), boxScaler(), numberType());
-    // The text, not the value the box last took: an entry typed beyond the
+    // The entry shown, not the value the box last took: one typed beyond the
     // box's range shows there, and must not go as the number before it.
-    return DlmsNumbers::fromShown(m_ui->spinBox->text(), 0, numberType());
+    return m_ui->spinBox->entry(numberType());
 }
 
 bool EditorAttribute::holdsUnshown() const

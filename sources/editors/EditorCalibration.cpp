@@ -9,7 +9,9 @@
 #include "DlmsCalibration.h"
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
+#include "NumberCellDelegate.h"
 #include "QuestionBox.h"
+#include "WideSpinBox.h"
 #include "ui_EditorCalibration.h"
 
 #include <QHeaderView>
@@ -83,6 +85,8 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
     connect(m_object->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& data) {
         if (attr == 3 || attr == 4)
             m_raw.insert(attr, data);
+        if (attr == 3)
+            showStartCurrentTypes(data);
     });
 
     for (QTableView* view : {m_ui->tableViewCalibrationFactors, m_ui->tableView}) {
@@ -90,6 +94,7 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
         view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     }
     m_ui->tableViewCalibrationFactors->setModel(calibrationFactorsModel);
+    m_ui->tableViewCalibrationFactors->setItemDelegate(new NumberCellDelegate(m_ui->tableViewCalibrationFactors));
     m_ui->tableView->setModel(m_vppModel);
     // Not read, the tables keep their rows' names and no value: nothing of
     // another meter, or of a refused re-read, is shown or written.
@@ -167,6 +172,29 @@ void EditorCalibration::clearContent()
 {
     *m_object = DlmsCalibration(DlmsObject());
     m_raw.clear();
+    for (WideSpinBox* box : {m_ui->spinBoxStartCurrentA, m_ui->spinBoxStartCurrentB})
+        box->setRange(0, std::numeric_limits<quint32>::max());
+}
+
+void EditorCalibration::showStartCurrentTypes(const DLMS::Variant& data)
+{
+    // Each current the proxy took shows in its own type's range, as the
+    // meter sent it (a double-long as signed): an entry spans that type.
+    if (!data.isArray())
+        return;
+    const EditedFields::Fill filling = m_fields->fill();
+    WideSpinBox* boxes[] = {m_ui->spinBoxStartCurrentA, m_ui->spinBoxStartCurrentB};
+    for (int i = 0; i < 2 && i < data.count(); ++i) {
+        const DLMS::Variant element = data.at(i);
+        if (EditedFields::showsNotRead(boxes[i]) || !DlmsNumbers::isWholeNumber(element.type()))
+            continue;
+        const QPair<qint64, quint64> range = DlmsNumbers::integerRange(element.type());
+        boxes[i]->setRange(range.first, range.second);
+        if (DLMS::Variant::isUnsignedType(element.type()))
+            boxes[i]->setUnsignedValue(element.toUInt64());
+        else
+            boxes[i]->setSignedValue(element.toInt64());
+    }
 }
 
 void EditorCalibration::readAll()
@@ -243,8 +271,26 @@ bool EditorCalibration::queueCalibrationFactors(QStringList* heldBack)
         *heldBack << EditedFields::heldBack(m_ui->groupBoxCalibrationFactors->title(), EditedFields::HeldBack::NotRead);
         return false;
     }
+    // The factors go whole or not at all.
+    const QStringList held = heldBackEntries(calibrationFactorsModel, calibrationFactorsModel->heldEntries());
+    if (!held.isEmpty()) {
+        *heldBack << held;
+        return false;
+    }
     calibrationFactorsModel->write();
     return true;
+}
+
+QStringList EditorCalibration::heldBackEntries(const QAbstractItemModel* table,
+                                               const QVector<CalibrationEntry>& entries)
+{
+    QStringList lines;
+    for (const CalibrationEntry& held : entries) {
+        const QString name = tr("%1, %2").arg(table->index(held.row, 0).data().toString(),
+                                              table->headerData(held.column, Qt::Horizontal).toString());
+        lines << EditedFields::heldBackEntry(name, held.entry, held.type);
+    }
+    return lines;
 }
 
 void EditorCalibration::writeStartCurrent()
@@ -280,36 +326,36 @@ bool EditorCalibration::queueStartCurrent(QStringList* heldBack)
         *heldBack << tr("the start currents, one of which was neither read nor entered.");
         return false;
     }
-    values[0] = quint32(m_ui->spinBoxStartCurrentA->unsignedValue());
-    if (values.size() == 2)
-        values[1] = quint32(m_ui->spinBoxStartCurrentB->unsignedValue());
-    if (!m_fields->shouldWrite(3, values != m_object->startCurrent()))
-        return false;
+    // What each box shows, in the type read exactly (one not read as the
+    // class has it): the array goes whole or not at all.
     const DLMS::Variant raw = m_raw.value(3);
-    if (!raw.isArray() || raw.count() != values.size()) {
-        m_object->writeStartCurrent(values);
-        return true;
-    }
+    const bool typed = raw.isArray() && raw.count() == values.size();
+    const WideSpinBox* boxes[] = {m_ui->spinBoxStartCurrentA, m_ui->spinBoxStartCurrentB};
+    const QLabel* labels[] = {m_ui->label, m_ui->label_2};
     DLMS::Variant value = raw;
-    const QVector<quint32>& read = m_object->startCurrent();
-    const QList<QLabel*> labels{m_ui->label, m_ui->label_2};
     bool held = false;
     for (int i = 0; i < values.size(); ++i) {
-        if (values.at(i) == read.at(i))
-            continue;
-        // In the type read exactly: the array goes whole or not at all.
-        const quint8 type = raw.at(i).type();
-        const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(values.at(i), type);
+        const quint8 type = typed ? raw.at(i).type() : quint8(DLMS::DoubleLongUnsigned);
+        const DlmsNumbers::Entry entry = boxes[i]->entry(type);
         if (!entry.ok()) {
-            *heldBack << EditedFields::heldBackEntry(labels.at(i)->text(), entry, type);
+            *heldBack << EditedFields::heldBackEntry(labels[i]->text(), entry, type);
             held = true;
-            continue;
+        } else if (typed) {
+            // Left as read, it goes back byte for byte.
+            if (entry.value != raw.at(i))
+                value.elements()[i] = entry.value;
+        } else {
+            values[i] = quint32(entry.value.toUInt64());
         }
-        value.elements()[i] = entry.value;
     }
     if (held)
         return false;
-    m_object->write(3, value);
+    if (!m_fields->shouldWrite(3, typed ? value != raw : values != m_object->startCurrent()))
+        return false;
+    if (typed)
+        m_object->write(3, value);
+    else
+        m_object->writeStartCurrent(values);
     return true;
 }
 

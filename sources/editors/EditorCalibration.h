@@ -5,10 +5,14 @@
 #include "Variant.h"
 
 #include <QMap>
+#include <QStringList>
+#include <QVector>
 
 class CalibrationFactorsModel;
 class DlmsCalibration;
+struct CalibrationEntry;
 class EditedFields;
+class QAbstractItemModel;
 class QGroupBox;
 class QPushButton;
 class Ui_EditorCalibration;
@@ -35,6 +39,9 @@ public:
     void calibrateVPP();
     void setMainButtonsVisible(bool visible);
     DlmsCalibration* object() const { return m_object; }
+    // The held-back lines of a calibration table's entries that their types
+    // cannot hold, each cell named by its factor and its phase.
+    static QStringList heldBackEntries(const QAbstractItemModel* table, const QVector<CalibrationEntry>& entries);
 
     CalibrationFactorsModel* calibrationFactorsModel;
 
@@ -46,6 +53,7 @@ private:
     void clearContent() override;
     void onUpdateCalibrationFactors();
     void onUpdateStartCurrent();
+    void showStartCurrentTypes(const DLMS::Variant& data);
     void onUpdateClockAccuracyFactor();
     void forget(ushort attr);
     bool queueStartCurrent(QStringList* heldBack);

@@ -186,12 +186,24 @@ bool EditorLcd::writeAll(QStringList* heldBack)
 
 void EditorLcd::onUpdateCapturePeriod()
 {
-    // A period past the form's range is shown and written back as read.
+    // A period past the form's range is shown and written back as read; an
+    // entry spans what the type read holds.
     const quint32 period = m_object->capturePeriod();
     {
         const EditedFields::Fill filling = m_fields->fill();
-        m_ui->spinBoxCapturePeriod->setRange(0, std::max<quint32>(period, 255));
-        m_ui->spinBoxCapturePeriod->setUnsignedValue(period);
+        WideSpinBox* box = m_ui->spinBoxCapturePeriod;
+        const quint8 type = m_object->capturePeriodType();
+        if (DlmsNumbers::isWholeNumber(type)) {
+            const QPair<qint64, quint64> range = DlmsNumbers::integerRange(type);
+            box->setRange(range.first, range.second);
+        } else {
+            box->setRange(0, std::max<quint32>(period, 255));
+        }
+        // A double-long comes as its bits.
+        if (box->isUnsigned())
+            box->setUnsignedValue(period);
+        else
+            box->setSignedValue(qint32(period));
     }
     m_fields->markRead(4);
     m_ui->pushButtonWriteAll->setEnabled(true);
@@ -227,16 +239,15 @@ bool EditorLcd::writePeriod(QStringList* heldBack)
 {
     if (!m_fields->isEdited(4) || !m_object->isWritable(4))
         return false;
-    const quint64 period = m_ui->spinBoxCapturePeriod->unsignedValue();
-    // In the type read; not read, as the proxy writes it.
-    if (m_periodRead.isNull()) {
-        reportUnsent(this, m_object, Request::Write, 4, m_object->writeCapturePeriod(quint32(period)));
-        return true;
-    }
-    const quint8 type = m_periodRead.type();
-    const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(period, type);
+    // What the box shows, in the type read; not read, as the proxy writes it
+    // (double-long-unsigned).
+    const bool typeRead = !m_periodRead.isNull();
+    const quint8 type = typeRead ? m_periodRead.type() : quint8(DLMS::DoubleLongUnsigned);
+    const DlmsNumbers::Entry entry = m_ui->spinBoxCapturePeriod->entry(type);
     if (entry.ok()) {
-        reportUnsent(this, m_object, Request::Write, 4, m_object->write(4, entry.value));
+        reportUnsent(this, m_object, Request::Write, 4,
+                     typeRead ? m_object->write(4, entry.value)
+                              : m_object->writeCapturePeriod(quint32(entry.value.toUInt64())));
         return true;
     }
     const QString text = EditedFields::heldBackEntry(m_ui->label->text(), entry, type);

@@ -9,10 +9,12 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -251,6 +253,26 @@ void EditorObjectDefinition::removeColumn()
         m_ui->listWidget->addItem(
             objectDefinitionText(QT_TRANSLATE_NOOP("EditorObjectDefinition", "Object %1")).arg(i + 1));
     m_ui->listWidget->setCurrentRow(-1);
+}
+
+QStringList EditorObjectDefinition::heldBackEntries() const
+{
+    QStringList held;
+    if (m_version == 0 || quint8(m_ui->comboBoxRestrictionType->currentData().toUInt()) != 2)
+        return held;
+    // The list carries them as double-long-unsigned.
+    const quint8 type = DLMS::DoubleLongUnsigned;
+    const std::pair<const WideSpinBox*, const QLabel*> bounds[] = {
+        {m_ui->spinBoxFromEntry, m_ui->labelFromEntry},
+        {m_ui->spinBoxToEntry, m_ui->labelToEntry},
+    };
+    for (const auto& bound : bounds) {
+        const DlmsNumbers::Entry entry = bound.first->entry(type);
+        if (!entry.ok())
+            held << EditedFields::heldBackEntry(
+                QStringLiteral("%1, %2").arg(m_ui->lineEditLogicalName->text(), bound.second->text()), entry, type);
+    }
+    return held;
 }
 
 DlmsPushSetup::ObjectDefinition EditorObjectDefinition::objectDefinition()

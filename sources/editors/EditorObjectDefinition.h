@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class EditedFields;
@@ -21,6 +22,9 @@ public:
 
     void setObjectDefinition(const DlmsPushSetup::ObjectDefinition& definition);
     DlmsPushSetup::ObjectDefinition objectDefinition();
+    // The entries of a restriction by entry that their type cannot hold,
+    // each named: the list goes whole, so none of it goes with them.
+    QStringList heldBackEntries() const;
 
     // Binds every field to the push object list `attr` of `fields` and shows
     // `shown` in them as read. Columns added or removed since are edits.

@@ -513,6 +513,14 @@ bool EditorPushSetup::writePushObjectList(bool* sent, QStringList* heldBack)
         *heldBack << tr("the push object list, which was not read.");
         return true;
     }
+    // Written whole: an entry its type cannot hold keeps all of it back.
+    QStringList entries;
+    for (EditorObjectDefinition* editor : qAsConst(m_objectDefinitionEditors))
+        entries << editor->heldBackEntries();
+    if (!entries.isEmpty()) {
+        *heldBack << entries;
+        return true;
+    }
     QList<DlmsPushSetup::ObjectDefinition> list;
     if (!m_fields->shouldWrite(2, pushObjectListChanged(&list)))
         return true;

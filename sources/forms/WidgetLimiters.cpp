@@ -226,14 +226,19 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
     connect(limiter, &DlmsLimiter::updateThresholdDurationMinOver, this, [this, limiter] { onDuration(limiter); });
     connect(limiter, &IDlmsBaseObject::readinessChange, this, &WidgetLimiters::readinessChange);
     // The duration's own type: an edit goes back in it, in its range.
+    // It comes after the proxy took the number, which is shown again in it.
     connect(limiter->object(), &DlmsObject::attributeReadSuccess, duration,
-            [duration](ushort attr, const DLMS::Variant& data) {
+            [this, limiter, duration](ushort attr, const DLMS::Variant& data) {
                 if (attr != 6 || !data.isNumber())
                     return;
                 duration->setProperty(durationType, int(data.type()));
-                const quint64 top = DlmsNumbers::isWholeNumber(data.type()) ? DlmsNumbers::integerRange(data.type()).second
-                                                                            : std::numeric_limits<quint32>::max();
-                duration->setRange(0, std::min<quint64>(top, std::numeric_limits<quint32>::max()));
+                if (DlmsNumbers::isWholeNumber(data.type())) {
+                    const QPair<qint64, quint64> range = DlmsNumbers::integerRange(data.type());
+                    duration->setRange(range.first, range.second);
+                } else {
+                    duration->setRange(0, std::numeric_limits<quint32>::max());
+                }
+                onDuration(limiter);
             });
     connect(limiter, &IDlmsBaseObject::writeSuccess, this,
             [this, limiter, fields](quint16 attribute) { onWriteSuccess(limiter, fields, attribute); });
@@ -262,8 +267,13 @@ void WidgetLimiters::onDuration(DlmsLimiter* limiter)
     if (!field || !fields)
         return;
     const EditedFields::Fill filling = fields->fill();
-    field->setUnsignedValue(limiter->thresholdDurationMinOver());
-    field->setProperty(defaultValue, quint64(limiter->thresholdDurationMinOver()));
+    // A double-long arrives as its bits: a negative one shows as such.
+    const quint32 bits = limiter->thresholdDurationMinOver();
+    if (field->isUnsigned())
+        field->setUnsignedValue(bits);
+    else
+        field->setSignedValue(qint32(bits));
+    field->setProperty(defaultValue, field->valueText());
     field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
     fields->markRead(6);
 }
@@ -348,14 +358,17 @@ void WidgetLimiters::writeData()
                 }
             }
         }
-        const QVariant durationBase = duration ? duration->property(defaultValue) : QVariant();
-        if (duration && !EditedFields::showsNotRead(duration)
-            && fields->shouldWrite(6, !durationBase.isValid() || duration->unsignedValue() != durationBase.toULongLong())) {
+        if (duration && !EditedFields::showsNotRead(duration)) {
             // In the type read; one never read is double-long-unsigned, as the class has it.
             const QVariant typeRead = duration->property(durationType);
             const quint8 type = typeRead.isValid() ? quint8(typeRead.toInt()) : quint8(DLMS::DoubleLongUnsigned);
-            const DlmsNumbers::Entry entry = DlmsNumbers::fromShownUnsigned(duration->unsignedValue(), type);
-            if (!entry.ok()) {
+            // What the box shows goes, or is named: never the number before it.
+            const DlmsNumbers::Entry entry = duration->entry(type);
+            const QVariant base = duration->property(defaultValue);
+            const bool differs = !entry.ok() || !base.isValid() || DlmsNumbers::shownText(entry.value, 0) != base.toString();
+            if (!fields->shouldWrite(6, differs)) {
+                // It shows what the meter holds.
+            } else if (!entry.ok()) {
                 heldBack << EditedFields::heldBackEntry(tr("%1, duration").arg(helper->objectName(name)), entry, type);
             } else {
                 if (!limiter->write(6, entry.value))
@@ -396,7 +409,7 @@ void WidgetLimiters::onWriteSuccess(DlmsLimiter* limiter, EditedFields* fields, 
         }
     } else if (attribute == 6) {
         if (auto* field = rowWidget<WideSpinBox>(durationPrefix, limiter)) {
-            field->setProperty(defaultValue, field->unsignedValue());
+            field->setProperty(defaultValue, field->valueText());
             fields->markRead(6);
         }
     }

@@ -60,9 +60,18 @@ private slots:
         QVERIFY(!model.flags(model.index(5, 0)).testFlag(Qt::ItemIsEditable));
         QVERIFY(!model.setData(model.index(5, 2), "12a"));
         QCOMPARE(model.data(model.index(5, 2)).toInt(), 205);
-        QVERIFY(!model.setData(model.index(5, 2), "4294967296"));
+        // Beyond the double-long read: kept as entered, named, nothing written.
+        QVERIFY(model.setData(model.index(5, 2), "4294967296"));
+        QCOMPARE(model.data(model.index(5, 2)).toString(), QStringLiteral("4294967296"));
+        QCOMPARE(model.heldEntries().size(), 1);
+        QCOMPARE(model.heldEntries().first().row, 5);
+        QCOMPARE(model.heldEntries().first().column, 2);
+        QCOMPARE(model.heldEntries().first().type, quint8(DLMS::DoubleLong));
+        QCOMPARE(model.heldEntries().first().entry.fault, DlmsNumbers::Entry::OutOfRange);
+        QVERIFY(!model.write());
         QVERIFY(model.setData(model.index(5, 2), "-7"));
         QCOMPARE(model.data(model.index(5, 2)).toInt(), -7);
+        QVERIFY(model.heldEntries().isEmpty());
         QVERIFY(!model.data(model.index(5, 2), Qt::UserRole).isValid());
         model.clear();
         QCOMPARE(model.columnCount(), 1);
@@ -143,11 +152,20 @@ private slots:
         QVERIFY(!model.write(5));
 
         ModelTest::reply(&proxy, 2, z28Value(34));
-        // Values outside the cell's type, or not integers, are refused.
+        // What is no integer is refused; one outside the cell's type is kept
+        // as entered and holds the value back.
         QVERIFY(!model.setData(model.index(0, 1), "abc"));
-        QVERIFY(!model.setData(model.index(0, 1), "2147483648"));
+        QVERIFY(model.setData(model.index(0, 1), "2147483648"));
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("2147483648"));
+        QCOMPARE(model.heldEntries().size(), 1);
+        QVERIFY(!model.write(5));
         QVERIFY(model.setData(model.index(0, 1), "-2147483648"));
-        QVERIFY(!model.setData(model.index(1, 1), "1.5"));
+        QVERIFY(model.heldEntries().isEmpty());
+        QVERIFY(model.setData(model.index(1, 1), "1.5"));
+        QCOMPARE(model.heldEntries().size(), 1);
+        QCOMPARE(model.heldEntries().first().entry.fault, DlmsNumbers::Entry::BetweenSteps);
+        QVERIFY(model.setData(model.index(1, 1), "3"));
+        QVERIFY(model.heldEntries().isEmpty());
         QVERIFY(!model.setData(model.index(0, 1), 3, Qt::DisplayRole));
         QCOMPARE(model.data(model.index(0, 1)).toInt(), -2147483648);
         QVERIFY(!model.setData(model.index(0, 0), "1"));

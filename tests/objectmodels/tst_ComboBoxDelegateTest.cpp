@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QWidget>
 #include <QtTest>
@@ -48,9 +49,10 @@ private slots:
         QCOMPARE(shown, items);
         QCOMPARE(combo->currentIndex(), selected);
 
-        // Untouched, the value goes back as it was.
-        model.setData(model.index(0, 0), QString(), Qt::EditRole);
+        // Untouched, nothing is committed: the cell keeps what it holds.
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
         delegate.setModelData(combo, &model, model.index(0, 0));
+        QCOMPARE(changes.size(), 0);
         QCOMPARE(model.data(model.index(0, 0), Qt::EditRole).toString(), value);
         combo->setCurrentIndex(0);
         delegate.setModelData(combo, &model, model.index(0, 0));

@@ -266,10 +266,13 @@ private slots:
         CalibrationZ28Model model(&proxy);
         QVERIFY(proxy.readValue());
         QVERIFY(MeterConnection::waitFor([&] { return model.data(model.index(10, 2)).isValid() && proxy.isReady(); }));
-        QVERIFY(!model.setData(model.index(1, 2), "3000000000"));
+        QVERIFY(model.setData(model.index(1, 2), "3000000000"));
         QVERIFY(model.setData(model.index(0, 2), "-70000"));
         QVERIFY(!model.setData(model.index(0, 1), "x"));
+        // An entry its double-long cannot hold: nothing goes until it is gone.
         c().server.clearLog();
+        QVERIFY(!model.write(34));
+        QVERIFY(model.setData(model.index(1, 2), "-5"));
         QVERIFY(model.write(34));
         QVERIFY(MeterConnection::waitFor([&] { return proxy.isReady() && c().server.count(SimDlmsServer::Service::Set) == 1; }));
         QCOMPARE(c().server.requests().last().result, quint8(0));

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QWidget>
 #include <QtTest>
@@ -95,28 +96,37 @@ private slots:
         QCOMPARE(m_model->entries().at(1).dayId, quint8(3));
     }
 
+    // A "-" has no number of the box's: it opens blank, naming what the
+    // cell holds, never at the box's minimum; left so, it commits nothing.
     void spinBoxesOpenAtTheShownValue_data()
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
-        QTest::addColumn<int>("value");
-        QTest::newRow("day 8") << 0 << 2 << 8;
-        QTest::newRow("month 3") << 0 << 3 << 3;
-        QTest::newRow("year 2026") << 0 << 4 << 2026;
-        QTest::newRow("day -: at 1") << 1 << 2 << 1;
-        QTest::newRow("month -: at 1") << 1 << 3 << 1;
-        QTest::newRow("year *: at 0") << 1 << 4 << 0;
+        QTest::addColumn<QString>("shown"); // blank for none
+        QTest::newRow("day 8") << 0 << 2 << "8";
+        QTest::newRow("month 3") << 0 << 3 << "3";
+        QTest::newRow("year 2026") << 0 << 4 << "2026";
+        QTest::newRow("day -: blank") << 1 << 2 << "";
+        QTest::newRow("month -: blank") << 1 << 3 << "";
+        QTest::newRow("year *: at 0") << 1 << 4 << "0";
     }
     void spinBoxesOpenAtTheShownValue()
     {
         QFETCH(int, row);
         QFETCH(int, column);
-        QFETCH(int, value);
+        QFETCH(QString, shown);
         std::unique_ptr<QWidget> editor(editorFor(row, column));
         auto* spin = qobject_cast<QSpinBox*>(editor.get());
         spin->setValue(spin->maximum());
-        m_delegate.setEditorData(spin, m_model->index(row, column));
-        QCOMPARE(spin->value(), value);
+        const QModelIndex cell = m_model->index(row, column);
+        const QVariant before = cell.data(Qt::EditRole);
+        m_delegate.setEditorData(spin, cell);
+        QCOMPARE(spin->text().trimmed(), shown);
+        QCOMPARE(spin->toolTip().contains(QStringLiteral("holds -")), shown.isEmpty());
+        QSignalSpy changes(m_model.get(), &QAbstractItemModel::dataChanged);
+        m_delegate.setModelData(spin, m_model.get(), cell);
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(cell.data(Qt::EditRole), before);
     }
 
     void yearIsStoredAsEntered_data()

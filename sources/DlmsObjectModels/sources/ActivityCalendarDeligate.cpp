@@ -1,5 +1,7 @@
 #include "ActivityCalendarDeligate.h"
 
+#include "ItemDelegates.h"
+
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -41,15 +43,22 @@ void ActivityCalendarDeligate::setEditorData(QWidget* editor, const QModelIndex&
         if (auto* edit = qobject_cast<QTimeEdit*>(editor))
             edit->setTime(index.data(Qt::EditRole).toTime());
     } else if (isScheduleTariffColumn(index.column())) {
-        // An empty cell shows "-", which opens at 0.
+        // An empty cell shows "-", which opens at 0; a tariff above the
+        // box's range opens blank.
+        QVariant tariff = index.data(Qt::EditRole);
+        if (tariff.isNull() || tariff.toString() == QLatin1String("-"))
+            tariff = 0;
         if (auto* spin = qobject_cast<QSpinBox*>(editor))
-            spin->setValue(int(index.data(Qt::EditRole).toUInt()));
+            CellEditor::showNumber(spin, tariff, index.data(Qt::DisplayRole).toString());
     }
+    CellEditor::opened(editor);
 }
 
 void ActivityCalendarDeligate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                             const QModelIndex& index) const
 {
+    if (!CellEditor::hasEntry(editor))
+        return;
     if (index.column() == scheduleTimeColumn) {
         if (auto* edit = qobject_cast<QTimeEdit*>(editor))
             model->setData(index, QVariant(edit->time()), Qt::EditRole);

@@ -3,7 +3,8 @@
 #include <QItemDelegate>
 
 // Editors of the tariff schedule: a time editor for the time, spin boxes of
-// 0 to 8 for the tariffs, where 0 empties the cell.
+// 0 to 8 for the tariffs, where 0 empties the cell; a tariff read above 8
+// opens blank and, left so, stays as read (CellEditor).
 class ActivityCalendarDeligate : public QItemDelegate
 {
     Q_OBJECT

@@ -1,9 +1,12 @@
 #include "CalibrationModels.h"
 
 #include "DlmsNumbers.h"
+#include "ItemDelegates.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +85,42 @@ const char* const calibrationHeaderTexts[] = {
     QT_TRANSLATE_NOOP("CalibrationZ28Model", "Parameter"),     QT_TRANSLATE_NOOP("CalibrationZ28Model", "Phase %0"),
 };
 
+// An entry for a cell of the type: a number the type holds becomes `into`;
+// one it cannot hold (beyond it, a fraction) is kept as typed, to be held
+// back. False for no number at all.
+bool takeCalibrationEntry(const QVariant& value, quint8 type, const QPair<int, int>& cell, CalibrationEntries& held,
+                          DLMS::Variant* into)
+{
+    const QString text = value.toString().trimmed();
+    const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(text, 0, type);
+    if (entry.fault == DlmsNumbers::Entry::OutOfRange || entry.fault == DlmsNumbers::Entry::BetweenSteps) {
+        held.insert(cell, text);
+        return true;
+    }
+    if (!entry.ok())
+        return false;
+    held.remove(cell);
+    *into = entry.value;
+    return true;
+}
+
+template <typename TypeOf>
+QVector<CalibrationEntry> calibrationHeld(const CalibrationEntries& held, TypeOf typeOf)
+{
+    QList<QPair<int, int>> cells = held.keys();
+    std::sort(cells.begin(), cells.end());
+    QVector<CalibrationEntry> entries;
+    for (const QPair<int, int>& cell : qAsConst(cells)) {
+        CalibrationEntry entry;
+        entry.row = cell.first;
+        entry.column = cell.second;
+        entry.type = typeOf(cell.first, cell.second);
+        entry.entry = DlmsNumbers::fromShown(held.value(cell), 0, entry.type);
+        entries.append(entry);
+    }
+    return entries;
+}
+
 } // namespace
 
 const QStringList CalibrationFactorsModel::FACTOR_NAMES = calibrationNames();
@@ -109,6 +148,7 @@ CalibrationFactorsModel& CalibrationFactorsModel::operator=(const CalibrationFac
     m_object = other.m_object;
     m_records = other.m_records;
     m_value = other.m_value;
+    m_held = other.m_held;
     endResetModel();
     return *this;
 }
@@ -125,15 +165,26 @@ int CalibrationFactorsModel::columnCount(const QModelIndex&) const
 
 QVariant CalibrationFactorsModel::data(const QModelIndex& index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid())
+    const bool shown = role == Qt::DisplayRole || role == Qt::EditRole;
+    if ((!shown && role != CellEditor::numberTypeRole) || !index.isValid())
         return QVariant();
     if (index.column() == 0)
-        return calibrationTranslated("CalibrationFactorsModel", FACTOR_NAMES.value(index.row()));
+        return shown ? QVariant(calibrationTranslated("CalibrationFactorsModel", FACTOR_NAMES.value(index.row())))
+                     : QVariant();
     if (index.column() > m_records.size())
         return QVariant();
     DlmsCalibration::CalibrationFactor record = m_records.at(index.column() - 1);
     const qint32* field = calibrationField(record, index.row());
-    return field ? QVariant(int(*field)) : QVariant();
+    if (!field)
+        return QVariant();
+    // The value as the meter sent it, in the whole range of its type.
+    const DLMS::Variant* cell = const_cast<CalibrationFactorsModel*>(this)->cellRead(index);
+    if (role == CellEditor::numberTypeRole)
+        return int(cell ? cell->type() : quint8(DLMS::DoubleLong));
+    const auto held = m_held.find({index.row(), index.column()});
+    if (held != m_held.end())
+        return held.value();
+    return cell ? cell->value() : QVariant(int(*field));
 }
 
 bool CalibrationFactorsModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -144,16 +195,27 @@ bool CalibrationFactorsModel::setData(const QModelIndex& index, const QVariant& 
     if (!field)
         return false;
     DLMS::Variant* cell = cellRead(index);
-    const DlmsNumbers::Entry entry =
-        DlmsNumbers::fromShown(value.toString(), 0, cell ? cell->type() : quint8(DLMS::DoubleLong));
-    qint32 number = 0;
-    if (!entry.ok() || !DlmsNumbers::toNumber(entry.value, &number))
+    DLMS::Variant entered;
+    if (!takeCalibrationEntry(value, cell ? cell->type() : quint8(DLMS::DoubleLong), {index.row(), index.column()},
+                              m_held, &entered))
         return false;
-    if (cell)
-        *cell = entry.value;
-    *field = number;
+    if (!entered.isNull()) {
+        if (cell)
+            *cell = entered;
+        // The record follows where it can; the value read is what goes back.
+        qint32 number = 0;
+        if (DlmsNumbers::toNumber(entered, &number))
+            *field = number;
+    }
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
+}
+
+QVector<CalibrationEntry> CalibrationFactorsModel::heldEntries() const
+{
+    return calibrationHeld(m_held, [this](int row, int column) {
+        return quint8(data(index(row, column), CellEditor::numberTypeRole).toInt());
+    });
 }
 
 DLMS::Variant* CalibrationFactorsModel::cellRead(const QModelIndex& index)
@@ -182,8 +244,9 @@ Qt::ItemFlags CalibrationFactorsModel::flags(const QModelIndex& index) const
 
 bool CalibrationFactorsModel::write()
 {
-    // Nothing read, nothing to send: an empty table would wipe the meter's factors.
-    if (!m_object || m_records.isEmpty())
+    // Nothing read, nothing to send: an empty table would wipe the meter's
+    // factors; an entry held back leaves it whole to the meter.
+    if (!m_object || m_records.isEmpty() || !m_held.isEmpty())
         return false;
     // What was not edited goes back byte for byte.
     if (m_value.isArray() && m_value.count() == m_records.size())
@@ -196,6 +259,7 @@ void CalibrationFactorsModel::clear()
     beginResetModel();
     m_records.clear();
     m_value = DLMS::Variant();
+    m_held.clear();
     endResetModel();
 }
 
@@ -206,6 +270,7 @@ void CalibrationFactorsModel::onUpdateCalibrationFactors()
     beginResetModel();
     m_records = m_object->calibrationFactors();
     m_value = m_object->calibrationFactorsRead();
+    m_held.clear();
     endResetModel();
 }
 
@@ -294,6 +359,7 @@ CalibrationZ28Model& CalibrationZ28Model::operator=(const CalibrationZ28Model& o
     beginResetModel();
     m_object = other.m_object;
     m_cells = other.m_cells;
+    m_held = other.m_held;
     endResetModel();
     return *this;
 }
@@ -320,14 +386,20 @@ int CalibrationZ28Model::slot(const QModelIndex& index) const
 
 QVariant CalibrationZ28Model::data(const QModelIndex& index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid())
+    const bool shown = role == Qt::DisplayRole || role == Qt::EditRole;
+    if ((!shown && role != CellEditor::numberTypeRole) || !index.isValid())
         return QVariant();
     if (index.column() == 0)
-        return calibrationTranslated("CalibrationZ28Model", FACTOR_NAMES.value(index.row()));
+        return shown ? QVariant(calibrationTranslated("CalibrationZ28Model", FACTOR_NAMES.value(index.row())))
+                     : QVariant();
     const int position = slot(index);
     if (position < 0)
         return QVariant();
-    return m_cells.at(index.row()).at(position).value();
+    const DLMS::Variant& cell = m_cells.at(index.row()).at(position);
+    if (role == CellEditor::numberTypeRole)
+        return int(cell.type());
+    const auto held = m_held.find({index.row(), index.column()});
+    return held != m_held.end() ? QVariant(held.value()) : cell.value();
 }
 
 bool CalibrationZ28Model::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -336,10 +408,11 @@ bool CalibrationZ28Model::setData(const QModelIndex& index, const QVariant& valu
     if (role != Qt::EditRole || position < 0)
         return false;
     DLMS::Variant& cell = m_cells[index.row()][position];
-    const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(value.toString(), 0, cell.type());
-    if (!entry.ok())
+    DLMS::Variant entered;
+    if (!takeCalibrationEntry(value, cell.type(), {index.row(), index.column()}, m_held, &entered))
         return false;
-    cell = entry.value;
+    if (!entered.isNull())
+        cell = entered;
     // A cell set, even to the value it held, is an edit: the binding of its
     // view learns of it only so.
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
@@ -361,9 +434,17 @@ Qt::ItemFlags CalibrationZ28Model::flags(const QModelIndex& index) const
     return result;
 }
 
+QVector<CalibrationEntry> CalibrationZ28Model::heldEntries() const
+{
+    return calibrationHeld(m_held, [this](int row, int column) {
+        return quint8(data(index(row, column), CellEditor::numberTypeRole).toInt());
+    });
+}
+
 bool CalibrationZ28Model::write(const DLMS::Variant& trailingValue)
 {
-    if (!m_object)
+    // An entry held back leaves the value whole to the meter.
+    if (!m_object || !m_held.isEmpty())
         return false;
     QVector<DLMS::Variant> elements;
     for (const QVector<DLMS::Variant>& row : qAsConst(m_cells))
@@ -381,6 +462,7 @@ void CalibrationZ28Model::clear()
 {
     beginResetModel();
     m_cells.clear();
+    m_held.clear();
     endResetModel();
 }
 
@@ -390,6 +472,7 @@ void CalibrationZ28Model::onUpdateValue()
         return;
     beginResetModel();
     m_cells.clear();
+    m_held.clear();
     const DLMS::Variant value = m_object->value();
     const QVector<DLMS::Variant>& elements = value.elements();
     for (int row = 0; row < FACTOR_NAMES.size(); ++row) {

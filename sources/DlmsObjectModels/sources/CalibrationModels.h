@@ -3,10 +3,26 @@
 #include "DlmsCalibration.h"
 #include "DlmsData.h"
 
+#include "DlmsNumbers.h"
+
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
+
+// An entry of the engineer's that the type its cell was read in cannot hold:
+// the cell shows it as entered, and its table is not written while it stands.
+struct CalibrationEntry {
+    int row = 0;
+    int column = 0;
+    DlmsNumbers::Entry entry;
+    quint8 type = 0;
+};
+
+// Such entries by cell (row, column), as typed.
+using CalibrationEntries = QHash<QPair<int, int>, QString>;
 
 // The calibration factors (attribute 2) of the maker's calibration object:
 // one row per factor, one column per phase after the names; editable and
@@ -23,12 +39,15 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // An entry the cell's type cannot hold is kept as entered and held back.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The factors as read, each entry in the type its cell was read in.
+    // The factors as read, each entry in the type its cell was read in;
+    // nothing while an entry is held back.
     bool write();
+    QVector<CalibrationEntry> heldEntries() const;
     void clear();
     void onUpdateCalibrationFactors();
 
@@ -40,6 +59,7 @@ private:
     QVector<DlmsCalibration::CalibrationFactor> m_records;
     // What goes back: the value read, with the entries made since.
     DLMS::Variant m_value;
+    CalibrationEntries m_held;
 };
 
 // The VPP factors (attribute 5) of the same object, read-only.
@@ -82,14 +102,17 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Refuses a value that the cell's type does not hold exactly.
+    // Refuses a value that is no number; one the cell's type cannot hold (a
+    // fraction too) is kept as entered and held back.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Sends nothing (a warning instead) unless all 33 values were read, and
-    // false after the proxy is gone. The trailing value goes as given.
+    // Sends nothing (a warning instead) unless all 33 values were read, nor
+    // while an entry is held back, and false after the proxy is gone. The
+    // trailing value goes as given.
     bool write(const DLMS::Variant& trailingValue);
+    QVector<CalibrationEntry> heldEntries() const;
     void clear();
     void onUpdateValue();
 
@@ -100,4 +123,5 @@ private:
 
     QVector<QVector<DLMS::Variant>> m_cells;
     QPointer<DlmsData> m_object;
+    CalibrationEntries m_held;
 };

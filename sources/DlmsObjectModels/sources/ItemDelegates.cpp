@@ -1,7 +1,11 @@
 #include "ItemDelegates.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QSpinBox>
+
+#include <limits>
 
 namespace {
 
@@ -9,7 +13,85 @@ constexpr int choicesRole = Qt::UserRole + 1;
 
 enum SpecialDaysColumn { HolidayNumber, HolidayDayId, HolidayDay, HolidayMonth, HolidayYear };
 
+const char* const cellOpened = "cellEditorOpened";
+const char* const cellChanged = "cellEditorChanged";
+const char* const cellFollowed = "cellEditorFollowed";
+// The minimum a blank spin box had before it was lowered by a step.
+const char* const cellBlankMinimum = "cellEditorBlankMinimum";
+
+void followChanges(QWidget* editor)
+{
+    if (editor->property(cellFollowed).toBool())
+        return;
+    editor->setProperty(cellFollowed, true);
+    const auto changed = [editor] { CellEditor::markChanged(editor); };
+    if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), editor, changed);
+    else if (auto* moment = qobject_cast<QDateTimeEdit*>(editor))
+        QObject::connect(moment, &QDateTimeEdit::dateTimeChanged, editor, changed);
+    else if (auto* combo = qobject_cast<QComboBox*>(editor))
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), editor, changed);
+}
+
+// The editor shows its cell as it was: no blank, its own range.
+void endBlank(QSpinBox* spin)
+{
+    const QVariant minimum = spin->property(cellBlankMinimum);
+    if (!minimum.isValid())
+        return;
+    spin->setProperty(cellBlankMinimum, QVariant());
+    spin->setSpecialValueText(QString());
+    spin->setMinimum(minimum.toInt());
+    spin->setToolTip(QString());
+}
+
 } // namespace
+
+void CellEditor::opened(QWidget* editor)
+{
+    followChanges(editor);
+    editor->setProperty(cellOpened, true);
+    editor->setProperty(cellChanged, false);
+}
+
+void CellEditor::markChanged(QWidget* editor)
+{
+    editor->setProperty(cellChanged, true);
+}
+
+bool CellEditor::hasEntry(const QWidget* editor)
+{
+    // Blank stands for the cell's own value, which the box cannot hold.
+    if (const auto* spin = qobject_cast<const QSpinBox*>(editor)) {
+        if (spin->property(cellBlankMinimum).isValid() && spin->value() == spin->minimum())
+            return false;
+    }
+    return !editor->property(cellOpened).toBool() || editor->property(cellChanged).toBool();
+}
+
+void CellEditor::showNumber(QSpinBox* spin, const QVariant& number, const QString& held)
+{
+    endBlank(spin);
+    bool ok = false;
+    const qlonglong value = number.toLongLong(&ok);
+    if (ok && value >= spin->minimum() && value <= spin->maximum()) {
+        spin->setValue(int(value));
+        return;
+    }
+    // Blank: a step below the range, with a blank special text.
+    spin->setProperty(cellBlankMinimum, spin->minimum());
+    if (spin->minimum() > std::numeric_limits<int>::min())
+        spin->setMinimum(spin->minimum() - 1);
+    spin->setSpecialValueText(QStringLiteral(" "));
+    spin->setValue(spin->minimum());
+    nameHeld(spin, held);
+}
+
+void CellEditor::nameHeld(QWidget* editor, const QString& held)
+{
+    editor->setToolTip(
+        QCoreApplication::translate("CellEditor", "The cell holds %1, which this editor cannot show.").arg(held));
+}
 
 ComboBoxDelegate::ComboBoxDelegate(QObject* parent)
     : QItemDelegate(parent)
@@ -48,6 +130,13 @@ void ComboBoxDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     if (!combo)
         return;
     combo->setCurrentIndex(fillComboBox(combo, index));
+    CellEditor::opened(combo);
+}
+
+void ComboBoxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (CellEditor::hasEntry(editor))
+        QItemDelegate::setModelData(editor, model, index);
 }
 
 SpinBoxDelegate::SpinBoxDelegate(int minimum, int maximum, QObject* parent)
@@ -67,6 +156,21 @@ QWidget* SpinBoxDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     auto* spin = new QSpinBox(parent);
     spin->setRange(m_minimum, m_maximum);
     return spin;
+}
+
+void SpinBoxDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        CellEditor::showNumber(spin, index.data(Qt::EditRole), index.data(Qt::DisplayRole).toString());
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+    CellEditor::opened(editor);
+}
+
+void SpinBoxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (CellEditor::hasEntry(editor))
+        QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 void SpinBoxDelegate::setRange(QSpinBox* editor, int minimum, int maximum)
@@ -122,14 +226,22 @@ void SpecialDaysDeligate::setEditorData(QWidget* editor, const QModelIndex& inde
         if (auto* combo = qobject_cast<QComboBox*>(editor))
             combo->setCurrentIndex(ComboBoxDelegate::fillComboBox(combo, index));
     } else if (index.column() >= HolidayDay && index.column() <= HolidayYear) {
-        // "-" and "*" open at the editor's minimum.
+        // A year of "*" opens at 0, which stands for every year; a day or a
+        // month of "-" has no number of the box's and opens blank.
+        const QString shown = index.data(Qt::DisplayRole).toString();
+        QVariant number = index.data(Qt::EditRole);
+        if (index.column() == HolidayYear && shown == QLatin1String("*"))
+            number = 0;
         if (auto* spin = qobject_cast<QSpinBox*>(editor))
-            spin->setValue(int(index.data(Qt::EditRole).toString().toUInt()));
+            CellEditor::showNumber(spin, number, shown);
     }
+    CellEditor::opened(editor);
 }
 
 void SpecialDaysDeligate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    if (!CellEditor::hasEntry(editor))
+        return;
     if (index.column() == HolidayDayId) {
         if (auto* combo = qobject_cast<QComboBox*>(editor))
             model->setData(index, combo->currentText(), Qt::EditRole);

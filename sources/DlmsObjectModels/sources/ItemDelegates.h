@@ -6,6 +6,34 @@
 class QComboBox;
 class QSpinBox;
 
+// What the engineer did in a cell's editor, the same for every delegate: an
+// editor opened and left without a change commits nothing, so that a value
+// it cannot hold, or would show clamped to its range, stays in its cell as
+// it was.
+namespace CellEditor {
+
+// The role under which a cell holding one of the meter's integers gives the
+// DLMS type it was read in.
+constexpr int numberTypeRole = Qt::UserRole + 2;
+
+// Call once the editor shows its cell: its changes from now on are the
+// engineer's. Spin boxes, date and time edits and combo boxes are followed.
+void opened(QWidget* editor);
+// A change of the engineer's in an editor opened() does not follow.
+void markChanged(QWidget* editor);
+// Whether setModelData has an entry to commit: the editor was changed since
+// it opened (one never opened on a cell holds what was put into it), and
+// does not show blank.
+bool hasEntry(const QWidget* editor);
+// The spin box shows the number where its range holds it; otherwise (no
+// number, or one outside the range) it shows blank, never another value,
+// and its tool tip names what the cell holds, `held`.
+void showNumber(QSpinBox* spin, const QVariant& number, const QString& held);
+// The tool tip of an editor shown blank for what its cell holds.
+void nameHeld(QWidget* editor, const QString& held);
+
+} // namespace CellEditor
+
 // A combo box of the choices the model gives for the cell (role 257); the
 // cell's own value stays offered and selected when it is not among them.
 class ComboBoxDelegate : public QItemDelegate
@@ -18,13 +46,14 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
     // Fills the combo box with the cell's choices and its own text; returns
     // the row of that text.
     static int fillComboBox(QComboBox* combo, const QModelIndex& index);
 };
 
-// A spin box of a fixed range.
+// A spin box of a fixed range; a value outside it opens blank (CellEditor).
 class SpinBoxDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -34,6 +63,8 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
     // For callers that change the range while an editor is open; a range
     // whose minimum would pass its maximum is not taken.

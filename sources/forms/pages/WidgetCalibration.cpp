@@ -11,6 +11,7 @@
 #include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "EditorCalibration.h"
+#include "NumberCellDelegate.h"
 #include "ValueForm.h"
 #include "WideSpinBox.h"
 #include "ui_WidgetCalibration.h"
@@ -56,6 +57,7 @@ WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
     m_factorFields->bind(2, m_ui->spinBoxStartupPower, QStringLiteral("start current factor"));
     m_factorFields->followObject(m_parameters);
     m_ui->tableViewCalibrationFactors->setModel(m_model);
+    m_ui->tableViewCalibrationFactors->setItemDelegate(new NumberCellDelegate(m_ui->tableViewCalibrationFactors));
     m_factorFields->bindView(2, m_ui->tableViewCalibrationFactors, [this] { m_model->clear(); });
     // The editor asks before it calibrates and tells how it ended.
     connect(m_editor, &AwesomeTab::statusMessage, this, &AwesomeTab::statusMessage);
@@ -172,12 +174,19 @@ void WidgetCalibration::writeAll()
         // Unedited, the meter holds what the table shows; a cell set, even
         // to the value it held, is an edit the binding knows of.
         const bool edited = m_factorFields->isEdited(2);
+        // The table and the factor go as one value, whole or not at all.
+        const QStringList held = EditorCalibration::heldBackEntries(m_model, m_model->heldEntries());
         if (!tableRead && edited)
             heldBack << EditedFields::heldBack(m_ui->groupBoxFactors->title(), EditedFields::HeldBack::NotRead);
+        else if (edited && !held.isEmpty())
+            heldBack << held;
         else if (edited) {
-            if (!m_model->write(startFactorToWrite()))
-                reportFailure(m_parameters, Request::Write, 2, DLMS::ConnectionNotOpen);
-            sent = true;
+            DLMS::Variant factor;
+            if (startFactorToWrite(&factor, &heldBack)) {
+                if (!m_model->write(factor))
+                    reportFailure(m_parameters, Request::Write, 2, DLMS::ConnectionNotOpen);
+                sent = true;
+            }
         }
     }
     if (!m_temperature->isObjectMissing() && m_temperature->object()->isWritable(m_temperature->attributeIndex())) {
@@ -213,15 +222,21 @@ void WidgetCalibration::onParametersValue()
     m_factorFields->markRead(2);
 }
 
-DLMS::Variant WidgetCalibration::startFactorToWrite() const
+bool WidgetCalibration::startFactorToWrite(DLMS::Variant* factor, QStringList* heldBack) const
 {
-    // Unedited it goes back as read; edited, in the type read.
+    // Unedited it goes back as read; edited, what the box shows in the type
+    // read, or the table waits with it.
     const WideSpinBox* box = m_ui->spinBoxStartupPower;
-    if (!m_factorFields->isEdited(2) || box->isNotRead())
-        return m_factorRead;
-    DLMS::Variant value = m_factorRead;
-    ValueForm::integerOfType(m_factorRead.type(),
-                             box->isUnsigned() ? DLMS::Variant(box->unsignedValue()) : DLMS::Variant(box->signedValue()),
-                             &value);
-    return value;
+    if (!m_factorFields->isEdited(2) || box->isNotRead()) {
+        *factor = m_factorRead;
+        return true;
+    }
+    const quint8 type = m_factorRead.type();
+    const DlmsNumbers::Entry entry = box->entry(type);
+    if (!entry.ok()) {
+        *heldBack << EditedFields::heldBackEntry(m_ui->label_3->text(), entry, type);
+        return false;
+    }
+    *factor = entry.value;
+    return true;
 }

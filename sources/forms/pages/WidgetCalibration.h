@@ -34,7 +34,9 @@ protected:
     void clearContent() override;
 
 private:
-    DLMS::Variant startFactorToWrite() const;
+    // The table's last number as it goes; false when the entry shown is none
+    // the type read holds, named in `heldBack`.
+    bool startFactorToWrite(DLMS::Variant* factor, QStringList* heldBack) const;
     void forgetParameters();
 
     Ui_WidgetCalibration* m_ui;

@@ -6,6 +6,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsData.h"
 #include "DlmsDisconnectControl.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "ExcelBook.h"
@@ -317,13 +318,17 @@ QVariant WidgetDeviceState::reportValue(EditorAttribute* editor) const
     if (value.isNumber()) {
         // The factor the row shows it with: a register's value only.
         const int scaler = editor->scaler();
-        double number = 0;
         if (value.type() == DLMS::Float32 || value.type() == DLMS::Float64)
-            number = value.value().toDouble();
-        else if (DLMS::Variant::isUnsignedType(value.type()))
-            number = double(value.toUInt64());
-        else
-            number = double(value.toInt64());
+            return value.value().toDouble() * std::pow(10.0, scaler);
+        // A whole number a double cannot hold goes as its exact text.
+        constexpr quint64 exactInDouble = quint64(1) << 53;
+        const bool exact = DLMS::Variant::isUnsignedType(value.type())
+                               ? value.toUInt64() <= exactInDouble
+                               : value.toInt64() >= -qint64(exactInDouble) && value.toInt64() <= qint64(exactInDouble);
+        if (!exact)
+            return DlmsNumbers::shownText(value, scaler);
+        const double number = DLMS::Variant::isUnsignedType(value.type()) ? double(value.toUInt64())
+                                                                           : double(value.toInt64());
         return number * std::pow(10.0, scaler);
     }
     // Octet-strings, bit-strings, booleans, enums, texts: as the editor shows them.

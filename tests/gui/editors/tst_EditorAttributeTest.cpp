@@ -3,10 +3,10 @@
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "EditorAttribute.h"
-#include "EngineerInput.h"
 #include "ModalAnswerer.h"
 #include "SimObjects.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 #include "ValueEditorFixture.h"
 #include "WideNumberRows.h"
 #include "WideSpinBox.h"
@@ -353,6 +353,13 @@ private slots:
             << "a number from -32768 to 32767";
         QTest::newRow("an empty box")
             << DLMS::Variant(quint16(10)) << dlu << 0 << "" << none << "must hold a number.";
+        QTest::newRow("a lone minus into long read")
+            << DLMS::Variant(qint16(10)) << int(DLMS::Long) << 0 << "-" << none << "must hold a number.";
+        QTest::newRow("a sign into long-unsigned read")
+            << DLMS::Variant(quint16(10)) << dlu << 0 << "+7" << DLMS::Variant(quint16(7)) << QString();
+        QTest::newRow("70000 into long-unsigned read and described")
+            << DLMS::Variant(quint16(10)) << int(DLMS::LongUnsigned) << 0 << "70000" << none
+            << "a number from 0 to 65535";
         QTest::newRow("the narrower type's top goes in that type")
             << DLMS::Variant(quint16(10)) << dlu << 0 << "65535" << DLMS::Variant(quint16(65535)) << QString();
         QTest::newRow("long -1 in a long-unsigned attribute, edited")
@@ -402,16 +409,21 @@ private slots:
             QVERIFY(shown.ok());
             QCOMPARE(shown.value, written);
         } else {
-            // Typed, and Write pressed while the box shows the entry.
+            // Typed key by key.
             QVERIFY(wide->isVisibleTo(&editor));
-            wide->editor()->selectAll();
-            QTest::keyClick(wide->editor(), Qt::Key_Delete);
-            QTest::keyClicks(wide->editor(), input);
-            QCOMPARE(wide->text(), written.isNull() ? input : DlmsNumbers::shownText(written, 0));
+            QVERIFY(TypedEntry::typeInto(wide, input));
         }
 
         QSignalSpy said(&editor, &AwesomeTab::statusMessage);
-        button(editor, "pushButtonWrite")->click();
+        if (wide->hasFocus()) {
+            // Write pressed with the mouse, which takes the focus from the
+            // box: it shows the entry still (a number of its range in its
+            // own form), and that is what goes or is named.
+            QVERIFY(TypedEntry::clickTakingFocus(button(editor, "pushButtonWrite"), wide));
+            QCOMPARE(wide->text(), written.isNull() ? input : DlmsNumbers::shownText(written, 0));
+        } else {
+            button(editor, "pushButtonWrite")->click();
+        }
         if (written.isNull()) {
             QVERIFY(said.wait(10000) || !said.isEmpty());
             const QString line = said.last().at(0).toString();
@@ -464,15 +476,15 @@ private slots:
         // Unedited: nothing goes.
         QPushButton* write = button(editor, "pushButtonWrite");
         QSignalSpy said(&editor, &AwesomeTab::statusMessage);
-        QVERIFY(clickTakingFocus(write));
+        QVERIFY(TypedEntry::clickTakingFocus(write));
         QCOMPARE(said.size(), 1);
         QVERIFY2(said.at(0).at(0).toString().contains(QLatin1String("no value was changed")),
                  qPrintable(said.at(0).at(0).toString()));
         QVERIFY(f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty());
 
-        QVERIFY2(typeKeyByKey(box, typed), qPrintable(box->text()));
+        QVERIFY2(TypedEntry::typeInto(box, typed) && box->text() == typed, qPrintable(box->text()));
         said.clear();
-        QVERIFY(clickTakingFocus(write));
+        QVERIFY(TypedEntry::clickTakingFocus(write));
         // Left, the box still shows what goes.
         QCOMPARE(box->text(), typed);
         QVERIFY(waitUntil([&] { return f().requests(attributeTestValue, SimDlmsServer::Service::Set).size() == 1

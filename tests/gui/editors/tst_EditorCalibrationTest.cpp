@@ -2,11 +2,13 @@
 #include "CalibrationModels.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
+#include "DlmsNumbers.h"
 #include "EditorCalibration.h"
 #include "EditedFields.h"
 #include "ModalAnswerer.h"
 #include "SimTariffObjects.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 #include "ValueEditorFixture.h"
 #include "WideSpinBox.h"
 
@@ -338,14 +340,22 @@ private slots:
         auto* clockBox = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxClockAccurancyFactor"));
         const QString name = editor.findChild<QLabel*>(attr == 3 ? QStringLiteral("label") : QStringLiteral("label_3"))->text();
         const QString reason = name + QStringLiteral(": not sent, as it must hold ") + range + QLatin1Char('.');
+        // A start current is typed key by key, as its box spans only the
+        // type read, and Write pressed with the mouse.
+        WideSpinBox* typed = current(editor, "spinBoxStartCurrentA");
         if (attr == 3)
-            current(editor, "spinBoxStartCurrentA")->setUnsignedValue(entered);
+            QVERIFY(TypedEntry::typeInto(typed, QString::number(entered)));
         else
             clockBox->setValue(int(entered));
 
         f().clearLog();
         QSignalSpy status(&editor, &AwesomeTab::statusMessage);
-        button(editor, attr == 3 ? "pushButtonSaveStartCurrent" : "pushButtonSaveClockAccurancyFactor")->click();
+        if (attr == 3) {
+            QVERIFY(TypedEntry::clickTakingFocus(button(editor, "pushButtonSaveStartCurrent"), typed));
+            QCOMPARE(typed->text(), QString::number(entered));
+        } else {
+            button(editor, "pushButtonSaveClockAccurancyFactor")->click();
+        }
         QTRY_COMPARE(status.size(), 1);
         const QString line = status.first().first().toString();
         QVERIFY2(line.endsWith(reason) && !line.contains(QStringLiteral("written to the meter")), qPrintable(line));
@@ -372,8 +382,72 @@ private slots:
                  DLMS::AXDRConverter::encode(attr == 3 ? currents : clock)->toHex());
     }
 
-    // A factor takes only what the type it was read in holds; the table
-    // goes back with every other cell as read.
+    // A start current typed key by key, Write pressed with the mouse: its
+    // box spans the type read and shows a signed one as signed; what it
+    // shows goes in that type, or is held back by name, never the number
+    // it held before.
+    void startCurrentGoesAsShown_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored"); // the first current; the second is 200 in its type
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<DLMS::Variant>("expected"); // null: held back
+        QTest::addColumn<QString>("reason");
+        const DLMS::Variant none;
+        QTest::newRow("a sign into long-unsigned")
+            << DLMS::Variant(quint16(100)) << "+5" << DLMS::Variant(quint16(5)) << QString();
+        QTest::newRow("empty") << DLMS::Variant(quint16(100)) << "" << none << "a number";
+        QTest::newRow("beyond double-long-unsigned")
+            << DLMS::Variant(quint32(100)) << "4294967296" << none << "a number from 0 to 4294967295";
+        QTest::newRow("double-long-unsigned top")
+            << DLMS::Variant(quint32(100)) << "4294967295" << DLMS::Variant(quint32(4294967295u)) << QString();
+        QTest::newRow("negative into double-long")
+            << DLMS::Variant(qint32(-5)) << "-7" << DLMS::Variant(qint32(-7)) << QString();
+    }
+    void startCurrentGoesAsShown()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, typed);
+        QFETCH(DLMS::Variant, expected);
+        QFETCH(QString, reason);
+        const auto currents = [](const DLMS::Variant& first) {
+            return DLMS::Variant(
+                QVector<DLMS::Variant>{first, DlmsNumbers::inType(DLMS::Variant(quint16(200)), first.type())});
+        };
+        f().server().setValue(calibrationTestName, 3, currents(stored));
+        f().server().setLenientType(calibrationTestName, 3);
+        QVERIFY(f().connect({calibration()}));
+        EditorCalibration editor(f().core(), calibrationTestName);
+        editor.readAll();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 4; }));
+        QVERIFY(idle(editor));
+        WideSpinBox* box = current(editor, "spinBoxStartCurrentA");
+        QCOMPARE(box->text(), DlmsNumbers::shownText(stored, 0));
+
+        QVERIFY(TypedEntry::typeInto(box, typed));
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        QVERIFY(TypedEntry::clickTakingFocus(button(editor, "pushButtonSaveStartCurrent"), box));
+        if (expected.isNull()) {
+            QVERIFY(waitUntil([&] { return status.size() == 1; }));
+            const QString line = status.first().first().toString();
+            const QString name = editor.findChild<QLabel*>(QStringLiteral("label"))->text();
+            QVERIFY2(line.endsWith(name + QStringLiteral(": not sent, as it must hold %1.").arg(reason)), qPrintable(line));
+            QCOMPARE(box->text(), typed);
+            QTest::qWait(50);
+            QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+            QCOMPARE(f().server().value(calibrationTestName, 3), currents(stored));
+            return;
+        }
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set) == QList<int>{3}; }));
+        QVERIFY(idle(editor));
+        QCOMPARE(box->text(), DlmsNumbers::shownText(expected, 0));
+        QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(calibrationTestName, 3))->toHex(),
+                 DLMS::AXDRConverter::encode(currents(expected))->toHex());
+    }
+
+    // A factor goes only in the type it was read in: an entry beyond it is
+    // kept as entered and named, and the table goes nowhere until it holds
+    // none; then it goes back with every other cell as read.
     void factorsKeepTheTypesRead()
     {
         QVector<DLMS::Variant> phases;
@@ -393,10 +467,25 @@ private slots:
         QAbstractItemModel* model = editor.calibrationFactorsModel;
         QTRY_COMPARE(model->columnCount(), 3);
         // Row 1 of phase 2 is a long, row 2 an unsigned.
-        QVERIFY(!model->setData(model->index(1, 2), 70000));
-        QVERIFY(!model->setData(model->index(2, 2), -1));
-        QVERIFY(!model->setData(model->index(2, 2), 256));
-        QCOMPARE(model->index(1, 2).data().toInt(), 101);
+        QVERIFY(model->setData(model->index(1, 2), 70000));
+        QVERIFY(model->setData(model->index(2, 2), 256));
+        QVERIFY(model->setData(model->index(2, 2), -1));
+        QVERIFY(!model->setData(model->index(2, 2), QStringLiteral("x")));
+        QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("70000"));
+        QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("-1"));
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        button(editor, "pushButtonSaveCalibrationFactors")->click();
+        QTRY_COMPARE(status.size(), 1);
+        const QString line = status.first().first().toString();
+        QVERIFY2(line.contains(QStringLiteral("Current transfer ratio, Phase 2: not sent, as it must hold a number "
+                                              "from -32768 to 32767."))
+                     && line.contains(QStringLiteral("Active power transfer coefficient, Phase 2: not sent, as it "
+                                                     "must hold a number from 0 to 255."))
+                     && !line.contains(QStringLiteral("written to the meter")),
+                 qPrintable(line));
+        QTest::qWait(50);
+        QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
         QVERIFY(model->setData(model->index(1, 2), -32768));
         QVERIFY(model->setData(model->index(2, 2), 255));
 

@@ -3,6 +3,7 @@
 #include "DlmsCore.h"
 #include "DlmsError.h"
 #include "DlmsLcdSetting.h"
+#include "DlmsNumbers.h"
 #include "EditorLcd.h"
 #include "EditorLcdSetting.h"
 #include "EditedFields.h"
@@ -14,6 +15,7 @@
 #include "SimTariffObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 #include "ValueEditorFixture.h"
 #include "WideSpinBox.h"
 
@@ -491,15 +493,76 @@ private slots:
         QVERIFY(readList(editor));
         QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
         ModalAnswerer boxes;
-        editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"))->setUnsignedValue(200);
+        // Typed key by key, as the box spans only the type read, and Write
+        // pressed with the mouse: the box still shows the entry.
+        auto* period = editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
+        QCOMPARE(period->maximumValue(), quint64(127));
+        QVERIFY(TypedEntry::typeInto(period, QStringLiteral("200")));
         f().clearLog();
-        editor.findChild<QPushButton*>(QStringLiteral("pushButtonWritePeriod"))->click();
+        QVERIFY(TypedEntry::clickTakingFocus(editor.findChild<QPushButton*>(QStringLiteral("pushButtonWritePeriod")),
+                                             period));
+        QCOMPARE(period->text(), QStringLiteral("200"));
         QTRY_COMPARE(lines.count(), 1);
         const QString line = lines.first().first().toString();
         QVERIFY2(line.endsWith(QStringLiteral("Display time, sec: not sent, as it must hold a number from -128 to 127.")),
                  qPrintable(line));
         QVERIFY(listServed(SimDlmsServer::Service::Set).isEmpty());
         QCOMPARE(lcdBytes(f().server().value(lcdTestList, 4)), lcdBytes(DLMS::Variant(qint8(10))));
+    }
+
+    // A period typed key by key, Write pressed with the mouse: what the box
+    // shows goes in the type read, or is held back by name; never the
+    // number the box held before (30 of an entry of 300).
+    void periodGoesAsShown_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<DLMS::Variant>("expected"); // null: held back
+        QTest::addColumn<QString>("reason");
+        const DLMS::Variant dlu(quint32(10));
+        const DLMS::Variant none;
+        QTest::newRow("300 into double-long-unsigned") << dlu << "300" << DLMS::Variant(quint32(300)) << QString();
+        QTest::newRow("a sign") << dlu << "+20" << DLMS::Variant(quint32(20)) << QString();
+        QTest::newRow("beyond double-long-unsigned") << dlu << "4294967296" << none << "a number from 0 to 4294967295";
+        QTest::newRow("empty") << dlu << "" << none << "a number";
+        QTest::newRow("300 into unsigned") << DLMS::Variant(quint8(10)) << "300" << none << "a number from 0 to 255";
+        // Shown as the signed number it is, and an entry as signed.
+        QTest::newRow("negative into double-long")
+            << DLMS::Variant(qint32(-5)) << "-7" << DLMS::Variant(qint32(-7)) << QString();
+    }
+    void periodGoesAsShown()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, typed);
+        QFETCH(DLMS::Variant, expected);
+        QFETCH(QString, reason);
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        f().server().setValue(lcdTestList, 4, stored);
+        f().server().setLenientType(lcdTestList, 4);
+        QVERIFY(f().connect({displayList()}));
+        EditorLcd editor(f().core(), lcdTestList);
+        QVERIFY(readList(editor));
+        auto* period = editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
+        QCOMPARE(period->text(), DlmsNumbers::shownText(stored, 0));
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        ModalAnswerer boxes;
+        QVERIFY(TypedEntry::typeInto(period, typed));
+        f().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(editor.findChild<QPushButton*>(QStringLiteral("pushButtonWritePeriod")),
+                                             period));
+        if (expected.isNull()) {
+            QVERIFY(waitUntil([&] { return lines.count() == 1; }));
+            const QString line = lines.first().first().toString();
+            QVERIFY2(line.endsWith(QStringLiteral("Display time, sec: not sent, as it must hold %1.").arg(reason)),
+                     qPrintable(line));
+            QCOMPARE(period->text(), typed);
+            QVERIFY(listServed(SimDlmsServer::Service::Set).isEmpty());
+            QCOMPARE(lcdBytes(f().server().value(lcdTestList, 4)), lcdBytes(stored));
+            return;
+        }
+        QVERIFY(waitUntil([&] { return listServed(SimDlmsServer::Service::Set) == QList<int>{4} && editor.isEnabled(); }));
+        QCOMPARE(lcdBytes(f().server().value(lcdTestList, 4)), lcdBytes(expected));
+        QCOMPARE(period->text(), DlmsNumbers::shownText(expected, 0));
     }
 
     // A re-read the meter refuses leaves the settings and the display list

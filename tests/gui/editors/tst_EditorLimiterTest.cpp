@@ -5,11 +5,11 @@
 #include "DlmsLimiter.h"
 #include "EditedFields.h"
 #include "EditorLimiter.h"
-#include "EngineerInput.h"
 #include "ModalAnswerer.h"
 #include "SimTariffObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 #include "ValueEditorFixture.h"
 #include "WideNumberRows.h"
 
@@ -324,10 +324,10 @@ private slots:
         QDoubleSpinBox* active = box(editor, "activeThreshold");
         if (pasted) {
             QApplication::clipboard()->setText(entered);
-            QVERIFY2(typeKeyByKey(active, QString()), qPrintable(active->text()));
+            QVERIFY2(TypedEntry::typeInto(active, QString()) && active->text() == QString(), qPrintable(active->text()));
             QTest::keyClick(active, Qt::Key_V, Qt::ControlModifier);
         } else {
-            QVERIFY2(typeKeyByKey(active, entered), qPrintable(active->text()));
+            QVERIFY2(TypedEntry::typeInto(active, entered) && active->text() == entered, qPrintable(active->text()));
         }
         QCOMPARE(active->text(), entered);
         QVERIFY(!EditedFields::showsNotRead(active));
@@ -585,14 +585,14 @@ private slots:
         QPushButton* write = button(editor, "pushButtonWrite");
         f().clearLog();
         QSignalSpy status(&editor, &AwesomeTab::statusMessage);
-        QVERIFY(clickTakingFocus(write));
+        QVERIFY(TypedEntry::clickTakingFocus(write));
         QTRY_COMPARE(status.size(), 1);
         QCOMPARE(status.first().first().toString(), editor.title() + QStringLiteral(": nothing to write: no value was changed."));
         QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
 
-        QVERIFY2(typeKeyByKey(active, typed), qPrintable(active->text()));
+        QVERIFY2(TypedEntry::typeInto(active, typed) && active->text() == typed, qPrintable(active->text()));
         status.clear();
-        QVERIFY(clickTakingFocus(write));
+        QVERIFY(TypedEntry::clickTakingFocus(write));
         QCOMPARE(active->text(), typed);
         QTRY_COMPARE(status.size(), 1);
         QVERIFY(idle(editor));

@@ -9,6 +9,8 @@
 #include "EditorPushSetup.h"
 #include "SimObjects.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
+#include "WideSpinBox.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -580,6 +582,63 @@ private slots:
         QTRY_COMPARE(lines.count(), 1);
         const QString line = lines.first().first().toString();
         QVERIFY2(line.contains(QStringLiteral("nothing was written")) && line.contains(said), qPrintable(line));
+    }
+
+    // A bound of a restriction by entry typed key by key, Write pressed with
+    // the mouse: the list goes with the number the box shows, or is held
+    // back with it named; never with the number the box held before.
+    void entryBoundGoesAsShown_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("sent"); // -1: held back
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("beyond double-long-unsigned") << "4294967296" << qint64(-1) << "a number from 0 to 4294967295";
+        QTest::newRow("empty") << "" << qint64(-1) << "a number";
+        QTest::newRow("double-long-unsigned top") << "4294967295" << qint64(4294967295) << QString();
+        QTest::newRow("0") << "0" << qint64(0) << QString();
+        QTest::newRow("a sign") << "+2" << qint64(2) << QString();
+    }
+    void entryBoundGoesAsShown()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, sent);
+        QFETCH(QString, reason);
+        AppSettings::instance()->setStartModeForTests(2);
+        SimObjects::addPushSetup(m().server(), pushName, 1);
+        const DLMS::Variant read = m().server().value(pushName, 2);
+        QVERIFY(m().connect());
+        EditorPushSetup editor(m().core(), pushName);
+        QVERIFY(readAll(editor, 9));
+        // The third definition is restricted by entries 1 to 96.
+        widget<QListWidget>(editor, "listWidget")->setCurrentRow(2);
+        auto* definition = qobject_cast<EditorObjectDefinition*>(
+            widget<QTabWidget>(editor, "tabWidgetPushObjectList")->widget(2));
+        QVERIFY(definition);
+        auto* from = widget<WideSpinBox>(*definition, "spinBoxFromEntry");
+        QCOMPARE(from->text(), QStringLiteral("1"));
+
+        QVERIFY(TypedEntry::typeInto(from, typed));
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        m().server().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(widget<QPushButton>(editor, "pushButtonWrite"), from));
+        QVERIFY(editorWait([&] { return lines.size() == 1; }));
+        const QString line = lines.first().first().toString();
+        if (sent < 0) {
+            QCOMPARE(from->text(), typed);
+            QVERIFY2(line.contains(QStringLiteral("nothing was written"))
+                         && line.contains(QStringLiteral("1.0.99.2.0.255, From entry: not sent, as it must hold %1.")
+                                              .arg(reason)),
+                     qPrintable(line));
+            QVERIFY(m().log(pushName).isEmpty());
+            QCOMPARE(m().server().value(pushName, 2), read);
+            return;
+        }
+        QVERIFY2(line.endsWith(QStringLiteral("written to the meter.")), qPrintable(line));
+        QVERIFY(editorWait([&] { return m().log(pushName).size() == 1; }) && idle(editor));
+        QCOMPARE(from->text(), QString::number(sent));
+        DLMS::Variant expected = read;
+        expected.elements()[2].elements()[4].elements()[1].elements()[0] = DLMS::Variant(quint32(sent));
+        QCOMPARE(EditorMeter::text(m().server().value(pushName, 2)), EditorMeter::text(expected));
     }
 
     void pushAndReset()

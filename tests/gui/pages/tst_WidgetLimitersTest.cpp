@@ -3,12 +3,13 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
-#include "EngineerInput.h"
 #include "editors/EditorMeter.h"
 #include "SimObjects.h"
+#include "DlmsNumbers.h"
 #include "SimTariffObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 #include "WideNumberRows.h"
 #include "WideSpinBox.h"
 #include "WidgetLimiters.h"
@@ -232,10 +233,10 @@ private slots:
         QCOMPARE(threshold->toolTip(), QString());
         QVERIFY(writeNothing(m, page, QStringLiteral("Limiters: nothing to write: no value was changed.")));
 
-        QVERIFY2(typeKeyByKey(threshold, typed), qPrintable(threshold->text()));
+        QVERIFY2(TypedEntry::typeInto(threshold, typed) && threshold->text() == typed, qPrintable(threshold->text()));
         QSignalSpy status(&page, &AwesomeTab::statusMessage);
         m.server().clearLog();
-        QVERIFY(clickTakingFocus(button(page, "pushButtonWrite")));
+        QVERIFY(TypedEntry::clickTakingFocus(button(page, "pushButtonWrite")));
         QCOMPARE(threshold->text(), typed);
         const bool same = typed == shown;
         QTRY_COMPARE(status.size(), 1);
@@ -440,6 +441,70 @@ private slots:
         QTest::keyClicks(duration, QStringLiteral("200"));
         QVERIFY(writePage(m, page, 1));
         QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 6)), EditorMeter::text(expected));
+    }
+
+    // A duration typed key by key and Write pressed with the mouse, which
+    // takes the focus from the box: what the box shows goes in the type
+    // read, or is held back by name; never the number the box held before.
+    void durationGoesAsShown_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<DLMS::Variant>("expected"); // null: held back
+        QTest::addColumn<QString>("reason");
+        const DLMS::Variant dlu(quint32(100));
+        const DLMS::Variant none;
+        QTest::newRow("5000000000 into double-long-unsigned")
+            << dlu << "5000000000" << none << "a number from 0 to 4294967295";
+        QTest::newRow("double-long-unsigned top") << dlu << "4294967295" << DLMS::Variant(quint32(4294967295u))
+                                                  << QString();
+        QTest::newRow("0") << dlu << "0" << DLMS::Variant(quint32(0)) << QString();
+        QTest::newRow("a sign") << dlu << "+5" << DLMS::Variant(quint32(5)) << QString();
+        QTest::newRow("a lone sign") << dlu << "+" << none << "a number";
+        QTest::newRow("empty") << dlu << "" << none << "a number";
+        QTest::newRow("70000 into long-unsigned") << DLMS::Variant(quint16(100)) << "70000" << none
+                                                  << "a number from 0 to 65535";
+        const DLMS::Variant negative(qint32(-5));
+        QTest::newRow("double-long read negative") << negative << "-6" << DLMS::Variant(qint32(-6)) << QString();
+        QTest::newRow("below double-long") << negative << "-2147483649" << none
+                                           << "a number from -2147483648 to 2147483647";
+    }
+    void durationGoesAsShown()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, typed);
+        QFETCH(DLMS::Variant, expected);
+        QFETCH(QString, reason);
+        EditorMeter m;
+        addLimiterObjects(m, limiterBits({7}));
+        m.server().setValue(limiterNumber(0), 6, stored);
+        m.server().setLenientType(limiterNumber(0), 6);
+        QVERIFY(connectMeter(m));
+        WidgetLimiters page(m.core());
+        QVERIFY(readPage(m, page));
+        auto* duration = field<WideSpinBox>(page, "spinBoxValueDuration", 0);
+        QCOMPARE(duration->text(), DlmsNumbers::shownText(stored, 0));
+
+        QVERIFY(TypedEntry::typeInto(duration, typed));
+        const QString shown = duration->text();
+        QSignalSpy status(&page, &AwesomeTab::statusMessage);
+        m.server().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(button(page, "pushButtonWrite"), duration));
+        QVERIFY(editorWait([&] { return status.size() == 1; }));
+        const QString line = status.first().first().toString();
+        if (expected.isNull()) {
+            QCOMPARE(shown, typed);
+            QCOMPARE(duration->text(), typed);
+            QCOMPARE(line, QStringLiteral("Limiters: nothing was written: %1, duration: not sent, as it must hold %2.")
+                               .arg(m.core()->dictionaryHelper()->objectName(limiterNumber(0)), reason));
+            QCOMPARE(m.server().count(SimDlmsServer::Service::Set), 0);
+            QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 6)), EditorMeter::text(stored));
+            return;
+        }
+        QCOMPARE(line, QStringLiteral("Limiters: written to the meter."));
+        QVERIFY(editorWait([&] { return m.server().count(SimDlmsServer::Service::Set) == 1 && page.isEnabled(); }));
+        QCOMPARE(EditorMeter::text(m.server().value(limiterNumber(0), 6)), EditorMeter::text(expected));
+        QCOMPARE(duration->text(), DlmsNumbers::shownText(expected, 0));
     }
 
     // A bit the engineer never saw is never written.

@@ -1,11 +1,13 @@
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "EditorCalibration.h"
 #include "PageTestSupport.h"
 #include "SimServiceObjects.h"
 #include "SimTariffObjects.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 #include "WidgetCalibration.h"
 #include "WideSpinBox.h"
 
@@ -20,6 +22,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 using PageTest::child;
@@ -197,6 +200,68 @@ private slots:
         QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonWrite"), 1));
         QCOMPARE(EditorMeter::text(m().server().value(SimObjects::calibrationDataName, 2)), EditorMeter::text(expected));
         QVERIFY(m().log(SimObjects::temperatureFactorName).isEmpty());
+    }
+
+    // The factor typed key by key and Write pressed with the mouse: the
+    // table goes with the number the box shows, in the type read, or is held
+    // back with the factor named; never with the number the box held before.
+    void startFactorGoesAsShown_data()
+    {
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<DLMS::Variant>("expected"); // null: held back
+        QTest::addColumn<QString>("reason");
+        const DLMS::Variant lu(quint16(35));
+        const DLMS::Variant none;
+        QTest::newRow("70000 into long-unsigned") << lu << "70000" << none << "a number from 0 to 65535";
+        QTest::newRow("empty") << lu << "" << none << "a number";
+        QTest::newRow("a sign") << lu << "+7" << DLMS::Variant(quint16(7)) << QString();
+        QTest::newRow("a lone minus") << DLMS::Variant(qint32(35)) << "-" << none << "a number";
+        QTest::newRow("double-long bottom") << DLMS::Variant(qint32(35)) << "-2147483648"
+                                            << DLMS::Variant(std::numeric_limits<qint32>::min()) << QString();
+    }
+    void startFactorGoesAsShown()
+    {
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, typed);
+        QFETCH(DLMS::Variant, expected);
+        QFETCH(QString, reason);
+        const auto table = [](const DLMS::Variant& factor) {
+            QVector<DLMS::Variant> elements = SimObjects::calibrationData().elements();
+            elements.last() = factor;
+            return DLMS::Variant(elements, true);
+        };
+        QVERIFY(start(false, true));
+        m().server().setValue(SimObjects::calibrationDataName, 2, table(stored));
+        m().server().setLenientType(SimObjects::calibrationDataName, 2);
+        WidgetCalibration page(m().core());
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
+        QVERIFY(editorWait([&] { return page.isEnabled(); }));
+        auto* factor = child<WideSpinBox>(&page, "spinBoxStartupPower");
+        QCOMPARE(factor->text(), QStringLiteral("35"));
+
+        QVERIFY(TypedEntry::typeInto(factor, typed));
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        m().server().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(child(&page, "pushButtonWrite"), factor));
+        QVERIFY(editorWait([&] { return lines.size() == 1 && !page.isBusy(); }));
+        const QString line = lines.first().first().toString();
+        if (expected.isNull()) {
+            QCOMPARE(line, QStringLiteral("Calibration: nothing was written: Start current factor: not sent, as it must "
+                                          "hold %1.")
+                               .arg(reason));
+            QCOMPARE(factor->text(), typed);
+            QTest::qWait(50);
+            QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
+            QCOMPARE(EditorMeter::text(m().server().value(SimObjects::calibrationDataName, 2)),
+                     EditorMeter::text(table(stored)));
+            return;
+        }
+        QCOMPARE(line, QStringLiteral("Calibration: written to the meter."));
+        QVERIFY(editorWait([&] { return m().log(SimObjects::calibrationDataName).size() == 1 && page.isEnabled(); }));
+        QCOMPARE(factor->text(), DlmsNumbers::shownText(expected, 0));
+        QCOMPARE(EditorMeter::text(m().server().value(SimObjects::calibrationDataName, 2)),
+                 EditorMeter::text(table(expected)));
     }
 
     // The table form: nothing written before a whole read, then all 34

@@ -290,6 +290,27 @@ private slots:
         QCOMPARE(book.cell(0, QStringLiteral("B7")).toString(), QStringLiteral("Not read"));
     }
 
+    // A whole number past what a double holds is reported digit for digit.
+    void wideNumberReportedExactly()
+    {
+        auto m = connectedPageMeter();
+        QVERIFY(m);
+        QVERIFY(installFixtureCollection(*m));
+        const QString counter = stateTableNames.at(8);
+        m->server().setValue(DLMS::Obis(counter), 2, DLMS::Variant(quint64(10000000000000000001ull)));
+        WidgetDeviceState page(m->core());
+        QVERIFY(readAll(*m, page));
+
+        const QString path = QDir::current().filePath(QStringLiteral("state.xlsx"));
+        QVERIFY(exportReport(*m, page, path));
+        TestSupport::XlsxDump book(path);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        QStringList column;
+        for (int row = 1; row <= 60; ++row)
+            column << book.cell(0, QStringLiteral("B%1").arg(row)).toString();
+        QVERIFY2(column.contains(QStringLiteral("10000000000000000001")), qPrintable(column.join(QLatin1Char('|'))));
+    }
+
     // Every moment the page shows reads as its report writes it: the
     // program's date-time text, "*" for a field not specified, and a date
     // cell in the workbook where it is a real date.

@@ -1,0 +1,115 @@
+#include "NumberCellDelegate.h"
+
+#include "DlmsNumbers.h"
+#include "ItemDelegates.h"
+#include "WideSpinBox.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+// What was typed last, as typed; gone once the box steps to a value.
+const char* const typedProperty = "cellTyped";
+
+bool isIntegerCell(const QModelIndex& index)
+{
+    const QVariant type = index.data(CellEditor::numberTypeRole);
+    return type.isValid() && DlmsNumbers::isWholeNumber(quint8(type.toInt()));
+}
+
+bool looksLikeNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]*(\\.[0-9]*)?\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+// Steps within the type read; any number typed stays as typed, one the
+// type cannot hold too.
+class CellNumberBox : public WideSpinBox
+{
+public:
+    using WideSpinBox::WideSpinBox;
+
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        const QValidator::State own = WideSpinBox::validate(input, pos);
+        if (own != QValidator::Invalid)
+            return own;
+        return looksLikeNumber(input) ? QValidator::Intermediate : QValidator::Invalid;
+    }
+};
+
+} // namespace
+
+QWidget* NumberCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    if (!isIntegerCell(index))
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* box = new CellNumberBox(parent);
+    const quint8 type = quint8(index.data(CellEditor::numberTypeRole).toInt());
+    const QPair<qint64, quint64> range = DlmsNumbers::integerRange(type);
+    box->setRange(range.first, range.second);
+    // The box's own handler takes the text first: a step leaves no text typed.
+    connect(box, &WideSpinBox::valueChanged, box, [box] {
+        box->setProperty(typedProperty, QVariant());
+        CellEditor::markChanged(box);
+    });
+    connect(box->editor(), &QLineEdit::textEdited, box, [box](const QString& text) {
+        box->setProperty(typedProperty, text);
+        CellEditor::markChanged(box);
+    });
+    return box;
+}
+
+void NumberCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* box = qobject_cast<WideSpinBox*>(editor);
+    if (!box) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        CellEditor::opened(editor);
+        return;
+    }
+    // The number read, or an entry held back, shown as the cell shows it.
+    const QString shown = index.data(Qt::EditRole).toString();
+    bool ok = false;
+    if (box->isUnsigned()) {
+        const quint64 value = shown.toULongLong(&ok);
+        ok = ok && value >= quint64(box->minimumValue()) && value <= box->maximumValue();
+        if (ok)
+            box->setUnsignedValue(value);
+    } else {
+        const qint64 value = shown.toLongLong(&ok);
+        ok = ok && value >= box->minimumValue() && quint64(value) <= box->maximumValue();
+        if (ok)
+            box->setSignedValue(value);
+    }
+    if (!ok) {
+        box->showNotRead();
+        if (looksLikeNumber(shown))
+            box->editor()->setText(shown);
+        else
+            CellEditor::nameHeld(box, shown);
+    }
+    box->setProperty(typedProperty, QVariant());
+    // Typing replaces the value, as in the table's other editors.
+    box->selectAll();
+    CellEditor::opened(box);
+}
+
+void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (!CellEditor::hasEntry(editor))
+        return;
+    auto* box = qobject_cast<WideSpinBox*>(editor);
+    if (!box) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const QVariant typed = box->property(typedProperty);
+    const QString entry = typed.isValid() ? typed.toString() : box->valueText();
+    // A box emptied holds no entry: the cell keeps its value.
+    if (!entry.trimmed().isEmpty())
+        model->setData(index, entry, Qt::EditRole);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// The editor of a cell that holds one of the meter's integers, its type
+// given under CellEditor::numberTypeRole: a box over the type's whole range
+// that takes any number as typed, so that an entry the type cannot hold (one
+// beyond it, a fraction) reaches the model as entered, which keeps it to be
+// named at the Write instead of dropping a keystroke. An editor left without
+// a change commits nothing. Other cells get the base's editors.
+class NumberCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};

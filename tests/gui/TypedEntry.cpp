@@ -1,0 +1,51 @@
+#include "TypedEntry.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QPointer>
+#include <QtTest>
+
+namespace TypedEntry {
+
+bool focus(QAbstractSpinBox* box)
+{
+    QWidget* window = box->window();
+    if (!window->isVisible())
+        window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    box->setFocus(Qt::MouseFocusReason);
+    return QTest::qWaitFor([box] { return box->hasFocus(); });
+}
+
+bool typeInto(QAbstractSpinBox* box, const QString& text)
+{
+    if (!focus(box))
+        return false;
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+    return true;
+}
+
+bool clickTakingFocus(QAbstractButton* button, QWidget* from)
+{
+    if (!from->hasFocus())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return !from->hasFocus();
+}
+
+bool clickTakingFocus(QAbstractButton* button)
+{
+    QPointer<QWidget> focused;
+    const QMetaObject::Connection noted = QObject::connect(
+        button, &QAbstractButton::pressed, button, [&focused] { focused = QApplication::focusWidget(); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QObject::disconnect(noted);
+    return focused == button;
+}
+
+} // namespace TypedEntry
