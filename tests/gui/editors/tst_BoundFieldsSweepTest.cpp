@@ -11,7 +11,7 @@
 #include "EditorRegister.h"
 #include "EditorRegisterActivation.h"
 #include "EditorScriptTable.h"
-#include "EngineerInput.h"
+#include "TypedEntry.h"
 #include "IDlmsBaseObject.h"
 #include "MainWindow.h"
 #include "ModalAnswerer.h"
@@ -1188,7 +1188,7 @@ class BoundFieldsSweepTest : public QObject
     {
         bringForward(button, &page);
         activate(&page);
-        if (!clickTakingFocus(button))
+        if (!TypedEntry::clickTakingFocus(button))
             m_unfocused << describe(button) + QStringLiteral(" clicked with the mouse took no focus");
     }
 
@@ -2192,7 +2192,8 @@ private:
         QStringList labels = labelsOf(page, g.b) + namesOf(g.b.binding.field, &page);
         // A cell's entry may break what another table of the object refers
         // to (a day a week names): the report may name that table.
-        if (entry && qobject_cast<const QAbstractItemView*>(g.b.binding.field)) {
+        const auto* view = entry ? qobject_cast<const QAbstractItemView*>(g.b.binding.field) : nullptr;
+        if (view) {
             for (const Bound& other : boundIn(page)) {
                 if (other.fields == g.b.fields && qobject_cast<const QAbstractItemView*>(other.binding.field))
                     labels << namesOf(other.binding.field, &page);
@@ -2202,6 +2203,20 @@ private:
         if (!enter())
             return o;
         o.entered = true;
+        // The cell entered may be named by its row (the name in its first
+        // column) and its column.
+        if (view) {
+            const QModelIndex cell = view->currentIndex();
+            for (const QVariant& name : {cell.column() > 0 ? cell.siblingAtColumn(0).data() : QVariant(),
+                                         view->model()->headerData(cell.row(), Qt::Vertical),
+                                         view->model()->headerData(cell.column(), Qt::Horizontal)}) {
+                // A row's number names nothing.
+                bool number = false;
+                name.toString().toDouble(&number);
+                if (!name.toString().trimmed().isEmpty() && !number)
+                    labels << name.toString().trimmed();
+            }
+        }
         rt.server().clearLog();
         m_lines.clear();
         const int boxes = rt.m().boxes.seen().size();
@@ -2727,14 +2742,13 @@ private:
         if (!g.alive())
             return wrong;
         const QString readBack = shownAt(g.field, at);
+        const QString shown = (atClick.isNull() ? QString() : QStringLiteral("showed %1 when Write was clicked, ").arg(atClick))
+            + QStringLiteral("shows %1 after it, ").arg(afterWrite);
         if (!o.sent.isEmpty() && (changedOnClick || readBack != afterWrite))
-            wrong << what + QStringLiteral("showed %1 when Write was clicked, %2 after it, the meter got %3, read back as %4")
-                                .arg(atClick, afterWrite, hexOf(o.sent.last()), readBack);
+            wrong << what + shown + QStringLiteral("the meter got %1, read back as %2").arg(hexOf(o.sent.last()), readBack);
         const bool dropped = readBack != afterWrite || (!atClick.isNull() && !sameShown(g.field, atClick, readBack));
         if (o.sent.isEmpty() && !o.named && dropped)
-            wrong << what + QStringLiteral("showed %1 when Write was clicked, %2 after it, the meter holds %3, "
-                                           "not held back by name: %4")
-                                .arg(atClick, afterWrite, readBack, o.said);
+            wrong << what + shown + QStringLiteral("the meter holds %1, not held back by name: %2").arg(readBack, o.said);
         return wrong;
     }
 
