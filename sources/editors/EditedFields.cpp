@@ -16,6 +16,7 @@
 #include <QBitArray>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QDoubleSpinBox>
