@@ -68,6 +68,20 @@ class EditorHolidaysTest : public QObject
     EditorMeter& m() { return *m_meter; }
     QTableView* view() { return m_editor->findChild<QTableView*>("tableView"); }
     QPushButton* button(const char* name) { return m_editor->findChild<QPushButton*>(name); }
+    // The table exported to the file and imported from it, its rows taken
+    // away in between; false when no file was written.
+    bool throughFile(const QString& name)
+    {
+        const QString path = QDir::current().absoluteFilePath(name);
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonExport")->click();
+        if (!QFile::exists(path))
+            return false;
+        view()->model()->removeRows(0, view()->model()->rowCount());
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        button("pushButtonImport")->click();
+        return true;
+    }
 
     bool open(const QString& maker, const QString& firmware)
     {
@@ -241,13 +255,7 @@ private slots:
         QVERIFY(readTable());
         QVERIFY(editorWait([&] { return !view()->model()->index(0, 1).data(Qt::UserRole + 1).toStringList().isEmpty(); }));
         if (fromFile) {
-            const QString path = QDir::current().absoluteFilePath(QStringLiteral("edited.json"));
-            m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-            button("pushButtonExport")->click();
-            QVERIFY(QFile::exists(path));
-            view()->model()->removeRows(0, 3);
-            m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-            button("pushButtonImport")->click();
+            QVERIFY(throughFile(QStringLiteral("edited.json")));
             QCOMPARE(view()->model()->rowCount(), 3);
         }
         m_editor->activateWindow();
@@ -527,13 +535,7 @@ private slots:
         m().server().setValue(daysLn(), 2, Variant(entries));
         const Variant held = m().server().value(daysLn(), 2);
         QVERIFY(readTable());
-        const QString path = QDir::current().absoluteFilePath(QStringLiteral("roundTrip.json"));
-        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-        button("pushButtonExport")->click();
-        QVERIFY(QFile::exists(path));
-        view()->model()->removeRows(0, 3);
-        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
-        button("pushButtonImport")->click();
+        QVERIFY(throughFile(QStringLiteral("roundTrip.json")));
         QCOMPARE(view()->model()->rowCount(), 3);
         m().server().clearLog();
         button("pushButtonWriteData")->click();

@@ -108,6 +108,14 @@ class EditorLcdTest : public QObject
             indexes << r.index;
         return indexes;
     }
+    // A display list whose period the meter holds in the type given.
+    bool connectWithPeriod(const DLMS::Variant& period)
+    {
+        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
+        f().server().setValue(lcdTestList, 4, period);
+        f().server().setLenientType(lcdTestList, 4);
+        return f().connect({displayList()});
+    }
     bool readList(EditorLcd& e)
     {
         f().clearLog();
@@ -462,10 +470,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, entered);
         QFETCH(DLMS::Variant, expected);
-        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
-        f().server().setValue(lcdTestList, 4, stored);
-        f().server().setLenientType(lcdTestList, 4);
-        QVERIFY(f().connect({displayList()}));
+        QVERIFY(connectWithPeriod(stored));
         EditorLcd editor(f().core(), lcdTestList);
         QVERIFY(readList(editor));
         auto* period = editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
@@ -536,10 +541,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(DLMS::Variant, expected);
         QFETCH(QString, reason);
-        SimObjects::addDisplayList(f().server(), 1, lcdTestColumns(2));
-        f().server().setValue(lcdTestList, 4, stored);
-        f().server().setLenientType(lcdTestList, 4);
-        QVERIFY(f().connect({displayList()}));
+        QVERIFY(connectWithPeriod(stored));
         EditorLcd editor(f().core(), lcdTestList);
         QVERIFY(readList(editor));
         auto* period = editor.findChild<WideSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));

@@ -80,6 +80,14 @@ class WidgetLimitersTest : public QObject
         m.collection().objects()[limitersMonitored].scalar = scaler;
         return true;
     }
+    // One limiter whose duration the meter holds in the type given.
+    bool connectWithDuration(EditorMeter& m, const DLMS::Variant& duration)
+    {
+        addLimiterObjects(m, limiterBits({7}));
+        m.server().setValue(limiterNumber(0), 6, duration);
+        m.server().setLenientType(limiterNumber(0), 6);
+        return connectMeter(m);
+    }
     bool readPage(EditorMeter& m, WidgetLimiters& page)
     {
         button(page, "pushButtonRead")->click();
@@ -428,10 +436,7 @@ private slots:
         QFETCH(DLMS::Variant, stored);
         QFETCH(DLMS::Variant, expected);
         EditorMeter m;
-        addLimiterObjects(m, limiterBits({7}));
-        m.server().setValue(limiterNumber(0), 6, stored);
-        m.server().setLenientType(limiterNumber(0), 6);
-        QVERIFY(connectMeter(m));
+        QVERIFY(connectWithDuration(m, stored));
         WidgetLimiters page(m.core());
         QVERIFY(readPage(m, page));
         auto* duration = field<WideSpinBox>(page, "spinBoxValueDuration", 0);
@@ -476,10 +481,7 @@ private slots:
         QFETCH(DLMS::Variant, expected);
         QFETCH(QString, reason);
         EditorMeter m;
-        addLimiterObjects(m, limiterBits({7}));
-        m.server().setValue(limiterNumber(0), 6, stored);
-        m.server().setLenientType(limiterNumber(0), 6);
-        QVERIFY(connectMeter(m));
+        QVERIFY(connectWithDuration(m, stored));
         WidgetLimiters page(m.core());
         QVERIFY(readPage(m, page));
         auto* duration = field<WideSpinBox>(page, "spinBoxValueDuration", 0);
