@@ -8,6 +8,7 @@
 #   scripts/fuzz.sh --time 600           every target for ten minutes each
 #   scripts/fuzz.sh --build-only
 #   scripts/fuzz.sh --no-build aare      runs what was built, builds nothing
+#   scripts/fuzz.sh --seed 2 aare        the fixed runs from another seed
 #
 # A target that waits for time-outs in its runs names a smaller count for the
 # fixed-run mode in fuzz/<target>.runs (the smaller of the two is used). A
@@ -30,6 +31,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${KALVIO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 
 runs=20000
+seed=1
 time=""
 build_only=false
 build=true
@@ -37,10 +39,11 @@ targets=()
 while (($#)); do
     case "$1" in
         --runs) runs=$2; shift 2 ;;
+        --seed) seed=$2; shift 2 ;;
         --time) time=$2; shift 2 ;;
         --build-only) build_only=true; shift ;;
         --no-build) build=false; shift ;;
-        -h|--help) sed -n '2,26p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,27p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "unknown option $1" >&2; exit 2 ;;
         *) targets+=("$1"); shift ;;
     esac
@@ -64,6 +67,10 @@ if $build; then
     cmake --build "$BUILD" -j"${KALVIO_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}"
 fi
 $build_only && exit 0
+# Runs from another seed keep files of their own, so that they can run beside
+# those of the first.
+tag=""
+((seed != 1)) && tag="-seed$seed"
 # Freed blocks stay poisoned for the next 16 MB of frees, plenty for one
 # input; the default 256 MB cycles through so much memory that the readers
 # ran three times slower.
@@ -86,17 +93,17 @@ run_target() {
             target_runs=$(tr -dc '0-9' <"$ROOT/fuzz/$target.runs")
             ((runs < target_runs)) && target_runs=$runs
         fi
-        limit=(-runs="$target_runs" -seed=1)
-        found="$BUILD/scratch/$target"
+        limit=(-runs="$target_runs" -seed="$seed")
+        found="$BUILD/scratch/$target$tag"
         rm -rf "$found"
         corpora=("$found" "$ROOT/fuzz/corpus/$target")
     fi
     mkdir -p "$found" "$BUILD/artifacts"
     start=$SECONDS
     "$BUILD/$target" "${limit[@]}" -timeout=25 -print_final_stats=1 \
-        -artifact_prefix="$BUILD/artifacts/$target-" \
-        "${corpora[@]}" >"$BUILD/$target.log" 2>&1 || status=$?
-    echo "$((SECONDS - start))" >"$BUILD/$target.result"
+        -artifact_prefix="$BUILD/artifacts/$target$tag-" \
+        "${corpora[@]}" >"$BUILD/$target$tag.log" 2>&1 || status=$?
+    echo "$((SECONDS - start))" >"$BUILD/$target$tag.result"
     return $status
 }
 
@@ -123,11 +130,11 @@ failed=()
 for target in "${targets[@]}"; do
     echo "== $target"
     if wait "${pids[$target]}"; then
-        grep -E '^Done|stat::number_of_executed_units' "$BUILD/$target.log" | tail -1
-        echo "   $(cat "$BUILD/$target.result") s"
+        grep -E '^Done|stat::number_of_executed_units' "$BUILD/$target$tag.log" | tail -1
+        echo "   $(cat "$BUILD/$target$tag.result") s"
     else
         failed+=("$target")
-        tail -n 60 "$BUILD/$target.log"
+        tail -n 60 "$BUILD/$target$tag.log"
     fi
 done
 
