@@ -2780,19 +2780,28 @@ private:
         return !first.isNull() && first == number(other);
     }
 
+    // The row's meter connected, its page open, read again and settled, the
+    // page's window the active one, as the engineer has it before typing.
+    void openActive(bool awkward, RoundTripMeter::Pass* p, std::unique_ptr<AwesomeTab>* page)
+    {
+        QFETCH(QString, pass);
+        QVERIFY(connectRow(pass, p, awkward));
+        *page = open(*p);
+        readAgain(*p, **page);
+        QVERIFY(m_meter->settle(**page));
+        QVERIFY2(activate(page->get()), "the page's window does not become the active one");
+    }
+
     // Each entry widget of the page, its attribute read, and the first cell
     // of each column of a table that takes entries: an entry beyond what it
     // takes typed key by key, then Write clicked with the mouse.
     void typedBeyondRow(bool awkward)
     {
-        QFETCH(QString, pass);
         RoundTripMeter::Pass p;
-        QVERIFY(connectRow(pass, &p, awkward));
-        RoundTripMeter& rt = *m_meter;
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(rt.settle(*page));
-        QVERIFY2(activate(page.get()), "the page's window does not become the active one");
+        std::unique_ptr<AwesomeTab> page;
+        openActive(awkward, &p, &page);
+        if (QTest::currentTestFailed())
+            return;
         const QMetaObject::Connection said = listen();
         m_unfocused.clear();
         QStringList wrong;
@@ -2883,14 +2892,11 @@ private:
     // sent but the bytes read, and it shows what it showed.
     void tabbedThroughRow(bool awkward)
     {
-        QFETCH(QString, pass);
         RoundTripMeter::Pass p;
-        QVERIFY(connectRow(pass, &p, awkward));
-        RoundTripMeter& rt = *m_meter;
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(rt.settle(*page));
-        QVERIFY2(activate(page.get()), "the page's window does not become the active one");
+        std::unique_ptr<AwesomeTab> page;
+        openActive(awkward, &p, &page);
+        if (QTest::currentTestFailed())
+            return;
         const QMetaObject::Connection said = listen();
         m_unfocused.clear();
         QStringList wrong;
