@@ -496,8 +496,7 @@ void EditorAttribute::setupWidgets(quint8 type, double multiplier, quint8 number
                 EditedFields::showFieldNotRead(box);
         } else {
             m_ui->spinBox->show();
-            const QPair<qint64, quint64> range = DlmsNumbers::integerRange(held);
-            m_ui->spinBox->setRange(range.first, range.second);
+            m_ui->spinBox->setTypeRange(held);
         }
         break;
     }
@@ -536,17 +535,13 @@ bool EditorAttribute::isEditable() const
 void EditorAttribute::showNumber(const DLMS::Variant& value)
 {
     const bool editable = isEditable();
-    const bool unsignedValue = DLMS::Variant::isUnsignedType(value.type());
     if (m_multiplier != 1.0) {
         // Every digit of the number shown, not a product that may miss it.
         DecimalSpinBox* box = m_ui->doubleSpinBox;
         EditedFields::showNumber(box, value, boxScaler());
         box->setReadOnly(!editable);
     } else {
-        if (unsignedValue)
-            m_ui->spinBox->setUnsignedValue(value.toUInt64());
-        else
-            m_ui->spinBox->setSignedValue(value.toInt64());
+        m_ui->spinBox->setNumber(value);
         m_ui->spinBox->setReadOnly(!editable);
     }
 }

@@ -188,12 +188,8 @@ void EditorCalibration::showStartCurrentTypes(const DLMS::Variant& data)
         const DLMS::Variant element = data.at(i);
         if (EditedFields::showsNotRead(boxes[i]) || !DlmsNumbers::isWholeNumber(element.type()))
             continue;
-        const QPair<qint64, quint64> range = DlmsNumbers::integerRange(element.type());
-        boxes[i]->setRange(range.first, range.second);
-        if (DLMS::Variant::isUnsignedType(element.type()))
-            boxes[i]->setUnsignedValue(element.toUInt64());
-        else
-            boxes[i]->setSignedValue(element.toInt64());
+        boxes[i]->setTypeRange(element.type());
+        boxes[i]->setNumber(element);
     }
 }
 

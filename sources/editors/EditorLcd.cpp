@@ -193,17 +193,11 @@ void EditorLcd::onUpdateCapturePeriod()
         const EditedFields::Fill filling = m_fields->fill();
         WideSpinBox* box = m_ui->spinBoxCapturePeriod;
         const quint8 type = m_object->capturePeriodType();
-        if (DlmsNumbers::isWholeNumber(type)) {
-            const QPair<qint64, quint64> range = DlmsNumbers::integerRange(type);
-            box->setRange(range.first, range.second);
-        } else {
-            box->setRange(0, std::max<quint32>(period, 255));
-        }
-        // A double-long comes as its bits.
-        if (box->isUnsigned())
-            box->setUnsignedValue(period);
+        if (DlmsNumbers::isWholeNumber(type))
+            box->setTypeRange(type);
         else
-            box->setSignedValue(qint32(period));
+            box->setRange(0, std::max<quint32>(period, 255));
+        box->setBits(period);
     }
     m_fields->markRead(4);
     m_ui->pushButtonWriteAll->setEnabled(true);

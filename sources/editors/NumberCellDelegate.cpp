@@ -9,9 +9,6 @@
 
 namespace {
 
-// What was typed last, as typed; gone once the box steps to a value.
-const char* const typedProperty = "cellTyped";
-
 bool isIntegerCell(const QModelIndex& index)
 {
     const QVariant type = index.data(CellEditor::numberTypeRole);
@@ -48,18 +45,11 @@ QWidget* NumberCellDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     if (!isIntegerCell(index))
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* box = new CellNumberBox(parent);
-    const quint8 type = quint8(index.data(CellEditor::numberTypeRole).toInt());
-    const QPair<qint64, quint64> range = DlmsNumbers::integerRange(type);
-    box->setRange(range.first, range.second);
-    // The box's own handler takes the text first: a step leaves no text typed.
-    connect(box, &WideSpinBox::valueChanged, box, [box] {
-        box->setProperty(typedProperty, QVariant());
-        CellEditor::markChanged(box);
-    });
-    connect(box->editor(), &QLineEdit::textEdited, box, [box](const QString& text) {
-        box->setProperty(typedProperty, text);
-        CellEditor::markChanged(box);
-    });
+    box->setTypeRange(quint8(index.data(CellEditor::numberTypeRole).toInt()));
+    // A step or a key: the box shows the engineer's entry from now on.
+    const auto changed = [box] { CellEditor::markChanged(box); };
+    connect(box, &WideSpinBox::valueChanged, box, changed);
+    connect(box->editor(), &QLineEdit::textEdited, box, changed);
     return box;
 }
 
@@ -73,26 +63,13 @@ void NumberCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     }
     // The number read, or an entry held back, shown as the cell shows it.
     const QString shown = index.data(Qt::EditRole).toString();
-    bool ok = false;
-    if (box->isUnsigned()) {
-        const quint64 value = shown.toULongLong(&ok);
-        ok = ok && value >= quint64(box->minimumValue()) && value <= box->maximumValue();
-        if (ok)
-            box->setUnsignedValue(value);
-    } else {
-        const qint64 value = shown.toLongLong(&ok);
-        ok = ok && value >= box->minimumValue() && quint64(value) <= box->maximumValue();
-        if (ok)
-            box->setSignedValue(value);
-    }
-    if (!ok) {
+    if (!box->setNumberText(shown)) {
         box->showNotRead();
         if (looksLikeNumber(shown))
             box->editor()->setText(shown);
         else
             CellEditor::nameHeld(box, shown);
     }
-    box->setProperty(typedProperty, QVariant());
     // Typing replaces the value, as in the table's other editors.
     box->selectAll();
     CellEditor::opened(box);
@@ -107,8 +84,8 @@ void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    const QVariant typed = box->property(typedProperty);
-    const QString entry = typed.isValid() ? typed.toString() : box->valueText();
+    // What the box shows, a number beyond the type as typed too.
+    const QString entry = box->valueText();
     // A box emptied holds no entry: the cell keeps its value.
     if (!entry.trimmed().isEmpty())
         model->setData(index, entry, Qt::EditRole);

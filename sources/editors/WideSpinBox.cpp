@@ -74,6 +74,38 @@ void WideSpinBox::setRange(qint64 minimum, quint64 maximum)
         setSignedValue(m_signed);
 }
 
+void WideSpinBox::setTypeRange(quint8 type)
+{
+    const QPair<qint64, quint64> range = DlmsNumbers::integerRange(type);
+    setRange(range.first, range.second);
+}
+
+void WideSpinBox::setNumber(const DLMS::Variant& number)
+{
+    if (DLMS::Variant::isUnsignedType(number.type()))
+        setUnsignedValue(number.toUInt64());
+    else
+        setSignedValue(number.toInt64());
+}
+
+void WideSpinBox::setBits(quint32 bits)
+{
+    if (m_unsigned)
+        setUnsignedValue(bits);
+    else
+        setSignedValue(qint32(bits));
+}
+
+bool WideSpinBox::setNumberText(const QString& text)
+{
+    qint64 s = 0;
+    quint64 u = 0;
+    if (!parse(text, &s, &u))
+        return false;
+    display(s, u);
+    return true;
+}
+
 void WideSpinBox::setSignedValue(qint64 value)
 {
     if (m_unsigned) {

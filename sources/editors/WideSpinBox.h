@@ -17,6 +17,8 @@ public:
     explicit WideSpinBox(QWidget* parent = nullptr);
 
     void setRange(qint64 minimum, quint64 maximum);
+    // The range of the integer tag: an entry spans what the meter's type holds.
+    void setTypeRange(quint8 type);
     bool isUnsigned() const { return m_unsigned; }
     qint64 minimumValue() const { return m_min; }
     quint64 maximumValue() const { return m_max; }
@@ -24,6 +26,14 @@ public:
     // Clamped to the range, as a spin box does.
     void setSignedValue(qint64 value);
     void setUnsignedValue(quint64 value);
+    // A whole number of the meter's, signed or unsigned as its type.
+    void setNumber(const DLMS::Variant& number);
+    // A 32-bit member a proxy keeps as its bits: a signed box shows it as the
+    // signed number it is.
+    void setBits(quint32 bits);
+    // The number the text shows, where the range holds it; otherwise the box
+    // is left as it was and the answer is false.
+    bool setNumberText(const QString& text);
     // The last number of the range the box showed; hasValue() says whether
     // it shows it still.
     qint64 signedValue() const;

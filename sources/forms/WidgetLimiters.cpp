@@ -232,12 +232,10 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
                 if (attr != 6 || !data.isNumber())
                     return;
                 duration->setProperty(durationType, int(data.type()));
-                if (DlmsNumbers::isWholeNumber(data.type())) {
-                    const QPair<qint64, quint64> range = DlmsNumbers::integerRange(data.type());
-                    duration->setRange(range.first, range.second);
-                } else {
+                if (DlmsNumbers::isWholeNumber(data.type()))
+                    duration->setTypeRange(data.type());
+                else
                     duration->setRange(0, std::numeric_limits<quint32>::max());
-                }
                 onDuration(limiter);
             });
     connect(limiter, &IDlmsBaseObject::writeSuccess, this,
@@ -267,12 +265,7 @@ void WidgetLimiters::onDuration(DlmsLimiter* limiter)
     if (!field || !fields)
         return;
     const EditedFields::Fill filling = fields->fill();
-    // A double-long arrives as its bits: a negative one shows as such.
-    const quint32 bits = limiter->thresholdDurationMinOver();
-    if (field->isUnsigned())
-        field->setUnsignedValue(bits);
-    else
-        field->setSignedValue(qint32(bits));
+    field->setBits(limiter->thresholdDurationMinOver());
     field->setProperty(defaultValue, field->valueText());
     field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
     fields->markRead(6);

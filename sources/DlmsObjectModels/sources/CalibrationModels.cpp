@@ -104,8 +104,8 @@ bool takeCalibrationEntry(const QVariant& value, quint8 type, const QPair<int, i
     return true;
 }
 
-template <typename TypeOf>
-QVector<CalibrationEntry> calibrationHeld(const CalibrationEntries& held, TypeOf typeOf)
+// The entries held back, in the order of the cells, each in its cell's type.
+QVector<CalibrationEntry> calibrationHeld(const CalibrationEntries& held, const QAbstractItemModel& model)
 {
     QList<QPair<int, int>> cells = held.keys();
     std::sort(cells.begin(), cells.end());
@@ -114,7 +114,7 @@ QVector<CalibrationEntry> calibrationHeld(const CalibrationEntries& held, TypeOf
         CalibrationEntry entry;
         entry.row = cell.first;
         entry.column = cell.second;
-        entry.type = typeOf(cell.first, cell.second);
+        entry.type = quint8(model.index(cell.first, cell.second).data(CellEditor::numberTypeRole).toInt());
         entry.entry = DlmsNumbers::fromShown(held.value(cell), 0, entry.type);
         entries.append(entry);
     }
@@ -213,9 +213,7 @@ bool CalibrationFactorsModel::setData(const QModelIndex& index, const QVariant& 
 
 QVector<CalibrationEntry> CalibrationFactorsModel::heldEntries() const
 {
-    return calibrationHeld(m_held, [this](int row, int column) {
-        return quint8(data(index(row, column), CellEditor::numberTypeRole).toInt());
-    });
+    return calibrationHeld(m_held, *this);
 }
 
 DLMS::Variant* CalibrationFactorsModel::cellRead(const QModelIndex& index)
@@ -436,9 +434,7 @@ Qt::ItemFlags CalibrationZ28Model::flags(const QModelIndex& index) const
 
 QVector<CalibrationEntry> CalibrationZ28Model::heldEntries() const
 {
-    return calibrationHeld(m_held, [this](int row, int column) {
-        return quint8(data(index(row, column), CellEditor::numberTypeRole).toInt());
-    });
+    return calibrationHeld(m_held, *this);
 }
 
 bool CalibrationZ28Model::write(const DLMS::Variant& trailingValue)

@@ -245,20 +245,18 @@ DLMS::Variant DlmsActivityCalendar::encodeDayProfileTable(const DayProfileTable&
     // row) where the meter holds one at that day and start is that one: an
     // unedited round trip sends the bytes read.
     const DayProfileTable& read = calendar(active).days;
+    const auto readAt = [&read](uchar day, const QTime& start) {
+        for (const DayProfile& held : read.value(day)) {
+            if (held.startTime == start)
+                return held.read;
+        }
+        return DLMS::Variant();
+    };
     DayProfileTable withRead = table;
     for (auto day = withRead.begin(); day != withRead.end(); ++day) {
-        const auto held = read.constFind(day.key());
-        if (held == read.cend())
-            continue;
         for (DayProfile& action : day.value()) {
-            if (!action.read.isNull())
-                continue;
-            for (const DayProfile& heldAction : *held) {
-                if (heldAction.startTime == action.startTime) {
-                    action.read = heldAction.read;
-                    break;
-                }
-            }
+            if (action.read.isNull())
+                action.read = readAt(day.key(), action.startTime);
         }
     }
     return encodeDays(withRead, calendar(active).daysRead);

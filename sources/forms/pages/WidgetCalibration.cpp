@@ -12,7 +12,6 @@
 #include "EditorAttribute.h"
 #include "EditorCalibration.h"
 #include "NumberCellDelegate.h"
-#include "ValueForm.h"
 #include "WideSpinBox.h"
 #include "ui_WidgetCalibration.h"
 
@@ -212,13 +211,9 @@ void WidgetCalibration::onParametersValue()
     // Shown in the whole range of its type, unsigned as unsigned.
     m_factorRead = value.elements().last();
     WideSpinBox* box = m_ui->spinBoxStartupPower;
-    const QPair<qint64, quint64> range = ValueForm::integerRange(m_factorRead.type());
     const EditedFields::Fill filling = m_factorFields->fill();
-    box->setRange(range.first, range.second);
-    if (box->isUnsigned())
-        box->setUnsignedValue(m_factorRead.toUInt64());
-    else
-        box->setSignedValue(m_factorRead.toInt64());
+    box->setTypeRange(m_factorRead.type());
+    box->setNumber(m_factorRead);
     m_factorFields->markRead(2);
 }
 

@@ -16,6 +16,22 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+// The box and a Write button beside it, which a click takes the focus to.
+struct BoxAndWrite : QWidget {
+    WideSpinBox* box = new WideSpinBox(this);
+    QPushButton* write = new QPushButton(QStringLiteral("Write"), this);
+    BoxAndWrite()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(write);
+    }
+};
+
+} // namespace
+
 // The wide number box as the engineer uses it: typed key by key, left with a
 // mouse click elsewhere. It holds one value, the one it shows: an entry
 // stays as typed, and what it makes in the type read is that entry, a value
@@ -85,12 +101,9 @@ private slots:
         QFETCH(DLMS::Variant, entry);
         QFETCH(int, fault);
 
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* box = new WideSpinBox(&window);
-        auto* write = new QPushButton(QStringLiteral("Write"), &window);
-        layout->addWidget(box);
-        layout->addWidget(write);
+        BoxAndWrite window;
+        WideSpinBox* box = window.box;
+        QPushButton* write = window.write;
         const QPair<qint64, quint64> range = DlmsNumbers::integerRange(quint8(type));
         box->setRange(std::max(range.first, minimum), range.second);
         // A value read before, which the entry replaces.
@@ -117,12 +130,9 @@ private slots:
     // not the value before (a '+' typed alone is no number yet).
     void pastedSignIsTheNumberShown()
     {
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* box = new WideSpinBox(&window);
-        auto* write = new QPushButton(QStringLiteral("Write"), &window);
-        layout->addWidget(box);
-        layout->addWidget(write);
+        BoxAndWrite window;
+        WideSpinBox* box = window.box;
+        QPushButton* write = window.write;
         box->setRange(0, 65535);
         box->setUnsignedValue(17);
         QGuiApplication::clipboard()->setText(QStringLiteral("+5"));

@@ -24,7 +24,7 @@ DlmsSpecialDaysTable::SpecialDay holidayRow(quint16 index, quint16 year, quint8 
 
 } // namespace
 
-class SpecialDaysDeligateTest : public QObject
+class SpecialDaysCellEditorsTest : public QObject
 {
     Q_OBJECT
 
@@ -169,5 +169,5 @@ private slots:
     }
 };
 
-KALVIO_TEST(SpecialDaysDeligateTest)
-#include "tst_SpecialDaysDeligateTest.moc"
+KALVIO_TEST(SpecialDaysCellEditorsTest)
+#include "tst_SpecialDaysCellEditorsTest.moc"
