@@ -394,6 +394,26 @@
         <source>Not sent: %1</source>
         <translation>Не отправлено: %1</translation>
     </message>
+    <message>
+        <source>%1: not run, as its request was cancelled.</source>
+        <translation>%1: не выполнено, так как запрос был отменён.</translation>
+    </message>
+    <message>
+        <source>the connection was closed</source>
+        <translation>соединение было закрыто</translation>
+    </message>
+    <message>
+        <source>%1: no answer came (%2); the meter may or may not have run it.</source>
+        <translation>%1: ответ не получен (%2); неизвестно, выполнил ли это счётчик.</translation>
+    </message>
+    <message>
+        <source>%1: no answer came (%2); read it again to see what the meter holds.</source>
+        <translation>%1: ответ не получен (%2); прочитайте значение снова, чтобы узнать, что хранит счётчик.</translation>
+    </message>
+    <message>
+        <source>%0: the meter did not confirm the write: %1</source>
+        <translation>%0: счётчик не подтвердил запись: %1</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationFactorsModel</name>
@@ -2751,6 +2771,10 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <source>the bytes %1</source>
         <translation>байты %1</translation>
     </message>
+    <message>
+        <source>%1: not sent, as its request was cancelled.</source>
+        <translation>%1: ничего не отправлено, так как запрос был отменён.</translation>
+    </message>
 </context>
 <context>
     <name>EditorActivityCalendar</name>
@@ -4193,10 +4217,6 @@ Don&apos;t turn off the device power!</source>
         <source>Maximum allowed number of objects: %0</source>
         <translation>Максимально допустимое число объектов: %0</translation>
     </message>
-    <message>
-        <source>The display time %0 does not fit the type the meter holds it in: it was not written.</source>
-        <translation>Время отображения %0 не помещается в тип, в котором его хранит прибор учета: оно не записано.</translation>
-    </message>
 </context>
 <context>
     <name>EditorLcdSetting</name>
@@ -4386,14 +4406,6 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>The monitored value could not be saved in the dictionary file &quot;%1&quot;.</source>
         <translation>Не удалось сохранить контролируемое значение в файле словаря &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; must be from %2 to %3, the range of the meter&apos;s type. Nothing was written.</source>
-        <translation>«%1» должно быть от %2 до %3 — в пределах типа счётчика. Ничего не записано.</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot;: the meter holds it in a type this field cannot write. Nothing was written.</source>
-        <translation>«%1»: счётчик хранит это значение в типе, который это поле не может записать. Ничего не записано.</translation>
     </message>
     <message>
         <source>Threshold &quot;%1&quot;</source>

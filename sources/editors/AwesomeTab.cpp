@@ -171,6 +171,10 @@ void AwesomeTab::connectObject(IDlmsBaseObject* object)
             [this](ushort attr, DLMS::Error error) { onException(Request::Write, attr, error); });
     connect(object, &IDlmsBaseObject::executeException, this,
             [this](ushort method, DLMS::Error error) { onException(Request::Execute, method, error); });
+    connect(object, &IDlmsBaseObject::writeCancel, this,
+            [this, object](ushort attr) { noteNotSent(object, Request::Write, attr, NotSent::Cancelled); });
+    connect(object, &IDlmsBaseObject::executeCancel, this,
+            [this, object](ushort method) { noteNotSent(object, Request::Execute, method, NotSent::Cancelled); });
     // Queued: the box of the report must not open inside the proxy's own
     // signal. The proxy reports a result before its readiness, so the
     // refusal is recorded by the time the readiness arrives.
@@ -345,9 +349,52 @@ void AwesomeTab::onExecuteFail(ushort method, uchar result)
 
 void AwesomeTab::onException(Request request, ushort index, DLMS::Error error)
 {
+    // The link ended under a SET or ACTION: whether the meter took it is not
+    // known, and the Write's line says so rather than that it was refused.
+    const bool unanswered = request != Request::Read && error == DLMS::HdlcNotOpen;
+    if (unanswered)
+        noteNotSent(qobject_cast<IDlmsBaseObject*>(sender()), request, index, NotSent::Unanswered);
     const QString text = failureText(error);
-    if (!text.isEmpty())
+    if (text.isEmpty())
+        return;
+    if (unanswered)
+        recordError(sender(), request, index, text);
+    else
         record(sender(), request, index, text);
+}
+
+QString AwesomeTab::requestName(const IDlmsBaseObject* object, Request request, ushort index) const
+{
+    const DLMS::Obis name = object->object()->logicalName();
+    const Dictionary::DictionaryHelper* helper = m_core->dictionaryHelper();
+    const QString what = request == Request::Execute ? helper->methodText(name, quint8(index))
+                                                     : helper->attributeText(name, quint8(index));
+    return QStringLiteral("%1 (%2)").arg(what, helper->objectName(name));
+}
+
+void AwesomeTab::noteNotSent(IDlmsBaseObject* object, Request request, ushort index, NotSent why)
+{
+    if (!object || !m_connected.contains(object) || !m_core)
+        return;
+    const QString what = requestName(object, request, index);
+    if (why == NotSent::Cancelled) {
+        m_notSent << (request == Request::Execute
+                          ? tr("%1: not run, as its request was cancelled.").arg(what)
+                          : EditedFields::heldBack(what, EditedFields::HeldBack::Cancelled));
+    } else {
+        const QString reason = m_core->linkEnd() == DlmsApp::Core::LinkEnd::ClosedByUser
+                                   ? tr("the connection was closed")
+                                   : failureText(DLMS::HdlcNotOpen);
+        m_notSent << (request == Request::Execute
+                          ? tr("%1: no answer came (%2); the meter may or may not have run it.").arg(what, reason)
+                          : tr("%1: no answer came (%2); read it again to see what the meter holds.")
+                                .arg(what, reason));
+    }
+    if (request == Request::Write)
+        (why == NotSent::Cancelled ? m_writesNotSent : m_writesUnanswered) = true;
+    // A page whose requests all ended while it was idle still says it.
+    if (m_busy.isEmpty())
+        QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
 }
 
 void AwesomeTab::reportFailure(IDlmsBaseObject* object, Request request, ushort index, DLMS::Error error)
@@ -406,9 +453,15 @@ void AwesomeTab::onReadWithoutValue(IDlmsBaseObject* object, QObject* context,
 
 void AwesomeTab::record(const QObject* source, Request request, ushort index, const QString& errorText)
 {
+    if (recordError(source, request, index, errorText) && request == Request::Write)
+        m_writeReasons << errorText;
+}
+
+bool AwesomeTab::recordError(const QObject* source, Request request, ushort index, const QString& errorText)
+{
     // Only the objects handed to connectObject say which object failed.
     if (!source || !m_connected.contains(source) || !m_core)
-        return;
+        return false;
     const auto* object = static_cast<const IDlmsBaseObject*>(source);
     const DLMS::Obis name = object->object()->logicalName();
     const Dictionary::DictionaryHelper* helper = m_core->dictionaryHelper();
@@ -426,12 +479,12 @@ void AwesomeTab::record(const QObject* source, Request request, ushort index, co
         break;
     case Request::Write:
         m_writeErrors << line;
-        m_writeReasons << errorText;
         break;
     case Request::Execute:
         m_executeErrors << line;
         break;
     }
+    return true;
 }
 
 QString AwesomeTab::refusalText(const DlmsApp::Core* core, Request request, uchar result)
@@ -478,12 +531,15 @@ void AwesomeTab::reportIfIdle()
     // One line per Write of a page, for the editors it holds too: an
     // editor's part joins the page's line, said once all of them are idle.
     AwesomeTab* page = writingPage();
-    const bool toSay =
-        m_writeSteps == 0 && (m_written > 0 || !m_writeReasons.isEmpty() || !m_heldBack.isEmpty());
+    const bool toSay = m_writeSteps == 0
+        && (m_written > 0 || !m_writeReasons.isEmpty() || !m_heldBack.isEmpty() || !m_notSent.isEmpty());
     if (page != this && toSay && m_busy.isEmpty()) {
         page->m_written += std::exchange(m_written, 0);
         page->m_writeReasons += std::exchange(m_writeReasons, QStringList());
         page->m_heldBack += std::exchange(m_heldBack, QStringList());
+        page->m_notSent += std::exchange(m_notSent, QStringList());
+        page->m_writesNotSent |= std::exchange(m_writesNotSent, false);
+        page->m_writesUnanswered |= std::exchange(m_writesUnanswered, false);
         QMetaObject::invokeMethod(page, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
     } else if (page == this && toSay && isTreeIdle()) {
         announceWrites(std::exchange(m_writeReasons, QStringList()));
@@ -572,15 +628,29 @@ void AwesomeTab::endWriteSteps(int taken)
 void AwesomeTab::announceWrites(const QStringList& refusals)
 {
     const int written = std::exchange(m_written, 0);
-    const QStringList heldBack = std::exchange(m_heldBack, QStringList());
+    // What the Write held back, then the requests that did not go or got no
+    // answer, in the order they ended.
+    const bool unanswered = std::exchange(m_writesUnanswered, false);
+    const bool aboutWrites = std::exchange(m_writesNotSent, false) || unanswered || written > 0
+        || !refusals.isEmpty() || !m_heldBack.isEmpty();
+    const QStringList heldBack = std::exchange(m_heldBack, QStringList()) + std::exchange(m_notSent, QStringList());
     const QString notSent = heldBack.join(QLatin1Char(' '));
     QString text;
-    if (refusals.isEmpty() && heldBack.isEmpty()) {
+    if (!aboutWrites) {
+        // Only methods that did not run: no Write to speak of.
+        text = QStringLiteral("%0: %1").arg(m_title, notSent);
+        qWarning().noquote() << text;
+    } else if (refusals.isEmpty() && heldBack.isEmpty()) {
         text = tr("%0: written to the meter.").arg(m_title);
         qInfo().noquote() << text;
     } else if (refusals.isEmpty()) {
-        text = written > 0 ? tr("%0: written to the meter, except: %1").arg(m_title, notSent)
-                           : tr("%0: nothing was written: %1").arg(m_title, notSent);
+        if (written > 0)
+            text = tr("%0: written to the meter, except: %1").arg(m_title, notSent);
+        else if (unanswered)
+            // What the meter holds of a SET the link cut off is not known.
+            text = tr("%0: the meter did not confirm the write: %1").arg(m_title, notSent);
+        else
+            text = tr("%0: nothing was written: %1").arg(m_title, notSent);
         qWarning().noquote() << text;
     } else {
         QStringList reasons = refusals;

@@ -183,6 +183,14 @@ private:
     // Empty for a failure that is no error (the engineer closed the link).
     QString failureText(DLMS::Error error) const;
     void record(const QObject* source, Request request, ushort index, const QString& errorText);
+    // For the box alone; false when the source is none of the page's objects.
+    bool recordError(const QObject* source, Request request, ushort index, const QString& errorText);
+    enum class NotSent { Cancelled, Unanswered };
+    // A SET or ACTION that ended without the meter's answer: the Write's line
+    // names it.
+    void noteNotSent(IDlmsBaseObject* object, Request request, ushort index, NotSent why);
+    // The attribute or method as the collection names it, with its object.
+    QString requestName(const IDlmsBaseObject* object, Request request, ushort index) const;
     void reportIfIdle();
     // The page whose Write line speaks for this tab: the outermost one that
     // holds it as an editor, not as a sub-page of the tree.
@@ -207,6 +215,12 @@ private:
     QStringList m_writeReasons;
     // Parts of the last Write the page did not send.
     QStringList m_heldBack;
+    // Requests cancelled before they ran, or cut off by the link's end.
+    QStringList m_notSent;
+    // Among them a SET cancelled, or one the link cut off: the line speaks
+    // of a Write.
+    bool m_writesNotSent = false;
+    bool m_writesUnanswered = false;
     // Writes in steps under way: the line waits.
     int m_writeSteps = 0;
     QSet<const QObject*> m_connected;

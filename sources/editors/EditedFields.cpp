@@ -1081,6 +1081,8 @@ QString EditedFields::heldBack(const QString& what, HeldBack why, const QString&
         return tr("%1: not sent, as \"%2\" holds no value read, imported or entered.").arg(what, other);
     case HeldBack::Invalid:
         return tr("%1: not sent, as it must hold %2.").arg(what, other);
+    case HeldBack::Cancelled:
+        return tr("%1: not sent, as its request was cancelled.").arg(what);
     }
     return what;
 }

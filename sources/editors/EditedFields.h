@@ -247,6 +247,7 @@ public:
         Incomplete,   // only part of it entered, the rest not read: it goes whole
         PartUnknown,  // its part `other` holds nothing read, imported or entered
         Invalid,      // what was entered is not what it must hold (`other`)
+        Cancelled,    // its request was taken out of the queue before it ran
     };
     // What to put in a Write's held-back list: the field or attribute as
     // the page names it, and why, in the same words on every page.

@@ -161,7 +161,9 @@ bool DlmsObject::commit()
                 disconnect(connection);
             m_submitted.removeOne(command);
             QPointer<DlmsObject> self(this);
-            if (report && end != End::Cancel)
+            if (end == End::Cancel)
+                emitCancel(*command);
+            else if (report)
                 report(*command, error);
             else if (!finished)
                 emitResult(*command, end, error);
@@ -227,6 +229,14 @@ void DlmsObject::cancelWaiting()
 void DlmsObject::emitRefused(const DlmsCommand& command)
 {
     emitResult(command, End::Fail, DLMS::ConnectionNotOpen);
+}
+
+void DlmsObject::emitCancel(const DlmsCommand& command)
+{
+    if (command.type() == DlmsCommand::Set)
+        emit attributeWriteCancel(command.index());
+    else if (command.type() == DlmsCommand::Action)
+        emit methodExecuteCancel(command.index());
 }
 
 void DlmsObject::emitResult(const DlmsCommand& command, End end, DLMS::Error error)

@@ -23,7 +23,9 @@ class Core;
 // thread; the commands' signals arrive queued from the core thread.
 //
 // Every accepted command ends in exactly one of its type's result signals,
-// or in none when it is cancelled; readinessChange(false) comes once when the
+// or in none when it is cancelled: a cancelled SET or ACTION, queued or
+// synchronous, ends in its cancel signal instead, so that whoever sent it can
+// say it did not go; readinessChange(false) comes once when the
 // first accepted command is submitted, readinessChange(true) after the result
 // signal of the last one.
 class DlmsObject : public QObject
@@ -98,6 +100,8 @@ signals:
     void methodExecuteSuccess(ushort method);
     void methodExecuteFail(ushort method, uchar err);
     void methodExecuteException(ushort method, DLMS::Error err);
+    void attributeWriteCancel(ushort attr);
+    void methodExecuteCancel(ushort method);
 
 private:
     // Refused: the core did not take the command.
@@ -118,6 +122,7 @@ private:
                                         const Report& report);
     void emitResult(const DlmsCommand& command, End end, DLMS::Error error);
     void emitRefused(const DlmsCommand& command);
+    void emitCancel(const DlmsCommand& command);
 
     QPointer<DlmsApp::Core> m_core;
     Dictionary::Object m_description;

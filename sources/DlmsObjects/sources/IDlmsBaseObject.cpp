@@ -63,6 +63,8 @@ void IDlmsBaseObject::connectObjectSignals()
     connect(&m_object, &DlmsObject::methodExecuteSuccess, this, &IDlmsBaseObject::onExecuteSuccess);
     connect(&m_object, &DlmsObject::methodExecuteFail, this, &IDlmsBaseObject::onExecuteFail);
     connect(&m_object, &DlmsObject::methodExecuteException, this, &IDlmsBaseObject::onExecuteException);
+    connect(&m_object, &DlmsObject::attributeWriteCancel, this, &IDlmsBaseObject::writeCancel);
+    connect(&m_object, &DlmsObject::methodExecuteCancel, this, &IDlmsBaseObject::executeCancel);
     connect(&m_object, &DlmsObject::readinessChange, this, &IDlmsBaseObject::readinessChange);
     // A derived class's assignment reaches the member only.
     connect(&m_object, &DlmsObject::coreChanged, this, &IDlmsBaseObject::followCore);

@@ -79,6 +79,10 @@ signals:
     void executeSuccess(ushort meth);
     void executeFail(ushort meth, uchar err);
     void executeException(ushort meth, DLMS::Error err);
+    // A SET or ACTION taken out of the queue before it ran (cancelled, or the
+    // link ended): nothing of it reached the meter.
+    void writeCancel(ushort attr);
+    void executeCancel(ushort meth);
     void parseError(ushort attr);
     void readinessChange(bool ready);
 
