@@ -374,7 +374,8 @@ QString AwesomeTab::requestName(const IDlmsBaseObject* object, Request request, 
 
 void AwesomeTab::noteNotSent(IDlmsBaseObject* object, Request request, ushort index, NotSent why)
 {
-    if (!object || !m_connected.contains(object) || !m_core)
+    // A Write in steps names each part that did not go in its own report.
+    if (!object || !m_connected.contains(object) || !m_core || (request == Request::Write && m_writeSteps > 0))
         return;
     const QString what = requestName(object, request, index);
     if (why == NotSent::Cancelled) {
