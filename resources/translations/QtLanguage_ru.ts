@@ -7603,6 +7603,14 @@ Error: %0</source>
         <source>Clear</source>
         <translation>Очистить</translation>
     </message>
+    <message numerus="yes">
+        <source>The oldest lines were removed: the pane keeps at most %n lines.</source>
+        <translation>
+            <numerusform>Самые старые строки удалены: панель хранит не более %n строки.</numerusform>
+            <numerusform>Самые старые строки удалены: панель хранит не более %n строк.</numerusform>
+            <numerusform>Самые старые строки удалены: панель хранит не более %n строк.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>WidgetLcd</name>

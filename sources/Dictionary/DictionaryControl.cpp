@@ -5,6 +5,7 @@
 #include "DictionaryDlmsTypes.h"
 #include "DictionaryFileGuard.h"
 #include "DictionaryUnit.h"
+#include "EscapedText.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -477,8 +478,7 @@ QString DictionaryControl::safeFileName(const QString& developer)
     static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
     QString name;
     for (const QChar c : developer) {
-        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
-        name += control || forbidden.contains(c) ? QLatin1Char('_') : c;
+        name += Utils::isControlCharacter(c) || forbidden.contains(c) ? QLatin1Char('_') : c;
     }
     while (name.contains(QLatin1String("..")))
         name.replace(QLatin1String(".."), QLatin1String("."));

@@ -15,6 +15,10 @@ public:
     explicit WidgetErrorLogging(QWidget* parent = nullptr);
     ~WidgetErrorLogging() override;
 
+    // Lines the pane keeps: a hostile line can raise warnings without end.
+    // The oldest go first, and a note under the pane says so until Clear.
+    static constexpr int MaxLines = 10000;
+
     // Shows the line and copies it into the daily log. While no pane exists
     // the line is kept (the last 1000) and shown when one appears.
     static void append(const QString& line);

@@ -8,6 +8,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsCommand.h"
 #include "DlmsCore.h"
+#include "EscapedText.h"
 #include "JsonConverter.h"
 #include "LogFile.h"
 #include "SecretMask.h"
@@ -139,7 +140,12 @@ void WidgetSerialMonitor::onEventNotification(QSharedPointer<DLMS::Event> event)
     if (!event)
         return;
     QSharedPointer<QJsonObject> json = DLMS::JsonConverter::toJson(event->value);
-    const QString value = json ? QString::fromUtf8(QJsonDocument(*json).toJson(QJsonDocument::Compact)) : QString();
+    // JSON escapes C0 controls and backslashes, but leaves DEL, C1 controls and
+    // the separators raw.
+    const QString value =
+        json ? Utils::escapedText(QString::fromUtf8(QJsonDocument(*json).toJson(QJsonDocument::Compact)),
+                                  Utils::Backslashes::Kept)
+             : QString();
     // The meter chooses what these say: they must not become markup.
     const QString line = tr("<font color=\"#5DADE2\"> Event notification. Object: %0(%1), class: %2, data: %3 </font>")
                              .arg(event->logicalName.toString().toHtmlEscaped(), QString::number(event->attribute),

@@ -333,6 +333,10 @@ private slots:
         QTest::newRow("would be hidden") << ".*" << "_.xml";
         QTest::newRow("regular expression") << "^Z4\\d.*$" << "^Z4_d._$.xml";
         QTest::newRow("control character") << "tab\there" << "tab_here.xml";
+        // The path reaches the log's lines: nothing in it may break one.
+        QTest::newRow("line feed") << "LLC\nVelmar" << "LLC_Velmar.xml";
+        QTest::newRow("C1 control") << QStringLiteral("LLC\u0085Velmar") << "LLC_Velmar.xml";
+        QTest::newRow("line separator") << QStringLiteral("LLC\u2028Velmar") << "LLC_Velmar.xml";
         QTest::newRow("device name") << "con" << "_con.xml";
         QTest::newRow("too long") << QString(300, 'x') << QString(200, 'x') + ".xml";
         QTest::newRow("trailing dot and blank") << "Velmar. " << "Velmar.xml";

@@ -3,6 +3,7 @@
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
 #include "DlmsCore.h"
+#include "EscapedText.h"
 #include "HdlcCore.h"
 #include "IIO.h"
 #include "LogFile.h"
@@ -356,10 +357,11 @@ void Core::applyDeviceInformation()
         m_strings = found;
     }
 
+    // The summary's lines are the program's: the meter's texts make none.
     QStringList known;
     for (const QString& text : {found.developer, found.model, found.serial, found.firmware}) {
         if (!text.isEmpty())
-            known << text;
+            known << Utils::escapedText(text);
     }
     Utils::LogFile::instance()->write(QStringLiteral("\n\n%1\n%2\n%3\n")
                                           .arg(tr("Connection established"), transport->name(),

@@ -4,9 +4,11 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QThread>
 #include <QtTest>
 
@@ -90,6 +92,60 @@ private slots:
         // Logged at once, shown once the GUI thread runs its events.
         QVERIFY(log().endsWith("from worker\n"));
         QTRY_COMPARE(area(pane)->toPlainText(), QStringLiteral("from worker"));
+    }
+
+    // A flood keeps the newest lines in the pane, which says that the oldest
+    // went until it is cleared; the daily log has every line.
+    void paneKeepsTheNewestLines_data()
+    {
+        QTest::addColumn<bool>("fromWorker");
+        QTest::newRow("this thread") << false;
+        QTest::newRow("another thread") << true;
+    }
+    void paneKeepsTheNewestLines()
+    {
+        QFETCH(bool, fromWorker);
+        WidgetErrorLogging pane;
+        pane.show();
+        auto* note = pane.findChild<QLabel*>(QStringLiteral("labelLinesRemoved"));
+        QVERIFY(note);
+        QVERIFY(!note->isVisible());
+        const int bound = WidgetErrorLogging::MaxLines;
+        QVERIFY(bound >= 1000);
+        const auto line = [](int i) { return QStringLiteral("flood %1").arg(i); };
+        for (int i = 1; i <= bound; ++i)
+            WidgetErrorLogging::append(line(i));
+        QCOMPARE(area(pane)->blockCount(), bound);
+        QVERIFY(!note->isVisible());
+
+        const auto overflow = [&] {
+            WidgetErrorLogging::append(line(bound + 1));
+            WidgetErrorLogging::append(line(bound + 2) + QStringLiteral("\nits second line"));
+        };
+        if (fromWorker) {
+            QThread* worker = QThread::create(overflow);
+            worker->start();
+            QVERIFY(worker->wait(60000));
+            delete worker;
+        } else {
+            overflow();
+        }
+        QTRY_COMPARE(area(pane)->document()->lastBlock().text(), QStringLiteral("its second line"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(area(pane)->blockCount(), bound);
+        QCOMPARE(area(pane)->document()->firstBlock().text(), line(4));
+        QVERIFY(!note->text().isEmpty());
+        const QByteArray logged = log();
+        QVERIFY(logged.contains("\nflood 1\n"));
+        QVERIFY(logged.endsWith(line(bound + 2).toUtf8() + "\nits second line\n"));
+
+        // Clearing takes the note away with the lines; new lines bring it no more.
+        pane.findChild<QPushButton*>(QStringLiteral("pushButtonClear"))->click();
+        QVERIFY(!note->isVisible());
+        WidgetErrorLogging::append(QStringLiteral("after"));
+        WidgetErrorLogging::append(QStringLiteral("and after"));
+        QCOMPARE(area(pane)->toPlainText(), QStringLiteral("after\nand after"));
+        QVERIFY(!note->isVisible());
     }
 
     void lineAfterThePaneIsLogged()

@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 #include "DlmsCommand.h"
 #include "DlmsCore.h"
+#include "EscapedText.h"
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
 #include "SimObjects.h"
@@ -17,6 +18,8 @@
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QtTest>
+
+#include <algorithm>
 
 using Answerer = TestSupport::ModalAnswerer;
 
@@ -87,6 +90,8 @@ private slots:
     void frameLines();
     void paneKeepsTheLimitLogKeepsAll();
     void eventLineIsEscaped();
+    void eventTextShowsItsControls_data();
+    void eventTextShowsItsControls();
     void composerReachesTheMeter();
     void composerRefusesBadInput_data();
     void composerRefusesBadInput();
@@ -207,6 +212,48 @@ void WidgetSerialMonitorTest::eventLineIsEscaped()
     const QByteArray log = h().logFile();
     QVERIFY(log.contains("<font color=\"#5DADE2\"> Event notification. Object: 1.0.1.8.0.255(2), class: Register, data: {"));
     QVERIFY(log.contains("&lt;b&gt;x&lt;/b&gt;"));
+}
+
+// A text of the meter's in an event makes no line of its own, in the pane or
+// the log: what JSON leaves raw is escaped as well.
+void WidgetSerialMonitorTest::eventTextShowsItsControls_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fake log line") << "x\n2026.01.01 10:00:00 RX:\t7E" << "x\\n2026.01.01 10:00:00 RX:\\t7E";
+    QTest::newRow("line feed") << "a\nb" << "a\\nb";
+    QTest::newRow("escape") << "\x1B[2J" << "\\u001b[2J";
+    QTest::newRow("DEL") << "a\x7F" << "a\\x7F";
+    QTest::newRow("C1 next line") << QStringLiteral("a\u0085b") << "a\\x85b";
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << "a\\u2028b";
+    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << "a\\u2029b";
+    QTest::newRow("backslash") << "a\\x7F" << "a\\\\x7F";
+}
+
+void WidgetSerialMonitorTest::eventTextShowsItsControls()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    pane()->clear();
+    auto event = QSharedPointer<DLMS::Event>::create();
+    event->classId = 1;
+    event->logicalName = DLMS::Obis(QStringLiteral("0.0.96.1.1.255"));
+    event->attribute = 2;
+    event->value = DLMS::Variant(text);
+    emit h().core->eventNotification(event);
+    QTRY_VERIFY(!pane()->document()->isEmpty());
+
+    const QString expected = QStringLiteral("\"%1\"").arg(shown);
+    QCOMPARE(pane()->blockCount(), 1);
+    const QString line = pane()->document()->firstBlock().text();
+    QVERIFY2(line.contains(expected), qPrintable(line));
+    QVERIFY2(std::none_of(line.cbegin(), line.cend(), Utils::isControlCharacter), qPrintable(line));
+
+    const QString log = QString::fromUtf8(h().logFile());
+    const QString last = log.section(QLatin1Char('\n'), -2, -2);
+    QVERIFY2(last.contains(QStringLiteral("Event notification. Object: 0.0.96.1.1.255(2)")), qPrintable(last));
+    QVERIFY2(last.contains(expected.toHtmlEscaped()), qPrintable(last));
+    QVERIFY2(std::none_of(last.cbegin(), last.cend(), Utils::isControlCharacter), qPrintable(last));
 }
 
 void WidgetSerialMonitorTest::composerReachesTheMeter()

@@ -149,6 +149,49 @@ private slots:
         QVERIFY2(log().endsWith(QStringLiteral("\n%1\n\n").arg(logged).toUtf8()), log().right(100).constData());
     }
 
+    // The connection summary keeps its own lines; a text of the meter's makes
+    // none and shows its control characters escaped. The core keeps the text
+    // as it came, for the pages.
+    void summaryEscapesTheMetersControls_data()
+    {
+        QTest::addColumn<int>("text"); // developer, model, serial number, firmware
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("maker with a fake log line")
+            << 0 << QByteArray("LLC\n2026.01.01 10:00:00 \xE2\x9A\xA0 meter replaced")
+            << QStringLiteral("LLC\\n2026.01.01 10:00:00 \u26A0 meter replaced");
+        QTest::newRow("model with a carriage return") << 1 << QByteArray("Z43\rConnection established")
+                                                      << "Z43\\rConnection established";
+        QTest::newRow("serial number with an escape sequence") << 2 << QByteArray("\x1B[2J" "0001") << "\\x1B[2J0001";
+        QTest::newRow("firmware with a fake summary")
+            << 3 << QByteArray("2.2.0\r\n\r\nConnection established\r\nCOM9")
+            << "2.2.0\\r\\n\\r\\nConnection established\\r\\nCOM9";
+        QTest::newRow("model with a line separator") << 1 << QByteArray("Z4\xE2\x80\xA8x") << "Z4\\u2028x";
+        QTest::newRow("maker with a C1 next line") << 0 << QByteArray("A\xC2\x85" "B") << "A\\x85B";
+        QTest::newRow("serial number with a backslash") << 2 << QByteArray("00\\n12") << "00\\\\n12";
+    }
+    void summaryEscapesTheMetersControls()
+    {
+        QFETCH(int, text);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, logged);
+        QVector<DLMS::Variant> texts{DLMS::Variant(QStringLiteral("D")), DLMS::Variant(QStringLiteral("M")),
+                                     DLMS::Variant(QStringLiteral("7")), DLMS::Variant(QStringLiteral("1.0.0"))};
+        texts[text] = DLMS::Variant(sent);
+        QStringList line{QStringLiteral("D"), QStringLiteral("M"), QStringLiteral("7"), QStringLiteral("1.0.0")};
+        line[text] = logged;
+        QVERIFY(identifyMeter(texts.at(0), texts.at(1), texts.at(3), texts.at(2)));
+
+        const QByteArray block = QStringLiteral("\n\nConnection established\n127.0.0.1:%1\n%2\n\n")
+                                     .arg(m_connection->meter.port())
+                                     .arg(line.join(QStringLiteral(", ")))
+                                     .toUtf8();
+        QVERIFY2(log().endsWith(block), log().right(200).constData());
+        const QString kept[] = {m_connection->core->deviceDeveloper(), m_connection->core->deviceModel(),
+                                m_connection->core->serialNumber(), m_connection->core->firmwareVersion()};
+        QCOMPARE(kept[text], QString::fromUtf8(sent));
+    }
+
     // The serial number is the last read; its failure does not fail the identification.
     void serialNumberMayFail_data()
     {

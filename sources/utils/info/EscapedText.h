@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace Utils {
+
+// A character that can end a line or steer a viewer: a C0 control, DEL, a C1
+// control (U+0080 to U+009F) or the line or paragraph separator, which some
+// viewers take for a line break.
+bool isControlCharacter(QChar c);
+
+enum class Backslashes { Escaped, Kept };
+
+// A text from the meter as the daily log, the error history and the serial
+// monitor show it, so that it can never make a line of its own: line feed,
+// carriage return and tab as "\n", "\r", "\t", any other control character
+// up to U+00FF as "\x1B" (two upper-case digits), the separators as "\u2028"
+// and "\u2029". A backslash of the text becomes "\\", so that the text cannot
+// pass off an escape of its own as one of these; Kept leaves backslashes to a
+// text whose own escapes already double them (a JSON text). Letters of any
+// script stay as they are; a text with nothing to escape is returned as it is.
+QString escapedText(const QString& text, Backslashes backslashes = Backslashes::Escaped);
+
+} // namespace Utils
