@@ -53,6 +53,9 @@ SignalLog::SignalLog(IDlmsBaseObject* proxy)
             [add](ushort m, uchar e) { add(QStringLiteral("executeFail(%1,%2)").arg(m).arg(e)); });
     connect(proxy, &IDlmsBaseObject::executeException, this,
             [add](ushort m, DLMS::Error e) { add(QStringLiteral("executeException(%1,%2)").arg(m).arg(int(e))); });
+    connect(proxy, &IDlmsBaseObject::writeCancel, this, [add](ushort a) { add(QStringLiteral("writeCancel(%1)").arg(a)); });
+    connect(proxy, &IDlmsBaseObject::executeCancel, this,
+            [add](ushort m) { add(QStringLiteral("executeCancel(%1)").arg(m)); });
     connect(proxy, &IDlmsBaseObject::parseError, this, [add](ushort a) { add(QStringLiteral("parseError(%1)").arg(a)); });
     connect(proxy, &IDlmsBaseObject::readinessChange, this,
             [add](bool r) { add(r ? QStringLiteral("ready(true)") : QStringLiteral("ready(false)")); });

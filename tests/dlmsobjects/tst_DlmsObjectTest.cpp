@@ -1,3 +1,4 @@
+#include "CommandModel.h"
 #include "DictionaryControl.h"
 #include "DlmsAppCore.h"
 #include "DlmsCore.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 using namespace ProxyTest;
 
@@ -556,6 +558,54 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.at(0).service, SimDlmsServer::Service::Set);
         QCOMPARE(requests.at(0).parameter, sent);
+    }
+
+    // A SET or an ACTION taken out of the queue before it ran ends in its
+    // cancel signal, queued or synchronous, and in nothing else: whoever sent
+    // it can say it did not go.
+    void cancelledRequestSaysItDidNotGo_data()
+    {
+        QTest::addColumn<bool>("action");
+        QTest::addColumn<bool>("sync");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("queued SET") << false << false << "writeCancel(2)";
+        QTest::newRow("synchronous SET") << false << true << "writeCancel(2)";
+        QTest::newRow("queued ACTION") << true << false << "executeCancel(1)";
+        QTest::newRow("synchronous ACTION") << true << true << "executeCancel(1)";
+    }
+    void cancelledRequestSaysItDidNotGo()
+    {
+        QFETCH(bool, action);
+        QFETCH(bool, sync);
+        QFETCH(QString, outcome);
+        MeterConnection& c = connection();
+        IDlmsBaseObject first(DlmsObject(describe(1, SimDlmsServer::modelName, {{2, 1}}), c.core));
+        IDlmsBaseObject proxy(DlmsObject(describe(1, dataName, {{2, 3}}, {{1, 1}}), c.core));
+        SignalLog log(&proxy);
+        // "Cancel all" while the meter has the read in hand: the request
+        // waits behind it.
+        DLMS::CommandModel* queue = c.core->dlms()->commandModel();
+        bool cancelled = false;
+        connect(&c.meter, &SimMeter::informationReceived, this, [&] {
+            if (!std::exchange(cancelled, true))
+                queue->removeRows(0, queue->rowCount(), QModelIndex());
+        });
+        QVERIFY(first.read(2));
+        const DLMS::Variant value(quint8(7));
+        if (sync) {
+            bool ok = true;
+            if (action)
+                proxy.executeSync(1, value, &ok);
+            else
+                proxy.writeSync(2, value, &ok);
+            QVERIFY(!ok);
+        } else {
+            QVERIFY(action ? proxy.execute(1, value) : proxy.write(2, value));
+        }
+        QVERIFY(waitFor([&] { return cancelled && proxy.isReady() && first.isReady(); }));
+        disconnect(&c.meter, &SimMeter::informationReceived, this, nullptr);
+        QCOMPARE(log.outcomes(), QStringList{outcome});
+        QCOMPARE(c.server.count(SimDlmsServer::Service::Set) + c.server.count(SimDlmsServer::Service::Action), 0);
     }
 
     // The wait ends when the command is cancelled in the command queue and
