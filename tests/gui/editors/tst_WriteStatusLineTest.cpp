@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -172,12 +173,7 @@ private slots:
 
         AwesomeTab* clock = nullptr;
         AwesomeTab* other = nullptr;
-        for (AwesomeTab* page : window.pages()) {
-            if (page->title() == QLatin1String("Clock"))
-                clock = page;
-            else if (!other && page->findChild<QPushButton*>(QStringLiteral("pushButtonRead")))
-                other = page;
-        }
+        std::tie(clock, other) = MeterHarness::clockAndAnotherPage(window);
         QVERIFY(clock && other);
         QTRY_VERIFY(clock->isEnabled());
         // A Write that ended on one page, then the clock page reads.

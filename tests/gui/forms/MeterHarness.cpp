@@ -1,4 +1,5 @@
 #include "MeterHarness.h"
+#include "AwesomeTab.h"
 
 #include "AppSettings.h"
 #include "DictionaryCollection.h"
@@ -127,6 +128,19 @@ bool MeterHarness::close(MainWindow& window)
         button->click();
     }
     return QTest::qWaitFor([this] { return !meter.isConnected() && !core->io(); }, 30000);
+}
+
+std::pair<AwesomeTab*, AwesomeTab*> MeterHarness::clockAndAnotherPage(const MainWindow& window)
+{
+    AwesomeTab* clock = nullptr;
+    AwesomeTab* other = nullptr;
+    for (AwesomeTab* page : window.pages()) {
+        if (page->title() == QLatin1String("Clock"))
+            clock = page;
+        else if (!other && page->findChild<QPushButton*>(QStringLiteral("pushButtonRead")))
+            other = page;
+    }
+    return {clock, other};
 }
 
 std::unique_ptr<MeterHarness> MeterHarness::withSimulatedMeter()

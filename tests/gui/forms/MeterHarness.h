@@ -10,7 +10,9 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
+class AwesomeTab;
 class MainWindow;
 
 // What the program builds at start-up, for the window tests: a temporary
@@ -70,6 +72,10 @@ public:
     SimDlmsServer server;
     Dictionary::DictionaryControl* control = nullptr;
     DlmsApp::Core* core = nullptr;
+
+    // The clock page and the first other page with a "Read": two pages
+    // whose work can be told apart. Null where the window has none.
+    static std::pair<AwesomeTab*, AwesomeTab*> clockAndAnotherPage(const MainWindow& window);
 
     // Asks the core's thread to stop and waits; no frame goes out after it.
     void stopCoreThread();

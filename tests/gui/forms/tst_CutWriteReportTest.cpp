@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -116,12 +117,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(h->core->isReady(), 30000);
         AwesomeTab* clock = nullptr;
         AwesomeTab* other = nullptr;
-        for (AwesomeTab* page : window.pages()) {
-            if (page->title() == QLatin1String("Clock"))
-                clock = page;
-            else if (!other && page->findChild<QPushButton*>(QStringLiteral("pushButtonRead")))
-                other = page;
-        }
+        std::tie(clock, other) = MeterHarness::clockAndAnotherPage(window);
         QVERIFY(clock && other);
         QTRY_VERIFY_WITH_TIMEOUT(other->isEnabled() && !other->isBusy(), 30000);
         const auto idle = [clock] { return clock->isEnabled() && !clock->isBusy(); };
