@@ -1,6 +1,10 @@
 #include "../HDLC/HdlcWire.h"
+#include "DlmsCommand.h"
 #include "DlmsLink.h"
+#include "HdlcCore.h"
+#include "Obis.h"
 #include "TestMain.h"
+#include "Variant.h"
 
 #include <QByteArrayList>
 #include <QSignalSpy>
@@ -40,7 +44,7 @@ const QByteArray linkLogSecret("P1-secret-pass");
 const QByteArray linkLogFramedSecret = QByteArray("pw") + hex("7EA00A") + "P1-secret-pw";
 
 // The meter's answer to the first GET (invoke id 1) carrying the secret.
-QByteArray secretReply(const QByteArray& secret)
+QByteArray linkLogReply(const QByteArray& secret)
 {
     return HdlcWire::fromMeter(HdlcWire::iControl(0, 1),
                                hex("E6E700 C401C1 00 09") + char(secret.size()) + secret);
@@ -77,7 +81,7 @@ private slots:
         QTest::addColumn<QByteArray>("unasked");    // delivered on the idle link after
         QTest::addColumn<QStringList>("expected");  // among the messages
 
-        const QByteArray reply = secretReply(linkLogSecret);
+        const QByteArray reply = linkLogReply(linkLogSecret);
         const int cut = reply.indexOf(linkLogSecret) + linkLogSecret.size() / 2;
         const QByteArray rest = reply.mid(cut);
         QTest::newRow("a reply cut in its secret, the rest after the time-out")
@@ -89,7 +93,7 @@ private slots:
         // dropped with the bytes after it. Here 2 bytes; then the flag, the
         // format and 9 bytes after them look like a frame of 12 bytes; the
         // rest is dropped.
-        const QByteArray framed = secretReply(linkLogFramedSecret);
+        const QByteArray framed = linkLogReply(linkLogFramedSecret);
         const int framedCut = framed.indexOf(linkLogFramedSecret);
         const QByteArray framedRest = framed.mid(framedCut);
         const QByteArray afterFake = framedRest.mid(2 + 12);
