@@ -1,6 +1,7 @@
 #include "DlmsCore.h"
 
 #include "HdlcCore.h"
+#include "SecretMask.h"
 #include "States/HdlcStateOpen.h"
 #include "states/DlmsEvent.h"
 #include "states/DlmsIState.h"
@@ -316,7 +317,8 @@ void Core::onHdlcEventNotification(QSharedPointer<QByteArray> data)
         return;
     }
     setLastError(field.startsWith(responseHeader) ? InvalidMethod : InvalidDirection);
-    qWarning() << "skip unnumbered information:" << field.toHex().toUpper();
+    // Named by its size only: whatever it holds may be a secret.
+    qWarning().noquote() << "skip unnumbered information:" << outlineOf(field, 0);
 }
 
 void Core::handleException(const QByteArray& field)

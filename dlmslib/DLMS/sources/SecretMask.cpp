@@ -461,10 +461,10 @@ QByteArray maskSecrets(const QByteArray& frames)
 
 QByteArray outlineOf(const QByteArray& bytes, int headerLength)
 {
-    QByteArray text = bytes.left(headerLength).toHex().toUpper();
-    if (bytes.size() > headerLength)
-        text += "...";
-    return text + " (" + QByteArray::number(bytes.size()) + " bytes)";
+    QByteArray text = bytes.left(qMax(headerLength, 0)).toHex().toUpper();
+    if (!text.isEmpty())
+        text += bytes.size() > headerLength ? "... " : " ";
+    return text + "(" + QByteArray::number(bytes.size()) + " bytes)";
 }
 
 } // namespace DLMS

@@ -77,11 +77,9 @@ QByteArray maskSecrets(const QByteArray& frames);
 
 // Received bytes dropped outside an exchange (a late answer, say) are logged
 // by their header only: their value may be a secret asked for earlier.
-// The first `headerLength` bytes in hexadecimal, then the size.
+// The first `headerLength` bytes in hexadecimal, then the size; the size
+// alone for no header.
 QByteArray outlineOf(const QByteArray& bytes, int headerLength);
-// An HDLC frame's first 8 bytes are always header (flag, format, the
-// shortest addresses, control, check sequence): no information byte.
-constexpr int FrameHeaderBytes = 8;
 // An APDU's tag, choice and invoke-id.
 constexpr int ApduHeaderBytes = 3;
 

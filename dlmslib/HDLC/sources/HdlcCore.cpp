@@ -213,7 +213,7 @@ void Core::takeFrames()
         else if (cut.kind == Frame::Cut::Junk)
             // Line noise, or the rest of a frame given up on: not a frame,
             // so nothing the state could answer (ISO/IEC 13239 ignores it).
-            qWarning() << "bytes that begin no frame were dropped:" << piece.toHex().toUpper();
+            qWarning() << piece.size() << "bytes that begin no frame were dropped";
     }
 }
 
@@ -240,7 +240,7 @@ bool Core::frameStillArriving()
         ++m_frameWaits;
         return true;
     }
-    qWarning() << "the rest of a frame never came:" << m_received.toHex().toUpper();
+    qWarning().noquote() << "the rest of a frame never came:" << Frame::outline(m_received);
     clearReceived();
     return false;
 }

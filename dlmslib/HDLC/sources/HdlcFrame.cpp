@@ -1,6 +1,7 @@
 #include "HdlcFrame.h"
 
 #include "ByteStream.h"
+#include "SecretMask.h"
 
 namespace HDLC {
 
@@ -33,12 +34,38 @@ DLMS::Error readAddress(const char*& cursor, const QByteArray& data, QByteArray&
     return DLMS::NoError;
 }
 
+// The length of the header at the front of data when its check sequence
+// holds, else 0.
+int headerLength(const QByteArray& data)
+{
+    if (data.size() < 3 || quint8(data.at(0)) != Frame::Flag || !Frame::isFormatByte(quint8(data.at(1))))
+        return 0;
+    const char* cursor = data.constData() + 3;
+    QByteArray address;
+    for (int field = 0; field < 2; ++field) {
+        if (readAddress(cursor, data, address) != DLMS::NoError || address.isEmpty()
+            || !(address.back() & 1))
+            return 0;
+    }
+    // Control and HCS follow the addresses.
+    const int length = int(cursor - data.constData()) + 3;
+    if (length > data.size())
+        return 0;
+    const quint16 hcs = quint16(quint8(data.at(length - 2)) | (quint8(data.at(length - 1)) << 8));
+    return hcs == checksum(data.constData() + 1, length - 3) ? length : 0;
+}
+
 } // namespace
 
 bool Frame::isFormatByte(quint8 byte)
 {
     // Format type 3 is the only one on this link.
     return (byte & 0xF0) == 0xA0;
+}
+
+QByteArray Frame::outline(const QByteArray& data)
+{
+    return DLMS::outlineOf(data, headerLength(data));
 }
 
 Frame::Frame(quint8 type) : m_type(type) {}

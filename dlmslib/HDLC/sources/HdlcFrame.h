@@ -102,6 +102,12 @@ public:
     static Cut cut(const QByteArray& data, int offset = 0);
     // The first byte of a frame's format field.
     static bool isFormatByte(quint8 byte);
+    // Received bytes named for a log line by their header (flag to HCS),
+    // when its check sequence holds, and their size: never a byte of an
+    // information field, which may hold a secret. Bytes taken for a frame by
+    // mistake (the rest of a cut one that holds a flag, say) are named by
+    // their size alone.
+    static QByteArray outline(const QByteArray& data);
     // The test a transport gets from the link: the length of the whole frame
     // at the front of data (spare flags before it included), 0 while data
     // may still become one, -1 when it begins none.

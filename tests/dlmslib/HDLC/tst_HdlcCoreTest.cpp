@@ -211,7 +211,7 @@ private slots:
         HdlcLink link;
         QVERIFY(link.open());
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^unexpected data was received: [0-9A-F]{16}\\.\\.\\. "
+                             QRegularExpression(QStringLiteral("^unexpected data was received: [0-9A-F]{18}\\.\\.\\. "
                                                                "\\(\\d+ bytes\\)$")));
         // A GET answer of "P1-SECRET".
         link.meter(fromMeter(0x10, QByteArray::fromHex("E6E700C4018100090950312D534543524554")));

@@ -445,7 +445,7 @@ private slots:
             return QList<QByteArray>{reply.mid(9), reply};
         });
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^the rest of a frame never came: "));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^bytes that begin no frame were dropped: "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\d+ bytes that begin no frame were dropped$"));
         QCOMPARE(int(link.core.send(apdu("req"))), 0);
         QTRY_COMPARE_WITH_TIMEOUT(link.exchanged.count(), 1, 10000);
         QCOMPARE(int(HdlcLink::error(link.exchanged)), 0);
@@ -498,7 +498,7 @@ private slots:
             return QList<QByteArray>();
         });
         if (error != 0)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^(the rest of a frame never came|bytes that "
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^(the rest of a frame never came|\\d+ bytes that "
                                                                   "begin no frame|device does not respond)"));
         QCOMPARE(int(link.core.send(apdu("req"))), 0);
         QTimer* responseTimer = nullptr;

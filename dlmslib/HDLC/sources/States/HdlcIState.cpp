@@ -1,8 +1,7 @@
 #include "HdlcIState.h"
 
 #include "HdlcCore.h"
-
-#include "SecretMask.h"
+#include "HdlcFrame.h"
 
 #include <QDebug>
 
@@ -12,7 +11,7 @@ void IState::setState() {}
 
 void IState::receivingData(QSharedPointer<QByteArray> data)
 {
-    qInfo().noquote() << "skip frame:" << DLMS::outlineOf(*data, DLMS::FrameHeaderBytes);
+    qInfo().noquote() << "skip frame:" << Frame::outline(*data);
 }
 
 DLMS::Error IState::open()

@@ -56,7 +56,7 @@ void StateExchange::receivingData(QSharedPointer<QByteArray> data)
     // sends these still times out.
     if (error == DLMS::NoError && frame.type() == Frame::UI && !frame.pollFinal()) {
         if (m_core->isAddressedToUs(frame)) {
-            qInfo() << "Event notification" << frame.info().toHex().toUpper();
+            qInfo().noquote() << "Event notification" << Frame::outline(*data);
             m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
         }
         return;
@@ -89,7 +89,7 @@ void StateExchange::receivingData(QSharedPointer<QByteArray> data)
     case Frame::UI:
         // In place of the answer, which stays due: poll for it (counted, so
         // a meter that answers only with these ends the exchange).
-        qInfo() << "Event notification" << frame.info().toHex().toUpper();
+        qInfo().noquote() << "Event notification" << Frame::outline(*data);
         m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
         ReadyReadCurrentFrame();
         return;

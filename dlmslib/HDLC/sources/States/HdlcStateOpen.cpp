@@ -5,8 +5,6 @@
 #include "HdlcStateClosing.h"
 #include "HdlcStateExchange.h"
 
-#include "SecretMask.h"
-
 #include <QDebug>
 
 namespace HDLC {
@@ -17,11 +15,11 @@ void StateOpen::receivingData(QSharedPointer<QByteArray> data)
     Frame frame;
     if (Frame::parse(frame, *data, true) == DLMS::NoError && frame.type() == Frame::UI
         && m_core->isAddressedToUs(frame)) {
-        qInfo() << "Event notification" << frame.info().toHex().toUpper();
+        qInfo().noquote() << "Event notification" << Frame::outline(*data);
         m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
         return;
     }
-    qWarning().noquote() << "unexpected data was received:" << DLMS::outlineOf(*data, DLMS::FrameHeaderBytes);
+    qWarning().noquote() << "unexpected data was received:" << Frame::outline(*data);
 }
 
 DLMS::Error StateOpen::close()

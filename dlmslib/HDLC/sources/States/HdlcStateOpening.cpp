@@ -70,7 +70,7 @@ void StateOpening::receivingData(QSharedPointer<QByteArray> data)
         // The retry timer runs on: the opening keeps its deadline however
         // many notifications come. One with F set hands the turn back, so
         // the SNRM goes again, as a retry.
-        qInfo() << "Event notification" << frame.info().toHex().toUpper();
+        qInfo().noquote() << "Event notification" << Frame::outline(*data);
         m_core->notifyEvent(QSharedPointer<QByteArray>::create(frame.info()));
         if (frame.pollFinal())
             retry();
