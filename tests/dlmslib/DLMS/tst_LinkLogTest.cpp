@@ -5,6 +5,7 @@
 #include "Obis.h"
 #include "TestMain.h"
 #include "Variant.h"
+#include "WarningLog.h"
 
 #include <QByteArrayList>
 #include <QSignalSpy>
@@ -14,29 +15,6 @@
 using DlmsTest::hex;
 
 namespace {
-
-// Every message logged while it lives, of any type, as the message handler
-// of the program would get it.
-class LinkLogMessages
-{
-public:
-    LinkLogMessages()
-    {
-        s_messages.clear();
-        s_previous = qInstallMessageHandler(&LinkLogMessages::handle);
-    }
-    ~LinkLogMessages() { qInstallMessageHandler(s_previous); }
-    LinkLogMessages(const LinkLogMessages&) = delete;
-    LinkLogMessages& operator=(const LinkLogMessages&) = delete;
-
-    QStringList messages() const { return s_messages; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& text) { s_messages << text; }
-
-    static inline QStringList s_messages;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 const QByteArray linkLogSecret("P1-secret-pass");
 // A secret whose bytes hold a flag and a format byte: its rest may be taken
@@ -144,7 +122,7 @@ private slots:
             return QList<QByteArray>();
         };
         QSignalSpy events(link.hdlc.data(), &HDLC::Core::eventNotification);
-        LinkLogMessages log;
+        WarningLog log(WarningLog::Kinds::All);
         if (!first.isEmpty()) {
             const auto command = QSharedPointer<DlmsCommand>::create(
                 DlmsCommand::Get, DLMS::Obis(QStringLiteral("0.0.20.0.0.255")), quint8(7), quint16(19));

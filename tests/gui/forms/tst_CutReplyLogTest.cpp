@@ -2,7 +2,6 @@
 #include "DlmsCommand.h"
 #include "DlmsCore.h"
 #include "LogFile.h"
-#include "MessageHandler.h"
 #include "Obis.h"
 #include "SimMeter.h"
 #include "SimPortObjects.h"
@@ -10,34 +9,11 @@
 #include "Variant.h"
 #include "WidgetErrorLogging.h"
 #include "editors/EditorMeter.h"
+#include "forms/ProgramMessages.h"
 
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QtTest>
-
-namespace {
-
-// The program's message handler while it lives.
-class ProgramMessages
-{
-public:
-    ProgramMessages() : m_previous(qInstallMessageHandler(messageHandler)) {}
-    ~ProgramMessages() { qInstallMessageHandler(m_previous); }
-    ProgramMessages(const ProgramMessages&) = delete;
-    ProgramMessages& operator=(const ProgramMessages&) = delete;
-
-private:
-    QtMessageHandler m_previous;
-};
-
-QByteArray logFileText()
-{
-    QFile file(Utils::LogFile::instance()->fileName());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 // What the engineer keeps and hands on, the error history and the daily log,
 // when the line cuts a reply that carries a secret.
@@ -61,7 +37,7 @@ private slots:
         m.server().setAttribute(port, 7, DLMS::Variant(password));
         QVERIFY(m.connect());
         Utils::LogFile::instance()->write(QStringLiteral("the cut reply comes"));
-        const QByteArray logBefore = logFileText();
+        const QByteArray logBefore = ProgramMessages::logFileText();
         QVERIFY(!logBefore.isEmpty());
 
         WidgetErrorLogging pane;
@@ -83,7 +59,7 @@ private slots:
                  qPrintable(history->toPlainText()));
 
         const QString shown = history->toPlainText();
-        const QByteArray logged = logFileText().mid(logBefore.size());
+        const QByteArray logged = ProgramMessages::logFileText().mid(logBefore.size());
         for (int at = 0; at + 3 <= password.size(); ++at) {
             const QByteArray piece = password.mid(at, 3);
             for (const QByteArray& form : {piece.toHex().toUpper(), piece.toHex(), piece}) {

@@ -1,16 +1,14 @@
 #include "AwesomeTab.h"
 #include "DlmsAppCore.h"
-#include "LogFile.h"
 #include "MainWindow.h"
-#include "MessageHandler.h"
 #include "ModalAnswerer.h"
 #include "SimDefaultMeter.h"
 #include "TestMain.h"
 #include "WidgetErrorLogging.h"
 #include "forms/MeterHarness.h"
+#include "forms/ProgramMessages.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -49,14 +47,6 @@ bool isCutRequest(const QByteArray& information, Work work)
         return quint8(apdu[0]) == getTag && apdu.mid(5, 6) != cutClockName.toByteArray();
     return quint8(apdu[0]) == setTag && apdu.mid(5, 6) == cutClockName.toByteArray() && apdu[11] == 2;
 }
-
-// The process's message handler for the test's time: the lines go to the
-// error history and the daily log as in the program.
-struct HandlerInstalled {
-    HandlerInstalled() : previous(qInstallMessageHandler(messageHandler)) {}
-    ~HandlerInstalled() { qInstallMessageHandler(previous); }
-    QtMessageHandler previous;
-};
 
 } // namespace
 
@@ -154,7 +144,7 @@ private slots:
                 break;
             }
         });
-        HandlerInstalled handler;
+        const ProgramMessages handler;
         h->server.clearLog();
         QSignalSpy lines(clock, &AwesomeTab::statusMessage);
         if (work == Work::SetTimeAndZone) {
@@ -174,9 +164,7 @@ private slots:
         // What the engineer keeps says the same.
         const QString history = window.findChild<WidgetErrorLogging*>()->findChild<QPlainTextEdit*>()->toPlainText();
         QVERIFY2(history.contains(line), qPrintable(history.right(2000)));
-        QFile log(Utils::LogFile::instance()->fileName());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(line));
+        QVERIFY(QString::fromUtf8(ProgramMessages::logFileText()).contains(line));
         if (cut == Cut::CancelAll)
             QVERIFY(h->close(window));
         QTRY_VERIFY_WITH_TIMEOUT(!h->meter.isConnected() && !h->core->io(), 30000);
