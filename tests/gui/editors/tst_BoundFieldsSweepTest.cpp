@@ -2849,13 +2849,7 @@ private:
                 }
             }
         }
-        disconnect(said);
-        wrong << m_unfocused;
-        wrong.removeDuplicates();
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
-        if (tried == 0)
-            QSKIP("no field of the page an engineer can write takes keys");
-        qInfo("%d entries typed", tried);
+        endSweep(said, wrong, tried, "no field of the page an engineer can write takes keys", "entries typed");
     }
 
     // The field passed through with Tab: in and out again, a moment's edit
@@ -2925,13 +2919,22 @@ private:
                                     .arg(shown().join(QLatin1String(" | ")), before.join(QLatin1String(" | ")));
             restore(o.before);
         }
+        endSweep(said, wrong, tried, "no field of the page an engineer can write takes the focus",
+                 "fields passed through");
+    }
+
+    // The end of a page's sweep: every fault found, or a skip saying why
+    // nothing could be tried.
+    void endSweep(const QMetaObject::Connection& said, QStringList wrong, int tried, const char* none,
+                  const char* counted)
+    {
         disconnect(said);
         wrong << m_unfocused;
         wrong.removeDuplicates();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
         if (tried == 0)
-            QSKIP("no field of the page an engineer can write takes the focus");
-        qInfo("%d fields passed through", tried);
+            QSKIP(none);
+        qInfo("%d %s", tried, counted);
     }
 
     QMetaObject::Connection listen()

@@ -105,6 +105,18 @@ class EditorProfileGenericTest : public QObject
         button(e, "pushButtonReadData")->click();
     }
 
+    // "Excel export" refused: the text of the one box it opens, answered
+    // with OK; empty when none came.
+    QString exportRefusal(EditorProfileGeneric& e, TestSupport::ModalAnswerer& answerer)
+    {
+        const int before = answerer.seen().size();
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        button(e, "pushButtonExcelExport")->click();
+        if (!waitUntil([&] { return answerer.seen().size() > before && answerer.pending() == 0; }))
+            return QString();
+        return answerer.seen().last().text;
+    }
+
     // Exports the table and gives the energy column of the rows written
     // (each entry k holds 999 + k) and the lines above them.
     void exportTable(EditorProfileGeneric& e, TestSupport::ModalAnswerer& answerer, QStringList* above,
@@ -584,10 +596,7 @@ private slots:
         QCOMPARE(editor.model()->rowCount(), 0);
         QVERIFY(EditedFields::showsNotRead(count));
         QCOMPARE(count->text(), QString());
-        answerer.expect(TestSupport::ModalAnswerer::clickOk());
-        button(editor, "pushButtonExcelExport")->click();
-        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
-        QCOMPARE(answerer.seen().last().text, QStringLiteral("Read data for export"));
+        QCOMPARE(exportRefusal(editor, answerer), QStringLiteral("Read data for export"));
 
         // Read again, the page shows what the meter holds now.
         readAll(editor);
@@ -725,10 +734,7 @@ private slots:
         QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
         QVERIFY(EditedFields::showsNotRead(table));
         QCOMPARE(editor.model()->rowCount(), 0);
-        answerer.expect(TestSupport::ModalAnswerer::clickOk());
-        button(editor, "pushButtonExcelExport")->click();
-        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
-        QCOMPARE(answerer.seen().last().text, QStringLiteral("Read data for export"));
+        QCOMPARE(exportRefusal(editor, answerer), QStringLiteral("Read data for export"));
         button(editor, "pushButtonCaptureObjects")->click();
         QVERIFY(idle(editor));
         QVERIFY(EditedFields::showsNotRead(table));
@@ -800,10 +806,7 @@ private slots:
             exportTable(editor, answerer, &above, &energies);
             QCOMPARE(energies, energiesOf({1, 2, 3}));
         } else {
-            answerer.expect(TestSupport::ModalAnswerer::clickOk());
-            button(editor, "pushButtonExcelExport")->click();
-            QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
-            QCOMPARE(answerer.seen().last().text, QStringLiteral("Read data for export"));
+            QCOMPARE(exportRefusal(editor, answerer), QStringLiteral("Read data for export"));
             // Read again: the meter's empty buffer under the new list.
             readAll(editor);
             QVERIFY(idle(editor));
@@ -836,10 +839,8 @@ private slots:
         auto* period = editor.findChild<QSpinBox*>(QStringLiteral("spinBoxCapturePeriod"));
         QCOMPARE(period->text().trimmed(), QString());
         TestSupport::ModalAnswerer answerer;
-        answerer.expect(TestSupport::ModalAnswerer::clickOk());
-        button(editor, "pushButtonExcelExport")->click();
-        QTRY_COMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.seen().first().text, QStringLiteral("Read data for export"));
+        QCOMPARE(exportRefusal(editor, answerer), QStringLiteral("Read data for export"));
+        QCOMPARE(answerer.seen().size(), 1);
 
         readAll(editor);
         QVERIFY(idle(editor));
@@ -867,10 +868,8 @@ private slots:
         for (const char* name : {"lineEditCount", "lineEditDepth", "lineEditSortMethod", "lineEditSortObject"})
             QVERIFY2(text(name).isEmpty(), name);
         QCOMPARE(period->text().trimmed(), QString());
-        answerer.expect(TestSupport::ModalAnswerer::clickOk());
-        button(editor, "pushButtonExcelExport")->click();
-        QTRY_COMPARE(answerer.seen().size(), 3);
-        QCOMPARE(answerer.seen().last().text, QStringLiteral("Read data for export"));
+        QCOMPARE(exportRefusal(editor, answerer), QStringLiteral("Read data for export"));
+        QCOMPARE(answerer.seen().size(), 3);
         QCOMPARE(answerer.unexpected(), 0);
     }
 };

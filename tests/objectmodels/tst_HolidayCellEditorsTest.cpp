@@ -24,7 +24,7 @@ DlmsSpecialDaysTable::SpecialDay holidayRow(quint16 index, quint16 year, quint8 
 
 } // namespace
 
-class SpecialDaysCellEditorsTest : public QObject
+class HolidayCellEditorsTest : public QObject
 {
     Q_OBJECT
 
@@ -169,5 +169,5 @@ private slots:
     }
 };
 
-KALVIO_TEST(SpecialDaysCellEditorsTest)
-#include "tst_SpecialDaysCellEditorsTest.moc"
+KALVIO_TEST(HolidayCellEditorsTest)
+#include "tst_HolidayCellEditorsTest.moc"
