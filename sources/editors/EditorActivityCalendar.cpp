@@ -154,6 +154,7 @@ bool EditorActivityCalendar::isActiveChosen() const
 void EditorActivityCalendar::setupDayProfileView()
 {
     ui->treeView->setModel(dayModel);
+    ui->treeView->setItemDelegate(new CellDelegate(this));
     ui->treeView->setItemDelegateForColumn(0, new SpinBoxDelegate(1, 255, this));
     QHeaderView* header = ui->treeView->header();
     header->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -196,6 +197,7 @@ void EditorActivityCalendar::setupWeekProfileView()
     // shows whole where the words allow it.
     wrapHeaderTitles(ui->tableViewWeekTable);
     ui->tableViewWeekTable->setModel(weekModel);
+    ui->tableViewWeekTable->setItemDelegate(new CellDelegate(this));
     ui->tableViewWeekTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (int column = 1; column <= 7; ++column)
         ui->tableViewWeekTable->setItemDelegateForColumn(column, new ComboBoxDelegate(this));
@@ -215,6 +217,7 @@ void EditorActivityCalendar::setupSeasonProfileView()
 {
     wrapHeaderTitles(ui->tableView_3);
     ui->tableView_3->setModel(seasonModel);
+    ui->tableView_3->setItemDelegate(new CellDelegate(this));
     ui->tableView_3->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->tableView_3->setItemDelegateForColumn(5, new ComboBoxDelegate(this));
     ui->tableView_3->setItemDelegateForColumn(1, new SpinBoxDelegate(0, 65535, this));

@@ -8,6 +8,7 @@
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
 #include "EditorObjectDefinition.h"
+#include "ItemDelegates.h"
 #include "ProxyRequests.h"
 #include "ui_EditorPushSetup.h"
 
@@ -190,8 +191,10 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     m_ui->tabWidgetPushObjectList->tabBar()->hide();
     m_ui->tableViewCommunicationWindowStart->setModel(m_startTimeModel);
     m_ui->tableViewCommunicationWindowEnd->setModel(m_endTimeModel);
-    for (QTableView* table : {m_ui->tableViewCommunicationWindowStart, m_ui->tableViewCommunicationWindowEnd})
+    for (QTableView* table : {m_ui->tableViewCommunicationWindowStart, m_ui->tableViewCommunicationWindowEnd}) {
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        table->setItemDelegate(new CellDelegate(table));
+    }
     // The object list and the window's rows show not read as the fields
     // do, on the binding's clear and forget alike.
     m_fields->bindView(2, m_ui->listWidget, [this] { removeObjectDefinitionTabs(); });

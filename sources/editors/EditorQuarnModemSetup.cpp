@@ -4,6 +4,7 @@
 #include "DlmsQuarnModemSetup.h"
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
+#include "ItemDelegates.h"
 #include "MulticonnectionGroup.h"
 #include "RouteDirectionBoxes.h"
 #include "SecretVisibility.h"
@@ -243,6 +244,7 @@ EditorQuarnModemSetup::EditorQuarnModemSetup(DlmsApp::Core* core, const DLMS::Ob
         {24, ui->lineEditModemVersionSoftware}};
     for (const auto& field : bound)
         f->bind(field.first, field.second);
+    ui->listWidgetSmsPhoneWhiteList->setItemDelegate(new CellDelegate(ui->listWidgetSmsPhoneWhiteList));
     f->followObject(m_object);
     const QList<QPair<QLineEdit*, const QRegularExpression*>> validated{
         {ui->lineEditIP, &ipAddressRegExp()},   {ui->lineEditActualIP, &ipAddressRegExp()},

@@ -46,10 +46,6 @@ QWidget* NumberCellDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* box = new CellNumberBox(parent);
     box->setTypeRange(quint8(index.data(CellEditor::numberTypeRole).toInt()));
-    // A step or a key: the box shows the engineer's entry from now on.
-    const auto changed = [box] { CellEditor::markChanged(box); };
-    connect(box, &WideSpinBox::valueChanged, box, changed);
-    connect(box->editor(), &QLineEdit::textEdited, box, changed);
     return box;
 }
 

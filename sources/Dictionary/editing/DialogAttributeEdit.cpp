@@ -3,6 +3,7 @@
 
 #include "ApplicationInfo.h"
 #include "IDictionary.h"
+#include "ItemDelegates.h"
 
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -107,6 +108,8 @@ DialogAttributeEdit::DialogAttributeEdit(const Object* object, const Attribute* 
 
     ui->tableViewEnum->setModel(&m_enumModel);
     ui->tableViewBitMask->setModel(&m_bitMaskModel);
+    for (QTableView* table : {ui->tableViewEnum, ui->tableViewBitMask})
+        table->setItemDelegate(new CellDelegate(table));
     ui->spinBoxAttributeNumber->setFocus();
     adjustSize();
 }

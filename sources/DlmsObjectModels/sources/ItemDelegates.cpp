@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaProperty>
 #include <QSpinBox>
 
 #include <limits>
@@ -14,23 +16,56 @@ constexpr int choicesRole = Qt::UserRole + 1;
 enum SpecialDaysColumn { HolidayNumber, HolidayDayId, HolidayDay, HolidayMonth, HolidayYear };
 
 const char* const cellOpened = "cellEditorOpened";
+const char* const cellShownAtOpen = "cellEditorShownAtOpen";
 const char* const cellChanged = "cellEditorChanged";
 const char* const cellFollowed = "cellEditorFollowed";
 // The minimum a blank spin box had before it was lowered by a step.
 const char* const cellBlankMinimum = "cellEditorBlankMinimum";
+
+// What the editor shows: spin boxes, date and time edits and combo boxes
+// announce their value on Enter even when it did not change, so the value
+// shown is compared, not the signals counted.
+QString editorShows(const QWidget* editor)
+{
+    if (const auto* box = qobject_cast<const QAbstractSpinBox*>(editor))
+        return box->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
+        return QString::number(combo->currentIndex()) + QLatin1Char(' ') + combo->currentText();
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    const QMetaProperty user = editor->metaObject()->userProperty();
+    return user.isValid() ? user.read(editor).toString() : QString();
+}
+
+// A key that types into the editor, not one that moves or leaves it.
+bool typesInto(const QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+class KeyWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && typesInto(static_cast<QKeyEvent*>(event)))
+            CellEditor::markChanged(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
 
 void followChanges(QWidget* editor)
 {
     if (editor->property(cellFollowed).toBool())
         return;
     editor->setProperty(cellFollowed, true);
-    const auto changed = [editor] { CellEditor::markChanged(editor); };
-    if (auto* spin = qobject_cast<QSpinBox*>(editor))
-        QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), editor, changed);
-    else if (auto* moment = qobject_cast<QDateTimeEdit*>(editor))
-        QObject::connect(moment, &QDateTimeEdit::dateTimeChanged, editor, changed);
-    else if (auto* combo = qobject_cast<QComboBox*>(editor))
-        QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), editor, changed);
+    editor->installEventFilter(new KeyWatcher(editor));
 }
 
 // The editor shows its cell as it was: no blank, its own range.
@@ -51,6 +86,7 @@ void CellEditor::opened(QWidget* editor)
 {
     followChanges(editor);
     editor->setProperty(cellOpened, true);
+    editor->setProperty(cellShownAtOpen, editorShows(editor));
     editor->setProperty(cellChanged, false);
 }
 
@@ -66,7 +102,8 @@ bool CellEditor::hasEntry(const QWidget* editor)
         if (spin->property(cellBlankMinimum).isValid() && spin->value() == spin->minimum())
             return false;
     }
-    return !editor->property(cellOpened).toBool() || editor->property(cellChanged).toBool();
+    return !editor->property(cellOpened).toBool() || editor->property(cellChanged).toBool()
+        || editorShows(editor) != editor->property(cellShownAtOpen).toString();
 }
 
 void CellEditor::showNumber(QSpinBox* spin, const QVariant& number, const QString& held)
@@ -91,6 +128,18 @@ void CellEditor::nameHeld(QWidget* editor, const QString& held)
 {
     editor->setToolTip(
         QCoreApplication::translate("CellEditor", "The cell holds %1, which this editor cannot show.").arg(held));
+}
+
+void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    QStyledItemDelegate::setEditorData(editor, index);
+    CellEditor::opened(editor);
+}
+
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (CellEditor::hasEntry(editor))
+        QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 ComboBoxDelegate::ComboBoxDelegate(QObject* parent)

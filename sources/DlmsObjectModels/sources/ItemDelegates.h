@@ -16,14 +16,16 @@ namespace CellEditor {
 // DLMS type it was read in.
 constexpr int numberTypeRole = Qt::UserRole + 2;
 
-// Call once the editor shows its cell: its changes from now on are the
-// engineer's. Spin boxes, date and time edits and combo boxes are followed.
+// Call once the editor shows its cell: what it shows now is what it opened
+// with, and the keys typed into it from now on are the engineer's.
 void opened(QWidget* editor);
-// A change of the engineer's in an editor opened() does not follow.
+// The engineer typed into the editor: what it shows is an entry, even the
+// value it opened with.
 void markChanged(QWidget* editor);
-// Whether setModelData has an entry to commit: the editor was changed since
-// it opened (one never opened on a cell holds what was put into it), and
-// does not show blank.
+// Whether setModelData has an entry to commit: the editor shows another
+// value than it opened with, or a key was typed into it (one never opened on
+// a cell holds what was put into it), and it does not show blank. Enter
+// alone commits nothing.
 bool hasEntry(const QWidget* editor);
 // The spin box shows the number where its range holds it; otherwise (no
 // number, or one outside the range) it shows blank, never another value,
@@ -33,6 +35,18 @@ void showNumber(QSpinBox* spin, const QVariant& number, const QString& held);
 void nameHeld(QWidget* editor, const QString& held);
 
 } // namespace CellEditor
+
+// Qt's own editors of a cell, under the rule of CellEditor: for the views
+// whose cells need no editor of their own.
+class CellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
 
 // A combo box of the choices the model gives for the cell (role 257); the
 // cell's own value stays offered and selected when it is not among them.

@@ -163,20 +163,29 @@ bool openCellsPage(const QString& kind, const Variant& stored, CellsPage& p)
 }
 
 // The steps of the engineer, ';' between them: "open R C" double-clicks the
-// cell (any editor open loses the focus), "type TEXT" types key by key into
-// the focus ('\b' is Backspace, '\r' Return), "tab" presses Tab, "write" clicks the
-// page's Write with the mouse, which takes the focus.
+// cell (any editor open loses the focus; a row below 0 counts from the end),
+// "type TEXT" types key by key into the focus ('\b' is Backspace, '\r'
+// Return), "tab" presses Tab, "click NAME" clicks the page's button of that
+// name, "write" clicks the page's Write with the mouse, which takes the focus.
 bool actCells(CellsPage& p, const QString& steps)
 {
     for (const QString& step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString verb = step.trimmed().section(QLatin1Char(' '), 0, 0);
-        const QString rest = step.trimmed().section(QLatin1Char(' '), 1);
+        // Spaces only: a Return typed last is a key, no white space.
+        QString act = step;
+        while (act.startsWith(QLatin1Char(' ')))
+            act.remove(0, 1);
+        while (act.endsWith(QLatin1Char(' ')))
+            act.chop(1);
+        const QString verb = act.section(QLatin1Char(' '), 0, 0);
+        const QString rest = act.section(QLatin1Char(' '), 1);
         const auto editing = [&] {
             QWidget* focus = QApplication::focusWidget();
             return focus && p.table->viewport()->isAncestorOf(focus);
         };
         if (verb == QLatin1String("open")) {
-            const int row = rest.section(QLatin1Char(' '), 0, 0).toInt();
+            int row = rest.section(QLatin1Char(' '), 0, 0).toInt();
+            if (row < 0)
+                row += p.table->model()->rowCount();
             const QModelIndex cell = p.table->model()->index(row, rest.section(QLatin1Char(' '), 1).toInt());
             p.table->scrollTo(cell);
             // A click to choose the cell, then a double click to edit it.
@@ -208,6 +217,11 @@ bool actCells(CellsPage& p, const QString& steps)
             // The next cell's editor is open.
             if (!editorWait([&] { return editing() && p.table->currentIndex() != from; }))
                 return false;
+        } else if (verb == QLatin1String("click")) {
+            auto* button = p.page->findChild<QPushButton*>(rest);
+            if (!button || !button->isEnabled())
+                return false;
+            QTest::mouseClick(button, Qt::LeftButton);
         } else if (verb == QLatin1String("write")) {
             // The press takes the focus, which ends the editing before the click.
             bool focused = false;
@@ -223,6 +237,34 @@ bool actCells(CellsPage& p, const QString& steps)
         }
     }
     return true;
+}
+
+// The texts of the table's cells, row by row.
+QStringList cellsShown(const CellsPage& p)
+{
+    QStringList shown;
+    const QAbstractItemModel* model = p.table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        shown << cells.join(QLatin1String(" | "));
+    }
+    return shown;
+}
+
+// A day table of day ids 1 to 4, each switching at 06:00 and 22:00: no row
+// at midnight.
+Variant cellsDayTable()
+{
+    const auto action = [](const char* timeHex, quint16 selector) {
+        return cellsStruct({Variant(QByteArray::fromHex(timeHex)),
+                            Variant(DLMS::Obis(QStringLiteral("0.0.10.0.100.255"))), Variant(selector)});
+    };
+    QVector<Variant> days;
+    for (quint8 id = 1; id <= 4; ++id)
+        days << cellsStruct({Variant(id), Variant(QVector<Variant>{action("06000000", 1), action("16000000", 2)})});
+    return Variant(days);
 }
 
 // Whether the meter received a SET of the attribute.
@@ -323,6 +365,65 @@ private slots:
             expected.at(0) = sent;
         QCOMPARE(EditorMeter::text(p.meter->server().value(p.object, p.attribute)), EditorMeter::text(expected));
         QVERIFY2(line.endsWith(QStringLiteral("written to the meter.")), qPrintable(line));
+    }
+
+    // A cell's editor opened as the engineer opens it and left with Enter,
+    // nothing typed: the table shows what it showed, and the Write sends
+    // nothing (or refuses the row as it did before the editor was opened).
+    void enterCommitsNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Variant>("stored");
+        QTest::addColumn<QString>("before");   // steps before the editor opens
+        QTest::addColumn<QPoint>("cell");      // column, row (below 0: from the end)
+        QTest::addColumn<QString>("refusal");  // the box of a Write that sends nothing
+        // A row just added, its tariffs typed: its time, "-", is no midnight.
+        QTest::newRow("tariff schedule: a new row's time")
+            << "tariff schedule" << cellsDayTable()
+            << "click pushButtonAdd; open -1 2; type 1\r; open -1 3; type 1\r; open -1 4; type 1\r; open -1 5; type 1\r"
+            << QPoint(1, -1) << "Every row of the schedule needs a time!";
+        QTest::newRow("tariff schedule: a tariff read") << "tariff schedule" << cellsDayTable() << QString()
+                                                        << QPoint(2, 0) << QString();
+        const Variant specialDays(QVector<Variant>{cellsSpecialDay(1, "FFFF0101FF", 2), cellsSpecialDay(2, "07EA0308FF", 1),
+                                                   cellsSpecialDay(3, "FFFF021EFF", 2)});
+        QTest::newRow("special days: a day") << "special days" << specialDays << QString() << QPoint(2, 1) << QString();
+        QTest::newRow("special days: a month") << "special days" << specialDays << QString() << QPoint(3, 1) << QString();
+        QTest::newRow("special days: a year") << "special days" << specialDays << QString() << QPoint(4, 1) << QString();
+        QTest::newRow("special days: any year") << "special days" << specialDays << QString() << QPoint(4, 0) << QString();
+        QTest::newRow("special days: the day of 30 February")
+            << "special days" << specialDays << QString() << QPoint(2, 2) << QString();
+    }
+    void enterCommitsNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(Variant, stored);
+        QFETCH(QString, before);
+        QFETCH(QPoint, cell);
+        QFETCH(QString, refusal);
+        QVERIFY(openCellsPage(kind, stored, m_page));
+        CellsPage& p = m_page;
+        QVERIFY(actCells(p, before));
+        const QStringList shown = cellsShown(p);
+        QSignalSpy lines(p.page.get(), &AwesomeTab::statusMessage);
+        const int boxes = p.meter->boxes.seen().size();
+        p.meter->server().clearLog();
+        QVERIFY(actCells(p, QStringLiteral("open %1 %2; type \r").arg(cell.y()).arg(cell.x())));
+        QCOMPARE(cellsShown(p), shown);
+        QVERIFY(actCells(p, QStringLiteral("write")));
+        QVERIFY(editorWait([&] {
+            return (lines.size() >= 1 || p.meter->boxes.seen().size() > boxes) && !p.page->isBusy();
+        }));
+        QTest::qWait(50);
+        QVERIFY2(!cellsWritten(p), qPrintable(p.meter->log(p.object).join('\n')));
+        QCOMPARE(cellsShown(p), shown);
+        if (refusal.isEmpty()) {
+            QVERIFY(!lines.isEmpty());
+            const QString line = lines.first().first().toString();
+            QVERIFY2(line.endsWith(QStringLiteral("no value was changed.")), qPrintable(line));
+        } else {
+            QCOMPARE(p.meter->boxes.seen().size(), boxes + 1);
+            QVERIFY2(p.meter->boxes.seen().last().text.contains(refusal), qPrintable(p.meter->boxes.seen().last().text));
+        }
     }
 
     // An editor opened and passed through with Tab leaves its cell as it
