@@ -220,7 +220,7 @@ void EditorActivityCalendar::setupSeasonProfileView()
     ui->tableView_3->setItemDelegate(new CellDelegate(this));
     ui->tableView_3->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->tableView_3->setItemDelegateForColumn(5, new ComboBoxDelegate(this));
-    ui->tableView_3->setItemDelegateForColumn(1, new SpinBoxDelegate(0, 65535, this));
+    ui->tableView_3->setItemDelegateForColumn(1, new SpinBoxDelegate(0, 0xFFFE, this));
     ui->tableView_3->setItemDelegateForColumn(2, new SpinBoxDelegate(0, 12, this));
     ui->tableView_3->setItemDelegateForColumn(3, new SpinBoxDelegate(0, 31, this));
     connect(ui->pushButtonSeasonProfileAdd, &QPushButton::clicked, this, [this] { seasonModel->appendSeason(); });

@@ -194,6 +194,12 @@ EditorPushSetup::EditorPushSetup(DlmsApp::Core* core, const DLMS::Obis& logicalN
     for (QTableView* table : {m_ui->tableViewCommunicationWindowStart, m_ui->tableViewCommunicationWindowEnd}) {
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         table->setItemDelegate(new CellDelegate(table));
+        // Day, month and year in boxes of their field's range: an editor
+        // shows no number its cell cannot take (0 is "not specified", 0xFFFF
+        // a year not specified).
+        table->setItemDelegateForColumn(0, new SpinBoxDelegate(0, 31, table));
+        table->setItemDelegateForColumn(1, new SpinBoxDelegate(0, 12, table));
+        table->setItemDelegateForColumn(2, new SpinBoxDelegate(0, 0xFFFE, table));
     }
     // The object list and the window's rows show not read as the fields
     // do, on the binding's clear and forget alike.

@@ -2078,7 +2078,8 @@ private slots:
     void sweepTypedBeyond() { typedBeyondRow(false); }
     void sweepTypedBeyondAwkward_data() { addEveryRow(); }
     void sweepTypedBeyondAwkward() { typedBeyondRow(true); }
-    // Every entry widget passed through with Tab, unchanged, then Write clicked.
+    // Every entry widget passed through with Tab, a table's cells with Enter
+    // and Escape too, unchanged, then Write clicked.
     void sweepTabbedThrough_data() { addEveryRow(); }
     void sweepTabbedThrough() { tabbedThroughRow(false); }
     void sweepTabbedThroughAwkward_data() { addEveryRow(); }
@@ -2719,24 +2720,67 @@ private:
         return view ? cellText(view, at) : shownIn(field);
     }
 
+    // What the cell's editor shows, opened on the cell as the engineer opens
+    // it and left with Escape: what a cell shows, in the terms its editor
+    // showed an entry in. Null when it opens no editor.
+    QString editorShownAt(AwesomeTab& page, QAbstractItemView* view, const CellAt& at)
+    {
+        QString problem;
+        QWidget* editor = enterField(page, view, at, &problem);
+        if (!editor)
+            return QString();
+        const QString shown = shownIn(editor);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        return shown;
+    }
+
     // After an entry's Write: what the meter got is what the field or cell
-    // showed when Write was clicked (`atClick`, for a field) and shows after
-    // the Write (read back, it shows the same), or nothing of it went and
-    // the report named the field. No editor stays open.
+    // showed when Write was clicked (`atClick`; a cell's, what its editor
+    // showed, compared with what its editor shows opened on it again) and
+    // shows after the Write (read back, it shows the same), or nothing of it
+    // went and the report named the field. No editor stays open.
     QStringList shownIsSent(const RoundTripMeter::Pass& p, AwesomeTab& page, const Guarded& g, const CellAt& at,
-                            const Outcome& o, const QString& what, const QString& atClick)
+                            const Outcome& o, const QString& what, const QString& atClick,
+                            const QPersistentModelIndex& clicked = {}, const QString& atOpen = {})
     {
         QStringList wrong;
         for (const QString& line : qAsConst(o.wrong))
             wrong << what + line;
-        if (auto* view = qobject_cast<QAbstractItemView*>(g.field.data())) {
-            if (QWidget* editor = view->indexWidget(indexAt(view->model(), at))) {
+        auto* cells = qobject_cast<QAbstractItemView*>(g.field.data());
+        if (cells) {
+            if (QWidget* editor = cells->indexWidget(indexAt(cells->model(), at))) {
                 wrong << what + QStringLiteral("its editor still open after the Write");
                 QTest::keyClick(editor, Qt::Key_Escape);
             }
         }
+        // The click compared with what the field shows, or the cell's editor:
+        // the cell clicked (`clicked`, which follows its row where the rows
+        // are sorted anew), else the cell at its place.
+        const auto asClicked = [&](const QString& shown, const QPersistentModelIndex& cell) {
+            if (atClick.isNull())
+                return true;
+            if (!cells)
+                return sameShown(g.field, atClick, shown);
+            const CellAt place = cell.isValid()
+                ? CellAt{cell.parent().isValid() ? cell.parent().row() : -1, cell.row(), cell.column()}
+                : at;
+            const QString inEditor = editorShownAt(page, cells, place);
+            return inEditor.isNull() || sameCellShown(atClick, inEditor);
+        };
         const QString afterWrite = shownAt(g.field, at);
-        const bool changedOnClick = !atClick.isNull() && !sameShown(g.field, atClick, afterWrite);
+        bool changedOnClick = !asClicked(afterWrite, clicked);
+        // An entry the cell's model refused as the editor closed, the cell
+        // left as it opened: named here, not counted (a fault of its own).
+        bool refusedOnClose = false;
+        if (cells && changedOnClick && !atOpen.isNull() && !sameCellShown(atClick, atOpen)) {
+            const QString inEditor = editorShownAt(page, cells, clicked.isValid()
+                ? CellAt{clicked.parent().isValid() ? clicked.parent().row() : -1, clicked.row(), clicked.column()} : at);
+            refusedOnClose = sameCellShown(inEditor, atOpen);
+        }
+        if (refusedOnClose) {
+            qWarning("%s", qPrintable(what + QStringLiteral("the cell took no entry, showing %1 again").arg(atOpen)));
+            changedOnClick = false;
+        }
         readAgain(p, page);
         m_meter->settle(page);
         if (!g.alive())
@@ -2746,10 +2790,20 @@ private:
             + QStringLiteral("shows %1 after it, ").arg(afterWrite);
         if (!o.sent.isEmpty() && (changedOnClick || readBack != afterWrite))
             wrong << what + shown + QStringLiteral("the meter got %1, read back as %2").arg(hexOf(o.sent.last()), readBack);
-        const bool dropped = readBack != afterWrite || (!atClick.isNull() && !sameShown(g.field, atClick, readBack));
+        const bool dropped = readBack != afterWrite || (!refusedOnClose && !asClicked(readBack, {}));
         if (o.sent.isEmpty() && !o.named && dropped)
             wrong << what + shown + QStringLiteral("the meter holds %1, not held back by name: %2").arg(readBack, o.said);
         return wrong;
+    }
+
+    // Two texts of a cell's editor that show the same: the same text, or the
+    // same number with or without its sign or leading zeros.
+    static bool sameCellShown(const QString& one, const QString& other)
+    {
+        if (one == other)
+            return true;
+        const QString first = DlmsNumbers::detail::shiftDecimal(one.trimmed(), 0);
+        return !first.isNull() && first == DlmsNumbers::detail::shiftDecimal(other.trimmed(), 0);
     }
 
     // Two texts of the field that show the same: for a number box the same
@@ -2815,6 +2869,8 @@ private:
                     QString problem;
                     QString what;
                     QString atClick;
+                    QString atOpen;
+                    QPersistentModelIndex clicked;
                     const Outcome o = writeEntry(p, *page, g, [&] {
                         QWidget* editor = enterField(*page, g.field, at, &problem);
                         if (!editor)
@@ -2834,9 +2890,13 @@ private:
                         }
                         what = QStringLiteral("%1 [%2] typed %3: ")
                                    .arg(view ? describe(view, at) : describe(g.field.data()), keyOf(g.b), entries.at(i));
+                        if (view)
+                            atOpen = shownIn(editor);
                         QTest::keyClicks(QApplication::focusWidget(), entries.at(i));
-                        if (!view)
-                            atClick = shownIn(editor);
+                        // A cell, as a field: what its editor shows at the click.
+                        atClick = shownIn(editor);
+                        if (view)
+                            clicked = QPersistentModelIndex(indexAt(view->model(), at));
                         return true;
                     }, {keyOf(g.b)}, {}, g.field);
                     if (!problem.isEmpty())
@@ -2844,7 +2904,7 @@ private:
                     if (!g.alive() || !o.entered)
                         break;
                     ++tried;
-                    wrong << shownIsSent(p, *page, g, at, o, what, atClick);
+                    wrong << shownIsSent(p, *page, g, at, o, what, atClick, clicked, atOpen);
                     restore(o.before);
                 }
             }
@@ -2854,20 +2914,42 @@ private:
 
     // The field passed through with Tab: in and out again, a moment's edit
     // section by section; a view cell by cell, each editor opened (by the
-    // Tab from the cell before, else the edit key) and left with Tab.
+    // Tab from the cell before, else the edit key) and left with Tab, then
+    // each opened again and left with Enter, then with Escape. A cell shows
+    // what it showed before its editor opened.
     bool passThrough(AwesomeTab& page, QWidget* field, QString* problem)
     {
         if (auto* view = qobject_cast<QAbstractItemView*>(field)) {
             bool any = false;
-            for (const CellAt& at : editableCells(view, false)) {
-                // A cell without an editor is passed by.
-                if (!enterField(page, view, at, problem)) {
-                    if (!problem->isEmpty())
+            using Leave = QPair<Qt::Key, const char*>;
+            for (const Leave& leave : {Leave(Qt::Key_Tab, "Tab"), Leave(Qt::Key_Return, "Enter"),
+                                       Leave(Qt::Key_Escape, "Escape")}) {
+                for (const CellAt& at : editableCells(view, false)) {
+                    const QStringList before = cellsShown(view->model());
+                    // A cell without an editor is passed by.
+                    if (!enterField(page, view, at, problem)) {
+                        if (!problem->isEmpty())
+                            return false;
+                        continue;
+                    }
+                    QTest::keyClick(QApplication::focusWidget(), leave.first);
+                    any = true;
+                    // Enter commits and closes once the editor has taken the key.
+                    const QModelIndex index = indexAt(view->model(), at);
+                    if (leave.first == Qt::Key_Return && !QTest::qWaitFor([&] { return !view->indexWidget(index); })) {
+                        *problem = describe(view, at) + QStringLiteral(": Enter does not close its editor");
                         return false;
-                    continue;
+                    }
+                    // Left with Tab, the next cell's editor is open: what this
+                    // one holds is in the model already.
+                    const QStringList after = cellsShown(view->model());
+                    if (after != before) {
+                        *problem = describe(view, at) + QStringLiteral(" left with %1: the view shows %2, not %3")
+                                                            .arg(QLatin1String(leave.second), after.join(QLatin1String(" | ")),
+                                                                 before.join(QLatin1String(" | ")));
+                        return false;
+                    }
                 }
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                any = true;
             }
             return any;
         }
@@ -2882,8 +2964,8 @@ private:
     }
 
     // Each entry widget of the page, its attribute read, passed through with
-    // Tab and left unchanged, then Write clicked with the mouse: nothing is
-    // sent but the bytes read, and it shows what it showed.
+    // Tab (a cell with Enter and Escape too) and left unchanged, then Write
+    // clicked with the mouse: nothing is sent, and it shows what it showed.
     void tabbedThroughRow(bool awkward)
     {
         RoundTripMeter::Pass p;
@@ -2911,9 +2993,19 @@ private:
             if (!g.alive() || !o.entered)
                 continue;
             ++tried;
-            const QString what = QStringLiteral("%1 [%2] passed through with Tab: ").arg(describe(g.field.data()), keyOf(g.b));
+            const QString what = QStringLiteral("%1 [%2] passed through with Tab%3: ")
+                                     .arg(describe(g.field.data()), keyOf(g.b),
+                                          qobject_cast<QAbstractItemView*>(g.field.data()) ? QStringLiteral(", Enter and Escape")
+                                                                                            : QString());
             for (const QString& line : o.wrong)
                 wrong << what + line;
+            // Nothing changed, nothing goes: no SET but of what the page
+            // writes whole on every Write.
+            QStringList sets = m_meter->sets();
+            for (const QString& whole : p.written)
+                sets.removeAll(whole);
+            if (!sets.isEmpty())
+                wrong << what + QStringLiteral("written with nothing changed: ") + sets.join(QLatin1String(", "));
             if (shown() != before)
                 wrong << what + QStringLiteral("shows %1 after the Write, not %2")
                                     .arg(shown().join(QLatin1String(" | ")), before.join(QLatin1String(" | ")));
