@@ -3,21 +3,29 @@
 #include <QLocale>
 #include <QSpinBox>
 
-SpinBoxField::SpinBoxField(QSpinBox* box, int scale) : m_box(box), m_scale(scale), m_minimum(box->minimum()) {}
+#include <algorithm>
+
+SpinBoxField::SpinBoxField(QSpinBox* box, int scale)
+    : m_box(box), m_scale(scale), m_minimum(box->minimum()), m_maximum(box->maximum())
+{
+}
 
 void SpinBoxField::load(int stored)
 {
     m_stored = stored;
     m_box->setSpecialValueText(QString());
-    m_box->setMinimum(m_minimum);
-    if (m_scale > 1 && stored >= 0 && stored / m_scale < m_minimum) {
+    // A stored number beyond the range shows as it is, not as the nearest
+    // bound: the range reaches it.
+    const int whole = stored / m_scale;
+    m_box->setRange(std::min(m_minimum, whole), std::max(m_maximum, whole));
+    if (m_scale > 1 && stored >= 0 && whole < m_minimum && stored % m_scale != 0) {
         // A time-out shorter than the box's first whole second is shown as
         // it is, as one extra step below the range.
         m_box->setMinimum(m_minimum - 1);
         m_box->setSpecialValueText(m_box->locale().toString(double(stored) / m_scale));
         m_box->setValue(m_minimum - 1);
     } else {
-        m_box->setValue(stored / m_scale);
+        m_box->setValue(whole);
     }
     m_shown = m_box->value();
     // A spin box measures its special text without the room its numbers get
