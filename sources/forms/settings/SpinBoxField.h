@@ -7,7 +7,8 @@ class QSpinBox;
 // the stored number: its range widens to a number beyond it, and a time-out
 // under the box's first whole second shows as it is. Until the engineer
 // changes the field, the stored number is what is saved, so applying the
-// dialog never alters a setting nobody touched.
+// dialog never alters a setting nobody touched; once changed or typed over,
+// the number shown is saved.
 class SpinBoxField
 {
 public:

@@ -6,7 +6,7 @@
 #include "TypedEntry.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
+#include <QLocale>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -84,6 +84,7 @@ private slots:
         QTest::newRow("0 typed") << 7000 << "7" << "0" << "7" << 7000;
         QTest::newRow("0 typed over a fraction") << 900 << "0.9" << "0" << "0.9" << 900;
         QTest::newRow("1 typed") << 7000 << "7" << "1" << "1" << 1000;
+        QTest::newRow("a fraction, the whole seconds shown typed") << 2500 << "2" << "2" << "2" << 2000;
     }
     void boxSavesWhatItShows()
     {
