@@ -3,6 +3,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLimiter.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "EditorLimiter.h"
 #include "ModalAnswerer.h"
