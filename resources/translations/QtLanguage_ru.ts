@@ -3847,6 +3847,10 @@ Showing the other calendar drops them. Show it?</source>
         <translation>Форма</translation>
     </message>
     <message>
+        <source>%1: on the maker&apos;s meters the image transfer works only when the program is started with &quot;update&quot; or &quot;develop&quot;; nothing is read.</source>
+        <translation>%1: на счётчиках производителя передача образа работает, только когда программа запущена с &quot;update&quot; или &quot;develop&quot;; ничего не читается.</translation>
+    </message>
+    <message>
         <source>Quarn firmware info</source>
         <translation>Информация о прошивке Quarn</translation>
     </message>

@@ -303,6 +303,8 @@ EditorImageTransfer::~EditorImageTransfer()
 
 bool EditorImageTransfer::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show && !m_unavailableNote.isEmpty())
+        emit statusMessage(m_unavailableNote);
     // A window closed while its procedure waits: deleted once the run is over.
     if (event->type() == QEvent::DeferredDelete && m_running) {
         m_deleteWhenDone = true;
@@ -323,10 +325,19 @@ void EditorImageTransfer::activate()
 {
     if (!core())
         return;
-    if (AppSettings::instance()->startMode() == 0 && core()->isMakerDevice())
-        return;
     Dictionary::DictionaryHelper* helper = core()->dictionaryHelper();
+    // Named whatever follows: a window opened on the object says what it is.
     setWindowTitle(QStringLiteral("%1 - %2").arg(title(), helper->objectName(m_logicalName)));
+    if (AppSettings::instance()->startMode() == 0 && core()->isMakerDevice()) {
+        // The window stays disabled: it says why rather than nothing.
+        m_unavailableNote = tr("%1: on the maker's meters the image transfer works only when the program is "
+                               "started with \"update\" or \"develop\"; nothing is read.")
+                                .arg(windowTitle());
+        if (isVisible())
+            emit statusMessage(m_unavailableNote);
+        return;
+    }
+    m_unavailableNote.clear();
     const Dictionary::Object* description =
         m_logicalName.isNull() ? helper->firstObjectOfClass(18) : helper->findObject(m_logicalName);
     if (!description)

@@ -119,6 +119,8 @@ private:
     EditedFields* m_quarnFields;
     QByteArray m_image;
     bool m_readAllowed = false;
+    // Why a window on the maker's meter does nothing in this start mode.
+    QString m_unavailableNote;
     bool m_verifyAllowed = false;
     bool m_cancelRequested = false;
     // A file was chosen since activation; the image whose verification this

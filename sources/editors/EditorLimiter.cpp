@@ -8,8 +8,10 @@
 #include "DlmsLimiter.h"
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
+#include "LimiterDuration.h"
 #include "LimiterThreshold.h"
 #include "ValueForm.h"
+#include "WideSpinBox.h"
 #include "ui_EditorLimiter.h"
 
 #include <QDoubleSpinBox>
@@ -69,20 +71,24 @@ EditorLimiter::EditorLimiter(DlmsApp::Core* core, const DLMS::Obis& logicalName,
         });
     }
     // The durations and the flag as the meter sent them: unedited they go
-    // back so, edited in their type.
+    // back so, edited in their type. The proxy took the number already: it
+    // shows again in the type read.
     connect(m_object->object(), &DlmsObject::attributeReadSuccess, this, [this](ushort attr, const DLMS::Variant& data) {
         if (attr == 6 || attr == 7 || attr == 10)
             m_raw.insert(attr, data);
+        if (attr == 6 || attr == 7) {
+            const EditedFields::Fill filling = m_fields->fill();
+            LimiterDuration::takeType(attr == 6 ? m_ui->minOver : m_ui->minUnder, data);
+            onUpdateDurations();
+        }
     });
     for (QLineEdit* edit : {m_ui->monitoredObis, m_ui->monitoredClassId, m_ui->overThresholdObis,
                             m_ui->underThresholdObis, m_ui->overThresholdSelector, m_ui->underThresholdSelector})
         edit->setReadOnly(true);
     m_ui->monitoredAttribute->setReadOnly(true);
     // Durations are 32-bit counts of seconds: whole numbers only.
-    for (QDoubleSpinBox* box : {m_ui->minOver, m_ui->minUnder}) {
-        box->setDecimals(0);
-        box->setRange(0, double(std::numeric_limits<quint32>::max()));
-    }
+    for (WideSpinBox* box : {m_ui->minOver, m_ui->minUnder})
+        LimiterDuration::setUp(box);
     m_ui->monitoredAttribute->setRange(0, 65535);
     // Each field shows not read until its value comes, and any change the
     // engineer makes is one to write.
@@ -210,9 +216,9 @@ void EditorLimiter::onUpdateDurations()
     const EditedFields::Fill filling = m_fields->fill();
     // Either's answer shows both: an entry in the other stays.
     if (m_fields->isRead(6) && !m_fields->isEdited(6))
-        m_ui->minOver->setValue(double(m_object->thresholdDurationMinOver()));
+        LimiterDuration::show(m_ui->minOver, m_object->thresholdDurationMinOver());
     if (m_fields->isRead(7) && !m_fields->isEdited(7))
-        m_ui->minUnder->setValue(double(m_object->thresholdDurationMinUnder()));
+        LimiterDuration::show(m_ui->minUnder, m_object->thresholdDurationMinUnder());
 }
 
 void EditorLimiter::onUpdateEmergencyProfileActive()
@@ -329,22 +335,22 @@ void EditorLimiter::writeLimiter()
         queue(attr, entry.value);
     }
 
-    const QList<std::tuple<quint16, QDoubleSpinBox*, QLabel*>> durations{{6, m_ui->minOver, m_ui->label_11},
-                                                                         {7, m_ui->minUnder, m_ui->label_12}};
+    const QList<std::tuple<quint16, WideSpinBox*, QLabel*>> durations{{6, m_ui->minOver, m_ui->label_11},
+                                                                       {7, m_ui->minUnder, m_ui->label_12}};
     for (const auto& duration : durations) {
         const quint16 attr = std::get<0>(duration);
-        QDoubleSpinBox* box = std::get<1>(duration);
+        WideSpinBox* box = std::get<1>(duration);
         if (!toSend(attr, box))
             continue;
-        const double shown = box->value();
         // Never read: in the type the class gives it.
         const DLMS::Variant raw = m_fields->isRead(attr) ? m_raw.value(attr) : DLMS::Variant();
-        if (!raw.isNull() && LimiterThreshold::rawOf(raw) == shown) {
+        const quint8 type = raw.isNull() ? quint8(DLMS::DoubleLongUnsigned) : LimiterDuration::typeOf(box);
+        // What the box shows, or named: never the number before it.
+        const DlmsNumbers::Entry entry = box->entry(type);
+        if (!raw.isNull() && entry.ok() && DlmsNumbers::shownText(entry.value, 0) == DlmsNumbers::shownText(raw, 0)) {
             queue(attr, raw);
             continue;
         }
-        const quint8 type = raw.isNull() ? quint8(DLMS::DoubleLongUnsigned) : raw.type();
-        const DlmsNumbers::Entry entry = DlmsNumbers::fromShown(QString::number(shown, 'f', 0), 0, type);
         if (!entry.ok()) {
             heldBack << EditedFields::heldBackEntry(std::get<2>(duration)->text(), entry, type);
             continue;

@@ -684,7 +684,7 @@ IO::IOSettings WidgetConnection::ioSettings() const
     io.parity = serial->parity;
     io.stopBits = serial->stopBits;
     io.portName = ui->comboBoxSerial->currentText();
-    io.host = ui->lineEditIpAddress->text();
+    io.host = hostOf(ui->lineEditIpAddress->text());
     io.port = ui->lineEditIpPort->text().toUInt();
     io.useProxy = settings->tcpSettings()->useProxy;
     return io;
@@ -725,6 +725,22 @@ DLMS::AssociationSettings WidgetConnection::associationSettings() const
     association.keepAliveEnabled = dlms->keepAliveEnabled;
     association.keepAliveTimeout = dlms->keepAliveTimeout;
     return association;
+}
+
+QString WidgetConnection::hostOf(const QString& typed)
+{
+    const QStringList parts = typed.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return typed;
+    QStringList host;
+    for (const QString& part : parts) {
+        const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+        const bool digits = !part.isEmpty() && part.size() <= 3 && std::all_of(part.cbegin(), part.cend(), isDigit);
+        if (!digits || part.toUInt() > 255)
+            return typed;
+        host << QString::number(part.toUInt());
+    }
+    return host.join(QLatin1Char('.'));
 }
 
 std::shared_ptr<IO::IOFactory> WidgetConnection::factoryCopy() const

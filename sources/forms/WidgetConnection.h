@@ -42,6 +42,11 @@ public:
     // take seconds) and hands it to the thread home.
     static QSharedPointer<IO::IIO> openTransport(std::shared_ptr<IO::IOFactory> factory, IO::IOSettings settings,
                                                  QThread* home);
+    // The host the typed address names: each part the decimal number it
+    // shows, as meters and modems print it ("192.168.001.010"). The socket
+    // would read a part with a leading 0 as octal, or look it up as a name.
+    // A text that is no four parts goes as it is.
+    static QString hostOf(const QString& typed);
 
 signals:
     // What the connection is doing, for the status bar: connecting, link lost.

@@ -9,6 +9,7 @@
 #include "DlmsNumbers.h"
 #include "DlmsObject.h"
 #include "EditedFields.h"
+#include "LimiterDuration.h"
 #include "LimiterThreshold.h"
 #include "ValueForm.h"
 #include "WideSpinBox.h"
@@ -22,7 +23,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -37,7 +37,6 @@ const char* const headerLabels[] = {
 };
 const char* const defaultValue = "defaultValue";
 const char* const limiterIndex = "limiterIndex";
-const char* const durationType = "durationType";
 const QRegularExpression hiddenModels(QStringLiteral("(Z\\d{2}M|Z\\d{2}).(11|12)(.+)"));
 constexpr int sealBit = 2;
 constexpr int stateBitCount = 8;
@@ -205,7 +204,7 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
     // A duration is double-long-unsigned: the whole 32-bit range, never cut.
     auto* duration = new WideSpinBox(ui->groupBox);
     duration->setObjectName(QLatin1String(durationPrefix) + name.toString());
-    duration->setRange(0, std::numeric_limits<quint32>::max());
+    LimiterDuration::setUp(duration);
     duration->setEnabled(false);
     addRow({new QLabel(text, ui->groupBox), state, threshold, duration});
     stateFields->bind(2, state, name.toString());
@@ -231,11 +230,7 @@ void WidgetLimiters::addLimiter(DlmsLimiter* limiter, EditedFields* fields)
             [this, limiter, duration](ushort attr, const DLMS::Variant& data) {
                 if (attr != 6 || !data.isNumber())
                     return;
-                duration->setProperty(durationType, int(data.type()));
-                if (DlmsNumbers::isWholeNumber(data.type()))
-                    duration->setTypeRange(data.type());
-                else
-                    duration->setRange(0, std::numeric_limits<quint32>::max());
+                LimiterDuration::takeType(duration, data);
                 onDuration(limiter);
             });
     connect(limiter, &IDlmsBaseObject::writeSuccess, this,
@@ -265,7 +260,7 @@ void WidgetLimiters::onDuration(DlmsLimiter* limiter)
     if (!field || !fields)
         return;
     const EditedFields::Fill filling = fields->fill();
-    field->setBits(limiter->thresholdDurationMinOver());
+    LimiterDuration::show(field, limiter->thresholdDurationMinOver());
     field->setProperty(defaultValue, field->valueText());
     field->setProperty(limiterIndex, limiter->object()->logicalName().toString());
     fields->markRead(6);
@@ -353,8 +348,7 @@ void WidgetLimiters::writeData()
         }
         if (duration && !EditedFields::showsNotRead(duration)) {
             // In the type read; one never read is double-long-unsigned, as the class has it.
-            const QVariant typeRead = duration->property(durationType);
-            const quint8 type = typeRead.isValid() ? quint8(typeRead.toInt()) : quint8(DLMS::DoubleLongUnsigned);
+            const quint8 type = LimiterDuration::typeOf(duration);
             // What the box shows goes, or is named: never the number before it.
             const DlmsNumbers::Entry entry = duration->entry(type);
             const QVariant base = duration->property(defaultValue);

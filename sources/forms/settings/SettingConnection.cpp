@@ -56,7 +56,8 @@ SettingConnection::SettingConnection(QWidget* parent) : ISettingTab(parent), ui(
 {
     ui->setupUi(this);
     setTitle(tr("COM port settings"));
-    ui->spinBoxReadTimeout->setMaximum(30);
+    // The store keeps a time-out of at least a millisecond.
+    ui->spinBoxReadTimeout->setRange(1, 30);
 
     for (int rate : baudRates)
         ui->comboBoxBaudRate->addItem(QString::number(rate));

@@ -10,6 +10,9 @@ SettingHdlc::SettingHdlc(QWidget* parent) : ISettingTab(parent), ui(new Ui::Sett
     ui->setupUi(this);
     setTitle(tr("HDLC parameters"));
     ui->spinBoxRepeatCount->setRange(1, 10);
+    // An HDLC window holds 1 to 7 frames.
+    ui->spinBoxWindowSiseTx->setRange(1, 7);
+    ui->spinBoxWindowSizeRx->setRange(1, 7);
 
     m_payloadSizeTx = SpinBoxField(ui->spinBoxPayloadSizeTx, 1);
     m_payloadSizeRx = SpinBoxField(ui->spinBoxPayloadSizeRx, 1);

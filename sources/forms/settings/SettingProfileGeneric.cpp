@@ -13,6 +13,8 @@ SettingProfileGeneric::SettingProfileGeneric(QWidget* parent)
     ui->groupBox->hide();
     // Connected before loading, so a stored "by entry" shows the group.
     connect(ui->checkBoxItemRead, &QCheckBox::toggled, ui->groupBox, &QWidget::setVisible);
+    // The store keeps a block of at least one entry.
+    ui->spinBoxItemCount->setMinimum(1);
     m_blockSize = SpinBoxField(ui->spinBoxItemCount, 1);
     load(*AppSettings::instance()->profileGenericSettings());
 }

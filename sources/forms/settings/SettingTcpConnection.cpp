@@ -9,7 +9,8 @@ SettingTcpConnection::SettingTcpConnection(QWidget* parent) : ISettingTab(parent
 {
     ui->setupUi(this);
     setTitle(tr("TCP connection settings"));
-    ui->spinBoxReadTimeout->setMaximum(30);
+    // The store keeps a time-out of at least a millisecond.
+    ui->spinBoxReadTimeout->setRange(1, 30);
     m_readTimeout = SpinBoxField(ui->spinBoxReadTimeout, 1000);
     load(*AppSettings::instance()->tcpSettings());
 }

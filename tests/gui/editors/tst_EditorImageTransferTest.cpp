@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsImageTransferQuarnExtend.h"
 #include "EditedFields.h"
@@ -155,6 +156,29 @@ private slots:
         QCOMPARE(enabled(&page, procedureButtons), QStringList{"pushButtonRead"});
         QCOMPARE(m_fw.log(true), QStringList());
         QCOMPARE(page.windowTitle(), QStringLiteral("Image transfer - 0.0.0.0.0.0"));
+    }
+
+    // The window the device objects window opens on the maker's meter in the
+    // normal start mode has the object's title and says why it reads
+    // nothing, when shown and when Read is clicked; nothing goes to the meter.
+    void makersMeterInTheNormalStartSaysWhy()
+    {
+        QVERIFY(m_fw.start(velmar, QStringLiteral("2.0.0"), 0));
+        EditorImageTransfer editor(m().core(), imageName);
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QString title = QStringLiteral("Image transfer - ") + m().core()->dictionaryHelper()->objectName(imageName);
+        QCOMPARE(editor.windowTitle(), title);
+        const QString why = title
+            + QStringLiteral(": on the maker's meters the image transfer works only when the program is started "
+                             "with \"update\" or \"develop\"; nothing is read.");
+        QTRY_COMPARE(status.size(), 1);
+        QCOMPARE(status.takeFirst().first().toString(), why);
+        QTest::mouseClick(button(&editor, "pushButtonRead"), Qt::LeftButton);
+        QTest::qWait(0);
+        QCOMPARE(m_fw.log(true), QStringList());
+        QVERIFY(!button(&editor, "pushButtonRead")->isEnabled() || (status.size() == 1 && status.first().first() == why));
     }
 
     void enablingByState_data()

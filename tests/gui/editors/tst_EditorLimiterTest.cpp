@@ -3,6 +3,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsLimiter.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "EditorLimiter.h"
 #include "ModalAnswerer.h"
@@ -12,7 +13,9 @@
 #include "TypedEntry.h"
 #include "ValueEditorFixture.h"
 #include "WideNumberRows.h"
+#include "WideSpinBox.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -68,6 +71,7 @@ class EditorLimiterTest : public QObject
     }
 
     QDoubleSpinBox* box(EditorLimiter& e, const char* name) { return e.findChild<QDoubleSpinBox*>(QString::fromLatin1(name)); }
+    WideSpinBox* duration(EditorLimiter& e, const char* name) { return e.findChild<WideSpinBox*>(QString::fromLatin1(name)); }
     QPushButton* button(EditorLimiter& e, const char* name) { return e.findChild<QPushButton*>(QString::fromLatin1(name)); }
 
     QList<int> served(SimDlmsServer::Service service)
@@ -132,8 +136,9 @@ private slots:
         // read again; a duration is a whole number of seconds in its box too.
         f().clearLog();
         markEdited(editor, {3, 4, 5, 7, 10});
-        box(editor, "minOver")->setValue(90.75);
-        QCOMPARE(box(editor, "minOver")->value(), 91.0);
+        QVERIFY(TypedEntry::typeInto(duration(editor, "minOver"), QStringLiteral("90.75")));
+        QCOMPARE(duration(editor, "minOver")->text(), QStringLiteral("9075"));
+        QVERIFY(TypedEntry::typeInto(duration(editor, "minOver"), QStringLiteral("91")));
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 6; }));
         QCOMPARE(served(SimDlmsServer::Service::Set), (QList<int>{3, 4, 5, 6, 7, 10}));
@@ -166,7 +171,7 @@ private slots:
         f().clearLog();
         QVERIFY(readAll(editor));
         if (entered >= 0)
-            box(editor, "minOver")->setValue(entered);
+            duration(editor, "minOver")->setUnsignedValue(quint64(entered));
         else
             markEdited(editor, {6});
         f().clearLog();
@@ -176,6 +181,71 @@ private slots:
         QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{6});
         const QSharedPointer<QByteArray> bytes = DLMS::AXDRConverter::encode(f().server().value(limiterTestName, 6));
         QCOMPARE(bytes->toHex(), DLMS::AXDRConverter::encode(expected)->toHex());
+    }
+
+    // A duration the meter sends as double-long shows as the signed number
+    // it is, and a number typed key by key, Write clicked with the mouse,
+    // goes in that type, or is held back by name: never its bits unsigned.
+    void signedDurationShownAndTakenInItsType_data()
+    {
+        QTest::addColumn<int>("attr");
+        QTest::addColumn<DLMS::Variant>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<DLMS::Variant>("expected"); // null: held back
+        const DLMS::Variant minus5(qint32(-5));
+        const DLMS::Variant lowest(std::numeric_limits<qint32>::min());
+        const DLMS::Variant none;
+        QTest::newRow("-5, -6 typed") << 6 << minus5 << "-6" << DLMS::Variant(qint32(-6));
+        QTest::newRow("-5, lowest typed") << 6 << minus5 << "-2147483648" << lowest;
+        QTest::newRow("-5, highest typed") << 6 << minus5 << "2147483647"
+                                           << DLMS::Variant(std::numeric_limits<qint32>::max());
+        QTest::newRow("lowest, 7 typed") << 6 << lowest << "7" << DLMS::Variant(qint32(7));
+        QTest::newRow("lowest, retyped as shown") << 6 << lowest << "-2147483648" << lowest;
+        QTest::newRow("under, -5, -1 typed") << 7 << minus5 << "-1" << DLMS::Variant(qint32(-1));
+        QTest::newRow("below double-long") << 6 << minus5 << "-2147483649" << none;
+        QTest::newRow("above double-long") << 7 << minus5 << "2147483648" << none;
+    }
+    void signedDurationShownAndTakenInItsType()
+    {
+        QFETCH(int, attr);
+        QFETCH(DLMS::Variant, stored);
+        QFETCH(QString, typed);
+        QFETCH(DLMS::Variant, expected);
+        f().server().setValue(limiterTestName, quint16(attr), stored);
+        f().server().setLenientType(limiterTestName, quint16(attr));
+        QVERIFY(f().connect({limiter(), monitored(0)}));
+        EditorLimiter editor(f().core(), limiterTestName);
+        QVERIFY(readAll(editor));
+        const QString name = attr == 6 ? QStringLiteral("minOver") : QStringLiteral("minUnder");
+        auto* box = editor.findChild<QAbstractSpinBox*>(name);
+        QVERIFY(box);
+        QCOMPARE(box->text(), DlmsNumbers::shownText(stored, 0));
+
+        QVERIFY(TypedEntry::typeInto(box, typed));
+        QCOMPARE(box->text(), typed);
+        f().clearLog();
+        QSignalSpy status(&editor, &AwesomeTab::statusMessage);
+        QVERIFY(TypedEntry::clickTakingFocus(button(editor, "pushButtonWrite"), box));
+        QTRY_COMPARE(status.size(), 1);
+        const QString bytesStored = DLMS::AXDRConverter::encode(f().server().value(limiterTestName, quint16(attr)))->toHex();
+        if (expected.isNull()) {
+            const QString label = attr == 6 ? QStringLiteral("Minimum over") : QStringLiteral("Minimum under");
+            QCOMPARE(status.first().first().toString(),
+                     editor.title()
+                         + QStringLiteral(": nothing was written: %1: not sent, as it must hold a number from "
+                                          "-2147483648 to 2147483647.")
+                               .arg(label));
+            QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
+            QCOMPARE(bytesStored, DLMS::AXDRConverter::encode(stored)->toHex());
+            QCOMPARE(box->text(), typed);
+            return;
+        }
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get) == QList<int>{attr}; }));
+        QVERIFY(idle(editor));
+        QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{attr});
+        QCOMPARE(DLMS::AXDRConverter::encode(f().server().value(limiterTestName, quint16(attr)))->toHex(),
+                 DLMS::AXDRConverter::encode(expected)->toHex());
+        QCOMPARE(box->text(), DlmsNumbers::shownText(expected, 0));
     }
 
     // A duration entered beyond the type the meter sent it in is held back
@@ -195,13 +265,14 @@ private slots:
         QVERIFY(f().connect({limiter(), monitored(0)}));
         EditorLimiter editor(f().core(), limiterTestName);
         QVERIFY(readAll(editor));
-        box(editor, "minOver")->setValue(70000);
+        // Typed: the box keeps a number beyond its type's range as typed.
+        QVERIFY(TypedEntry::typeInto(duration(editor, "minOver"), QStringLiteral("70000")));
         if (withThreshold)
             box(editor, "activeThreshold")->setValue(13000);
         f().clearLog();
         QSignalSpy status(&editor, &AwesomeTab::statusMessage);
         TestSupport::ModalAnswerer answerer;
-        button(editor, "pushButtonWrite")->click();
+        QVERIFY(TypedEntry::clickTakingFocus(button(editor, "pushButtonWrite"), duration(editor, "minOver")));
         QTRY_COMPARE(status.size(), 1);
         const QString heldBack = QStringLiteral("Minimum over: not sent, as it must hold a number from 0 to 65535.");
         QCOMPARE(status.first().first().toString(),
@@ -214,7 +285,7 @@ private slots:
         if (withThreshold)
             QCOMPARE(f().server().value(limiterTestName, 3), DLMS::Variant(qint32(13000)));
 
-        box(editor, "minOver")->setValue(65535);
+        duration(editor, "minOver")->setUnsignedValue(65535);
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).contains(6); }));
         QVERIFY(idle(editor));
@@ -231,7 +302,7 @@ private slots:
         editor.object()->readActiveThreshold();
         QVERIFY(idle(editor));
         f().clearLog();
-        box(editor, "minUnder")->setValue(15);
+        duration(editor, "minUnder")->setUnsignedValue(15);
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get) == QList<int>{7}; }));
         QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{7});
@@ -267,7 +338,7 @@ private slots:
         boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QVERIFY(readAll(editor, &boxes));
         for (const char* name : {"activeThreshold", "normalThreshold", "emergencyThreshold", "minOver", "minUnder"})
-            QVERIFY2(EditedFields::showsNotRead(box(editor, name)), name);
+            QVERIFY2(EditedFields::showsNotRead(editor.findChild<QWidget*>(QString::fromLatin1(name))), name);
         QCOMPARE(editor.findChild<QCheckBox*>(QStringLiteral("emergancyProfileActive"))->checkState(),
                  Qt::PartiallyChecked);
 
@@ -278,7 +349,7 @@ private slots:
         QCOMPARE(status.first().first().toString(),
                  editor.title() + QStringLiteral(": nothing was written: read the values from the meter first."));
         QVERIFY(served(SimDlmsServer::Service::Set).isEmpty());
-        box(editor, "minUnder")->setValue(15);
+        duration(editor, "minUnder")->setUnsignedValue(15);
         button(editor, "pushButtonWrite")->click();
         QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Set).size() == 1; }));
         QCOMPARE(served(SimDlmsServer::Service::Set), QList<int>{7});
@@ -331,7 +402,7 @@ private slots:
         }
         QCOMPARE(active->text(), entered);
         QVERIFY(!EditedFields::showsNotRead(active));
-        box(editor, "minUnder")->setValue(15);
+        duration(editor, "minUnder")->setUnsignedValue(15);
 
         f().clearLog();
         QSignalSpy status(&editor, &AwesomeTab::statusMessage);
@@ -356,7 +427,7 @@ private slots:
         const auto showsNothing = [&] {
             QCOMPARE(flag->checkState(), Qt::PartiallyChecked);
             for (const char* name : {"activeThreshold", "minOver"})
-                QVERIFY2(EditedFields::showsNotRead(box(editor, name)), name);
+                QVERIFY2(EditedFields::showsNotRead(editor.findChild<QWidget*>(QString::fromLatin1(name))), name);
             QVERIFY(EditedFields::showsNotRead(editor.findChild<QSpinBox*>(QStringLiteral("monitoredAttribute"))));
         };
         showsNothing();
@@ -680,9 +751,9 @@ private slots:
             QVERIFY((editor.object()->*read)());
         QVERIFY(idle(editor));
         QDoubleSpinBox* emergency = box(editor, "emergencyThreshold");
-        QDoubleSpinBox* minOver = box(editor, "minOver");
+        WideSpinBox* minOver = duration(editor, "minOver");
         QCOMPARE(emergency->value(), 6000.0);
-        for (QDoubleSpinBox* typed : {emergency, minOver}) {
+        for (QAbstractSpinBox* typed : {static_cast<QAbstractSpinBox*>(emergency), static_cast<QAbstractSpinBox*>(minOver)}) {
             typed->selectAll();
             QTest::keyClicks(typed, typed == emergency ? QStringLiteral("6543") : QStringLiteral("90"));
         }
@@ -691,7 +762,7 @@ private slots:
         editor.object()->readThresholdDurationMinUnder();
         QVERIFY(idle(editor));
         QCOMPARE(emergency->value(), 6543.0);
-        QCOMPARE(minOver->value(), 90.0);
+        QCOMPARE(minOver->unsignedValue(), quint64(90));
         editor.object()->readMonitoredValue();
         QVERIFY(idle(editor));
         QCOMPARE(box(editor, "normalThreshold")->value(), 120.0);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -140,6 +141,10 @@ private slots:
     void validators();
     void physicalAddressQuery();
     void physicalAddressQueryFailure();
+    void hostOfTypedAddress_data();
+    void hostOfTypedAddress();
+    void zeroPaddedAddressReachesTheHostItShows_data();
+    void zeroPaddedAddressReachesTheHostItShows();
     void storedPortAfterDeferral_data();
     void storedPortAfterDeferral();
     void passwordWaitsForTheStore_data();
@@ -857,6 +862,97 @@ void WidgetConnectionTest::physicalAddressQueryFailure()
                             "Error: ")
                  + DLMS::errorString(DLMS::ResponseTimeout));
     QVERIFY(edit("lineEditAddress")->text().isEmpty());
+}
+
+// Each part of a typed address is the decimal number it shows; the socket
+// would take a leading 0 for octal or the text for a host name.
+void WidgetConnectionTest::hostOfTypedAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("plain") << "192.168.0.255" << "192.168.0.255";
+    QTest::newRow("zero-padded") << "192.168.001.010" << "192.168.1.10";
+    QTest::newRow("leading part padded") << "010.000.0.1" << "10.0.0.1";
+    QTest::newRow("not octal") << "127.0.0.09" << "127.0.0.9";
+    QTest::newRow("all zeros") << "000.000.000.000" << "0.0.0.0";
+    QTest::newRow("padded top") << "255.255.255.255" << "255.255.255.255";
+    QTest::newRow("loopback padded") << "127.000.000.001" << "127.0.0.1";
+    QTest::newRow("three parts") << "192.168.1" << "192.168.1";
+    QTest::newRow("empty part") << "192..1.1" << "192..1.1";
+    QTest::newRow("a sign") << "+1.2.3.4" << "+1.2.3.4";
+    QTest::newRow("above 255") << "1.2.3.256" << "1.2.3.256";
+    QTest::newRow("four digits") << "1.2.3.0001" << "1.2.3.0001";
+}
+
+void WidgetConnectionTest::hostOfTypedAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, host);
+    QCOMPARE(WidgetConnection::hostOf(typed), host);
+}
+
+void WidgetConnectionTest::zeroPaddedAddressReachesTheHostItShows_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("meterAt");
+    QTest::addColumn<QString>("octalAt"); // where an octal reading goes; empty: a host name lookup
+    QTest::newRow("127.000.000.010") << "127.000.000.010" << "127.0.0.10" << "127.0.0.8";
+    QTest::newRow("127.000.000.001") << "127.000.000.001" << "127.0.0.1" << "127.0.0.1";
+    QTest::newRow("127.0.0.09") << "127.0.0.09" << "127.0.0.9" << QString();
+}
+
+// The address typed key by key: the physical address query and the link both
+// reach the listener on the address shown, and the history keeps the text.
+void WidgetConnectionTest::zeroPaddedAddressReachesTheHostItShows()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, meterAt);
+    QFETCH(QString, octalAt);
+    struct Relisten {
+        MeterHarness& h;
+        ~Relisten()
+        {
+            h.meter.stop();
+            h.meter.listen();
+            h.pointSettingsAtMeter();
+        }
+    } relisten{h()};
+    h().meter.stop();
+    QVERIFY(h().meter.listen(0, QHostAddress(meterAt)));
+    // What an octal reading would reach, listening on the same port.
+    QTcpServer decoy;
+    if (!octalAt.isEmpty() && octalAt != meterAt)
+        QVERIFY(decoy.listen(QHostAddress(octalAt), h().meter.port()));
+    QSignalSpy decoyReached(&decoy, &QTcpServer::newConnection);
+    SimMeter::Settings settings;
+    settings.physicalAddress = 0x0011;
+    h().meter.setSettings(settings);
+    h().meter.clearLog();
+
+    edit("lineEditIpAddress")->clear();
+    QTest::keyClicks(edit("lineEditIpAddress"), typed);
+    QCOMPARE(edit("lineEditIpAddress")->text(), typed);
+    edit("lineEditIpPort")->clear();
+    QTest::keyClicks(edit("lineEditIpPort"), QString::number(h().meter.port()));
+    setPhysicalAddress(QStringLiteral("3FFF"));
+    selectClient(0);
+
+    Answerer answerer;
+    QTest::mouseClick(button("pushButtDetectAddress"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page().isEnabled(), ConnectTimeoutMs);
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(edit("lineEditAddress")->text(), QStringLiteral("0011"));
+    QVERIFY(!h().meter.log().isEmpty());
+    QCOMPARE(h().meter.log().first().note, QStringLiteral("physical address"));
+
+    h().meter.clearLog();
+    QTest::mouseClick(button("pushButtonOpen"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    QVERIFY(!h().meter.framesReceived().isEmpty());
+    QCOMPARE(decoyReached.size(), 0);
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(AppSettings::instance()->tcpSettings()->ipAddressesHistory.first(), typed);
+    closeIfOpen();
 }
 
 KALVIO_TEST(WidgetConnectionTest)

@@ -53,7 +53,7 @@ void SimMeter::runInThread(const std::function<void()>& function)
         QMetaObject::invokeMethod(this, function, Qt::BlockingQueuedConnection);
 }
 
-bool SimMeter::listen(quint16 port)
+bool SimMeter::listen(quint16 port, const QHostAddress& address)
 {
     bool ok = false;
     runInThread([&] {
@@ -67,7 +67,7 @@ bool SimMeter::listen(quint16 port)
                 }
             });
         }
-        ok = m_server->isListening() || m_server->listen(QHostAddress::LocalHost, port);
+        ok = m_server->isListening() || m_server->listen(address, port);
         QMutexLocker lock(&m_mutex);
         m_port = ok ? m_server->serverPort() : 0;
     });

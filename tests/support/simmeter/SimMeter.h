@@ -30,6 +30,7 @@
 #include "SimHdlc.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -115,9 +116,10 @@ public:
     explicit SimMeter(QObject* parent = nullptr);
     ~SimMeter() override;
 
-    // Accepts TCP connections on 127.0.0.1; 0 takes an ephemeral port. One
-    // client at a time: a new connection replaces the previous one.
-    bool listen(quint16 port = 0);
+    // Accepts TCP connections on 127.0.0.1, or another address of the
+    // machine's; 0 takes an ephemeral port. One client at a time: a new
+    // connection replaces the previous one.
+    bool listen(quint16 port = 0, const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     quint16 port() const;
     // Serves on a serial device (e.g. one end of a socat pty pair).
     bool openSerial(const QString& path, qint32 baudRate = 9600);

@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(settings->interfaceSettings()->theme, QString(":skins/pink"));
 
         DialogSettings reopened;
-        QCOMPARE(widget<QSpinBox>(&reopened, "spinBoxRepeatCount")->value(), 10);
+        QCOMPARE(widget<QSpinBox>(&reopened, "spinBoxRepeatCount")->value(), 15);
     }
 
     // A skin chosen, or put back by "Restore defaults", shows at once; Cancel

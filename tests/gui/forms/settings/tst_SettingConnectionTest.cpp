@@ -20,7 +20,7 @@ private slots:
         QCOMPARE(tab.title(), QString("COM port settings"));
         QVERIFY(!tab.icon().isNull());
         QCOMPARE(widget<QSpinBox>(&tab, "spinBoxReadTimeout")->maximum(), 30);
-        QCOMPARE(widget<QSpinBox>(&tab, "spinBoxReadTimeout")->minimum(), 0);
+        QCOMPARE(widget<QSpinBox>(&tab, "spinBoxReadTimeout")->minimum(), 1);
         auto* baud = widget<QComboBox>(&tab, "comboBoxBaudRate");
         QVERIFY(baud->isEnabled());
         QVERIFY(!baud->isEditable());
@@ -45,7 +45,7 @@ private slots:
         QTest::newRow("no file") << QByteArray() << 3 << "9600" << 3 << "8" << "none" << "1";
         QTest::newRow("seconds rounded down") << QByteArray("readTimeOut=2500") << 2 << "9600" << 3 << "8" << "none"
                                               << "1";
-        QTest::newRow("beyond the range") << QByteArray("readTimeOut=45000") << 30 << "9600" << 3 << "8" << "none"
+        QTest::newRow("beyond the range") << QByteArray("readTimeOut=45000") << 45 << "9600" << 3 << "8" << "none"
                                           << "1";
         QTest::newRow("under a second") << QByteArray("readTimeOut=900") << 0 << "9600" << 3 << "8" << "none" << "1";
         QTest::newRow("baud rate not offered") << QByteArray("baudRate=14400") << 3 << "14400" << 4 << "8" << "none"
@@ -85,7 +85,7 @@ private slots:
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("baudRate");
         QTest::newRow("time-out and baud rate") << 5 << "19200";
-        QTest::newRow("no time-out") << 0 << "115200";
+        QTest::newRow("shortest") << 1 << "115200";
         QTest::newRow("longest") << 30 << "1200";
     }
     void saveTakesWhatTheEngineerChanged()

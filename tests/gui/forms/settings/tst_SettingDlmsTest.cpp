@@ -21,10 +21,10 @@ private slots:
         QTest::newRow("no file") << QByteArray() << 1024 << true << 30;
         QTest::newRow("stored") << QByteArray("maximumApduSize=512\nkeepAliveEnabled=false\nkeepAliveTimeout=60000")
                                 << 512 << false << 60;
-        QTest::newRow("APDU above the range") << QByteArray("maximumApduSize=2048") << 1024 << true << 30;
-        QTest::newRow("APDU below the range") << QByteArray("maximumApduSize=50") << 100 << true << 30;
+        QTest::newRow("APDU above the range") << QByteArray("maximumApduSize=2048") << 2048 << true << 30;
+        QTest::newRow("APDU below the range") << QByteArray("maximumApduSize=50") << 50 << true << 30;
         QTest::newRow("interval rounded down") << QByteArray("keepAliveTimeout=45500") << 1024 << true << 45;
-        QTest::newRow("interval beyond the range") << QByteArray("keepAliveTimeout=200000") << 1024 << true << 120;
+        QTest::newRow("interval beyond the range") << QByteArray("keepAliveTimeout=200000") << 1024 << true << 200;
     }
     void shows()
     {

@@ -39,7 +39,8 @@ private slots:
         QCOMPARE(widget<QSpinBox>(&tab, "spinBoxRNRTimeout")->maximum(), 120);
     }
 
-    // Shown values; every stored value goes back unchanged when untouched.
+    // Shown values, beyond the box's range too; every stored value goes back
+    // unchanged when untouched.
     void shows_data()
     {
         QTest::addColumn<QString>("key");
@@ -47,13 +48,13 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("shown");
         QTest::newRow("payload in range") << "payloadSizeTx" << 256 << "spinBoxPayloadSizeTx" << 256;
-        QTest::newRow("payload too large") << "payloadSizeTx" << 4000 << "spinBoxPayloadSizeTx" << 2048;
-        QTest::newRow("payload too small") << "payloadSizeRx" << 16 << "spinBoxPayloadSizeRx" << 32;
+        QTest::newRow("payload too large") << "payloadSizeTx" << 4000 << "spinBoxPayloadSizeTx" << 4000;
+        QTest::newRow("payload too small") << "payloadSizeRx" << 16 << "spinBoxPayloadSizeRx" << 16;
         QTest::newRow("window") << "windowsSizeRx" << 7 << "spinBoxWindowSizeRx" << 7;
         QTest::newRow("RNR seconds rounded down") << "readNotReadyTimeout" << 2500 << "spinBoxRNRTimeout" << 2;
-        QTest::newRow("RNR beyond the range") << "readNotReadyTimeout" << 500000 << "spinBoxRNRTimeout" << 120;
-        QTest::newRow("no repeats") << "repeatCount" << 0 << "spinBoxRepeatCount" << 1;
-        QTest::newRow("too many repeats") << "repeatCount" << 15 << "spinBoxRepeatCount" << 10;
+        QTest::newRow("RNR beyond the range") << "readNotReadyTimeout" << 500000 << "spinBoxRNRTimeout" << 500;
+        QTest::newRow("no repeats") << "repeatCount" << 0 << "spinBoxRepeatCount" << 0;
+        QTest::newRow("too many repeats") << "repeatCount" << 15 << "spinBoxRepeatCount" << 15;
     }
     void shows()
     {

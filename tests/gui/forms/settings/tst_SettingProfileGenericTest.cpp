@@ -82,13 +82,15 @@ private slots:
         AppSettings* settings = fixture.load();
         SettingProfileGeneric tab;
         auto* count = widget<QSpinBox>(&tab, "spinBoxItemCount");
-        QCOMPARE(count->value(), 99);
+        QCOMPARE(count->value(), 150);
         tab.save();
         QCOMPARE(fixture.iniValues().value("ProfileGeneric/blockSize").toInt(), 150);
 
+        // The store keeps no block of 0 entries: the box goes no lower than 1.
         count->setValue(0);
+        QCOMPARE(count->value(), 1);
         tab.save();
-        QCOMPARE(settings->profileGenericSettings()->blockSize, 0);
+        QCOMPARE(settings->profileGenericSettings()->blockSize, 1);
     }
 
     void restoreDefaultsChangesOnlyTheWidgets()
