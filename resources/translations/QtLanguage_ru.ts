@@ -7671,8 +7671,8 @@ Error: %0</source>
         <translation>Настройки ЖКИ</translation>
     </message>
     <message>
-        <source>The display list was written, the mode was not.</source>
-        <translation>Список отображения записан, режим — нет.</translation>
+        <source>The mode was not written.</source>
+        <translation>Режим не записан.</translation>
     </message>
     <message>
         <source>Nothing was written.</source>
