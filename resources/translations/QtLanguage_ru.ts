@@ -6579,6 +6579,10 @@ Error: %1</source>
         <source>Calibration</source>
         <translation>Калибровка</translation>
     </message>
+    <message>
+        <source>%1: not read whole; read it from the meter again.</source>
+        <translation>%1: прочитаны не полностью; прочитайте их из счётчика ещё раз.</translation>
+    </message>
 </context>
 <context>
     <name>WidgetConfigModules</name>
