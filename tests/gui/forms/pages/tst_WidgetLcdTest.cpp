@@ -3,6 +3,7 @@
 #include "EditedFields.h"
 #include "EditorLcd.h"
 #include "PageTestSupport.h"
+#include "SimMeter.h"
 #include "SimServiceObjects.h"
 #include "SimValueObjects.h"
 #include "LogFile.h"
@@ -29,7 +30,7 @@ using Answer = TestSupport::ModalAnswerer;
 namespace {
 
 // How the meter ends the Write of a display list.
-enum class ListEnd { Granted, Refused, Cancelled };
+enum class ListEnd { Granted, Refused, Cancelled, LinkLost };
 
 QStringList items(const QComboBox* combo)
 {
@@ -285,6 +286,10 @@ private slots:
             << ListEnd::Cancelled
             << QStringLiteral("Settings Lcd: nothing was written: ") + mode
                 + QStringLiteral(" 3 (0.0.21.0.1.255): not sent, as its request was cancelled.");
+        QTest::newRow("link lost") << ListEnd::LinkLost
+                                   << QStringLiteral("Settings Lcd: the meter did not confirm the write: ") + mode
+                + QStringLiteral(" 3 (0.0.21.0.1.255): no answer came (HDLC connection is not open); read it again "
+                                 "to see what the meter holds.");
     }
     void modeNotChosenWaitsForTheListAnswer()
     {
@@ -307,20 +312,34 @@ private slots:
         QSignalSpy lines(&page, &AwesomeTab::statusMessage);
         m().server().clearLog();
         m().boxes.expect(Answer::clickOk());
-        if (end == ListEnd::Refused)
+        // The list's refusal, or the link's end under it, in a box of its own.
+        const bool listBox = end == ListEnd::Refused || end == ListEnd::LinkLost;
+        if (listBox)
             m().boxes.expect(Answer::clickOk());
         if (end == ListEnd::Cancelled)
             QVERIFY(cancel.readAhead());
+        // The link ends as the meter takes the list, before its answer.
+        bool cut = false;
+        if (end == ListEnd::LinkLost) {
+            connect(&m().meter(), &SimMeter::informationReceived, &page, [&](const QByteArray& information) {
+                if (!cut && information.contains(listName.toByteArray())) {
+                    cut = true;
+                    m().meter().closeConnection();
+                }
+            });
+        }
         child(&page, "pushButtonWriteAll")->click();
         QVERIFY(editorWait([&] { return !lines.isEmpty() && m().boxes.pending() == 0; }));
         QVERIFY(editorWait([&] { return !page.isBusy() && !list->isBusy(); }));
         QCOMPARE(statusLines(lines), QStringList{line});
         QCOMPARE(m().boxes.seen().first().text,
                  QStringLiteral("Choose the mode in every list before writing it. The mode was not written."));
-        if (end == ListEnd::Refused)
+        if (listBox)
             QVERIFY(m().boxes.seen().last().text.contains(QStringLiteral("Writing error")));
-        QCOMPARE(m().boxes.seen().size(), end == ListEnd::Refused ? 2 : 1);
-        QCOMPARE(m().log(listName).size(), end == ListEnd::Cancelled ? 0 : 1);
+        QCOMPARE(m().boxes.seen().size(), listBox ? 2 : 1);
+        // The link goes before the meter handles the list.
+        QCOMPARE(m().log(listName).size(), end == ListEnd::Granted || end == ListEnd::Refused ? 1 : 0);
+        QCOMPARE(cut, end == ListEnd::LinkLost);
         QCOMPARE(cancel.cancelled(), end == ListEnd::Cancelled ? 1 : -1);
         QVERIFY(m().log(SimObjects::displayModeName).isEmpty());
         // The log keeps the line, and nothing that called the list written.
