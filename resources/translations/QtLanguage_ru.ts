@@ -6583,6 +6583,10 @@ Error: %1</source>
         <source>Calibration</source>
         <translation>Калибровка</translation>
     </message>
+    <message>
+        <source>%1: not read whole; read it from the meter again.</source>
+        <translation>%1: прочитаны не полностью; прочитайте их из счётчика ещё раз.</translation>
+    </message>
 </context>
 <context>
     <name>WidgetConfigModules</name>
@@ -7675,8 +7679,8 @@ Error: %0</source>
         <translation>Настройки ЖКИ</translation>
     </message>
     <message>
-        <source>The display list was written, the mode was not.</source>
-        <translation>Список отображения записан, режим — нет.</translation>
+        <source>The mode was not written.</source>
+        <translation>Режим не записан.</translation>
     </message>
     <message>
         <source>Nothing was written.</source>

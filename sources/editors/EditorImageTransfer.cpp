@@ -274,6 +274,7 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
         connect(object, &IDlmsBaseObject::readException, this, count);
         connect(object, &IDlmsBaseObject::executeException, this, count);
         connect(object, &IDlmsBaseObject::parseError, this, [this] { ++m_parseErrors; });
+        connect(object, &IDlmsBaseObject::executeCancel, this, [this] { ++m_cancelSignals; });
     }
 
     m_ui->tableWidget->setColumnCount(3);
@@ -535,8 +536,15 @@ bool EditorImageTransfer::step(IDlmsBaseObject* object, Request request, ushort 
 {
     const int signalled = m_failureSignals;
     const int parseErrors = m_parseErrors;
+    const int cancels = m_cancelSignals;
     if (call())
         return true;
+    if (m_cancelSignals != cancels) {
+        // Taken out of the queue unsent: the run ends as a cancelled one, and
+        // the page's line names the step.
+        m_cancelRequested = true;
+        return false;
+    }
     if (m_failureSignals != signalled || !isActive())
         return false;
     DLMS::Error error = DLMS::ConnectionNotOpen;

@@ -105,7 +105,8 @@ private:
     // A run ends at its next step after Cancel, a deactivation or the window closing.
     bool stopped(const Run& run) const;
     // A waiting request that failed without a word from the proxy (refused
-    // before sending, or a reply of the wrong type) is reported by the base.
+    // before sending, or a reply of the wrong type) is reported by the base;
+    // a cancelled one ends the run as its Cancel does.
     bool step(IDlmsBaseObject* object, Request request, ushort index, const std::function<bool()>& call);
     bool passwordSendable(const QString& password);
     void warn(const QString& text);
@@ -136,4 +137,6 @@ private:
     quint64 m_generation = 0;
     int m_failureSignals = 0;
     int m_parseErrors = 0;
+    // Steps taken out of the queue before they ran ("Cancel all").
+    int m_cancelSignals = 0;
 };

@@ -39,6 +39,16 @@ bool hasTableShape(const DLMS::Variant& value)
     return true;
 }
 
+// Each factor's values were all read: the table goes whole or not at all.
+bool holdsWholeTable(const QAbstractItemModel* table)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (!table->index(row, 2).data(Qt::EditRole).isValid())
+            return false;
+    }
+    return table->rowCount() > 0;
+}
+
 } // namespace
 
 WidgetCalibration::WidgetCalibration(DlmsApp::Core* core, QWidget* parent)
@@ -177,6 +187,8 @@ void WidgetCalibration::writeAll()
         const QStringList held = EditorCalibration::heldBackEntries(m_model, m_model->heldEntries());
         if (!tableRead && edited)
             heldBack << EditedFields::heldBack(m_ui->groupBoxFactors->title(), EditedFields::HeldBack::NotRead);
+        else if (edited && !holdsWholeTable(m_model))
+            heldBack << tr("%1: not read whole; read it from the meter again.").arg(m_ui->groupBoxFactors->title());
         else if (edited && !held.isEmpty())
             heldBack << held;
         else if (edited) {

@@ -207,16 +207,19 @@ void WidgetLcd::writeAll()
         listRead = listRead || list->anyRead();
     }
     bool modeSent = false;
+    QString modeReason;
     if (m_mode->isWritable(2) && m_modeFields->isEdited(2)) {
-        const QString consequence =
-            listSent ? tr("The display list was written, the mode was not.") : tr("Nothing was written.");
-        if (const std::optional<quint8> value = modeToWrite(consequence, &heldBack)) {
+        // Whether the list was written is the meter's to answer, and the
+        // Write's line says it then: the box says only what is known now.
+        const QString consequence = listSent ? tr("The mode was not written.") : tr("Nothing was written.");
+        if (const std::optional<quint8> value = modeToWrite(consequence, &heldBack, &modeReason)) {
             if (!m_mode->writeValue(modeValue(*value)))
                 reportFailure(m_mode, Request::Write, 2, DLMS::ConnectionNotOpen);
             modeSent = true;
         }
     }
     EditedFields::endWrite(this, listSent || modeSent, heldBack, m_modeFields->isRead(2) || listRead);
+    warnModeNotWritten(modeReason);
 }
 
 void WidgetLcd::writeMode()
@@ -227,34 +230,42 @@ void WidgetLcd::writeMode()
         return;
     }
     QStringList heldBack;
+    QString reason;
     bool sent = false;
-    if (const std::optional<quint8> value = modeToWrite(tr("Nothing was written."), &heldBack)) {
+    if (const std::optional<quint8> value = modeToWrite(tr("Nothing was written."), &heldBack, &reason)) {
         if (!m_mode->writeValue(modeValue(*value)))
             reportFailure(m_mode, Request::Write, 2, DLMS::ConnectionNotOpen);
         sent = true;
     }
-    // Nothing to say when the box said it.
+    // Nothing to say when the box says it.
     if (sent || !heldBack.isEmpty())
         EditedFields::endWrite(this, sent, heldBack, true);
+    warnModeNotWritten(reason);
 }
 
-std::optional<quint8> WidgetLcd::modeToWrite(const QString& consequence, QStringList* heldBack)
+std::optional<quint8> WidgetLcd::modeToWrite(const QString& consequence, QStringList* heldBack, QString* reason)
 {
     const int backlight = m_ui->comboBoxBacklightMode->currentIndex();
     const int buttons = m_ui->comboBoxButtonsMode->currentIndex();
     // Before a read the lists show nothing of the meter's byte.
     if (!m_modeFields->isRead(2) || !m_modeValue || backlight < 0 || (!m_oldLayout && buttons < 0)) {
-        const QString text = tr("Choose the mode in every list before writing it. %1").arg(consequence);
-        // Before the box: the status line may come while it is open.
+        *reason = tr("Choose the mode in every list before writing it. %1").arg(consequence);
         if (m_modeFields->isEdited(2))
-            *heldBack << text;
-        QMessageBox::warning(this, Utils::applicationTitle(), text, QMessageBox::Ok);
+            *heldBack << *reason;
         return std::nullopt;
     }
     if (m_oldLayout)
         return quint8(backlight);
     // The upper bits are none of the page's: they go back as read.
     return quint8((*m_modeValue & 0xF0) | (backlight << 2) | buttons);
+}
+
+void WidgetLcd::warnModeNotWritten(const QString& reason)
+{
+    // After the Write's line was noted: answers that come while the box is
+    // open join that one line.
+    if (!reason.isEmpty())
+        QMessageBox::warning(this, Utils::applicationTitle(), reason, QMessageBox::Ok);
 }
 
 DLMS::Variant WidgetLcd::modeValue(quint8 mode) const

@@ -38,9 +38,11 @@ protected:
     void clearContent() override;
 
 private:
-    // The byte to write, or none (with the reason told, and an edit added to
-    // heldBack) while a shown list has no selection.
-    std::optional<quint8> modeToWrite(const QString& consequence, QStringList* heldBack);
+    // The byte to write, or none while a shown list has no selection: then
+    // the reason goes into `reason`, and with an edit into heldBack too.
+    std::optional<quint8> modeToWrite(const QString& consequence, QStringList* heldBack, QString* reason);
+    // The box of a mode not written, once the Write's line was noted.
+    void warnModeNotWritten(const QString& reason);
     DLMS::Variant modeValue(quint8 mode) const;
     void forgetMode();
     void onListReadiness(bool ready);

@@ -483,19 +483,23 @@ void WidgetSystemSettings::runCommand(DlmsData* object, const QString& question,
 bool WidgetSystemSettings::submit(DlmsData* object, const DLMS::Variant& value, bool sync)
 {
     const quint64 generation = m_generation;
-    // The meter's refusal and a failed exchange are reported by the proxy;
-    // a write the core never took is reported here.
+    // The meter's refusal and a failed exchange are reported by the proxy,
+    // a cancelled write by the page's line; a write the core never took is
+    // reported here.
     bool reported = false;
     const QMetaObject::Connection refused =
         connect(object, &IDlmsBaseObject::writeFail, this, [&reported] { reported = true; });
     const QMetaObject::Connection failed =
         connect(object, &IDlmsBaseObject::writeException, this, [&reported] { reported = true; });
+    const QMetaObject::Connection cancelled =
+        connect(object, &IDlmsBaseObject::writeCancel, this, [&reported] { reported = true; });
     QPointer<WidgetSystemSettings> self(this);
     const bool taken = object->writeValue(value, sync);
     if (!self)
         return false;
     disconnect(refused);
     disconnect(failed);
+    disconnect(cancelled);
     // A page that saw the link go meanwhile reports nothing of it.
     if (!taken && !reported && generation == m_generation)
         reportFailure(object, Request::Write, 2, DLMS::ConnectionNotOpen);

@@ -1,16 +1,23 @@
 #include "AppSettings.h"
+#include "CancelBehindRead.h"
 #include "DlmsImageTransfer.h"
 #include "DlmsImageTransferQuarnExtend.h"
 #include "EditorImageTransfer.h"
 #include "FirmwareFixture.h"
+#include "LogFile.h"
 #include "TestMain.h"
+#include "forms/ProgramMessages.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Firmware;
@@ -106,8 +113,17 @@ class FirmwareTransferTest : public QObject
     void expectPassword() { m().boxes.expect(password(QString::fromLatin1(key))); }
     void expectOk() { m().boxes.expect(TestSupport::ModalAnswerer::clickOk()); }
     QString lastBox() const { return m_fw.meter->boxes.seen().isEmpty() ? QString() : m_fw.meter->boxes.seen().last().text; }
+    // The daily log's folder for the whole run: each test's own goes with it.
+    QTemporaryDir m_logDir;
 
 private slots:
+    void initTestCase()
+    {
+        const QString previous = QDir::currentPath();
+        QVERIFY(m_logDir.isValid() && QDir::setCurrent(m_logDir.path()));
+        Utils::LogFile::instance()->write(QStringLiteral("FirmwareTransferTest"));
+        QVERIFY(QDir::setCurrent(previous));
+    }
     void cleanup()
     {
         if (m_fw.meter) {
@@ -174,6 +190,49 @@ private slots:
         QCOMPARE(blocksSent(m_fw.log()), range(5, blockCount));
         QCOMPARE(state().image, m_image);
         QCOMPARE(lastBox(), QStringLiteral("Firmware uploaded successefully."));
+    }
+
+    // "Cancel all" catching a block that waits in the queue behind another
+    // window's read ends the run as a cancelled one: no "connection not
+    // open" box, the run's log line says "cancelled", the page's line names
+    // the block; the next Download resumes from it.
+    void cancelAllCatchesABlock()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        CancelBehindRead cancel(m());
+        // Queued once the page counted block 4, just before block 5.
+        bool queued = false;
+        connect(page.findChild<QProgressBar*>(QStringLiteral("progressBar")), &QProgressBar::valueChanged, &page,
+                [&](int held) {
+                    if (held == 5 && !queued)
+                        queued = cancel.readAhead();
+                });
+        const ProgramMessages handler;
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        const int boxesBefore = m().boxes.seen().size();
+        expectPassword();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QVERIFY(queued);
+        QCOMPARE(cancel.cancelled(), 1);
+        QCOMPARE(blocksSent(m_fw.log()), range(0, 5));
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && settled(page); }));
+        const QString line =
+            QStringLiteral("Image transfer: 2 (0.0.44.0.0.255): not run, as its request was cancelled.");
+        QCOMPARE(statusLines(lines), QStringList{line});
+        // The password dialog alone.
+        QCOMPARE(m().boxes.seen().size(), boxesBefore + 1);
+        const QString log = QString::fromUtf8(ProgramMessages::logFileText());
+        QVERIFY2(log.contains(QStringLiteral("Firmware download: image 1000 bytes, 5 blocks sent, fresh, cancelled")),
+                 qPrintable(log.right(2000)));
+        QVERIFY(log.contains(line));
+
+        m().server().clearLog();
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QCOMPARE(blocksSent(m_fw.log()), range(5, blockCount));
+        QCOMPARE(state().image, m_image);
     }
 
     // The meter closes the connection mid-transfer: the run ends, the page

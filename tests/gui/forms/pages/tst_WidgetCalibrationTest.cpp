@@ -1,3 +1,4 @@
+#include "CalibrationModels.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
 #include "DlmsNumbers.h"
@@ -375,6 +376,31 @@ private slots:
                  QStringLiteral("Calibration: nothing was written: %1: not read; read it from the meter first.")
                      .arg(child<QGroupBox>(&page, "groupBoxFactors")->title()));
         QTest::qWait(50);
+        QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
+    }
+
+    // A table edited that does not hold every factor's values is held back
+    // and named for what it is, never reported as a lost connection.
+    void tableNotWholeIsNamed()
+    {
+        QVERIFY(start(false, true));
+        WidgetCalibration page(m().core());
+        QVERIFY(PageTest::clickAndWait(m(), &page, child(&page, "pushButtonRead"), 2));
+        QVERIFY(editorWait([&] { return page.isEnabled(); }));
+        touchTable(page);
+        // The table's factors gone from the model, the read and the edit kept.
+        auto* table = qobject_cast<CalibrationZ28Model*>(child<QTableView>(&page, "tableViewCalibrationFactors")->model());
+        QVERIFY(table);
+        table->clear();
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        m().server().clearLog();
+        child(&page, "pushButtonWrite")->click();
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && !page.isBusy(); }));
+        QCOMPARE(statusLines(lines),
+                 QStringList{QStringLiteral("Calibration: nothing was written: %1: not read whole; read it from the "
+                                            "meter again.")
+                                 .arg(child<QGroupBox>(&page, "groupBoxFactors")->title())});
+        QCOMPARE(m().boxes.seen().size(), 0);
         QVERIFY(m().log(SimObjects::calibrationDataName).isEmpty());
     }
 

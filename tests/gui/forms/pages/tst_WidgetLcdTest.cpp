@@ -1,17 +1,24 @@
+#include "editors/CancelBehindRead.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
 #include "EditorLcd.h"
 #include "PageTestSupport.h"
+#include "SimMeter.h"
 #include "SimServiceObjects.h"
 #include "SimValueObjects.h"
+#include "LogFile.h"
 #include "TestMain.h"
 #include "WideSpinBox.h"
 #include "WidgetLcd.h"
+#include "forms/ProgramMessages.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QtTest>
 
@@ -22,6 +29,9 @@ using Answer = TestSupport::ModalAnswerer;
 
 namespace {
 
+// How the meter ends the Write of a display list.
+enum class ListEnd { Granted, Refused, Cancelled, LinkLost };
+
 QStringList items(const QComboBox* combo)
 {
     QStringList texts;
@@ -31,6 +41,8 @@ QStringList items(const QComboBox* combo)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ListEnd)
 
 // The display page against the simulated meter: its lists and the mode byte.
 class WidgetLcdTest : public QObject
@@ -59,7 +71,17 @@ class WidgetLcdTest : public QObject
             && editorWait([&] { return page.isEnabled(); });
     }
 
+    // The daily log's folder for the whole run: each test's own goes with it.
+    QTemporaryDir m_logDir;
+
 private slots:
+    void initTestCase()
+    {
+        const QString previous = QDir::currentPath();
+        QVERIFY(m_logDir.isValid() && QDir::setCurrent(m_logDir.path()));
+        Utils::LogFile::instance()->write(QStringLiteral("WidgetLcdTest"));
+        QVERIFY(QDir::setCurrent(previous));
+    }
     void cleanup() { m_meter.reset(); }
 
     void layouts_data()
@@ -241,8 +263,89 @@ private slots:
         QVERIFY(m().log(SimObjects::displayModeName).isEmpty());
         QCOMPARE(m().log(SimObjects::displayListName(1)).size(), 1);
         QCOMPARE(m().boxes.seen().size(), 1);
-        QVERIFY(m().boxes.seen().first().text.contains(QStringLiteral("the mode was not")));
+        QVERIFY(m().boxes.seen().first().text.contains(QStringLiteral("The mode was not written.")));
         QCOMPARE(m().server().value(SimObjects::displayModeName, 2), DLMS::Variant(quint8(0x0F)));
+    }
+
+    // "Write all" with a mode chosen in one list only: the box says at once
+    // that the mode was not written, and what became of the list only the
+    // Write's one line says, once the meter answered. Nothing calls the list
+    // written before the meter took it.
+    void modeNotChosenWaitsForTheListAnswer_data()
+    {
+        QTest::addColumn<ListEnd>("end");
+        QTest::addColumn<QString>("line");
+        const QString mode = QStringLiteral("Choose the mode in every list before writing it. The mode was not written.");
+        QTest::newRow("granted") << ListEnd::Granted
+                                 << QStringLiteral("Settings Lcd: written to the meter, except: ") + mode;
+        QTest::newRow("refused") << ListEnd::Refused
+                                 << QStringLiteral("Settings Lcd: the meter did not take the write: read/write denied "
+                                                   "Not sent: ")
+                + mode;
+        QTest::newRow("Cancel all")
+            << ListEnd::Cancelled
+            << QStringLiteral("Settings Lcd: nothing was written: ") + mode
+                + QStringLiteral(" 3 (0.0.21.0.1.255): not sent, as its request was cancelled.");
+        QTest::newRow("link lost") << ListEnd::LinkLost
+                                   << QStringLiteral("Settings Lcd: the meter did not confirm the write: ") + mode
+                + QStringLiteral(" 3 (0.0.21.0.1.255): no answer came (HDLC connection is not open); read it again "
+                                 "to see what the meter holds.");
+    }
+    void modeNotChosenWaitsForTheListAnswer()
+    {
+        QFETCH(ListEnd, end);
+        QFETCH(QString, line);
+        QVERIFY(start(QStringLiteral("2.2.0"), 0x0F));
+        WidgetLcd page(m().core());
+        QVERIFY(readAll(page));
+        // Neither list shows the meter's mode; one is chosen.
+        QCOMPARE(child<QComboBox>(&page, "comboBoxButtonsMode")->currentIndex(), -1);
+        child<QComboBox>(&page, "comboBoxBacklightMode")->setCurrentIndex(0);
+        EditorLcd* list = page.displayLists().first();
+        list->findChild<QTableView*>(QStringLiteral("tableView"))->selectRow(0);
+        QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("pushButtonDeleteRow")), Qt::LeftButton);
+        const DLMS::Obis listName = SimObjects::displayListName(1);
+        if (end == ListEnd::Refused)
+            m().server().refuseWrite(listName, 3, 3);
+        CancelBehindRead cancel(m());
+        const ProgramMessages handler;
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        m().server().clearLog();
+        m().boxes.expect(Answer::clickOk());
+        // The list's refusal, or the link's end under it, in a box of its own.
+        const bool listBox = end == ListEnd::Refused || end == ListEnd::LinkLost;
+        if (listBox)
+            m().boxes.expect(Answer::clickOk());
+        if (end == ListEnd::Cancelled)
+            QVERIFY(cancel.readAhead());
+        // The link ends as the meter takes the list, before its answer.
+        bool cut = false;
+        if (end == ListEnd::LinkLost) {
+            connect(&m().meter(), &SimMeter::informationReceived, &page, [&](const QByteArray& information) {
+                if (!cut && information.contains(listName.toByteArray())) {
+                    cut = true;
+                    m().meter().closeConnection();
+                }
+            });
+        }
+        child(&page, "pushButtonWriteAll")->click();
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && m().boxes.pending() == 0; }));
+        QVERIFY(editorWait([&] { return !page.isBusy() && !list->isBusy(); }));
+        QCOMPARE(statusLines(lines), QStringList{line});
+        QCOMPARE(m().boxes.seen().first().text,
+                 QStringLiteral("Choose the mode in every list before writing it. The mode was not written."));
+        if (listBox)
+            QVERIFY(m().boxes.seen().last().text.contains(QStringLiteral("Writing error")));
+        QCOMPARE(m().boxes.seen().size(), listBox ? 2 : 1);
+        // The link goes before the meter handles the list.
+        QCOMPARE(m().log(listName).size(), end == ListEnd::Granted || end == ListEnd::Refused ? 1 : 0);
+        QCOMPARE(cut, end == ListEnd::LinkLost);
+        QCOMPARE(cancel.cancelled(), end == ListEnd::Cancelled ? 1 : -1);
+        QVERIFY(m().log(SimObjects::displayModeName).isEmpty());
+        // The log keeps the line, and nothing that called the list written.
+        const QString log = QString::fromUtf8(ProgramMessages::logFileText());
+        QVERIFY2(log.count(line) == 1, qPrintable(log.right(2000)));
+        QVERIFY(!log.contains(QStringLiteral("The display list was written")));
     }
 
     // "Write all" is not offered while the list shown is being read, however

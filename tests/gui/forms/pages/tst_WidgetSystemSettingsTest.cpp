@@ -1,3 +1,4 @@
+#include "editors/CancelBehindRead.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
 #include "EditorAttribute.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
@@ -229,6 +231,54 @@ private slots:
         QCOMPARE(m().boxes.seen().size(), restarts ? 2 : 1);
         QCOMPARE(m().boxes.seen().first().icon, int(QMessageBox::Question));
         QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // "Cancel all" catching a restart or reset that waits in the queue: the
+    // line names it as cancelled, with no "connection not open" box, and the
+    // link stays.
+    void cancelledCommand_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<DLMS::Obis>("name");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("restart") << "pushButtonRestart" << SimObjects::restartName << false;
+        QTest::newRow("factory parameters") << "pushButtonFactoryParameters" << SimObjects::factoryParametersName
+                                            << true;
+        QTest::newRow("factory init") << "pushButtonFactoryInit" << SimObjects::factoryInitName << true;
+    }
+    void cancelledCommand()
+    {
+        QFETCH(QString, button);
+        QFETCH(DLMS::Obis, name);
+        QFETCH(bool, asks);
+        QVERIFY(start());
+        WidgetSystemSettings page(m().core());
+        CancelBehindRead cancel(m());
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        // Once the engineer said Yes, nothing runs the event loop before the
+        // command is queued.
+        bool queued = false;
+        if (asks) {
+            m().boxes.expect([&](QWidget* modal) {
+                queued = cancel.readAhead();
+                Answer::clickYes()(modal);
+            });
+        } else {
+            queued = cancel.readAhead();
+        }
+        page.findChild<QPushButton*>(button)->click();
+        QVERIFY(queued);
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && !page.isBusy(); }));
+        QCOMPARE(cancel.cancelled(), 1);
+        QVERIFY(m().log(name).isEmpty());
+        QCOMPARE(statusLines(lines),
+                 QStringList{QStringLiteral("Service settings: nothing was written: 2 (%1): not sent, as its request "
+                                            "was cancelled.")
+                                 .arg(name.toString())});
+        QCOMPARE(m().boxes.seen().size(), asks ? 1 : 0);
+        QCOMPARE(m().boxes.unexpected(), 0);
+        QVERIFY(m().core()->isReady());
+        QVERIFY(page.findChild<QPushButton*>(button)->isEnabled());
     }
 
     void integrationPeriodAsksFirst()
