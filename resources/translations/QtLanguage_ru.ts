@@ -8108,5 +8108,9 @@ Are you sure you want to continue?</source>
         <source>Not written: %0</source>
         <translation>Не записано: %0</translation>
     </message>
+    <message>
+        <source>%0: not confirmed: read it again</source>
+        <translation>%0: не подтверждено: прочитайте снова</translation>
+    </message>
 </context>
 </TS>

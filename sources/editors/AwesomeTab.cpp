@@ -618,11 +618,12 @@ void AwesomeTab::beginWriteSteps()
     ++m_writeSteps;
 }
 
-void AwesomeTab::endWriteSteps(int taken)
+void AwesomeTab::endWriteSteps(int taken, bool unconfirmed)
 {
     if (m_writeSteps > 0)
         --m_writeSteps;
     m_written += taken;
+    m_writesUnanswered |= unconfirmed;
     QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
 }
 

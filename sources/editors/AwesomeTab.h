@@ -120,7 +120,7 @@ private:
     // the steps the meter took, and the Write's one line waits for its end.
     // endWriteSteps() counts the steps taken and lets the line be said.
     void beginWriteSteps();
-    void endWriteSteps(int taken);
+    void endWriteSteps(int taken, bool unconfirmed);
 
 protected:
     // Called by activate() once the page's objects are bound for this
