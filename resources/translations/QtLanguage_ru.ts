@@ -414,6 +414,14 @@
         <source>%0: the meter did not confirm the write: %1</source>
         <translation>%0: счётчик не подтвердил запись: %1</translation>
     </message>
+    <message>
+        <source>Written: %1.</source>
+        <translation>Записано: %1.</translation>
+    </message>
+    <message>
+        <source>After its window was closed: %1</source>
+        <translation>После закрытия окна: %1</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationFactorsModel</name>
