@@ -1,3 +1,4 @@
+#include "AwesomeTab.h"
 #include "AXDRConverter.h"
 #include "CalibrationModels.h"
 #include "DlmsAppCore.h"

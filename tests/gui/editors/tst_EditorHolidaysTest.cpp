@@ -1,16 +1,19 @@
+#include "AwesomeTab.h"
 #include "CommandModel.h"
 #include "CosemDateTime.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "DlmsCommand.h"
 #include "DlmsCore.h"
-#include "IDlmsBaseObject.h"
-#include "WidgetQueComands.h"
+#include "DlmsObject.h"
 #include "EditedFields.h"
 #include "EditorMeter.h"
 #include "EditorHolidays.h"
+#include "IDlmsBaseObject.h"
 #include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
 #include "TestMain.h"
+#include "WidgetQueComands.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
