@@ -414,6 +414,14 @@
         <source>%0: the meter did not confirm the write: %1</source>
         <translation>%0: счётчик не подтвердил запись: %1</translation>
     </message>
+    <message>
+        <source>Written: %1.</source>
+        <translation>Записано: %1.</translation>
+    </message>
+    <message>
+        <source>After its window was closed: %1</source>
+        <translation>После закрытия окна: %1</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationFactorsModel</name>
@@ -8115,6 +8123,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>Not written: %0</source>
         <translation>Не записано: %0</translation>
+    </message>
+    <message>
+        <source>%0: not confirmed: read it again</source>
+        <translation>%0: не подтверждено: прочитайте снова</translation>
     </message>
 </context>
 </TS>

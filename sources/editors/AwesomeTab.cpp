@@ -5,6 +5,8 @@
 #include "ApplicationInfo.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "DlmsCommand.h"
+#include "DlmsObject.h"
 #include "IDlmsBaseObject.h"
 #include "ReportExport.h"
 
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QVector>
 
 #include <algorithm>
@@ -117,6 +120,75 @@ AwesomeTab::AwesomeTab(DlmsApp::Core* core, const QPixmap& icon, const QString& 
             [this](const QString& text) { emit PageStatus::instance()->message(PageStatus::pageOf(this), text); });
     connect(this, &AwesomeTab::workStarted, PageStatus::instance(),
             [this] { emit PageStatus::instance()->workStarted(PageStatus::pageOf(this)); });
+    static const bool orphans = [] {
+        DlmsObject::setOrphanedWriteReport(&AwesomeTab::followOrphanedWrite);
+        return true;
+    }();
+    Q_UNUSED(orphans)
+}
+
+void AwesomeTab::followOrphanedWrite(const QSharedPointer<DlmsCommand>& command, DlmsApp::Core* core)
+{
+    if (!core)
+        return;
+    const Dictionary::DictionaryHelper* helper = core->dictionaryHelper();
+    const DLMS::Obis name = command->obis();
+    const QString what =
+        QStringLiteral("%1 (%2)").arg(helper->attributeText(name, command->index()), helper->objectName(name));
+    const QPointer<DlmsApp::Core> owner(core);
+    const auto connections = QSharedPointer<QVector<QMetaObject::Connection>>::create();
+    enum class End { Success, Fail, Cancel };
+    const auto say = [command, connections, what, owner](End end, DLMS::Error error) {
+        // Once: it may have ended before it was followed.
+        if (connections->isEmpty())
+            return;
+        for (const QMetaObject::Connection& connection : qAsConst(*connections))
+            disconnect(connection);
+        connections->clear();
+        QString outcome;
+        bool taken = false;
+        if (end == End::Cancel) {
+            outcome = EditedFields::heldBack(what, EditedFields::HeldBack::Cancelled);
+        } else if (end == End::Fail) {
+            const QString reason = owner && owner->linkEnd() == DlmsApp::Core::LinkEnd::ClosedByUser
+                                       ? tr("the connection was closed")
+                                       : failureText(owner.data(), error);
+            outcome = tr("%1: no answer came (%2); read it again to see what the meter holds.").arg(what, reason);
+        } else if (command->resultCode() != 0) {
+            outcome = tr("%0: the meter did not take the write: %1")
+                          .arg(what, refusalText(owner.data(), Request::Write, command->resultCode()));
+        } else {
+            outcome = tr("%0: written to the meter.").arg(what);
+            taken = true;
+        }
+        const QString text = tr("After its window was closed: %1").arg(outcome);
+        if (taken)
+            qInfo().noquote() << text;
+        else
+            qWarning().noquote() << text;
+    };
+    DlmsCommand* sender = command.data();
+    QObject* context = PageStatus::instance();
+    *connections << connect(sender, &DlmsCommand::executeSuccess, context, [say] { say(End::Success, DLMS::NoError); },
+                            Qt::QueuedConnection);
+    *connections << connect(sender, &DlmsCommand::executeFail, context,
+                            [say](DLMS::Error error) { say(End::Fail, error); }, Qt::QueuedConnection);
+    *connections << connect(sender, &DlmsCommand::executeCancel, context, [say] { say(End::Cancel, DLMS::NoError); },
+                            Qt::QueuedConnection);
+    // Its end reached only the object that went.
+    switch (command->status()) {
+    case DlmsCommand::Success:
+        QMetaObject::invokeMethod(context, [say] { say(End::Success, DLMS::NoError); }, Qt::QueuedConnection);
+        break;
+    case DlmsCommand::Fail:
+        QMetaObject::invokeMethod(context, [say] { say(End::Fail, DLMS::HdlcNotOpen); }, Qt::QueuedConnection);
+        break;
+    case DlmsCommand::Cancelled:
+        QMetaObject::invokeMethod(context, [say] { say(End::Cancel, DLMS::NoError); }, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
 }
 
 AwesomeTab::~AwesomeTab()
@@ -164,7 +236,12 @@ void AwesomeTab::connectObject(IDlmsBaseObject* object)
     connect(object, &IDlmsBaseObject::readFail, this, &AwesomeTab::onReadFail);
     connect(object, &IDlmsBaseObject::writeFail, this, &AwesomeTab::onWriteFail);
     connect(object, &IDlmsBaseObject::executeFail, this, &AwesomeTab::onExecuteFail);
-    connect(object, &IDlmsBaseObject::writeSuccess, this, [this] { ++m_written; });
+    connect(object, &IDlmsBaseObject::writeSuccess, this, [this, object](ushort attr) {
+        ++m_written;
+        // A Write in steps names the steps taken in its own report.
+        if (m_writeSteps == 0 && m_core)
+            m_writtenParts << requestName(object, Request::Write, attr);
+    });
     connect(object, &IDlmsBaseObject::readException, this,
             [this](ushort attr, DLMS::Error error) { onException(Request::Read, attr, error); });
     connect(object, &IDlmsBaseObject::writeException, this,
@@ -408,12 +485,12 @@ void AwesomeTab::reportFailure(IDlmsBaseObject* object, Request request, ushort 
     reportIfIdle();
 }
 
-QString AwesomeTab::failureText(DLMS::Error error) const
+QString AwesomeTab::failureText(const DlmsApp::Core* core, DLMS::Error error)
 {
     // Whatever the link ended, the requests on it fail alike: the link's end
     // says what happened.
-    if (error == DLMS::HdlcNotOpen && m_core) {
-        switch (m_core->linkEnd()) {
+    if (error == DLMS::HdlcNotOpen && core) {
+        switch (core->linkEnd()) {
         case DlmsApp::Core::LinkEnd::ClosedByUser:
             return QString();
         case DlmsApp::Core::LinkEnd::NoAnswer:
@@ -536,6 +613,7 @@ void AwesomeTab::reportIfIdle()
         && (m_written > 0 || !m_writeReasons.isEmpty() || !m_heldBack.isEmpty() || !m_notSent.isEmpty());
     if (page != this && toSay && m_busy.isEmpty()) {
         page->m_written += std::exchange(m_written, 0);
+        page->m_writtenParts += std::exchange(m_writtenParts, QStringList());
         page->m_writeReasons += std::exchange(m_writeReasons, QStringList());
         page->m_heldBack += std::exchange(m_heldBack, QStringList());
         page->m_notSent += std::exchange(m_notSent, QStringList());
@@ -618,17 +696,19 @@ void AwesomeTab::beginWriteSteps()
     ++m_writeSteps;
 }
 
-void AwesomeTab::endWriteSteps(int taken)
+void AwesomeTab::endWriteSteps(int taken, bool unconfirmed)
 {
     if (m_writeSteps > 0)
         --m_writeSteps;
     m_written += taken;
+    m_writesUnanswered |= unconfirmed;
     QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
 }
 
 void AwesomeTab::announceWrites(const QStringList& refusals)
 {
     const int written = std::exchange(m_written, 0);
+    const QStringList writtenParts = std::exchange(m_writtenParts, QStringList());
     // What the Write held back, then the requests that did not go or got no
     // answer, in the order they ended.
     const bool unanswered = std::exchange(m_writesUnanswered, false);
@@ -657,6 +737,9 @@ void AwesomeTab::announceWrites(const QStringList& refusals)
         QStringList reasons = refusals;
         reasons.removeDuplicates();
         text = tr("%0: the meter did not take the write: %1").arg(m_title, reasons.join(QStringLiteral("; ")));
+        // What it took before it refused is the meter's now.
+        if (!writtenParts.isEmpty())
+            text += QLatin1Char(' ') + tr("Written: %1.").arg(writtenParts.join(QStringLiteral(", ")));
         if (!heldBack.isEmpty())
             text += QLatin1Char(' ') + tr("Not sent: %1").arg(notSent);
         qWarning().noquote() << text;

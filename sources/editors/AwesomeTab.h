@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class AwesomeTab;
+class DlmsCommand;
 class IDlmsBaseObject;
 class QAbstractItemModel;
 
@@ -120,7 +122,7 @@ private:
     // the steps the meter took, and the Write's one line waits for its end.
     // endWriteSteps() counts the steps taken and lets the line be said.
     void beginWriteSteps();
-    void endWriteSteps(int taken);
+    void endWriteSteps(int taken, bool unconfirmed);
 
 protected:
     // Called by activate() once the page's objects are bound for this
@@ -181,7 +183,11 @@ private:
     void onReadinessChange(bool ready);
     void onException(Request request, ushort index, DLMS::Error error);
     // Empty for a failure that is no error (the engineer closed the link).
-    QString failureText(DLMS::Error error) const;
+    QString failureText(DLMS::Error error) const { return failureText(m_core, error); }
+    static QString failureText(const DlmsApp::Core* core, DLMS::Error error);
+    // A SET whose page went before the meter answered: the history and the
+    // log say how it ended.
+    static void followOrphanedWrite(const QSharedPointer<DlmsCommand>& command, DlmsApp::Core* core);
     void record(const QObject* source, Request request, ushort index, const QString& errorText);
     // For the box alone; false when the source is none of the page's objects.
     bool recordError(const QObject* source, Request request, ushort index, const QString& errorText);
@@ -212,6 +218,8 @@ private:
     // Writes the meter took, and its reasons for the ones it refused, since
     // the page was last idle.
     int m_written = 0;
+    // The SETs among them, named: outside a Write in steps.
+    QStringList m_writtenParts;
     QStringList m_writeReasons;
     // Parts of the last Write the page did not send.
     QStringList m_heldBack;

@@ -1058,9 +1058,9 @@ void EditedFields::beginWriteSteps(AwesomeTab* page)
     page->beginWriteSteps();
 }
 
-void EditedFields::endWriteSteps(AwesomeTab* page, int taken)
+void EditedFields::endWriteSteps(AwesomeTab* page, int taken, bool unconfirmed)
 {
-    page->endWriteSteps(taken);
+    page->endWriteSteps(taken, unconfirmed);
 }
 
 QString EditedFields::heldBack(const QString& what, HeldBack why, const QString& other)

@@ -237,9 +237,10 @@ public:
     static void endWrite(AwesomeTab* page, bool sent, const QStringList& heldBack, bool anyRead);
     // A Write of synchronous steps, one SET waited for after the other: no
     // signal tells the steps the meter took, so the page's line waits until
-    // endWriteSteps() counts them; endWrite() then ends the Write as usual.
+    // endWriteSteps() counts them (`unconfirmed`: a step was sent and its
+    // answer never came); endWrite() then ends the Write as usual.
     static void beginWriteSteps(AwesomeTab* page);
-    static void endWriteSteps(AwesomeTab* page, int taken);
+    static void endWriteSteps(AwesomeTab* page, int taken, bool unconfirmed = false);
     enum class HeldBack {
         NotRead,      // neither read (or read again after a refusal) nor entered
         AfterFailure, // a step of the Write before it failed

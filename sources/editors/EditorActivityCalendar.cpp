@@ -550,8 +550,14 @@ void EditorActivityCalendar::writeData()
 
     QStringList written;
     QStringList notWritten;
+    QStringList notConfirmed;
     QStringList notRead;
     QPointer<EditorActivityCalendar> self(this);
+    // A step whose exchange failed was sent and never answered: the meter
+    // may have applied it.
+    bool unanswered = false;
+    const QMetaObject::Connection cut =
+        connect(calendar, &IDlmsBaseObject::writeException, this, [&unanswered] { unanswered = true; });
     EditedFields::beginWriteSteps(this);
     for (int i = 0; i < 4; ++i) {
         const QString part = calendarTr(calendarPartTexts[i]);
@@ -561,22 +567,26 @@ void EditorActivityCalendar::writeData()
             notRead << EditedFields::heldBack(part, EditedFields::HeldBack::NotRead);
             continue;
         }
-        if (!notWritten.isEmpty())
+        unanswered = false;
+        if (!notWritten.isEmpty() || !notConfirmed.isEmpty())
             notWritten << part;
         else if (writes[i]())
             written << part;
+        else if (self && unanswered)
+            notConfirmed << part;
         else
             notWritten << part;
         if (!self)
             return;
     }
-    EditedFields::endWriteSteps(this, written.size());
+    disconnect(cut);
+    EditedFields::endWriteSteps(this, written.size(), !notConfirmed.isEmpty());
     // The status line names each part held back; a Write that stopped
     // midway says what the meter now holds, part by part.
     QStringList heldBack;
-    if (!notWritten.isEmpty())
+    if (!notWritten.isEmpty() || !notConfirmed.isEmpty())
         heldBack << Utils::WriteSteps::report(tr("The tariff schedule was not written completely."), written,
-                                              notWritten);
+                                              notWritten, QString(), notConfirmed);
     EditedFields::endWrite(this, !written.isEmpty() || !notWritten.isEmpty(), heldBack + notRead,
                            m_setFields->anyRead());
 }

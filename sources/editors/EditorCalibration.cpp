@@ -273,7 +273,9 @@ bool EditorCalibration::queueCalibrationFactors(QStringList* heldBack)
         *heldBack << held;
         return false;
     }
-    calibrationFactorsModel->write();
+    // One the proxy did not queue is said as every Write says it.
+    if (!calibrationFactorsModel->write() && m_object->isWritable(2))
+        reportFailure(m_object, Request::Write, 2, DLMS::ConnectionNotOpen);
     return true;
 }
 

@@ -69,6 +69,12 @@ EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logi
         if (attr == 2)
             onTableStepEnded(StepEnd::Unanswered);
     });
+    // Before connectObject: a step's end is known before the page's own
+    // account of the request is taken.
+    connect(m_table, &IDlmsBaseObject::writeCancel, this, [this](ushort attr) {
+        if (attr == 2)
+            onTableStepEnded(StepEnd::Cancelled);
+    });
     // The rows shown are the meter's table once its entries arrived (the
     // model showed them first); a re-read that brings none takes them away.
     connect(m_table, &DlmsSpecialDaysTable::updateEntries, m_fields, [this] { m_fields->markRead(2); });
@@ -104,8 +110,8 @@ EditorSpecialDays::~EditorSpecialDays()
 void EditorSpecialDays::clearContent()
 {
     m_fields->clear();
-    m_rowsAfterEmptyTable = false;
-    m_rowsAfterEmptyTableSent = false;
+    if (m_step != Step::None)
+        endSteps(0);
 }
 
 void EditorSpecialDays::activate()
@@ -139,8 +145,12 @@ void EditorSpecialDays::diactivate()
 {
     AwesomeTab::diactivate();
     *m_table = DlmsSpecialDaysTable(DlmsObject());
-    m_rowsAfterEmptyTable = false;
-    m_rowsAfterEmptyTableSent = false;
+    // The link went with the rows taken from the meter, or still waiting:
+    // their end is not heard any more.
+    if (m_step == Step::Rows)
+        endWithRowsNotWritten(StepEnd::Unanswered);
+    else if (m_step != Step::None)
+        endSteps(0);
     ui->tableView->horizontalHeader()->showSection(1);
     ui->pushButtonAdd->setEnabled(false);
 }
@@ -228,8 +238,11 @@ void EditorSpecialDays::writeTable()
         // first, and the rows follow only once the meter has taken the
         // empty one.
         write.send = [this] {
-            m_rowsAfterEmptyTable = m_table->writeEntries({});
-            return m_rowsAfterEmptyTable;
+            if (!m_table->writeEntries({}))
+                return false;
+            m_step = Step::EmptyTable;
+            EditedFields::beginWriteSteps(this);
+            return true;
         };
     }
     EditedFields::writeAll(this, m_table, {write}, m_fields);
@@ -237,36 +250,58 @@ void EditorSpecialDays::writeTable()
 
 void EditorSpecialDays::onTableStepEnded(StepEnd end)
 {
-    if (m_rowsAfterEmptyTable) {
-        m_rowsAfterEmptyTable = false;
-        // A refused empty table left the meter's as it was.
-        if (end != StepEnd::Written)
+    switch (m_step) {
+    case Step::None:
+        return;
+    case Step::EmptyTable:
+        // Refused, cancelled or cut, the empty table left the meter's as it
+        // was, or may have: the page's line names the request as any other.
+        if (end != StepEnd::Written || m_model->rowCount() == 0) {
+            endSteps(end == StepEnd::Written ? 1 : 0);
             return;
-        if (m_model->rowCount() == 0)
-            return;
+        }
         if (m_model->validate() && m_table->writeEntries(m_model->entries()))
-            m_rowsAfterEmptyTableSent = true;
+            m_step = Step::Rows;
         else
-            reportRowsNotWritten(StepEnd::Refused);
+            endWithRowsNotWritten(StepEnd::Refused);
+        return;
+    case Step::Rows:
+        if (end == StepEnd::Written)
+            endSteps(1);
+        else
+            endWithRowsNotWritten(end);
         return;
     }
-    if (!m_rowsAfterEmptyTableSent)
-        return;
-    m_rowsAfterEmptyTableSent = false;
-    if (end != StepEnd::Written)
-        reportRowsNotWritten(end);
 }
 
-void EditorSpecialDays::reportRowsNotWritten(StepEnd end)
+void EditorSpecialDays::endSteps(int taken)
 {
-    // The meter took the empty table: it holds no special day now.
-    const QString holds = end == StepEnd::Unanswered
-                              ? tr("The meter did not answer for the rows: its table may now be empty.")
-                              : tr("The meter's table is now empty.");
-    QMessageBox::warning(this, Utils::applicationTitle(),
-                         Utils::WriteSteps::report(tr("The special days table was not written completely."),
-                                                   {tr("the empty table")}, {tr("the rows")}, holds),
-                         QMessageBox::Ok);
+    m_step = Step::None;
+    EditedFields::endWriteSteps(this, taken);
+}
+
+void EditorSpecialDays::endWithRowsNotWritten(StepEnd end)
+{
+    // The meter took the empty table: it holds no special day now, or, with
+    // the rows sent and never answered, perhaps none.
+    m_step = Step::None;
+    const bool unanswered = end == StepEnd::Unanswered;
+    const QString holds = unanswered ? tr("The meter did not answer for the rows: its table may now be empty.")
+                                     : tr("The meter's table is now empty.");
+    const QStringList rows{tr("the rows")};
+    const QString report = Utils::WriteSteps::report(tr("The special days table was not written completely."),
+                                                     {tr("the empty table")}, unanswered ? QStringList() : rows,
+                                                     holds, unanswered ? rows : QStringList());
+    // Once the page's own account of the request is in (a refusal's reason),
+    // not inside the proxy's signal.
+    QMetaObject::invokeMethod(
+        this,
+        [this, report, unanswered] {
+            EditedFields::endWriteSteps(this, 1, unanswered);
+            EditedFields::endWrite(this, true, {report}, true);
+            QMessageBox::warning(isEnabled() ? this : nullptr, Utils::applicationTitle(), report, QMessageBox::Ok);
+        },
+        Qt::QueuedConnection);
 }
 
 void EditorSpecialDays::onExportClicked()

@@ -37,9 +37,13 @@ private:
     // Add: only for a table read, or loaded whole, that may be written.
     void updateAddButton();
     void updateRemoveButton();
-    enum class StepEnd { Written, Refused, Unanswered };
+    enum class StepEnd { Written, Refused, Unanswered, Cancelled };
     void onTableStepEnded(StepEnd end);
-    void reportRowsNotWritten(StepEnd end);
+    // The rows did not follow the empty table the meter took: the Write's
+    // line and a box say what the meter now holds.
+    void endWithRowsNotWritten(StepEnd end);
+    // The Write in steps is over: nothing of it is kept for the next one.
+    void endSteps(int taken);
 
     Ui_EditorSpecialDays* ui;
     DLMS::Obis m_logicalName;
@@ -48,8 +52,8 @@ private:
     SpecialDaysDeligate* m_delegate;
     SpecialDaysModel* m_model;
     // Older firmware: the rows wait for the meter to accept the empty table,
-    // then go as a step of their own.
-    bool m_rowsAfterEmptyTable = false;
-    bool m_rowsAfterEmptyTableSent = false;
+    // then go as a step of their own. Where such a Write stands.
+    enum class Step { None, EmptyTable, Rows };
+    Step m_step = Step::None;
     EditedFields* m_fields;
 };

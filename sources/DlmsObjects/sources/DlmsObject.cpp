@@ -56,7 +56,27 @@ DlmsObject& DlmsObject::operator=(const DlmsObject& other)
     return *this;
 }
 
-DlmsObject::~DlmsObject() = default;
+DlmsObject::~DlmsObject()
+{
+    const Orphaned& report = orphanedWriteReport();
+    if (!report)
+        return;
+    for (const QSharedPointer<DlmsCommand>& command : qAsConst(m_submitted)) {
+        if (command->type() == DlmsCommand::Set)
+            report(command, m_core.data());
+    }
+}
+
+DlmsObject::Orphaned& DlmsObject::orphanedWriteReport()
+{
+    static Orphaned report;
+    return report;
+}
+
+void DlmsObject::setOrphanedWriteReport(const Orphaned& report)
+{
+    orphanedWriteReport() = report;
+}
 
 DlmsApp::Core* DlmsObject::core() const
 {

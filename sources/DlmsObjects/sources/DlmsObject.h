@@ -88,6 +88,12 @@ public:
     // running stay.
     void cancelWaiting();
 
+    // An object that goes (its window closed) leaves the SETs it submitted
+    // to end on the meter unheard: the report set here is handed each, with
+    // the core it went to.
+    using Orphaned = std::function<void(const QSharedPointer<DlmsCommand>& command, DlmsApp::Core* core)>;
+    static void setOrphanedWriteReport(const Orphaned& report);
+
 signals:
     void coreChanged(DlmsApp::Core* core);
     void readinessChange(bool ready);
@@ -123,6 +129,7 @@ private:
     void emitResult(const DlmsCommand& command, End end, DLMS::Error error);
     void emitRefused(const DlmsCommand& command);
     void emitCancel(const DlmsCommand& command);
+    static Orphaned& orphanedWriteReport();
 
     QPointer<DlmsApp::Core> m_core;
     Dictionary::Object m_description;

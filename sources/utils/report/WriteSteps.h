@@ -11,10 +11,11 @@ namespace Utils {
 class WriteSteps
 {
 public:
-    // The headline, then "Written: ..." and "Not written: ...", then what
-    // the meter now holds when that needs saying.
+    // The headline, then "Written: ...", the steps sent whose answer never
+    // came, "Not written: ...", then what the meter now holds when that needs
+    // saying.
     static QString report(const QString& headline, const QStringList& written, const QStringList& notWritten,
-                          const QString& meterHolds = QString());
+                          const QString& meterHolds = QString(), const QStringList& notConfirmed = {});
 };
 
 } // namespace Utils

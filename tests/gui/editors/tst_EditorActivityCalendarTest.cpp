@@ -6,6 +6,7 @@
 #include "EditorMeter.h"
 #include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
+#include "SimMeter.h"
 #include "TestMain.h"
 
 #include <QComboBox>
@@ -857,28 +858,60 @@ private slots:
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 
-    // Silence during a synchronous write: the link is lost, the write ends
-    // and the page deactivates, keeping the tables read-only.
+    // The link lost while a synchronous step is on the line: the write ends
+    // and the page deactivates, keeping the tables read-only. The step sent
+    // and never answered may have been applied: it is not confirmed, and
+    // only the steps after it are not written.
+    void lostLinkEndsTheWrite_data()
+    {
+        QTest::addColumn<int>("cutAttribute"); // the SET the meter gets as the link goes
+        QTest::addColumn<QString>("line");
+        QTest::newRow("calendar name") << 6
+                                       << QStringLiteral("Tariff schedule: the meter did not confirm the write: "
+                                                         "The tariff schedule was not written completely.\n"
+                                                         "Written: nothing\n"
+                                                         "calendar name: not confirmed: read it again\n"
+                                                         "Not written: day profile table, week profile table, "
+                                                         "season profile");
+        QTest::newRow("day profile table") << 9
+                                           << QStringLiteral("Tariff schedule: written to the meter, except: "
+                                                             "The tariff schedule was not written completely.\n"
+                                                             "Written: calendar name\n"
+                                                             "day profile table: not confirmed: read it again\n"
+                                                             "Not written: week profile table, season profile");
+    }
     void lostLinkEndsTheWrite()
     {
+        QFETCH(int, cutAttribute);
+        QFETCH(QString, line);
         QVERIFY(open());
         QVERIFY(readPassive());
-        m().server().queueSilence();
+        // The meter gets the request, the link goes before its answer.
+        bool cut = false;
+        connect(&m().meter(), &SimMeter::informationReceived, m_editor.get(), [&](const QByteArray& information) {
+            // E6 E6 00, tag, type, invoke id, class (2), name (6), attribute.
+            const QByteArray apdu = information.mid(3);
+            if (cut || apdu.size() < 12 || quint8(apdu[0]) != 0xC1
+                || apdu.mid(5, 6) != calendarLn().toByteArray() || apdu[11] != cutAttribute)
+                return;
+            cut = true;
+            m().meter().closeConnection();
+        });
+        m().server().clearLog();
         // The failure's box; the status line says what the meter holds.
         m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
-        QTimer::singleShot(0, [this] { m().meter().closeConnection(); });
         button("pushButtonWrite")->click();
+        QVERIFY(cut);
         QTRY_VERIFY(!m_editor->isActive());
         QVERIFY(!button("pushButtonWrite")->isEnabled());
         QVERIFY(!m_editor->isTabHidden());
         QCOMPARE(seasons()->rowCount(), 2);
         QTRY_COMPARE(lines.size(), 1);
-        QVERIFY2(statusLines(lines).first().endsWith(
-                     QStringLiteral("The tariff schedule was not written completely.\nWritten: nothing\n"
-                                    "Not written: calendar name, day profile table, week profile table, season profile")),
-                 qPrintable(statusLines(lines).first()));
+        QCOMPARE(statusLines(lines).first(), line);
         QCOMPARE(m().boxes.seen().size(), 1);
+        // The SETs answered before the cut one.
+        QCOMPARE(m().log(calendarLn()).size(), cutAttribute == 6 ? 0 : 1);
     }
 };
 

@@ -1,7 +1,10 @@
+#include "AwesomeTab.h"
 #include "AXDRConverter.h"
 #include "CalibrationModels.h"
 #include "DlmsAppCore.h"
 #include "DlmsCalibration.h"
+#include "DlmsCore.h"
+#include "DlmsError.h"
 #include "DlmsNumbers.h"
 #include "EditorCalibration.h"
 #include "EditedFields.h"
@@ -12,12 +15,14 @@
 #include "ValueEditorFixture.h"
 #include "WideSpinBox.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
+#include <QThread>
 #include <QtTest>
 
 using namespace ValueEditorTest;
@@ -236,6 +241,39 @@ private slots:
         QVERIFY(idle(editor));
         QCOMPARE(f().server().value(calibrationTestName, 4), DLMS::Variant(quint8(14)));
         QCOMPARE(f().server().value(calibrationTestName, 2).count(), 3);
+    }
+
+    // A factors Write the proxy does not queue (the link went as it was
+    // sent) is said, not passed over.
+    void unqueuedFactorsWriteIsReported()
+    {
+        QVERIFY(f().connect({calibration()}));
+        EditorCalibration editor(f().core(), calibrationTestName);
+        button(editor, "pushButtonReadCalibrationFactors")->click();
+        QVERIFY(waitUntil([&] { return served(SimDlmsServer::Service::Get).size() == 1; }));
+        QVERIFY(idle(editor));
+        QAbstractItemModel* factors = editor.calibrationFactorsModel;
+        QVERIFY(factors->setData(factors->index(0, 1), factors->index(0, 1).data()));
+        QSignalSpy lines(&editor, &AwesomeTab::statusMessage);
+        TestSupport::ModalAnswerer boxes;
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        // The page hears of the lost link only through its event loop: the
+        // Write comes first.
+        f().connection->meter.closeConnection();
+        QElapsedTimer waited;
+        waited.start();
+        while (f().core()->dlms()->status() == DLMS::Core::Associated && waited.elapsed() < 15000)
+            QThread::msleep(5);
+        QVERIFY(f().core()->dlms()->status() != DLMS::Core::Associated);
+        QVERIFY(editor.isActive());
+        button(editor, "pushButtonSaveCalibrationFactors")->click();
+        QTRY_COMPARE(boxes.seen().size(), 1);
+        QVERIFY2(boxes.seen().first().text.contains(QStringLiteral("Writing error:")),
+                 qPrintable(boxes.seen().first().text));
+        QTRY_VERIFY(!lines.isEmpty());
+        const QString line = lines.last().first().toString();
+        QVERIFY2(line.contains(DLMS::errorString(DLMS::ConnectionNotOpen)), qPrintable(line));
+        QVERIFY(!served(SimDlmsServer::Service::Set).contains(2));
     }
 
     // A window left open across connections shows the start currents and

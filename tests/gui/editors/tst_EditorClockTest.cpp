@@ -336,6 +336,10 @@ private slots:
         QTest::newRow("re-read refused")
             << "refused" << false
             << "Clock: written to the meter, except: Time zone: not read; read it from the meter first.";
+        // The time the meter took before it refused the zone is named.
+        QTest::newRow("zone refused")
+            << "refused when written" << true
+            << "Clock: the meter did not take the write: read/write denied Written: 2 (0.0.1.0.0.255).";
     }
     void setNamesTheZoneNotSent()
     {
@@ -360,6 +364,9 @@ private slots:
             QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
             QTRY_VERIFY(editor.isEnabled());
             QVERIFY(EditedFields::showsNotRead(box));
+        } else if (zone == QLatin1String("refused when written")) {
+            m_meter->server().refuseWrite(clockUnderTest, 3, 3, 1);
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         }
         m_meter->server().clearLog();
         clockWidget<QCheckBox>(&editor, "checkBoxSystemTime")->setChecked(false);

@@ -1,11 +1,21 @@
+#include "AwesomeTab.h"
+#include "CommandModel.h"
 #include "CosemDateTime.h"
 #include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
+#include "DlmsCommand.h"
+#include "DlmsCore.h"
+#include "DlmsObject.h"
 #include "EditedFields.h"
 #include "EditorMeter.h"
 #include "EditorHolidays.h"
+#include "IDlmsBaseObject.h"
 #include "SimDefaultMeter.h"
+#include "SimDlmsServer.h"
 #include "TestMain.h"
+#include "WidgetQueComands.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -419,6 +429,70 @@ private slots:
                  qPrintable(texts.join("\n---\n")));
         QCOMPARE(m().log(daysLn()).size(), 2);
         QCOMPARE(m().server().value(daysLn(), 2), Variant(QVector<Variant>()));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // Older firmware: the meter took the empty table, and "Cancel all" takes
+    // the rows' SET out of the queue, where it waits behind another page's
+    // slow read. A cancelled step ends the Write as a refused one does: the
+    // meter holds no special day, and the box and the line say so. The next
+    // Write starts afresh.
+    void rowsCancelledAfterTheEmptyTable()
+    {
+        QVERIFY(open(EditorMeter::maker, QStringLiteral("1.17.0")));
+        QVERIFY(readTable());
+        QVERIFY(view()->model()->setData(view()->model()->index(0, 4), 2030));
+        const Dictionary::Object* clock = m().core()->dictionaryHelper()->findObject(SimDefaultMeter::clock);
+        QVERIFY(clock);
+        IDlmsBaseObject other(DlmsObject(*clock, m().core()));
+        WidgetQueComands queue(m().core());
+        DLMS::CommandModel* waiting = m().core()->dlms()->commandModel();
+        const auto rowsWait = [&] {
+            for (int row = 0; row < waiting->rowCount(); ++row) {
+                const QModelIndex command = waiting->index(row);
+                if (command.data(DLMS::CommandModel::ServiceRole).toInt() == DlmsCommand::Set
+                    && command.data(DLMS::CommandModel::ObisRole).toString() == daysLn().toString())
+                    return true;
+            }
+            return false;
+        };
+        // The meter holds the read's answer until the rows' SET waits behind
+        // it, and the engineer has pressed "Cancel all".
+        bool cancelled = false;
+        const DLMS::Variant time = m().server().value(SimDefaultMeter::clock, 2);
+        m().server().setReader(SimDefaultMeter::clock, 2, [&] {
+            if (!cancelled && editorWait(rowsWait)) {
+                QTest::mouseClick(queue.findChild<QPushButton*>(QStringLiteral("pushButtonCancelAll")),
+                                  Qt::LeftButton);
+                cancelled = true;
+            }
+            return time;
+        });
+        m().server().clearLog();
+        QSignalSpy lines(m_editor.get(), &AwesomeTab::statusMessage);
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("pushButtonWriteData")->click();
+        QVERIFY(other.read(2));
+        QVERIFY(editorWait([&] { return cancelled && m().boxes.pending() == 0 && !m_editor->isBusy(); }));
+        const QString report = QStringLiteral("The special days table was not written completely.\n"
+                                              "Written: the empty table\nNot written: the rows\n"
+                                              "The meter's table is now empty.");
+        QCOMPARE(m().boxes.seen().size(), 1);
+        QCOMPARE(m().boxes.seen().first().text, report);
+        QVERIFY(editorWait([&] { return !lines.isEmpty(); }));
+        QCOMPARE(statusLines(lines),
+                 QStringList({QStringLiteral("Special days table: written to the meter, except: ") + report}));
+        QCOMPARE(m().log(daysLn()), QStringList({"SET 2 " + EditorMeter::text(Variant(QVector<Variant>()))}));
+        QCOMPARE(m().server().value(daysLn(), 2), Variant(QVector<Variant>()));
+
+        // Written again, both steps go and nothing of the cut Write is said.
+        lines.clear();
+        m().server().clearLog();
+        button("pushButtonWriteData")->click();
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && !m_editor->isBusy(); }));
+        QCOMPARE(statusLines(lines), QStringList({QStringLiteral("Special days table: written to the meter.")}));
+        QCOMPARE(m().log(daysLn()).size(), 2);
+        QCOMPARE(m().boxes.seen().size(), 1);
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 

@@ -1,8 +1,11 @@
 #include "AwesomeTab.h"
 #include "DlmsAppCore.h"
+#include "EditorClock.h"
 #include "MainWindow.h"
 #include "ModalAnswerer.h"
 #include "SimDefaultMeter.h"
+#include "SimDlmsServer.h"
+#include "SimMeter.h"
 #include "TestMain.h"
 #include "WidgetErrorLogging.h"
 #include "forms/MeterHarness.h"
@@ -10,6 +13,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -167,6 +171,62 @@ private slots:
         QVERIFY(QString::fromUtf8(ProgramMessages::logFileText()).contains(line));
         if (cut == Cut::CancelAll)
             QVERIFY(h->close(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!h->meter.isConnected() && !h->core->io(), 30000);
+    }
+
+    // A window closed while its Write waits for the meter lets the SETs go:
+    // the one at the meter and the one still queued. The history and the log
+    // say how each ended.
+    void closedWindowsWriteIsReported()
+    {
+        MeterHarness* h = m_harness.get();
+        MainWindow window(h->core);
+        window.show();
+        ModalAnswerer boxes;
+        h->open(window, 0, QByteArray());
+        QTRY_VERIFY_WITH_TIMEOUT(h->core->isReady(), 30000);
+        QPointer<EditorClock> editor = new EditorClock(h->core, cutClockName);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->show();
+        const auto idle = [&editor] { return editor->isEnabled() && !editor->isBusy(); };
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
+        editor->findChild<QPushButton*>(QStringLiteral("pushButtonRead"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
+        auto* zone = editor->findChild<QComboBox*>(QStringLiteral("comboBoxTimeZone"));
+        QVERIFY(zone);
+        for (int i = 0; i < zone->count(); ++i) {
+            if (i != zone->currentIndex() && zone->itemData(i).isValid()) {
+                zone->setCurrentIndex(i);
+                break;
+            }
+        }
+        // The time's SET is at the meter, the zone's waits in the queue.
+        bool closed = false;
+        bool gone = false;
+        connect(&h->meter, &SimMeter::informationReceived, &window, [&](const QByteArray& information) {
+            if (closed || !isCutRequest(information, Work::SetTimeAndZone))
+                return;
+            closed = true;
+            editor->close();
+            // Gone before the meter answers.
+            gone = QTest::qWaitFor([&editor] { return editor.isNull(); }, 30000);
+        });
+        const ProgramMessages handler;
+        h->server.clearLog();
+        editor->findChild<QPushButton*>(QStringLiteral("pushButtonSaveDateTime"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
+        QVERIFY(gone);
+        const QStringList lines{
+            QStringLiteral("After its window was closed: Time (0.0.1.0.0.255): written to the meter."),
+            QStringLiteral("After its window was closed: Time zone (0.0.1.0.0.255): written to the meter.")};
+        auto* history = window.findChild<WidgetErrorLogging*>()->findChild<QPlainTextEdit*>();
+        for (const QString& line : lines) {
+            QTRY_VERIFY2_WITH_TIMEOUT(history->toPlainText().contains(line), qPrintable(history->toPlainText().right(2000)),
+                                      30000);
+            QVERIFY(QString::fromUtf8(ProgramMessages::logFileText()).contains(line));
+        }
+        QCOMPARE(h->server.count(SimDlmsServer::Service::Set), 2);
+        QVERIFY(h->close(window));
         QTRY_VERIFY_WITH_TIMEOUT(!h->meter.isConnected() && !h->core->io(), 30000);
     }
 
