@@ -123,6 +123,8 @@ void blankMoment(QWidget* moment)
 }
 
 const char* const setAsideSpecialText = "meterValueSpecialTextSetAside";
+const char* const placeholderMoment = "meterValuePlaceholderMoment";
+const char* const typedOverSections = "meterValueTypedOverSections";
 
 // A date or time edit writes its value back into its text when shown or
 // left: one not read is blanked again after.
@@ -157,8 +159,27 @@ protected:
             if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
                 moment->setProperty(setAsideSpecialText, moment->specialValueText());
                 moment->setSpecialValueText(QString());
+                const QDateTime standIn = moment->property(placeholderMoment).toDateTime();
+                if (standIn.isValid()) {
+                    moment->setDateTime(standIn);
+                    moment->setProperty(typedOverSections, 0);
+                }
                 moment->setSelectedSection(moment->sectionAt(0));
             }
+        }
+        // Which parts of that moment the engineer typed over: those left go
+        // back as the meter holds them.
+        const QVariant typed = moment->property(typedOverSections);
+        if (typed.isValid() && (type == QEvent::KeyPress || type == QEvent::Wheel)) {
+            bool changes = type == QEvent::Wheel;
+            if (type == QEvent::KeyPress) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                const QString text = key->text();
+                changes = (!text.isEmpty() && text.at(0).isDigit()) || key->key() == Qt::Key_Up
+                    || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+            }
+            if (changes)
+                moment->setProperty(typedOverSections, typed.toInt() | int(moment->currentSection()));
         }
         if (type == QEvent::FocusOut && moment->property(setAsideSpecialText).isValid()) {
             moment->setSpecialValueText(moment->property(setAsideSpecialText).toString());
@@ -686,6 +707,22 @@ void EditedFields::markPageControl(QWidget* widget)
 bool EditedFields::isPageControl(const QWidget* widget)
 {
     return widget->property("pageControl").toBool();
+}
+
+void EditedFields::setPlaceholderMoment(QDateTimeEdit* edit, const QDateTime& standIn)
+{
+    edit->setProperty(placeholderMoment, standIn.isValid() ? QVariant(standIn) : QVariant());
+    edit->setProperty(typedOverSections, QVariant());
+}
+
+bool EditedFields::typedOver(const QDateTimeEdit* edit, QDateTime* standIn, int* sections)
+{
+    const QVariant typed = edit->property(typedOverSections);
+    if (!typed.isValid())
+        return false;
+    *standIn = edit->property(placeholderMoment).toDateTime();
+    *sections = typed.toInt();
+    return standIn->isValid();
 }
 
 void EditedFields::showFieldNotRead(QWidget* field)

@@ -28,6 +28,7 @@ class QBitArray;
 class QModelIndex;
 class QCheckBox;
 class QComboBox;
+class QDateTime;
 class QDateTimeEdit;
 class QDoubleSpinBox;
 class QSpinBox;
@@ -98,6 +99,15 @@ public:
     static bool isPageControl(const QWidget* widget);
     // The field shows "not read"; a value shown or entered ends it.
     static void showFieldNotRead(QWidget* field);
+    // A moment edit's placeholder stands for a moment the meter holds with
+    // parts not specified, shown as `standIn` once a key is typed at it: the
+    // keys type over that moment, not over the edit's minimum. An invalid
+    // `standIn` says it stands for none; either way nothing is typed over.
+    static void setPlaceholderMoment(QDateTimeEdit* edit, const QDateTime& standIn);
+    // Whether keys typed at the placeholder typed over that moment since;
+    // then `standIn` is it and `sections` (QDateTimeEdit::Sections) those
+    // keys, arrows or the wheel changed.
+    static bool typedOver(const QDateTimeEdit* edit, QDateTime* standIn, int* sections);
 
     // A value of the meter's that its field cannot show (a number outside
     // the box's range, a choice that no item has, a time whose hour or

@@ -64,6 +64,64 @@ bool hasWildcards(const DLMS::DateTime& read)
     return formed && wild;
 }
 
+// What the placeholder of such a moment shows once a key is typed at it:
+// the parts the meter specified, the others each a value of its range (any
+// year the current one, the last days of a month the days they are there).
+QDateTime standInFor(const DLMS::DateTime& read)
+{
+    const auto within = [](quint8 value, int low, int high, int fallback) {
+        return value >= low && value <= high ? int(value) : fallback;
+    };
+    const int month = within(read.date.month, 1, 12, 1);
+    int year = read.date.year == 0xFFFF ? QDate::currentDate().year() : int(read.date.year);
+    const auto dayIn = [&](int y) {
+        const int length = QDate(y, month, 1).daysInMonth();
+        if (read.date.day == 0xFE)
+            return length;
+        if (read.date.day == 0xFD)
+            return length - 1;
+        return within(read.date.day, 1, length, 1);
+    };
+    // 29 February of any year: a year that has it.
+    for (int tried = 0; read.date.year == 0xFFFF && tried < 8 && read.date.day >= 1 && read.date.day <= 31
+         && dayIn(year) != read.date.day;
+         ++tried)
+        ++year;
+    const DLMS::Time& time = read.time;
+    return QDateTime(QDate(year, month, dayIn(year)),
+                     QTime(within(time.hour, 0, 23, 0), within(time.minute, 0, 59, 0), within(time.second, 0, 59, 0)));
+}
+
+// The moment read with the parts typed over, or changed from the stand-in,
+// taken from the edit; every other part, and those the edit does not show,
+// as the meter holds them. The day of the week follows the date.
+DLMS::DateTime typedOverMoment(const DLMS::DateTime& read, const QDateTime& shown, const QDateTime& standIn,
+                               int sections)
+{
+    DLMS::DateTime value = read;
+    const auto take = [&](QDateTimeEdit::Section section, int now, int before) {
+        return (sections & section) || now != before;
+    };
+    const QDate date = shown.date();
+    const QDate was = standIn.date();
+    if (take(QDateTimeEdit::YearSection, date.year(), was.year()))
+        value.date.year = quint16(date.year());
+    if (take(QDateTimeEdit::MonthSection, date.month(), was.month()))
+        value.date.month = quint8(date.month());
+    if (take(QDateTimeEdit::DaySection, date.day(), was.day()))
+        value.date.day = quint8(date.day());
+    const QTime time = shown.time();
+    const QTime wasTime = standIn.time();
+    if (take(QDateTimeEdit::HourSection, time.hour(), wasTime.hour()))
+        value.time.hour = quint8(time.hour());
+    if (take(QDateTimeEdit::MinuteSection, time.minute(), wasTime.minute()))
+        value.time.minute = quint8(time.minute());
+    if (take(QDateTimeEdit::SecondSection, time.second(), wasTime.second()))
+        value.time.second = quint8(time.second());
+    value.date.followEdit(read.date);
+    return value;
+}
+
 // What a held-back entry must hold: the minutes the meter's type can.
 QString typeRangeText(const QPair<qint64, qint64>& range)
 {
@@ -584,7 +642,11 @@ void EditorClock::writeDaylightSavings()
         const bool typed = m_fields->isEdited(attr) && !EditedFields::showsNotRead(edit) && !placeholder
             && !(wasRead && read.isShownAs(edit->dateTime()));
         if (typed) {
-            const DLMS::DateTime value(edit->dateTime());
+            QDateTime standIn;
+            int sections = 0;
+            const DLMS::DateTime value = wasRead && EditedFields::typedOver(edit, &standIn, &sections)
+                ? typedOverMoment(read, edit->dateTime(), standIn, sections)
+                : DLMS::DateTime(edit->dateTime());
             writes.append({attr, [this, write, value] { return (m_clock->*write)(value); }, {}});
         } else if (wasRead && (!placeholder || !m_fields->isEdited(attr) || hasWildcards(read))) {
             writes.append({attr, [this, write, read] { return (m_clock->*write)(read); }, {}});
@@ -676,8 +738,10 @@ void EditorClock::showMoment(QDateTimeEdit* edit, const DLMS::DateTime& read)
     if (moment.isValid() && moment < edit->maximumDateTime()
         && (moment > edit->minimumDateTime() || (moment == edit->minimumDateTime() && !withPlaceholder))) {
         edit->setDateTime(moment);
+        EditedFields::setPlaceholderMoment(edit, QDateTime());
     } else if (withPlaceholder && hasWildcards(read)) {
         edit->setDateTime(edit->minimumDateTime());
+        EditedFields::setPlaceholderMoment(edit, standInFor(read));
         QByteArray bytes;
         DLMS::writeDateTime(bytes, read);
         const QString tip = tr("The meter holds %1 (%2), with parts not specified.")
@@ -685,6 +749,7 @@ void EditorClock::showMoment(QDateTimeEdit* edit, const DLMS::DateTime& read)
         edit->setToolTip(tip);
         edit->setProperty(placeholderTipProperty, tip);
     } else {
+        EditedFields::setPlaceholderMoment(edit, QDateTime());
         EditedFields::showUnshown(edit, read.toString());
     }
 }

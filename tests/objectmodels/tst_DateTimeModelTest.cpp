@@ -56,28 +56,32 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("shown"); // the cell's text afterwards
+        // The row's day of the week afterwards: 3 as it came, the
+        // edited date's own, or none where it is no one calendar date.
+        QTest::addColumn<int>("dayOfWeek");
 
-        QTest::newRow("day 31 of March") << 3 << 2024 << 0 << QVariant(31) << true << "31";
-        QTest::newRow("day 32") << 3 << 2024 << 0 << QVariant(32) << false << "*";
-        QTest::newRow("day 0 is not specified") << 3 << 2024 << 0 << QVariant(0) << false << "*"; // already so
-        QTest::newRow("day 29 of February 2023") << 2 << 2023 << 0 << QVariant(29) << false << "*";
-        QTest::newRow("day 29 of February 2024") << 2 << 2024 << 0 << QVariant(29) << true << "29";
-        QTest::newRow("day 257 is not day 1") << 3 << 2024 << 0 << QVariant(257) << false << "*";
-        QTest::newRow("month 13") << 3 << 2024 << 1 << QVariant(13) << false << "3";
-        QTest::newRow("month 0") << 3 << 2024 << 1 << QVariant(0) << true << "*";
-        QTest::newRow("month 268 is not 12") << 3 << 2024 << 1 << QVariant(268) << false << "3";
-        QTest::newRow("year -1") << 3 << 2024 << 2 << QVariant(-1) << true << "*";
-        QTest::newRow("year 65536 is not 0") << 3 << 2024 << 2 << QVariant(65536) << false << "2024";
-        QTest::newRow("year 65535 is no wildcard") << 3 << 2024 << 2 << QVariant(65535) << false << "2024";
-        QTest::newRow("year as a word") << 3 << 2024 << 2 << QVariant("next") << false << "2024";
-        QTest::newRow("time *:15:00") << 3 << 2024 << 3 << QVariant("*:15:00") << true << "*:15:00";
-        QTest::newRow("time *:30:*") << 3 << 2024 << 3 << QVariant("*:30:*") << true << "*:30:*";
-        QTest::newRow("time 24:00:00") << 3 << 2024 << 3 << QVariant("24:00:00") << false << "12:30:00";
-        QTest::newRow("time 12:30:45:99") << 3 << 2024 << 3 << QVariant("12:30:45:99") << false << "12:30:00";
-        QTest::newRow("time noon") << 3 << 2024 << 3 << QVariant("noon") << false << "12:30:00";
-        QTest::newRow("time 12:31") << 3 << 2024 << 3 << QVariant("12:31") << false << "12:30:00";
-        QTest::newRow("time 256:00:00 is not 00") << 3 << 2024 << 3 << QVariant("256:00:00") << false << "12:30:00";
-        QTest::newRow("empty time") << 3 << 2024 << 3 << QVariant("") << true << "*:*:*";
+        QTest::newRow("day 31 of March") << 3 << 2024 << 0 << QVariant(31) << true << "31" << 7;
+        QTest::newRow("day 32") << 3 << 2024 << 0 << QVariant(32) << false << "*" << 3;
+        QTest::newRow("day 0 is not specified") << 3 << 2024 << 0 << QVariant(0) << false << "*" << 3; // already so
+        QTest::newRow("day 29 of February 2023") << 2 << 2023 << 0 << QVariant(29) << false << "*" << 3;
+        QTest::newRow("day 29 of February 2024") << 2 << 2024 << 0 << QVariant(29) << true << "29" << 4;
+        QTest::newRow("day 257 is not day 1") << 3 << 2024 << 0 << QVariant(257) << false << "*" << 3;
+        QTest::newRow("month 13") << 3 << 2024 << 1 << QVariant(13) << false << "3" << 3;
+        QTest::newRow("month 0") << 3 << 2024 << 1 << QVariant(0) << true << "*" << 0xFF;
+        QTest::newRow("month 268 is not 12") << 3 << 2024 << 1 << QVariant(268) << false << "3" << 3;
+        QTest::newRow("year -1") << 3 << 2024 << 2 << QVariant(-1) << true << "*" << 0xFF;
+        QTest::newRow("year 65536 is not 0") << 3 << 2024 << 2 << QVariant(65536) << false << "2024" << 3;
+        QTest::newRow("year 65535 is no wildcard") << 3 << 2024 << 2 << QVariant(65535) << false << "2024" << 3;
+        QTest::newRow("year as a word") << 3 << 2024 << 2 << QVariant("next") << false << "2024" << 3;
+        QTest::newRow("time *:15:00") << 3 << 2024 << 3 << QVariant("*:15:00") << true << "*:15:00" << 3;
+        QTest::newRow("time *:30:*") << 3 << 2024 << 3 << QVariant("*:30:*") << true << "*:30:*" << 3;
+        QTest::newRow("time 24:00:00") << 3 << 2024 << 3 << QVariant("24:00:00") << false << "12:30:00" << 3;
+        QTest::newRow("time 12:30:45:99") << 3 << 2024 << 3 << QVariant("12:30:45:99") << false << "12:30:00" << 3;
+        QTest::newRow("time noon") << 3 << 2024 << 3 << QVariant("noon") << false << "12:30:00" << 3;
+        QTest::newRow("time 12:31") << 3 << 2024 << 3 << QVariant("12:31") << false << "12:30:00" << 3;
+        QTest::newRow("time 256:00:00 is not 00")
+            << 3 << 2024 << 3 << QVariant("256:00:00") << false << "12:30:00" << 3;
+        QTest::newRow("empty time") << 3 << 2024 << 3 << QVariant("") << true << "*:*:*" << 3;
     }
     void edits()
     {
@@ -87,6 +91,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, accepted);
         QFETCH(QString, shown);
+        QFETCH(int, dayOfWeek);
 
         DateTimeModel model;
         DLMS::DateTime before = dateTimeRow(0, month, year, DLMS::Time(12, 30, 0, 0));
@@ -100,8 +105,9 @@ private slots:
         QCOMPARE(model.data(model.index(0, column)).toString(), shown);
         QCOMPARE(changed.size(), accepted ? 1 : 0);
         const DLMS::DateTime after = model.dateTimes().at(0);
-        // Only the edited field changes; what is not shown stays as it came.
-        QCOMPARE(after.date.dayOfWeek, quint8(3));
+        // Only the edited field changes, and the day of the week with the
+        // date; what is not shown stays as it came.
+        QCOMPARE(after.date.dayOfWeek, quint8(dayOfWeek));
         QCOMPARE(after.deviation, qint16(-180));
         QCOMPARE(after.clockStatus, quint8(0x80));
         if (column != 3)

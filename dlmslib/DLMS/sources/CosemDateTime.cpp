@@ -120,6 +120,20 @@ QDate Date::toQDate() const
     return QDate(year, month, day);
 }
 
+void Date::followEdit(const Date& before)
+{
+    if (year == before.year && month == before.month && day == before.day) {
+        dayOfWeek = before.dayOfWeek;
+        return;
+    }
+    if (before.dayOfWeek == NotSpecified) {
+        dayOfWeek = NotSpecified;
+        return;
+    }
+    const QDate calendarDate = toQDate();
+    dayOfWeek = calendarDate.isValid() ? quint8(calendarDate.dayOfWeek()) : NotSpecified;
+}
+
 QString Date::toString() const
 {
     QString text;

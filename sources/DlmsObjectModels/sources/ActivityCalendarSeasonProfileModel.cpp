@@ -256,6 +256,7 @@ bool ActivityCalendarSeasonProfileModel::setData(const QModelIndex& index, const
         break;
     }
     }
+    date.followEdit(m_seasons.at(index.row()).seasonStart.date);
     m_seasons[index.row()] = changed;
     emit dataChanged(index, index, {Qt::EditRole});
     return true;

@@ -115,6 +115,7 @@ bool DateTimeModel::setData(const QModelIndex& index, const QVariant& value, int
         break;
     }
     }
+    changed.date.followEdit(m_dateTimes.at(index.row()).date);
     m_dateTimes[index.row()] = changed;
     emit dataChanged(index, index, {Qt::EditRole});
     return true;

@@ -9,8 +9,8 @@
 #include <QString>
 
 // An editable list of COSEM date-times with wildcards ("*" = not
-// specified): day, month, year and time of day. Day of week, deviation and
-// clock status are kept as they came.
+// specified): day, month, year and time of day. Deviation and clock status
+// are kept as they came; the day of the week follows an edited date.
 class DateTimeModel : public QAbstractTableModel
 {
     Q_OBJECT

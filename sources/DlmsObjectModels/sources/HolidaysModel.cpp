@@ -29,14 +29,6 @@ bool holidayDateValid(const DLMS::Date& date)
     return date.isMonthValid() && holidayDayValid(date);
 }
 
-// The day of the week an edited date gives: not specified where the date is
-// no one calendar date (any year, the last days of a month).
-quint8 holidayDayOfWeek(const DLMS::Date& date)
-{
-    const QDate calendarDate = date.toQDate();
-    return calendarDate.isValid() ? quint8(calendarDate.dayOfWeek()) : holidayNotSpecified;
-}
-
 const char* const holidayArrayKey = "specialDaysTable";
 
 bool holidayIndexBefore(const DlmsSpecialDaysTable::SpecialDay& l, const DlmsSpecialDaysTable::SpecialDay& r)
@@ -407,6 +399,7 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
     }
 
     SpecialDay entry = m_entries.at(index.row());
+    DLMS::Date before = entry.date;
     bool indexChanged = false;
     // Only an edit of the date starts a broken one afresh: the day id's
     // leaves the date as it came.
@@ -415,6 +408,8 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
         const bool tagged = entry.date.tagged;
         entry.date = DLMS::Date();
         entry.date.tagged = tagged;
+        // A broken date's day of the week is none to follow.
+        before.dayOfWeek = holidayNotSpecified;
         const quint16 rowIndex = quint16(index.row());
         const bool taken = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const SpecialDay& e) {
             return &e != &m_entries.at(index.row()) && e.index == rowIndex;
@@ -441,12 +436,8 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
     }
     // A day of the week the meter (or a file) gave follows the date it was
     // given with: a meter that checks it would never apply a date with
-    // another one. One not specified stays so.
-    const DLMS::Date& before = m_entries.at(index.row()).date;
-    const bool dateChanged =
-        entry.date.year != before.year || entry.date.month != before.month || entry.date.day != before.day;
-    if (dateChanged && entry.date.dayOfWeek != holidayNotSpecified)
-        entry.date.dayOfWeek = holidayDayOfWeek(entry.date);
+    // another one.
+    entry.date.followEdit(before);
     m_entries[index.row()] = entry;
     if (indexChanged) {
         // Shown numbers of every row may follow an index 0 coming or going.

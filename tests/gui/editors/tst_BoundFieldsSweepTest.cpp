@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -980,6 +981,106 @@ QWidget* openEditor(QAbstractItemView* view, const CellAt& at)
         }
     }
     return view->indexWidget(index);
+}
+
+// The five bytes of a date in a value of the meter's: an octet-string of a
+// date or a date-time, or one under the meter's own date or date-time tag,
+// whose month, day and day of the week are such; null for any other value.
+QByteArray dateBytesOf(const DLMS::Variant& value)
+{
+    const QByteArray bytes = bytesOf(value);
+    QByteArray date;
+    if (bytes.size() == 7 || bytes.size() == 14)
+        date = quint8(bytes.at(0)) == 0x09 && quint8(bytes.at(1)) + 2 == bytes.size() ? bytes.mid(2, 5) : QByteArray();
+    else if ((bytes.size() == 6 && quint8(bytes.at(0)) == DLMS::DateType)
+             || (bytes.size() == 13 && quint8(bytes.at(0)) == DLMS::DateTimeType))
+        date = bytes.mid(1, 5);
+    if (date.isEmpty())
+        return QByteArray();
+    const auto in = [](quint8 value, int low, int high) { return value == 0xFF || (value >= low && value <= high); };
+    const quint8 month = quint8(date.at(2));
+    const quint8 day = quint8(date.at(3));
+    if (!in(month, 1, 12) && month != 0xFD && month != 0xFE)
+        return QByteArray();
+    if (!in(day, 1, 31) && day != 0xFD && day != 0xFE)
+        return QByteArray();
+    return in(quint8(date.at(4)), 1, 7) ? date : QByteArray();
+}
+
+// Each date the meter got beside the one it held at the same place: its
+// day of the week the date's own where the meter gave one, none where the
+// meter gave none or the date is no one calendar date (any year, the last
+// days of a month); a date not changed with the byte read.
+QStringList weekdaysWrong(const DLMS::Variant& read, const DLMS::Variant& sent, const QString& where = QString())
+{
+    QStringList wrong;
+    if ((read.isArray() && sent.isArray()) || (read.isStructure() && sent.isStructure())) {
+        for (int i = 0; i < qMin(read.count(), sent.count()); ++i)
+            wrong << weekdaysWrong(read.at(i), sent.at(i), QStringLiteral("%1/%2").arg(where).arg(i));
+        return wrong;
+    }
+    const QByteArray was = dateBytesOf(read);
+    const QByteArray now = dateBytesOf(sent);
+    if (was.isEmpty() || now.isEmpty())
+        return wrong;
+    const quint16 year = quint16(quint8(now.at(0)) << 8 | quint8(now.at(1)));
+    const QDate date = year == 0xFFFF ? QDate() : QDate(year, quint8(now.at(2)), quint8(now.at(3)));
+    quint8 due = quint8(was.at(4));
+    if (now.left(4) != was.left(4) && due != 0xFF)
+        due = date.isValid() ? quint8(date.dayOfWeek()) : 0xFF;
+    if (quint8(now.at(4)) != due)
+        wrong << QStringLiteral("the date at %1 read %2 went as %3, its day of the week due %4")
+                     .arg(where.isEmpty() ? QStringLiteral("/") : where, QString::fromLatin1(was.toHex(' ')),
+                          QString::fromLatin1(now.toHex(' ')))
+                     .arg(int(due), 2, 16, QLatin1Char('0'));
+    return wrong;
+}
+
+// The value with a day of the week (Friday) in each date that gives none.
+DLMS::Variant withWeekdays(DLMS::Variant value)
+{
+    if (value.isArray() || value.isStructure()) {
+        for (int i = 0; i < value.count(); ++i)
+            value.at(i) = withWeekdays(value.at(i));
+        return value;
+    }
+    if (!value.isOctetString() || dateBytesOf(value).isEmpty() || quint8(dateBytesOf(value).at(4)) != 0xFF)
+        return value;
+    QByteArray bytes = value.toOctetString();
+    bytes[4] = char(5);
+    return DLMS::Variant(bytes);
+}
+
+// The parts of a date a table shows in cells of their own, by their headers.
+enum class DatePart { None, Day, Month, Year };
+
+DatePart datePartOf(const QAbstractItemView* view, int column)
+{
+    const QString header = view->model()->headerData(column, Qt::Horizontal).toString();
+    if (header == QLatin1String("Day"))
+        return DatePart::Day;
+    if (header == QLatin1String("Month"))
+        return DatePart::Month;
+    if (header == QLatin1String("Year"))
+        return DatePart::Year;
+    return DatePart::None;
+}
+
+// The texts typed over a part of a date that holds `now` (0: not specified):
+// another day that every month has, another month, another year and any
+// year.
+QStringList datePartEntries(DatePart part, int now)
+{
+    switch (part) {
+    case DatePart::Day:
+        return {QString::number(now == 28 ? 27 : 28)};
+    case DatePart::Month:
+        return {QString::number(now == 6 ? 7 : 6)};
+    case DatePart::Year:
+        return now == 0 ? QStringList{QStringLiteral("2027")} : QStringList{QString::number(now + 1), QStringLiteral("0")};
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -2084,6 +2185,9 @@ private slots:
     void sweepTabbedThrough() { tabbedThroughRow(false); }
     void sweepTabbedThroughAwkward_data() { addEveryRow(); }
     void sweepTabbedThroughAwkward() { tabbedThroughRow(true); }
+    // A part of each date an engineer can write typed over, key by key.
+    void sweepDatesTypedOver_data() { addEveryRow(); }
+    void sweepDatesTypedOver() { datesTypedOverRow(); }
 
 private:
     void sweepRow(bool awkward, AppSettings::StartMode mode = AppSettings::Normal)
@@ -3013,6 +3117,129 @@ private:
         }
         endSweep(said, wrong, tried, "no field of the page an engineer can write takes the focus",
                  "fields passed through");
+    }
+
+    // Each date of the page an engineer can write, its attribute read: a
+    // part of it typed over key by key (a day, a month, a year, any year;
+    // in a moment's edit its date sections, in a table the date's cells),
+    // then Write clicked with the mouse. What the field showed at the click
+    // is what the meter got and reads back as, and the day of the week of
+    // each date the meter got is the date's own, or none where due.
+    void datesTypedOverRow()
+    {
+        QFETCH(QString, pass);
+        // Every date the meter holds gives a day of the week: an edit that
+        // keeps it for another date shows.
+        const auto weekdays = [](SimDlmsServer& server) {
+            for (const DLMS::Obis& name : server.objectNames()) {
+                for (const quint8 attr : server.storedAttributes(name)) {
+                    const DLMS::Variant value = server.value(name, attr);
+                    const DLMS::Variant given = withWeekdays(value);
+                    if (bytesOf(given) != bytesOf(value))
+                        server.setValue(name, attr, given);
+                }
+            }
+        };
+        RoundTripMeter::Pass p;
+        if (pass.startsWith(olderFirmware())) {
+            const QString older = pass.mid(olderFirmware().size());
+            p = olderFirmwareEntryPasses().value(older);
+            QVERIFY(connectOlderFirmware(false, [&](SimDlmsServer& server) {
+                weekdays(server);
+                if (older == tariffPassive())
+                    server.setAccess(SimDefaultMeter::activityCalendar, 5, SimDlmsServer::ReadWrite);
+            }));
+        } else {
+            p = passes().value(pass);
+            QVERIFY(connectMeter(pass, weekdays));
+        }
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(m_meter->settle(*page));
+        QVERIFY2(activate(page.get()), "the page's window does not become the active one");
+        const QMetaObject::Connection said = listen();
+        m_unfocused.clear();
+        QStringList wrong;
+        int tried = 0;
+        for (const Guarded& g : writable(*page)) {
+            auto* view = qobject_cast<QAbstractItemView*>(g.field.data());
+            auto* moment = qobject_cast<QDateTimeEdit*>(g.field.data());
+            QVector<QPair<CellAt, DatePart>> parts;
+            if (view) {
+                for (const CellAt& at : editableCells(view, false)) {
+                    const DatePart part = datePartOf(view, at.column);
+                    if (part != DatePart::None && at.parent < 0 && at.row < 2)
+                        parts << qMakePair(at, part);
+                }
+            } else if (moment && !moment->isReadOnly()
+                       && (moment->displayedSections() & QDateTimeEdit::DateSections_Mask)) {
+                for (const DatePart part : {DatePart::Day, DatePart::Month, DatePart::Year})
+                    parts << qMakePair(CellAt{-1, -1, -1}, part);
+            }
+            for (const auto& entry : qAsConst(parts)) {
+                const CellAt at = entry.first;
+                const DatePart part = entry.second;
+                QStringList entries;
+                for (int i = 0; i == 0 || i < entries.size(); ++i) {
+                    QString problem;
+                    QString what;
+                    QString atClick;
+                    const Outcome o = writeEntry(p, *page, g, [&] {
+                        QWidget* editor = enterField(*page, g.field, at, &problem);
+                        if (!editor)
+                            return false;
+                        int now = 0;
+                        if (view) {
+                            now = indexAt(view->model(), at).data(Qt::EditRole).toInt();
+                        } else {
+                            // A moment at its placeholder reads back as the
+                            // placeholder: its own test types over it.
+                            if (!moment->specialValueText().isEmpty() && moment->text() == moment->specialValueText())
+                                return false;
+                            const QDate shown = moment->date();
+                            now = part == DatePart::Day ? shown.day()
+                                : part == DatePart::Month ? shown.month() : shown.year();
+                            moment->setSelectedSection(part == DatePart::Day ? QDateTimeEdit::DaySection
+                                                       : part == DatePart::Month ? QDateTimeEdit::MonthSection
+                                                                                 : QDateTimeEdit::YearSection);
+                        }
+                        if (i == 0)
+                            entries = datePartEntries(part, now);
+                        // Any year is no entry a moment's edit takes.
+                        if (i >= entries.size() || (!view && entries.at(i) == QLatin1String("0"))) {
+                            if (view)
+                                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                            return false;
+                        }
+                        if (auto* box = qobject_cast<QAbstractSpinBox*>(editor); box && view)
+                            box->selectAll();
+                        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+                            line->selectAll();
+                        QString typed = entries.at(i);
+                        if (!view && part != DatePart::Year)
+                            typed = typed.rightJustified(2, QLatin1Char('0'));
+                        what = QStringLiteral("%1 [%2] typed %3: ")
+                                   .arg(view ? describe(view, at) : describe(g.field.data()), keyOf(g.b), typed);
+                        QTest::keyClicks(QApplication::focusWidget(), typed);
+                        if (!view)
+                            atClick = shownIn(editor);
+                        return true;
+                    }, {keyOf(g.b)}, {}, g.field);
+                    if (!problem.isEmpty())
+                        wrong << problem;
+                    if (!g.alive() || !o.entered)
+                        break;
+                    ++tried;
+                    wrong << shownIsSent(p, *page, g, at, o, what, atClick);
+                    for (const DLMS::Variant& sent : o.sent) {
+                        for (const QString& line : weekdaysWrong(o.before.value(keyOf(g.b)), sent))
+                            wrong << what + line;
+                    }
+                    restore(o.before);
+                }
+            }
+        }
+        endSweep(said, wrong, tried, "the page shows no date an engineer can write", "date parts typed over");
     }
 
     // The end of a page's sweep: every fault found, or a skip saying why

@@ -664,6 +664,61 @@ private slots:
         QCOMPARE(m_meter->server().count(SimDlmsServer::Service::Set), 0);
     }
 
+    // A key typed at the placeholder types over the moment the meter holds,
+    // not over the field's minimum: what was typed goes as typed, the parts
+    // not specified that were not typed over stay so, and the day of the
+    // week follows the date. Set is clicked with the mouse.
+    void daylightSavingPlaceholderTypedOver_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("day typed, any year kept")
+            << QByteArray("FFFF031DFF02000000800000") << "30" << QByteArray("FFFF031EFF02000000800000");
+        QTest::newRow("a weekday of any year: none")
+            << QByteArray("FFFF031D0702000000800000") << "30" << QByteArray("FFFF031EFF02000000800000");
+        QTest::newRow("last day of the month typed over")
+            << QByteArray("FFFF03FE0702000000800000") << "29" << QByteArray("FFFF031DFF02000000800000");
+        // 30 March 2027 is a Tuesday.
+        QTest::newRow("year typed: a calendar date")
+            << QByteArray("FFFF031D0702000000800000") << "30\t2027" << QByteArray("07EB031E0202000000800000");
+        QTest::newRow("hour typed, the date as read")
+            << QByteArray("FFFF031D0702000000800000") << "29\t\t3" << QByteArray("FFFF031D0703000000800000");
+    }
+    void daylightSavingPlaceholderTypedOver()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(QString, keys);
+        QFETCH(QByteArray, sent);
+        QVERIFY(start(90500, [&](SimDlmsServer& server) {
+            server.setValue(clockUnderTest, 5, DLMS::Variant(QByteArray::fromHex(read)));
+        }));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        editor.show();
+        QVERIFY(readAll(editor));
+        QApplication::setActiveWindow(&editor);
+        QCOMPARE(QApplication::activeWindow(), &editor);
+        auto* begin = clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin");
+        QCOMPARE(begin->text(), QStringLiteral("_._._  _:_:_"));
+        begin->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), begin);
+        // A full day moves on to the month; a Tab to the next section.
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('\t'))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            else
+                QTest::keyClicks(QApplication::focusWidget(), QString(key));
+        }
+        QCOMPARE(QApplication::focusWidget(), begin);
+        QVERIFY2(begin->text().startsWith(keys.left(2)), qPrintable(begin->text()));
+        m_meter->server().clearLog();
+        QTest::mouseClick(button(&editor, "pushButtonSaveDaylight"), Qt::LeftButton);
+        QVERIFY(settle(editor, 4));
+        const QString bytes = QString::fromLatin1(QByteArray::fromHex(sent).toHex(' ').toUpper());
+        QCOMPARE(m_meter->log(clockUnderTest).filter(QStringLiteral("SET 5")),
+                 QStringList{QStringLiteral("SET 5 09 0C ") + bytes});
+    }
+
     // A deviation the meter sends as a long goes back as a long, after the
     // other Sets of the same Write, edited or not.
     void daylightDeviationKeepsTheTypeRead()
