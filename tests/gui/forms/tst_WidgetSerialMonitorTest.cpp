@@ -1,9 +1,11 @@
 #include "AppSettings.h"
+#include "DlmsAppCore.h"
 #include "DlmsCommand.h"
 #include "DlmsCore.h"
 #include "EscapedText.h"
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
+#include "SimMeter.h"
 #include "SimObjects.h"
 #include "SimPortObjects.h"
 #include "TestMain.h"
@@ -102,6 +104,7 @@ private slots:
     void secretInSegmentsNeverReachesTheLog_data();
     void secretInSegmentsNeverReachesTheLog();
     void objectSecretsNeverReachTheLog();
+    void portPasswordsWrittenThroughTheComposerAreMasked();
     void secretSegmentSentAgainNeverReachesTheLog();
 };
 
@@ -593,6 +596,79 @@ void WidgetSerialMonitorTest::objectSecretsNeverReachTheLog()
             const QByteArray piece = secret.mid(at, qMin(4, secret.size() - at)).toHex(' ').toUpper();
             QVERIFY2(!shown.contains(piece), piece.constData());
             QVERIFY2(!log.contains(piece), piece.constData());
+        }
+    }
+}
+
+// The local port's passwords written through the composer, as the engineer
+// types them: the meter gets them, and no three bytes of any of them stand in
+// the pane, the composer or the log, in hexadecimal or as text.
+void WidgetSerialMonitorTest::portPasswordsWrittenThroughTheComposerAreMasked()
+{
+    if (!h().core->isReady())
+        connectAs(0, QByteArray());
+    const DLMS::Obis port(QStringLiteral("0.0.20.0.0.255"));
+    SimObjects::addLocalPortSetup(h().server, port);
+    Answerer answerer;
+    const QList<QByteArray> secrets = {"Qz7#P1xv-u4", "Kd9%P2wj-e8", "Hy3!W5kb-o2"};
+    for (quint8 attr : {7, 8, 9})
+        h().server.setAttribute(port, attr, h().server.value(port, attr), SimDlmsServer::ReadWrite);
+    pane()->clear();
+    const QByteArray logBefore = h().logFile();
+    // The bytes the meter sent, and those the pane got: counted in the pane's
+    // thread and order, after the pane's own slot.
+    h().meter.clearLog();
+    const auto meterSent = [this] {
+        qint64 bytes = 0;
+        for (const QByteArray& frame : h().meter.framesSent())
+            bytes += frame.size();
+        return bytes;
+    };
+    const auto setAnswers = [this] {
+        const QList<QByteArray> frames = h().meter.framesSent();
+        return int(std::count_if(frames.cbegin(), frames.cend(), [](const QByteArray& frame) {
+            return frame.contains(QByteArray::fromHex("E6E700C501"));
+        }));
+    };
+    qint64 received = 0;
+    const QMetaObject::Connection counter =
+        connect(h().core, &DlmsApp::Core::dataRecieved, m_monitor.get(),
+                [&received](QSharedPointer<QByteArray> data) { received += data ? data->size() : 0; },
+                Qt::QueuedConnection);
+
+    for (int i = 0; i < secrets.size(); ++i) {
+        const quint8 attr = quint8(7 + i);
+        part<QComboBox>("comboBoxCommand")->setCurrentText(QStringLiteral("SET"));
+        auto* address = part<QLineEdit>("lineEditAddress");
+        address->clear();
+        QTest::keyClicks(address, port.toString());
+        part<QSpinBox>("spinBoxClass")->setValue(19);
+        part<QSpinBox>("spinBoxParameter")->setValue(attr);
+        const QByteArray value = QByteArray::fromHex("09") + char(secrets.at(i).size()) + secrets.at(i);
+        // A refused entry stays in the field.
+        part<QLineEdit>("lineEditHex")->clear();
+        QTest::keyClicks(part<QLineEdit>("lineEditHex"), QString::fromLatin1(value.toHex(' ').toUpper()));
+        QTest::mouseClick(part<QPushButton>("pushButtonTransmit"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(h().server.value(port, attr), DLMS::Variant(secrets.at(i)), ConnectTimeoutMs);
+        // The meter's answer to the SET is in the pane.
+        QTRY_COMPARE_WITH_TIMEOUT(setAnswers(), i + 1, ConnectTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(received >= meterSent(), ConnectTimeoutMs);
+    }
+    disconnect(counter);
+    QVERIFY(answerer.seen().isEmpty());
+
+    const QByteArray shown = pane()->toPlainText().toLatin1();
+    const QByteArray log = h().logFile().mid(logBefore.size());
+    QVERIFY(shown.contains("TX:"));
+    QVERIFY(log.contains("TX:"));
+    const QByteArray composer = part<QLineEdit>("lineEditHex")->text().toLatin1();
+    for (const QByteArray& secret : secrets) {
+        for (int at = 0; at + 3 <= secret.size(); ++at) {
+            for (const QByteArray& piece : {secret.mid(at, 3).toHex(' ').toUpper(), secret.mid(at, 3)}) {
+                QVERIFY2(!shown.contains(piece), piece.constData());
+                QVERIFY2(!log.contains(piece), piece.constData());
+                QVERIFY2(!composer.contains(piece), piece.constData());
+            }
         }
     }
 }
