@@ -6439,6 +6439,10 @@ Error: %1</source>
         <source>Messages left out of this log: %1.</source>
         <translation>Сообщений не записано в этот журнал: %1.</translation>
     </message>
+    <message>
+        <source>Lines that could not be written to this log: %1.</source>
+        <translation>Строк, которые не удалось записать в этот журнал: %1.</translation>
+    </message>
 </context>
 <context>
     <name>VPPFactorsModel</name>
