@@ -211,10 +211,11 @@ void WidgetSerialMonitorTest::eventLineIsEscaped()
     QVERIFY(!shown.contains(QStringLiteral(", \"")));
     QCOMPARE(pane()->document()->firstBlock().begin().fragment().charFormat().foreground().color().name(),
              QStringLiteral("#5dade2"));
-    // The log has the line with its markup, the meter's part escaped.
+    // The log has the line as plain text, as the pane shows it: no markup.
     const QByteArray log = h().logFile();
-    QVERIFY(log.contains("<font color=\"#5DADE2\"> Event notification. Object: 1.0.1.8.0.255(2), class: Register, data: {"));
-    QVERIFY(log.contains("&lt;b&gt;x&lt;/b&gt;"));
+    const QByteArray last = log.left(log.size() - 1).mid(log.left(log.size() - 1).lastIndexOf('\n') + 1);
+    QCOMPARE(QString::fromUtf8(last), shown);
+    QVERIFY(!last.contains("<font") && !last.contains("&lt;") && !last.contains("&quot;"));
 }
 
 // A text of the meter's in an event makes no line of its own, in the pane or
@@ -255,7 +256,8 @@ void WidgetSerialMonitorTest::eventTextShowsItsControls()
     const QString log = QString::fromUtf8(h().logFile());
     const QString last = log.section(QLatin1Char('\n'), -2, -2);
     QVERIFY2(last.contains(QStringLiteral("Event notification. Object: 0.0.96.1.1.255(2)")), qPrintable(last));
-    QVERIFY2(last.contains(expected.toHtmlEscaped()), qPrintable(last));
+    QVERIFY2(last.contains(expected), qPrintable(last));
+    QVERIFY2(!last.contains(QStringLiteral("&quot;")) && !last.contains(QStringLiteral("<font")), qPrintable(last));
     QVERIFY2(std::none_of(last.cbegin(), last.cend(), Utils::isControlCharacter), qPrintable(last));
 }
 
