@@ -1,7 +1,9 @@
 // A special days table of 255 entries written to the simulated meter over TCP
 // loopback, its first entry removed, the application core in its worker
 // thread: the wall time from the Write to the meter's answer, the way the
-// engineer waits on it. Prints the minimum, median and maximum of the rounds.
+// engineer waits on it. The wait runs the event loop, which wakes as each
+// reply arrives, and never sleeps. Prints the minimum, median and maximum of
+// the rounds.
 //
 //   bench_list_write_meter [--rounds N]
 #include "DlmsObject.h"
@@ -11,10 +13,13 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -61,6 +66,31 @@ Dictionary::Object description()
     return Dictionary::Object(tableName, 11, 0, attributes, {});
 }
 
+// Runs the event loop until the condition holds, looked at whenever the
+// proxy signals; false when it does not hold within the time.
+bool waitOn(IDlmsBaseObject& proxy, const std::function<bool()>& condition, int ms = 20000)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    const auto check = [&] {
+        if (condition())
+            loop.quit();
+    };
+    for (const auto signal : {&IDlmsBaseObject::readSuccess, &IDlmsBaseObject::writeSuccess})
+        QObject::connect(&proxy, signal, &loop, check);
+    QObject::connect(&proxy, &IDlmsBaseObject::readinessChange, &loop, check);
+    // A refusal or a failure ends the wait at once.
+    for (const auto signal : {&IDlmsBaseObject::readFail, &IDlmsBaseObject::writeFail})
+        QObject::connect(&proxy, signal, &loop, &QEventLoop::quit);
+    for (const auto signal : {&IDlmsBaseObject::readException, &IDlmsBaseObject::writeException})
+        QObject::connect(&proxy, signal, &loop, &QEventLoop::quit);
+    QObject::connect(&proxy, &IDlmsBaseObject::writeCancel, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -92,7 +122,7 @@ int main(int argc, char* argv[])
         int reads = 0;
         const QMetaObject::Connection counted =
             QObject::connect(&proxy, &IDlmsBaseObject::readSuccess, &app, [&] { ++reads; });
-        if (!proxy.read(2) || !MeterConnection::waitFor([&] { return reads == 1 && proxy.isReady(); }))
+        if (!proxy.read(2) || !waitOn(proxy, [&] { return reads == 1 && proxy.isReady(); }))
             return fail("the table was not read");
         QObject::disconnect(counted);
         int writes = 0;
@@ -100,7 +130,7 @@ int main(int argc, char* argv[])
             QObject::connect(&proxy, &IDlmsBaseObject::writeSuccess, &app, [&] { ++writes; });
         QElapsedTimer wall;
         wall.start();
-        if (!proxy.write(2, written) || !MeterConnection::waitFor([&] { return writes == 1 && proxy.isReady(); }))
+        if (!proxy.write(2, written) || !waitOn(proxy, [&] { return writes == 1 && proxy.isReady(); }))
             return fail("the table was not written");
         const double elapsed = double(wall.nsecsElapsed()) / 1e6;
         QObject::disconnect(written_);

@@ -42,8 +42,9 @@ struct Attribute {
     quint8 index;
 };
 // The oracle's own list of what is secret.
-const QVector<Attribute> setSecrets = {{15, 7}, {8195, 21}, {8194, 6}, {5240, 3}, {45, 3}, {45, 2}};
-const QVector<Attribute> getSecrets = setSecrets + QVector<Attribute>{{19, 7}, {19, 8}, {19, 9}};
+const QVector<Attribute> setSecrets = {{15, 7},  {19, 7},  {19, 8},    {19, 9},   {45, 3},  {45, 2}, {44, 5},
+                                       {46, 4},  {100, 6}, {100, 7}, {8195, 21}, {8194, 6}, {5240, 3}};
+const QVector<Attribute> getSecrets = setSecrets;
 const QVector<Attribute> actionSecrets = {{15, 2}, {18, 7}};
 const QVector<Attribute> plainAttributes = {{1, 2}, {3, 2}, {45, 4}, {19, 6}, {15, 3}, {8195, 20}};
 const QVector<Attribute> plainMethods = {{15, 1}, {18, 1}, {70, 1}};

@@ -6451,6 +6451,10 @@ Error: %1</source>
         <source>Messages left out of this log: %1.</source>
         <translation>Сообщений не записано в этот журнал: %1.</translation>
     </message>
+    <message>
+        <source>Lines that could not be written to this log: %1.</source>
+        <translation>Строк, которые не удалось записать в этот журнал: %1.</translation>
+    </message>
 </context>
 <context>
     <name>VPPFactorsModel</name>
@@ -7837,8 +7841,8 @@ Error: %0</source>
         <translation>Очистить</translation>
     </message>
     <message>
-        <source>&lt;font color=&quot;#5DADE2&quot;&gt; Event notification. Object: %0(%1), class: %2, data: %3 &lt;/font&gt;</source>
-        <translation>&lt;font color=&quot;#5DADE2&quot;&gt; Уведомление о событии. Объект: %0(%1), класс: %2, данные: %3 &lt;/font&gt;</translation>
+        <source>Event notification. Object: %0(%1), class: %2, data: %3</source>
+        <translation>Уведомление о событии. Объект: %0(%1), класс: %2, данные: %3</translation>
     </message>
     <message>
         <source>Incorrect data entered!</source>

@@ -1,5 +1,7 @@
 #include "CollectionConverterXML.h"
 
+#include "EscapedText.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -628,7 +630,9 @@ QString codeText(uint code)
     return QStringLiteral("U+") + QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// Shown in a message: what the file cannot hold is shown by its code.
+// Shown in a message as the meter's other texts are (a collection's name is
+// the meter's): control characters escaped, anything else the file cannot
+// hold by its code.
 QString visible(const QString& text)
 {
     QString result;
@@ -637,13 +641,13 @@ QString visible(const QString& text)
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             result += c;
             result += text.at(++i);
-        } else if (c.isSurrogate() || !xmlCharacter(c.unicode()) || c.unicode() < 0x20) {
+        } else if (!Utils::isControlCharacter(c) && (c.isSurrogate() || !xmlCharacter(c.unicode()))) {
             result += QLatin1Char('<') + codeText(c.unicode()) + QLatin1Char('>');
         } else {
             result += c;
         }
     }
-    return shortened(result);
+    return Utils::escapedText(shortened(result));
 }
 
 int lineAt(const QString& text, int position)
@@ -2470,7 +2474,7 @@ bool CollectionConverterXML::exportBytes(const QList<const DictionaryCollection*
                 m_writeError = message(QT_TRANSLATE_NOOP("QObject",
                                                          "object %1 of dictionary \"%2\" holds an attribute or "
                                                          "method numbered 0; file \"%3\" is not written"),
-                                       {object.logicalName.toString(), collection->name(), shownName});
+                                       {object.logicalName.toString(), visible(collection->name()), shownName});
                 qCritical().noquote() << m_writeError;
                 return false;
             }

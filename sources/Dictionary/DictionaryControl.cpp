@@ -434,7 +434,7 @@ bool DictionaryControl::writeChecked(const QString& path, const QList<Dictionary
         if (!same) {
             return refused(QCoreApplication::translate("QObject", "the new file does not read back as "
                                                                   "saved (dictionary \"%1\")")
-                               .arg(collections.at(i)->name()));
+                               .arg(Utils::escapedText(collections.at(i)->name())));
         }
     }
     if (!same)

@@ -146,23 +146,23 @@ void WidgetSerialMonitor::onEventNotification(QSharedPointer<DLMS::Event> event)
         json ? Utils::escapedText(QString::fromUtf8(QJsonDocument(*json).toJson(QJsonDocument::Compact)),
                                   Utils::Backslashes::Kept)
              : QString();
-    // The meter chooses what these say: they must not become markup.
-    const QString line = tr("<font color=\"#5DADE2\"> Event notification. Object: %0(%1), class: %2, data: %3 </font>")
-                             .arg(event->logicalName.toString().toHtmlEscaped(), QString::number(event->attribute),
-                                  m_core->dictionaryHelper()->className(event->classId).toHtmlEscaped(),
-                                  value.toHtmlEscaped());
-    appendLine(line, true);
+    const QString line = tr("Event notification. Object: %0(%1), class: %2, data: %3")
+                             .arg(event->logicalName.toString(), QString::number(event->attribute),
+                                  m_core->dictionaryHelper()->className(event->classId), value);
+    // Coloured in the pane, plain in the log; the meter chooses what it says,
+    // so it must not become markup.
+    appendLine(line, QStringLiteral("<font color=\"#5DADE2\"> %1 </font>").arg(line.toHtmlEscaped()));
 }
 
-void WidgetSerialMonitor::appendLine(const QString& line, bool richText)
+void WidgetSerialMonitor::appendLine(const QString& line, const QString& html)
 {
     // Read for every line, so a changed limit applies from the next one.
     const int limit = AppSettings::instance()->interfaceSettings()->limitBlocks;
     ui->textEditMonitor->setMaximumBlockCount(limit > 0 ? limit : 0);
-    if (richText)
-        ui->textEditMonitor->appendHtml(line);
-    else
+    if (html.isEmpty())
         ui->textEditMonitor->appendPlainText(line);
+    else
+        ui->textEditMonitor->appendHtml(html);
     Utils::LogFile::instance()->writeFrame(line);
 }
 

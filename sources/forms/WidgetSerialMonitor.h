@@ -39,7 +39,8 @@ private:
     void onDataRecieved(QSharedPointer<QByteArray> data);
     void onEventNotification(QSharedPointer<DLMS::Event> event);
     void onTransmit();
-    void appendLine(const QString& line, bool richText = false);
+    // The line in the pane and the log; html, when given, shows it in the pane.
+    void appendLine(const QString& line, const QString& html = QString());
 
     Ui::WidgetSerialMonitor* ui;
     DlmsApp::Core* m_core;

@@ -1,12 +1,15 @@
 #include "CollectionConverterXML.h"
 #include "DictionaryControl.h"
 #include "DictionaryTestSupport.h"
+#include "EscapedText.h"
 #include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -490,6 +493,44 @@ private slots:
         QCOMPARE(readAll(path), before);
         QCOMPARE(QDir(QStringLiteral("dictionaries")).entryList(QDir::Files | QDir::Hidden), QStringList({"Velmar.xml"}));
         control.collections().clear(); // nothing for the destructor to write
+    }
+
+    // A collection built from a meter is named after the meter: a save that
+    // fails quotes that name as the meter's other texts are shown, DEL, C1
+    // controls and separators escaped, and makes no line of its own.
+    void failedSaveQuotesTheNameEscaped_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("text the file cannot hold") << "unholdable";
+        QTest::newRow("attribute numbered 0") << "numbered 0";
+    }
+    void failedSaveQuotesTheNameEscaped()
+    {
+        QFETCH(QString, fault);
+        TemporaryWorkingDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("dictionaries")));
+        Dictionary::DictionaryControl control;
+        control.loadCollections();
+
+        Dictionary::DictionaryCollection built;
+        built.setName(QStringLiteral("Velmar\u007F\u0085 - Z4\u2028\\"));
+        built.setDeveloper(QStringLiteral("Velmar"));
+        built.setPath(QStringLiteral("dictionaries/Velmar.xml"));
+        Dictionary::Object energy = object("1.0.1.8.0.255", 3);
+        if (fault == "unholdable")
+            built.setProduct(QStringLiteral("Z4\u0001"));
+        else
+            energy.attributes.insert(0, attribute(0, 1));
+        built.insertObject(energy);
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("of dictionary")));
+        QVERIFY(!control.addCollection(built));
+        const QString error = control.lastError();
+        QVERIFY2(error.contains(QStringLiteral("of dictionary \"Velmar\\x7F\\x85 - Z4\\u2028\\\\\"")),
+                 qPrintable(error));
+        QVERIFY2(std::none_of(error.cbegin(), error.cend(), Utils::isControlCharacter), qPrintable(error));
+        QVERIFY(!QFile::exists(QStringLiteral("dictionaries/Velmar.xml")));
     }
 
     // Texts the readers take as something else (a character XML cannot hold,

@@ -28,14 +28,14 @@ struct Secret {
     quint16 classId;
     quint8 index;
 };
-// Attributes whose value a SET carries in the clear: the association's
-// secret, the maker's modem and IPv4 passwords, the extended GSM settings'
-// password, the SIM card's PIN code and the APN text (it holds the APN
-// password).
-constexpr Secret setSecrets[] = {{15, 7}, {8195, 21}, {8194, 6}, {5240, 3}, {45, 3}, {45, 2}};
-// Attributes whose GET reply carries a secret besides those above: the local
-// port's passwords P1, P2 and W5.
-constexpr Secret readOnlySecrets[] = {{19, 7}, {19, 8}, {19, 9}};
+// Attributes whose value is a secret, masked alike in the SET that writes it
+// and in the GET reply that reads it: the association's secret, the local
+// port's passwords P1, P2 and W5, the SIM card's PIN code and the APN text
+// (it holds the APN password), the PPP authentication, the SMTP login
+// password, the NTP authentication keys and client key, and the maker's
+// modem and IPv4 passwords and extended GSM settings' password.
+constexpr Secret attributeSecrets[] = {{15, 7}, {19, 7},  {19, 8},  {19, 9},    {45, 3},  {45, 2},  {44, 5},
+                                       {46, 4}, {100, 6}, {100, 7}, {8195, 21}, {8194, 6}, {5240, 3}};
 // Methods whose parameter is a secret: the association's change of secret
 // and the maker's image transfer key.
 constexpr Secret actionSecrets[] = {{15, 2}, {18, 7}};
@@ -140,7 +140,7 @@ public:
             getRequest();
             break;
         case SetRequestTag:
-            request(SetRequestTag, {SetNormal, SetFirstBlock}, SetFirstBlock, SetNextBlock, setSecrets);
+            request(SetRequestTag, {SetNormal, SetFirstBlock}, SetFirstBlock, SetNextBlock, attributeSecrets);
             break;
         case ActionRequestTag:
             request(ActionRequestTag, {ActionNormal, ActionFirstBlock}, ActionFirstBlock, ActionNextBlock,
@@ -182,7 +182,7 @@ private:
         }
         if (at(1) == GetNormal && size() >= DescribedValue) {
             const quint16 classId = static_cast<quint16>((at(3) << 8) | at(4));
-            if (listed(setSecrets, classId, at(11)) || listed(readOnlySecrets, classId, at(11)) || namedSecret())
+            if (listed(attributeSecrets, classId, at(11)) || namedSecret())
                 reply = Reply::Secret;
         }
     }

@@ -15,14 +15,16 @@ constexpr char MaskByte = '*';
 // also when a frame is sent again.
 // The secrets are
 // - the calling-authentication-value of an AARQ;
-// - the value of a SET of the association's secret (class 15 attribute 7),
-//   the maker's modem and IPv4 passwords (8195/21, 8194/6), the extended GSM
-//   settings' password (5240/3), the SIM card's PIN code (45/3) and the
-//   value of the maker's secret data objects 0.0.96.1.128.255 and
-//   0.0.96.1.129.255 (1/2);
-// - the GET reply (data, in every block) of those attributes and of the
-//   local port's passwords P1, P2 and W5 (19/7-9): a reply is known by the
-//   request sent before it, as one request runs at a time;
+// - the value of a SET, and the data of a GET reply (in every block), of a
+//   secret attribute: the association's secret (class 15 attribute 7), the
+//   local port's passwords P1, P2 and W5 (19/7-9), the SIM card's PIN code
+//   and the APN text (45/3, 45/2), the PPP authentication (44/5), the SMTP
+//   login password (46/4), the NTP authentication keys and client key
+//   (100/6-7), the maker's modem and IPv4 passwords (8195/21, 8194/6), the
+//   extended GSM settings' password (5240/3) and the value of the maker's
+//   secret data objects 0.0.96.1.128.255 and 0.0.96.1.129.255 (1/2); a
+//   reply is known by the request sent before it, as one request runs at a
+//   time;
 // - the parameter of the association's change of secret (15/2) and of the
 //   maker's image transfer key (18/7).
 // Everything else, lengths, refusals and check sequences included, is kept,

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QMutexLocker>
 
+#include <cerrno>
+
 namespace Utils {
 
 namespace {
@@ -34,23 +36,26 @@ LogFile::~LogFile()
         return;
     const QString time = QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ');
     if (m_framesLeftOut > 0)
-        m_file.write((time + QCoreApplication::translate("Utils::LogFile", "Frames left out of this log: %1.")
-                                 .arg(m_framesLeftOut))
-                         .toUtf8()
-                     + '\n');
+        writeEntry((time + QCoreApplication::translate("Utils::LogFile", "Frames left out of this log: %1.")
+                               .arg(m_framesLeftOut))
+                       .toUtf8()
+                   + '\n');
     if (m_messagesLeftOut > 0)
-        m_file.write((time + QCoreApplication::translate("Utils::LogFile", "Messages left out of this log: %1.")
-                                 .arg(m_messagesLeftOut))
-                         .toUtf8()
-                     + '\n');
-    m_file.flush();
+        writeEntry((time + QCoreApplication::translate("Utils::LogFile", "Messages left out of this log: %1.")
+                               .arg(m_messagesLeftOut))
+                       .toUtf8()
+                   + '\n');
+    if (m_dropped > 0)
+        writeEntry(QByteArray());
 }
 
 void LogFile::open()
 {
     QDir().mkpath(QStringLiteral("logs"));
     m_file.setFileName(QDir::current().absoluteFilePath(startPath));
-    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered: a write the disk refused leaves nothing behind to be
+    // written later, glued onto another entry.
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         m_size = m_file.size();
 }
 
@@ -76,12 +81,48 @@ void LogFile::writeFrame(const QString& text)
     append(Kind::Frame, text);
 }
 
+bool LogFile::writeEntry(const QByteArray& entry)
+{
+    if (m_dropped > 0) {
+        const QString note = QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ')
+                           + QCoreApplication::translate("Utils::LogFile",
+                                                         "Lines that could not be written to this log: %1.")
+                                 .arg(m_dropped);
+        if (!writeLocked(note.toUtf8() + '\n')) {
+            m_dropped += entry.isEmpty() ? 0 : 1;
+            return false;
+        }
+        m_dropped = 0;
+    }
+    if (entry.isEmpty() || writeLocked(entry))
+        return true;
+    ++m_dropped;
+    return false;
+}
+
 bool LogFile::writeLocked(const QByteArray& entry)
 {
-    const bool written = m_file.isOpen() && m_file.write(entry) == entry.size() && m_file.flush();
-    if (written)
-        m_size += entry.size();
-    return written;
+    if (!m_file.isOpen()) {
+        m_writeError = m_file.errorString();
+        return false;
+    }
+    // An entry after a cut one starts a line of its own.
+    const QByteArray bytes = m_cut ? '\n' + entry : entry;
+    const qint64 before = m_file.size();
+    errno = 0;
+    const qint64 written = m_file.write(bytes);
+    const int code = errno;
+    if (written == bytes.size()) {
+        m_size += bytes.size();
+        m_cut = false;
+        return true;
+    }
+    // The disk took part of the entry: it is taken back out, unless another
+    // instance of the program has written behind it since.
+    if (written > 0 && !(m_file.size() == before + written && m_file.resize(before)))
+        m_cut = true;
+    m_writeError = m_file.error() != QFileDevice::NoError || code == 0 ? m_file.errorString() : qt_error_string(code);
+    return false;
 }
 
 void LogFile::append(Kind kind, const QString& text)
@@ -116,16 +157,16 @@ void LogFile::append(Kind kind, const QString& text)
                                                             "of it from here on. The history pane still shows them.");
                 const QString line = QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ')
                                    + QCoreApplication::translate("Utils::LogFile", note);
-                written = writeLocked(line.toUtf8() + '\n');
+                written = writeEntry(line.toUtf8() + '\n');
             }
         } else {
             QByteArray entry = text.toUtf8();
             entry.append('\n');
-            written = writeLocked(entry);
+            written = writeEntry(entry);
         }
         if (!written && !m_failureReported) {
             m_failureReported = true;
-            failure = m_file.errorString();
+            failure = m_writeError;
         }
         writing = false;
     }

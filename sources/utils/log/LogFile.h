@@ -13,6 +13,10 @@ namespace Utils {
 // second. Frames are written while the file is below the frame limit, other
 // entries up to 16 MB beyond it; one line says where either stopped, and the
 // count of what was left out follows when the program ends.
+//
+// An entry goes into the file whole or not at all: one that a full disk cut
+// is taken back out. What a failed write dropped is counted, and the count
+// is written before the next entry the file takes.
 class LogFile : public QObject
 {
 public:
@@ -39,7 +43,10 @@ private:
     // At the first entry, so that nothing it reports can reach a half-built instance.
     void open();
     void append(Kind kind, const QString& text);
-    // Under the mutex.
+    // Under the mutex: the count of dropped entries first, when there is one,
+    // then the entry; an entry not written is counted.
+    bool writeEntry(const QByteArray& entry);
+    // Under the mutex: the bytes whole, or none of them.
     bool writeLocked(const QByteArray& entry);
 
     QFile m_file;
@@ -50,6 +57,11 @@ private:
     qint64 m_frameLimit = defaultFrameLimit;
     qint64 m_framesLeftOut = 0;
     qint64 m_messagesLeftOut = 0;
+    // Entries a failed write dropped, not yet said in the file.
+    qint64 m_dropped = 0;
+    // The file ends in part of an entry that could not be taken back.
+    bool m_cut = false;
+    QString m_writeError;
 };
 
 } // namespace Utils

@@ -106,6 +106,8 @@ private slots:
     void newLinkForgetsAnUnfinishedApdu();
     void secretRepliesKnownByTheirRequest_data();
     void secretRepliesKnownByTheirRequest();
+    void secretAttributeMaskedWrittenAndRead_data();
+    void secretAttributeMaskedWrittenAndRead();
     void secretReplyInBlocksAndSegments();
     void newLinkForgetsASecretRequest();
     void framesSentAgainAndTinySegments_data();
@@ -468,6 +470,51 @@ void SecretMaskTest::secretRepliesKnownByTheirRequest()
     masker.mask(requestFrame(getRequest(1, 2), 2, 1), Direction::Sent);
     const QByteArray plain = replyFrames(reply, 1024, 1).first();
     QCOMPARE(masker.mask(plain, Direction::Received), plain);
+}
+
+// Every secret attribute is masked the same way whether it is written or
+// read: the value of its SET as the data of its GET reply.
+void SecretMaskTest::secretAttributeMaskedWrittenAndRead_data()
+{
+    QTest::addColumn<quint16>("classId");
+    QTest::addColumn<quint8>("attribute");
+    const QList<QPair<quint16, quint8>> secrets = {
+        {15, 7}, {19, 7}, {19, 8}, {19, 9}, {45, 3},    {45, 2},   {44, 5},
+        {46, 4}, {100, 6}, {100, 7}, {8195, 21}, {8194, 6}, {5240, 3}};
+    for (const auto& secret : secrets)
+        QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(secret.first).arg(secret.second)))
+            << secret.first << secret.second;
+}
+
+void SecretMaskTest::secretAttributeMaskedWrittenAndRead()
+{
+    QFETCH(quint16, classId);
+    QFETCH(quint8, attribute);
+    using Direction = DLMS::SecretMasker::Direction;
+
+    // A SET-Request-Normal of the value, as the serial monitor's composer sends it.
+    const QByteArray value = QByteArray::fromHex("090850317077 2D303139");
+    QByteArray set = getRequest(classId, attribute);
+    set[0] = char(0xC1);
+    const QByteArray setApdu = set + value;
+    DLMS::SecretMasker masker;
+    const QByteArray setFrame = requestFrame(setApdu);
+    const QByteArray sent = masker.mask(setFrame, Direction::Sent);
+    // Masked from behind the attribute's index on, as every SET of a secret.
+    const int maskedAt = setFrame.size() - 3 - value.size() - 1;
+    QCOMPARE(sent.left(maskedAt).toHex(' '), setFrame.left(maskedAt).toHex(' '));
+    QCOMPARE(sent.mid(maskedAt, value.size() + 1), stars(value.size() + 1));
+    QCOMPARE(sent.right(3), setFrame.right(3));
+    masker.mask(replyFrames(QByteArray::fromHex("C5018100")).first(), Direction::Received);
+
+    // The GET of it, and its reply.
+    masker.mask(requestFrame(getRequest(classId, attribute), 2, 1), Direction::Sent);
+    const QByteArray reply = QByteArray::fromHex("C4018100") + value;
+    const QByteArray replyFrame = replyFrames(reply, 1024, 1).first();
+    const QByteArray shown = masker.mask(replyFrame, Direction::Received);
+    QByteArray expected = replyFrame;
+    expected.replace(16, value.size(), stars(value.size()));
+    QCOMPARE(shown.toHex(' '), expected.toHex(' '));
 }
 
 // A secret read in data blocks, each block in several segments, the line cut

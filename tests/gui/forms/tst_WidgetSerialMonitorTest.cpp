@@ -1,9 +1,11 @@
 #include "AppSettings.h"
+#include "DlmsAppCore.h"
 #include "DlmsCommand.h"
 #include "DlmsCore.h"
 #include "EscapedText.h"
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
+#include "SimMeter.h"
 #include "SimObjects.h"
 #include "SimPortObjects.h"
 #include "TestMain.h"
@@ -102,6 +104,7 @@ private slots:
     void secretInSegmentsNeverReachesTheLog_data();
     void secretInSegmentsNeverReachesTheLog();
     void objectSecretsNeverReachTheLog();
+    void portPasswordsWrittenThroughTheComposerAreMasked();
     void secretSegmentSentAgainNeverReachesTheLog();
 };
 
@@ -208,10 +211,11 @@ void WidgetSerialMonitorTest::eventLineIsEscaped()
     QVERIFY(!shown.contains(QStringLiteral(", \"")));
     QCOMPARE(pane()->document()->firstBlock().begin().fragment().charFormat().foreground().color().name(),
              QStringLiteral("#5dade2"));
-    // The log has the line with its markup, the meter's part escaped.
+    // The log has the line as plain text, as the pane shows it: no markup.
     const QByteArray log = h().logFile();
-    QVERIFY(log.contains("<font color=\"#5DADE2\"> Event notification. Object: 1.0.1.8.0.255(2), class: Register, data: {"));
-    QVERIFY(log.contains("&lt;b&gt;x&lt;/b&gt;"));
+    const QByteArray last = log.left(log.size() - 1).mid(log.left(log.size() - 1).lastIndexOf('\n') + 1);
+    QCOMPARE(QString::fromUtf8(last), shown);
+    QVERIFY(!last.contains("<font") && !last.contains("&lt;") && !last.contains("&quot;"));
 }
 
 // A text of the meter's in an event makes no line of its own, in the pane or
@@ -252,7 +256,8 @@ void WidgetSerialMonitorTest::eventTextShowsItsControls()
     const QString log = QString::fromUtf8(h().logFile());
     const QString last = log.section(QLatin1Char('\n'), -2, -2);
     QVERIFY2(last.contains(QStringLiteral("Event notification. Object: 0.0.96.1.1.255(2)")), qPrintable(last));
-    QVERIFY2(last.contains(expected.toHtmlEscaped()), qPrintable(last));
+    QVERIFY2(last.contains(expected), qPrintable(last));
+    QVERIFY2(!last.contains(QStringLiteral("&quot;")) && !last.contains(QStringLiteral("<font")), qPrintable(last));
     QVERIFY2(std::none_of(last.cbegin(), last.cend(), Utils::isControlCharacter), qPrintable(last));
 }
 
@@ -593,6 +598,79 @@ void WidgetSerialMonitorTest::objectSecretsNeverReachTheLog()
             const QByteArray piece = secret.mid(at, qMin(4, secret.size() - at)).toHex(' ').toUpper();
             QVERIFY2(!shown.contains(piece), piece.constData());
             QVERIFY2(!log.contains(piece), piece.constData());
+        }
+    }
+}
+
+// The local port's passwords written through the composer, as the engineer
+// types them: the meter gets them, and no three bytes of any of them stand in
+// the pane, the composer or the log, in hexadecimal or as text.
+void WidgetSerialMonitorTest::portPasswordsWrittenThroughTheComposerAreMasked()
+{
+    if (!h().core->isReady())
+        connectAs(0, QByteArray());
+    const DLMS::Obis port(QStringLiteral("0.0.20.0.0.255"));
+    SimObjects::addLocalPortSetup(h().server, port);
+    Answerer answerer;
+    const QList<QByteArray> secrets = {"Qz7#P1xv-u4", "Kd9%P2wj-e8", "Hy3!W5kb-o2"};
+    for (quint8 attr : {7, 8, 9})
+        h().server.setAttribute(port, attr, h().server.value(port, attr), SimDlmsServer::ReadWrite);
+    pane()->clear();
+    const QByteArray logBefore = h().logFile();
+    // The bytes the meter sent, and those the pane got: counted in the pane's
+    // thread and order, after the pane's own slot.
+    h().meter.clearLog();
+    const auto meterSent = [this] {
+        qint64 bytes = 0;
+        for (const QByteArray& frame : h().meter.framesSent())
+            bytes += frame.size();
+        return bytes;
+    };
+    const auto setAnswers = [this] {
+        const QList<QByteArray> frames = h().meter.framesSent();
+        return int(std::count_if(frames.cbegin(), frames.cend(), [](const QByteArray& frame) {
+            return frame.contains(QByteArray::fromHex("E6E700C501"));
+        }));
+    };
+    qint64 received = 0;
+    const QMetaObject::Connection counter =
+        connect(h().core, &DlmsApp::Core::dataRecieved, m_monitor.get(),
+                [&received](QSharedPointer<QByteArray> data) { received += data ? data->size() : 0; },
+                Qt::QueuedConnection);
+
+    for (int i = 0; i < secrets.size(); ++i) {
+        const quint8 attr = quint8(7 + i);
+        part<QComboBox>("comboBoxCommand")->setCurrentText(QStringLiteral("SET"));
+        auto* address = part<QLineEdit>("lineEditAddress");
+        address->clear();
+        QTest::keyClicks(address, port.toString());
+        part<QSpinBox>("spinBoxClass")->setValue(19);
+        part<QSpinBox>("spinBoxParameter")->setValue(attr);
+        const QByteArray value = QByteArray::fromHex("09") + char(secrets.at(i).size()) + secrets.at(i);
+        // A refused entry stays in the field.
+        part<QLineEdit>("lineEditHex")->clear();
+        QTest::keyClicks(part<QLineEdit>("lineEditHex"), QString::fromLatin1(value.toHex(' ').toUpper()));
+        QTest::mouseClick(part<QPushButton>("pushButtonTransmit"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(h().server.value(port, attr), DLMS::Variant(secrets.at(i)), ConnectTimeoutMs);
+        // The meter's answer to the SET is in the pane.
+        QTRY_COMPARE_WITH_TIMEOUT(setAnswers(), i + 1, ConnectTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(received >= meterSent(), ConnectTimeoutMs);
+    }
+    disconnect(counter);
+    QVERIFY(answerer.seen().isEmpty());
+
+    const QByteArray shown = pane()->toPlainText().toLatin1();
+    const QByteArray log = h().logFile().mid(logBefore.size());
+    QVERIFY(shown.contains("TX:"));
+    QVERIFY(log.contains("TX:"));
+    const QByteArray composer = part<QLineEdit>("lineEditHex")->text().toLatin1();
+    for (const QByteArray& secret : secrets) {
+        for (int at = 0; at + 3 <= secret.size(); ++at) {
+            for (const QByteArray& piece : {secret.mid(at, 3).toHex(' ').toUpper(), secret.mid(at, 3)}) {
+                QVERIFY2(!shown.contains(piece), piece.constData());
+                QVERIFY2(!log.contains(piece), piece.constData());
+                QVERIFY2(!composer.contains(piece), piece.constData());
+            }
         }
     }
 }

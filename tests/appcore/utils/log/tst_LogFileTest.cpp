@@ -140,6 +140,55 @@ private slots:
         }
     }
 
+    // A disk that fills up while lines are written, then has room again: a
+    // line goes into the log whole or not at all, and the first line the log
+    // takes again says how many were dropped.
+    void fullDiskKeepsWholeLinesAndCountsTheDropped_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("whole");
+        // Lines of 40 bytes.
+        QTest::newRow("a line cut midway") << 100 << 6 << 2;
+        QTest::newRow("room for two lines exactly") << 80 << 6 << 2;
+        QTest::newRow("no room") << 0 << 3 << 0;
+        QTest::newRow("room for every line") << 400 << 6 << 6;
+    }
+    void fullDiskKeepsWholeLinesAndCountsTheDropped()
+    {
+        QFETCH(int, room);
+        QFETCH(int, lines);
+        QFETCH(int, whole);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDate today = QDate::currentDate();
+        const Run result =
+            run(dir.path(), {QStringLiteral("--full"), QString::number(room), QString::number(lines)});
+        if (result.exitCode == 2)
+            QSKIP("the file size cannot be limited here");
+        QCOMPARE(result.exitCode, 0);
+
+        const QByteArray log = readLog(dir.path(), today);
+        QVERIFY2(log.endsWith('\n'), log.right(80).constData());
+        const QList<QByteArray> written = log.left(log.size() - 1).split('\n');
+        const int dropped = lines - whole;
+        QCOMPARE(written.size(), 1 + whole + (dropped > 0 ? 1 : 0) + 1);
+        QCOMPARE(written.first(), QByteArray("before the disk filled"));
+        for (int i = 0; i < whole; ++i)
+            QCOMPARE(written.at(1 + i), QStringLiteral("line %1 ").arg(i, 3, 10, QLatin1Char('0'))
+                                            .leftJustified(39, QLatin1Char('.'))
+                                            .toUtf8());
+        if (dropped > 0) {
+            const QRegularExpression count(
+                QStringLiteral("^\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                               "Lines that could not be written to this log: %1\\.$")
+                    .arg(dropped));
+            QVERIFY2(count.match(QString::fromUtf8(written.at(1 + whole))).hasMatch(), written.at(1 + whole).constData());
+        }
+        QCOMPARE(written.last(), QByteArray("after the disk had room again"));
+        QCOMPARE(result.errors.count(QStringLiteral("Cannot write the log file")), dropped > 0 ? 1 : 0);
+    }
+
     void failureIsReportedOnce()
     {
         QTemporaryDir dir;
