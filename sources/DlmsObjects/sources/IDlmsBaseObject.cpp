@@ -188,6 +188,14 @@ QVector<quint16> IDlmsBaseObject::changedByMethod(quint16 method) const
         return {2, 4};
     case 9: // script table: the scripts run change other objects
         return {};
+    case 18: // image transfer: initiate, block transfer, verify, activate
+        if (method == 2)
+            return {3, 4};
+        if (method == 1)
+            return {3, 4, 6, 7};
+        if (method == 3 || method == 4)
+            return {6, 7};
+        break;
     case 20: // activity calendar: the passive one becomes the active one
         return {2, 3, 4, 5};
     case 8192: // the maker's calibration: the VPP factors measured anew

@@ -2966,6 +2966,27 @@ private:
         return false;
     }
 
+    // One change an engineer makes to a field, or to the first cell of a
+    // view that takes one, its editor left for the view.
+    static bool changeField(QWidget* field)
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(field);
+        if (!view)
+            return changeOnce(field);
+        for (const CellAt& at : editableCells(view, true)) {
+            const QString before = cellText(view, at);
+            QWidget* editor = openEditor(view, at);
+            if (!editor)
+                continue;
+            const bool changed = changeOnce(editor);
+            view->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            if (changed && view->model() && cellText(view, at) != before)
+                return true;
+        }
+        return false;
+    }
+
     void secondWindowRow()
     {
         QFETCH(QString, pass);
@@ -3001,7 +3022,7 @@ private:
                 QVERIFY(rt.settle(*page));
                 readAgain(e, *editor);
                 QVERIFY(rt.settle(*editor));
-                if (!g.alive() || !changeOnce(g.b.binding.field))
+                if (!g.alive() || !changeField(g.b.binding.field))
                     continue;
                 const Held values = held();
                 rt.server().clearLog();
@@ -3021,7 +3042,7 @@ private:
                 // Every field of the editor changed, then its Write.
                 for (const Guarded& f : writable(*editor)) {
                     if (f.alive())
-                        changeOnce(f.b.binding.field);
+                        changeField(f.b.binding.field);
                 }
                 rt.server().clearLog();
                 for (const QString& write : e.writes)
@@ -3042,7 +3063,7 @@ private:
         wrong.removeDuplicates();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
         if (tried == 0)
-            QSKIP("no object of the page written there has an editor in the device objects window");
+            QSKIP("no edit the page's Write sent is of an object with an editor in the device objects window");
         qInfo("%d objects written in two windows", tried);
     }
 };
