@@ -252,6 +252,8 @@ void AwesomeTab::connectObject(IDlmsBaseObject* object)
             [this, object](ushort attr) { noteNotSent(object, Request::Write, attr, NotSent::Cancelled); });
     connect(object, &IDlmsBaseObject::executeCancel, this,
             [this, object](ushort method) { noteNotSent(object, Request::Execute, method, NotSent::Cancelled); });
+    connect(object, &IDlmsBaseObject::writeHeldBack, this,
+            [this, object](ushort attr) { noteNotSent(object, Request::Write, attr, NotSent::Stale); });
     // Queued: the box of the report must not open inside the proxy's own
     // signal. The proxy reports a result before its readiness, so the
     // refusal is recorded by the time the readiness arrives.
@@ -451,11 +453,15 @@ QString AwesomeTab::requestName(const IDlmsBaseObject* object, Request request, 
 
 void AwesomeTab::noteNotSent(IDlmsBaseObject* object, Request request, ushort index, NotSent why)
 {
-    // A Write in steps names each part that did not go in its own report.
-    if (!object || !m_connected.contains(object) || !m_core || (request == Request::Write && m_writeSteps > 0))
+    // A Write in steps names each part that did not go in its own report;
+    // why a part was held back, only this says.
+    if (!object || !m_connected.contains(object) || !m_core
+        || (request == Request::Write && m_writeSteps > 0 && why != NotSent::Stale))
         return;
     const QString what = requestName(object, request, index);
-    if (why == NotSent::Cancelled) {
+    if (why == NotSent::Stale) {
+        m_notSent << EditedFields::heldBack(what, EditedFields::HeldBack::NotRead);
+    } else if (why == NotSent::Cancelled) {
         m_notSent << (request == Request::Execute
                           ? tr("%1: not run, as its request was cancelled.").arg(what)
                           : EditedFields::heldBack(what, EditedFields::HeldBack::Cancelled));
@@ -469,7 +475,7 @@ void AwesomeTab::noteNotSent(IDlmsBaseObject* object, Request request, ushort in
                                 .arg(what, reason));
     }
     if (request == Request::Write)
-        (why == NotSent::Cancelled ? m_writesNotSent : m_writesUnanswered) = true;
+        (why == NotSent::Unanswered ? m_writesUnanswered : m_writesNotSent) = true;
     // A page whose requests all ended while it was idle still says it.
     if (m_busy.isEmpty())
         QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
@@ -477,7 +483,8 @@ void AwesomeTab::noteNotSent(IDlmsBaseObject* object, Request request, ushort in
 
 void AwesomeTab::reportFailure(IDlmsBaseObject* object, Request request, ushort index, DLMS::Error error)
 {
-    if (!object || !m_connected.contains(object))
+    // A SET the proxy held back as stale was named already.
+    if (!object || !m_connected.contains(object) || (request == Request::Write && object->isStale(index)))
         return;
     const QString text = failureText(error);
     if (!text.isEmpty())

@@ -191,7 +191,8 @@ private:
     void record(const QObject* source, Request request, ushort index, const QString& errorText);
     // For the box alone; false when the source is none of the page's objects.
     bool recordError(const QObject* source, Request request, ushort index, const QString& errorText);
-    enum class NotSent { Cancelled, Unanswered };
+    // Stale: changed in another window since it was read, held back.
+    enum class NotSent { Cancelled, Unanswered, Stale };
     // A SET or ACTION that ended without the meter's answer: the Write's line
     // names it.
     void noteNotSent(IDlmsBaseObject* object, Request request, ushort index, NotSent why);

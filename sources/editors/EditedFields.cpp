@@ -543,7 +543,7 @@ private:
     bool shows(const QModelIndex& index) const
     {
         const int key = keyAt(index);
-        return key < 0 || m_fields->isRead(quint16(key));
+        return key < 0 || m_fields->isRead(quint16(key)) || m_fields->isOutdated(quint16(key));
     }
     // The cells of the key (every cell for -1), told as one range.
     void keyChanged(int key)
@@ -662,6 +662,20 @@ void EditedFields::followObject(IDlmsBaseObject* object)
         if (!m_kept.contains(attr))
             forget(attr);
     });
+    connect(object, &IDlmsBaseObject::changedElsewhere, this, [this](ushort attr) { changedElsewhere(attr); });
+}
+
+void EditedFields::changedElsewhere(quint16 attr)
+{
+    if (!isEdited(attr)) {
+        forget(attr);
+        return;
+    }
+    // What the engineer entered is not dropped without a word: it stays,
+    // and its Write is held back by name.
+    m_read.remove(attr);
+    m_outdated.insert(attr);
+    emit readChanged(attr);
 }
 
 IDlmsBaseObject* EditedFields::followedObject() const
@@ -820,6 +834,10 @@ void EditedFields::followCell(IDlmsBaseObject* object, quint16 attr, quint16 key
     AwesomeTab::onReadWithoutValue(object, this, [this, attr, key](ushort read) {
         if (read == attr && endCellRead(key))
             forget(key);
+    });
+    connect(object, &IDlmsBaseObject::changedElsewhere, this, [this, attr, key](ushort changed) {
+        if (changed == attr)
+            changedElsewhere(key);
     });
 }
 
@@ -1002,6 +1020,7 @@ void EditedFields::markRead(quint16 attr)
 {
     m_read.insert(attr);
     m_edited.remove(attr);
+    m_outdated.remove(attr);
     dropFieldEdits(attr);
     emit readChanged(attr);
 }
@@ -1030,6 +1049,7 @@ void EditedFields::forget(quint16 attr)
 {
     m_read.remove(attr);
     m_edited.remove(attr);
+    m_outdated.remove(attr);
     dropFieldEdits(attr);
     showBoundNotRead(attr, false);
     emit readChanged(attr);
@@ -1039,6 +1059,7 @@ void EditedFields::clear()
 {
     m_read.clear();
     m_edited.clear();
+    m_outdated.clear();
     m_editedFields.clear();
     m_reading.clear();
     showBoundNotRead(0, true);

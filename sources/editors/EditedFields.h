@@ -76,7 +76,9 @@ public:
     // The field shows another attribute from now on (one of several sets the
     // page switches between); what it shows is the page's to set.
     void rebind(QWidget* field, quint16 attr);
-    // Reads of the object that end without a value forget the attribute.
+    // Reads of the object that end without a value forget the attribute,
+    // and so does a SET or method another window got granted on the object
+    // (changedElsewhere).
     void followObject(IDlmsBaseObject* object);
     IDlmsBaseObject* followedObject() const;
     // Such a read of the attribute leaves its fields to the page: a table
@@ -184,6 +186,12 @@ public:
     void forget(quint16 attr);
     bool isRead(quint16 attr) const { return m_read.contains(attr); }
     bool isEdited(quint16 attr) const { return m_edited.contains(attr); }
+    // Another window changed the attribute on the meter: not edited, it is
+    // forgotten; edited, the entry stays shown but is no longer read, and
+    // the proxy holds its Write back until the attribute is read again.
+    void changedElsewhere(quint16 attr);
+    // Edited, and what was read of it changed since in another window.
+    bool isOutdated(quint16 attr) const { return m_outdated.contains(attr); }
     // Whether the engineer changed this field (or a file loaded into it)
     // since its attribute was last read, forgotten or cleared: one part of a
     // composite attribute can be edited while another is unknown.
@@ -217,7 +225,8 @@ public:
     // answer to the newest read sent marks it read, when `shown` (if given)
     // says its cell can show the value. A read that ends without a value, and
     // an answer that a newer read sent since (or a clear) outdates, leave it
-    // not read.
+    // not read; a change of the attribute in another window is taken as
+    // changedElsewhere() takes it.
     void followCell(IDlmsBaseObject* object, quint16 attr, quint16 key, std::function<bool()> shown = {});
     // Sends a read of the key's value (`send` answers whether the proxy took
     // the request): until its answer the key is not read.
@@ -306,6 +315,7 @@ private:
 
     QSet<quint16> m_read;
     QSet<quint16> m_edited;
+    QSet<quint16> m_outdated;
     // The fields changed outside fill(), with the attribute each showed.
     QHash<const QWidget*, quint16> m_editedFields;
     QSet<quint16> m_kept;

@@ -189,7 +189,7 @@ bool EditorAttribute::isEdited() const
 
 bool EditorAttribute::writeValue(const DLMS::Variant& value)
 {
-    if (!m_object.isWritable(m_attributeIndex))
+    if (!m_object.isWritable(m_attributeIndex) || m_object.holdsBack(m_attributeIndex))
         return false;
     if (!confirmWrite(m_confirmationIcon, m_confirmationText))
         return false;

@@ -75,6 +75,11 @@ const QString& DlmsImageTransferQuarnExtend::readBootloaderVersion(bool* ok)
 bool DlmsImageTransferQuarnExtend::restart(bool async) { return execute(5, DLMS::Variant(), async); }
 bool DlmsImageTransferQuarnExtend::saveAsDefault(bool async) { return execute(6, DLMS::Variant(), async); }
 
+QVector<quint16> DlmsImageTransferQuarnExtend::changedByMethod(quint16 method) const
+{
+    return method == 7 ? QVector<quint16>() : IDlmsBaseObject::changedByMethod(method);
+}
+
 bool DlmsImageTransferQuarnExtend::authenticate(const QString& key, bool async)
 {
     // toLatin1 would send '?' for the others: a different key.

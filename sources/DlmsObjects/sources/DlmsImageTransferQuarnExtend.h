@@ -65,6 +65,8 @@ public:
     bool saveAsDefault(bool async);
     // Refused, nothing sent, when the key has a character outside Latin-1.
     bool authenticate(const QString& key, bool async);
+    // The authentication opens the maker's methods and changes no attribute.
+    QVector<quint16> changedByMethod(quint16 method) const override;
 
     static bool parseFirmwareVersion(FirmwareVersion& record, const DLMS::Variant& data, bool* ok);
     static bool parseSwitchStatus(SwitchStatus& record, const DLMS::Variant& data, bool* ok);

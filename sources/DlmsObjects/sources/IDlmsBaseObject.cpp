@@ -8,12 +8,24 @@
 #include <limits>
 #include <utility>
 
+namespace {
+
+// Every proxy alive: a grant through one reaches the others of its object.
+QVector<IDlmsBaseObject*>& liveProxies()
+{
+    static QVector<IDlmsBaseObject*> proxies;
+    return proxies;
+}
+
+} // namespace
+
 // The member is a value inside the proxy; it never gets a parent, which would
 // delete it a second time.
 IDlmsBaseObject::IDlmsBaseObject(DlmsApp::Core* core, QObject* parent)
     : QObject(parent)
     , m_object(core)
 {
+    liveProxies().append(this);
     connectObjectSignals();
 }
 
@@ -21,6 +33,7 @@ IDlmsBaseObject::IDlmsBaseObject(const DlmsObject& object, QObject* parent)
     : QObject(parent)
     , m_object(object)
 {
+    liveProxies().append(this);
     connectObjectSignals();
 }
 
@@ -28,9 +41,12 @@ IDlmsBaseObject::IDlmsBaseObject(const IDlmsBaseObject& other, QObject* parent)
     : QObject(parent)
     , m_object(other.m_object)
 {
+    liveProxies().append(this);
     connectObjectSignals();
-    // The other's types, of the core both follow.
+    // The other's types, of the core both follow, and what of its readings
+    // another window made stale.
     m_typesRead = other.m_typesRead;
+    m_stale = other.m_stale;
 }
 
 IDlmsBaseObject& IDlmsBaseObject::operator=(const IDlmsBaseObject& other)
@@ -40,11 +56,15 @@ IDlmsBaseObject& IDlmsBaseObject::operator=(const IDlmsBaseObject& other)
         // its coreChanged.
         m_object = other.m_object;
         m_typesRead = other.m_typesRead;
+        m_stale = other.m_stale;
     }
     return *this;
 }
 
-IDlmsBaseObject::~IDlmsBaseObject() = default;
+IDlmsBaseObject::~IDlmsBaseObject()
+{
+    liveProxies().removeOne(this);
+}
 
 void IDlmsBaseObject::setObject(const DlmsObject& object)
 {
@@ -57,9 +77,12 @@ void IDlmsBaseObject::connectObjectSignals()
     connect(&m_object, &DlmsObject::attributeReadSuccess, this, &IDlmsBaseObject::dispatchReadSuccess);
     connect(&m_object, &DlmsObject::attributeReadFail, this, &IDlmsBaseObject::onReadFail);
     connect(&m_object, &DlmsObject::attributeReadException, this, &IDlmsBaseObject::onReadException);
+    // The other proxies of the object hear of a grant before this one's page.
+    connect(&m_object, &DlmsObject::attributeWriteSuccess, this, &IDlmsBaseObject::onWriteGranted);
     connect(&m_object, &DlmsObject::attributeWriteSuccess, this, &IDlmsBaseObject::onWriteSuccess);
     connect(&m_object, &DlmsObject::attributeWriteFail, this, &IDlmsBaseObject::onWriteFail);
     connect(&m_object, &DlmsObject::attributeWriteException, this, &IDlmsBaseObject::onWriteException);
+    connect(&m_object, &DlmsObject::methodExecuteSuccess, this, &IDlmsBaseObject::onExecuteGranted);
     connect(&m_object, &DlmsObject::methodExecuteSuccess, this, &IDlmsBaseObject::onExecuteSuccess);
     connect(&m_object, &DlmsObject::methodExecuteFail, this, &IDlmsBaseObject::onExecuteFail);
     connect(&m_object, &DlmsObject::methodExecuteException, this, &IDlmsBaseObject::onExecuteException);
@@ -82,6 +105,7 @@ void IDlmsBaseObject::followCore()
     m_identifiedConnection = QMetaObject::Connection();
     // What was read came from the meter of the core before.
     m_typesRead.clear();
+    m_stale.clear();
     m_followed = core;
     if (!core)
         return;
@@ -92,13 +116,101 @@ void IDlmsBaseObject::followCore()
 
 void IDlmsBaseObject::onCoreReady(bool ready)
 {
-    if (!ready)
+    if (!ready) {
         m_typesRead.clear();
+        m_stale.clear();
+    }
 }
 
 void IDlmsBaseObject::forgetTypesRead()
 {
     m_typesRead.clear();
+    m_stale.clear();
+}
+
+void IDlmsBaseObject::onWriteGranted(ushort attr)
+{
+    announceChanged({attr});
+}
+
+void IDlmsBaseObject::onExecuteGranted(ushort method)
+{
+    announceChanged(changedByMethod(method));
+}
+
+void IDlmsBaseObject::announceChanged(const QVector<quint16>& attrs) const
+{
+    const DlmsApp::Core* core = m_object.core();
+    if (!core || attrs.isEmpty())
+        return;
+    // A copy: a page that hears may make or drop proxies.
+    const QVector<IDlmsBaseObject*> proxies = liveProxies();
+    for (IDlmsBaseObject* other : proxies) {
+        if (other == this || !liveProxies().contains(other) || other->m_object.core() != core
+            || other->m_object.classId() != m_object.classId()
+            || other->m_object.logicalName() != m_object.logicalName())
+            continue;
+        const QPointer<IDlmsBaseObject> alive(other);
+        for (quint16 attr : attrs) {
+            if (!alive)
+                break;
+            alive->markStale(attr);
+        }
+    }
+}
+
+void IDlmsBaseObject::markStale(quint16 attr)
+{
+    m_stale.insert(attr);
+    emit changedElsewhere(attr);
+}
+
+bool IDlmsBaseObject::holdsBack(quint16 attr)
+{
+    if (!isStale(attr))
+        return false;
+    emit writeHeldBack(attr);
+    return true;
+}
+
+QVector<quint16> IDlmsBaseObject::changedByMethod(quint16 method) const
+{
+    switch (m_object.classId()) {
+    case 3: // register: reset
+        return {2};
+    case 4: // extended register: reset
+        return {2, 5};
+    case 6: // register activation: add_register, add_mask, delete_mask
+        return method == 1 ? QVector<quint16>{2} : QVector<quint16>{3};
+    case 7: // profile generic: reset, capture
+        return {2, 7};
+    case 8: // clock: every method moves the time
+        return {2, 4};
+    case 9: // script table: the scripts run change other objects
+        return {};
+    case 18: // image transfer: initiate, block transfer, verify, activate
+        if (method == 2)
+            return {3, 4};
+        if (method == 1)
+            return {3, 4, 6, 7};
+        if (method == 3 || method == 4)
+            return {6, 7};
+        break;
+    case 20: // activity calendar: the passive one becomes the active one
+        return {2, 3, 4, 5};
+    case 8192: // the maker's calibration: the VPP factors measured anew
+        return {5};
+    default:
+        break;
+    }
+    // Not known: whatever the object has but its name.
+    QVector<quint16> attrs;
+    const auto& listed = m_object.description().attributes;
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        if (it.key() != 1)
+            attrs << it.key();
+    }
+    return attrs;
 }
 
 namespace {
@@ -272,6 +384,7 @@ void IDlmsBaseObject::dispatchReadSuccess(ushort attr, const DLMS::Variant& data
     // Element access throws on a reply of the wrong shape; a parser that
     // missed a test still refuses the reply instead of leaving the slot.
     noteTypeRead(attr, data);
+    m_stale.remove(attr);
     try {
         onReadSuccess(attr, data);
     } catch (const DLMS::Error&) {
@@ -323,7 +436,7 @@ bool IDlmsBaseObject::read(quint16 attr, const DLMS::Variant& accessParameters, 
 
 bool IDlmsBaseObject::write(quint16 attr, const DLMS::Variant& value)
 {
-    if (attr > 0xFF || !m_object.write(quint8(attr), inTypeRead(attr, value)))
+    if (attr > 0xFF || (isWritable(attr) && holdsBack(attr)) || !m_object.write(quint8(attr), inTypeRead(attr, value)))
         return false;
     return m_object.commit();
 }
@@ -411,7 +524,7 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
         allowed = isExecutable(index);
         break;
     }
-    if (!allowed)
+    if (!allowed || (kind == Kind::Write && holdsBack(index)))
         return fail();
 
     // The meter's refusal or the failed exchange is reported when the
@@ -436,8 +549,12 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
     }
     if (self && command->status() == DlmsCommand::Success && command->resultCode() == 0) {
         *result = command->result();
-        if (kind == Kind::Read)
+        if (kind == Kind::Read) {
             noteTypeRead(index, *result);
+            m_stale.remove(index);
+        } else {
+            announceChanged(kind == Kind::Write ? QVector<quint16>{index} : changedByMethod(index));
+        }
         return result;
     }
     return fail();

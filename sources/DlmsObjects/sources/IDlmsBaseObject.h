@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
+#include <QVector>
 
 #include <functional>
 
@@ -69,6 +71,19 @@ public:
     // identified) was no such string.
     DLMS::Variant readString(quint16 attr) const;
 
+    // One meter has one memory: once the meter grants a SET or a method
+    // through another proxy of this object and core, what it changed is
+    // stale here until this proxy reads it again (or the next meter comes).
+    // A SET of a stale attribute is not sent: writeHeldBack says so instead.
+    bool isStale(quint16 attr) const { return m_stale.contains(attr); }
+    // For a SET sent past write() and writeSync(): true, and writeHeldBack,
+    // when the attribute is stale.
+    bool holdsBack(quint16 attr);
+    // The attributes a granted method changes: by default every attribute
+    // listed but the logical name; the classes whose methods are known say
+    // which.
+    virtual QVector<quint16> changedByMethod(quint16 method) const;
+
 signals:
     void readSuccess(ushort attr);
     void readFail(ushort attr, uchar err);
@@ -85,6 +100,11 @@ signals:
     void executeCancel(ushort meth);
     void parseError(ushort attr);
     void readinessChange(bool ready);
+    // The meter granted another proxy a SET or method that changed the
+    // attribute: what this one read of it is no longer the meter's.
+    void changedElsewhere(ushort attr);
+    // A SET of a stale attribute, not sent.
+    void writeHeldBack(ushort attr);
 
 protected slots:
     virtual void onReadSuccess(ushort attr, DLMS::Variant data);
@@ -110,9 +130,14 @@ private slots:
     // The next connection may be another meter: its types are its own.
     void onCoreReady(bool ready);
     void forgetTypesRead();
+    void onWriteGranted(ushort attr);
+    void onExecuteGranted(ushort method);
 
 private:
     void connectObjectSignals();
+    // Every other live proxy of this object on this core marks them stale.
+    void announceChanged(const QVector<quint16>& attrs) const;
+    void markStale(quint16 attr);
     // Connects to the member's core once, whichever way the member got it,
     // and lets go of the core before.
     void followCore();
@@ -135,4 +160,5 @@ private:
     QMetaObject::Connection m_identifiedConnection;
     // The values last read (shared, not copied), for their types and strings.
     QHash<quint16, DLMS::Variant> m_typesRead;
+    QSet<quint16> m_stale;
 };

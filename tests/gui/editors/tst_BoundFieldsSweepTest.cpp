@@ -2188,6 +2188,12 @@ private slots:
     // A part of each date an engineer can write typed over, key by key.
     void sweepDatesTypedOver_data() { addEveryRow(); }
     void sweepDatesTypedOver() { datesTypedOverRow(); }
+    // A second window: the object's editor from the device objects window
+    // beside the row's page (or a second editor). A Write in the page, then
+    // an edit and a Write in the editor: the editor sends nothing the page's
+    // Write changed.
+    void sweepSecondWindow_data() { sweep_data(); }
+    void sweepSecondWindow() { secondWindowRow(); }
 
 private:
     void sweepRow(bool awkward, AppSettings::StartMode mode = AppSettings::Normal)
@@ -3261,6 +3267,123 @@ private:
         m_lines.clear();
         return connect(PageStatus::instance(), &PageStatus::message, this,
                        [this](AwesomeTab*, const QString& text) { m_lines << text; });
+    }
+
+    // The editor pass of the editor class the device objects window opens
+    // for the object, if it has one.
+    static bool editorPassOf(QWidget* editor, RoundTripMeter::Pass* pass, DlmsApp::Core* core)
+    {
+        const QMap<QString, RoundTripMeter::Pass> editors = RoundTripPasses::editors();
+        for (const RoundTripMeter::Pass& p : editors) {
+            std::unique_ptr<AwesomeTab> made(p.make(core));
+            if (made && QString::fromLatin1(made->metaObject()->className())
+                            == QString::fromLatin1(editor->metaObject()->className())) {
+                *pass = p;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // One change an engineer makes to a field, or to the first cell of a
+    // view that takes one, its editor left for the view.
+    static bool changeField(QWidget* field)
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(field);
+        if (!view)
+            return changeOnce(field);
+        for (const CellAt& at : editableCells(view, true)) {
+            const QString before = cellText(view, at);
+            QWidget* editor = openEditor(view, at);
+            if (!editor)
+                continue;
+            const bool changed = changeOnce(editor);
+            view->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            if (changed && view->model() && cellText(view, at) != before)
+                return true;
+        }
+        return false;
+    }
+
+    void secondWindowRow()
+    {
+        QFETCH(QString, pass);
+        QVERIFY(connectMeter(pass));
+        RoundTripMeter& rt = *m_meter;
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        QVERIFY(rt.settle(*page));
+        // The objects the page writes that have an editor of their own.
+        QMap<QString, QPair<DLMS::Obis, quint16>> objects;
+        for (const Guarded& g : writable(*page)) {
+            const IDlmsBaseObject* object = g.b.fields->followedObject();
+            const quint16 classId = object->object()->classId();
+            if (WidgetObjectSelector::editorClassIds().contains(classId))
+                objects.insert(object->object()->logicalName().toString(), qMakePair(object->object()->logicalName(), classId));
+        }
+        QStringList wrong;
+        int tried = 0;
+        for (const auto& o : qAsConst(objects)) {
+            std::unique_ptr<AwesomeTab> editor(
+                qobject_cast<AwesomeTab*>(WidgetObjectSelector::buildEditor(o.second, rt.core(), o.first)));
+            RoundTripMeter::Pass e;
+            if (!editor || !editorPassOf(editor.get(), &e, rt.core()))
+                continue;
+            editor->show();
+            QVERIFY(rt.settle(*editor));
+            // One field of the object in the page whose Write sends it.
+            for (const Guarded& g : writable(*page)) {
+                if (!g.alive() || g.b.fields->followedObject()->object()->logicalName() != o.first)
+                    continue;
+                readAgain(p, *page);
+                QVERIFY(rt.settle(*page));
+                readAgain(e, *editor);
+                QVERIFY(rt.settle(*editor));
+                if (!g.alive() || !changeField(g.b.binding.field))
+                    continue;
+                const Held values = held();
+                rt.server().clearLog();
+                for (const QString& write : p.writes)
+                    clickNow(*page, write);
+                QVERIFY(rt.settle(*page));
+                rt.m().boxes.forgetExpected();
+                QStringList changed;
+                for (const QString& set : rt.sets()) {
+                    if (set.startsWith(o.first.toString() + QLatin1Char('/')))
+                        changed << set;
+                }
+                if (changed.isEmpty()) {
+                    restore(values);
+                    continue;
+                }
+                // Every field of the editor changed, then its Write.
+                for (const Guarded& f : writable(*editor)) {
+                    if (f.alive())
+                        changeField(f.b.binding.field);
+                }
+                rt.server().clearLog();
+                for (const QString& write : e.writes)
+                    clickNow(*editor, write);
+                QVERIFY(rt.settle(*editor));
+                rt.m().boxes.forgetExpected();
+                ++tried;
+                for (const QString& set : rt.sets()) {
+                    if (changed.contains(set))
+                        wrong << describe(g.b.binding.field) + QStringLiteral(" written in the page, then the editor "
+                                                                                "wrote it back: ")
+                                + set;
+                }
+                restore(values);
+                break;
+            }
+        }
+        wrong.removeDuplicates();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        if (tried == 0)
+            QSKIP("no edit the page's Write sent is of an object with an editor in the device objects window");
+        qInfo("%d objects written in two windows", tried);
     }
 };
 

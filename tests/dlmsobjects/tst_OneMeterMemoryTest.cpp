@@ -1,0 +1,141 @@
+#include "DlmsCalibration.h"
+#include "MeterConnection.h"
+#include "ProxyTestSupport.h"
+#include "SimTariffObjects.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ProxyTest;
+using DLMS::Variant;
+
+namespace {
+
+const DLMS::Obis memoryCalibration(QStringLiteral("0.0.128.0.0.255"));
+const DLMS::Obis memoryOtherCalibration(QStringLiteral("0.0.128.0.9.255"));
+
+Dictionary::Object memoryDescription(const DLMS::Obis& name)
+{
+    return describe(8192, name, {{1, 1}, {2, 3}, {3, 3}, {4, 3}, {5, 1}}, {{1, 1}});
+}
+
+QList<ushort> changed(const QSignalSpy& spy)
+{
+    QList<ushort> attrs;
+    for (const QList<QVariant>& args : spy)
+        attrs << args.first().value<ushort>();
+    return attrs;
+}
+
+int setsOf(const SimDlmsServer& server, const DLMS::Obis& name)
+{
+    int sets = 0;
+    for (const SimDlmsServer::Request& request : server.requests()) {
+        if (request.service == SimDlmsServer::Service::Set && request.logicalName == name)
+            ++sets;
+    }
+    return sets;
+}
+
+} // namespace
+
+// One meter, one memory: a SET or method the meter grants through one proxy
+// makes what it changed stale in every other proxy of that object, whose
+// SET of it is held back until it reads it again.
+class OneMeterMemoryTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WorkingDirectory> m_directory;
+
+private slots:
+    void initTestCase()
+    {
+        m_directory = std::make_unique<WorkingDirectory>();
+        QVERIFY(m_directory->isValid());
+    }
+    void cleanupTestCase() { m_directory.reset(); }
+
+    void grantMakesTheOthersStale_data()
+    {
+        QTest::addColumn<QString>("grant");
+        QTest::addColumn<QList<ushort>>("stale");
+        QTest::newRow("queued SET") << "queued" << QList<ushort>{2};
+        QTest::newRow("synchronous SET") << "sync" << QList<ushort>{2};
+        // The VPP calibration measures the VPP factors anew, nothing else.
+        QTest::newRow("method") << "method" << QList<ushort>{5};
+    }
+    void grantMakesTheOthersStale()
+    {
+        QFETCH(QString, grant);
+        QFETCH(QList<ushort>, stale);
+        MeterConnection c;
+        SimObjects::addCalibration(c.server, memoryCalibration);
+        SimObjects::addCalibration(c.server, memoryOtherCalibration);
+        QVERIFY(c.isValid() && c.identify());
+        DlmsCalibration first{DlmsObject(memoryDescription(memoryCalibration), c.core)};
+        DlmsCalibration second{DlmsObject(memoryDescription(memoryCalibration), c.core)};
+        DlmsCalibration other{DlmsObject(memoryDescription(memoryOtherCalibration), c.core)};
+        for (DlmsCalibration* proxy : {&first, &second, &other}) {
+            QVERIFY(proxy->readCalibrationFactors());
+            QVERIFY(proxy->readCalibrationVPPFactors());
+            QVERIFY(waitFor([&] { return proxy->isReady(); }));
+        }
+        QSignalSpy secondChanged(&second, &IDlmsBaseObject::changedElsewhere);
+        QSignalSpy firstChanged(&first, &IDlmsBaseObject::changedElsewhere);
+        QSignalSpy otherChanged(&other, &IDlmsBaseObject::changedElsewhere);
+        QSignalSpy heldBack(&second, &IDlmsBaseObject::writeHeldBack);
+
+        const Variant written = first.calibrationFactorsRead();
+        if (grant == QLatin1String("queued")) {
+            QVERIFY(first.write(2, written));
+        } else if (grant == QLatin1String("sync")) {
+            QVERIFY(first.writeEither(2, written, true));
+        } else {
+            QVERIFY(first.calibrateVPP());
+        }
+        QVERIFY(waitFor([&] { return first.isReady() && !secondChanged.isEmpty(); }));
+        QCOMPARE(changed(secondChanged), stale);
+        QVERIFY(firstChanged.isEmpty());
+        QVERIFY(otherChanged.isEmpty());
+        for (ushort attr : stale)
+            QVERIFY(second.isStale(attr) && !first.isStale(attr) && !other.isStale(attr));
+        QVERIFY(!second.isStale(3));
+
+        // The stale attribute is not sent, queued or waited for; another is.
+        c.server.clearLog();
+        const quint16 attr = stale.first();
+        if (attr == 2) {
+            QVERIFY(!second.writeCalibrationFactors(second.calibrationFactors()));
+            bool ok = true;
+            second.writeSync(2, written, &ok);
+            QVERIFY(!ok);
+            QCOMPARE(changed(heldBack), (QList<ushort>{2, 2}));
+            QCOMPARE(setsOf(c.server, memoryCalibration), 0);
+            // Read again, it goes.
+            QVERIFY(second.readCalibrationFactors());
+            QVERIFY(waitFor([&] { return second.isReady(); }));
+            QVERIFY(!second.isStale(2));
+            QVERIFY(second.writeCalibrationFactors(second.calibrationFactors()));
+            QVERIFY(waitFor([&] { return second.isReady(); }));
+            QCOMPARE(setsOf(c.server, memoryCalibration), 1);
+        } else {
+            QVERIFY(second.writeClockAccuracyFactor(13));
+            QVERIFY(waitFor([&] { return second.isReady(); }));
+            QCOMPARE(setsOf(c.server, memoryCalibration), 1);
+            QVERIFY(heldBack.isEmpty());
+            QVERIFY(second.readCalibrationVPPFactors());
+            QVERIFY(waitFor([&] { return second.isReady(); }));
+            QVERIFY(!second.isStale(5));
+        }
+        // The SET granted through the second makes the first's stale in turn.
+        if (attr == 2)
+            QVERIFY(waitFor([&] { return first.isStale(2); }));
+    }
+};
+
+KALVIO_TEST(OneMeterMemoryTest)
+#include "tst_OneMeterMemoryTest.moc"
