@@ -1509,6 +1509,9 @@ class BoundFieldsSweepTest : public QObject
         RoundTripPasses::addPageObjects(m_meter->server());
         if (pass == calibrationDataPass())
             m_meter->server().removeObject(SimDefaultMeter::calibration);
+        // No row skips a field because this meter holds it read-only or
+        // switched off.
+        RoundTripPasses::makeWritable(m_meter->server());
         if (setUp)
             setUp(m_meter->server());
         return m_meter->connect();
@@ -2147,7 +2150,8 @@ private:
     {
         const auto values = [awkward](SimDlmsServer& server) {
             // What some meter lets the engineer write is writable here, and
-            // switched on: no field skips for this meter's sake.
+            // switched on: no field skips for this meter's sake (the usual
+            // meter is made so by connectMeter).
             RoundTripPasses::makeWritable(server);
             if (awkward)
                 SimObjects::setAwkwardValues(server);
