@@ -17,6 +17,7 @@
 #include "EditorQuarnModemSetup.h"
 #include "EditorSingleActionSchedule.h"
 #include "SimDefaultMeter.h"
+#include "SimDlmsServer.h"
 #include "SimObjects.h"
 #include "SimServiceObjects.h"
 #include "SimValueObjects.h"
@@ -135,6 +136,27 @@ void addPageObjects(SimDlmsServer& server)
     SimObjects::addDisplayList(server, 1, {{3, SimDefaultMeter::energy, 2}});
     SimObjects::addDisplayList(server, 2, {{3, DLMS::Obis(QStringLiteral("1.0.2.8.0.255")), 2}});
     SimObjects::addCalibrationData(server);
+}
+
+void makeWritable(SimDlmsServer& server)
+{
+    using namespace SimDefaultMeter;
+    const auto writable = [&server](const DLMS::Obis& name, const QList<quint8>& attributes) {
+        if (!server.hasObject(name))
+            return;
+        const QList<quint8> stored = server.storedAttributes(name);
+        for (quint8 attribute : attributes) {
+            if (stored.contains(attribute))
+                server.setAccess(name, attribute, SimDlmsServer::ReadWrite);
+        }
+    };
+    if (server.hasObject(SimDefaultMeter::clock))
+        server.setValue(SimDefaultMeter::clock, 8, DLMS::Variant(true));
+    writable(hdlcSetup, {2, 3, 4, 5, 6, 7, 8, 9});
+    writable(energy, {2});
+    writable(loadProfile, {3, 4});
+    writable(activityCalendar, {2, 3, 4, 5});
+    writable(SimDlmsServer::associationName, {7});
 }
 
 // With every Write button each page offers. Left out: the commands of the

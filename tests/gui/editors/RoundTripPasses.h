@@ -20,4 +20,10 @@ QMap<QString, RoundTripMeter::Pass> editors();
 void addPageObjects(SimDlmsServer& server);
 QMap<QString, RoundTripMeter::Pass> pages();
 
+// Either meter, made one that lets the engineer write what some meter lets
+// write, and has it switched on: daylight saving enabled, the HDLC
+// parameters, the register's value, the load profile's capture objects and
+// period, the active calendar and the association's secret writable.
+void makeWritable(SimDlmsServer& server);
+
 } // namespace RoundTripPasses

@@ -1610,6 +1610,9 @@ class BoundFieldsSweepTest : public QObject
         RoundTripPasses::addPageObjects(m_meter->server());
         if (pass == calibrationDataPass())
             m_meter->server().removeObject(SimDefaultMeter::calibration);
+        // No row skips a field because this meter holds it read-only or
+        // switched off.
+        RoundTripPasses::makeWritable(m_meter->server());
         if (setUp)
             setUp(m_meter->server());
         return m_meter->connect();
@@ -2257,6 +2260,10 @@ private:
     bool connectRow(const QString& row, RoundTripMeter::Pass* p, bool awkward)
     {
         const auto values = [awkward](SimDlmsServer& server) {
+            // What some meter lets the engineer write is writable here, and
+            // switched on: no field skips for this meter's sake (the usual
+            // meter is made so by connectMeter).
+            RoundTripPasses::makeWritable(server);
             if (awkward)
                 SimObjects::setAwkwardValues(server);
         };
@@ -2922,6 +2929,14 @@ private:
     {
         if (one == other)
             return true;
+        // A line that takes hex pairs shows the same bytes however they are spaced.
+        if (const auto* line = qobject_cast<const QLineEdit*>(field); line && line->validator()) {
+            static const QRegularExpression pairs(QStringLiteral("^[0-9A-Fa-f ]*$"));
+            if (pairs.match(one).hasMatch() && pairs.match(other).hasMatch())
+                return QString(one).remove(QLatin1Char(' ')).compare(QString(other).remove(QLatin1Char(' ')),
+                                                                    Qt::CaseInsensitive)
+                    == 0;
+        }
         const auto* box = qobject_cast<const QAbstractSpinBox*>(field);
         if (!box || qobject_cast<const QDateTimeEdit*>(field))
             return false;
