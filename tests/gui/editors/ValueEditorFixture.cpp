@@ -5,7 +5,9 @@
 #include "DlmsAppCore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 ValueEditorFixture::ValueEditorFixture()
     : m_previous(QDir::currentPath())
@@ -46,6 +48,16 @@ void ValueEditorFixture::setReady(bool ready)
 {
     core()->setReady(ready);
     QCoreApplication::processEvents();
+}
+
+bool ValueEditorFixture::closeLinkUnheard()
+{
+    connection->meter.closeConnection();
+    QElapsedTimer waited;
+    waited.start();
+    while (core()->dlms()->status() == DLMS::Core::Associated && waited.elapsed() < 15000)
+        QThread::msleep(5);
+    return core()->dlms()->status() != DLMS::Core::Associated;
 }
 
 QList<SimDlmsServer::Request> ValueEditorFixture::requests(const DLMS::Obis& name, SimDlmsServer::Service service) const

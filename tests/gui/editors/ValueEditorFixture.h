@@ -25,6 +25,10 @@ public:
     // The core's readiness, as the main window sets it; its updateReady
     // reaches the editors queued.
     void setReady(bool ready);
+    // The meter closes the link and the core's thread sees it, while the
+    // pages, which hear of it only through this thread's event loop, do not
+    // yet: a Write sent now finds no link. Answers whether the core saw it.
+    bool closeLinkUnheard();
 
     // The requests the meter got for one object, in order, of one service.
     QList<SimDlmsServer::Request> requests(const DLMS::Obis& name, SimDlmsServer::Service service) const;

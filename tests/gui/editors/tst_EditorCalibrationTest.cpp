@@ -15,14 +15,12 @@
 #include "ValueEditorFixture.h"
 #include "WideSpinBox.h"
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
-#include <QThread>
 #include <QtTest>
 
 using namespace ValueEditorTest;
@@ -259,12 +257,7 @@ private slots:
         boxes.expect(TestSupport::ModalAnswerer::clickOk());
         // The page hears of the lost link only through its event loop: the
         // Write comes first.
-        f().connection->meter.closeConnection();
-        QElapsedTimer waited;
-        waited.start();
-        while (f().core()->dlms()->status() == DLMS::Core::Associated && waited.elapsed() < 15000)
-            QThread::msleep(5);
-        QVERIFY(f().core()->dlms()->status() != DLMS::Core::Associated);
+        QVERIFY(f().closeLinkUnheard());
         QVERIFY(editor.isActive());
         button(editor, "pushButtonSaveCalibrationFactors")->click();
         QTRY_COMPARE(boxes.seen().size(), 1);

@@ -22,12 +22,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QThread>
 #include <QtTest>
 
 using namespace ValueEditorTest;
@@ -656,12 +654,7 @@ private slots:
         boxes.expect(TestSupport::ModalAnswerer::clickOk());
         // The page hears of the lost link only through its event loop: the
         // Write comes first.
-        f().connection->meter.closeConnection();
-        QElapsedTimer waited;
-        waited.start();
-        while (f().core()->dlms()->status() == DLMS::Core::Associated && waited.elapsed() < 15000)
-            QThread::msleep(5);
-        QVERIFY(f().core()->dlms()->status() != DLMS::Core::Associated);
+        QVERIFY(f().closeLinkUnheard());
         QVERIFY(editor.isActive());
         editor.writeAll();
         QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().size(), 1, 15000);
