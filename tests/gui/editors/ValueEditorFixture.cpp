@@ -3,6 +3,7 @@
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "DlmsCore.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,5 +1,6 @@
 #include "AwesomeTab.h"
 #include "EditedFields.h"
+#include "EditorAttribute.h"
 #include "EditorCalibration.h"
 #include "EditorClock.h"
 #include "EditorHolidays.h"
