@@ -25,6 +25,7 @@
 #include "TestMain.h"
 #include "WideSpinBox.h"
 #include "WidgetCalibration.h"
+#include "WidgetConnection.h"
 #include "WidgetCurrentEnergy.h"
 #include "WidgetCurrentValues.h"
 #include "WidgetDeviceState.h"
@@ -32,6 +33,8 @@
 #include "WidgetServiceInfo.h"
 #include "WidgetTariffShedule.h"
 #include "XlsxDump.h"
+#include "forms/MeterHarness.h"
+#include "forms/TypedPeer.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -2198,6 +2201,20 @@ private slots:
     void sweepSecondWindow_data() { sweep_data(); }
     void sweepSecondWindow() { secondWindowRow(); }
 
+    // The connection page's fields that name the peer, each typed key by key
+    // with the meter's loopback address zero-padded, as meters and modems
+    // show it, then Open clicked: the meter's listener gets the first frame,
+    // not the decoy where an octal reading of the text lands.
+    void sweepPeerTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("meterAt");
+        QTest::addColumn<QString>("octalAt");
+        QTest::newRow("lineEditIpAddress") << "lineEditIpAddress" << "127.000.000.010" << "127.0.0.10" << "127.0.0.8";
+    }
+    void sweepPeerTyped() { peerTypedRow(); }
+
 private:
     void sweepRow(bool awkward, AppSettings::StartMode mode = AppSettings::Normal)
     {
@@ -3399,6 +3416,39 @@ private:
         if (tried == 0)
             QSKIP("no edit the page's Write sent is of an object with an editor in the device objects window");
         qInfo("%d objects written in two windows", tried);
+    }
+
+    void peerTypedRow()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, meterAt);
+        QFETCH(QString, octalAt);
+        const std::unique_ptr<MeterHarness> h = MeterHarness::withSimulatedMeter();
+        QVERIFY(h);
+        TestSupport::ModalAnswerer boxes;
+        WidgetConnection page(h->core);
+        page.show();
+        bool reached = false;
+        {
+            PeerListeners listeners(*h, meterAt, octalAt);
+            QVERIFY(listeners.isValid());
+            QVERIFY(typePeer(page, field, typed, h->meter.port()));
+            page.findChild<QComboBox*>(QStringLiteral("comboBoxSecurityLevel"))->setCurrentIndex(0);
+            auto* address = page.findChild<QLineEdit*>(QStringLiteral("lineEditAddress"));
+            address->clear();
+            QTest::keyClicks(address, QStringLiteral("0011"));
+            QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("pushButtonOpen")), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(listeners.decoyReached() > 0 || !h->meter.framesReceived().isEmpty(), 30000);
+            reached = listeners.decoyReached() == 0;
+            // Close ends whatever is under way, the opening or the association.
+            auto* close = page.findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
+            QTRY_VERIFY(close->isEnabled());
+            close->click();
+            QVERIFY(connectionPageIdle(*h, page));
+        }
+        QVERIFY2(reached, qPrintable(describe(page.findChild<QWidget*>(field)) + QStringLiteral(": \"") + typed
+                                     + QStringLiteral("\" went to ") + octalAt + QStringLiteral(", not ") + meterAt));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
 #include "TestMain.h"
+#include "TypedPeer.h"
 #include "WidgetConnection.h"
 
 #include <QApplication>
@@ -91,15 +92,7 @@ class WidgetConnectionTest : public QObject
     }
 
     // The link is down and the page shows Open again.
-    bool waitIdle()
-    {
-        return QTest::qWaitFor(
-            [this] {
-                return !h().meter.isConnected() && !button("pushButtonOpen")->isHidden()
-                    && button("pushButtonOpen")->isEnabled() && button("pushButtonCancel")->isHidden();
-            },
-            ConnectTimeoutMs);
-    }
+    bool waitIdle() { return connectionPageIdle(h(), page()); }
 
     void closeIfOpen()
     {
@@ -908,32 +901,14 @@ void WidgetConnectionTest::zeroPaddedAddressReachesTheHostItShows()
     QFETCH(QString, typed);
     QFETCH(QString, meterAt);
     QFETCH(QString, octalAt);
-    struct Relisten {
-        MeterHarness& h;
-        ~Relisten()
-        {
-            h.meter.stop();
-            h.meter.listen();
-            h.pointSettingsAtMeter();
-        }
-    } relisten{h()};
-    h().meter.stop();
-    QVERIFY(h().meter.listen(0, QHostAddress(meterAt)));
-    // What an octal reading would reach, listening on the same port.
-    QTcpServer decoy;
-    if (!octalAt.isEmpty() && octalAt != meterAt)
-        QVERIFY(decoy.listen(QHostAddress(octalAt), h().meter.port()));
-    QSignalSpy decoyReached(&decoy, &QTcpServer::newConnection);
+    PeerListeners listeners(h(), meterAt, octalAt);
+    QVERIFY(listeners.isValid());
     SimMeter::Settings settings;
     settings.physicalAddress = 0x0011;
     h().meter.setSettings(settings);
     h().meter.clearLog();
 
-    edit("lineEditIpAddress")->clear();
-    QTest::keyClicks(edit("lineEditIpAddress"), typed);
-    QCOMPARE(edit("lineEditIpAddress")->text(), typed);
-    edit("lineEditIpPort")->clear();
-    QTest::keyClicks(edit("lineEditIpPort"), QString::number(h().meter.port()));
+    QVERIFY(typePeer(page(), QStringLiteral("lineEditIpAddress"), typed, h().meter.port()));
     setPhysicalAddress(QStringLiteral("3FFF"));
     selectClient(0);
 
@@ -949,7 +924,7 @@ void WidgetConnectionTest::zeroPaddedAddressReachesTheHostItShows()
     QTest::mouseClick(button("pushButtonOpen"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
     QVERIFY(!h().meter.framesReceived().isEmpty());
-    QCOMPARE(decoyReached.size(), 0);
+    QCOMPARE(listeners.decoyReached(), 0);
     QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(AppSettings::instance()->tcpSettings()->ipAddressesHistory.first(), typed);
     closeIfOpen();
