@@ -1,6 +1,7 @@
 #include "AXDRConverter.h"
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "EditorData.h"
 #include "EditorExtendedGSMSettings.h"
@@ -1312,6 +1313,43 @@ class BoundFieldsSweepTest : public QObject
         return object ? RoundTripMeter::key(object->object()->logicalName(), b.binding.attr) : QString();
     }
 
+    // Each number box that shows a whole number the meter sent as its
+    // attribute's whole value: the number the meter holds, a register's
+    // value or a limiter's threshold moved by its scaler's power of ten.
+    QStringList numbersShownAsAnother(AwesomeTab& page) const
+    {
+        // The digits and the sign, without the decimal point and the zeros
+        // a power of ten adds or takes.
+        const auto digits = [](const QString& number) {
+            QString text = QString(number).remove(QLatin1Char('.'));
+            const bool negative = text.startsWith(QLatin1Char('-'));
+            text.remove(QLatin1Char('-'));
+            while (text.startsWith(QLatin1Char('0')))
+                text.remove(0, 1);
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            return (negative ? QStringLiteral("-") : QString()) + text;
+        };
+        QStringList wrong;
+        for (const Bound& b : boundIn(page)) {
+            const QAbstractSpinBox* box = numberBox(b.binding.field);
+            if (!box || !b.fields->followedObject() || !b.binding.member.isEmpty() || !b.fields->isRead(b.binding.attr)
+                || EditedFields::showsNotRead(b.binding.field) || EditedFields::holdsUnshown(b.binding.field)
+                || b.fields->isEdited(b.binding.attr))
+                continue;
+            const DLMS::Variant value = storedValue(b);
+            if (!value.isNumber() || !DlmsNumbers::isWholeNumber(value.type()))
+                continue;
+            const QString shown = DlmsNumbers::detail::shiftDecimal(valueTextOf(box), 0);
+            const bool same = scaled(b) ? digits(shown) == digits(numberText(value)) : shown == numberText(value);
+            if (!same)
+                wrong << QStringLiteral("%1 [%2 held as %3] shows %4")
+                             .arg(describe(b.binding.field), keyOf(b), hexOf(value), box->text());
+        }
+        wrong.sort();
+        return wrong;
+    }
+
     // Read from a meter that holds values its fields cannot show: each such
     // attribute has a field that shows not read, never another value, and a
     // Write with no edit leaves it as it was.
@@ -1430,6 +1468,8 @@ class BoundFieldsSweepTest : public QObject
         QVERIFY2(unshownRead.isEmpty(), qPrintable(QStringLiteral("read, yet not shown: ") + unshownRead.join(", ")));
         unshownRead = cellsWrong(*page, true);
         QVERIFY2(unshownRead.isEmpty(), qPrintable(QStringLiteral("cells read, yet not shown: ") + unshownRead.join(", ")));
+        const QStringList another = numbersShownAsAnother(*page);
+        QVERIFY2(another.isEmpty(), qPrintable(QStringLiteral("a number read, shown as another: ") + another.join(", ")));
         if (awkward) {
             checkUnshown(p, *page);
             if (QTest::currentTestFailed())
@@ -2985,6 +3025,8 @@ private:
         *page = open(*p);
         readAgain(*p, **page);
         QVERIFY(m_meter->settle(**page));
+        const QStringList another = numbersShownAsAnother(**page);
+        QVERIFY2(another.isEmpty(), qPrintable(QStringLiteral("a number read, shown as another: ") + another.join(", ")));
         QVERIFY2(activate(page->get()), "the page's window does not become the active one");
     }
 

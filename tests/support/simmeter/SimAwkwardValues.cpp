@@ -489,6 +489,14 @@ void setAwkwardValues(SimDlmsServer& server)
     change(server, limitersState, 2, Variant(quint8(0xC4)));
     // A display period above 2^31 s.
     change(server, displayListName(1), 4, Variant(quint32(0x80000010u)));
+    // The limiters' minimum over and under durations as signed double-longs,
+    // below zero: their unsigned bits are another number.
+    for (const DLMS::Obis& name : server.objectNames()) {
+        if (server.classOf(name) != 71)
+            continue;
+        change(server, name, 6, Variant(qint32(-5)));
+        change(server, name, 7, Variant(std::numeric_limits<qint32>::min()));
+    }
 }
 
 void setUnshowableValues(SimDlmsServer& server)
