@@ -1671,6 +1671,15 @@ class BoundFieldsSweepTest : public QObject
         m_meter->m().boxes.forgetExpected();
         return page;
     }
+    // The row's page opened and read again; null when it did not settle.
+    std::unique_ptr<AwesomeTab> openRead(const RoundTripMeter::Pass& p)
+    {
+        std::unique_ptr<AwesomeTab> page = open(p);
+        readAgain(p, *page);
+        if (!m_meter->settle(*page))
+            return nullptr;
+        return page;
+    }
     // The bound fields an engineer can change and whose attribute the meter
     // lets write.
     // A bound field with guards: a page may build its fields and registries
@@ -1852,9 +1861,8 @@ class BoundFieldsSweepTest : public QObject
         if (edges)
             SimObjects::setEdgeValues(m_meter->server(), edge);
         const RoundTripMeter::Pass p = passes().value(pass);
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(m_meter->settle(*page));
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
         QStringList wrong = readShownAsNone(*page);
         if (!wrong.isEmpty())
             wrong.prepend(QStringLiteral("read, yet shown as none:"));
@@ -1982,9 +1990,8 @@ class BoundFieldsSweepTest : public QObject
         QVERIFY(connectMeter(pass));
         RoundTripMeter& rt = *m_meter;
         const RoundTripMeter::Pass p = passes().value(pass);
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(rt.settle(*page));
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
         QStringList lines;
         const QMetaObject::Connection said = connect(PageStatus::instance(), &PageStatus::message, this,
                                                      [&lines](AwesomeTab*, const QString& text) { lines << text; });
@@ -2466,9 +2473,8 @@ private:
         QVERIFY(connectMeter(pass, [&narrowed](SimDlmsServer& server) { narrowed = SimObjects::setNarrowerTypes(server); }));
         RoundTripMeter& rt = *m_meter;
         const RoundTripMeter::Pass p = passes().value(pass);
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(rt.settle(*page));
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
         const QMetaObject::Connection said = listen();
         QStringList wrong;
         QStringList notShown;
@@ -2557,11 +2563,9 @@ private:
         QFETCH(QString, pass);
         QVERIFY(connectMeter(pass, [scaler](SimDlmsServer& server) { SimObjects::setRegisterScalers(server, scaler); }));
         describeScalers(scaler);
-        RoundTripMeter& rt = *m_meter;
         const RoundTripMeter::Pass p = passes().value(pass);
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(rt.settle(*page));
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
         const QMetaObject::Connection said = listen();
         QStringList wrong;
         int tried = 0;
@@ -2647,11 +2651,9 @@ private:
         QFETCH(QString, pass);
         QVERIFY(connectMeter(pass, [type](SimDlmsServer& server) { SimObjects::setRegisterScalers(server, -2, type); }));
         describeScalers(-2);
-        RoundTripMeter& rt = *m_meter;
         const RoundTripMeter::Pass p = passes().value(pass);
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(rt.settle(*page));
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
         const QMetaObject::Connection said = listen();
         QStringList wrong;
         int tried = 0;
@@ -2719,9 +2721,8 @@ private:
         QVERIFY(connectMeter(pass, [&narrowed](SimDlmsServer& server) { narrowed = SimObjects::setNarrowerTypes(server); }));
         RoundTripMeter& rt = *m_meter;
         const RoundTripMeter::Pass p = passes().value(pass);
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(rt.settle(*page));
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
         const QMetaObject::Connection said = listen();
         QStringList wrong;
         bool pairTried = false;
@@ -2827,9 +2828,8 @@ private:
         RoundTripMeter& rt = *m_meter;
         SimObjects::setEmptyValues(rt.server());
         const RoundTripMeter::Pass p = passes().value(pass);
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(rt.settle(*page));
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
         QStringList wrong;
         for (const Bound& b : boundIn(*page)) {
             const IDlmsBaseObject* object = b.fields->followedObject();
@@ -3233,9 +3233,8 @@ private:
             p = passes().value(pass);
             QVERIFY(connectMeter(pass, weekdays));
         }
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(m_meter->settle(*page));
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
         QVERIFY2(activate(page.get()), "the page's window does not become the active one");
         const QMetaObject::Connection said = listen();
         m_unfocused.clear();
@@ -3386,9 +3385,8 @@ private:
         QVERIFY(connectMeter(pass));
         RoundTripMeter& rt = *m_meter;
         const RoundTripMeter::Pass p = passes().value(pass);
-        std::unique_ptr<AwesomeTab> page = open(p);
-        readAgain(p, *page);
-        QVERIFY(rt.settle(*page));
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
         // The objects the page writes that have an editor of their own.
         QMap<QString, QPair<DLMS::Obis, quint16>> objects;
         for (const Guarded& g : writable(*page)) {
