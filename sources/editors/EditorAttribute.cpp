@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
+#include "MomentStandIn.h"
 #include "ValueText.h"
 #include "ui_EditorAttribute.h"
 
@@ -242,10 +243,17 @@ DLMS::Variant EditorAttribute::value() const
         if (m_ui->comboBox->isVisibleTo(const_cast<EditorAttribute*>(this)))
             return DLMS::Variant(quint8(m_ui->comboBox->currentData().toUInt()));
         return DLMS::Variant();
-    case DLMS::DateTimeType:
+    case DLMS::DateTimeType: {
         if (m_ui->dateTimeEdit->dateTime() == unspecifiedDateTime())
             return DLMS::Variant(DLMS::DateTime());
+        // Typed at the placeholder: over the moment read, not over 1900.
+        QDateTime standIn;
+        int sections = 0;
+        if (EditedFields::typedOver(m_ui->dateTimeEdit, &standIn, &sections) && m_received.isDateTime())
+            return DLMS::Variant(MomentStandIn::typedOverMoment(m_received.toCosemDateTime(),
+                                                                m_ui->dateTimeEdit->dateTime(), standIn, sections));
         return DLMS::Variant(m_ui->dateTimeEdit->dateTime(), DLMS::DateTime::DeviationNotSpecified, 0xFF, true);
+    }
     default:
         return DLMS::Variant();
     }
@@ -622,6 +630,11 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
     case DLMS::DateTimeType: {
         const QDateTime time = value.toDateTime();
         m_ui->dateTimeEdit->setDateTime(time.isValid() ? time : m_ui->dateTimeEdit->minimumDateTime());
+        const bool standsIn = !time.isValid() && received.isDateTime()
+            && MomentStandIn::hasWildcards(received.toCosemDateTime());
+        EditedFields::setPlaceholderMoment(m_ui->dateTimeEdit,
+                                           standsIn ? MomentStandIn::standInFor(received.toCosemDateTime())
+                                                    : QDateTime());
         m_ui->dateTimeEdit->setReadOnly(!editable);
         break;
     }

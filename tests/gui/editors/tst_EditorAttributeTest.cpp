@@ -11,12 +11,14 @@
 #include "WideNumberRows.h"
 #include "WideSpinBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QValidator>
 #include <QtTest>
@@ -684,6 +686,63 @@ private slots:
         QVERIFY(readInto(editor));
         QCOMPARE(when->dateTime(), QDateTime(QDate(1999, 5, 1), QTime(8, 0)));
         QVERIFY(when->text() != QStringLiteral("_._._  _:_:_"));
+    }
+
+    // Keys typed at the placeholder of a moment with parts not specified
+    // type over the moment read, not over 1 January 1900: only the section
+    // typed changes, the parts not specified and the month and hour held
+    // stay, and the day of the week follows the date. Write is clicked with
+    // the mouse.
+    void placeholderTypedOverKeepsTheMomentRead_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("any year, 29 March, 02:00: day typed")
+            << QByteArray("FFFF031DFF02000000800000") << "30" << QByteArray("FFFF031EFF02000000800000");
+        QTest::newRow("any year, 29 March, 02:00: hour typed")
+            << QByteArray("FFFF031DFF02000000800000") << "29\t\t03" << QByteArray("FFFF031DFF03000000800000");
+        QTest::newRow("hour not specified, deviation and status kept")
+            << QByteArray("FFFF031DFFFF000000003C00") << "30" << QByteArray("FFFF031EFFFF000000003C00");
+        // 29 March 2026 is a Sunday, the 30th a Monday.
+        QTest::newRow("a weekday of a calendar date follows it")
+            << QByteArray("07EA031D07FF000000800000") << "30" << QByteArray("07EA031E01FF000000800000");
+    }
+    void placeholderTypedOverKeepsTheMomentRead()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(QString, keys);
+        QFETCH(QByteArray, stored);
+        // A fixed order of sections (day first), whatever the machine's.
+        const QLocale locale;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        struct Restore {
+            QLocale locale;
+            ~Restore() { QLocale::setDefault(locale); }
+        } restore{locale};
+        QVERIFY(serve(DLMS::Variant(QByteArray::fromHex(read)), DLMS::DateTimeType));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        editor.show();
+        QVERIFY(readInto(editor));
+        QApplication::setActiveWindow(&editor);
+        QCOMPARE(QApplication::activeWindow(), &editor);
+        auto* when = editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"));
+        QCOMPARE(when->text(), QStringLiteral("_._._  _:_:_"));
+        when->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), when);
+        // A full day moves on to the month; a Tab to the next section.
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('\t'))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            else
+                QTest::keyClicks(QApplication::focusWidget(), QString(key));
+        }
+        QCOMPARE(QApplication::focusWidget(), when);
+        QVERIFY2(when->text().startsWith(keys.left(2) + QLatin1String(".03.")), qPrintable(when->text()));
+        QTest::mouseClick(button(editor, "pushButtonWrite"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty()
+                                       && editor.object()->isReady(); }));
+        QCOMPARE(f().server().value(attributeTestValue, 2).toByteArray().toHex().toUpper(), stored);
     }
 
     void oddHexDigitsAreRefusedWithAMessage()
