@@ -19,6 +19,12 @@ const QString startPath = QStringLiteral("logs/log %1.%2")
                                    QStringLiteral("log"));
 // What messages may add once frames stopped: a storm of warnings is bounded too.
 constexpr qint64 messageRoom = 16 * 1024 * 1024;
+
+// A note of the log's own, as one line stamped with the time.
+QByteArray noteLine(const QString& text)
+{
+    return (QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ') + text).toUtf8() + '\n';
+}
 } // namespace
 
 LogFile* LogFile::instance()
@@ -34,17 +40,12 @@ LogFile::~LogFile()
     QMutexLocker lock(&m_mutex);
     if (!m_file.isOpen())
         return;
-    const QString time = QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ');
     if (m_framesLeftOut > 0)
-        writeEntry((time + QCoreApplication::translate("Utils::LogFile", "Frames left out of this log: %1.")
-                               .arg(m_framesLeftOut))
-                       .toUtf8()
-                   + '\n');
+        writeEntry(noteLine(
+            QCoreApplication::translate("Utils::LogFile", "Frames left out of this log: %1.").arg(m_framesLeftOut)));
     if (m_messagesLeftOut > 0)
-        writeEntry((time + QCoreApplication::translate("Utils::LogFile", "Messages left out of this log: %1.")
-                               .arg(m_messagesLeftOut))
-                       .toUtf8()
-                   + '\n');
+        writeEntry(noteLine(QCoreApplication::translate("Utils::LogFile", "Messages left out of this log: %1.")
+                                .arg(m_messagesLeftOut)));
     if (m_dropped > 0)
         writeEntry(QByteArray());
 }
@@ -84,11 +85,10 @@ void LogFile::writeFrame(const QString& text)
 bool LogFile::writeEntry(const QByteArray& entry)
 {
     if (m_dropped > 0) {
-        const QString note = QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ')
-                           + QCoreApplication::translate("Utils::LogFile",
-                                                         "Lines that could not be written to this log: %1.")
-                                 .arg(m_dropped);
-        if (!writeLocked(note.toUtf8() + '\n')) {
+        const QByteArray note = noteLine(
+            QCoreApplication::translate("Utils::LogFile", "Lines that could not be written to this log: %1.")
+                .arg(m_dropped));
+        if (!writeLocked(note)) {
             m_dropped += entry.isEmpty() ? 0 : 1;
             return false;
         }
@@ -155,9 +155,7 @@ void LogFile::append(Kind kind, const QString& text)
                                         : QT_TRANSLATE_NOOP("Utils::LogFile",
                                                             "The log has reached its size limit: messages are left out "
                                                             "of it from here on. The history pane still shows them.");
-                const QString line = QDateTime::currentDateTime().toString(DATE_TIME_FORMAT) + QLatin1Char(' ')
-                                   + QCoreApplication::translate("Utils::LogFile", note);
-                written = writeEntry(line.toUtf8() + '\n');
+                written = writeEntry(noteLine(QCoreApplication::translate("Utils::LogFile", note)));
             }
         } else {
             QByteArray entry = text.toUtf8();
