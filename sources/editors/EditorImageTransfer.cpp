@@ -138,6 +138,7 @@ public:
         editor->m_running = true;
         editor->m_cancelRequested = false;
         editor->m_closing = false;
+        editor->m_linkLost = false;
         run.generation = editor->m_generation;
         run.imageSize = editor->m_image.size();
         editor->updateButtons(false);
@@ -148,7 +149,7 @@ public:
         if (m_run.outcome.isEmpty()) {
             if (editor->m_closing)
                 m_run.outcome = QStringLiteral("stopped: window closed");
-            else if (m_run.generation != editor->m_generation)
+            else if (m_run.generation != editor->m_generation || editor->m_linkLost)
                 m_run.outcome = QStringLiteral("stopped: link lost");
             else if (editor->m_cancelRequested)
                 m_run.outcome = QStringLiteral("cancelled");
@@ -269,10 +270,18 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
     for (IDlmsBaseObject* object : {static_cast<IDlmsBaseObject*>(m_imageTransfer),
                                     static_cast<IDlmsBaseObject*>(m_quarnExtend)}) {
         const auto count = [this] { ++m_failureSignals; };
+        const auto exception = [this](ushort, DLMS::Error error) {
+            ++m_failureSignals;
+            if (error == DLMS::HdlcNotOpen)
+                ++m_linkEndSignals;
+        };
         connect(object, &IDlmsBaseObject::readFail, this, count);
-        connect(object, &IDlmsBaseObject::executeFail, this, count);
-        connect(object, &IDlmsBaseObject::readException, this, count);
-        connect(object, &IDlmsBaseObject::executeException, this, count);
+        connect(object, &IDlmsBaseObject::executeFail, this, [this] {
+            ++m_failureSignals;
+            ++m_refusalSignals;
+        });
+        connect(object, &IDlmsBaseObject::readException, this, exception);
+        connect(object, &IDlmsBaseObject::executeException, this, exception);
         connect(object, &IDlmsBaseObject::parseError, this, [this] { ++m_parseErrors; });
         connect(object, &IDlmsBaseObject::executeCancel, this, [this] { ++m_cancelSignals; });
     }
@@ -537,8 +546,12 @@ bool EditorImageTransfer::step(IDlmsBaseObject* object, Request request, ushort 
     const int signalled = m_failureSignals;
     const int parseErrors = m_parseErrors;
     const int cancels = m_cancelSignals;
+    const int linkEnds = m_linkEndSignals;
     if (call())
         return true;
+    // The deactivation that follows may come only after the run has ended.
+    if (m_linkEndSignals != linkEnds)
+        m_linkLost = true;
     if (m_cancelSignals != cancels) {
         // Taken out of the queue unsent: the run ends as a cancelled one, and
         // the page's line names the step.
@@ -677,10 +690,14 @@ void EditorImageTransfer::sendImage()
         run.start = QStringLiteral("fresh");
         if (!step(m_imageTransfer, Request::Execute, 1, [&] {
                 return m_imageTransfer->imageTransferInitiate({identifier, header.size()}, false);
-            })
-            || stopped(run))
+            }))
             return;
-        showStatusName(1);
+        // Granted: the meter holds no image verified any more, whatever ends the run now.
+        m_verifiedImage.clear();
+        if (run.generation == m_generation)
+            showStatusName(1);
+        if (stopped(run))
+            return;
     } else {
         run.start = QStringLiteral("resumed");
     }
@@ -689,9 +706,15 @@ void EditorImageTransfer::sendImage()
         return;
 
     showProgress(0, 0, 0);
+    const int refusals = m_refusalSignals;
     const bool verified =
         step(m_imageTransfer, Request::Execute, 3, [&] { return m_imageTransfer->imageVerify(0, false); });
-    run.outcome = verified ? QStringLiteral("verified") : QStringLiteral("verification failed");
+    // Failed only when the meter said so: a verify cancelled, cut off or never
+    // sent ends the run as its other steps do.
+    if (verified)
+        run.outcome = QStringLiteral("verified");
+    else if (m_refusalSignals != refusals)
+        run.outcome = QStringLiteral("verification failed");
     if (verified && run.generation == m_generation) {
         m_verifiedImage = image;
         showStatusName(3);
@@ -749,10 +772,13 @@ bool EditorImageTransfer::transferBlocks(Run& run)
                   [&] { return m_imageTransfer->imageBlockTransfer(block, false); }))
             return false;
         ++run.blocksSent;
+        // The block the meter took counts, also when the run stops here.
+        if (run.generation == m_generation) {
+            m_ui->progressBar->setValue(++held);
+            showTransferred(held, count);
+        }
         if (stopped(run))
             return false;
-        m_ui->progressBar->setValue(++held);
-        showTransferred(held, count);
     }
     hideProgress();
     return true;

@@ -139,4 +139,9 @@ private:
     int m_parseErrors = 0;
     // Steps taken out of the queue before they ran ("Cancel all").
     int m_cancelSignals = 0;
+    // Requests the meter answered with a refusal, and those the link's end cut off.
+    int m_refusalSignals = 0;
+    int m_linkEndSignals = 0;
+    // A step of the run was cut off by the link's end.
+    bool m_linkLost = false;
 };

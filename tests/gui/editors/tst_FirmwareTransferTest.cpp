@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace Firmware;
 
 namespace {
@@ -233,6 +235,71 @@ private slots:
         QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
         QCOMPARE(blocksSent(m_fw.log()), range(5, blockCount));
         QCOMPARE(state().image, m_image);
+    }
+
+    // The run's line in the daily log says "verification failed" only when
+    // the meter answered so: a verify that "Cancel all" took out of the queue
+    // ends the run as cancelled, one the link's end cut off (the meter holds
+    // the image verified) as stopped.
+    void verifyEndsAsTheMeterAnswered_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("Cancel all") << "cancel all" << "cancelled";
+        QTest::newRow("link lost") << "link lost" << "stopped: link lost";
+        QTest::newRow("refused") << "refused" << "verification failed";
+    }
+    void verifyEndsAsTheMeterAnswered()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, outcome);
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        expectPassword();
+        std::unique_ptr<CancelBehindRead> cancel;
+        bool queued = false;
+        if (end == QLatin1String("cancel all")) {
+            cancel = std::make_unique<CancelBehindRead>(m());
+            // Queued once the page counted the last block, just before the verify.
+            connect(page.findChild<QProgressBar*>(QStringLiteral("progressBar")), &QProgressBar::valueChanged, &page,
+                    [&](int held) {
+                        if (held == blockCount && !queued)
+                            queued = cancel->readAhead();
+                    });
+        } else if (end == QLatin1String("link lost")) {
+            SimObjects::closeBeforeAnswer(state(), m().meter(), 3);
+        } else {
+            m().server().setMethod(imageName, 3, 250);
+            expectOk();
+        }
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QCOMPARE(blocksSent(m_fw.log()), range(0, blockCount));
+        if (cancel) {
+            QVERIFY(queued);
+            QCOMPARE(cancel->cancelled(), 1);
+        }
+        QCOMPARE(m_fw.actions(3).size(), cancel ? 0 : 1);
+        QCOMPARE(state().verified, end == QLatin1String("link lost"));
+        const QStringList runs = QString::fromUtf8(ProgramMessages::logFileText())
+                                     .split(QLatin1Char('\n'))
+                                     .filter(QStringLiteral("Firmware download: "));
+        QVERIFY(!runs.isEmpty());
+        QVERIFY2(runs.last().trimmed().endsWith(
+                     QStringLiteral("Firmware download: image 1000 bytes, 16 blocks sent, fresh, ") + outcome),
+                 qPrintable(runs.last()));
+        if (end == QLatin1String("link lost")) {
+            // Once the page is off, the unanswered verify has been reported
+            // or never will be: that depends on which came first.
+            QTRY_VERIFY(!page.isEnabled());
+            m_toleratedBoxes = m().boxes.unexpected();
+            QVERIFY(m_toleratedBoxes <= 1);
+            if (m_toleratedBoxes == 1)
+                QVERIFY2(lastBox().contains(QStringLiteral("Execute error")), qPrintable(lastBox()));
+        } else {
+            QTRY_COMPARE(m().boxes.pending(), 0);
+            QTRY_VERIFY(settled(page));
+        }
     }
 
     // The meter closes the connection mid-transfer: the run ends, the page
@@ -576,6 +643,53 @@ private slots:
         QCOMPARE(statusField->text(), status);
         QCOMPARE(lineEdit(&page, "lineEditBlockStatus")->text(), blocks);
         QCOMPARE(shownAndEnabled(page), offered);
+    }
+
+    // The meter holds the chosen image verified; a second Download starts
+    // over, and once the meter granted its initiate the page no longer shows
+    // the image verified nor offers Activate, whenever Cancel ends the run.
+    void cancelAfterGrantedInitiate_data()
+    {
+        QTest::addColumn<bool>("duringInitiate");
+        QTest::addColumn<QList<int>>("blocks");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("while the initiate is answered") << true << QList<int>() << "Initiated";
+        QTest::newRow("after some blocks") << false << range(0, 5)
+                                           << QStringLiteral("Initiated: 5 of %1 blocks transferred").arg(blockCount);
+    }
+    void cancelAfterGrantedInitiate()
+    {
+        QFETCH(bool, duringInitiate);
+        QFETCH(QList<int>, blocks);
+        QFETCH(QString, status);
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        expectPassword();
+        expectOk();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QTRY_VERIFY(settled(page));
+        QLineEdit* statusField = lineEdit(&page, "lineEditStatus");
+        QCOMPARE(statusField->text(), QStringLiteral("Verification successful"));
+        QPushButton* activate = button(&page, "pushButtonActivate");
+        QVERIFY(activate->isEnabled());
+
+        QPushButton* cancel = button(&page, "pushButtonCancel");
+        if (duringInitiate) {
+            state().beforeAnswer[1] = [cancel] { cancel->click(); };
+        } else {
+            state().linkFaultAfterBlock = 4;
+            state().linkFault = [cancel] { cancel->click(); };
+        }
+        m().server().clearLog();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QTRY_VERIFY(settled(page));
+        QCOMPARE(m_fw.actions(1), QStringList{initiateAction(newLayoutIdentifier(m_image), imageSize)});
+        QCOMPARE(blocksSent(m_fw.log()), blocks);
+        QVERIFY(!state().verified);
+        QCOMPARE(statusField->text(), status);
+        QVERIFY(!activate->isHidden());
+        QVERIFY(!activate->isEnabled());
     }
 
     // The maker's Initiate sends the header's record and size, not a reading

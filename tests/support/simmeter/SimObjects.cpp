@@ -192,10 +192,20 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
     for (quint8 method = 1; method <= 4; ++method)
         server.setMethod(name, method);
 
+    // Each method's scripted moment runs once its answer is decided.
+    const auto handle = [&server, name, state](quint8 method, const SimDlmsServer::MethodHandler& handler) {
+        server.setMethodHandler(name, method, [state, method, handler](const DLMS::Variant& a,
+                                                                       std::optional<DLMS::Variant>* returnData) {
+            const quint8 result = handler(a, returnData);
+            if (const std::function<void()> moment = state->beforeAnswer.take(method))
+                moment();
+            return result;
+        });
+    };
     auto blockCount = [state] { return (state->imageSize + state->blockSize - 1) / state->blockSize; };
     auto bits = [&server, name] { return server.value(name, 3).toBitArray(); };
 
-    server.setMethodHandler(name, 1, [&server, name, state](const DLMS::Variant& a, std::optional<DLMS::Variant>*) {
+    handle(1, [&server, name, state](const DLMS::Variant& a, std::optional<DLMS::Variant>*) {
         if (!state->authenticated)
             return quint8(3);
         if (!a.isStructure(2) || !a.at(0).isOctetString() || a.at(1).type() != DLMS::DoubleLongUnsigned)
@@ -213,8 +223,7 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
         server.setValue(name, 6, DLMS::Variant(quint8(Initiated), true));
         return quint8(0);
     });
-    server.setMethodHandler(name, 2, [&server, name, state, blockCount, bits](const DLMS::Variant& a,
-                                                                          std::optional<DLMS::Variant>*) {
+    handle(2, [&server, name, state, blockCount, bits](const DLMS::Variant& a, std::optional<DLMS::Variant>*) {
         if (!state->authenticated)
             return quint8(3);
         if (!a.isStructure(2) || a.at(0).type() != DLMS::DoubleLongUnsigned || !a.at(1).isOctetString())
@@ -245,7 +254,7 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
         }
         return quint8(0);
     });
-    server.setMethodHandler(name, 3, [&server, name, state, bits](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
+    handle(3, [&server, name, state, bits](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
         const QBitArray status = bits();
         state->verified = !status.isEmpty() && status.count(true) == status.size();
         server.setValue(name, 6, DLMS::Variant(quint8(state->verified ? Verified : VerifyFailed), true));
@@ -258,7 +267,7 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
                             true)}));
         return quint8(0);
     });
-    server.setMethodHandler(name, 4, [&server, name, state](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
+    handle(4, [&server, name, state](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
         if (!state->verified)
             return quint8(250);
         ++state->activations;
@@ -297,6 +306,13 @@ void silenceAfterBlock(ImageTransferState& state, SimMeter& meter, quint32 block
     state.linkFault = [&meter] {
         QMetaObject::invokeMethod(&meter, [&meter] { meter.setSilent(true); }, Qt::QueuedConnection);
     };
+}
+
+void closeBeforeAnswer(ImageTransferState& state, SimMeter& meter, quint8 method)
+{
+    // At once, not queued: the handler runs in the meter's thread, and the
+    // answer then finds no connection to go out on.
+    state.beforeAnswer[method] = [&meter] { meter.closeConnection(); };
 }
 
 void closeAfterBlock(ImageTransferState& state, SimMeter& meter, quint32 block)

@@ -3,6 +3,7 @@
 #include "Obis.h"
 #include "Variant.h"
 
+#include <QMap>
 #include <QPair>
 #include <QSharedPointer>
 #include <QVector>
@@ -72,6 +73,9 @@ struct ImageTransferState {
     qint64 refuseBlockOnce = -1;
     qint64 linkFaultAfterBlock = -1;
     std::function<void()> linkFault;
+    // Runs once, the next time that method (1 to 4) is handled: after what
+    // it did, before its answer goes out (see closeBeforeAnswer).
+    QMap<quint8, std::function<void()>> beforeAnswer;
 };
 QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const DLMS::Obis& name, quint32 blockSize,
                                                     const QByteArray& makerKey = QByteArray());
@@ -79,6 +83,8 @@ QSharedPointer<ImageTransferState> addImageTransfer(SimDlmsServer& server, const
 // (SimMeter::setSilent), or closes the connection.
 void silenceAfterBlock(ImageTransferState& state, SimMeter& meter, quint32 block);
 void closeAfterBlock(ImageTransferState& state, SimMeter& meter, quint32 block);
+// The meter does what the method asks, and the connection ends before its answer.
+void closeBeforeAnswer(ImageTransferState& state, SimMeter& meter, quint8 method);
 extern const QByteArray currentFirmwareRecord; // 17 bytes, type 2, size 4096, checksum 200, version 261
 
 // A push setup (class 40) of version 0 (attributes 2-7) or 1 (2-13), every
