@@ -56,8 +56,8 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("shown"); // the cell's text afterwards
-        // The row's day of the week afterwards: 3 as it came, the
-        // edited date's own, or none where it is no one calendar date.
+        // The row's day of the week afterwards: 3 as it came (also where a
+        // pattern stays one), or the edited calendar date's own.
         QTest::addColumn<int>("dayOfWeek");
 
         QTest::newRow("day 31 of March") << 3 << 2024 << 0 << QVariant(31) << true << "31" << 7;
@@ -67,9 +67,9 @@ private slots:
         QTest::newRow("day 29 of February 2024") << 2 << 2024 << 0 << QVariant(29) << true << "29" << 4;
         QTest::newRow("day 257 is not day 1") << 3 << 2024 << 0 << QVariant(257) << false << "*" << 3;
         QTest::newRow("month 13") << 3 << 2024 << 1 << QVariant(13) << false << "3" << 3;
-        QTest::newRow("month 0") << 3 << 2024 << 1 << QVariant(0) << true << "*" << 0xFF;
+        QTest::newRow("month 0") << 3 << 2024 << 1 << QVariant(0) << true << "*" << 3;
         QTest::newRow("month 268 is not 12") << 3 << 2024 << 1 << QVariant(268) << false << "3" << 3;
-        QTest::newRow("year -1") << 3 << 2024 << 2 << QVariant(-1) << true << "*" << 0xFF;
+        QTest::newRow("year -1") << 3 << 2024 << 2 << QVariant(-1) << true << "*" << 3;
         QTest::newRow("year 65536 is not 0") << 3 << 2024 << 2 << QVariant(65536) << false << "2024" << 3;
         QTest::newRow("year 65535 is no wildcard") << 3 << 2024 << 2 << QVariant(65535) << false << "2024" << 3;
         QTest::newRow("year as a word") << 3 << 2024 << 2 << QVariant("next") << false << "2024" << 3;

@@ -234,8 +234,9 @@ private slots:
                                              << QByteArray("07EB030801") << 1;
         QTest::newRow("year made any: not specified") << QByteArray("07EA030807") << false << 2 << 4 << "0" << "8"
                                                       << QByteArray("FFFF0308FF") << 1;
-        QTest::newRow("last day, month edited: not specified")
-            << QByteArray("07EA03FE02") << false << 2 << 3 << "4" << "Last day of month" << QByteArray("07EA04FEFF")
+        // The last Tuesday of March made the last Tuesday of April.
+        QTest::newRow("last day, month edited: its weekday kept")
+            << QByteArray("07EA03FE02") << false << 2 << 3 << "4" << "Last day of month" << QByteArray("07EA04FE02")
             << 1;
         QTest::newRow("none read: none made") << QByteArray("07EA0308FF") << false << 2 << 2 << "9" << "9"
                                               << QByteArray("07EA0309FF") << 1;
