@@ -431,21 +431,32 @@ void WidgetConnection::saveHistories(const Attempt* opened)
     settings->saveAccessSettings();
 }
 
+bool WidgetConnection::refuse(const QString& text)
+{
+    QMessageBox::warning(this, Utils::applicationTitle(), text, QMessageBox::Ok, QMessageBox::NoButton);
+    return false;
+}
+
+// An address still being typed ("192.168.010") would reach the socket, which
+// fills in the missing parts and names another host.
+bool WidgetConnection::checkPeer()
+{
+    if (ui->comboBoxInterface->currentIndex() != TcpInterface)
+        return true;
+    if (ui->lineEditIpAddress->text().isEmpty() || ui->lineEditIpPort->text().isEmpty())
+        return refuse(tr("Enter the IP address and the IP port of the meter."));
+    if (!ui->lineEditIpAddress->hasAcceptableInput())
+        return refuse(tr("Invalid IP address: %0").arg(ui->lineEditIpAddress->text()));
+    const uint port = ui->lineEditIpPort->text().toUInt();
+    if (port < 1 || port > 65535)
+        return refuse(tr("Invalid IP port: %0").arg(ui->lineEditIpPort->text()));
+    return true;
+}
+
 bool WidgetConnection::checkTarget()
 {
-    const auto refuse = [this](const QString& text) {
-        QMessageBox::warning(this, Utils::applicationTitle(), text, QMessageBox::Ok, QMessageBox::NoButton);
+    if (!checkPeer())
         return false;
-    };
-    if (ui->comboBoxInterface->currentIndex() == TcpInterface) {
-        if (ui->lineEditIpAddress->text().isEmpty() || ui->lineEditIpPort->text().isEmpty())
-            return refuse(tr("Enter the IP address and the IP port of the meter."));
-        if (!ui->lineEditIpAddress->hasAcceptableInput())
-            return refuse(tr("Invalid IP address: %0").arg(ui->lineEditIpAddress->text()));
-        const uint port = ui->lineEditIpPort->text().toUInt();
-        if (port < 1 || port > 65535)
-            return refuse(tr("Invalid IP port: %0").arg(ui->lineEditIpPort->text()));
-    }
     bool ok = false;
     if (m_addressType == PhysicalAddressKind
         && (ui->lineEditAddress->text().toUInt(&ok, 16) > MaxHdlcAddress || !ok))
@@ -753,6 +764,8 @@ std::shared_ptr<IO::IOFactory> WidgetConnection::factoryCopy() const
 
 void WidgetConnection::startAddressQuery()
 {
+    if (!checkPeer())
+        return;
     ensurePortList();
     setEnabled(false);
     m_addressFuture = QtConcurrent::run(&WidgetConnection::readPhysicalAddress, factoryCopy(), ioSettings());

@@ -69,6 +69,11 @@ private:
         DLMS::AssociationSettings association;
     };
 
+    // The warning that stops an action; false, for the caller to return.
+    bool refuse(const QString& text);
+    // Open and the physical address query reach a TCP peer only at a whole
+    // typed address and a port; otherwise the engineer is told why not.
+    bool checkPeer();
     bool checkTarget();
     void onTransportOpened(int attempt, QSharedPointer<IO::IIO> io);
     void onLinkOpenFailed(DLMS::Error error);

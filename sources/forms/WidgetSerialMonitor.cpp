@@ -9,6 +9,7 @@
 #include "DlmsCommand.h"
 #include "DlmsCore.h"
 #include "EscapedText.h"
+#include "IDlmsBaseObject.h"
 #include "JsonConverter.h"
 #include "LogFile.h"
 #include "SecretMask.h"
@@ -185,6 +186,8 @@ void WidgetSerialMonitor::onTransmit()
     }
 
     auto command = QSharedPointer<DlmsCommand>::create(type, logicalName, index, classId, parameter, quint8(0));
-    m_core->dlms()->execute(command);
+    // What the meter takes from here changes what the windows on it read.
+    if (m_core->dlms()->execute(command))
+        IDlmsBaseObject::followGrant(command, m_core);
     ui->lineEditHex->clear();
 }

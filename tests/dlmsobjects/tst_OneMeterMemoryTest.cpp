@@ -62,48 +62,59 @@ private slots:
     void grantMakesTheOthersStale_data()
     {
         QTest::addColumn<QString>("grant");
+        QTest::addColumn<bool>("gone");
         QTest::addColumn<QList<ushort>>("stale");
-        QTest::newRow("queued SET") << "queued" << QList<ushort>{2};
-        QTest::newRow("synchronous SET") << "sync" << QList<ushort>{2};
+        QTest::newRow("queued SET") << "queued" << false << QList<ushort>{2};
+        QTest::newRow("synchronous SET") << "sync" << false << QList<ushort>{2};
         // The VPP calibration measures the VPP factors anew, nothing else.
-        QTest::newRow("method") << "method" << QList<ushort>{5};
+        QTest::newRow("method") << "method" << false << QList<ushort>{5};
+        // The proxy that sent it goes (its window closed) before the answer.
+        QTest::newRow("queued SET, its sender gone") << "queued" << true << QList<ushort>{2};
+        QTest::newRow("method, its sender gone") << "method" << true << QList<ushort>{5};
     }
     void grantMakesTheOthersStale()
     {
         QFETCH(QString, grant);
+        QFETCH(bool, gone);
         QFETCH(QList<ushort>, stale);
         MeterConnection c;
         SimObjects::addCalibration(c.server, memoryCalibration);
         SimObjects::addCalibration(c.server, memoryOtherCalibration);
         QVERIFY(c.isValid() && c.identify());
-        DlmsCalibration first{DlmsObject(memoryDescription(memoryCalibration), c.core)};
+        auto sender = std::make_unique<DlmsCalibration>(DlmsObject(memoryDescription(memoryCalibration), c.core));
         DlmsCalibration second{DlmsObject(memoryDescription(memoryCalibration), c.core)};
         DlmsCalibration other{DlmsObject(memoryDescription(memoryOtherCalibration), c.core)};
-        for (DlmsCalibration* proxy : {&first, &second, &other}) {
+        for (DlmsCalibration* proxy : {sender.get(), &second, &other}) {
             QVERIFY(proxy->readCalibrationFactors());
             QVERIFY(proxy->readCalibrationVPPFactors());
             QVERIFY(waitFor([&] { return proxy->isReady(); }));
         }
         QSignalSpy secondChanged(&second, &IDlmsBaseObject::changedElsewhere);
-        QSignalSpy firstChanged(&first, &IDlmsBaseObject::changedElsewhere);
+        QSignalSpy firstChanged(sender.get(), &IDlmsBaseObject::changedElsewhere);
         QSignalSpy otherChanged(&other, &IDlmsBaseObject::changedElsewhere);
         QSignalSpy heldBack(&second, &IDlmsBaseObject::writeHeldBack);
 
-        const Variant written = first.calibrationFactorsRead();
+        const Variant written = sender->calibrationFactorsRead();
         if (grant == QLatin1String("queued")) {
-            QVERIFY(first.write(2, written));
+            QVERIFY(sender->write(2, written));
         } else if (grant == QLatin1String("sync")) {
-            QVERIFY(first.writeEither(2, written, true));
+            QVERIFY(sender->writeEither(2, written, true));
         } else {
-            QVERIFY(first.calibrateVPP());
+            QVERIFY(sender->calibrateVPP());
         }
-        QVERIFY(waitFor([&] { return first.isReady() && !secondChanged.isEmpty(); }));
+        // Gone before the request even left: its answer reaches no proxy of its own.
+        if (gone)
+            sender.reset();
+        QVERIFY(waitFor([&] { return (!sender || sender->isReady()) && !secondChanged.isEmpty(); }));
         QCOMPARE(changed(secondChanged), stale);
         QVERIFY(firstChanged.isEmpty());
         QVERIFY(otherChanged.isEmpty());
         for (ushort attr : stale)
-            QVERIFY(second.isStale(attr) && !first.isStale(attr) && !other.isStale(attr));
+            QVERIFY(second.isStale(attr) && (!sender || !sender->isStale(attr)) && !other.isStale(attr));
         QVERIFY(!second.isStale(3));
+        if (!sender)
+            sender = std::make_unique<DlmsCalibration>(DlmsObject(memoryDescription(memoryCalibration), c.core));
+        DlmsCalibration& first = *sender;
 
         // The stale attribute is not sent, queued or waited for; another is.
         c.server.clearLog();

@@ -131,7 +131,14 @@ void Date::followEdit(const Date& before)
         return;
     }
     const QDate calendarDate = toQDate();
-    dayOfWeek = calendarDate.isValid() ? quint8(calendarDate.dayOfWeek()) : NotSpecified;
+    if (calendarDate.isValid()) {
+        dayOfWeek = quint8(calendarDate.dayOfWeek());
+        return;
+    }
+    // In a pattern the weekday is part of the rule ("the last Sunday of
+    // October"): a pattern edited into another keeps it. A calendar date's
+    // weekday only named that one day.
+    dayOfWeek = before.toQDate().isValid() ? NotSpecified : before.dayOfWeek;
 }
 
 QString Date::toString() const

@@ -21,10 +21,11 @@ struct Date
     bool isValid() const;
     QDate toQDate() const;
     QString toString() const;
-    // Once year, month or day were edited from `before`: a day of the week
-    // the meter gave becomes the new date's own, or not specified where the
-    // date is no one calendar date (any year, the last days of a month); one
-    // not specified stays so. A date not changed keeps its byte as it came.
+    // Once year, month or day were edited from `before`: a date that is one
+    // calendar date takes its own day of the week; a pattern (any year, the
+    // last days of a month) edited from a pattern keeps the weekday the meter
+    // gave, one made from a calendar date has none; one not specified stays
+    // so. A date not changed keeps its byte as it came.
     void followEdit(const Date& before);
 
     quint16 year;

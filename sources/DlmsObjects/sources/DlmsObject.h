@@ -87,6 +87,8 @@ public:
     // out of it; each ends cancelled. Other objects' commands and the one
     // running stay.
     void cancelWaiting();
+    // Submitted to the core and not ended yet.
+    const QVector<QSharedPointer<DlmsCommand>>& submitted() const { return m_submitted; }
 
     // An object that goes (its window closed) leaves the SETs it submitted
     // to end on the meter unheard: the report set here is handed each, with

@@ -3,6 +3,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsNumbers.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <limits>
@@ -64,6 +65,51 @@ IDlmsBaseObject& IDlmsBaseObject::operator=(const IDlmsBaseObject& other)
 IDlmsBaseObject::~IDlmsBaseObject()
 {
     liveProxies().removeOne(this);
+    // The meter may still grant what this proxy sent: the other windows on
+    // the object must hear of it all the same.
+    for (const QSharedPointer<DlmsCommand>& command : m_object.submitted())
+        followGrant(command, m_object.core());
+}
+
+void IDlmsBaseObject::followGrant(const QSharedPointer<DlmsCommand>& command, DlmsApp::Core* core)
+{
+    if (!command || !core || (command->type() != DlmsCommand::Set && command->type() != DlmsCommand::Action))
+        return;
+    const QPointer<DlmsApp::Core> owner(core);
+    struct Follow {
+        bool done = false;
+        QVector<QMetaObject::Connection> connections;
+    };
+    const auto follow = QSharedPointer<Follow>::create();
+    const auto ended = [command, owner, follow](bool success) {
+        // Once: it may have ended before it was followed.
+        if (follow->done)
+            return;
+        follow->done = true;
+        for (const QMetaObject::Connection& connection : qAsConst(follow->connections))
+            QObject::disconnect(connection);
+        if (!success || command->resultCode() != 0 || !owner)
+            return;
+        if (command->type() == DlmsCommand::Set)
+            announce(owner, command->classId(), command->obis(), nullptr, {quint16(command->index())});
+        else
+            announceMethod(owner, command->classId(), command->obis(), command->index());
+    };
+    // The application object lives in the thread of the windows.
+    QObject* context = QCoreApplication::instance();
+    if (!context)
+        return;
+    DlmsCommand* sender = command.data();
+    follow->connections << QObject::connect(sender, &DlmsCommand::executeSuccess, context,
+                                            [ended] { ended(true); }, Qt::QueuedConnection);
+    follow->connections << QObject::connect(sender, &DlmsCommand::executeFail, context,
+                                            [ended] { ended(false); }, Qt::QueuedConnection);
+    follow->connections << QObject::connect(sender, &DlmsCommand::executeCancel, context,
+                                            [ended] { ended(false); }, Qt::QueuedConnection);
+    const quint8 status = command->status();
+    if (status != DlmsCommand::Pending)
+        QMetaObject::invokeMethod(context, [ended, status] { ended(status == DlmsCommand::Success); },
+                                  Qt::QueuedConnection);
 }
 
 void IDlmsBaseObject::setObject(const DlmsObject& object)
@@ -140,21 +186,38 @@ void IDlmsBaseObject::onExecuteGranted(ushort method)
 
 void IDlmsBaseObject::announceChanged(const QVector<quint16>& attrs) const
 {
-    const DlmsApp::Core* core = m_object.core();
-    if (!core || attrs.isEmpty())
+    if (!attrs.isEmpty())
+        announce(m_object.core(), m_object.classId(), m_object.logicalName(), this, attrs);
+}
+
+void IDlmsBaseObject::announceMethod(const DlmsApp::Core* core, quint16 classId, const DLMS::Obis& name,
+                                     quint16 method)
+{
+    // No sender to ask: each proxy knows what its class's method changes.
+    announce(core, classId, name, nullptr, {}, &method);
+}
+
+void IDlmsBaseObject::announce(const DlmsApp::Core* core, quint16 classId, const DLMS::Obis& name,
+                               const IDlmsBaseObject* except, const QVector<quint16>& attrs, const quint16* method)
+{
+    if (!core)
         return;
-    // A copy: a page that hears may make or drop proxies.
-    const QVector<IDlmsBaseObject*> proxies = liveProxies();
-    for (IDlmsBaseObject* other : proxies) {
-        if (other == this || !liveProxies().contains(other) || other->m_object.core() != core
-            || other->m_object.classId() != m_object.classId()
-            || other->m_object.logicalName() != m_object.logicalName())
+    // Chosen before any of them hears: a page that hears may make or drop
+    // proxies, the sender among them.
+    QVector<QPointer<IDlmsBaseObject>> others;
+    for (IDlmsBaseObject* other : qAsConst(liveProxies())) {
+        if (other != except && other->m_object.core() == core && other->m_object.classId() == classId
+            && other->m_object.logicalName() == name)
+            others << other;
+    }
+    for (const QPointer<IDlmsBaseObject>& other : qAsConst(others)) {
+        if (!other)
             continue;
-        const QPointer<IDlmsBaseObject> alive(other);
-        for (quint16 attr : attrs) {
-            if (!alive)
+        const QVector<quint16> changed = method ? other->changedByMethod(*method) : attrs;
+        for (quint16 attr : changed) {
+            if (!other)
                 break;
-            alive->markStale(attr);
+            other->markStale(attr);
         }
     }
 }

@@ -83,6 +83,10 @@ public:
     // listed but the logical name; the classes whose methods are known say
     // which.
     virtual QVector<quint16> changedByMethod(quint16 method) const;
+    // A SET or method sent without a live proxy (its window closed since, or
+    // the serial monitor's composer): once the meter grants it, every proxy of
+    // the object on that core treats what it changed as stale.
+    static void followGrant(const QSharedPointer<DlmsCommand>& command, DlmsApp::Core* core);
 
 signals:
     void readSuccess(ushort attr);
@@ -137,6 +141,13 @@ private:
     void connectObjectSignals();
     // Every other live proxy of this object on this core marks them stale.
     void announceChanged(const QVector<quint16>& attrs) const;
+    // Every live proxy of the object on the core but `except` marks stale the
+    // attributes given, or with a method what that method changes.
+    static void announce(const DlmsApp::Core* core, quint16 classId, const DLMS::Obis& name,
+                         const IDlmsBaseObject* except, const QVector<quint16>& attrs,
+                         const quint16* method = nullptr);
+    static void announceMethod(const DlmsApp::Core* core, quint16 classId, const DLMS::Obis& name,
+                               quint16 method);
     void markStale(quint16 attr);
     // Connects to the member's core once, whichever way the member got it,
     // and lets go of the core before.

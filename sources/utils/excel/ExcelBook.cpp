@@ -1,14 +1,18 @@
 #include "ExcelBook.h"
 
 #include "ValueText.h"
+#include "XlsxPackage.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 namespace Utils {
 
@@ -111,6 +115,19 @@ bool isReplaceable(const QFileInfo& target)
     return target.isFile() && target.isWritable() && (target.permissions() & QFileDevice::WriteOwner);
 }
 
+// On the disk and whole. A file system may tell of a full disk only when the
+// data goes out to it; one that cannot sync a file says EINVAL.
+bool isWrittenWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (::fsync(file.handle()) != 0 && errno != EINVAL)
+        return false;
+    const QByteArray package = file.readAll();
+    return package.size() == file.size() && isWholeXlsx(package);
+}
+
 } // namespace
 
 ExcelBook::ExcelBook(const QString& path, const QString& sheetName, QObject* parent)
@@ -168,6 +185,10 @@ int ExcelBook::save()
     const int closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR)
         return closed; // the temporary file goes with the book; the target is untouched
+    if (!isWrittenWhole(m_temporary->fileName())) {
+        m_temporary.reset();
+        return LXW_ERROR_ZIP_FILE_OPERATION;
+    }
 
     const QFileInfo target(m_path);
     if (!isReplaceable(target))

@@ -25,9 +25,9 @@ public:
     // A book destroyed without save leaves no file behind.
     ~ExcelBook() override;
 
-    // Writes the workbook and puts it in place of the target; the lxw_error
-    // code, 0 on success. The last operation on a book. The first refused
-    // write fails it too, before anything is written.
+    // Writes the workbook and puts it in place of the target once it reads
+    // back whole; the lxw_error code, 0 on success. The last operation on a
+    // book. The first refused write fails it too, before anything is written.
     int save();
     // The first lxw_error a write met, 0 while none did.
     int firstError() const;

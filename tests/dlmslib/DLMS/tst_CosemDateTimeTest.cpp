@@ -13,6 +13,47 @@ class CosemDateTimeTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // What an edit makes of the day of the week: one calendar date takes its
+    // own; a pattern edited into another keeps the meter's rule ("the last
+    // Sunday"); a calendar date made a pattern has none; none stays none.
+    void followEdit_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // year, month, day, weekday
+        QTest::addColumn<QByteArray>("after");  // year, month, day
+        QTest::addColumn<int>("dayOfWeek");
+        // 16 December 2026 is a Wednesday, 17 a Thursday; 1 April 2027 a Thursday.
+        QTest::newRow("calendar date: its own") << QByteArray("07EA0C1003") << QByteArray("07EA0C11") << 4;
+        QTest::newRow("not changed: as read") << QByteArray("07EA0C1005") << QByteArray("07EA0C10") << 5;
+        QTest::newRow("pattern not changed: as read") << QByteArray("FFFF0AFE07") << QByteArray("FFFF0AFE") << 7;
+        QTest::newRow("last Sunday, another month") << QByteArray("FFFF0AFE07") << QByteArray("FFFF03FE") << 7;
+        QTest::newRow("second last day, another month") << QByteArray("FFFF0AFD07") << QByteArray("FFFF03FD") << 7;
+        QTest::newRow("Sunday from the 25th to the 26th") << QByteArray("FFFF031907") << QByteArray("FFFF031A") << 7;
+        QTest::newRow("last Sunday given a year") << QByteArray("FFFF03FE07") << QByteArray("07EB03FE") << 7;
+        QTest::newRow("every month's Sunday from the 1st") << QByteArray("FFFFFF0107") << QByteArray("FFFFFF02") << 7;
+        QTest::newRow("pattern given a year: its own") << QByteArray("FFFF040107") << QByteArray("07EB0401") << 4;
+        QTest::newRow("calendar date made any year") << QByteArray("07EA0C1003") << QByteArray("FFFF0C10") << 0xFF;
+        QTest::newRow("calendar date made the last day") << QByteArray("07EA0C1003") << QByteArray("07EA0CFE") << 0xFF;
+        QTest::newRow("none stays none") << QByteArray("FFFF0AFEFF") << QByteArray("07EA0C10") << 0xFF;
+    }
+    void followEdit()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(int, dayOfWeek);
+        const auto dateOf = [](const QByteArray& hex) {
+            const QByteArray b = QByteArray::fromHex(hex);
+            DLMS::Date date(quint16((quint8(b[0]) << 8) | quint8(b[1])), quint8(b[2]), quint8(b[3]));
+            if (b.size() > 4)
+                date.dayOfWeek = quint8(b[4]);
+            return date;
+        };
+        const DLMS::Date read = dateOf(before);
+        DLMS::Date edited = dateOf(after);
+        edited.dayOfWeek = 0x55; // whatever the field held
+        edited.followEdit(read);
+        QCOMPARE(int(edited.dayOfWeek), dayOfWeek);
+    }
+
     void dateValidity_data()
     {
         QTest::addColumn<int>("year");

@@ -154,10 +154,11 @@ private slots:
         m_meter.reset();
     }
 
-    // The date edited takes its own day of the week where the meter gave
-    // one, none where it is no one calendar date (any year) or the meter
-    // gave none; the other row goes back byte for byte, its day of the week
-    // (not the date's own) too.
+    // The date edited takes its own day of the week where the meter gave one
+    // and it is one calendar date; a pattern edited into another keeps the
+    // meter's weekday, a calendar date made a pattern (any year) has none, nor
+    // where the meter gave none; the other row goes back byte for byte, its
+    // day of the week (not the date's own) too.
     void editedDateTakesItsOwnDayOfWeek_data()
     {
         QTest::addColumn<QString>("page");
@@ -180,8 +181,22 @@ private slots:
             // 1 April 2027 is a Thursday, 2 a Friday.
             QTest::newRow(row("a year given to any year"))
                 << page << QByteArray("FFFF0401FF") << "year" << "2027" << QByteArray("07EB0401FF");
-            QTest::newRow(row("day of any year: not specified"))
-                << page << QByteArray("FFFF040104") << "day" << "2" << QByteArray("FFFF0402FF");
+            // A weekday of a pattern is part of its rule: "the Thursday from
+            // the 1st" becomes "the Thursday from the 2nd", "the last Sunday
+            // of October" "the last Sunday of March".
+            QTest::newRow(row("a pattern's day: its weekday kept"))
+                << page << QByteArray("FFFF040104") << "day" << "2" << QByteArray("FFFF040204");
+            QTest::newRow(row("the Sunday from the 25th to the 26th"))
+                << page << QByteArray("FFFF031907") << "day" << "26" << QByteArray("FFFF031A07");
+            QTest::newRow(row("the Sunday from the 25th made October's"))
+                << page << QByteArray("FFFF031907") << "month" << "10" << QByteArray("FFFF0A1907");
+            // A season's start takes a day of the month only.
+            if (page != QLatin1String("calendar season")) {
+                QTest::newRow(row("the last Sunday's month: its weekday kept"))
+                    << page << QByteArray("FFFF0AFE07") << "month" << "3" << QByteArray("FFFF03FE07");
+            }
+            QTest::newRow(row("a pattern given a year: its own weekday"))
+                << page << QByteArray("FFFF040107") << "year" << "2027" << QByteArray("07EB040104");
             if (page != QLatin1String("special day")) {
                 QTest::newRow(row("time edited: the date as read"))
                     << page << QByteArray("07EA0C1005") << "time" << "12:30:00" << QByteArray("07EA0C1005");

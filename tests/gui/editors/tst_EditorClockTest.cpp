@@ -675,10 +675,16 @@ private slots:
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("day typed, any year kept")
             << QByteArray("FFFF031DFF02000000800000") << "30" << QByteArray("FFFF031EFF02000000800000");
-        QTest::newRow("a weekday of any year: none")
-            << QByteArray("FFFF031D0702000000800000") << "30" << QByteArray("FFFF031EFF02000000800000");
+        // The weekday of a pattern is part of its rule: "the Sunday from the
+        // 29th" becomes "the Sunday from the 30th".
+        QTest::newRow("a weekday of any year kept")
+            << QByteArray("FFFF031D0702000000800000") << "30" << QByteArray("FFFF031E0702000000800000");
         QTest::newRow("last day of the month typed over")
-            << QByteArray("FFFF03FE0702000000800000") << "29" << QByteArray("FFFF031DFF02000000800000");
+            << QByteArray("FFFF03FE0702000000800000") << "29" << QByteArray("FFFF031D0702000000800000");
+        // The Sunday from the 25th of March (the start of summer time) made
+        // the Sunday from the 25th of October.
+        QTest::newRow("a pattern's day and month typed over")
+            << QByteArray("FFFF03190702000000800000") << "25Oct" << QByteArray("FFFF0A190702000000800000");
         // 30 March 2027 is a Tuesday.
         QTest::newRow("year typed: a calendar date")
             << QByteArray("FFFF031D0702000000800000") << "30\t2027" << QByteArray("07EB031E0202000000800000");

@@ -7,13 +7,18 @@
 #include "EditorMeter.h"
 #include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
+#include "SimMeter.h"
 #include "TestMain.h"
 #include "TypedEntry.h"
 #include "WidgetCalibration.h"
 #include "WidgetObjectSelector.h"
+#include "WidgetSerialMonitor.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -21,6 +26,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using DLMS::Variant;
@@ -197,6 +203,39 @@ bool anySet(EditorMeter& meter, const Object& o)
     return false;
 }
 
+// A SET of the object's attribute as it reaches the meter: E6 E6 00, tag,
+// type, invoke id, class (2), name (6), index.
+bool isSetOf(const QByteArray& information, const Object& o)
+{
+    const QByteArray apdu = information.mid(3);
+    return apdu.size() >= 12 && quint8(apdu[0]) == 0xC1 && apdu.mid(5, 6) == o.name.toByteArray()
+        && quint8(apdu[11]) == o.attr;
+}
+
+// What the program logged while it lives.
+class LoggedLines
+{
+public:
+    LoggedLines() : m_previous(qInstallMessageHandler(note)) { lines().clear(); }
+    ~LoggedLines() { qInstallMessageHandler(m_previous); }
+    LoggedLines(const LoggedLines&) = delete;
+    LoggedLines& operator=(const LoggedLines&) = delete;
+    bool contains(const QString& start, const QString& end) const
+    {
+        return std::any_of(lines().cbegin(), lines().cend(),
+                           [&](const QString& line) { return line.startsWith(start) && line.endsWith(end); });
+    }
+
+private:
+    static QStringList& lines()
+    {
+        static QStringList seen;
+        return seen;
+    }
+    static void note(QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; }
+    QtMessageHandler m_previous;
+};
+
 } // namespace
 
 // One meter, one memory: an object open in two windows (its page and its
@@ -210,9 +249,12 @@ class SecondWindowTest : public QObject
     Window m_first;
     Window m_second;
 
-    bool open(const QString& kind)
+    // With `before`, what the program has open before the meter connects.
+    bool open(const QString& kind, const std::function<void(DlmsApp::Core*)>& before = {})
     {
         m_meter = std::make_unique<EditorMeter>();
+        if (before)
+            before(m_meter->core());
         SimDefaultMeter::addObjects(m_meter->server());
         const Object o = objectOf(kind);
         if (kind == QLatin1String("calibration")) {
@@ -316,6 +358,94 @@ private slots:
         QVERIFY2(!line.contains(QStringLiteral("written to the meter")), qPrintable(line));
         QVERIFY2(!anySet(*m_meter, o), qPrintable(m_meter->log(o.name).join('\n')));
         QCOMPARE(EditorMeter::text(m_meter->server().value(o.name, o.attr)), EditorMeter::text(granted));
+    }
+
+    // The first window closed while its Write is at the meter: the meter
+    // takes it all the same, the second window hears of it, and its edit
+    // made before is held back by name instead of writing back what it read.
+    void grantOfAClosedWindowReachesTheSecond_data() { addRows(); }
+    void grantOfAClosedWindowReachesTheSecond()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(open(kind));
+        const Object o = objectOf(kind);
+        QVERIFY(editSecond(kind, m_second));
+        QVERIFY(editFirst(kind, m_first));
+        const LoggedLines logged;
+        QPointer<AwesomeTab> first = m_first.page.release();
+        first->setAttribute(Qt::WA_DeleteOnClose);
+        bool closed = false;
+        bool gone = false;
+        const QMetaObject::Connection cut = connect(&m_meter->meter(), &SimMeter::informationReceived, this,
+                                                    [&](const QByteArray& information) {
+                                                        if (closed || !isSetOf(information, o))
+                                                            return;
+                                                        closed = true;
+                                                        first->close();
+                                                        // Gone before the meter answers.
+                                                        gone = editorWait([&first] { return first.isNull(); });
+                                                    });
+        first->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(first.data()));
+        m_meter->server().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(m_first.write));
+        QVERIFY(editorWait([&] { return closed; }));
+        disconnect(cut);
+        QVERIFY(gone);
+        // The grant reaches the other windows before this line is logged.
+        QVERIFY(editorWait([&logged] {
+            return logged.contains(QStringLiteral("After its window was closed: "),
+                                   QStringLiteral("written to the meter."));
+        }));
+        QVERIFY(m_meter->log(o.name).filter(QStringLiteral("SET %1 ").arg(o.attr)).size() == 1);
+        const Variant granted = m_meter->server().value(o.name, o.attr);
+
+        m_meter->server().clearLog();
+        QString line;
+        QVERIFY(writeWith(*m_meter, m_second, &line));
+        QVERIFY2(m_meter->log(o.name).filter(QStringLiteral("SET %1 ").arg(o.attr)).isEmpty(),
+                 qPrintable(m_meter->log(o.name).join('\n')));
+        QCOMPARE(EditorMeter::text(m_meter->server().value(o.name, o.attr)), EditorMeter::text(granted));
+        QVERIFY2(line.contains(QStringLiteral("not read; read it from the meter first.")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("written to the meter")), qPrintable(line));
+    }
+
+    // A SET sent from the serial monitor's composer and granted: the window
+    // on the object forgets what it read of the attribute, and its Write of
+    // the daylight saving settings (its flag edited) leaves it as the
+    // composer set it.
+    void composersGrantReachesTheWindow()
+    {
+        std::unique_ptr<WidgetSerialMonitor> monitor;
+        QVERIFY(open(QStringLiteral("daylight saving"), [&monitor](DlmsApp::Core* core) {
+            monitor = std::make_unique<WidgetSerialMonitor>(core);
+            monitor->show();
+        }));
+        const Object o = objectOf(QStringLiteral("daylight saving"));
+        QVERIFY(editSecond(QStringLiteral("daylight saving"), m_second));
+        auto* shift = m_second.page->findChild<QSpinBox*>(QStringLiteral("spinBoxDaylightDeviation"));
+        QVERIFY(shift && !EditedFields::showsNotRead(shift));
+        auto* transmit = monitor->findChild<QPushButton*>(QStringLiteral("pushButtonTransmit"));
+        QVERIFY(editorWait([&] { return transmit->isEnabled(); }));
+        auto* command = monitor->findChild<QComboBox*>(QStringLiteral("comboBoxCommand"));
+        command->setCurrentIndex(command->findText(QStringLiteral("SET")));
+        monitor->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(o.name.toString());
+        monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxClass"))->setValue(o.classId);
+        monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxParameter"))->setValue(o.attr);
+        // A deviation of 45 minutes, in the meter's type.
+        monitor->findChild<QLineEdit*>(QStringLiteral("lineEditHex"))->setText(QStringLiteral("0F 2D"));
+        m_meter->server().clearLog();
+        QTest::mouseClick(transmit, Qt::LeftButton);
+        QVERIFY2(editorWait([&] { return m_meter->server().value(o.name, o.attr).toInt() == 45; }),
+                 qPrintable(m_meter->log(o.name).join('\n')));
+        QVERIFY2(editorWait([&] { return EditedFields::showsNotRead(shift); }), "the window never heard of the grant");
+
+        m_meter->server().clearLog();
+        QString line;
+        QVERIFY(writeWith(*m_meter, m_second, &line));
+        QVERIFY2(m_meter->log(o.name).filter(QStringLiteral("SET %1 ").arg(o.attr)).isEmpty(),
+                 qPrintable(m_meter->log(o.name).join('\n')));
+        QCOMPARE(m_meter->server().value(o.name, o.attr).toInt(), 45);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "HdlcCore.h"
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
+#include "SimMeter.h"
 #include "TestMain.h"
 #include "TypedPeer.h"
 #include "WidgetConnection.h"
@@ -23,6 +24,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <algorithm>
+#include <atomic>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -138,6 +142,8 @@ private slots:
     void hostOfTypedAddress();
     void zeroPaddedAddressReachesTheHostItShows_data();
     void zeroPaddedAddressReachesTheHostItShows();
+    void incompleteAddressIsNotQueried_data();
+    void incompleteAddressIsNotQueried();
     void storedPortAfterDeferral_data();
     void storedPortAfterDeferral();
     void passwordWaitsForTheStore_data();
@@ -928,6 +934,70 @@ void WidgetConnectionTest::zeroPaddedAddressReachesTheHostItShows()
     QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(AppSettings::instance()->tcpSettings()->ipAddressesHistory.first(), typed);
     closeIfOpen();
+}
+
+void WidgetConnectionTest::incompleteAddressIsNotQueried_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("meterAt"); // where the socket would take the text, when that is here
+    QTest::addColumn<QString>("warning");
+    const QString invalid = QStringLiteral("Invalid IP address: %0");
+    QTest::newRow("127.0.10") << "127.0.10" << "127.0.0.10" << invalid.arg("127.0.10");
+    QTest::newRow("127.0.010") << "127.0.010" << "127.0.0.8" << invalid.arg("127.0.010");
+    QTest::newRow("127.1") << "127.1" << "127.0.0.1" << invalid.arg("127.1");
+    QTest::newRow("127.0.0.") << "127.0.0." << "127.0.0.1" << invalid.arg("127.0.0.");
+    QTest::newRow("192.168.010") << "192.168.010" << "127.0.0.1" << invalid.arg("192.168.010");
+    QTest::newRow("nothing typed") << "" << "127.0.0.1"
+                                   << "Enter the IP address and the IP port of the meter.";
+}
+
+// An address still being typed is refused by Read as by Open: the socket
+// would fill in the missing parts and ask another host, whose answer would
+// go into the physical address field for the next Open.
+void WidgetConnectionTest::incompleteAddressIsNotQueried()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, meterAt);
+    QFETCH(QString, warning);
+    PeerListeners listeners(h(), meterAt, QString());
+    QVERIFY(listeners.isValid());
+    SimMeter::Settings settings;
+    settings.physicalAddress = 0x0011;
+    h().meter.setSettings(settings);
+    h().meter.clearLog();
+    std::atomic<int> connections{0};
+    QObject counting;
+    connect(&h().meter, &SimMeter::clientConnected, &counting, [&connections] { ++connections; },
+            Qt::DirectConnection);
+
+    QVERIFY(typePeer(page(), QStringLiteral("lineEditIpAddress"), typed, h().meter.port()));
+    setPhysicalAddress(QStringLiteral("3FFF"));
+    {
+        Answerer answerer;
+        answerer.expect(Answerer::clickOk());
+        QTest::mouseClick(button("pushButtDetectAddress"), Qt::LeftButton);
+        // A query, had one started, has ended: the page is disabled for the whole of it.
+        QTRY_VERIFY_WITH_TIMEOUT(page().isEnabled(), ConnectTimeoutMs);
+        QCOMPARE(edit("lineEditAddress")->text(), QStringLiteral("3FFF"));
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().text, warning);
+        QCOMPARE(answerer.seen().first().icon, int(QMessageBox::Warning));
+        QCOMPARE(answerer.seen().first().windowTitle, Utils::applicationTitle());
+    }
+
+    // The whole address then reads the meter, and it is the only query it saw.
+    QVERIFY(typePeer(page(), QStringLiteral("lineEditIpAddress"), meterAt, h().meter.port()));
+    Answerer answerer;
+    QTest::mouseClick(button("pushButtDetectAddress"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page().isEnabled(), ConnectTimeoutMs);
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(edit("lineEditAddress")->text(), QStringLiteral("0011"));
+    QCOMPARE(connections.load(), 1);
+    const QList<SimMeter::LogEntry> log = h().meter.log();
+    const auto isQuery = [](const SimMeter::LogEntry& entry) {
+        return entry.direction == SimMeter::Direction::Received && entry.note == QStringLiteral("physical address");
+    };
+    QCOMPARE(int(std::count_if(log.cbegin(), log.cend(), isQuery)), 1);
 }
 
 KALVIO_TEST(WidgetConnectionTest)

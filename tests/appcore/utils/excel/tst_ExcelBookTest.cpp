@@ -5,13 +5,17 @@
 #include "XlsxDump.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <csignal>
 #include <ctime>
 #include <memory>
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +121,62 @@ public:
 
 private:
     int m_previous = -1;
+};
+
+// A file size limit for as long as it lives: every write beyond it fails as
+// on a disk that is full, and the signal that would end the process is ignored.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_ignoring = sigaction(SIGXFSZ, &ignore, &m_action) == 0;
+        if (getrlimit(RLIMIT_FSIZE, &m_previous) != 0)
+            return;
+        rlimit limited = m_previous;
+        limited.rlim_cur = qMin(bytes, m_previous.rlim_max);
+        m_limited = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_limited)
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+        if (m_ignoring)
+            sigaction(SIGXFSZ, &m_action, nullptr);
+    }
+    bool isValid() const { return m_ignoring && m_limited; }
+
+private:
+    struct sigaction m_action = {};
+    rlimit m_previous = {};
+    bool m_ignoring = false;
+    bool m_limited = false;
+};
+
+// The folder the library takes for its own temporary files, for as long as it lives.
+class LibraryTemporaryFolder
+{
+public:
+    explicit LibraryTemporaryFolder(const QString& path)
+        : m_before(qgetenv("TMPDIR"))
+        , m_had(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~LibraryTemporaryFolder()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_before);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    QByteArray m_before;
+    bool m_had;
 };
 
 } // namespace
@@ -546,6 +606,82 @@ private slots:
             rest.clear();
         }
         QCOMPARE(rest, QStringList());
+    }
+
+    // The library writes each part of the package through a temporary file of
+    // its own and does not see a write there fail; a disk that fills midway
+    // must neither be reported as saved nor cost the file already there.
+    void fillingDiskKeepsTheTarget_data()
+    {
+        QTest::addColumn<int>("sheets");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("lastRows");
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<bool>("packageFits");
+        // Each book is far beyond the limit as text. In the first three one
+        // part alone is, while the package compresses to less; in the last no
+        // part is, only the package.
+        QTest::newRow("a sheet cut") << 1 << 0 << 1000 << "numbers" << true;
+        QTest::newRow("the last sheet cut") << 3 << 10 << 1000 << "numbers" << true;
+        QTest::newRow("the shared texts cut") << 1 << 0 << 1 << "long texts" << true;
+        QTest::newRow("the package cut") << 12 << 120 << 120 << "random numbers" << false;
+    }
+    void fillingDiskKeepsTheTarget()
+    {
+        QFETCH(int, sheets);
+        QFETCH(int, rows);
+        QFETCH(int, lastRows);
+        QFETCH(QString, cells);
+        QFETCH(bool, packageFits);
+        constexpr rlim_t Limit = 64 * 1024;
+        constexpr int Columns = 10;
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir().mkdir(QStringLiteral("out")) && QDir().mkdir(QStringLiteral("tmp")));
+        const QString outPath = folder.filePath(QStringLiteral("out"));
+        const QString target = outPath + QStringLiteral("/report.xlsx");
+        const auto fill = [&](Utils::ExcelBook& book) {
+            QRandomGenerator numbers(7);
+            for (int sheet = 0; sheet < sheets; ++sheet) {
+                if (sheet > 0)
+                    book.addSheet(QStringLiteral("S%1").arg(sheet + 1));
+                for (int row = 0, count = sheet == sheets - 1 ? lastRows : rows; row < count; ++row) {
+                    for (int column = 0; column < Columns; ++column) {
+                        QVariant value = row;
+                        if (cells == QLatin1String("long texts"))
+                            value = QString(10000, QChar('a' + column));
+                        else if (cells == QLatin1String("random numbers"))
+                            value = numbers.generateDouble(); // digits that hardly compress
+                        book.write(value, row, column, nullptr);
+                    }
+                }
+            }
+        };
+        QByteArray old;
+        {
+            // The report saved before, the only copy of what it holds: the
+            // same book, with room to spare.
+            Utils::ExcelBook before(target, QStringLiteral("Before"));
+            fill(before);
+            QCOMPARE(before.save(), 0);
+            old = contents(target);
+        }
+        QCOMPARE(old.size() < int(Limit), packageFits);
+
+        int result = 0;
+        {
+            const LibraryTemporaryFolder libraryTemporary(folder.filePath(QStringLiteral("tmp")));
+            Utils::ExcelBook book(target, QStringLiteral("After"));
+            fill(book);
+            QCOMPARE(book.firstError(), 0);
+            const FileSizeLimit full(Limit);
+            QVERIFY(full.isValid());
+            result = book.save();
+        }
+        QVERIFY(result != 0);
+        QCOMPARE(contents(target), old);
+        QCOMPARE(leftovers(outPath, QStringLiteral("report.xlsx")), QStringList());
+        QCOMPARE(leftovers(folder.filePath(QStringLiteral("tmp")), QString()), QStringList());
     }
 };
 
