@@ -1,7 +1,9 @@
 #include "AXDRConverter.h"
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "DlmsCommand.h"
 #include "DlmsNumbers.h"
+#include "DlmsObject.h"
 #include "EditedFields.h"
 #include "EditorData.h"
 #include "EditorExtendedGSMSettings.h"
@@ -58,6 +60,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSharedPointer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -2343,7 +2346,11 @@ private slots:
     // an edit and a Write in the editor: the editor sends nothing the page's
     // Write changed.
     void sweepSecondWindow_data() { sweep_data(); }
-    void sweepSecondWindow() { secondWindowRow(); }
+    void sweepSecondWindow() { secondWindowRow(false); }
+    // The same, the page closed while its Write is on the line: the grant
+    // that comes after reaches the editor all the same.
+    void sweepSecondWindowClosed_data() { sweep_data(); }
+    void sweepSecondWindowClosed() { secondWindowRow(true); }
 
     // The connection page's fields that name the peer, each typed key by key
     // with the meter's loopback address zero-padded, as meters and modems
@@ -3572,7 +3579,86 @@ private:
         return false;
     }
 
-    void secondWindowRow()
+    // The page's first Write, clicked as writeAll() clicks them, after which
+    // the meter heard a SET of the object; null when none sent one.
+    QPushButton* writeSetting(const RoundTripMeter::Pass& p, AwesomeTab& page, const EditedFields* stake,
+                              const DLMS::Obis& name)
+    {
+        RoundTripMeter& rt = *m_meter;
+        rt.m().boxes.forgetExpected();
+        if (p.prepare)
+            p.prepare(rt, page);
+        const auto setsOfObject = [&rt, &name] {
+            return std::count_if(rt.server().requests().cbegin(), rt.server().requests().cend(),
+                                 [&name](const SimDlmsServer::Request& request) {
+                                     return setEnded(request) && request.logicalName == name;
+                                 });
+        };
+        QPointer<QPushButton> found;
+        for (const QString& write : p.writes) {
+            QList<QPointer<QPushButton>> buttons;
+            if (auto* button = page.findChild<QPushButton*>(write)) {
+                buttons << button;
+            } else {
+                for (QPushButton* button : page.findChildren<QPushButton*>()) {
+                    if (button->text() == write && button->isVisibleTo(&page) && mayReach(button, page, stake))
+                        buttons << button;
+                }
+            }
+            for (const QPointer<QPushButton>& button : qAsConst(buttons)) {
+                if (found || !button || !button->isEnabled())
+                    continue;
+                const auto before = setsOfObject();
+                rt.click(page, button);
+                if (setsOfObject() > before)
+                    found = button;
+            }
+        }
+        rt.settle(page);
+        rt.m().boxes.forgetExpected();
+        return found;
+    }
+
+    // The SETs of the object the page's proxies submitted and that have not
+    // ended: what its Write has on the line.
+    static QVector<QSharedPointer<DlmsCommand>> onTheLine(AwesomeTab& page, const DLMS::Obis& name)
+    {
+        QVector<QSharedPointer<DlmsCommand>> commands;
+        for (const Bound& b : boundIn(page)) {
+            IDlmsBaseObject* object = b.fields->followedObject();
+            if (!object || object->object()->logicalName() != name)
+                continue;
+            for (const QSharedPointer<DlmsCommand>& command : object->object()->submitted()) {
+                if (command->type() == DlmsCommand::Set && !commands.contains(command))
+                    commands << command;
+            }
+        }
+        return commands;
+    }
+
+    // Whether each command ended, and everything its end posted to the
+    // windows was delivered: a queued end heard after those of the program.
+    bool ended(const QVector<QSharedPointer<DlmsCommand>>& commands)
+    {
+        auto left = std::make_shared<int>(commands.size());
+        QObject context;
+        for (const QSharedPointer<DlmsCommand>& command : commands) {
+            const auto end = [left] { --*left; };
+            if (command->status() != DlmsCommand::Pending) {
+                QMetaObject::invokeMethod(&context, end, Qt::QueuedConnection);
+                continue;
+            }
+            // Each once: a command ends one way.
+            connect(command.data(), &DlmsCommand::executeSuccess, &context, end, Qt::QueuedConnection);
+            connect(command.data(), &DlmsCommand::executeFail, &context, end, Qt::QueuedConnection);
+            connect(command.data(), &DlmsCommand::executeCancel, &context, end, Qt::QueuedConnection);
+        }
+        return editorWait([&left] { return *left <= 0; });
+    }
+
+    // `closing`: the page is closed while its Write is on the line, the
+    // grant comes after.
+    void secondWindowRow(bool closing)
     {
         QFETCH(QString, pass);
         QVERIFY(connectMeter(pass));
@@ -3602,16 +3688,22 @@ private:
             for (const Guarded& g : writable(*page)) {
                 if (!g.alive() || g.b.fields->followedObject()->object()->logicalName() != o.first)
                     continue;
-                readAgain(p, *page);
-                QVERIFY(rt.settle(*page));
-                readAgain(e, *editor);
-                QVERIFY(rt.settle(*editor));
+                const auto readBoth = [&] {
+                    readAgain(p, *page);
+                    readAgain(e, *editor);
+                    return rt.settle(*page) && rt.settle(*editor);
+                };
+                QVERIFY(readBoth());
                 if (!g.alive() || !changeField(g.b.binding.field))
                     continue;
                 const Held values = held();
                 rt.server().clearLog();
                 // Each Write on its own, once the one before has ended.
-                writeAll(p, *page, g.b.fields);
+                QPointer<QPushButton> sending;
+                if (closing)
+                    sending = writeSetting(p, *page, g.b.fields, o.first);
+                else
+                    writeAll(p, *page, g.b.fields);
                 QVERIFY(rt.settle(*page));
                 QStringList changed;
                 for (const QString& set : rt.sets()) {
@@ -3621,6 +3713,34 @@ private:
                 if (changed.isEmpty()) {
                     restore(values);
                     continue;
+                }
+                const QString what = describe(g.b.binding.field);
+                if (closing) {
+                    // The same edit again, its Write clicked and the page
+                    // closed before the meter answered.
+                    restore(values);
+                    QVERIFY(readBoth());
+                    if (!g.alive() || !sending || !changeField(g.b.binding.field))
+                        continue;
+                    rt.server().clearLog();
+                    rt.m().boxes.forgetExpected();
+                    if (p.prepare)
+                        p.prepare(rt, *page);
+                    sending->click();
+                    const QVector<QSharedPointer<DlmsCommand>> commands = onTheLine(*page, o.first);
+                    page.reset();
+                    QVERIFY2(ended(commands), qPrintable(what + QStringLiteral(": its Write never ended")));
+                    QVERIFY(rt.settle(*editor));
+                    rt.m().boxes.forgetExpected();
+                    const QStringList done = rt.sets();
+                    const bool granted = !commands.isEmpty()
+                        && std::all_of(changed.cbegin(), changed.cend(), [&done](const QString& set) { return done.contains(set); });
+                    page = openRead(p);
+                    QVERIFY(page);
+                    if (!granted) {
+                        restore(values);
+                        continue;
+                    }
                 }
                 // Every field of the editor changed, then its Write.
                 for (const Guarded& f : writable(*editor)) {
@@ -3633,8 +3753,10 @@ private:
                 ++tried;
                 for (const QString& set : rt.sets()) {
                     if (changed.contains(set))
-                        wrong << describe(g.b.binding.field) + QStringLiteral(" written in the page, then the editor "
-                                                                                "wrote it back: ")
+                        wrong << what
+                                + (closing ? QStringLiteral(" written in the page, closed before the meter granted it, "
+                                                            "then the editor wrote it back: ")
+                                           : QStringLiteral(" written in the page, then the editor wrote it back: "))
                                 + set;
                 }
                 restore(values);
