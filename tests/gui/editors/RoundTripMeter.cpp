@@ -60,7 +60,8 @@ QStringList RoundTripMeter::sets() const
 {
     QStringList result;
     for (const SimDlmsServer::Request& request : m_meter->server().requests()) {
-        if (request.service == SimDlmsServer::Service::Set) {
+        // A SET in blocks too: each of its blocks names the attribute.
+        if (request.service == SimDlmsServer::Service::Set || request.service == SimDlmsServer::Service::SetBlock) {
             const QString set = key(request.logicalName, request.index);
             if (!result.contains(set))
                 result << set;
@@ -247,7 +248,8 @@ bool RoundTripMeter::run(const Pass& pass, QString* problem, bool strict)
     // stay, but the Write failed.
     QStringList refused;
     for (const SimDlmsServer::Request& request : server().requests()) {
-        if (request.service == SimDlmsServer::Service::Set && request.result != 0)
+        if ((request.service == SimDlmsServer::Service::Set || request.service == SimDlmsServer::Service::SetBlock)
+            && request.result != 0)
             refused << QStringLiteral("%1 (result %2)").arg(key(request.logicalName, request.index)).arg(request.result);
     }
     if (!refused.isEmpty()) {

@@ -68,7 +68,8 @@ public:
     // "logical name/attribute: before -> after" of each attribute that
     // differs; the clock's time moves on by itself and is left out.
     QStringList changedSince(const Snapshot& before);
-    // "logical name/attribute" of each SET since the log was cleared.
+    // "logical name/attribute" of each SET since the log was cleared, in
+    // blocks or not.
     QStringList sets() const;
 
     // The page's requests have ended and the meter heard nothing new.

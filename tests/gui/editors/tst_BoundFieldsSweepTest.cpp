@@ -1,7 +1,9 @@
 #include "AXDRConverter.h"
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "DlmsCommand.h"
 #include "DlmsNumbers.h"
+#include "DlmsObject.h"
 #include "EditedFields.h"
 #include "EditorData.h"
 #include "EditorExtendedGSMSettings.h"
@@ -58,6 +60,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSharedPointer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -68,6 +71,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMap>
 #include <QMessageBox>
 #include <QValidator>
@@ -272,6 +276,30 @@ QStringList notReadNow(const QVector<Bound>& bound, const FixedCells& fixed)
     for (const Bound& b : bound) {
         if (!notReadWholly(b.binding.field, fixed))
             wrong << describe(b.binding.field);
+    }
+    return wrong;
+}
+
+// Before any read: each field not showing not read, and each view that
+// shows more than its binding leaves of it once the attribute is forgotten
+// (its fixed rows, which `fixed` gets).
+QStringList shownBeforeRead(const QVector<Bound>& bound, FixedCells* fixed)
+{
+    QStringList wrong;
+    const FixedCells before = fixedCells(bound);
+    for (const Bound& b : bound) {
+        if (!EditedFields::showsNotRead(b.binding.field))
+            wrong << describe(b.binding.field);
+    }
+    for (const Bound& b : bound)
+        b.fields->forget(b.binding.attr);
+    *fixed = fixedCells(bound);
+    for (const Bound& b : bound) {
+        const QStringList kept = fixed->value(b.binding.field);
+        if (before.value(b.binding.field) != kept)
+            wrong << QStringLiteral("%1 shows %2, not read it shows %3")
+                         .arg(describe(b.binding.field), before.value(b.binding.field).join(QLatin1String(" | ")),
+                              kept.join(QLatin1String(" | ")));
     }
     return wrong;
 }
@@ -672,6 +700,17 @@ bool sameTags(const DLMS::Variant& read, const DLMS::Variant& sent)
     return true;
 }
 
+// A SET that ended: a plain one, or the block of one in blocks that brought
+// its value whole (the last) or that the meter refused; the blocks before
+// carry no value.
+bool setEnded(const SimDlmsServer::Request& request)
+{
+    if (request.service == SimDlmsServer::Service::Set && request.blockNumber == 0)
+        return true;
+    return (request.service == SimDlmsServer::Service::Set || request.service == SimDlmsServer::Service::SetBlock)
+        && (!request.parameter.isNull() || request.result != 0);
+}
+
 // The SETs since the log was cleared that send what was neither read nor
 // entered: an attribute not edited in other bytes than read, the edited
 // one in another type than read, and any the meter refused.
@@ -679,9 +718,7 @@ QStringList wrongSets(const SimDlmsServer& server, const Held& read, const QStri
 {
     QStringList wrong;
     for (const SimDlmsServer::Request& request : server.requests()) {
-        const bool set = request.service == SimDlmsServer::Service::Set
-            || (request.service == SimDlmsServer::Service::SetBlock && !request.parameter.isNull());
-        if (!set)
+        if (!setEnded(request))
             continue;
         const QString key = RoundTripMeter::key(request.logicalName, request.index);
         const DLMS::Variant was = read.value(key);
@@ -701,9 +738,7 @@ QVector<DLMS::Variant> setsSent(const SimDlmsServer& server, const QString& key)
 {
     QVector<DLMS::Variant> sent;
     for (const SimDlmsServer::Request& request : server.requests()) {
-        if ((request.service == SimDlmsServer::Service::Set
-             || (request.service == SimDlmsServer::Service::SetBlock && !request.parameter.isNull()))
-            && RoundTripMeter::key(request.logicalName, request.index) == key)
+        if (setEnded(request) && RoundTripMeter::key(request.logicalName, request.index) == key)
             sent << request.parameter;
     }
     return sent;
@@ -1011,10 +1046,31 @@ QByteArray dateBytesOf(const DLMS::Variant& value)
     return in(quint8(date.at(4)), 1, 7) ? date : QByteArray();
 }
 
-// Each date the meter got beside the one it held at the same place: its
-// day of the week the date's own where the meter gave one, none where the
-// meter gave none or the date is no one calendar date (any year, the last
-// days of a month); a date not changed with the byte read.
+// The date of five bytes as one calendar date; invalid for a pattern (any
+// year, a month or day not specified, the last days of a month).
+QDate calendarDate(const QByteArray& date)
+{
+    const quint16 year = quint16(quint8(date.at(0)) << 8 | quint8(date.at(1)));
+    return year == 0xFFFF ? QDate() : QDate(year, quint8(date.at(2)), quint8(date.at(3)));
+}
+
+// The day of the week due for a date read as `was` and sent as `now`: a
+// date not changed keeps its byte, and so does one the meter gave none; one
+// calendar date takes its own; a pattern edited into another keeps the
+// meter's, a calendar date made a pattern gets none.
+quint8 weekdayDue(const QByteArray& was, const QByteArray& now)
+{
+    const quint8 held = quint8(was.at(4));
+    if (now.left(4) == was.left(4) || held == 0xFF)
+        return held;
+    const QDate date = calendarDate(now);
+    if (date.isValid())
+        return quint8(date.dayOfWeek());
+    return calendarDate(was).isValid() ? quint8(0xFF) : held;
+}
+
+// Each date the meter got beside the one it held at the same place whose
+// day of the week is not the one due (weekdayDue).
 QStringList weekdaysWrong(const DLMS::Variant& read, const DLMS::Variant& sent, const QString& where = QString())
 {
     QStringList wrong;
@@ -1027,11 +1083,7 @@ QStringList weekdaysWrong(const DLMS::Variant& read, const DLMS::Variant& sent, 
     const QByteArray now = dateBytesOf(sent);
     if (was.isEmpty() || now.isEmpty())
         return wrong;
-    const quint16 year = quint16(quint8(now.at(0)) << 8 | quint8(now.at(1)));
-    const QDate date = year == 0xFFFF ? QDate() : QDate(year, quint8(now.at(2)), quint8(now.at(3)));
-    quint8 due = quint8(was.at(4));
-    if (now.left(4) != was.left(4) && due != 0xFF)
-        due = date.isValid() ? quint8(date.dayOfWeek()) : 0xFF;
+    const quint8 due = weekdayDue(was, now);
     if (quint8(now.at(4)) != due)
         wrong << QStringLiteral("the date at %1 read %2 went as %3, its day of the week due %4")
                      .arg(where.isEmpty() ? QStringLiteral("/") : where, QString::fromLatin1(was.toHex(' ')),
@@ -1085,6 +1137,39 @@ QStringList datePartEntries(DatePart part, int now)
     default:
         return {};
     }
+}
+
+// The keys that type a day or a month over a moment's edit at its
+// placeholder, as its display format shows it: the first key shows the
+// moment the placeholder stands for at its first section, and a separator
+// typed moves on to the next, the sections passed left as they are.
+QString placeholderKeys(const QDateTimeEdit* edit, DatePart part, int value)
+{
+    static const QRegularExpression tokens(QStringLiteral("([A-Za-z])\\1*|[^A-Za-z]+"));
+    const QLocale locale = edit->locale();
+    const auto number = [value](int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); };
+    QString keys;
+    QString separator;
+    bool first = true;
+    for (auto it = tokens.globalMatch(edit->displayFormat()); it.hasNext();) {
+        const QString token = it.next().captured(0);
+        if (!token.at(0).isLetter()) {
+            separator = token.left(1);
+            continue;
+        }
+        if (!first)
+            keys += separator;
+        first = false;
+        const QChar letter = token.at(0);
+        if (part == DatePart::Day && letter == QLatin1Char('d') && token.size() <= 2)
+            return keys + number(token.size());
+        if (part == DatePart::Month && letter == QLatin1Char('M'))
+            return keys
+                + (token.size() > 3 ? locale.monthName(value, QLocale::LongFormat)
+                   : token.size() == 3 ? locale.monthName(value, QLocale::ShortFormat)
+                                       : number(token.size()));
+    }
+    return QString();
 }
 
 } // namespace
@@ -1446,8 +1531,8 @@ class BoundFieldsSweepTest : public QObject
         // connection with the window open.
         // A page may build its fields anew on activation: taken again after each.
         QVector<Bound> bound = boundIn(*page);
-        FixedCells fixed = fixedCells(bound);
-        QStringList wrong = notReadNow(bound, fixed);
+        FixedCells fixed;
+        QStringList wrong = shownBeforeRead(bound, &fixed);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown before a read: ") + wrong.join(", ")));
         wrong = cellsWrong(*page, false);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("cells shown before a read: ") + wrong.join(", ")));
@@ -2238,15 +2323,34 @@ private slots:
     void sweepTabbedThrough() { tabbedThroughRow(false); }
     void sweepTabbedThroughAwkward_data() { addEveryRow(); }
     void sweepTabbedThroughAwkward() { tabbedThroughRow(true); }
-    // A part of each date an engineer can write typed over, key by key.
-    void sweepDatesTypedOver_data() { addEveryRow(); }
-    void sweepDatesTypedOver() { datesTypedOverRow(); }
+    // A part of each date an engineer can write typed over, key by key; and
+    // a part of a repeating daylight saving date the clock editor shows at
+    // its placeholder.
+    void sweepDatesTypedOver_data()
+    {
+        addEveryRow();
+        const QMap<QString, PatternEntry> patterns = patternEntries();
+        for (auto it = patterns.cbegin(); it != patterns.cend(); ++it)
+            QTest::newRow(qPrintable(it.key())) << it.key();
+    }
+    void sweepDatesTypedOver()
+    {
+        QFETCH(QString, pass);
+        if (patternEntries().contains(pass))
+            patternTypedOverRow(patternEntries().value(pass));
+        else
+            datesTypedOverRow();
+    }
     // A second window: the object's editor from the device objects window
     // beside the row's page (or a second editor). A Write in the page, then
     // an edit and a Write in the editor: the editor sends nothing the page's
     // Write changed.
     void sweepSecondWindow_data() { sweep_data(); }
-    void sweepSecondWindow() { secondWindowRow(); }
+    void sweepSecondWindow() { secondWindowRow(false); }
+    // The same, the page closed while its Write is on the line: the grant
+    // that comes after reaches the editor all the same.
+    void sweepSecondWindowClosed_data() { sweep_data(); }
+    void sweepSecondWindowClosed() { secondWindowRow(true); }
 
     // The connection page's fields that name the peer, each typed key by key
     // with the meter's loopback address zero-padded, as meters and modems
@@ -3263,6 +3367,7 @@ private:
                     QString problem;
                     QString what;
                     QString atClick;
+                    QPersistentModelIndex clicked;
                     const Outcome o = writeEntry(p, *page, g, [&] {
                         QWidget* editor = enterField(*page, g.field, at, &problem);
                         if (!editor)
@@ -3300,8 +3405,10 @@ private:
                         what = QStringLiteral("%1 [%2] typed %3: ")
                                    .arg(view ? describe(view, at) : describe(g.field.data()), keyOf(g.b), typed);
                         QTest::keyClicks(QApplication::focusWidget(), typed);
-                        if (!view)
-                            atClick = shownIn(editor);
+                        // A cell, as a field: what its editor shows at the click.
+                        atClick = shownIn(editor);
+                        if (view)
+                            clicked = QPersistentModelIndex(indexAt(view->model(), at));
                         return true;
                     }, {keyOf(g.b)}, {}, g.field);
                     if (!problem.isEmpty())
@@ -3309,7 +3416,9 @@ private:
                     if (!g.alive() || !o.entered)
                         break;
                     ++tried;
-                    wrong << shownIsSent(p, *page, g, at, o, what, atClick);
+                    // A part of a date is an entry the cell takes: one it
+                    // drops at the click is no refusal (no `atOpen`).
+                    wrong << shownIsSent(p, *page, g, at, o, what, atClick, clicked);
                     for (const DLMS::Variant& sent : o.sent) {
                         for (const QString& line : weekdaysWrong(o.before.value(keyOf(g.b)), sent))
                             wrong << what + line;
@@ -3319,6 +3428,93 @@ private:
             }
         }
         endSweep(said, wrong, tried, "the page shows no date an engineer can write", "date parts typed over");
+    }
+
+    // A repeating date of the clock editor's meter, both daylight saving
+    // dates holding it: the keys typed at the placeholder, and the five
+    // bytes of the date due.
+    struct PatternEntry {
+        QByteArray held;
+        DatePart part;
+        int value;
+        QByteArray due;
+    };
+    static QMap<QString, PatternEntry> patternEntries()
+    {
+        return {
+            {QStringLiteral("editor clock the last Sunday of March, its month typed over"),
+             {QByteArray::fromHex("FFFF03FE0702000000800000"), DatePart::Month, 10, QByteArray::fromHex("FFFF0AFE07")}},
+            {QStringLiteral("editor clock the Sunday from the 25th, its day typed over"),
+             {QByteArray::fromHex("FFFF03190702000000800000"), DatePart::Day, 26, QByteArray::fromHex("FFFF031A07")}},
+        };
+    }
+
+    // Each daylight saving date of the clock editor at its placeholder for
+    // the pattern the meter holds: the keys typed at it, then Set clicked
+    // with the mouse. The meter gets the pattern with the part typed over
+    // and its day of the week kept.
+    void patternTypedOverRow(const PatternEntry& entry)
+    {
+        const QString pass = QStringLiteral("editor clock");
+        QVERIFY(connectMeter(pass, [&entry](SimDlmsServer& server) {
+            for (const quint8 attr : {quint8(5), quint8(6)})
+                server.setValue(SimDefaultMeter::clock, attr, DLMS::Variant(entry.held));
+        }));
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
+        QVERIFY2(activate(page.get()), "the page's window does not become the active one");
+        const QMetaObject::Connection said = listen();
+        m_unfocused.clear();
+        const QSet<QString> dates{RoundTripMeter::key(SimDefaultMeter::clock, 5),
+                                  RoundTripMeter::key(SimDefaultMeter::clock, 6)};
+        QStringList wrong;
+        int tried = 0;
+        for (const Guarded& g : writable(*page)) {
+            auto* moment = qobject_cast<QDateTimeEdit*>(g.field.data());
+            if (!moment || !dates.contains(keyOf(g.b)))
+                continue;
+            const QString keys = placeholderKeys(moment, entry.part, entry.value);
+            if (keys.isEmpty()) {
+                wrong << describe(moment) + QStringLiteral(" shows no such part: ") + moment->displayFormat();
+                continue;
+            }
+            const QString what = QStringLiteral("%1 [%2 held as %3] typed \"%4\": ")
+                                     .arg(describe(g.field.data()), keyOf(g.b),
+                                          QString::fromLatin1(entry.held.toHex(' ')), keys);
+            QString problem;
+            const Outcome o = writeEntry(p, *page, g, [&] {
+                if (moment->specialValueText().isEmpty() || moment->text() != moment->specialValueText()) {
+                    problem = what + QStringLiteral("shows %1, not its placeholder").arg(moment->text());
+                    return false;
+                }
+                if (!enterField(*page, g.field, CellAt{-1, -1, -1}, &problem))
+                    return false;
+                for (const QChar key : keys)
+                    QTest::keyClicks(QApplication::focusWidget(), QString(key));
+                return true;
+            }, {keyOf(g.b)}, {}, g.field);
+            if (!problem.isEmpty())
+                wrong << problem;
+            if (!g.alive() || !o.entered)
+                continue;
+            ++tried;
+            for (const QString& line : o.wrong)
+                wrong << what + line;
+            if (o.sent.isEmpty())
+                wrong << what + QStringLiteral("not sent: ") + o.said;
+            for (const DLMS::Variant& sent : o.sent) {
+                if (dateBytesOf(sent) != entry.due)
+                    wrong << what + QStringLiteral("the meter got %1, its date due %2")
+                                        .arg(hexOf(sent), QString::fromLatin1(entry.due.toHex(' ')));
+                for (const QString& line : weekdaysWrong(o.before.value(keyOf(g.b)), sent))
+                    wrong << what + line;
+            }
+            restore(o.before);
+        }
+        if (tried != dates.size())
+            wrong << QStringLiteral("%1 of the %2 daylight saving dates typed over").arg(tried).arg(dates.size());
+        endSweep(said, wrong, tried, "no daylight saving date typed over", "patterns typed over");
     }
 
     // The end of a page's sweep: every fault found, or a skip saying why
@@ -3343,11 +3539,15 @@ private:
     }
 
     // The editor pass of the editor class the device objects window opens
-    // for the object, if it has one.
+    // for the object, if it has one: of the round trips' editors or of those
+    // only swept (data, register, profile).
     static bool editorPassOf(QWidget* editor, RoundTripMeter::Pass* pass, DlmsApp::Core* core)
     {
-        const QMap<QString, RoundTripMeter::Pass> editors = RoundTripPasses::editors();
-        for (const RoundTripMeter::Pass& p : editors) {
+        const QMap<QString, RoundTripMeter::Pass> all = passes();
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            if (!it.key().startsWith(QLatin1String("editor ")))
+                continue;
+            const RoundTripMeter::Pass& p = it.value();
             std::unique_ptr<AwesomeTab> made(p.make(core));
             if (made && QString::fromLatin1(made->metaObject()->className())
                             == QString::fromLatin1(editor->metaObject()->className())) {
@@ -3379,7 +3579,86 @@ private:
         return false;
     }
 
-    void secondWindowRow()
+    // The page's first Write, clicked as writeAll() clicks them, after which
+    // the meter heard a SET of the object; null when none sent one.
+    QPushButton* writeSetting(const RoundTripMeter::Pass& p, AwesomeTab& page, const EditedFields* stake,
+                              const DLMS::Obis& name)
+    {
+        RoundTripMeter& rt = *m_meter;
+        rt.m().boxes.forgetExpected();
+        if (p.prepare)
+            p.prepare(rt, page);
+        const auto setsOfObject = [&rt, &name] {
+            return std::count_if(rt.server().requests().cbegin(), rt.server().requests().cend(),
+                                 [&name](const SimDlmsServer::Request& request) {
+                                     return setEnded(request) && request.logicalName == name;
+                                 });
+        };
+        QPointer<QPushButton> found;
+        for (const QString& write : p.writes) {
+            QList<QPointer<QPushButton>> buttons;
+            if (auto* button = page.findChild<QPushButton*>(write)) {
+                buttons << button;
+            } else {
+                for (QPushButton* button : page.findChildren<QPushButton*>()) {
+                    if (button->text() == write && button->isVisibleTo(&page) && mayReach(button, page, stake))
+                        buttons << button;
+                }
+            }
+            for (const QPointer<QPushButton>& button : qAsConst(buttons)) {
+                if (found || !button || !button->isEnabled())
+                    continue;
+                const auto before = setsOfObject();
+                rt.click(page, button);
+                if (setsOfObject() > before)
+                    found = button;
+            }
+        }
+        rt.settle(page);
+        rt.m().boxes.forgetExpected();
+        return found;
+    }
+
+    // The SETs of the object the page's proxies submitted and that have not
+    // ended: what its Write has on the line.
+    static QVector<QSharedPointer<DlmsCommand>> onTheLine(AwesomeTab& page, const DLMS::Obis& name)
+    {
+        QVector<QSharedPointer<DlmsCommand>> commands;
+        for (const Bound& b : boundIn(page)) {
+            IDlmsBaseObject* object = b.fields->followedObject();
+            if (!object || object->object()->logicalName() != name)
+                continue;
+            for (const QSharedPointer<DlmsCommand>& command : object->object()->submitted()) {
+                if (command->type() == DlmsCommand::Set && !commands.contains(command))
+                    commands << command;
+            }
+        }
+        return commands;
+    }
+
+    // Whether each command ended, and everything its end posted to the
+    // windows was delivered: a queued end heard after those of the program.
+    bool ended(const QVector<QSharedPointer<DlmsCommand>>& commands)
+    {
+        auto left = std::make_shared<int>(commands.size());
+        QObject context;
+        for (const QSharedPointer<DlmsCommand>& command : commands) {
+            const auto end = [left] { --*left; };
+            if (command->status() != DlmsCommand::Pending) {
+                QMetaObject::invokeMethod(&context, end, Qt::QueuedConnection);
+                continue;
+            }
+            // Each once: a command ends one way.
+            connect(command.data(), &DlmsCommand::executeSuccess, &context, end, Qt::QueuedConnection);
+            connect(command.data(), &DlmsCommand::executeFail, &context, end, Qt::QueuedConnection);
+            connect(command.data(), &DlmsCommand::executeCancel, &context, end, Qt::QueuedConnection);
+        }
+        return editorWait([&left] { return *left <= 0; });
+    }
+
+    // `closing`: the page is closed while its Write is on the line, the
+    // grant comes after.
+    void secondWindowRow(bool closing)
     {
         QFETCH(QString, pass);
         QVERIFY(connectMeter(pass));
@@ -3409,18 +3688,23 @@ private:
             for (const Guarded& g : writable(*page)) {
                 if (!g.alive() || g.b.fields->followedObject()->object()->logicalName() != o.first)
                     continue;
-                readAgain(p, *page);
-                QVERIFY(rt.settle(*page));
-                readAgain(e, *editor);
-                QVERIFY(rt.settle(*editor));
+                const auto readBoth = [&] {
+                    readAgain(p, *page);
+                    readAgain(e, *editor);
+                    return rt.settle(*page) && rt.settle(*editor);
+                };
+                QVERIFY(readBoth());
                 if (!g.alive() || !changeField(g.b.binding.field))
                     continue;
                 const Held values = held();
                 rt.server().clearLog();
-                for (const QString& write : p.writes)
-                    clickNow(*page, write);
+                // Each Write on its own, once the one before has ended.
+                QPointer<QPushButton> sending;
+                if (closing)
+                    sending = writeSetting(p, *page, g.b.fields, o.first);
+                else
+                    writeAll(p, *page, g.b.fields);
                 QVERIFY(rt.settle(*page));
-                rt.m().boxes.forgetExpected();
                 QStringList changed;
                 for (const QString& set : rt.sets()) {
                     if (set.startsWith(o.first.toString() + QLatin1Char('/')))
@@ -3430,21 +3714,49 @@ private:
                     restore(values);
                     continue;
                 }
+                const QString what = describe(g.b.binding.field);
+                if (closing) {
+                    // The same edit again, its Write clicked and the page
+                    // closed before the meter answered.
+                    restore(values);
+                    QVERIFY(readBoth());
+                    if (!g.alive() || !sending || !changeField(g.b.binding.field))
+                        continue;
+                    rt.server().clearLog();
+                    rt.m().boxes.forgetExpected();
+                    if (p.prepare)
+                        p.prepare(rt, *page);
+                    sending->click();
+                    const QVector<QSharedPointer<DlmsCommand>> commands = onTheLine(*page, o.first);
+                    page.reset();
+                    QVERIFY2(ended(commands), qPrintable(what + QStringLiteral(": its Write never ended")));
+                    QVERIFY(rt.settle(*editor));
+                    rt.m().boxes.forgetExpected();
+                    const QStringList done = rt.sets();
+                    const bool granted = !commands.isEmpty()
+                        && std::all_of(changed.cbegin(), changed.cend(), [&done](const QString& set) { return done.contains(set); });
+                    page = openRead(p);
+                    QVERIFY(page);
+                    if (!granted) {
+                        restore(values);
+                        continue;
+                    }
+                }
                 // Every field of the editor changed, then its Write.
                 for (const Guarded& f : writable(*editor)) {
                     if (f.alive())
                         changeField(f.b.binding.field);
                 }
                 rt.server().clearLog();
-                for (const QString& write : e.writes)
-                    clickNow(*editor, write);
+                writeAll(e, *editor, nullptr);
                 QVERIFY(rt.settle(*editor));
-                rt.m().boxes.forgetExpected();
                 ++tried;
                 for (const QString& set : rt.sets()) {
                     if (changed.contains(set))
-                        wrong << describe(g.b.binding.field) + QStringLiteral(" written in the page, then the editor "
-                                                                                "wrote it back: ")
+                        wrong << what
+                                + (closing ? QStringLiteral(" written in the page, closed before the meter granted it, "
+                                                            "then the editor wrote it back: ")
+                                           : QStringLiteral(" written in the page, then the editor wrote it back: "))
                                 + set;
                 }
                 restore(values);
