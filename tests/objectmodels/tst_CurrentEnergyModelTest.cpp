@@ -85,9 +85,18 @@ private slots:
             << -3 << DLMS::Variant(quint32(4294967295U)) << "4294967.295" << QVariant(4294967.295);
         QTest::newRow("scaler -2, last digit 0") << -2 << DLMS::Variant(quint32(123450)) << "1234.5" << QVariant(1234.5);
         QTest::newRow("negative with scaler 2") << 2 << DLMS::Variant(qint32(-5)) << "-500" << QVariant(-500.0);
+        // Past what a double holds: the meter's digits, not another number.
         QTest::newRow("long64-unsigned above 2^53 kept whole")
             << 0 << DLMS::Variant(quint64(18446744073709551615ULL)) << "18446744073709551615"
-            << QVariant(18446744073709551615.0);
+            << QVariant("18446744073709551615");
+        QTest::newRow("long64 above 2^53, scaler -3")
+            << -3 << DLMS::Variant(qint64(1234567890123456789LL)) << "1234567890123456.789"
+            << QVariant("1234567890123456.789");
+        QTest::newRow("negative long64 above 2^53, scaler -3")
+            << -3 << DLMS::Variant(qint64(-1234567890123456789LL)) << "-1234567890123456.789"
+            << QVariant("-1234567890123456.789");
+        QTest::newRow("long64-unsigned 2^53 stays a number")
+            << 0 << DLMS::Variant(quint64(9007199254740992ULL)) << "9007199254740992" << QVariant(9007199254740992.0);
         QTest::newRow("long64 negative") << -1 << DLMS::Variant(qint64(-50000000010LL)) << "-5000000001"
                                          << QVariant(-5000000001.0);
         QTest::newRow("float32") << 0 << DLMS::Variant(12.5f) << "12.5" << QVariant(12.5);
@@ -106,6 +115,7 @@ private slots:
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         energyReply(model.registers(0).at(2), qint8(scaler), value);
         QCOMPARE(model.data(model.index(2, 0)).toString(), display);
+        QCOMPARE(model.data(model.index(2, 0), Qt::UserRole).userType(), user.userType());
         QCOMPARE(model.data(model.index(2, 0), Qt::UserRole), user);
         QVERIFY(!model.data(model.index(2, 0), Qt::EditRole).isValid());
         // Only the value's reply may touch a cell.

@@ -64,6 +64,13 @@ DLMS::Variant withClock(DLMS::Variant row, const DLMS::Variant& clock)
     return row;
 }
 
+// The entry with another value in the energy column (scaler -3).
+DLMS::Variant withEnergy(DLMS::Variant row, const DLMS::Variant& energy)
+{
+    row.elements()[1] = energy;
+    return row;
+}
+
 DLMS::Variant entries(const QVector<DLMS::Variant>& list)
 {
     return DLMS::Variant(list);
@@ -153,9 +160,22 @@ private slots:
                                                  << QVariant("3: Cover closed") << QVariant();
         QTest::newRow("enumeration without a text") << 5 << entry(0, DLMS::Variant(QBitArray(16)), 9)
                                                     << QVariant("9") << QVariant();
+        // Past what a double holds, the meter's digits; a workbook writes them as they are.
         QTest::newRow("long64-unsigned whole")
             << 3 << entry(0, DLMS::Variant(QBitArray(16)), 0, DLMS::Variant(quint64(18446744073709551557ULL)))
-            << QVariant(quint64(18446744073709551557ULL)) << QVariant(quint64(18446744073709551557ULL));
+            << QVariant("18446744073709551557") << QVariant("18446744073709551557");
+        QTest::newRow("long64-unsigned 2^53 stays a number")
+            << 3 << entry(0, DLMS::Variant(QBitArray(16)), 0, DLMS::Variant(quint64(9007199254740992ULL)))
+            << QVariant("9007199254740992") << QVariant(9007199254740992.0);
+        QTest::newRow("long64-unsigned 2^54: a double, but of more digits than a workbook keeps")
+            << 3 << entry(0, DLMS::Variant(QBitArray(16)), 0, DLMS::Variant(quint64(18014398509481984ULL)))
+            << QVariant("18014398509481984") << QVariant("18014398509481984");
+        QTest::newRow("long64 past 2^53, scaler -3")
+            << 2 << withEnergy(entry(0), DLMS::Variant(qint64(1234567890123456789LL))) << QVariant("1234567890123456.789")
+            << QVariant("1234567890123456.789");
+        QTest::newRow("negative long64 past 2^53, scaler -3")
+            << 2 << withEnergy(entry(0), DLMS::Variant(qint64(-1234567890123456789LL)))
+            << QVariant("-1234567890123456.789") << QVariant("-1234567890123456.789");
         // The clock's column reads as the program writes moments; a workbook
         // gets a real moment as a date.
         QTest::newRow("clock's time") << 1 << entry(0) << QVariant("01.12.2026 00:00:00")
@@ -198,7 +218,9 @@ private slots:
         const QModelIndex cell = model.index(0, column);
         QCOMPARE(model.data(cell).toString(), display.toString());
         // Status and enumeration cells give the same text in both roles.
-        QCOMPARE(model.data(cell, Qt::UserRole), user.isValid() ? user : display);
+        const QVariant wanted = user.isValid() ? user : display;
+        QCOMPARE(model.data(cell, Qt::UserRole).userType(), wanted.userType());
+        QCOMPARE(model.data(cell, Qt::UserRole), wanted);
         QVERIFY(!model.data(cell, Qt::EditRole).isValid());
     }
 

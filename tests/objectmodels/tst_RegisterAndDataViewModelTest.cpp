@@ -18,6 +18,7 @@ QVector<Dictionary::Object> viewDictionary()
     serial.name = QStringLiteral("Serial");
     return {serial,
             ModelTest::object(1, "0.0.96.1.1.255", DLMS::Long64Unsigned),
+            ModelTest::object(3, "1.0.1.8.0.255", 255, -3, 30),
             ModelTest::object(1, "0.0.96.1.2.255"),
             voltage,
             ModelTest::object(8, "0.0.96.1.4.255"),
@@ -69,9 +70,21 @@ private slots:
         QTest::addColumn<QVariant>("user");
         QTest::newRow("register scaled") << "0.0.96.1.3.255" << DLMS::Variant(quint16(2301)) << "230.1" << QVariant(230.1);
         QTest::newRow("register float") << "0.0.96.1.3.255" << DLMS::Variant(2301.5f) << "230.15" << QVariant(230.15);
+        // Past 2^53 a double is another number: the meter's digits instead.
         QTest::newRow("long64-unsigned above 2^32, whole")
             << "0.0.96.1.1.255" << DLMS::Variant(quint64(12345678901234567890ULL)) << "12345678901234567890"
-            << QVariant(12345678901234567890.0);
+            << QVariant("12345678901234567890");
+        QTest::newRow("long64-unsigned 2^53 stays a number")
+            << "0.0.96.1.1.255" << DLMS::Variant(quint64(9007199254740992ULL)) << "9007199254740992"
+            << QVariant(9007199254740992.0);
+        QTest::newRow("long64 register past 2^53, scaler -3")
+            << "1.0.1.8.0.255" << DLMS::Variant(qint64(1234567890123456789LL)) << "1234567890123456.789"
+            << QVariant("1234567890123456.789");
+        QTest::newRow("negative long64 register past 2^53, scaler -3")
+            << "1.0.1.8.0.255" << DLMS::Variant(qint64(-1234567890123456789LL)) << "-1234567890123456.789"
+            << QVariant("-1234567890123456.789");
+        QTest::newRow("long64 register, scaler -3, stays a number")
+            << "1.0.1.8.0.255" << DLMS::Variant(qint64(123456789)) << "123456.789" << QVariant(123456.789);
         QTest::newRow("double-long-unsigned") << "0.0.96.1.0.255" << DLMS::Variant(quint32(4294967295U))
                                               << "4294967295" << QVariant(4294967295.0);
         QTest::newRow("float32 data") << "0.0.96.1.2.255" << DLMS::Variant(0.1f) << "0.1" << QVariant(0.1);
@@ -98,6 +111,7 @@ private slots:
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.data(model.index(0, 1)).toString(), display);
         QCOMPARE(model.data(model.index(0, 1), Qt::EditRole).toString(), display);
+        QCOMPARE(model.data(model.index(0, 1), Qt::UserRole).userType(), user.userType());
         QCOMPARE(model.data(model.index(0, 1), Qt::UserRole), user);
         QVERIFY(!model.data(model.index(0, 2)).isValid());
         QVERIFY(!model.data(model.index(1, 0)).isValid());

@@ -39,13 +39,6 @@ bool energyReading(const DLMS::Variant& value, double* out)
     }
 }
 
-double energyScaled(double value, int scaler)
-{
-    if (scaler >= 0)
-        return value * std::pow(10.0, scaler);
-    return value / std::pow(10.0, -scaler);
-}
-
 } // namespace
 
 const QMap<int, QString> CurrentEnergyModel::HEADERS = {
@@ -206,9 +199,10 @@ void CurrentEnergyModel::onReadEnergy(ushort attr)
     if (!energyReading(reg->value(), &value))
         return;
     const int scaler = qint8(reg->scaler());
-    m_cells[row][column] = energyScaled(value, scaler);
     // Every digit, as many decimals as the scaler gives: never an exponent.
     m_texts[row][column] = Utils::scaledNumberText(reg->value(), scaler);
+    // A double where it is the meter's number, else those digits.
+    m_cells[row][column] = Utils::numberCell(m_texts.at(row).at(column));
     emit dataChanged(cell, cell);
 }
 

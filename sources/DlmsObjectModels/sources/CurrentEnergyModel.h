@@ -55,6 +55,8 @@ private:
     void onReadinessChange(bool ready);
     void dropRegisters();
 
+    // What an export writes: "-" until read, then the number, or its digits
+    // where a double would be another number.
     QVector<QVector<QVariant>> m_cells;
     // What each read cell shows, made once when its reply came.
     QVector<QVector<QString>> m_texts;

@@ -7,6 +7,7 @@
 #include "ValueText.h"
 
 #include <QDebug>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -214,26 +215,7 @@ QVariant ProfileGenericModel::cellValue(const Column& column, quint8 attribute, 
                                                                  attribute, value);
     if (!column.known || !value.isNumber() || column.status)
         return text;
-    bool converted = false;
-    const double number = text.toDouble(&converted);
-    if (!converted)
-        return text;
-    // A double holds 53 bits: a longer integer stays whole as an integer.
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && std::abs(number) >= 9007199254740992.0) {
-        bool whole = false;
-        const qlonglong signedValue = text.toLongLong(&whole);
-        if (whole)
-            return signedValue;
-        const qulonglong unsignedValue = text.toULongLong(&whole);
-        if (whole)
-            return unsignedValue;
-    }
-    // A number whose shown text would not be the meter's digits (more than a
-    // double holds, or decimals beyond the ten shown) stays text.
-    const QString shown = Utils::doubleToString(number);
-    if (text.contains(QLatin1Char('e')) ? shown.toDouble() != number : shown != text)
-        return text;
-    return number;
+    return Utils::numberCell(text);
 }
 
 void ProfileGenericModel::onUpdateBuffer()
@@ -404,8 +386,9 @@ QVariant ProfileGenericModel::data(const QModelIndex& index, int role) const
             return cell.toString();
         }
     }
+    // A double is the meter's number: its shortest digits are the ones sent.
     if (role == Qt::DisplayRole && cell.type() == QVariant::Double)
-        return Utils::doubleToString(cell.toDouble());
+        return QString::number(cell.toDouble(), 'f', QLocale::FloatingPointShortest);
     // A workbook gets a real moment as a date cell.
     if (role == Qt::UserRole && c < m_columns.size() && m_columns.at(c).dateTime)
         return Utils::dateTimeCell(cell.toString());

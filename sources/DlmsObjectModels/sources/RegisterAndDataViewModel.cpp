@@ -194,9 +194,9 @@ QVariant RegisterAndDataViewModel::data(const QModelIndex& index, int role) cons
     if (index.column() == 1 && role == Qt::UserRole && row.moment)
         return Utils::dateTimeCell(text);
     if (index.column() == 1 && role == Qt::UserRole && row.received.isNumber()) {
-        bool converted = false;
-        const double number = text.toDouble(&converted);
-        if (converted)
+        // A double only where it is the meter's number; else the digits.
+        const QVariant number = Utils::numberCell(text);
+        if (number.userType() == QMetaType::Double)
             return number;
     }
     return text.isEmpty() ? QStringLiteral("-") : text;

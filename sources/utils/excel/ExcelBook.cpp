@@ -68,6 +68,18 @@ bool isNumber(const QVariant& value)
     }
 }
 
+// The digits of a 64-bit whole number the file would keep as another
+// number; null for any number it keeps.
+QString roundedDigits(const QVariant& value)
+{
+    QVariant cell;
+    if (value.userType() == QMetaType::LongLong)
+        cell = Utils::numberCell(value.toLongLong());
+    else if (value.userType() == QMetaType::ULongLong)
+        cell = Utils::numberCell(value.toULongLong());
+    return cell.userType() == QMetaType::QString ? cell.toString() : QString();
+}
+
 // The length of the number's text, without making the text for whole numbers:
 // a long table has one per cell.
 int numberWidth(const QVariant& value)
@@ -398,12 +410,17 @@ void ExcelBook::writeCell(const QVariant& value, int row, int column, lxw_format
         }
     }
     // The file format has no NaN or infinity: such a number goes in as its text.
+    QString text;
     if (isNumber(value) && std::isfinite(value.toDouble())) {
-        updateColumnWidth(column, numberWidth(value));
-        keep(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value.toDouble(), format));
-        return;
+        text = roundedDigits(value);
+        if (text.isNull()) {
+            updateColumnWidth(column, numberWidth(value));
+            keep(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value.toDouble(), format));
+            return;
+        }
+    } else {
+        text = value.toString();
     }
-    const QString text = value.toString();
     int longest = 0;
     for (int from = 0; from <= text.size();) {
         int end = text.indexOf(QLatin1Char('\n'), from);

@@ -45,6 +45,8 @@ public:
     lxw_format* addFormat();
 
     // Each returns false and writes nothing while there is no current sheet.
+    // Numbers become number cells; a 64-bit whole number the file would keep
+    // as another number goes in as its digits.
     bool write(const QVariant& value);
     bool write(const QVariant& value, lxw_format* format);
     bool write(const QVariant& value, int column, lxw_format* format);

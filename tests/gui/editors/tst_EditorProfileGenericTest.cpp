@@ -15,6 +15,7 @@
 #include "SimValueObjects.h"
 #include "TestMain.h"
 #include "ValueEditorFixture.h"
+#include "WideExportRows.h"
 #include "XlsxDump.h"
 
 #include <QLabel>
@@ -365,6 +366,54 @@ private slots:
         readAll(editor);
         QVERIFY(idle(editor));
         QCOMPARE(gets(), (QList<int>{4, 5, 6, 7, 8, 2}));
+    }
+
+    // Numbers a double cannot hold are exported as the meter's digits, under
+    // the collection's scalers; the others stay numbers.
+    void wideNumbersExportedAsTheMetersDigits()
+    {
+        const QVector<WideExport> rows = wideExports();
+        QVector<DLMS::CaptureObject> columns;
+        QVector<DLMS::Variant> entry;
+        QVector<Dictionary::Object> objects{profile()};
+        for (int i = 0; i < rows.size(); ++i) {
+            const DLMS::Obis name(QStringLiteral("1.0.1.8.%1.255").arg(i));
+            SimObjects::addRegister(f().server(), name, rows.at(i).value, rows.at(i).scaler, 30);
+            columns << DLMS::CaptureObject{3, name, 2};
+            entry << rows.at(i).value;
+            objects << object(3, name, {{2, attribute(2, 1)}, {3, attribute(3, 1)}}, rows.at(i).scaler);
+        }
+        m_live = SimObjects::addLiveProfile(f().server(), profileTestName, columns, {entry});
+        QVERIFY(f().connect(objects));
+        EditorProfileGeneric editor(f().core(), profileTestName);
+        readAll(editor);
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.model()->rowCount(), 1);
+
+        const QString path = QStringLiteral("profile-wide.xlsx");
+        TestSupport::ModalAnswerer boxes;
+        boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button(editor, "pushButtonExcelExport")->click();
+        QTRY_COMPARE(boxes.seen().size(), 2);
+        QCOMPARE(boxes.seen().last().text, QStringLiteral("File saved successfully!"));
+        TestSupport::XlsxDump dump(path);
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        // The entry's row is the one below the header, whose first title is the number sign.
+        int entryRow = 0;
+        for (int row = 1; entryRow == 0 && row < 40; ++row) {
+            if (dump.cell(0, QStringLiteral("A%1").arg(row)).toString() == QStringLiteral("\u2116"))
+                entryRow = row + 1;
+        }
+        QStringList wrong;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString mismatch =
+                wideExportMismatch(dump, 0, QStringLiteral("%1%2").arg(QChar('B' + i)).arg(entryRow), rows.at(i));
+            if (!mismatch.isEmpty())
+                wrong << mismatch;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        QCOMPARE(boxes.unexpected(), 0);
     }
 
     // "Cancel all" of the queue stops a long read: the rows read stay and

@@ -1,11 +1,14 @@
 #include "AppSettings.h"
 #include "CommandModel.h"
 #include "DialogDeviceReport.h"
+#include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsCore.h"
 #include "DlmsData.h"
 #include "SelectiveAccess.h"
+#include "SimObjects.h"
 #include "TestMain.h"
+#include "WideExportRows.h"
 #include "XlsxDump.h"
 #include "editors/EditorMeter.h"
 
@@ -30,6 +33,7 @@ const DLMS::Obis reportOperatingTime(QStringLiteral("0.0.96.8.0.255"));
 const QString reportPowerSlices = QStringLiteral("Power slices");
 const QString reportMetrological = QStringLiteral("Metrological journals");
 const QString reportGeneral = QStringLiteral("General information");
+const QString reportEnergy = QStringLiteral("Current energy");
 
 // Entry k (from 1) holds the counter value 1000 + k.
 void addReportProfile(SimDlmsServer& server, const DLMS::Obis& name, int entries)
@@ -276,6 +280,62 @@ private slots:
         // The identity, in the order of the answers.
         QCOMPARE(dump.cell(0, QStringLiteral("A4")), QVariant(QStringLiteral("Parameter name")));
         QCOMPARE(dump.cell(0, QStringLiteral("B5")), QVariant(QStringLiteral("Z43M.10-GK")));
+    }
+
+    // Numbers a double cannot hold go into every table of the report as the
+    // meter's digits: the serial number, the energy registers under their
+    // scalers, and a profile of the same registers.
+    void wideNumbersKeepTheMetersDigits()
+    {
+        const QVector<WideExport> rows = wideExports();
+        QVector<DLMS::CaptureObject> columns;
+        QVector<DLMS::Variant> entry;
+        for (int i = 0; i < rows.size(); ++i) {
+            const DLMS::Obis name(QStringLiteral("1.0.1.8.%1.255").arg(i));
+            SimObjects::addRegister(m().server(), name, rows.at(i).value, rows.at(i).scaler, 30);
+            columns << DLMS::CaptureObject{3, name, 2};
+            entry << rows.at(i).value;
+        }
+        m().server().addProfile(reportProfile, columns, {entry});
+        m().server().setSelectors(reportProfile, 2, {1, 2});
+        QVERIFY(m().connect());
+        // Identified by its text; the report then reads the number the meter now holds.
+        m().server().setValue(SimDlmsServer::serialNumberName, 2, rows.first().value);
+        for (int i = 0; i < rows.size(); ++i)
+            m().collection().objects()[DLMS::Obis(QStringLiteral("1.0.1.8.%1.255").arg(i))].scalar = rows.at(i).scaler;
+        m().setObjectName(reportProfile, QStringLiteral("Load profile 1"));
+        section(reportEnergy)->setCheckState(0, Qt::Checked);
+        section(reportPowerSlices)->setCheckState(0, Qt::Checked);
+
+        m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
+        m().boxes.expect(TestSupport::ModalAnswerer::saveAs(QStringLiteral("wide.xlsx")));
+        m().boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        button("startReportPushButton")->click();
+        QVERIFY(idle());
+        QTRY_COMPARE(m().boxes.seen().size(), 3);
+        QCOMPARE(m().boxes.unexpected(), 0);
+
+        TestSupport::XlsxDump dump(QStringLiteral("wide.xlsx"));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.sheetNames(), QStringList({reportGeneral, reportEnergy, QStringLiteral("Load profile 1")}));
+        const Dictionary::DictionaryHelper* names = m().core()->dictionaryHelper();
+        QStringList wrong;
+        const QString serial = wideExportMismatch(
+            dump, 0, dump.refBeside(0, names->objectName(SimDlmsServer::serialNumberName)), rows.first());
+        if (!serial.isEmpty())
+            wrong << QStringLiteral("serial number, ") + serial;
+        for (int i = 0; i < rows.size(); ++i) {
+            const DLMS::Obis name(QStringLiteral("1.0.1.8.%1.255").arg(i));
+            const QString value = wideExportMismatch(dump, 1, dump.refBeside(1, names->objectName(name)), rows.at(i));
+            if (!value.isEmpty())
+                wrong << QStringLiteral("register, ") + value;
+            // The one entry's row: its number in column A, the registers from column B.
+            const QString captured =
+                wideExportMismatch(dump, 2, QStringLiteral("%1%2").arg(QChar('B' + i)).arg(6), rows.at(i));
+            if (!captured.isEmpty())
+                wrong << QStringLiteral("profile, ") + captured;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
     // Every profile the pages list is in exactly one section; display lists

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
@@ -196,6 +197,22 @@ private slots:
         QTest::newRow("64-bit") << QVariant(qlonglong(1) << 40) << "n" << QVariant(double(qlonglong(1) << 40));
         QTest::newRow("unsigned 64-bit") << QVariant(qulonglong(123456789)) << "n" << QVariant(123456789.0);
         QTest::newRow("double") << QVariant(2.5) << "n" << QVariant(2.5);
+        // A whole number the file would keep as another goes in as its digits.
+        const qulonglong two53 = qulonglong(1) << 53;
+        QTest::newRow("unsigned 64-bit 2^53") << QVariant(two53) << "n" << QVariant(9007199254740992.0);
+        QTest::newRow("64-bit -2^53") << QVariant(-qlonglong(two53)) << "n" << QVariant(-9007199254740992.0);
+        QTest::newRow("unsigned 64-bit 10^17") << QVariant(qulonglong(100000000000000000ULL)) << "n" << QVariant(1e17);
+        QTest::newRow("unsigned 64-bit 2^53 + 1")
+            << QVariant(two53 + 1) << "s" << QVariant(QStringLiteral("9007199254740993"));
+        QTest::newRow("64-bit -(2^53 + 1)")
+            << QVariant(-qlonglong(two53) - 1) << "s" << QVariant(QStringLiteral("-9007199254740993"));
+        QTest::newRow("unsigned 64-bit near the top")
+            << QVariant(qulonglong(18446744073709551557ULL)) << "s" << QVariant(QStringLiteral("18446744073709551557"));
+        QTest::newRow("unsigned 64-bit 2^54, a double of 17 digits")
+            << QVariant(two53 * 2) << "s" << QVariant(QStringLiteral("18014398509481984"));
+        // -2^63 is a double, and the file's 16 digits read back as it.
+        QTest::newRow("64-bit minimum")
+            << QVariant(std::numeric_limits<qlonglong>::min()) << "n" << QVariant(-9223372036854775808.0);
         QTest::newRow("boolean is text") << QVariant(true) << "s" << QVariant(QStringLiteral("true"));
         QTest::newRow("numeric text stays text")
             << QVariant(QStringLiteral("000123")) << "s" << QVariant(QStringLiteral("000123"));

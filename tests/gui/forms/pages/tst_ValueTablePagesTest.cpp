@@ -4,8 +4,10 @@
 #include "GuiFixture.h"
 #include "WidgetDeviceState.h"
 #include "PageMeter.h"
+#include "SimObjects.h"
 #include "TestMain.h"
 #include "VisibleTexts.h"
+#include "WideExportRows.h"
 #include "WidgetCurrentValues.h"
 #include "WidgetServiceInfo.h"
 #include "XlsxDump.h"
@@ -471,6 +473,40 @@ private slots:
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         const QString name = m->core()->dictionaryHelper()->objectName(nominalVoltage);
         QCOMPARE(book.cell(0, book.refBeside(0, name)).toString(), QStringLiteral("Not read"));
+        QCOMPARE(m->boxes.unexpected(), 0);
+    }
+
+    // Numbers a double cannot hold are exported as the meter's digits, under
+    // the collection's scaler; the others stay numbers.
+    void wideNumbersExportedAsTheMetersDigits()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        const QVector<WideExport> rows = wideExports();
+        const auto nameOf = [](int i) { return DLMS::Obis(QStringLiteral("1.0.%1.7.0.255").arg(200 + i)); };
+        for (int i = 0; i < rows.size(); ++i)
+            SimObjects::addRegister(m->server(), nameOf(i), rows.at(i).value, rows.at(i).scaler, 35);
+        WidgetCurrentValues values(m->core());
+        QVERIFY(m->connect());
+        for (int i = 0; i < rows.size(); ++i)
+            m->collection().objects()[nameOf(i)].scalar = rows.at(i).scaler;
+        QVERIFY(readPage(values, "pushButtonRead", values.model()->objects().size()));
+
+        const QString path = QDir::current().filePath(QStringLiteral("values-wide.xlsx"));
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        pageChild<QPushButton>(&values, "pushButtonExcelExport")->click();
+        QTRY_COMPARE(m->boxes.pending(), 0);
+        TestSupport::XlsxDump book(path);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        QStringList wrong;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString label = m->core()->dictionaryHelper()->objectName(nameOf(i));
+            const QString mismatch = wideExportMismatch(book, 0, book.refBeside(0, label), rows.at(i));
+            if (!mismatch.isEmpty())
+                wrong << mismatch;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
         QCOMPARE(m->boxes.unexpected(), 0);
     }
 

@@ -1,7 +1,9 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "PageMeter.h"
+#include "SimObjects.h"
 #include "TestMain.h"
+#include "WideExportRows.h"
 #include "WidgetCurrentEnergy.h"
 #include "XlsxDump.h"
 
@@ -105,6 +107,45 @@ private slots:
         QVERIFY(!cells.contains(QStringLiteral("Current value")));
         QVERIFY(cells.contains(QStringLiteral("1234567")) || cells.contains(QStringLiteral("1234567.0")));
         QVERIFY(cells.contains(QStringLiteral("1140000")) || cells.contains(QStringLiteral("1140000.0")));
+    }
+
+    // Numbers a double cannot hold are exported as the meter's digits, under
+    // the scaler the meter gives; the others stay numbers.
+    void wideNumbersExportedAsTheMetersDigits()
+    {
+        auto m = pageMeter();
+        QVERIFY(m);
+        const QVector<WideExport> rows = wideExports();
+        // Row i of the table: tariff i % 5 of the direction 1 + i / 5.
+        for (int i = 0; i < rows.size(); ++i)
+            SimObjects::addRegister(m->server(), DLMS::Obis(QStringLiteral("1.0.%1.8.%2.255").arg(1 + i / 5).arg(i % 5)),
+                                    rows.at(i).value, rows.at(i).scaler, 30);
+        WidgetCurrentEnergy page(m->core());
+        QVERIFY(m->connect());
+        QVERIFY(readPage(page));
+
+        const QString path = QDir::current().filePath(QStringLiteral("energy-wide.xlsx"));
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        exportButton(page)->click();
+        QTRY_COMPARE(m->boxes.pending(), 0);
+        TestSupport::XlsxDump book(path);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        QStringList wrong;
+        for (int i = 0; i < rows.size(); ++i) {
+            // In the first table, the values now: the tariff's row, the direction's column.
+            const QString title = i % 5 == 0 ? QStringLiteral("Summary") : QStringLiteral("Tariff %1").arg(i % 5);
+            QString ref;
+            for (int row = 1; ref.isEmpty() && row < 40; ++row) {
+                if (book.cell(0, QStringLiteral("A%1").arg(row)).toString() == title)
+                    ref = QStringLiteral("%1%2").arg(QChar('B' + i / 5)).arg(row);
+            }
+            const QString mismatch = wideExportMismatch(book, 0, ref, rows.at(i));
+            if (!mismatch.isEmpty())
+                wrong << mismatch;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        QCOMPARE(m->boxes.unexpected(), 0);
     }
 
     // Registers the meter refuses are named in one box; their cells, on the
