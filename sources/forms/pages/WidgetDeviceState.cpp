@@ -10,6 +10,7 @@
 #include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "ExcelBook.h"
+#include "NumberText.h"
 #include "ReportExport.h"
 #include "ValueText.h"
 #include "ui_WidgetDeviceState.h"
@@ -320,16 +321,8 @@ QVariant WidgetDeviceState::reportValue(EditorAttribute* editor) const
         const int scaler = editor->scaler();
         if (value.type() == DLMS::Float32 || value.type() == DLMS::Float64)
             return value.value().toDouble() * std::pow(10.0, scaler);
-        // A whole number a double cannot hold goes as its exact text.
-        constexpr quint64 exactInDouble = quint64(1) << 53;
-        const bool exact = DLMS::Variant::isUnsignedType(value.type())
-                               ? value.toUInt64() <= exactInDouble
-                               : value.toInt64() >= -qint64(exactInDouble) && value.toInt64() <= qint64(exactInDouble);
-        if (!exact)
-            return DlmsNumbers::shownText(value, scaler);
-        const double number = DLMS::Variant::isUnsignedType(value.type()) ? double(value.toUInt64())
-                                                                           : double(value.toInt64());
-        return number * std::pow(10.0, scaler);
+        // The meter's number, scaled exactly: a double only where it is that number.
+        return Utils::numberCell(DlmsNumbers::shownText(value, scaler));
     }
     // Octet-strings, bit-strings, booleans, enums, texts: as the editor shows them.
     return editor->text();
