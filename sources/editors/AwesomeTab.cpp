@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPair>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QVector>
@@ -136,9 +137,18 @@ void AwesomeTab::followOrphanedWrite(const QSharedPointer<DlmsCommand>& command,
     const QString what =
         QStringLiteral("%1 (%2)").arg(helper->attributeText(name, command->index()), helper->objectName(name));
     const QPointer<DlmsApp::Core> owner(core);
+    // A page that goes in the middle of a Write in steps takes its proxy
+    // along before its own base goes: where its Write stands is still here
+    // to be read, and is said with this step's end. A page still there when
+    // the step ends says its own.
+    QVector<QPair<QPointer<AwesomeTab>, Utils::WriteSteps::Stand>> steps;
+    for (AwesomeTab* page : qAsConst(pagesWithStepOnLine())) {
+        if (page->m_core == core && page->m_stepOnLine->name == name && page->m_stepOnLine->attr == command->index())
+            steps.append({page, page->m_stepOnLine->stand});
+    }
     const auto connections = QSharedPointer<QVector<QMetaObject::Connection>>::create();
     enum class End { Success, Fail, Cancel };
-    const auto say = [command, connections, what, owner](End end, DLMS::Error error) {
+    const auto say = [command, connections, what, owner, steps](End end, DLMS::Error error) {
         // Once: it may have ended before it was followed.
         if (connections->isEmpty())
             return;
@@ -161,7 +171,19 @@ void AwesomeTab::followOrphanedWrite(const QSharedPointer<DlmsCommand>& command,
             outcome = tr("%0: written to the meter.").arg(what);
             taken = true;
         }
-        const QString text = tr("After its window was closed: %1").arg(outcome);
+        QString text = tr("After its window was closed: %1").arg(outcome);
+        using StepEnd = Utils::WriteSteps::End;
+        const StepEnd stepEnd = end == End::Fail ? StepEnd::Unconfirmed : taken ? StepEnd::Taken : StepEnd::NotTaken;
+        for (const auto& step : steps) {
+            if (step.first)
+                continue;
+            const QString report = step.second.report(stepEnd);
+            if (!report.isEmpty()) {
+                text += QLatin1Char('\n') + report;
+                taken = false;
+            }
+            break;
+        }
         if (taken)
             qInfo().noquote() << text;
         else
@@ -191,8 +213,15 @@ void AwesomeTab::followOrphanedWrite(const QSharedPointer<DlmsCommand>& command,
     }
 }
 
+QVector<AwesomeTab*>& AwesomeTab::pagesWithStepOnLine()
+{
+    static QVector<AwesomeTab*> pages;
+    return pages;
+}
+
 AwesomeTab::~AwesomeTab()
 {
+    pagesWithStepOnLine().removeOne(this);
     // Proxies that are children of the page go after this base: their
     // signals must not reach it any more.
     for (const QObject* object : qAsConst(m_connected))
@@ -710,6 +739,19 @@ void AwesomeTab::endWriteSteps(int taken, bool unconfirmed)
     m_written += taken;
     m_writesUnanswered |= unconfirmed;
     QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
+}
+
+void AwesomeTab::noteStepOnLine(const IDlmsBaseObject* object, quint16 attr, const Utils::WriteSteps::Stand& stand)
+{
+    m_stepOnLine = StepOnLine{object->object()->logicalName(), attr, stand};
+    if (!pagesWithStepOnLine().contains(this))
+        pagesWithStepOnLine().append(this);
+}
+
+void AwesomeTab::noteStepEnded()
+{
+    m_stepOnLine.reset();
+    pagesWithStepOnLine().removeOne(this);
 }
 
 void AwesomeTab::announceWrites(const QStringList& refusals)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DlmsError.h"
+#include "Obis.h"
+#include "WriteSteps.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AwesomeTab;
 class DlmsCommand;
@@ -123,6 +126,11 @@ private:
     // endWriteSteps() counts the steps taken and lets the line be said.
     void beginWriteSteps();
     void endWriteSteps(int taken, bool unconfirmed);
+    // The step of a Write in steps now with the meter, the SET of `attr`, and
+    // where the Write stands: should the page go before the step ends, what
+    // it knew of the other steps is said once the step does.
+    void noteStepOnLine(const IDlmsBaseObject* object, quint16 attr, const Utils::WriteSteps::Stand& stand);
+    void noteStepEnded();
 
 protected:
     // Called by activate() once the page's objects are bound for this
@@ -188,6 +196,8 @@ private:
     // A SET whose page went before the meter answered: the history and the
     // log say how it ended.
     static void followOrphanedWrite(const QSharedPointer<DlmsCommand>& command, DlmsApp::Core* core);
+    // The pages with a step of a Write in steps on the line.
+    static QVector<AwesomeTab*>& pagesWithStepOnLine();
     void record(const QObject* source, Request request, ushort index, const QString& errorText);
     // For the box alone; false when the source is none of the page's objects.
     bool recordError(const QObject* source, Request request, ushort index, const QString& errorText);
@@ -232,6 +242,12 @@ private:
     bool m_writesUnanswered = false;
     // Writes in steps under way: the line waits.
     int m_writeSteps = 0;
+    struct StepOnLine {
+        DLMS::Obis name;
+        quint16 attr = 0;
+        Utils::WriteSteps::Stand stand;
+    };
+    std::optional<StepOnLine> m_stepOnLine;
     QSet<const QObject*> m_connected;
     QSet<const QObject*> m_busy;
     bool m_active = false;

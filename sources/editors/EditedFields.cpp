@@ -1121,6 +1121,17 @@ void EditedFields::endWriteSteps(AwesomeTab* page, int taken, bool unconfirmed)
     page->endWriteSteps(taken, unconfirmed);
 }
 
+void EditedFields::stepOnLine(AwesomeTab* page, const IDlmsBaseObject* object, quint16 attr,
+                              const Utils::WriteSteps::Stand& stand)
+{
+    page->noteStepOnLine(object, attr, stand);
+}
+
+void EditedFields::stepEnded(AwesomeTab* page)
+{
+    page->noteStepEnded();
+}
+
 QString EditedFields::heldBack(const QString& what, HeldBack why, const QString& other)
 {
     switch (why) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DlmsNumbers.h"
+#include "WriteSteps.h"
 
 #include <QHash>
 #include <QList>
@@ -260,6 +261,13 @@ public:
     // answer never came); endWrite() then ends the Write as usual.
     static void beginWriteSteps(AwesomeTab* page);
     static void endWriteSteps(AwesomeTab* page, int taken, bool unconfirmed = false);
+    // Each step of a Write in steps while it is with the meter: the SET of
+    // `attr` of the object, and where the Write stands. A page that goes
+    // before the step ends has the history and the log say, once it does,
+    // what went, what did not and what the meter now holds.
+    static void stepOnLine(AwesomeTab* page, const IDlmsBaseObject* object, quint16 attr,
+                           const Utils::WriteSteps::Stand& stand);
+    static void stepEnded(AwesomeTab* page);
     enum class HeldBack {
         NotRead,      // neither read (or read again after a refusal) nor entered
         AfterFailure, // a step of the Write before it failed

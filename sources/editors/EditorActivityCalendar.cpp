@@ -558,6 +558,10 @@ void EditorActivityCalendar::writeData()
     bool unanswered = false;
     const QMetaObject::Connection cut =
         connect(calendar, &IDlmsBaseObject::writeException, this, [&unanswered] { unanswered = true; });
+    const auto goes = [&](int i) {
+        return calendar->isWritable(calendarAttribute(attributes[i], active)) && held(attributes[i]);
+    };
+    const QString headline = tr("The tariff schedule was not written completely.");
     EditedFields::beginWriteSteps(this);
     for (int i = 0; i < 4; ++i) {
         const QString part = calendarTr(calendarPartTexts[i]);
@@ -568,16 +572,30 @@ void EditorActivityCalendar::writeData()
             continue;
         }
         unanswered = false;
-        if (!notWritten.isEmpty() || !notConfirmed.isEmpty())
+        if (!notWritten.isEmpty() || !notConfirmed.isEmpty()) {
             notWritten << part;
-        else if (writes[i]())
+            continue;
+        }
+        // Should the page go while the step waits, this is what it knew.
+        Utils::WriteSteps::Stand stand;
+        stand.headline = headline;
+        stand.written = written;
+        stand.onLine = part;
+        for (int next = i + 1; next < 4; ++next) {
+            if (goes(next))
+                stand.notSent << calendarTr(calendarPartTexts[next]);
+        }
+        EditedFields::stepOnLine(this, calendar, calendarAttribute(attributes[i], active), stand);
+        const bool taken = writes[i]();
+        if (!self)
+            return;
+        EditedFields::stepEnded(this);
+        if (taken)
             written << part;
-        else if (self && unanswered)
+        else if (unanswered)
             notConfirmed << part;
         else
             notWritten << part;
-        if (!self)
-            return;
     }
     disconnect(cut);
     EditedFields::endWriteSteps(this, written.size(), !notConfirmed.isEmpty());
@@ -585,8 +603,7 @@ void EditorActivityCalendar::writeData()
     // midway says what the meter now holds, part by part.
     QStringList heldBack;
     if (!notWritten.isEmpty() || !notConfirmed.isEmpty())
-        heldBack << Utils::WriteSteps::report(tr("The tariff schedule was not written completely."), written,
-                                              notWritten, QString(), notConfirmed);
+        heldBack << Utils::WriteSteps::report(headline, written, notWritten, QString(), notConfirmed);
     EditedFields::endWrite(this, !written.isEmpty() || !notWritten.isEmpty(), heldBack + notRead,
                            m_setFields->anyRead());
 }

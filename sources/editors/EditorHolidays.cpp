@@ -242,6 +242,7 @@ void EditorSpecialDays::writeTable()
                 return false;
             m_step = Step::EmptyTable;
             EditedFields::beginWriteSteps(this);
+            EditedFields::stepOnLine(this, m_table, 2, stand(Step::EmptyTable));
             return true;
         };
     }
@@ -260,10 +261,12 @@ void EditorSpecialDays::onTableStepEnded(StepEnd end)
             endSteps(end == StepEnd::Written ? 1 : 0);
             return;
         }
-        if (m_model->validate() && m_table->writeEntries(m_model->entries()))
+        if (m_model->validate() && m_table->writeEntries(m_model->entries())) {
             m_step = Step::Rows;
-        else
+            EditedFields::stepOnLine(this, m_table, 2, stand(Step::Rows));
+        } else {
             endWithRowsNotWritten(StepEnd::Refused);
+        }
         return;
     case Step::Rows:
         if (end == StepEnd::Written)
@@ -274,24 +277,41 @@ void EditorSpecialDays::onTableStepEnded(StepEnd end)
     }
 }
 
+Utils::WriteSteps::Stand EditorSpecialDays::stand(Step step) const
+{
+    // The meter took the empty table: it holds no special day until the
+    // rows are in, or, with the rows sent and never answered, perhaps none.
+    const QString empty = tr("The meter's table is now empty.");
+    Utils::WriteSteps::Stand stand;
+    stand.headline = tr("The special days table was not written completely.");
+    if (step == Step::EmptyTable) {
+        stand.onLine = tr("the empty table");
+        if (m_model->rowCount() > 0)
+            stand.notSent << tr("the rows");
+        stand.holdsIfTaken = empty;
+    } else {
+        stand.written << tr("the empty table");
+        stand.onLine = tr("the rows");
+        stand.holdsIfNotTaken = empty;
+        stand.holdsIfUnconfirmed = tr("The meter did not answer for the rows: its table may now be empty.");
+    }
+    return stand;
+}
+
 void EditorSpecialDays::endSteps(int taken)
 {
     m_step = Step::None;
+    EditedFields::stepEnded(this);
     EditedFields::endWriteSteps(this, taken);
 }
 
 void EditorSpecialDays::endWithRowsNotWritten(StepEnd end)
 {
-    // The meter took the empty table: it holds no special day now, or, with
-    // the rows sent and never answered, perhaps none.
     m_step = Step::None;
+    EditedFields::stepEnded(this);
     const bool unanswered = end == StepEnd::Unanswered;
-    const QString holds = unanswered ? tr("The meter did not answer for the rows: its table may now be empty.")
-                                     : tr("The meter's table is now empty.");
-    const QStringList rows{tr("the rows")};
-    const QString report = Utils::WriteSteps::report(tr("The special days table was not written completely."),
-                                                     {tr("the empty table")}, unanswered ? QStringList() : rows,
-                                                     holds, unanswered ? rows : QStringList());
+    const QString report =
+        stand(Step::Rows).report(unanswered ? Utils::WriteSteps::End::Unconfirmed : Utils::WriteSteps::End::NotTaken);
     // Once the page's own account of the request is in (a refusal's reason),
     // not inside the proxy's signal.
     QMetaObject::invokeMethod(

@@ -2,6 +2,7 @@
 
 #include "AwesomeTab.h"
 #include "Obis.h"
+#include "WriteSteps.h"
 
 class DlmsActivityCalendar;
 class EditedFields;
@@ -44,6 +45,9 @@ private:
     void endWithRowsNotWritten(StepEnd end);
     // The Write in steps is over: nothing of it is kept for the next one.
     void endSteps(int taken);
+    enum class Step { None, EmptyTable, Rows };
+    // Where the Write stands while the step is with the meter.
+    Utils::WriteSteps::Stand stand(Step step) const;
 
     Ui_EditorSpecialDays* ui;
     DLMS::Obis m_logicalName;
@@ -53,7 +57,6 @@ private:
     SpecialDaysModel* m_model;
     // Older firmware: the rows wait for the meter to accept the empty table,
     // then go as a step of their own. Where such a Write stands.
-    enum class Step { None, EmptyTable, Rows };
     Step m_step = Step::None;
     EditedFields* m_fields;
 };

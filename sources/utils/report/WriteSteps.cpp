@@ -27,4 +27,19 @@ QString WriteSteps::report(const QString& headline, const QStringList& written, 
     return text;
 }
 
+QString WriteSteps::Stand::report(End end) const
+{
+    switch (end) {
+    case End::Taken:
+        if (notSent.isEmpty())
+            return QString();
+        return WriteSteps::report(headline, written + QStringList{onLine}, notSent, holdsIfTaken);
+    case End::NotTaken:
+        return WriteSteps::report(headline, written, QStringList{onLine} + notSent, holdsIfNotTaken);
+    case End::Unconfirmed:
+        return WriteSteps::report(headline, written, notSent, holdsIfUnconfirmed, {onLine});
+    }
+    return QString();
+}
+
 } // namespace Utils
