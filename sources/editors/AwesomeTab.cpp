@@ -146,15 +146,8 @@ void AwesomeTab::followOrphanedWrite(const QSharedPointer<DlmsCommand>& command,
         if (page->m_core == core && page->m_stepOnLine->name == name && page->m_stepOnLine->attr == command->index())
             steps.append({page, page->m_stepOnLine->stand});
     }
-    const auto connections = QSharedPointer<QVector<QMetaObject::Connection>>::create();
-    enum class End { Success, Fail, Cancel };
-    const auto say = [command, connections, what, owner, steps](End end, DLMS::Error error) {
-        // Once: it may have ended before it was followed.
-        if (connections->isEmpty())
-            return;
-        for (const QMetaObject::Connection& connection : qAsConst(*connections))
-            disconnect(connection);
-        connections->clear();
+    using End = DlmsObject::End;
+    const auto say = [command, what, owner, steps](End end, DLMS::Error error) {
         QString outcome;
         bool taken = false;
         if (end == End::Cancel) {
@@ -189,28 +182,7 @@ void AwesomeTab::followOrphanedWrite(const QSharedPointer<DlmsCommand>& command,
         else
             qWarning().noquote() << text;
     };
-    DlmsCommand* sender = command.data();
-    QObject* context = PageStatus::instance();
-    *connections << connect(sender, &DlmsCommand::executeSuccess, context, [say] { say(End::Success, DLMS::NoError); },
-                            Qt::QueuedConnection);
-    *connections << connect(sender, &DlmsCommand::executeFail, context,
-                            [say](DLMS::Error error) { say(End::Fail, error); }, Qt::QueuedConnection);
-    *connections << connect(sender, &DlmsCommand::executeCancel, context, [say] { say(End::Cancel, DLMS::NoError); },
-                            Qt::QueuedConnection);
-    // Its end reached only the object that went.
-    switch (command->status()) {
-    case DlmsCommand::Success:
-        QMetaObject::invokeMethod(context, [say] { say(End::Success, DLMS::NoError); }, Qt::QueuedConnection);
-        break;
-    case DlmsCommand::Fail:
-        QMetaObject::invokeMethod(context, [say] { say(End::Fail, DLMS::HdlcNotOpen); }, Qt::QueuedConnection);
-        break;
-    case DlmsCommand::Cancelled:
-        QMetaObject::invokeMethod(context, [say] { say(End::Cancel, DLMS::NoError); }, Qt::QueuedConnection);
-        break;
-    default:
-        break;
-    }
+    DlmsObject::followEnd(command, PageStatus::instance(), say);
 }
 
 QVector<AwesomeTab*>& AwesomeTab::pagesWithStepOnLine()

@@ -78,6 +78,49 @@ void DlmsObject::setOrphanedWriteReport(const Orphaned& report)
     orphanedWriteReport() = report;
 }
 
+void DlmsObject::followEnd(const QSharedPointer<DlmsCommand>& command, QObject* context,
+                           const std::function<void(End end, DLMS::Error error)>& ended)
+{
+    struct Follow {
+        bool done = false;
+        QVector<QMetaObject::Connection> connections;
+    };
+    const auto follow = QSharedPointer<Follow>::create();
+    const auto once = [follow, ended](End end, DLMS::Error error) {
+        // Once: it may have ended before it was followed.
+        if (follow->done)
+            return;
+        follow->done = true;
+        for (const QMetaObject::Connection& connection : qAsConst(follow->connections))
+            disconnect(connection);
+        ended(end, error);
+    };
+    DlmsCommand* sender = command.data();
+    follow->connections << connect(sender, &DlmsCommand::executeSuccess, context,
+                                   [once] { once(End::Success, DLMS::NoError); }, Qt::QueuedConnection);
+    follow->connections << connect(sender, &DlmsCommand::executeFail, context,
+                                   [once](DLMS::Error error) { once(End::Fail, error); }, Qt::QueuedConnection);
+    follow->connections << connect(sender, &DlmsCommand::executeCancel, context,
+                                   [once] { once(End::Cancel, DLMS::NoError); }, Qt::QueuedConnection);
+    // Its end may have reached only whoever sent it.
+    End end = End::Success;
+    DLMS::Error error = DLMS::NoError;
+    switch (command->status()) {
+    case DlmsCommand::Success:
+        break;
+    case DlmsCommand::Fail:
+        end = End::Fail;
+        error = DLMS::HdlcNotOpen;
+        break;
+    case DlmsCommand::Cancelled:
+        end = End::Cancel;
+        break;
+    default:
+        return;
+    }
+    QMetaObject::invokeMethod(context, [once, end, error] { once(end, error); }, Qt::QueuedConnection);
+}
+
 DlmsApp::Core* DlmsObject::core() const
 {
     return m_core.data();

@@ -96,6 +96,15 @@ public:
     using Orphaned = std::function<void(const QSharedPointer<DlmsCommand>& command, DlmsApp::Core* core)>;
     static void setOrphanedWriteReport(const Orphaned& report);
 
+    // Refused: the core did not take the command.
+    enum class End { Success, Fail, Cancel, Refused };
+    // Hands a submitted command's end (success, whatever the meter's result;
+    // failure with the exchange's error; cancel) to `ended` once, queued to
+    // the thread of `context`: also when it ended before it was followed,
+    // a failure then with HdlcNotOpen.
+    static void followEnd(const QSharedPointer<DlmsCommand>& command, QObject* context,
+                          const std::function<void(End end, DLMS::Error error)>& ended);
+
 signals:
     void coreChanged(DlmsApp::Core* core);
     void readinessChange(bool ready);
@@ -112,8 +121,6 @@ signals:
     void methodExecuteCancel(ushort method);
 
 private:
-    // Refused: the core did not take the command.
-    enum class End { Success, Fail, Cancel, Refused };
     using Finished = std::function<void(End, DLMS::Error)>;
 
     struct Queued {

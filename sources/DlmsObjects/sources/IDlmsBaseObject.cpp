@@ -73,43 +73,20 @@ IDlmsBaseObject::~IDlmsBaseObject()
 
 void IDlmsBaseObject::followGrant(const QSharedPointer<DlmsCommand>& command, DlmsApp::Core* core)
 {
-    if (!command || !core || (command->type() != DlmsCommand::Set && command->type() != DlmsCommand::Action))
+    // The application object lives in the thread of the windows.
+    QObject* context = QCoreApplication::instance();
+    if (!command || !core || !context
+        || (command->type() != DlmsCommand::Set && command->type() != DlmsCommand::Action))
         return;
     const QPointer<DlmsApp::Core> owner(core);
-    struct Follow {
-        bool done = false;
-        QVector<QMetaObject::Connection> connections;
-    };
-    const auto follow = QSharedPointer<Follow>::create();
-    const auto ended = [command, owner, follow](bool success) {
-        // Once: it may have ended before it was followed.
-        if (follow->done)
-            return;
-        follow->done = true;
-        for (const QMetaObject::Connection& connection : qAsConst(follow->connections))
-            QObject::disconnect(connection);
-        if (!success || command->resultCode() != 0 || !owner)
+    DlmsObject::followEnd(command, context, [command, owner](DlmsObject::End end, DLMS::Error) {
+        if (end != DlmsObject::End::Success || command->resultCode() != 0 || !owner)
             return;
         if (command->type() == DlmsCommand::Set)
             announce(owner, command->classId(), command->obis(), nullptr, {quint16(command->index())});
         else
             announceMethod(owner, command->classId(), command->obis(), command->index());
-    };
-    // The application object lives in the thread of the windows.
-    QObject* context = QCoreApplication::instance();
-    if (!context)
-        return;
-    DlmsCommand* sender = command.data();
-    follow->connections << QObject::connect(sender, &DlmsCommand::executeSuccess, context,
-                                            [ended] { ended(true); }, Qt::QueuedConnection);
-    follow->connections << QObject::connect(sender, &DlmsCommand::executeFail, context,
-                                            [ended] { ended(false); }, Qt::QueuedConnection);
-    follow->connections << QObject::connect(sender, &DlmsCommand::executeCancel, context,
-                                            [ended] { ended(false); }, Qt::QueuedConnection);
-    const quint8 status = command->status();
-    if (status != DlmsCommand::Pending)
-        QMetaObject::invokeMethod(context, [ended, status] { ended(status == DlmsCommand::Success); },
-                                  Qt::QueuedConnection);
+    });
 }
 
 void IDlmsBaseObject::setObject(const DlmsObject& object)
