@@ -66,7 +66,12 @@ DLMS::DateTime typedOverMoment(const DLMS::DateTime& read, const QDateTime& show
         value.date.year = quint16(date.year());
     if (take(QDateTimeEdit::MonthSection, date.month(), was.month()))
         value.date.month = quint8(date.month());
-    if (take(QDateTimeEdit::DaySection, date.day(), was.day()))
+    // The last days of a month stand in as the days they are there: a month
+    // typed over moves them and may clamp the day shown, which is no day
+    // typed. Such a day changes only where its own section was edited.
+    const bool lastDays = read.date.day == 0xFE || read.date.day == 0xFD;
+    if (lastDays ? bool(sections & QDateTimeEdit::DaySection)
+                 : take(QDateTimeEdit::DaySection, date.day(), was.day()))
         value.date.day = quint8(date.day());
     const QTime time = shown.time();
     const QTime wasTime = standIn.time();

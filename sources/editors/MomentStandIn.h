@@ -14,7 +14,8 @@ bool hasWildcards(const DLMS::DateTime& read);
 // The moment the placeholder shows once a key is typed at it.
 QDateTime standInFor(const DLMS::DateTime& read);
 // The moment read with the parts typed over (`sections`, or changed from
-// `standIn`) taken from `shown`, the others as the meter holds them.
+// `standIn`; a last day of a month by `sections` only) taken from `shown`,
+// the others as the meter holds them.
 DLMS::DateTime typedOverMoment(const DLMS::DateTime& read, const QDateTime& shown, const QDateTime& standIn,
                                int sections);
 

@@ -691,8 +691,8 @@ private slots:
     // Keys typed at the placeholder of a moment with parts not specified
     // type over the moment read, not over 1 January 1900: only the section
     // typed changes, the parts not specified and the month and hour held
-    // stay, and the day of the week follows the date. Write is clicked with
-    // the mouse.
+    // stay, and the day of the week follows the date (a separator typed
+    // first moves on to the month). Write is clicked with the mouse.
     void placeholderTypedOverKeepsTheMomentRead_data()
     {
         QTest::addColumn<QByteArray>("read");
@@ -707,6 +707,13 @@ private slots:
         // 29 March 2026 is a Sunday, the 30th a Monday.
         QTest::newRow("a weekday of a calendar date follows it")
             << QByteArray("07EA031D07FF000000800000") << "30" << QByteArray("07EA031E01FF000000800000");
+        // A shorter month typed clamps the last days shown: no day typed.
+        QTest::newRow("the last Sunday of March moved to April")
+            << QByteArray("FFFF03FE0702000000800000") << ".04" << QByteArray("FFFF04FE0702000000800000");
+        QTest::newRow("the last Sunday of October moved to September")
+            << QByteArray("FFFF0AFE0703000000800000") << ".09" << QByteArray("FFFF09FE0703000000800000");
+        QTest::newRow("the second last Sunday of October moved to February")
+            << QByteArray("FFFF0AFD0703000000800000") << ".02" << QByteArray("FFFF02FD0703000000800000");
     }
     void placeholderTypedOverKeepsTheMomentRead()
     {
@@ -738,7 +745,9 @@ private slots:
                 QTest::keyClicks(QApplication::focusWidget(), QString(key));
         }
         QCOMPARE(QApplication::focusWidget(), when);
-        QVERIFY2(when->text().startsWith(keys.left(2) + QLatin1String(".03.")), qPrintable(when->text()));
+        QVERIFY2(keys.at(0).isDigit() ? when->text().startsWith(keys.left(2) + QLatin1String(".03."))
+                                      : when->text().mid(2).startsWith(keys + QLatin1Char('.')),
+                 qPrintable(when->text()));
         QTest::mouseClick(button(editor, "pushButtonWrite"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty()
                                        && editor.object()->isReady(); }));

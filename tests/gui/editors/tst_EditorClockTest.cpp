@@ -690,6 +690,15 @@ private slots:
             << QByteArray("FFFF031D0702000000800000") << "30\t2027" << QByteArray("07EB031E0202000000800000");
         QTest::newRow("hour typed, the date as read")
             << QByteArray("FFFF031D0702000000800000") << "29\t\t3" << QByteArray("FFFF031D0703000000800000");
+        // The last days stand in as the days they are; a shorter month typed
+        // clamps the day shown, which the engineer did not type: the last
+        // Sunday stays the last Sunday.
+        QTest::newRow("the last Sunday of March moved to April")
+            << QByteArray("FFFF03FE0702000000800000") << " Apr" << QByteArray("FFFF04FE0702000000800000");
+        QTest::newRow("the last Sunday of October moved to September")
+            << QByteArray("FFFF0AFE0703000000800000") << " Sep" << QByteArray("FFFF09FE0703000000800000");
+        QTest::newRow("the second last Sunday of October moved to February")
+            << QByteArray("FFFF0AFD0703000000800000") << " Feb" << QByteArray("FFFF02FD0703000000800000");
     }
     void daylightSavingPlaceholderTypedOver()
     {
@@ -716,7 +725,8 @@ private slots:
                 QTest::keyClicks(QApplication::focusWidget(), QString(key));
         }
         QCOMPARE(QApplication::focusWidget(), begin);
-        QVERIFY2(begin->text().startsWith(keys.left(2)), qPrintable(begin->text()));
+        QVERIFY2(keys.at(0).isDigit() ? begin->text().startsWith(keys.left(2)) : begin->text().contains(keys),
+                 qPrintable(begin->text()));
         m_meter->server().clearLog();
         QTest::mouseClick(button(&editor, "pushButtonSaveDaylight"), Qt::LeftButton);
         QVERIFY(settle(editor, 4));
