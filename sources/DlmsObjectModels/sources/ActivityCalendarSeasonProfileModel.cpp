@@ -116,6 +116,7 @@ void ActivityCalendarSeasonProfileModel::reload(bool active)
 {
     beginResetModel();
     m_seasons = m_calendar ? m_calendar->seasonProfile(active) : QVector<DlmsActivityCalendar::SeasonProfile>();
+    takeOrigins();
     endResetModel();
     emit updateSeasons();
 }
@@ -131,6 +132,7 @@ void ActivityCalendarSeasonProfileModel::clear()
 {
     beginResetModel();
     m_seasons.clear();
+    m_origins.clear();
     endResetModel();
     emit updateSeasons();
 }
@@ -162,6 +164,14 @@ bool ActivityCalendarSeasonProfileModel::hasName(const QString& name) const
             return true;
     }
     return false;
+}
+
+void ActivityCalendarSeasonProfileModel::takeOrigins()
+{
+    m_origins.clear();
+    m_origins.reserve(m_seasons.size());
+    for (const DlmsActivityCalendar::SeasonProfile& season : qAsConst(m_seasons))
+        m_origins.append(season.seasonStart.date);
 }
 
 bool ActivityCalendarSeasonProfileModel::isCell(const QModelIndex& index) const
@@ -256,7 +266,9 @@ bool ActivityCalendarSeasonProfileModel::setData(const QModelIndex& index, const
         break;
     }
     }
-    date.followEdit(m_seasons.at(index.row()).seasonStart.date);
+    // The rule holds against the start the row came with, however many
+    // edits led here: one put back goes as it came.
+    date.followEdit(m_origins.at(index.row()));
     m_seasons[index.row()] = changed;
     emit dataChanged(index, index, {Qt::EditRole});
     return true;
@@ -287,6 +299,7 @@ bool ActivityCalendarSeasonProfileModel::insertRows(int, int, const QModelIndex&
     season.weekName = m_weekNames.value(0);
     beginInsertRows(QModelIndex(), m_seasons.size(), m_seasons.size());
     m_seasons.append(season);
+    m_origins.append(season.seasonStart.date);
     endInsertRows();
     emit updateSeasons();
     return true;
@@ -298,6 +311,7 @@ bool ActivityCalendarSeasonProfileModel::removeRows(int row, int count, const QM
         return false;
     beginRemoveRows(parent, row, row + count - 1);
     m_seasons.remove(row, count);
+    m_origins.remove(row, count);
     endRemoveRows();
     emit updateSeasons();
     return true;
@@ -375,6 +389,7 @@ bool ActivityCalendarSeasonProfileModel::fromJson(const QJsonObject& file)
     }
     beginResetModel();
     m_seasons = seasons;
+    takeOrigins();
     endResetModel();
     emit updateSeasons();
     return true;
@@ -384,6 +399,7 @@ void ActivityCalendarSeasonProfileModel::takeRows(const ActivityCalendarSeasonPr
 {
     beginResetModel();
     m_seasons = other.m_seasons;
+    m_origins = other.m_origins;
     endResetModel();
     emit updateSeasons();
 }

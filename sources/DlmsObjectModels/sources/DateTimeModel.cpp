@@ -115,7 +115,9 @@ bool DateTimeModel::setData(const QModelIndex& index, const QVariant& value, int
         break;
     }
     }
-    changed.date.followEdit(m_dateTimes.at(index.row()).date);
+    // The rule holds against the date the row came with, however many
+    // edits led here: one put back goes as it came.
+    changed.date.followEdit(m_origins.at(index.row()));
     m_dateTimes[index.row()] = changed;
     emit dataChanged(index, index, {Qt::EditRole});
     return true;
@@ -126,8 +128,10 @@ bool DateTimeModel::insertRows(int row, int count, const QModelIndex& parent)
     if (parent.isValid() || row < 0 || row > m_dateTimes.size() || count < 1)
         return false;
     beginInsertRows(parent, row, row + count - 1);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         m_dateTimes.insert(row, DLMS::DateTime());
+        m_origins.insert(row, DLMS::Date());
+    }
     endInsertRows();
     return true;
 }
@@ -139,6 +143,7 @@ bool DateTimeModel::removeRows(int row, int count, const QModelIndex& parent)
     const int last = qMin(row + count, m_dateTimes.size()) - 1;
     beginRemoveRows(parent, row, last);
     m_dateTimes.erase(m_dateTimes.begin() + row, m_dateTimes.begin() + last + 1);
+    m_origins.erase(m_origins.begin() + row, m_origins.begin() + last + 1);
     endRemoveRows();
     return true;
 }
@@ -147,6 +152,10 @@ bool DateTimeModel::setDateTimes(const QList<DLMS::DateTime>& dateTimes)
 {
     beginResetModel();
     m_dateTimes = dateTimes;
+    m_origins.clear();
+    m_origins.reserve(dateTimes.size());
+    for (const DLMS::DateTime& dateTime : dateTimes)
+        m_origins.append(dateTime.date);
     endResetModel();
     return true;
 }

@@ -10,7 +10,8 @@
 
 // An editable list of COSEM date-times with wildcards ("*" = not
 // specified): day, month, year and time of day. Deviation and clock status
-// are kept as they came; the day of the week follows an edited date.
+// are kept as they came; the day of the week follows the date edited from
+// the one the row came with.
 class DateTimeModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -38,4 +39,7 @@ private:
     bool isCell(const QModelIndex& index) const;
 
     QList<DLMS::DateTime> m_dateTimes;
+    // Each row's date as it came (set or new): the day of the week follows
+    // an edit from it.
+    QList<DLMS::Date> m_origins;
 };

@@ -36,6 +36,27 @@ bool holidayIndexBefore(const DlmsSpecialDaysTable::SpecialDay& l, const DlmsSpe
     return l.index < r.index;
 }
 
+// The rows of `entries` in the order of their indexes, equal ones as they
+// stand: the entries and the dates they came with move together.
+QVector<int> holidayOrder(const QVector<DlmsSpecialDaysTable::SpecialDay>& entries)
+{
+    QVector<int> order(entries.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&entries](int l, int r) { return holidayIndexBefore(entries.at(l), entries.at(r)); });
+    return order;
+}
+
+QVector<DLMS::Date> holidayDates(const QVector<DlmsSpecialDaysTable::SpecialDay>& entries)
+{
+    QVector<DLMS::Date> dates;
+    dates.reserve(entries.size());
+    for (const DlmsSpecialDaysTable::SpecialDay& entry : entries)
+        dates << entry.date;
+    return dates;
+}
+
 constexpr qint64 holidayFieldOutOfRange = -1;
 constexpr qint64 holidayFieldNoWholeNumber = -2;
 
@@ -152,6 +173,7 @@ void SpecialDaysModel::setEntries(const QVector<SpecialDay>& entries)
     std::stable_sort(sorted.begin(), sorted.end(), holidayIndexBefore);
     beginResetModel();
     m_entries = sorted;
+    m_origins = holidayDates(sorted);
     endResetModel();
 }
 
@@ -304,6 +326,7 @@ bool SpecialDaysModel::loadJson(const QJsonObject& object)
     std::stable_sort(entries.begin(), entries.end(), holidayIndexBefore);
     beginResetModel();
     m_entries = entries;
+    m_origins = holidayDates(entries);
     endResetModel();
     return true;
 }
@@ -399,7 +422,9 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
     }
 
     SpecialDay entry = m_entries.at(index.row());
-    DLMS::Date before = entry.date;
+    // The rule holds against the date the row came with, however many edits
+    // led here: one put back goes as it came.
+    DLMS::Date before = m_origins.at(index.row());
     bool indexChanged = false;
     // Only an edit of the date starts a broken one afresh: the day id's
     // leaves the date as it came.
@@ -409,7 +434,8 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
         entry.date = DLMS::Date();
         entry.date.tagged = tagged;
         // A broken date's day of the week is none to follow.
-        before.dayOfWeek = holidayNotSpecified;
+        if (!holidayDateValid(before))
+            before.dayOfWeek = holidayNotSpecified;
         const quint16 rowIndex = quint16(index.row());
         const bool taken = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const SpecialDay& e) {
             return &e != &m_entries.at(index.row()) && e.index == rowIndex;
@@ -479,14 +505,22 @@ bool SpecialDaysModel::insertRows(int, int, const QModelIndex&)
     else
         entry.dayId = 2;
 
-    QVector<SpecialDay> entries = m_entries;
-    entries << entry;
-    std::stable_sort(entries.begin(), entries.end(), holidayIndexBefore);
+    QVector<SpecialDay> unsorted = m_entries;
+    unsorted << entry;
+    QVector<DLMS::Date> origins = m_origins;
+    origins << entry.date;
+    QVector<SpecialDay> entries;
+    QVector<DLMS::Date> dates;
+    for (const int from : holidayOrder(unsorted)) {
+        entries << unsorted.at(from);
+        dates << origins.at(from);
+    }
     const int row = int(std::find_if(entries.cbegin(), entries.cend(),
                                      [free](const SpecialDay& e) { return e.index == free; }) -
                         entries.cbegin());
     beginInsertRows(QModelIndex(), row, row);
     m_entries = entries;
+    m_origins = dates;
     endInsertRows();
     return true;
 }
@@ -497,6 +531,7 @@ bool SpecialDaysModel::removeRows(int row, int count, const QModelIndex&)
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_entries.remove(row, count);
+    m_origins.remove(row, count);
     for (int i = 0; i < m_entries.size(); ++i)
         m_entries[i].index = quint16(i);
     endRemoveRows();
@@ -507,20 +542,20 @@ bool SpecialDaysModel::removeRows(int row, int count, const QModelIndex&)
 
 void SpecialDaysModel::sort(int, Qt::SortOrder)
 {
-    QVector<int> order(m_entries.size());
-    for (int i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [this](int l, int r) { return m_entries.at(l).index < m_entries.at(r).index; });
+    const QVector<int> order = holidayOrder(m_entries);
     emit layoutAboutToBeChanged();
     QVector<int> newRowOf(order.size());
     QVector<SpecialDay> sorted;
+    QVector<DLMS::Date> origins;
     sorted.reserve(order.size());
+    origins.reserve(order.size());
     for (int i = 0; i < order.size(); ++i) {
         newRowOf[order.at(i)] = i;
         sorted << m_entries.at(order.at(i));
+        origins << m_origins.at(order.at(i));
     }
     m_entries = sorted;
+    m_origins = origins;
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     for (const QModelIndex& old : before)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QMap>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
@@ -146,6 +147,84 @@ class EditedDatesTest : public QObject
 
     std::unique_ptr<EditorMeter> m_meter;
 
+    // The page of `t` against a meter holding `other` and `read` in its two
+    // rows, read and its window active.
+    std::unique_ptr<AwesomeTab> openRead(const DateTable& t, const QByteArray& other, const QByteArray& read)
+    {
+        m_meter = std::make_unique<EditorMeter>();
+        SimDefaultMeter::addObjects(m_meter->server());
+        t.hold(m_meter->server(), other, read);
+        if (!m_meter->connect())
+            return nullptr;
+        std::unique_ptr<AwesomeTab> editor(t.make(m_meter->core()));
+        editor->show();
+        if (!QTest::qWaitForWindowExposed(editor.get()))
+            return nullptr;
+        if (t.passive)
+            editor->findChild<QComboBox*>(QStringLiteral("comboBoxActive"))->setCurrentIndex(1);
+        auto* view = editor->findChild<QTableView*>(QString::fromLatin1(t.view));
+        if (!view)
+            return nullptr;
+        editor->findChild<QPushButton*>(QString::fromLatin1(t.read))->click();
+        if (!editorWait([&] {
+                return !editor->isBusy() && editor->isEnabled() && !EditedFields::showsNotRead(view)
+                    && view->model()->rowCount() == 2;
+            }))
+            return nullptr;
+        editor->activateWindow();
+        if (!QTest::qWaitForWindowActive(editor.get()))
+            return nullptr;
+        return editor;
+    }
+
+    // The cell opened with the mouse, its text selected and `typed` typed
+    // key by key; its editor, or null where none opens.
+    static QWidget* typeIntoCell(QTableView* view, const QModelIndex& cell, const QString& typed)
+    {
+        view->scrollTo(cell);
+        const QPoint centre = view->visualRect(cell).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QWidget* cellEditor = view->indexWidget(cell);
+        if (!cellEditor)
+            return nullptr;
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(cellEditor)) {
+            box->selectAll();
+        } else if (auto* line = qobject_cast<QLineEdit*>(cellEditor)) {
+            line->selectAll();
+        }
+        QTest::keyClicks(cellEditor, typed);
+        return cellEditor;
+    }
+
+    // Write clicked with the mouse: the value the meter then holds, once set
+    // (or, where `unchangedTaken`, once the page said nothing changed).
+    Variant writeClicked(const DateTable& t, AwesomeTab* editor, bool unchangedTaken = false)
+    {
+        m_meter->server().clearLog();
+        QSignalSpy said(editor, &AwesomeTab::statusMessage);
+        auto* write = editor->findChild<QPushButton*>(QString::fromLatin1(t.write));
+        QTest::mouseClick(write, Qt::LeftButton);
+        const auto unchanged = [&] {
+            if (!unchangedTaken)
+                return false;
+            for (const QList<QVariant>& line : said) {
+                if (line.value(0).toString().contains(QLatin1String("no value was changed")))
+                    return true;
+            }
+            return false;
+        };
+        if (!editorWait([&] {
+                return (unchanged()
+                        || !m_meter->log(t.name).filter(QStringLiteral("SET %1 ").arg(t.attribute)).isEmpty())
+                    && !editor->isBusy() && editor->isEnabled();
+            })) {
+            qWarning("%s", qPrintable(m_meter->log(t.name).join(QLatin1Char('|'))));
+            return Variant();
+        }
+        return m_meter->server().value(t.name, t.attribute);
+    }
+
 private slots:
     void cleanup()
     {
@@ -214,50 +293,72 @@ private slots:
         // The first row's weekday is not its date's own (a Friday for a
         // Wednesday): it goes back as the meter holds it.
         const QByteArray other("07EA0C1005");
-        m_meter = std::make_unique<EditorMeter>();
-        SimDefaultMeter::addObjects(m_meter->server());
-        t.hold(m_meter->server(), other, read);
-        QVERIFY(m_meter->connect());
-        std::unique_ptr<AwesomeTab> editor(t.make(m_meter->core()));
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
-        if (t.passive)
-            editor->findChild<QComboBox*>(QStringLiteral("comboBoxActive"))->setCurrentIndex(1);
+        std::unique_ptr<AwesomeTab> editor = openRead(t, other, read);
+        QVERIFY(editor);
         auto* view = editor->findChild<QTableView*>(QString::fromLatin1(t.view));
-        QVERIFY(view);
-        editor->findChild<QPushButton*>(QString::fromLatin1(t.read))->click();
-        QVERIFY(editorWait([&] {
-            return !editor->isBusy() && editor->isEnabled() && !EditedFields::showsNotRead(view)
-                && view->model()->rowCount() == 2;
-        }));
-
-        editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
         const QModelIndex cell = view->model()->index(1, t.columns.value(column));
         QVERIFY(cell.flags() & Qt::ItemIsEditable);
-        view->scrollTo(cell);
-        const QPoint centre = view->visualRect(cell).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
-        QWidget* cellEditor = view->indexWidget(cell);
-        QVERIFY(cellEditor);
-        QWidget* keys = cellEditor;
-        if (auto* box = qobject_cast<QAbstractSpinBox*>(cellEditor)) {
-            box->selectAll();
-        } else if (auto* line = qobject_cast<QLineEdit*>(cellEditor)) {
-            line->selectAll();
-        }
-        QTest::keyClicks(keys, typed);
+        QVERIFY(typeIntoCell(view, cell, typed));
 
-        m_meter->server().clearLog();
-        auto* write = editor->findChild<QPushButton*>(QString::fromLatin1(t.write));
-        QTest::mouseClick(write, Qt::LeftButton);
-        QVERIFY2(editorWait([&] {
-            return !m_meter->log(t.name).filter(QStringLiteral("SET %1 ").arg(t.attribute)).isEmpty()
-                && !editor->isBusy() && editor->isEnabled();
-        }),
-                 qPrintable(m_meter->log(t.name).join(QLatin1Char('|'))));
-        const Variant held = m_meter->server().value(t.name, t.attribute);
+        const Variant held = writeClicked(t, editor.get());
+        QCOMPARE(held.count(), 2);
+        QCOMPARE(t.dateOf(held, 0).toHex().toUpper(), other);
+        QCOMPARE(t.dateOf(held, 1).toHex().toUpper(), stored);
+    }
+
+    // A date edited in steps, each cell's entry taken with Enter and the last
+    // by the click on Write: the rule holds between the date the meter gave
+    // and the one the row shows at the Write, not between the steps; a year
+    // typed and taken back sends the date as the meter holds it.
+    void editedInStepsKeepsTheRuleRead_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QByteArray>("read"); // the second row's date
+        QTest::addColumn<QStringList>("steps"); // column=typed
+        QTest::addColumn<QByteArray>("stored");
+        const QStringList pages{"single action schedule", "calendar season", "special day", "push window"};
+        for (const QString& page : pages) {
+            const auto row = [&page](const char* name) { return qPrintable(page + QStringLiteral(": ") + name); };
+            // The Sunday from 25 March (the start of summer time); 25 March
+            // 2027 is a Thursday.
+            QTest::newRow(row("the Sunday from the 25th: a year and any year again"))
+                << page << QByteArray("FFFF031907") << QStringList{"year=2027", "year=0"} << QByteArray("FFFF031907");
+            QTest::newRow(row("the Sunday from the 25th: a year, any year again, the 26th"))
+                << page << QByteArray("FFFF031907") << QStringList{"year=2027", "year=0", "day=26"}
+                << QByteArray("FFFF031A07");
+            // 16 December 2026 is a Wednesday, 17 a Thursday.
+            QTest::newRow(row("a calendar date: any year and its year again"))
+                << page << QByteArray("07EA0C1003") << QStringList{"year=0", "year=2026"} << QByteArray("07EA0C1003");
+            QTest::newRow(row("a calendar date: any year, its year again, the 17th"))
+                << page << QByteArray("07EA0C1003") << QStringList{"year=0", "year=2026", "day=17"}
+                << QByteArray("07EA0C1104");
+        }
+    }
+    void editedInStepsKeepsTheRuleRead()
+    {
+        QFETCH(QString, page);
+        QFETCH(QByteArray, read);
+        QFETCH(QStringList, steps);
+        QFETCH(QByteArray, stored);
+        const DateTable t = dateTable(page);
+        const QByteArray other("07EA0C1005");
+        std::unique_ptr<AwesomeTab> editor = openRead(t, other, read);
+        QVERIFY(editor);
+        auto* view = editor->findChild<QTableView*>(QString::fromLatin1(t.view));
+        for (int i = 0; i < steps.size(); ++i) {
+            const QString column = steps.at(i).section(QLatin1Char('='), 0, 0);
+            const QString typed = steps.at(i).section(QLatin1Char('='), 1);
+            const QModelIndex cell = view->model()->index(1, t.columns.value(column));
+            QVERIFY(cell.flags() & Qt::ItemIsEditable);
+            QWidget* cellEditor = typeIntoCell(view, cell, typed);
+            QVERIFY2(cellEditor, qPrintable(steps.at(i)));
+            if (i + 1 < steps.size()) {
+                QTest::keyClick(cellEditor, Qt::Key_Return);
+                QTRY_VERIFY(!view->indexWidget(cell));
+            }
+        }
+        // A date put back as it came may go as read or not at all.
+        const Variant held = writeClicked(t, editor.get(), stored == read);
         QCOMPARE(held.count(), 2);
         QCOMPARE(t.dateOf(held, 0).toHex().toUpper(), other);
         QCOMPARE(t.dateOf(held, 1).toHex().toUpper(), stored);
