@@ -2,6 +2,7 @@
 
 #include "ApplicationInfo.h"
 #include "AppSettings.h"
+#include "CosemDateTime.h"
 #include "Designer.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -658,7 +659,10 @@ void WidgetSystemSettings::writeBillingPeriod()
     // Only the first entry is shown, so only it changes; of it only what
     // the engineer edited: the others, and its other fields, go back as read.
     DlmsSingleActionSchedule::ExecutionTime& first = times.first();
+    const DLMS::Date read = first.date;
     first.date.day = quint8(day->currentData().toInt());
+    // The weekday follows the day chosen as any date's does.
+    first.date.followEdit(read);
     // The time read is the baseline: any time entered over one not
     // specified is a change.
     if (!EditedFields::showsNotRead(time) && time->time() != QTime(first.time.hour, first.time.minute)) {

@@ -11,6 +11,7 @@
 #include "WideSpinBox.h"
 #include "WidgetSystemSettings.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -422,6 +423,63 @@ private slots:
         QCOMPARE(EditorMeter::text(m().server().value(billingName, 4)),
                  QStringLiteral("01 02 02 02 09 04 01 1E FF 00 09 05 FF FF FF 05 FF "
                                 "02 02 09 04 17 3B 00 FF 09 05 FF FF FF FF FF"));
+    }
+
+    // The day chosen from the list with the mouse, then Write clicked: the
+    // first execution time's day of the week follows its date as any date's
+    // does. 16 December 2026 is a Wednesday, the 20th a Sunday; the last day
+    // of the month is no one date, and a date the meter gave as a calendar
+    // date names no weekday of it.
+    void billingDayWeekday_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("20: a Sunday") << "20" << "07 EA 0C 14 07";
+        QTest::newRow("last day of the month") << "Last day of month" << "07 EA 0C FE FF";
+        QTest::newRow("1: a Tuesday") << "1" << "07 EA 0C 01 02";
+    }
+    void billingDayWeekday()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, date);
+        QVERIFY(start());
+        WidgetSystemSettings page(m().core());
+        const BillingRow billing = billingRow(page);
+        QVERIFY(billing.write);
+        const auto entry = [](const char* time, const char* day) {
+            return DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(QByteArray::fromHex(time)),
+                                                        DLMS::Variant(QByteArray::fromHex(day))},
+                                 true);
+        };
+        m().server().setValue(billingName, 4,
+                              DLMS::Variant(QVector<DLMS::Variant>{entry("00000000", "07EA0C1003"),
+                                                                   entry("173B00FF", "FFFFFFFFFF")}));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(readAll(page));
+        QCOMPARE(billing.day->currentText(), QStringLiteral("16"));
+
+        // The list opened with the mouse; the item reached with the arrow
+        // keys and taken with Enter (a click the list takes only once the
+        // double-click time after opening is over).
+        QTest::mouseClick(billing.day, Qt::LeftButton);
+        QAbstractItemView* list = billing.day->view();
+        QTRY_VERIFY(list->isVisible());
+        const int item = billing.day->findText(chosen);
+        QVERIFY(item >= 0);
+        for (int at = list->currentIndex().row(); at != item; at += at < item ? 1 : -1)
+            QTest::keyClick(list, at < item ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(billing.day->currentText(), chosen);
+
+        m().server().clearLog();
+        QTest::mouseClick(billing.write, Qt::LeftButton);
+        QVERIFY(editorWait([&] { return !m().log(billingName).filter(QStringLiteral("SET")).isEmpty()
+                                        && !page.isBusy(); }));
+        QCOMPARE(EditorMeter::text(m().server().value(billingName, 4)),
+                 QStringLiteral("01 02 02 02 09 04 00 00 00 00 09 05 ") + date
+                     + QStringLiteral(" 02 02 09 04 17 3B 00 FF 09 05 FF FF FF FF FF"));
     }
 
     // Before a read, on a new connection, and after a re-read that brings no
