@@ -1024,8 +1024,10 @@ QWidget* openEditor(QAbstractItemView* view, const CellAt& at)
 
 // The five bytes of a date in a value of the meter's: an octet-string of a
 // date or a date-time, or one under the meter's own date or date-time tag,
-// whose month, day and day of the week are such; null for any other value.
-QByteArray dateBytesOf(const DLMS::Variant& value)
+// whose month, day and day of the week are such (any weekday byte where
+// `anyWeekday`: one the meter got is checked, not passed by); null for any
+// other value.
+QByteArray dateBytesOf(const DLMS::Variant& value, bool anyWeekday = false)
 {
     const QByteArray bytes = bytesOf(value);
     QByteArray date;
@@ -1043,7 +1045,7 @@ QByteArray dateBytesOf(const DLMS::Variant& value)
         return QByteArray();
     if (!in(day, 1, 31) && day != 0xFD && day != 0xFE)
         return QByteArray();
-    return in(quint8(date.at(4)), 1, 7) ? date : QByteArray();
+    return anyWeekday || in(quint8(date.at(4)), 1, 7) ? date : QByteArray();
 }
 
 // The date of five bytes as one calendar date; invalid for a pattern (any
@@ -1080,7 +1082,7 @@ QStringList weekdaysWrong(const DLMS::Variant& read, const DLMS::Variant& sent, 
         return wrong;
     }
     const QByteArray was = dateBytesOf(read);
-    const QByteArray now = dateBytesOf(sent);
+    const QByteArray now = dateBytesOf(sent, true);
     if (was.isEmpty() || now.isEmpty())
         return wrong;
     const quint8 due = weekdayDue(was, now);
@@ -1122,9 +1124,13 @@ DatePart datePartOf(const QAbstractItemView* view, int column)
     return DatePart::None;
 }
 
+// Two entries of a cell, the first taken with Enter before the second is typed.
+const QChar thenEntered(QLatin1Char('\n'));
+
 // The texts typed over a part of a date that holds `now` (0: not specified):
 // another day that every month has, another month, another year and any
-// year.
+// year; and a year typed, then the one held typed back (steps split by
+// thenEntered).
 QStringList datePartEntries(DatePart part, int now)
 {
     switch (part) {
@@ -1133,7 +1139,9 @@ QStringList datePartEntries(DatePart part, int now)
     case DatePart::Month:
         return {QString::number(now == 6 ? 7 : 6)};
     case DatePart::Year:
-        return now == 0 ? QStringList{QStringLiteral("2027")} : QStringList{QString::number(now + 1), QStringLiteral("0")};
+        return now == 0 ? QStringList{QStringLiteral("2027"), QStringLiteral("2027") + thenEntered + QStringLiteral("0")}
+                        : QStringList{QString::number(now + 1), QStringLiteral("0"),
+                                      QStringLiteral("0") + thenEntered + QString::number(now)};
     default:
         return {};
     }
@@ -2323,6 +2331,35 @@ private slots:
     void sweepTabbedThrough() { tabbedThroughRow(false); }
     void sweepTabbedThroughAwkward_data() { addEveryRow(); }
     void sweepTabbedThroughAwkward() { tabbedThroughRow(true); }
+    // The check of the days of the week the meter got catches a byte due
+    // neither to the date nor to the meter's rule, one that names no day of
+    // the week at all too.
+    void weekdaysWrongCatches_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("caught");
+        // 16 December 2026 is a Wednesday, 17 a Thursday.
+        QTest::newRow("its own") << QByteArray("07EA0C1003") << QByteArray("07EA0C1104") << false;
+        QTest::newRow("the one read, for another date") << QByteArray("07EA0C1003") << QByteArray("07EA0C1103") << true;
+        QTest::newRow("00 for another date") << QByteArray("07EA0C1003") << QByteArray("07EA0C1100") << true;
+        QTest::newRow("08 for another date") << QByteArray("07EA0C1003") << QByteArray("07EA0C1108") << true;
+        QTest::newRow("00 for the date read") << QByteArray("07EA0C1003") << QByteArray("07EA0C1000") << true;
+        QTest::newRow("a pattern's kept") << QByteArray("FFFF03FE07") << QByteArray("FFFF04FE07") << false;
+        QTest::newRow("00 for a pattern") << QByteArray("FFFF03FE07") << QByteArray("FFFF04FE00") << true;
+        QTest::newRow("00 in a date-time") << QByteArray("07EA0C100300000000800000")
+                                           << QByteArray("07EA0C110000000000800000") << true;
+    }
+    void weekdaysWrongCatches()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, caught);
+        const QStringList wrong =
+            weekdaysWrong(DLMS::Variant(QByteArray::fromHex(read)), DLMS::Variant(QByteArray::fromHex(sent)));
+        QVERIFY2(wrong.isEmpty() != caught, qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
     // A part of each date an engineer can write typed over, key by key; and
     // a part of a repeating daylight saving date the clock editor shows at
     // its placeholder.
@@ -3389,8 +3426,9 @@ private:
                         }
                         if (i == 0)
                             entries = datePartEntries(part, now);
-                        // Any year is no entry a moment's edit takes.
-                        if (i >= entries.size() || (!view && entries.at(i) == QLatin1String("0"))) {
+                        // Any year is no entry a moment's edit takes, nor are steps.
+                        if (i >= entries.size()
+                            || (!view && (entries.at(i) == QLatin1String("0") || entries.at(i).contains(thenEntered)))) {
                             if (view)
                                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                             return false;
@@ -3403,8 +3441,28 @@ private:
                         if (!view && part != DatePart::Year)
                             typed = typed.rightJustified(2, QLatin1Char('0'));
                         what = QStringLiteral("%1 [%2] typed %3: ")
-                                   .arg(view ? describe(view, at) : describe(g.field.data()), keyOf(g.b), typed);
-                        QTest::keyClicks(QApplication::focusWidget(), typed);
+                                   .arg(view ? describe(view, at) : describe(g.field.data()), keyOf(g.b),
+                                        QString(typed).replace(thenEntered, QLatin1String(", Enter, then ")));
+                        const QStringList steps = typed.split(thenEntered);
+                        for (int step = 0; step < steps.size(); ++step) {
+                            if (step > 0) {
+                                // The delegate takes the entry once the event loop runs.
+                                QTest::keyClick(editor, Qt::Key_Return);
+                                const QPersistentModelIndex cell(indexAt(view->model(), at));
+                                if (!QTest::qWaitFor([&] { return !view->indexWidget(cell); })) {
+                                    problem = what + QStringLiteral("Enter leaves its editor open");
+                                    return false;
+                                }
+                                editor = enterField(*page, g.field, at, &problem);
+                                if (!editor)
+                                    return false;
+                                if (auto* box = qobject_cast<QAbstractSpinBox*>(editor))
+                                    box->selectAll();
+                                else if (auto* line = qobject_cast<QLineEdit*>(editor))
+                                    line->selectAll();
+                            }
+                            QTest::keyClicks(QApplication::focusWidget(), steps.at(step));
+                        }
                         // A cell, as a field: what its editor shows at the click.
                         atClick = shownIn(editor);
                         if (view)
@@ -3446,6 +3504,14 @@ private:
              {QByteArray::fromHex("FFFF03FE0702000000800000"), DatePart::Month, 10, QByteArray::fromHex("FFFF0AFE07")}},
             {QStringLiteral("editor clock the Sunday from the 25th, its day typed over"),
              {QByteArray::fromHex("FFFF03190702000000800000"), DatePart::Day, 26, QByteArray::fromHex("FFFF031A07")}},
+            // A shorter month clamps the day the placeholder shows: the day
+            // was not typed, the last days stay the last days.
+            {QStringLiteral("editor clock the last Sunday of March, moved to April"),
+             {QByteArray::fromHex("FFFF03FE0702000000800000"), DatePart::Month, 4, QByteArray::fromHex("FFFF04FE07")}},
+            {QStringLiteral("editor clock the last Sunday of October, moved to September"),
+             {QByteArray::fromHex("FFFF0AFE0703000000800000"), DatePart::Month, 9, QByteArray::fromHex("FFFF09FE07")}},
+            {QStringLiteral("editor clock the second last Sunday of October, moved to February"),
+             {QByteArray::fromHex("FFFF0AFD0703000000800000"), DatePart::Month, 2, QByteArray::fromHex("FFFF02FD07")}},
         };
     }
 
