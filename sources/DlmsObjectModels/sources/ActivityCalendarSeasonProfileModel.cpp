@@ -116,7 +116,8 @@ void ActivityCalendarSeasonProfileModel::reload(bool active)
 {
     beginResetModel();
     m_seasons = m_calendar ? m_calendar->seasonProfile(active) : QVector<DlmsActivityCalendar::SeasonProfile>();
-    takeOrigins();
+    // Shared until an edit of the rows: a read costs no copy.
+    m_origins = m_seasons;
     endResetModel();
     emit updateSeasons();
 }
@@ -164,14 +165,6 @@ bool ActivityCalendarSeasonProfileModel::hasName(const QString& name) const
             return true;
     }
     return false;
-}
-
-void ActivityCalendarSeasonProfileModel::takeOrigins()
-{
-    m_origins.clear();
-    m_origins.reserve(m_seasons.size());
-    for (const DlmsActivityCalendar::SeasonProfile& season : qAsConst(m_seasons))
-        m_origins.append(season.seasonStart.date);
 }
 
 bool ActivityCalendarSeasonProfileModel::isCell(const QModelIndex& index) const
@@ -268,7 +261,7 @@ bool ActivityCalendarSeasonProfileModel::setData(const QModelIndex& index, const
     }
     // The rule holds against the start the row came with, however many
     // edits led here: one put back goes as it came.
-    date.followEdit(m_origins.at(index.row()));
+    date.followEdit(m_origins.at(index.row()).seasonStart.date);
     m_seasons[index.row()] = changed;
     emit dataChanged(index, index, {Qt::EditRole});
     return true;
@@ -299,7 +292,7 @@ bool ActivityCalendarSeasonProfileModel::insertRows(int, int, const QModelIndex&
     season.weekName = m_weekNames.value(0);
     beginInsertRows(QModelIndex(), m_seasons.size(), m_seasons.size());
     m_seasons.append(season);
-    m_origins.append(season.seasonStart.date);
+    m_origins.append(season);
     endInsertRows();
     emit updateSeasons();
     return true;
@@ -389,7 +382,7 @@ bool ActivityCalendarSeasonProfileModel::fromJson(const QJsonObject& file)
     }
     beginResetModel();
     m_seasons = seasons;
-    takeOrigins();
+    m_origins = seasons;
     endResetModel();
     emit updateSeasons();
     return true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CosemDateTime.h"
 #include "DlmsActivityCalendar.h"
 
 #include <QAbstractTableModel>
@@ -70,15 +69,13 @@ private:
     bool isCell(const QModelIndex& index) const;
     bool isValid(const DlmsActivityCalendar::SeasonProfile& season) const;
     bool hasName(const QString& name) const;
-    // The starts of the seasons now held, as they came.
-    void takeOrigins();
 
     QPointer<DlmsApp::Core> m_core;
     QPointer<DlmsActivityCalendar> m_calendar;
     QVector<DlmsActivityCalendar::SeasonProfile> m_seasons;
-    // Each season's start date as it came (read, loaded or new): the day of
-    // the week follows an edit from it.
-    QVector<DLMS::Date> m_origins;
+    // Each season as it came (read, loaded or new): the day of the week
+    // follows an edit from its start's date.
+    QVector<DlmsActivityCalendar::SeasonProfile> m_origins;
     QStringList m_weekNames;
     bool m_active = false;
     bool m_activeChosen = false;

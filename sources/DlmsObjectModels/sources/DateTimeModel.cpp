@@ -117,7 +117,7 @@ bool DateTimeModel::setData(const QModelIndex& index, const QVariant& value, int
     }
     // The rule holds against the date the row came with, however many
     // edits led here: one put back goes as it came.
-    changed.date.followEdit(m_origins.at(index.row()));
+    changed.date.followEdit(m_origins.at(index.row()).date);
     m_dateTimes[index.row()] = changed;
     emit dataChanged(index, index, {Qt::EditRole});
     return true;
@@ -130,7 +130,7 @@ bool DateTimeModel::insertRows(int row, int count, const QModelIndex& parent)
     beginInsertRows(parent, row, row + count - 1);
     for (int i = 0; i < count; ++i) {
         m_dateTimes.insert(row, DLMS::DateTime());
-        m_origins.insert(row, DLMS::Date());
+        m_origins.insert(row, DLMS::DateTime());
     }
     endInsertRows();
     return true;
@@ -152,10 +152,8 @@ bool DateTimeModel::setDateTimes(const QList<DLMS::DateTime>& dateTimes)
 {
     beginResetModel();
     m_dateTimes = dateTimes;
-    m_origins.clear();
-    m_origins.reserve(dateTimes.size());
-    for (const DLMS::DateTime& dateTime : dateTimes)
-        m_origins.append(dateTime.date);
+    // Shared until an edit of the rows: a read costs no copy.
+    m_origins = dateTimes;
     endResetModel();
     return true;
 }

@@ -39,7 +39,7 @@ private:
     bool isCell(const QModelIndex& index) const;
 
     QList<DLMS::DateTime> m_dateTimes;
-    // Each row's date as it came (set or new): the day of the week follows
-    // an edit from it.
-    QList<DLMS::Date> m_origins;
+    // Each row as it came (set or new): the day of the week follows an edit
+    // from its date.
+    QList<DLMS::DateTime> m_origins;
 };

@@ -48,15 +48,6 @@ QVector<int> holidayOrder(const QVector<DlmsSpecialDaysTable::SpecialDay>& entri
     return order;
 }
 
-QVector<DLMS::Date> holidayDates(const QVector<DlmsSpecialDaysTable::SpecialDay>& entries)
-{
-    QVector<DLMS::Date> dates;
-    dates.reserve(entries.size());
-    for (const DlmsSpecialDaysTable::SpecialDay& entry : entries)
-        dates << entry.date;
-    return dates;
-}
-
 constexpr qint64 holidayFieldOutOfRange = -1;
 constexpr qint64 holidayFieldNoWholeNumber = -2;
 
@@ -173,7 +164,8 @@ void SpecialDaysModel::setEntries(const QVector<SpecialDay>& entries)
     std::stable_sort(sorted.begin(), sorted.end(), holidayIndexBefore);
     beginResetModel();
     m_entries = sorted;
-    m_origins = holidayDates(sorted);
+    // Shared until an edit of the rows: a read costs no copy.
+    m_origins = sorted;
     endResetModel();
 }
 
@@ -326,7 +318,7 @@ bool SpecialDaysModel::loadJson(const QJsonObject& object)
     std::stable_sort(entries.begin(), entries.end(), holidayIndexBefore);
     beginResetModel();
     m_entries = entries;
-    m_origins = holidayDates(entries);
+    m_origins = entries;
     endResetModel();
     return true;
 }
@@ -424,7 +416,7 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
     SpecialDay entry = m_entries.at(index.row());
     // The rule holds against the date the row came with, however many edits
     // led here: one put back goes as it came.
-    DLMS::Date before = m_origins.at(index.row());
+    DLMS::Date before = m_origins.at(index.row()).date;
     bool indexChanged = false;
     // Only an edit of the date starts a broken one afresh: the day id's
     // leaves the date as it came.
@@ -507,20 +499,20 @@ bool SpecialDaysModel::insertRows(int, int, const QModelIndex&)
 
     QVector<SpecialDay> unsorted = m_entries;
     unsorted << entry;
-    QVector<DLMS::Date> origins = m_origins;
-    origins << entry.date;
+    QVector<SpecialDay> origins = m_origins;
+    origins << entry;
     QVector<SpecialDay> entries;
-    QVector<DLMS::Date> dates;
+    QVector<SpecialDay> cameWith;
     for (const int from : holidayOrder(unsorted)) {
         entries << unsorted.at(from);
-        dates << origins.at(from);
+        cameWith << origins.at(from);
     }
     const int row = int(std::find_if(entries.cbegin(), entries.cend(),
                                      [free](const SpecialDay& e) { return e.index == free; }) -
                         entries.cbegin());
     beginInsertRows(QModelIndex(), row, row);
     m_entries = entries;
-    m_origins = dates;
+    m_origins = cameWith;
     endInsertRows();
     return true;
 }
@@ -546,7 +538,7 @@ void SpecialDaysModel::sort(int, Qt::SortOrder)
     emit layoutAboutToBeChanged();
     QVector<int> newRowOf(order.size());
     QVector<SpecialDay> sorted;
-    QVector<DLMS::Date> origins;
+    QVector<SpecialDay> origins;
     sorted.reserve(order.size());
     origins.reserve(order.size());
     for (int i = 0; i < order.size(); ++i) {

@@ -65,9 +65,9 @@ private:
     QString checkEntries() const;
 
     QVector<SpecialDay> m_entries;
-    // Each entry's date as it came (read, loaded or new): the day of the
-    // week follows an edit from it.
-    QVector<DLMS::Date> m_origins;
+    // Each entry as it came (read, loaded or new): the day of the week
+    // follows an edit from its date.
+    QVector<SpecialDay> m_origins;
     QPointer<DlmsSpecialDaysTable> m_table;
     QVector<uchar> m_dayIds;
     bool m_dayIdSelectable = true;
