@@ -155,38 +155,62 @@ private slots:
     }
 
     // The continuous reading stops when "Cancel all" takes its next read out
-    // of the queue: "Continuously" is unticked, and "Read network" starts the
-    // reading again.
-    void continuousReadingCancelled_data()
+    // of the queue, or when the link ends under a read: "Continuously" is
+    // unticked, and "Read network" starts the reading again.
+    void continuousReadingStops_data()
     {
         QTest::addColumn<ModemPage>("page");
-        QTest::newRow("GSM") << ModemPage::Gsm;
-        QTest::newRow("NB-IoT") << ModemPage::NbIot;
+        QTest::addColumn<bool>("linkLost");
+        QTest::newRow("GSM, Cancel all") << ModemPage::Gsm << false;
+        QTest::newRow("GSM, link lost") << ModemPage::Gsm << true;
+        QTest::newRow("NB-IoT, Cancel all") << ModemPage::NbIot << false;
+        QTest::newRow("NB-IoT, link lost") << ModemPage::NbIot << true;
     }
-    void continuousReadingCancelled()
+    void continuousReadingStops()
     {
         QFETCH(ModemPage, page);
+        QFETCH(bool, linkLost);
         QVERIFY(open(page));
         QVERIFY(readContinuously());
+        SimDlmsServer& server = m_meter->server();
 
-        // Another window's read: while the meter handles it, the page's next
-        // read waits behind it, and the engineer presses "Cancel all".
-        WidgetQueComands queue(m_meter->core());
-        const DLMS::Obis otherName = SimDlmsServer::firmwareName;
-        const DLMS::Variant otherValue = m_meter->server().value(otherName, 2);
-        bool cancelled = false;
-        m_meter->server().setReader(otherName, 2, [&] {
-            if (!cancelled && editorWait([this] { return signalReadWaits(); })) {
-                QTest::mouseClick(queue.findChild<QPushButton*>(QStringLiteral("pushButtonCancelAll")),
-                                  Qt::LeftButton);
-                cancelled = true;
-            }
-            return otherValue;
-        });
-        DlmsData other(DlmsObject(m_meter->collection().objects().value(otherName), m_meter->core()));
-        QVERIFY(other.readValue());
-        QVERIFY(editorWait([&] { return cancelled && other.isReady() && !m_page->isBusy(); }));
-        m_meter->server().setValue(otherName, 2, otherValue);
+        if (linkLost) {
+            // The meter has a read of the signal in hand when the link ends.
+            const DLMS::Variant signal = server.value(m_parts.signalObject, m_parts.signalAttribute);
+            bool cut = false;
+            server.setReader(m_parts.signalObject, m_parts.signalAttribute, [&] {
+                if (!cut)
+                    m_meter->meter().closeConnection();
+                cut = true;
+                return signal;
+            });
+            // The reading's error report.
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            QVERIFY(editorWait([&] { return cut && !m_meter->core()->isReady() && m_meter->boxes.pending() == 0; }));
+            server.setValue(m_parts.signalObject, m_parts.signalAttribute, signal);
+            QVERIFY(!child<QCheckBox>(m_parts.continuously)->isChecked());
+            QVERIFY(m_meter->reconnect());
+            QVERIFY(editorWait([this] { return m_page->isEnabled() && !m_page->isBusy(); }));
+        } else {
+            // Another window's read: while the meter handles it, the page's
+            // next read waits behind it, and the engineer presses "Cancel all".
+            WidgetQueComands queue(m_meter->core());
+            const DLMS::Obis otherName = SimDlmsServer::firmwareName;
+            const DLMS::Variant otherValue = server.value(otherName, 2);
+            bool cancelled = false;
+            server.setReader(otherName, 2, [&] {
+                if (!cancelled && editorWait([this] { return signalReadWaits(); })) {
+                    QTest::mouseClick(queue.findChild<QPushButton*>(QStringLiteral("pushButtonCancelAll")),
+                                      Qt::LeftButton);
+                    cancelled = true;
+                }
+                return otherValue;
+            });
+            DlmsData other(DlmsObject(m_meter->collection().objects().value(otherName), m_meter->core()));
+            QVERIFY(other.readValue());
+            QVERIFY(editorWait([&] { return cancelled && other.isReady() && !m_page->isBusy(); }));
+            server.setValue(otherName, 2, otherValue);
+        }
         auto* box = child<QCheckBox>(m_parts.continuously);
         QVERIFY(!box->isChecked());
         QVERIFY(child("pushButtonRead")->isEnabled());
