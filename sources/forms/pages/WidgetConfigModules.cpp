@@ -3,6 +3,7 @@
 #include "Designer.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "DlmsQuarnModemSetup.h"
 #include "WidgetConfigurationGSM.h"
 #include "WidgetConfigurationNbIoT.h"
 #include "WidgetConfigurationRF.h"
@@ -61,6 +62,23 @@ WidgetConfigModules::SubPageWait::~SubPageWait()
 bool WidgetConfigModules::SubPageWait::replaced() const
 {
     return !m_page || subPageWaits().value(m_page.data()).replaced;
+}
+
+WidgetConfigModules::RebootEnd WidgetConfigModules::rebootModule(AwesomeTab* page, DlmsQuarnModemSetup* setup)
+{
+    const QPointer<AwesomeTab> alive(page);
+    const SubPageWait wait(page);
+    // The module may have rebooted under a link it carried: a request left
+    // without an answer is no refusal.
+    bool unanswered = false;
+    const QMetaObject::Connection cut =
+        connect(setup, &IDlmsBaseObject::executeException, page,
+                [&unanswered](ushort, DLMS::Error error) { unanswered = unanswered || error == DLMS::HdlcNotOpen; });
+    const bool started = setup->resetModem(true);
+    disconnect(cut);
+    if (!alive || wait.replaced())
+        return RebootEnd::Replaced;
+    return started ? RebootEnd::Started : unanswered ? RebootEnd::Unanswered : RebootEnd::Refused;
 }
 
 void WidgetConfigModules::activate()

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+class DlmsQuarnModemSetup;
+
 // The heading of the communication module pages: on the maker's meters of
 // firmware 2.0.0 and later with an RF object it builds its sub-pages anew
 // at every connection.
@@ -32,6 +34,16 @@ public:
     private:
         QPointer<AwesomeTab> m_page;
     };
+
+    // How a module's reboot that a sub-page waited for ended.
+    enum class RebootEnd {
+        Replaced,   // the page went, or is no longer one of the modules page's: it does nothing more
+        Started,    // the meter granted it
+        Refused,    // the meter refused it, or it was not sent
+        Unanswered, // sent, and the link ended before the answer: the page's report says so
+    };
+    // Runs the maker's modem setup's reboot while the page waits for it.
+    static RebootEnd rebootModule(AwesomeTab* page, DlmsQuarnModemSetup* setup);
 
     explicit WidgetConfigModules(DlmsApp::Core* core, QWidget* parent = nullptr);
     ~WidgetConfigModules() override;

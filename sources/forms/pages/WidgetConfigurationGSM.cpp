@@ -607,6 +607,11 @@ void WidgetConfigurationGSM::onObjectReadinessChange(bool)
     for (const IDlmsBaseObject* object :
          std::initializer_list<const IDlmsBaseObject*>{gprsModemSetup, gsmDiagnostic, modemSetup, ipv4Setup})
         readinessBalance += object->isReady() ? 0 : 1;
+    // The reading queues its next read before the last one ends: an idle
+    // diagnostic means it stopped, by a read cancelled (which ends with no
+    // result) too.
+    if (continuousReading && gsmDiagnostic->isReady())
+        endContinuousReading();
     setControlsEnabled(readinessBalance == 0 && isActive());
 }
 
@@ -978,14 +983,12 @@ void WidgetConfigurationGSM::rebootModule()
 {
     if (!modemSetup->isExecutable(2))
         return;
+    using End = WidgetConfigModules::RebootEnd;
     // The modules page may rebuild its sub-pages while the reboot waits.
-    WidgetConfigModules::SubPageWait wait(this);
-    const bool done = modemSetup->resetModem(true);
-    if (wait.replaced())
-        return;
-    if (done)
+    const End end = WidgetConfigModules::rebootModule(this, modemSetup);
+    if (end == End::Started)
         QMessageBox::information(this, Utils::applicationTitle(), tr("Module reboot started"), QMessageBox::Ok);
-    else
+    else if (end == End::Refused)
         QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to execute method"), QMessageBox::Ok);
 }
 
@@ -1031,6 +1034,12 @@ void WidgetConfigurationGSM::onSignalQualityFailed(ushort attr)
     if (attr != 6 || !continuousReading)
         return;
     // The failure is reported with the page's other refusals; polling ends.
+    endContinuousReading();
+}
+
+void WidgetConfigurationGSM::endContinuousReading()
+{
+    // The last value stays, no longer presented as read continuously.
     continuousReading = false;
     ui->checkBox->setChecked(false);
     setControlsEnabled(readinessBalance == 0 && isActive());

@@ -133,6 +133,8 @@ private:
     void onUpdateCellInfo();
     void onContinuousRead();
     void onSignalQualityFailed(ushort attr);
+    // The reading stopped: "Continuously" is unticked.
+    void endContinuousReading();
     void onSignalQualityTextChanged();
     void onUpdateMode();
     void onUpdateIpAddress();

@@ -336,8 +336,15 @@ void WidgetConfigurationNbIoT::onObjectReadinessChange()
         if (!object->isReady())
             --readinessBalance;
     }
-    if (modemSetup->isReady())
+    if (modemSetup->isReady()) {
         m_signalQualityInFlight = false;
+        // The reading queues its next read before the last one ends: an idle
+        // setup means it stopped, by a read cancelled (which ends with no
+        // result) too.
+        if (continuousReading)
+            ui->checkBoxIsContinuously->setChecked(false);
+        stopContinuousReading();
+    }
     setControlsEnabled(readinessBalance == 0);
 }
 
@@ -505,19 +512,18 @@ void WidgetConfigurationNbIoT::rebootModule()
     if (m_rebooting)
         return;
     m_rebooting = true;
-    const QPointer<WidgetConfigurationNbIoT> self(this);
     const quint32 life = m_life;
+    using End = WidgetConfigModules::RebootEnd;
     // The modules page may rebuild its sub-pages while the reboot waits.
-    const WidgetConfigModules::SubPageWait wait(this);
-    const bool rebooted = modemSetup->resetModem(true);
+    const End end = WidgetConfigModules::rebootModule(this, modemSetup);
     // The wait ran the event loop: the page may have been replaced,
     // deactivated or given to another meter meanwhile.
-    if (!self || wait.replaced())
+    if (end == End::Replaced)
         return;
     m_rebooting = false;
-    if (life != m_life)
+    if (life != m_life || end == End::Unanswered)
         return;
-    if (!rebooted) {
+    if (end == End::Refused) {
         QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to execute method"), QMessageBox::Ok);
         return;
     }
