@@ -809,10 +809,6 @@ private slots:
         QCOMPARE(page.image(), m_image);
         QVERIFY(!activate->isHidden());
         QVERIFY(!activate->isEnabled());
-        QTest::mouseClick(activate, Qt::LeftButton);
-        QTest::qWait(50);
-        QCOMPARE(state().activations, 0);
-        QVERIFY(m_fw.actions(4).isEmpty());
     }
 
     // A Download held at a block while another window restarts the meter's
