@@ -911,6 +911,68 @@ private slots:
         QVERIFY(button(&second, "pushButtonActivate")->isEnabled());
     }
 
+    // Another maker's meter: the page's Transfer runs while the composer
+    // initiates another image of the same size. The run stops at its next
+    // step (a block already on its way still goes), says why, and sends
+    // nothing of its list of missing blocks into the new transfer.
+    void blockTransferStopsOnceTheComposerInitiates()
+    {
+        std::unique_ptr<WidgetSerialMonitor> monitor;
+        QVERIFY(m_fw.start(otherMaker, QStringLiteral("2.0.0"), 0, [&monitor](DlmsApp::Core* core) {
+            monitor = std::make_unique<WidgetSerialMonitor>(core);
+            monitor->show();
+        }));
+        const QByteArray image(imageSize, 'q');
+        initiateBeforehand(QByteArray("plain"), imageSize, 0, image);
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(readAll(page));
+        QVERIFY(select(page, m(), writeFile(QStringLiteral("plain.bin"), image)));
+
+        auto* transmit = monitor->findChild<QPushButton*>(QStringLiteral("pushButtonTransmit"));
+        QTRY_VERIFY(transmit->isEnabled());
+        auto* command = monitor->findChild<QComboBox*>(QStringLiteral("comboBoxCommand"));
+        command->setCurrentIndex(command->findText(QStringLiteral("ACTION")));
+        monitor->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(imageName.toString());
+        monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxClass"))->setValue(18);
+        monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxParameter"))->setValue(1);
+        const QString otherInitiate = initiateAction(QByteArray("other"), imageSize);
+        QTest::keyClicks(monitor->findChild<QLineEdit*>(QStringLiteral("lineEditHex")), otherInitiate.mid(9));
+        // Transmit is clicked while the page waits for the answer to its block 4.
+        state().linkFaultAfterBlock = 4;
+        state().linkFault = [&] {
+            QMetaObject::invokeMethod(
+                transmit, [transmit] { QTest::mouseClick(transmit, Qt::LeftButton); }, Qt::QueuedConnection);
+        };
+        const ProgramMessages handler;
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        m().server().clearLog();
+        QVERIFY(runToEnd(page, "pushButtonTransfer"));
+        QCOMPARE(state().identifier, QByteArray("other"));
+
+        const QStringList actions = m_fw.log();
+        const int restart = actions.indexOf(otherInitiate);
+        QVERIFY2(restart > 0, qPrintable(actions.join('\n')));
+        const QList<int> before = blocksSent(actions.mid(0, restart));
+        QCOMPARE(before, range(0, before.size()));
+        const QList<int> after = blocksSent(actions.mid(restart + 1));
+        QVERIFY2(after.size() <= 1, qPrintable(actions.join('\n')));
+        QVERIFY(editorWait([&] { return !lines.isEmpty(); }));
+        const QString line = QStringLiteral("Firmware block transfer: stopped, as the meter's image transfer was "
+                                            "changed from another window or the serial monitor; read it again to see "
+                                            "what the meter holds.");
+        QCOMPARE(statusLines(lines), QStringList{line});
+        const QStringList runs = QString::fromUtf8(ProgramMessages::logFileText())
+                                     .split(QLatin1Char('\n'))
+                                     .filter(QStringLiteral("Firmware block transfer: image "));
+        QVERIFY(!runs.isEmpty());
+        QVERIFY2(runs.last().trimmed().endsWith(
+                     QStringLiteral("Firmware block transfer: image 1000 bytes, %1 blocks sent, stopped: the meter's "
+                                    "transfer changed elsewhere")
+                         .arg(before.size() + after.size())),
+                 qPrintable(runs.last()));
+        QVERIFY(!state().verified);
+    }
+
     // The maker's Initiate sends the header's record and size, not a reading
     // of the firmware text the field shows.
     void makerInitiateSendsTheHeader()
