@@ -4179,6 +4179,18 @@ Don&apos;t turn off the device power!</source>
         <translation>Инициирована: передано блоков %1 из %2</translation>
     </message>
     <message>
+        <source>%1: stopped, as the meter&apos;s image transfer was changed from another window or the serial monitor; read it again to see what the meter holds.</source>
+        <translation>%1: остановлено, так как передачу образа в счётчике изменили из другого окна или с панели «Мониторинг»; прочитайте её снова, чтобы увидеть, что хранит счётчик.</translation>
+    </message>
+    <message>
+        <source>Firmware download</source>
+        <translation>Загрузка прошивки</translation>
+    </message>
+    <message>
+        <source>Firmware block transfer</source>
+        <translation>Передача блоков прошивки</translation>
+    </message>
+    <message>
         <source>true</source>
         <translation>да</translation>
     </message>

@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDebug>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -139,6 +140,7 @@ public:
         editor->m_cancelRequested = false;
         editor->m_closing = false;
         editor->m_linkLost = false;
+        editor->m_transferMoved = false;
         run.generation = editor->m_generation;
         run.imageSize = editor->m_image.size();
         editor->updateButtons(false);
@@ -151,6 +153,8 @@ public:
                 m_run.outcome = QStringLiteral("stopped: window closed");
             else if (m_run.generation != editor->m_generation || editor->m_linkLost)
                 m_run.outcome = QStringLiteral("stopped: link lost");
+            else if (m_run.followsTransfer && editor->m_transferMoved)
+                m_run.outcome = QStringLiteral("stopped: the meter's transfer changed elsewhere");
             else if (editor->m_cancelRequested)
                 m_run.outcome = QStringLiteral("cancelled");
             else
@@ -165,6 +169,16 @@ public:
             line += QStringLiteral(", ") + m_run.start;
         line += QStringLiteral(", ") + m_run.outcome;
         Utils::LogFile::instance()->write(line);
+        if (m_run.followsTransfer && editor->m_transferMoved && !editor->m_closing) {
+            const QString text =
+                EditorImageTransfer::tr("%1: stopped, as the meter's image transfer was changed from another "
+                                        "window or the serial monitor; read it again to see what the meter holds.")
+                    .arg(m_run.kind == QLatin1String("Firmware download")
+                             ? EditorImageTransfer::tr("Firmware download")
+                             : EditorImageTransfer::tr("Firmware block transfer"));
+            qWarning().noquote() << text;
+            emit editor->statusMessage(text);
+        }
         editor->m_running = false;
         editor->hideProgress();
         if (editor->m_deleteWhenDone) {
@@ -202,6 +216,7 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
             return;
         Run run;
         run.kind = QStringLiteral("Firmware block transfer");
+        run.followsTransfer = true;
         RunScope scope(this, run);
         if (transferBlocks(run))
             run.outcome = QStringLiteral("all blocks sent");
@@ -264,6 +279,15 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
         // The activation has its own handler, which forgets before its box.
         if (method == 1 || method == 3)
             forgetMovedTransfer(method);
+    });
+    // Another window's or the composer's initiate, verify or activate granted:
+    // the image this page saw verified is no longer what the meter holds.
+    connect(m_imageTransfer, &IDlmsBaseObject::changedElsewhere, this, [this](ushort attr) {
+        if (attr != 6)
+            return;
+        m_verifiedImage.clear();
+        m_verifying.clear();
+        m_transferMoved = true;
     });
 
     // Whether the proxy said why a waiting request failed (see step()).
@@ -537,7 +561,8 @@ void EditorImageTransfer::switchIdentifierCoding(const QString& coding)
 
 bool EditorImageTransfer::stopped(const Run& run) const
 {
-    return m_cancelRequested || m_closing || run.generation != m_generation;
+    return m_cancelRequested || m_closing || run.generation != m_generation
+        || (run.followsTransfer && m_transferMoved);
 }
 
 bool EditorImageTransfer::step(IDlmsBaseObject* object, Request request, ushort index,
@@ -589,6 +614,7 @@ void EditorImageTransfer::sendImage()
         return;
     Run run;
     run.kind = QStringLiteral("Firmware download");
+    run.followsTransfer = true;
     RunScope scope(this, run);
     // The image of this run, whatever a deactivation does to the member.
     const QByteArray image = m_image;
@@ -694,7 +720,7 @@ void EditorImageTransfer::sendImage()
             return;
         // Granted: the meter holds no image verified any more, whatever ends the run now.
         m_verifiedImage.clear();
-        if (run.generation == m_generation)
+        if (run.generation == m_generation && !m_transferMoved)
             showStatusName(1);
         if (stopped(run))
             return;
@@ -709,6 +735,9 @@ void EditorImageTransfer::sendImage()
     const int refusals = m_refusalSignals;
     const bool verified =
         step(m_imageTransfer, Request::Execute, 3, [&] { return m_imageTransfer->imageVerify(0, false); });
+    // Moved on elsewhere meanwhile: the meter holds no verification of this image.
+    if (m_transferMoved)
+        return;
     // Failed only when the meter said so: a verify cancelled, cut off or never
     // sent ends the run as its other steps do.
     if (verified)
@@ -772,8 +801,9 @@ bool EditorImageTransfer::transferBlocks(Run& run)
                   [&] { return m_imageTransfer->imageBlockTransfer(block, false); }))
             return false;
         ++run.blocksSent;
-        // The block the meter took counts, also when the run stops here.
-        if (run.generation == m_generation) {
+        // The block the meter took counts, also when the run stops here; not
+        // once the transfer moved on elsewhere: the count is no longer the meter's.
+        if (run.generation == m_generation && !m_transferMoved) {
             m_ui->progressBar->setValue(++held);
             showTransferred(held, count);
         }

@@ -55,6 +55,8 @@ private:
         QString start;   // "fresh", "resumed" or empty when it never got there
         QString outcome; // empty: stopped, the reason found at the end
         quint64 generation = 0;
+        // A run on the meter's transfer ends once the transfer moved on elsewhere.
+        bool followsTransfer = false;
     };
     class RunScope;
 
@@ -102,7 +104,8 @@ private:
 
     QString recordText(const DlmsImageTransferQuarnExtend::FirmwareVersion& record, const char* fallback) const;
     QList<QPushButton*> procedureButtons() const;
-    // A run ends at its next step after Cancel, a deactivation or the window closing.
+    // A run ends at its next step after Cancel, a deactivation, the window
+    // closing or, on the transfer, its status changed elsewhere.
     bool stopped(const Run& run) const;
     // A waiting request that failed without a word from the proxy (refused
     // before sending, or a reply of the wrong type) is reported by the base;
@@ -129,6 +132,9 @@ private:
     bool m_fileChosen = false;
     QByteArray m_verifiedImage;
     QByteArray m_verifying;
+    // The meter granted another window (or the composer) a method that
+    // changed its transfer status since the run began.
+    bool m_transferMoved = false;
 
     // One procedure at a time; the editor outlives the run that is on the stack.
     bool m_running = false;

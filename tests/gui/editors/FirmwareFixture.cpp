@@ -91,7 +91,8 @@ TestSupport::ModalAnswerer::Answer password(const QString& text)
     };
 }
 
-bool Meter::start(const QString& maker, const QString& firmware, int startMode)
+bool Meter::start(const QString& maker, const QString& firmware, int startMode,
+                  const std::function<void(DlmsApp::Core*)>& beforeConnect)
 {
     meter = std::make_unique<EditorMeter>(maker, firmware);
     if (!meter->isValid())
@@ -99,6 +100,8 @@ bool Meter::start(const QString& maker, const QString& firmware, int startMode)
     AppSettings::instance()->setStartModeForTests(startMode);
     const bool makers = maker == QLatin1String(EditorMeter::maker);
     state = SimObjects::addImageTransfer(meter->server(), imageName, blockSize, makers ? key : QByteArray());
+    if (beforeConnect)
+        beforeConnect(meter->core());
     return meter->connect();
 }
 

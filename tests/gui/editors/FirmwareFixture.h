@@ -7,6 +7,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class EditorImageTransfer;
@@ -41,8 +42,10 @@ struct Meter {
     std::unique_ptr<EditorMeter> meter;
     QSharedPointer<SimObjects::ImageTransferState> state;
 
-    // The meter with the image transfer, connected, in the given start mode.
-    bool start(const QString& maker, const QString& firmware, int startMode = 1);
+    // The meter with the image transfer, connected, in the given start mode;
+    // beforeConnect makes what the main window has before any connection.
+    bool start(const QString& maker, const QString& firmware, int startMode = 1,
+               const std::function<void(DlmsApp::Core*)>& beforeConnect = nullptr);
     EditorMeter& m() { return *meter; }
     // "ACTION n <value>" and, with gets, "GET n" of the image transfer object.
     QStringList log(bool gets = false) const;

@@ -6,6 +6,7 @@
 #include "FirmwareFixture.h"
 #include "LogFile.h"
 #include "TestMain.h"
+#include "WidgetSerialMonitor.h"
 #include "forms/ProgramMessages.h"
 
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Firmware;
@@ -89,9 +91,10 @@ class FirmwareTransferTest : public QObject
         m_path = writeFile(QStringLiteral("firmware.bin"), m_image);
         return readAll(page) && select(page, m(), m_path) && page.image() == m_image;
     }
-    bool startMaker(const QString& firmware = QStringLiteral("2.0.0"))
+    bool startMaker(const QString& firmware = QStringLiteral("2.0.0"),
+                    const std::function<void(DlmsApp::Core*)>& beforeConnect = nullptr)
     {
-        return m_fw.start(QString::fromLatin1(EditorMeter::maker), firmware);
+        return m_fw.start(QString::fromLatin1(EditorMeter::maker), firmware, 1, beforeConnect);
     }
     // The meter already holds a download: another image's, or this one's.
     void initiateBeforehand(const QByteArray& identifier, quint32 size, int blocks, const QByteArray& data)
@@ -111,6 +114,23 @@ class FirmwareTransferTest : public QObject
     {
         return page.imageTransfer()->isReady() && page.quarnExtend()->isReady()
             && button(&page, "pushButtonSelect")->isEnabled();
+    }
+    // The page's Download of its image verified, and the page read again.
+    bool downloadedAndReadAgain(EditorImageTransfer& page)
+    {
+        if (!prepare(page))
+            return false;
+        expectPassword();
+        expectOk();
+        if (!runToEnd(page, "pushButtonQuarnDownload") || !state().verified)
+            return false;
+        // The run's own read of the blocks came before them.
+        if (!editorWait([&] { return settled(page); }))
+            return false;
+        button(&page, "pushButtonRead")->click();
+        return editorWait([&] {
+            return settled(page) && lineEdit(&page, "lineEditStatus")->text() == QLatin1String("Verification successful");
+        });
     }
     void expectPassword() { m().boxes.expect(password(QString::fromLatin1(key))); }
     void expectOk() { m().boxes.expect(TestSupport::ModalAnswerer::clickOk()); }
@@ -690,6 +710,267 @@ private slots:
         QCOMPARE(statusField->text(), status);
         QVERIFY(!activate->isHidden());
         QVERIFY(!activate->isEnabled());
+    }
+
+    // A window offers Activate only for the image it saw verified since the
+    // meter's transfer status last changed: another window's or the
+    // composer's granted Initiate makes it forget its own. Here the meter
+    // ends up holding another image of the same size verified; the first
+    // window, read again, shows the meter's status and offers no Activate
+    // beside its own file.
+    void activateOnlyForTheImageSeenVerified_data()
+    {
+        QTest::addColumn<QString>("initiator");
+        QTest::newRow("image transfer editor") << "editor";
+        QTest::newRow("the page again") << "page";
+        QTest::newRow("a window closed since") << "closed window";
+        QTest::newRow("the composer") << "composer";
+    }
+    void activateOnlyForTheImageSeenVerified()
+    {
+        QFETCH(QString, initiator);
+        // The serial monitor is there before the connection, as in the main window.
+        std::unique_ptr<WidgetSerialMonitor> monitor;
+        QVERIFY(startMaker(QStringLiteral("2.0.0"), [&](DlmsApp::Core* core) {
+            if (initiator == QLatin1String("composer")) {
+                monitor = std::make_unique<WidgetSerialMonitor>(core);
+                monitor->show();
+            }
+        }));
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(downloadedAndReadAgain(page));
+        QLineEdit* statusField = lineEdit(&page, "lineEditStatus");
+        QPushButton* activate = button(&page, "pushButtonActivate");
+        QVERIFY(activate->isEnabled());
+
+        const QByteArray other = newLayoutImage(imageSize, 3, 1);
+        const QByteArray otherIdentifier = newLayoutIdentifier(other);
+        const QString otherPath = writeFile(QStringLiteral("other.bin"), other);
+        if (initiator == QLatin1String("editor") || initiator == QLatin1String("page")) {
+            // The whole download in the other window.
+            EditorImageTransfer second(m().core(), initiator == QLatin1String("editor") ? imageName : DLMS::Obis());
+            QVERIFY(readAll(second));
+            QVERIFY(select(second, m(), otherPath));
+            expectOk();
+            QVERIFY(runToEnd(second, "pushButtonQuarnDownload"));
+            QCOMPARE(lastBox(), QStringLiteral("Firmware uploaded successefully."));
+        } else {
+            if (initiator == QLatin1String("closed window")) {
+                // Closed while its Initiate is at the meter: gone before the answer.
+                QPointer<EditorImageTransfer> second = new EditorImageTransfer(m().core(), imageName);
+                second->setAttribute(Qt::WA_DeleteOnClose);
+                second->show();
+                QVERIFY(readAll(*second));
+                QVERIFY(select(*second, m(), otherPath));
+                bool gone = false;
+                state().beforeAnswer[1] = [&] {
+                    second->close();
+                    gone = editorWait([&second] { return second.isNull(); });
+                };
+                QPushButton* initiate = button(second, "pushButtonInitiate");
+                QTRY_VERIFY(initiate->isEnabled());
+                QTest::mouseClick(initiate, Qt::LeftButton);
+                QTRY_VERIFY(second.isNull());
+                QVERIFY(gone);
+            } else {
+                auto* transmit = monitor->findChild<QPushButton*>(QStringLiteral("pushButtonTransmit"));
+                QTRY_VERIFY(transmit->isEnabled());
+                auto* command = monitor->findChild<QComboBox*>(QStringLiteral("comboBoxCommand"));
+                command->setCurrentIndex(command->findText(QStringLiteral("ACTION")));
+                monitor->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(imageName.toString());
+                monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxClass"))->setValue(18);
+                monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxParameter"))->setValue(1);
+                QTest::keyClicks(monitor->findChild<QLineEdit*>(QStringLiteral("lineEditHex")),
+                                 initiateAction(otherIdentifier, imageSize).mid(9));
+                QTest::mouseClick(transmit, Qt::LeftButton);
+            }
+            QTRY_COMPARE(state().identifier, otherIdentifier);
+            // The window hears of the grant: its status read before is gone.
+            QTRY_VERIFY(showsNotRead(statusField));
+            // The blocks and the verify come from where no window hears.
+            for (int n = 0; n < blockCount; ++n) {
+                QCOMPARE(m().server().actAsAnotherClient(
+                             imageName, 2,
+                             DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(quint32(n)),
+                                                                  DLMS::Variant(other.mid(n * int(blockSize),
+                                                                                          int(blockSize)))},
+                                           true)),
+                         quint8(0));
+            }
+            QCOMPARE(m().server().actAsAnotherClient(imageName, 3, DLMS::Variant(qint8(0))), quint8(0));
+        }
+        QCOMPARE(state().image, other);
+        QVERIFY(state().verified);
+
+        QTRY_VERIFY(settled(page));
+        button(&page, "pushButtonRead")->click();
+        QTRY_VERIFY(settled(page));
+        QCOMPARE(statusField->text(), QStringLiteral("Verification successful"));
+        QCOMPARE(page.image(), m_image);
+        QVERIFY(!activate->isHidden());
+        QVERIFY(!activate->isEnabled());
+    }
+
+    // A Download held at a block while another window restarts the meter's
+    // transfer with another image of the same size (the question answered
+    // Yes) and verifies it: the first run stops at its next step, says so in
+    // its line of the daily log and the page's line, sends nothing more and
+    // claims no verification; the meter keeps the other image whole.
+    void downloadStopsOnceTheTransferRestartedElsewhere()
+    {
+        QVERIFY(startMaker());
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(prepare(page));
+        EditorImageTransfer second(m().core(), imageName);
+        QVERIFY(readAll(second));
+        const QByteArray other = newLayoutImage(imageSize, 3, 1);
+        QVERIFY(select(second, m(), writeFile(QStringLiteral("other.bin"), other)));
+        QPushButton* secondDownload = button(&second, "pushButtonQuarnDownload");
+        QVERIFY(secondDownload->isEnabled());
+
+        // The second Download is clicked while the first waits for the
+        // answer to its block 4; it runs to its end before that wait returns.
+        bool secondRan = false;
+        state().linkFaultAfterBlock = 4;
+        state().linkFault = [&] {
+            QMetaObject::invokeMethod(
+                &second,
+                [&] {
+                    QTest::mouseClick(secondDownload, Qt::LeftButton);
+                    secondRan = !second.isRunning();
+                },
+                Qt::QueuedConnection);
+        };
+        expectPassword();
+        QString question;
+        m().boxes.expect([&question](QWidget* modal) {
+            question = modal->property("text").toString();
+            TestSupport::ModalAnswerer::clickYes()(modal);
+        });
+        expectOk();
+        const ProgramMessages handler;
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        const int boxesBefore = m().boxes.seen().size();
+        m().server().clearLog();
+        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QVERIFY(secondRan);
+        QCOMPARE(question, QStringLiteral("Another firmware download has been started.\r\nWant to cancel the previous download?"));
+
+        // The meter holds the other image whole and verified, and took
+        // nothing of the first window after the other's initiate.
+        QCOMPARE(state().image, other);
+        QVERIFY(state().verified);
+        const QStringList actions = m_fw.log();
+        const QStringList initiates = m_fw.actions(1);
+        QCOMPARE(initiates, QStringList({initiateAction(newLayoutIdentifier(m_image), imageSize),
+                                         initiateAction(newLayoutIdentifier(other), imageSize)}));
+        const int restart = actions.indexOf(initiates.last());
+        const QList<int> firstBlocks = blocksSent(actions.mid(0, restart));
+        QVERIFY(!firstBlocks.isEmpty());
+        QCOMPARE(firstBlocks, range(0, firstBlocks.size()));
+        QStringList afterRestart;
+        for (int n = 0; n < blockCount; ++n)
+            afterRestart << blockAction(n, other);
+        afterRestart << QStringLiteral("ACTION 3 0F 00");
+        QCOMPARE(actions.mid(restart + 1), afterRestart);
+
+        // The password, the question and the other window's success box; the
+        // first window says in its line why it stopped.
+        QCOMPARE(m().boxes.seen().size(), boxesBefore + 3);
+        QCOMPARE(lastBox(), QStringLiteral("Firmware uploaded successefully."));
+        QVERIFY(editorWait([&] { return !lines.isEmpty(); }));
+        const QString line = QStringLiteral("Firmware download: stopped, as the meter's image transfer was changed "
+                                            "from another window or the serial monitor; read it again to see what "
+                                            "the meter holds.");
+        QCOMPARE(statusLines(lines), QStringList{line});
+        const QStringList runs = QString::fromUtf8(ProgramMessages::logFileText())
+                                     .split(QLatin1Char('\n'))
+                                     .filter(QStringLiteral("Firmware download: image "));
+        QVERIFY(runs.size() >= 2);
+        const QString firstRun = QStringLiteral("Firmware download: image 1000 bytes, %1 blocks sent, fresh, "
+                                                "stopped: the meter's transfer changed elsewhere")
+                                     .arg(firstBlocks.size());
+        QVERIFY2(runs.last().trimmed().endsWith(firstRun), qPrintable(runs.join('\n')));
+        QVERIFY2(runs.at(runs.size() - 2).trimmed().endsWith(
+                     QStringLiteral("Firmware download: image 1000 bytes, 16 blocks sent, fresh, verified")),
+                 qPrintable(runs.join('\n')));
+        QVERIFY(QString::fromUtf8(ProgramMessages::logFileText()).contains(line));
+
+        // The first window shows no count of its own and, read again, offers
+        // no Activate beside its file; the other window offers it for its own.
+        QLineEdit* statusField = lineEdit(&page, "lineEditStatus");
+        QVERIFY2(showsNotRead(statusField), qPrintable(statusField->text()));
+        QTRY_VERIFY(settled(page));
+        button(&page, "pushButtonRead")->click();
+        QTRY_VERIFY(settled(page));
+        QCOMPARE(statusField->text(), QStringLiteral("Verification successful"));
+        QVERIFY(!button(&page, "pushButtonActivate")->isEnabled());
+        QTRY_VERIFY(settled(second));
+        button(&second, "pushButtonRead")->click();
+        QTRY_VERIFY(settled(second));
+        QVERIFY(button(&second, "pushButtonActivate")->isEnabled());
+    }
+
+    // Another maker's meter: the page's Transfer runs while the composer
+    // initiates another image of the same size. The run stops at its next
+    // step (a block already on its way still goes), says why, and sends
+    // nothing of its list of missing blocks into the new transfer.
+    void blockTransferStopsOnceTheComposerInitiates()
+    {
+        std::unique_ptr<WidgetSerialMonitor> monitor;
+        QVERIFY(m_fw.start(otherMaker, QStringLiteral("2.0.0"), 0, [&monitor](DlmsApp::Core* core) {
+            monitor = std::make_unique<WidgetSerialMonitor>(core);
+            monitor->show();
+        }));
+        const QByteArray image(imageSize, 'q');
+        initiateBeforehand(QByteArray("plain"), imageSize, 0, image);
+        EditorImageTransfer page(m().core(), DLMS::Obis());
+        QVERIFY(readAll(page));
+        QVERIFY(select(page, m(), writeFile(QStringLiteral("plain.bin"), image)));
+
+        auto* transmit = monitor->findChild<QPushButton*>(QStringLiteral("pushButtonTransmit"));
+        QTRY_VERIFY(transmit->isEnabled());
+        auto* command = monitor->findChild<QComboBox*>(QStringLiteral("comboBoxCommand"));
+        command->setCurrentIndex(command->findText(QStringLiteral("ACTION")));
+        monitor->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(imageName.toString());
+        monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxClass"))->setValue(18);
+        monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxParameter"))->setValue(1);
+        const QString otherInitiate = initiateAction(QByteArray("other"), imageSize);
+        QTest::keyClicks(monitor->findChild<QLineEdit*>(QStringLiteral("lineEditHex")), otherInitiate.mid(9));
+        // Transmit is clicked while the page waits for the answer to its block 4.
+        state().linkFaultAfterBlock = 4;
+        state().linkFault = [&] {
+            QMetaObject::invokeMethod(
+                transmit, [transmit] { QTest::mouseClick(transmit, Qt::LeftButton); }, Qt::QueuedConnection);
+        };
+        const ProgramMessages handler;
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        m().server().clearLog();
+        QVERIFY(runToEnd(page, "pushButtonTransfer"));
+        QCOMPARE(state().identifier, QByteArray("other"));
+
+        const QStringList actions = m_fw.log();
+        const int restart = actions.indexOf(otherInitiate);
+        QVERIFY2(restart > 0, qPrintable(actions.join('\n')));
+        const QList<int> before = blocksSent(actions.mid(0, restart));
+        QCOMPARE(before, range(0, before.size()));
+        const QList<int> after = blocksSent(actions.mid(restart + 1));
+        QVERIFY2(after.size() <= 1, qPrintable(actions.join('\n')));
+        QVERIFY(editorWait([&] { return !lines.isEmpty(); }));
+        const QString line = QStringLiteral("Firmware block transfer: stopped, as the meter's image transfer was "
+                                            "changed from another window or the serial monitor; read it again to see "
+                                            "what the meter holds.");
+        QCOMPARE(statusLines(lines), QStringList{line});
+        const QStringList runs = QString::fromUtf8(ProgramMessages::logFileText())
+                                     .split(QLatin1Char('\n'))
+                                     .filter(QStringLiteral("Firmware block transfer: image "));
+        QVERIFY(!runs.isEmpty());
+        QVERIFY2(runs.last().trimmed().endsWith(
+                     QStringLiteral("Firmware block transfer: image 1000 bytes, %1 blocks sent, stopped: the meter's "
+                                    "transfer changed elsewhere")
+                         .arg(before.size() + after.size())),
+                 qPrintable(runs.last()));
+        QVERIFY(!state().verified);
     }
 
     // The maker's Initiate sends the header's record and size, not a reading

@@ -586,6 +586,19 @@ void SimDlmsServer::setMethodHandler(const DLMS::Obis& name, quint8 index, const
     object->methods[index].handler = handler;
 }
 
+quint8 SimDlmsServer::actAsAnotherClient(const DLMS::Obis& name, quint8 index, const DLMS::Variant& argument)
+{
+    QMutexLocker lock(&m_mutex);
+    Object* object = find(name);
+    if (!object || !object->methods.contains(index))
+        return DLMS::ObjectUndefined;
+    const Method method = object->methods.value(index);
+    if (!method.handler)
+        return method.result;
+    std::optional<DLMS::Variant> returnData;
+    return method.handler(argument, &returnData);
+}
+
 void SimDlmsServer::refuseRead(const DLMS::Obis& name, quint8 index, quint8 result, int times)
 {
     QMutexLocker lock(&m_mutex);

@@ -169,6 +169,10 @@ public:
                    const std::optional<DLMS::Variant>& returnData = std::nullopt,
                    quint8 access = MethodAllowed);
     void setMethodHandler(const DLMS::Obis& name, quint8 index, const MethodHandler& handler);
+    // What another client of the meter does: the method runs as an ACTION of
+    // it would, with no frame on the line, so the program hears nothing of
+    // it. Its action-result (object-undefined for an unknown method).
+    quint8 actAsAnotherClient(const DLMS::Obis& name, quint8 index, const DLMS::Variant& argument = DLMS::Variant());
 
     // Scripted faults. A refusal answers GET (or SET) of the attribute with
     // the data-access-result for the given number of requests (-1: until cleared).
