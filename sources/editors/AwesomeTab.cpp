@@ -194,6 +194,7 @@ QVector<AwesomeTab*>& AwesomeTab::pagesWithStepOnLine()
 AwesomeTab::~AwesomeTab()
 {
     pagesWithStepOnLine().removeOne(this);
+    sayUnsaidWrites();
     // Proxies that are children of the page go after this base: their
     // signals must not reach it any more.
     for (const QObject* object : qAsConst(m_connected))
@@ -728,6 +729,45 @@ void AwesomeTab::noteStepEnded()
 
 void AwesomeTab::announceWrites(const QStringList& refusals)
 {
+    bool taken = false;
+    const QString text = takeWriteLine(refusals, &taken);
+    if (taken)
+        qInfo().noquote() << text;
+    else
+        qWarning().noquote() << text;
+    emit statusMessage(text);
+}
+
+void AwesomeTab::sayUnsaidWrites()
+{
+    // A window that goes in the turn its requests ended has its line still
+    // to say; a Write in steps still on the line is said with its step.
+    if (m_writeSteps > 0
+        || (m_written == 0 && m_writeReasons.isEmpty() && m_heldBack.isEmpty() && m_notSent.isEmpty()))
+        return;
+    QStringList outcomes;
+    bool taken = false;
+    if (m_writeReasons.isEmpty() && m_heldBack.isEmpty() && m_notSent.isEmpty() && !m_writesUnanswered
+        && m_written == m_writtenParts.size()) {
+        // Each request named, as those said after their window went.
+        for (const QString& part : qAsConst(m_writtenParts))
+            outcomes << tr("%0: written to the meter.").arg(part);
+        taken = true;
+    } else {
+        outcomes << takeWriteLine(std::exchange(m_writeReasons, QStringList()), &taken);
+    }
+    for (const QString& outcome : qAsConst(outcomes)) {
+        const QString text = tr("After its window was closed: %1").arg(outcome);
+        if (taken)
+            qInfo().noquote() << text;
+        else
+            qWarning().noquote() << text;
+    }
+}
+
+QString AwesomeTab::takeWriteLine(const QStringList& refusals, bool* taken)
+{
+    *taken = false;
     const int written = std::exchange(m_written, 0);
     const QStringList writtenParts = std::exchange(m_writtenParts, QStringList());
     // What the Write held back, then the requests that did not go or got no
@@ -741,10 +781,9 @@ void AwesomeTab::announceWrites(const QStringList& refusals)
     if (!aboutWrites) {
         // Only methods that did not run: no Write to speak of.
         text = QStringLiteral("%0: %1").arg(m_title, notSent);
-        qWarning().noquote() << text;
     } else if (refusals.isEmpty() && heldBack.isEmpty()) {
         text = tr("%0: written to the meter.").arg(m_title);
-        qInfo().noquote() << text;
+        *taken = true;
     } else if (refusals.isEmpty()) {
         if (written > 0)
             text = tr("%0: written to the meter, except: %1").arg(m_title, notSent);
@@ -753,7 +792,6 @@ void AwesomeTab::announceWrites(const QStringList& refusals)
             text = tr("%0: the meter did not confirm the write: %1").arg(m_title, notSent);
         else
             text = tr("%0: nothing was written: %1").arg(m_title, notSent);
-        qWarning().noquote() << text;
     } else {
         QStringList reasons = refusals;
         reasons.removeDuplicates();
@@ -763,9 +801,8 @@ void AwesomeTab::announceWrites(const QStringList& refusals)
             text += QLatin1Char(' ') + tr("Written: %1.").arg(writtenParts.join(QStringLiteral(", ")));
         if (!heldBack.isEmpty())
             text += QLatin1Char(' ') + tr("Not sent: %1").arg(notSent);
-        qWarning().noquote() << text;
     }
-    emit statusMessage(text);
+    return text;
 }
 
 void AwesomeTab::noteUnreadable(const IDlmsBaseObject* object, const QVector<quint16>& needed)

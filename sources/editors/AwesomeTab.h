@@ -215,6 +215,10 @@ private:
     // Neither the page nor any editor it holds waits for the meter.
     bool isTreeIdle();
     void announceWrites(const QStringList& refusals);
+    // The Write's line, what it was made of taken; `taken` tells a Write the
+    // meter took whole.
+    QString takeWriteLine(const QStringList& refusals, bool* taken);
+    void sayUnsaidWrites();
 
     QVector<AwesomeTab*> m_subTabs;
     DlmsApp::Core* m_core;

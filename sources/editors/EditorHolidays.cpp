@@ -100,6 +100,12 @@ EditorSpecialDays::EditorSpecialDays(DlmsApp::Core* core, const DLMS::Obis& logi
 
 EditorSpecialDays::~EditorSpecialDays()
 {
+    // The rows' report was queued in the turn the window went: the page's
+    // base says it.
+    if (m_rowsReport) {
+        EditedFields::endWriteSteps(this, 1, m_rowsReport->second);
+        EditedFields::endWrite(this, true, {m_rowsReport->first}, true);
+    }
     delete ui;
     delete m_model;
     delete m_delegate;
@@ -314,9 +320,11 @@ void EditorSpecialDays::endWithRowsNotWritten(StepEnd end)
         stand(Step::Rows).report(unanswered ? Utils::WriteSteps::End::Unconfirmed : Utils::WriteSteps::End::NotTaken);
     // Once the page's own account of the request is in (a refusal's reason),
     // not inside the proxy's signal.
+    m_rowsReport = qMakePair(report, unanswered);
     QMetaObject::invokeMethod(
         this,
         [this, report, unanswered] {
+            m_rowsReport.reset();
             EditedFields::endWriteSteps(this, 1, unanswered);
             EditedFields::endWrite(this, true, {report}, true);
             QMessageBox::warning(isEnabled() ? this : nullptr, Utils::applicationTitle(), report, QMessageBox::Ok);

@@ -4,6 +4,10 @@
 #include "Obis.h"
 #include "WriteSteps.h"
 
+#include <QPair>
+
+#include <optional>
+
 class DlmsActivityCalendar;
 class EditedFields;
 class DlmsSpecialDaysTable;
@@ -58,5 +62,8 @@ private:
     // Older firmware: the rows wait for the meter to accept the empty table,
     // then go as a step of their own. Where such a Write stands.
     Step m_step = Step::None;
+    // The rows' report and whether they went unanswered, while it waits to
+    // be said.
+    std::optional<QPair<QString, bool>> m_rowsReport;
     EditedFields* m_fields;
 };

@@ -65,6 +65,12 @@ DlmsObject::~DlmsObject()
         if (command->type() == DlmsCommand::Set)
             report(command, m_core.data());
     }
+    // Ended, yet its waiter, still in the wait this object goes in, will
+    // never say how.
+    for (const QSharedPointer<DlmsCommand>& command : qAsConst(m_unheard)) {
+        if (command->type() == DlmsCommand::Set)
+            report(command, m_core.data());
+    }
 }
 
 DlmsObject::Orphaned& DlmsObject::orphanedWriteReport()
@@ -223,6 +229,8 @@ bool DlmsObject::commit()
             for (const QMetaObject::Connection& connection : qAsConst(track->connections))
                 disconnect(connection);
             m_submitted.removeOne(command);
+            if (finished)
+                m_unheard.append(command);
             QPointer<DlmsObject> self(this);
             if (end == End::Cancel)
                 emitCancel(*command);
@@ -371,8 +379,11 @@ bool DlmsObject::commitAndWait(const QSharedPointer<DlmsCommand>& command, DLMS:
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (m_core)
         connect(m_core.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    const QPointer<DlmsObject> self(this);
     if (!wait->done)
         loop.exec();
+    if (self)
+        m_unheard.removeOne(command);
     if (error)
         *error = wait->error;
     return wait->done;

@@ -91,8 +91,9 @@ public:
     const QVector<QSharedPointer<DlmsCommand>>& submitted() const { return m_submitted; }
 
     // An object that goes (its window closed) leaves the SETs it submitted
-    // to end on the meter unheard: the report set here is handed each, with
-    // the core it went to.
+    // to end on the meter unheard, and those whose end came while their
+    // synchronous waiter still waits: the report set here is handed each,
+    // with the core it went to.
     using Orphaned = std::function<void(const QSharedPointer<DlmsCommand>& command, DlmsApp::Core* core)>;
     static void setOrphanedWriteReport(const Orphaned& report);
 
@@ -146,6 +147,9 @@ private:
     QMutex m_queueMutex;
     // Submitted to the core and not ended yet.
     QVector<QSharedPointer<DlmsCommand>> m_submitted;
+    // Synchronous commands that ended while their waiter is still in its
+    // wait: an object that goes in that wait leaves them unsaid.
+    QVector<QSharedPointer<DlmsCommand>> m_unheard;
     int m_outstanding = 0;
     bool m_ready = true;
 };

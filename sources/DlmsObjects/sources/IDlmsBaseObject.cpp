@@ -571,6 +571,12 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
     // command ends, before the object is ready again.
     QPointer<IDlmsBaseObject> self(this);
     const DlmsObject::Report report = [self, kind, index](const DlmsCommand& command, DLMS::Error error) {
+        if (!self)
+            return;
+        // Said at its end, while this proxy surely lives: its window may go
+        // in that very turn, before the wait returns.
+        if (kind != Kind::Read && command.status() == DlmsCommand::Success && command.resultCode() == 0)
+            self->announceChanged(kind == Kind::Write ? QVector<quint16>{index} : self->changedByMethod(index));
         if (self)
             self->reportSync(int(kind), index, command, error);
     };
@@ -592,8 +598,6 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
         if (kind == Kind::Read) {
             noteTypeRead(index, *result);
             m_stale.remove(index);
-        } else {
-            announceChanged(kind == Kind::Write ? QVector<quint16>{index} : changedByMethod(index));
         }
         return result;
     }

@@ -113,6 +113,7 @@ void SimMeter::attach(QIODevice* device)
 {
     m_device = device;
     connect(device, &QIODevice::readyRead, this, &SimMeter::onReadyRead);
+    connect(device, &QIODevice::bytesWritten, this, &SimMeter::bytesOnLine);
     if (auto* socket = qobject_cast<QTcpSocket*>(device)) {
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             if (m_device != socket)

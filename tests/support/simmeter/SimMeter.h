@@ -203,6 +203,9 @@ signals:
     void frameReceived(const QByteArray& bytes);
     void frameSent(const QByteArray& bytes);
     void informationReceived(const QByteArray& information);
+    // The device took bytes the meter wrote: they are on their way to the
+    // client, the meter's thread no longer holds them.
+    void bytesOnLine();
     void clientConnected();
     void clientDisconnected();
 
