@@ -60,11 +60,9 @@ const QVector<Phasor>& threePhasePhasors()
 // from 0 to 360, and the sums pass a full turn; 359.999 shows as 0.00.
 double withinTurn(double angle)
 {
-    double turn = std::fmod(angle, 360.0);
-    if (turn < 0)
-        turn += 360;
-    const double unit = std::pow(10.0, Diagram::angleDecimals);
-    return std::round(turn * unit) / unit >= 360 ? 0 : turn;
+    const double turn = angle - 360 * std::floor(angle / 360);
+    // What the box would round up to a full turn is the top.
+    return turn >= 360 - 0.5 * std::pow(10.0, -Diagram::angleDecimals) ? 0 : turn;
 }
 
 QFont diagramFont(const QPainter* painter, int pixelSize)
