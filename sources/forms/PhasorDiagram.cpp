@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace Diagram {
 
@@ -92,6 +93,9 @@ void drawCircleAndAxes(QPainter* painter, const Layout& layout)
 
 double powerAngle(double p, double q, double s)
 {
+    // The clamp below would make a ratio that is not a number 1.
+    if (!std::isfinite(p) || !std::isfinite(q) || !std::isfinite(s))
+        return std::numeric_limits<double>::quiet_NaN();
     if (s == 0)
         return 0;
     return std::atan2(clampRatio(q / s), clampRatio(p / s)) * degreesPerRadian;
@@ -229,6 +233,7 @@ void PhasorDiagram::addRow(const DLMS::Obis& name, int row, const QSharedPointer
     parameter.angle->setReadOnly(true);
     parameter.angle->setButtonSymbols(QAbstractSpinBox::NoButtons);
     parameter.angle->setSuffix(QStringLiteral("°"));
+    parameter.angle->setDecimals(angleDecimals);
     parameter.angle->setRange(-360, 360);
     EditedFields::showFieldNotRead(parameter.angle);
     // Which arrows to draw is the engineer's choice.
@@ -285,7 +290,8 @@ void PhasorDiagram::show(const DLMS::Obis& name, bool drawn, double shown, doubl
     if (!row.line)
         return;
     row.line->hideLine();
-    if (!drawn) {
+    // An angle made of a value that is no number is none.
+    if (!drawn || !std::isfinite(shown) || !std::isfinite(angle)) {
         EditedFields::showFieldNotRead(row.angle);
         return;
     }

@@ -37,8 +37,11 @@ QFont labelFont(const QPainter* painter, const QString& family, int weight, int 
 void drawArrowHead(QPainter* painter, const QPointF& tip, double angle);
 // The circle and the two axes of both diagrams, in their grey.
 void drawCircleAndAxes(QPainter* painter, const Layout& layout);
-// The angle of S from P and Q in degrees, in (-180, 180]; 0 without S.
+// The angle of S from P and Q in degrees, in (-180, 180]; 0 without S; not
+// a number where a power is none (not a number or infinite).
 double powerAngle(double p, double q, double s);
+// The decimals an angle box shows.
+constexpr int angleDecimals = 2;
 
 // The values of the profile's first buffer entry by logical name, each in
 // its column of the capture objects in force.
@@ -101,7 +104,8 @@ protected:
     void build(QGraphicsScene* scene, QGraphicsView* view, QGridLayout* grid, QCheckBox* all);
     void addRow(const DLMS::Obis& name, int row, const QSharedPointer<Line>& line, qreal z);
     void finishRows(int nextRow);
-    // Shows the angle and draws the arrow, or blanks and hides both.
+    // Shows the angle and draws the arrow, or blanks and hides both (also
+    // for an angle that is not a number).
     void show(const DLMS::Obis& name, bool drawn, double shown, double angle);
     bool onePhase() const;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -56,6 +56,15 @@ const QVector<Phasor>& threePhasePhasors()
     return phasors;
 }
 
+// The angle in [0, 360) as a box shows it: a meter may give its phase angles
+// from 0 to 360, and the sums pass a full turn; 359.999 shows as 0.00.
+double withinTurn(double angle)
+{
+    const double turn = angle - 360 * std::floor(angle / 360);
+    // What the box would round up to a full turn is the top.
+    return turn >= 360 - 0.5 * std::pow(10.0, -Diagram::angleDecimals) ? 0 : turn;
+}
+
 QFont diagramFont(const QPainter* painter, int pixelSize)
 {
     return Diagram::labelFont(painter, QStringLiteral("Calibri"), 75, pixelSize);
@@ -164,7 +173,8 @@ void VectorDiagram::onUpdateBuffer()
         if (phasor.byC && hasB)
             angle += entry.value(angleB);
         const bool drawn = entry.has(phasor.name) && std::fabs(entry.value(phasor.name)) > 1e-12;
-        show(phasor.name, drawn, angle < 0 ? angle + 360 : angle, 90 - angle);
+        const double turn = withinTurn(angle);
+        show(phasor.name, drawn, turn, 90 - turn);
     }
     scene()->update();
 }

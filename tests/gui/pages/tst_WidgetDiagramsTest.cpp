@@ -11,15 +11,20 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QVariant>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -59,6 +64,38 @@ QSharedPointer<SimObjects::LiveProfile> addInstantaneous(EditorMeter& m, const Q
     for (const Instantaneous& v : values)
         SimObjects::addRegister(m.server(), DLMS::Obis(QString::fromLatin1(v.name)), DLMS::Variant(v.value), 0, 27);
     return SimObjects::addLiveProfile(m.server(), diagramsProfile, diagramColumns(values), {});
+}
+
+// The registers named given other values: a whole number, or a double as a
+// float (not a number too).
+void changeReadings(EditorMeter& m, const QVariantMap& changed)
+{
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        const DLMS::Variant value = it.value().type() == QVariant::Double ? DLMS::Variant(float(it.value().toDouble()))
+                                                                            : DLMS::Variant(qint32(it.value().toInt()));
+        m.server().setValue(DLMS::Obis(it.key()), 2, value);
+    }
+}
+
+// Each angle box of the diagram with its arrow (the line of its row's colour):
+// the box's angle, or not a number where it shows not read, and the arrow's
+// angle as the box gives it (not a number where none is drawn). `clockwise`
+// for the vector diagram's angles from the top.
+QList<QPair<double, double>> anglesShown(Diagram::PhasorDiagram* diagram, const QList<QColor>& colors, bool clockwise)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const QList<QDoubleSpinBox*> boxes = diagram->findChildren<QDoubleSpinBox*>();
+    QList<QPair<double, double>> shown;
+    for (int i = 0; i < boxes.size() && i < colors.size(); ++i) {
+        double arrow = none;
+        for (QGraphicsItem* item : diagram->scene()->items()) {
+            const auto* line = dynamic_cast<const Diagram::Line*>(item);
+            if (line && line->color() == colors.at(i) && line->isDrawn())
+                arrow = std::fmod((clockwise ? 90 - line->shaft().angle() : line->shaft().angle()) + 720, 360);
+        }
+        shown << qMakePair(EditedFields::showsNotRead(boxes.at(i)) ? none : boxes.at(i)->value(), arrow);
+    }
+    return shown;
 }
 
 bool connectDiagrams(EditorMeter& m, const QVector<DLMS::CaptureObject>& described)
@@ -336,6 +373,91 @@ private slots:
         QCOMPARE(pixelAt(power, 60, 0.7), QColor(220, 20, 60));
         QCOMPARE(pixelAt(power, 60, 0.9), QColor(65, 105, 225));
         QCOMPARE(pixelAt(power, 240, 0.5), QColor(Qt::white));
+    }
+
+    // The angles the meter gave, each box showing its arrow's within one
+    // turn; a power or an angle that is not a number shows not read, and no
+    // arrow for it.
+    void diagramsShowTheAnglesTheMeterGave_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QVariantMap>("changed");
+        // In the order of the boxes: Ua, Ub, Uc, Ia, Ib, Ic (U, I of one
+        // phase); the phases' apparent powers and the total (the total).
+        QTest::addColumn<QList<double>>("vector");
+        QTest::addColumn<QList<double>>("power");
+        const double no = std::numeric_limits<double>::quiet_NaN();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QString three = QStringLiteral("Z43M.10-GK");
+        QTest::newRow("sequence reversed, angles up to 360")
+            << three << QVariantMap{{"1.0.81.7.10.255", 240}, {"1.0.81.7.21.255", 240}}
+            << QList<double>{0, 240, 120, 30, 270, 150} << QList<double>{30, 30, 30, 30};
+        QTest::newRow("phase 3 feeding back")
+            << three << QVariantMap{{"1.0.61.7.0.255", -996}}
+            << QList<double>{0, 120, 240, 30, 150, 30} << QList<double>{30, 30, 150, 60};
+        QTest::newRow("phase 3 feeding back, no reactive power")
+            << three << QVariantMap{{"1.0.61.7.0.255", -1150}, {"1.0.63.7.0.255", 0}}
+            << QList<double>{0, 120, 240, 30, 150, 60} << QList<double>{30, 30, 180, 53.79};
+        QTest::newRow("phase 1 active power not a number")
+            << three << QVariantMap{{"1.0.21.7.0.255", nan}}
+            << QList<double>{0, 120, 240, no, 150, 270} << QList<double>{no, 30, 30, no};
+        QTest::newRow("phase 2 active power not a number, angles up to 360")
+            << three << QVariantMap{{"1.0.41.7.0.255", nan}, {"1.0.81.7.10.255", 240}, {"1.0.81.7.21.255", 240}}
+            << QList<double>{0, 240, 120, 30, no, 150} << QList<double>{30, no, 30, no};
+        QTest::newRow("phase angle not a number")
+            << three << QVariantMap{{"1.0.81.7.10.255", nan}}
+            << QList<double>{0, no, no, 30, no, no} << QList<double>{30, 30, 30, 30};
+        QTest::newRow("one phase, active power not a number")
+            << QStringLiteral("Z23M.10-G") << QVariantMap{{"1.0.1.7.0.255", nan}}
+            << QList<double>{0, no} << QList<double>{no};
+    }
+    void diagramsShowTheAnglesTheMeterGave()
+    {
+        QFETCH(QString, model);
+        QFETCH(QVariantMap, changed);
+        QFETCH(QList<double>, vector);
+        QFETCH(QList<double>, power);
+        EditorMeter m;
+        SimObjects::setModel(m.server(), model);
+        const QVector<Instantaneous>& values = power.size() == 1 ? onePhaseReadings : threePhaseReadings;
+        addInstantaneous(m, values);
+        changeReadings(m, changed);
+        QVERIFY(connectDiagrams(m, diagramColumns(values)));
+        WidgetDiagrams page(m.core());
+        QVERIFY(readOnce(m, page, 3));
+
+        const QList<QColor> vectorColors = power.size() == 1
+            ? QList<QColor>{QColor(255, 215, 0), QColor(255, 179, 0)}
+            : QList<QColor>{QColor(255, 215, 0), QColor(97, 221, 86), QColor(243, 65, 106),
+                            QColor(255, 179, 0), QColor(13, 159, 0),  QColor(220, 20, 60)};
+        const QList<QColor> powerColors = power.size() == 1
+            ? QList<QColor>{QColor(65, 105, 225)}
+            : QList<QColor>{QColor(255, 215, 0), QColor(97, 221, 86), QColor(220, 20, 60), QColor(65, 105, 225)};
+        for (const bool isVector : {true, false}) {
+            Diagram::PhasorDiagram* diagram = isVector ? static_cast<Diagram::PhasorDiagram*>(page.vectorDiagram())
+                                                       : page.apparentPowerDiagram();
+            const QList<double>& due = isVector ? vector : power;
+            const QList<QPair<double, double>> shown = anglesShown(diagram, isVector ? vectorColors : powerColors, isVector);
+            QCOMPARE(shown.size(), due.size());
+            for (int i = 0; i < due.size(); ++i) {
+                const QString where = QStringLiteral("%1 diagram, box %2: shows %3, arrow at %4, due %5")
+                                          .arg(isVector ? "vector" : "apparent power")
+                                          .arg(i)
+                                          .arg(shown.at(i).first)
+                                          .arg(shown.at(i).second)
+                                          .arg(due.at(i));
+                if (std::isnan(due.at(i))) {
+                    QVERIFY2(std::isnan(shown.at(i).first) && std::isnan(shown.at(i).second), qPrintable(where));
+                    continue;
+                }
+                // The box within one turn, as the arrow points, to the box's hundredths.
+                const double box = shown.at(i).first;
+                QVERIFY2(isVector ? box >= 0 && box < 360 : box > -180 && box <= 180, qPrintable(where));
+                QVERIFY2(std::fabs(box - due.at(i)) < 0.006, qPrintable(where));
+                const double apart = std::fmod(std::fabs(shown.at(i).second - box), 360);
+                QVERIFY2(std::min(apart, 360 - apart) < 0.006, qPrintable(where));
+            }
+        }
     }
 
     // In the room the page has at 1280 x 720, each diagram fills its view and
