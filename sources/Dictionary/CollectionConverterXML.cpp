@@ -1,11 +1,11 @@
 #include "CollectionConverterXML.h"
 
 #include "EscapedText.h"
+#include "SavedFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 #include <QTextCodec>
@@ -15,7 +15,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -2420,38 +2419,13 @@ bool CollectionConverterXML::exportDictionary(QList<DictionaryCollection*>& coll
 
     bool opened = false;
     QString error;
-    if (!fileName.isEmpty() && replaceFile(fileName, data, QIODevice::Text, &error, &opened))
+    if (!fileName.isEmpty() && Utils::replaceFile(fileName, data, QIODevice::Text, &error, &opened))
         return true;
     if (!opened)
         critical(QT_TRANSLATE_NOOP("QObject", "failed to open file \"%1\" to write dictionaries!"), {fileName});
     else
         critical(QT_TRANSLATE_NOOP("QObject", "failed to write dictionaries to file \"%1\": %2"), {fileName, error});
     m_writeError = error;
-    return false;
-}
-
-bool CollectionConverterXML::replaceFile(const QString& path, const QByteArray& data, QIODevice::OpenMode mode,
-                                         QString* error, bool* opened)
-{
-    QSaveFile file(path);
-    errno = 0;
-    const bool open = file.open(QIODevice::WriteOnly | mode);
-    if (opened)
-        *opened = open;
-    // A failed flush of the device's buffer is not seen by commit().
-    const bool written = open && file.write(data) == data.size() && file.flush() && file.commit();
-    const int code = errno;
-    if (written)
-        return true;
-    // A failed write leaves no cause of its own: the system's (a full disk)
-    // is the one the engineer needs.
-    // Qt's own text, as Qt translates it.
-    static const char* const context = "QIODevice";
-    static const char* const unknown = "Unknown error";
-    *error = file.errorString();
-    if (code != 0 && (error->isEmpty() || *error == QCoreApplication::translate(context, unknown)))
-        *error = qt_error_string(code);
-    file.cancelWriting();
     return false;
 }
 

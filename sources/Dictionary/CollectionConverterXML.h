@@ -28,10 +28,6 @@ public:
     // What exportDictionary writes (line ends aside), with the same checks;
     // false, with a message, when the collections cannot be written.
     bool exportBytes(const QList<const DictionaryCollection*>& collections, QByteArray* data);
-    // Replaces the file with the bytes whole, or leaves it as it was and
-    // gives the cause (and whether the file could be opened at all).
-    static bool replaceFile(const QString& path, const QByteArray& data, QIODevice::OpenMode mode, QString* error,
-                            bool* opened = nullptr);
     // The file a refusal to write names, when the file written is a
     // temporary one that is to replace it.
     void setShownName(const QString& name) { m_shownName = name; }

@@ -6,6 +6,7 @@
 #include "DictionaryFileGuard.h"
 #include "DictionaryUnit.h"
 #include "EscapedText.h"
+#include "SavedFile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -451,7 +452,7 @@ bool DictionaryControl::writeChecked(const QString& path, const QList<Dictionary
     if (onDisk == data && QFileInfo::exists(path))
         return true;
     QString cause;
-    if (!CollectionConverterXML::replaceFile(path, data, QIODevice::NotOpen, &cause))
+    if (!Utils::replaceFile(path, data, QIODevice::NotOpen, &cause))
         return refused(cause);
     m_stamps.insert(path, stamp);
     m_loaded.remove(path);

@@ -1,11 +1,11 @@
 #include "JsonFileDialogs.h"
 
 #include "ApplicationInfo.h"
+#include "SavedFile.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace {
 const char* const jsonFileFilter = "Json (*.json)";
@@ -20,16 +20,9 @@ void save(QWidget* parent, const QJsonDocument& document, QJsonDocument::JsonFor
                                                           QString::fromLatin1(jsonFileFilter));
     if (fileName.isEmpty())
         return;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        QMessageBox::critical(parent, Utils::applicationTitle(), openFailed, QMessageBox::Ok);
-        return;
-    }
-    const QByteArray text = document.toJson(format);
-    if (file.write(text) != text.size() || !file.commit()) {
-        file.cancelWriting();
-        QMessageBox::critical(parent, Utils::applicationTitle(), writeFailed, QMessageBox::Ok);
-    }
+    bool opened = false;
+    if (!Utils::replaceFile(fileName, document.toJson(format), QIODevice::NotOpen, nullptr, &opened))
+        QMessageBox::critical(parent, Utils::applicationTitle(), opened ? writeFailed : openFailed, QMessageBox::Ok);
 }
 
 std::optional<QJsonDocument> open(QWidget* parent, const QString& openFailed, const QString& parseFailed)

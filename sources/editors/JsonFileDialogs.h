@@ -11,9 +11,9 @@ class QWidget;
 // and the boxes in the caller's own (translated) words.
 namespace JsonFileDialogs {
 
-// Asks where to save, proposing the name, and writes the document through
-// QSaveFile: on any failure an existing file stays whole and a critical box
-// tells which step failed.
+// Asks where to save, proposing the name, and writes the document whole
+// (Utils::replaceFile): on any failure an existing file stays as it was and a
+// critical box tells which step failed.
 void save(QWidget* parent, const QJsonDocument& document, QJsonDocument::JsonFormat format,
           const QString& proposedName, const QString& openFailed, const QString& writeFailed);
 

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "DictionaryCollection.h"
+#include "FileSizeLimit.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 namespace DictionaryTest {
 
@@ -42,31 +38,6 @@ Dictionary::Attribute attribute(int number, quint8 access, quint8 type = 255,
 Dictionary::Method method(quint8 number, quint8 access, const QString& description = QString());
 Dictionary::Object object(const QString& obis, quint16 classId, const QString& name = QString());
 
-#ifdef Q_OS_UNIX
-// Makes writes beyond the limit fail as on a full disk, for this process only.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit reduced = m_previous;
-        reduced.rlim_cur = limit;
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        m_active = setrlimit(RLIMIT_FSIZE, &reduced) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_previous {};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_active = false;
-};
-#endif
+using TestSupport::FileSizeLimit;
 
 } // namespace DictionaryTest

@@ -938,7 +938,7 @@ private slots:
             bool written = true;
             {
                 const FileSizeLimit limit(1024);
-                QVERIFY(limit.isActive());
+                QVERIFY(limit.isValid());
                 written = exportFile(path, replacement);
             }
             QVERIFY(!written);

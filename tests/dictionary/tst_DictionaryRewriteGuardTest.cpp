@@ -565,7 +565,7 @@ private slots:
         bool saved = true;
         {
             const FileSizeLimit limit(1024);
-            QVERIFY(limit.isActive());
+            QVERIFY(limit.isValid());
             QtMessageHandler previous =
                 qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
             saved = control.addCollection(changed);

@@ -4,6 +4,7 @@
 #include "ApplicationInfo.h"
 #include "IDictionary.h"
 #include "ItemDelegates.h"
+#include "WholeTextFields.h"
 
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -51,6 +52,7 @@ DialogAttributeEdit::DialogAttributeEdit(const Object* object, const Attribute* 
     , m_object(object)
 {
     ui->setupUi(this);
+    keepTextsWhole(this);
     setWindowTitle(Utils::windowTitle());
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
 

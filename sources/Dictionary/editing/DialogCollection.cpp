@@ -19,6 +19,7 @@
 #include "ModelDictionaryCaptureObjects.h"
 #include "ModelDictionaryMethods.h"
 #include "ModelDictionaryObject.h"
+#include "WholeTextFields.h"
 
 #include <QAction>
 #include <QMenu>
@@ -67,6 +68,7 @@ DialogCollection::DialogCollection(DictionaryCollection* collection, DictionaryC
     if (!m_source)
         m_source = m_collection.data();
     ui->setupUi(this);
+    keepTextsWhole(this);
     ui->scrollArea->setEnabled(false);
 
     m_filter = new QSortFilterProxyModel(this);

@@ -2,6 +2,7 @@
 #include "ui_DialogMethodEdit.h"
 
 #include "ApplicationInfo.h"
+#include "WholeTextFields.h"
 
 #include <QMessageBox>
 
@@ -22,6 +23,7 @@ DialogMethodEdit::DialogMethodEdit(const Object* object, const Method* method, Q
     , m_object(object)
 {
     ui->setupUi(this);
+    keepTextsWhole(this);
     setWindowTitle(Utils::windowTitle());
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
 

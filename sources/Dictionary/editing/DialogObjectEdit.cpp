@@ -3,6 +3,7 @@
 
 #include "ApplicationInfo.h"
 #include "DictionaryCollection.h"
+#include "WholeTextFields.h"
 
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
@@ -27,6 +28,7 @@ DialogObjectEdit::DialogObjectEdit(const DictionaryCollection* collection, QWidg
     , m_collection(collection)
 {
     ui->setupUi(this);
+    keepTextsWhole(this);
     setWindowTitle(Utils::windowTitle());
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
 

@@ -12,6 +12,7 @@
 #include "DlmsQuarnModemSetup.h"
 #include "EditedFields.h"
 #include "MulticonnectionGroup.h"
+#include "SavedFile.h"
 #include "SecretVisibility.h"
 #include "SignalQuality.h"
 #include "ValueText.h"
@@ -31,7 +32,6 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -1236,15 +1236,16 @@ void WidgetConfigurationGSM::exportSettings()
     if (withPasswords && smsPassword)
         object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to open file for writing"), QMessageBox::Ok);
+    bool opened = false;
+    QString cause;
+    if (Utils::replaceFile(path, QJsonDocument(object).toJson(QJsonDocument::Compact), QIODevice::NotOpen, &cause,
+                           &opened))
         return;
-    }
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to write the file %1: %2")
-                                                                  .arg(QDir::toNativeSeparators(path), file.errorString()),
+    if (!opened)
+        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to open file for writing"), QMessageBox::Ok);
+    else
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("Failed to write the file %1: %2").arg(QDir::toNativeSeparators(path), cause),
                              QMessageBox::Ok);
 }
 

@@ -11,6 +11,7 @@
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "MulticonnectionGroup.h"
+#include "SavedFile.h"
 #include "SecretVisibility.h"
 #include "SignalQuality.h"
 #include "ui_WidgetConfigurationNbIoT.h"
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -572,16 +572,12 @@ void WidgetConfigurationNbIoT::exportSettings()
                == QMessageBox::Yes)
         object.insert(nbIotJsonKeys.at(2), ui->lineEditAPNPassword->text());
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to open file for writing"), QMessageBox::Ok);
-        return;
-    }
-    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    if (file.write(text) != text.size() || !file.commit()) {
-        file.cancelWriting();
-        QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to write file"), QMessageBox::Ok);
-    }
+    bool opened = false;
+    if (!Utils::replaceFile(fileName, QJsonDocument(object).toJson(QJsonDocument::Compact), QIODevice::NotOpen,
+                            nullptr, &opened))
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             opened ? tr("Failed to write file") : tr("Failed to open file for writing"),
+                             QMessageBox::Ok);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <locale.h>
 #include <unistd.h>
 
 namespace Utils {
@@ -140,6 +141,43 @@ bool isWrittenWhole(const QString& path)
     return package.size() == file.size() && isWholeXlsx(package);
 }
 
+// The library prints numbers, moments and page margins with the C library
+// as the book is closed, under the locale the desktop gave the process: a
+// decimal comma there makes the file unreadable. For as long as this lives
+// the calling thread prints numbers as the file format spells them, and
+// every other thread keeps its own.
+class FormatNumbers
+{
+public:
+    FormatNumbers()
+    {
+        const locale_t current = duplocale(uselocale(locale_t(0)));
+        if (current == locale_t(0))
+            return;
+        m_numbers = newlocale(LC_NUMERIC_MASK, "C", current);
+        if (m_numbers == locale_t(0)) {
+            freelocale(current);
+            return;
+        }
+        m_previous = uselocale(m_numbers);
+    }
+    ~FormatNumbers()
+    {
+        if (m_numbers == locale_t(0))
+            return;
+        uselocale(m_previous);
+        freelocale(m_numbers);
+    }
+    FormatNumbers(const FormatNumbers&) = delete;
+    FormatNumbers& operator=(const FormatNumbers&) = delete;
+
+    bool isValid() const { return m_numbers != locale_t(0); }
+
+private:
+    locale_t m_numbers = locale_t(0);
+    locale_t m_previous = locale_t(0);
+};
+
 } // namespace
 
 ExcelBook::ExcelBook(const QString& path, const QString& sheetName, QObject* parent)
@@ -194,7 +232,14 @@ int ExcelBook::save()
         lxw_workbook_free(workbook);
         return m_firstError;
     }
-    const int closed = workbook_close(workbook);
+    int closed = LXW_ERROR_MEMORY_MALLOC_FAILED;
+    {
+        const FormatNumbers formatNumbers;
+        if (formatNumbers.isValid())
+            closed = workbook_close(workbook);
+        else
+            lxw_workbook_free(workbook);
+    }
     if (closed != LXW_NO_ERROR)
         return closed; // the temporary file goes with the book; the target is untouched
     if (!isWrittenWhole(m_temporary->fileName())) {

@@ -1,6 +1,7 @@
 #include "AwesomeTab.h"
 #include "EditorActivityCalendar.h"
 #include "EditorHolidays.h"
+#include "FileSizeLimit.h"
 #include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
 #include "SimTariffObjects.h"
@@ -12,13 +13,18 @@
 #include "editors/RoundTripMeter.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -445,6 +451,59 @@ private slots:
             QCOMPARE(request.result, quint8(0));
         }
         QCOMPARE(!sent.isEmpty(), page.sendsUnedited);
+    }
+
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"special days", "calendar", "tariffs", "gsm", "nb-iot"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    // The disk fills while the page's file is written: the file saved there
+    // before stays as it was, and the engineer is told the save failed.
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(QString, name);
+        const FilePage page = filePages().value(name);
+        QVERIFY(open(page));
+        QVERIFY(rt().press(*m_page, page.read));
+        const QString whole = exportFile(page);
+        QVERIFY(!whole.isEmpty());
+        const qint64 size = QFileInfo(whole).size();
+        QVERIFY(size >= 16);
+
+        const QString fileName = QStringLiteral("earlier-%1.json").arg(++m_exports);
+        const QString path = m_files.filePath(fileName);
+        const QByteArray earlier("{\"saved\": \"before\"}");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+        }
+        const int seenBefore = rt().m().boxes.seen().size();
+        bool answered = false;
+        {
+            // Room for half the file.
+            const TestSupport::FileSizeLimit full(rlim_t(size / 2));
+            QVERIFY(full.isValid());
+            // The name is taken: the file dialog asks before it is replaced.
+            answered = click(QStringLiteral("pushButtonExport"),
+                             QVector<Answer>{TestSupport::ModalAnswerer::saveAs(path),
+                                             TestSupport::ModalAnswerer::clickYes()}
+                                 + page.exportQuestions + QVector<Answer>{TestSupport::ModalAnswerer::clickOk()});
+        }
+        rt().m().boxes.forgetExpected();
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), earlier);
+        QVERIFY(answered);
+        const QVector<TestSupport::ModalSeen>& seen = rt().m().boxes.seen();
+        QCOMPARE(seen.size(), seenBefore + 3 + page.exportQuestions.size());
+        QCOMPARE(seen.last().className, QStringLiteral("QMessageBox"));
+        QVERIFY2(seen.last().icon == int(QMessageBox::Critical) || seen.last().icon == int(QMessageBox::Warning),
+                 qPrintable(seen.last().text));
+        // Nothing left of the cut file.
+        QCOMPARE(QDir(m_files.path()).entryList({fileName + QLatin1Char('*')}, QDir::Files | QDir::Hidden),
+                 QStringList{fileName});
     }
 
     void nextMetersTypes_data()

@@ -1,17 +1,20 @@
+#include "CommaLocale.h"
 #include "ExcelBook.h"
+#include "FileSizeLimit.h"
 #include "TestMain.h"
 #include "ValueText.h"
 #include "WorkingFolder.h"
 #include "XlsxDump.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardItemModel>
 #include <QtTest>
 
-#include <csignal>
 #include <ctime>
 #include <limits>
 #include <memory>
@@ -124,39 +127,6 @@ private:
     int m_previous = -1;
 };
 
-// A file size limit for as long as it lives: every write beyond it fails as
-// on a disk that is full, and the signal that would end the process is ignored.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        m_ignoring = sigaction(SIGXFSZ, &ignore, &m_action) == 0;
-        if (getrlimit(RLIMIT_FSIZE, &m_previous) != 0)
-            return;
-        rlimit limited = m_previous;
-        limited.rlim_cur = qMin(bytes, m_previous.rlim_max);
-        m_limited = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_limited)
-            setrlimit(RLIMIT_FSIZE, &m_previous);
-        if (m_ignoring)
-            sigaction(SIGXFSZ, &m_action, nullptr);
-    }
-    bool isValid() const { return m_ignoring && m_limited; }
-
-private:
-    struct sigaction m_action = {};
-    rlimit m_previous = {};
-    bool m_ignoring = false;
-    bool m_limited = false;
-};
-
 // The folder the library takes for its own temporary files, for as long as it lives.
 class LibraryTemporaryFolder
 {
@@ -236,6 +206,47 @@ private slots:
         QVERIFY2(dump.isValid(), qPrintable(dump.error()));
         QCOMPARE(dump.cellType(0, QStringLiteral("C2")), type);
         QCOMPARE(dump.cell(0, QStringLiteral("C2")), read);
+    }
+
+    // On a desktop whose numbers have a decimal comma the file still holds
+    // its numbers, moments, widths and margins in its own notation: another
+    // reader opens it, even a book of texts only.
+    void formatsNotationUnderACommaLocale_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("read");
+        QTest::addColumn<int>("width");
+        QTest::newRow("fraction") << QVariant(1234.567) << "n" << QVariant(1234.567) << 8;
+        QTest::newRow("negative fraction") << QVariant(-0.125) << "n" << QVariant(-0.125) << 6;
+        QTest::newRow("fraction with an exponent") << QVariant(1.5e-7) << "n" << QVariant(1.5e-7) << 7;
+        QTest::newRow("whole number") << QVariant(42) << "n" << QVariant(42.0) << 2;
+        QTest::newRow("moment within its day")
+            << QVariant(QDateTime(QDate(2026, 12, 12), QTime(10, 30, 15))) << "d"
+            << QVariant(QStringLiteral("2026-12-12 10:30:15")) << 19;
+        QTest::newRow("texts only") << QVariant(QStringLiteral("1234,567")) << "s"
+                                    << QVariant(QStringLiteral("1234,567")) << 8;
+    }
+    void formatsNotationUnderACommaLocale()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, type);
+        QFETCH(QVariant, read);
+        QFETCH(int, width);
+        const TestSupport::CommaLocale commaNumbers;
+        if (!commaNumbers.isValid())
+            QSKIP(qPrintable(commaNumbers.error()));
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        Utils::ExcelBook book(QStringLiteral("comma.xlsx"), QStringLiteral("Comma"));
+        QVERIFY(book.write(value, 1, 2, nullptr));
+        QCOMPARE(book.save(), 0);
+
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("comma.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.cellType(0, QStringLiteral("C2")), type);
+        QCOMPARE(dump.cell(0, QStringLiteral("C2")), read);
+        QCOMPARE(dump.columnWidth(0, 2), width);
     }
 
     // Nothing the library would refuse reaches it, and a text that does not fit is cut visibly.
@@ -691,7 +702,7 @@ private slots:
             Utils::ExcelBook book(target, QStringLiteral("After"));
             fill(book);
             QCOMPARE(book.firstError(), 0);
-            const FileSizeLimit full(Limit);
+            const TestSupport::FileSizeLimit full(Limit);
             QVERIFY(full.isValid());
             result = book.save();
         }

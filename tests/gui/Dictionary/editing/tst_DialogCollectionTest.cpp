@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "ApplicationInfo.h"
+#include "CollectionConverterXML.h"
 #include "DialogCollection.h"
 #include "DialogDictionariesObject.h"
 #include "DictionaryCollection.h"
@@ -17,7 +18,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
+#include <QPoint>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -176,6 +179,15 @@ void setText(QWidget& dialog, const char* name, const QString& text)
     emit edit->editingFinished();
 }
 
+// A click to choose the row, then a double click on it, as with the mouse.
+void doubleClickRow(QAbstractItemView* view, const QModelIndex& index)
+{
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -274,6 +286,8 @@ private slots:
     void failedStoreKeepsEdits_data();
     void failedStoreKeepsEdits();
     void failedDeleteShowsWhatIsOnDisk();
+    void longTextsKeptWhole_data();
+    void longTextsKeptWhole();
 };
 
 void DialogCollectionTest::formLimits()
@@ -955,6 +969,121 @@ void DialogCollectionTest::failedDeleteShowsWhatIsOnDisk()
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Stored"));
     QCOMPARE(m_control->collections().size(), 1);
     QCOMPARE(fileBytes(QStringLiteral("dictionaries/Alpha.xml")), text);
+}
+
+void DialogCollectionTest::longTextsKeptWhole_data()
+{
+    QTest::addColumn<QString>("field");  // the line edit typed into, empty for none
+    QTest::addColumn<QString>("dialog"); // the item dialog accepted unchanged, empty for none
+    QTest::newRow("object's name typed") << "lineEditObjectName" << "";
+    QTest::newRow("object's description typed") << "lineEditObjectDescription" << "";
+    QTest::newRow("attribute accepted unchanged") << "" << "tableViewAttr";
+    QTest::newRow("method accepted unchanged") << "" << "tableViewMeth";
+    QTest::newRow("collection's name typed") << "lineEditCollectionName" << "";
+    QTest::newRow("collection's developer pattern typed") << "lineEditCollectionDeveloper" << "";
+    QTest::newRow("collection's device type pattern typed") << "lineEditCollectionDeviceType" << "";
+    QTest::newRow("collection's version pattern typed") << "lineEditCollectionVersion" << "";
+}
+
+// Texts beyond a line edit's default length, as a dictionary file may hold
+// them: an edit of one field, or an item dialog accepted as it came, saves
+// every text whole.
+void DialogCollectionTest::longTextsKeptWhole()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, dialog);
+    constexpr int Length = 40000;
+    const QMap<QString, QString> texts{
+        {QStringLiteral("lineEditCollectionName"), QString(Length, QLatin1Char('n'))},
+        {QStringLiteral("lineEditCollectionDeveloper"), QString(Length, QLatin1Char('d'))},
+        {QStringLiteral("lineEditCollectionDeviceType"), QString(Length, QLatin1Char('t'))},
+        {QStringLiteral("lineEditCollectionVersion"), QString(Length, QLatin1Char('v'))},
+        {QStringLiteral("lineEditObjectName"), QString(Length, QChar(0x0416))},
+        {QStringLiteral("lineEditObjectDescription"), QString(Length, QLatin1Char('e'))},
+        {QStringLiteral("tableViewAttr"), QString(Length, QLatin1Char('a'))},
+        {QStringLiteral("tableViewMeth"), QString(Length, QLatin1Char('m'))},
+    };
+    const QString energyName = QStringLiteral("1.0.1.8.0.255");
+    Dictionary::Object energy = object(energyName, 3, texts.value(QStringLiteral("lineEditObjectName")));
+    energy.description = texts.value(QStringLiteral("lineEditObjectDescription"));
+    energy.attributes.insert(2, attribute(2, 1, 6, texts.value(QStringLiteral("tableViewAttr"))));
+    energy.methods.insert(1, method(1, 1, texts.value(QStringLiteral("tableViewMeth"))));
+    DictionaryCollection stored =
+        collectionOf(texts.value(QStringLiteral("lineEditCollectionName")),
+                     texts.value(QStringLiteral("lineEditCollectionDeveloper")),
+                     texts.value(QStringLiteral("lineEditCollectionDeviceType")),
+                     texts.value(QStringLiteral("lineEditCollectionVersion")), 16, {energy});
+    const QString path = QStringLiteral("dictionaries/long.xml");
+    stored.setPath(path);
+    QVERIFY(m_control->addCollection(stored));
+
+    // What the file holds after the edit: the typed mark at the end of the field.
+    QMap<QString, QString> expected = texts;
+    if (!field.isEmpty())
+        expected[field] += QLatin1Char('!');
+
+    Dictionary::DialogDictionariesObject list(m_control.get());
+    auto* table = part<QTableWidget>(list, "tableWidget");
+    Answerer answerer;
+    bool typed = false;
+    const auto typeMark = [&typed, &field](QWidget* editor) {
+        auto* edit = part<QLineEdit>(*editor, qPrintable(field));
+        edit->setFocus();
+        if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+            return;
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, QStringLiteral("!"));
+        // Leaving the field finishes the edit.
+        QTest::keyClick(edit, Qt::Key_Tab);
+        typed = QTest::qWaitFor([edit] { return !edit->hasFocus(); });
+    };
+    const auto acceptItem = [&dialog](QWidget* editor) {
+        auto* view = part<QTableView>(*editor, qPrintable(dialog));
+        doubleClickRow(view, view->model()->index(0, 0));
+    };
+    QVector<Answerer::Answer> answers{inside([&](QWidget* editor) {
+        makeCurrent(*editor, energyName);
+        if (!field.isEmpty())
+            typeMark(editor);
+        else
+            acceptItem(editor);
+        QTest::mouseClick(part<QPushButton>(*editor, "pushButtonSave"), Qt::LeftButton);
+    })};
+    if (!dialog.isEmpty())
+        answers << inside([](QWidget* item) { QTest::mouseClick(part<QPushButton>(*item, "pushButtonOk"), Qt::LeftButton); });
+    runModal(answerer, list,
+             [&] { doubleClickRow(table, table->model()->index(0, 0)); },
+             answers);
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(boxTexts(answerer).isEmpty());
+    QCOMPARE(typed, !field.isEmpty());
+
+    QList<DictionaryCollection> read;
+    QFile file(path);
+    Dictionary::CollectionConverterXML reader(&file);
+    QVERIFY(reader.importDictionary(read));
+    QCOMPARE(read.size(), 1);
+    const DictionaryCollection& saved = read.first();
+    const Dictionary::Object* savedEnergy = saved.object(DLMS::Obis(energyName));
+    QVERIFY(savedEnergy);
+    const QMap<QString, QString> held{
+        {QStringLiteral("lineEditCollectionName"), saved.name()},
+        {QStringLiteral("lineEditCollectionDeveloper"), saved.developer()},
+        {QStringLiteral("lineEditCollectionDeviceType"), saved.product()},
+        {QStringLiteral("lineEditCollectionVersion"), saved.version()},
+        {QStringLiteral("lineEditObjectName"), savedEnergy->name},
+        {QStringLiteral("lineEditObjectDescription"), savedEnergy->description},
+        {QStringLiteral("tableViewAttr"), savedEnergy->attributes.value(2).description},
+        {QStringLiteral("tableViewMeth"), savedEnergy->methods.value(1).description},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QString kept = held.value(it.key());
+        QVERIFY2(kept == it.value(), qPrintable(QStringLiteral("%1: %2 characters of %3")
+                                                    .arg(it.key())
+                                                    .arg(kept.size())
+                                                    .arg(it.value().size())));
+    }
 }
 
 KALVIO_TEST(DialogCollectionTest)

@@ -1,3 +1,4 @@
+#include "CommaLocale.h"
 #include "DlmsAppCore.h"
 #include "EditorProfileGeneric.h"
 #include "PageMeter.h"
@@ -12,6 +13,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <memory>
+
 // A profile or journal read from the default simulated meter: its clock
 // column, its sort object, and both workbooks that carry its table (the
 // editor's export and the device report's sheet).
@@ -25,17 +28,28 @@ private slots:
         QTest::addColumn<QString>("profile");
         QTest::addColumn<QByteArray>("firstClock"); // empty: the meter's own
         QTest::addColumn<QString>("shown");         // empty: the meter's own, as a moment
-        QTest::newRow("load profile") << "1.0.99.1.0.255" << QByteArray() << QString();
-        QTest::newRow("billing profile") << "1.0.98.1.0.255" << QByteArray() << QString();
-        QTest::newRow("journal") << "0.0.99.98.0.255" << QByteArray() << QString();
+        QTest::addColumn<bool>("commaDesktop");     // the desktop's numbers with a decimal comma
+        QTest::newRow("load profile") << "1.0.99.1.0.255" << QByteArray() << QString() << false;
+        QTest::newRow("billing profile") << "1.0.98.1.0.255" << QByteArray() << QString() << false;
+        QTest::newRow("journal") << "0.0.99.98.0.255" << QByteArray() << QString() << false;
         QTest::newRow("load profile, a clock with fields not specified")
-            << "1.0.99.1.0.255" << QByteArray::fromHex("FFFF0C01FF" "0A1EFFFF" "800000") << "01.12.* 10:30:*";
+            << "1.0.99.1.0.255" << QByteArray::fromHex("FFFF0C01FF" "0A1EFFFF" "800000") << "01.12.* 10:30:*"
+            << false;
+        QTest::newRow("load profile, a desktop with a decimal comma")
+            << "1.0.99.1.0.255" << QByteArray() << QString() << true;
     }
     void clockColumnReadAndExported()
     {
         QFETCH(QString, profile);
         QFETCH(QByteArray, firstClock);
         QFETCH(QString, shown);
+        QFETCH(bool, commaDesktop);
+        std::unique_ptr<TestSupport::CommaLocale> commaNumbers;
+        if (commaDesktop) {
+            commaNumbers = std::make_unique<TestSupport::CommaLocale>();
+            if (!commaNumbers->isValid())
+                QSKIP(qPrintable(commaNumbers->error()));
+        }
         const DLMS::Obis name(profile);
         auto m = connectedPageMeter();
         QVERIFY(m);

@@ -1,0 +1,16 @@
+#include "WholeTextFields.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <limits>
+
+namespace Dictionary {
+
+void keepTextsWhole(QWidget* dialog)
+{
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+        edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
+} // namespace Dictionary
