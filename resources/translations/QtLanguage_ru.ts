@@ -7711,8 +7711,8 @@ Error: %0</source>
         <translation>Ничего не записано.</translation>
     </message>
     <message>
-        <source>Choose the mode in every list before writing it. %1</source>
-        <translation>Перед записью выберите режим в каждом списке. %1</translation>
+        <source>%1: choose the mode in every list before writing it. %2</source>
+        <translation>%1: перед записью выберите режим в каждом списке. %2</translation>
     </message>
     <message>
         <source>The display mode the meter sent is not a byte: it is not shown.</source>

@@ -881,7 +881,10 @@ QStringList WidgetConfigurationGSM::collectAdditionalSettings(QVector<EditedFiel
     if (edited(setup, m_forwardingAttr)) {
         if (!m_setupFields->isRead(m_forwardingAttr)) {
             // The word goes whole, and the other modules' bits are not known.
-            reasons << EditedFields::heldBack(tr("Forwarding"), EditedFields::HeldBack::NotRead);
+            // Named as the page shows it: by both its boxes' labels.
+            reasons << EditedFields::heldBack(
+                QStringList{ui->labelForwardingGsmRs->text(), ui->labelForwardingGsmRf->text()}.join(QLatin1String(", ")),
+                EditedFields::HeldBack::NotRead);
         } else {
             // The other modules' forwarding bits go back as they were read.
             const quint16 read = isModemSetup ? modemSetup->redirectSettings() : ipv4Setup->forwardingSetting();

@@ -249,7 +249,12 @@ std::optional<quint8> WidgetLcd::modeToWrite(const QString& consequence, QString
     const int buttons = m_ui->comboBoxButtonsMode->currentIndex();
     // Before a read the lists show nothing of the meter's byte.
     if (!m_modeFields->isRead(2) || !m_modeValue || backlight < 0 || (!m_oldLayout && buttons < 0)) {
-        *reason = tr("Choose the mode in every list before writing it. %1").arg(consequence);
+        // Each list named, as the page shows it.
+        QStringList lists{m_ui->label_4->text()};
+        if (!m_oldLayout)
+            lists << m_ui->labelButtonsMode->text();
+        *reason = tr("%1: choose the mode in every list before writing it. %2")
+                      .arg(lists.join(QLatin1String(", ")), consequence);
         if (m_modeFields->isEdited(2))
             *heldBack << *reason;
         return std::nullopt;

@@ -1,6 +1,8 @@
 #include "AXDRConverter.h"
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "DictionaryHelper.h"
+#include "DlmsAppCore.h"
 #include "DlmsCommand.h"
 #include "DlmsNumbers.h"
 #include "DlmsObject.h"
@@ -281,27 +283,51 @@ QStringList notReadNow(const QVector<Bound>& bound, const FixedCells& fixed)
 }
 
 // Before any read: each field not showing not read, and each view that
-// shows more than its binding leaves of it once the attribute is forgotten
-// (its fixed rows, which `fixed` gets).
+// shows other cells than before once the attribute is forgotten. `fixed`
+// gets what the views showed before the forget (their fixed rows): taken
+// after it, a view that keeps its cells through a forget would make them
+// the baseline it is checked against.
 QStringList shownBeforeRead(const QVector<Bound>& bound, FixedCells* fixed)
 {
     QStringList wrong;
-    const FixedCells before = fixedCells(bound);
+    *fixed = fixedCells(bound);
     for (const Bound& b : bound) {
         if (!EditedFields::showsNotRead(b.binding.field))
             wrong << describe(b.binding.field);
     }
     for (const Bound& b : bound)
         b.fields->forget(b.binding.attr);
-    *fixed = fixedCells(bound);
     for (const Bound& b : bound) {
-        const QStringList kept = fixed->value(b.binding.field);
-        if (before.value(b.binding.field) != kept)
+        const QStringList before = fixed->value(b.binding.field);
+        const QStringList kept = cellsShown(b.binding.field);
+        if (before != kept)
             wrong << QStringLiteral("%1 shows %2, not read it shows %3")
-                         .arg(describe(b.binding.field), before.value(b.binding.field).join(QLatin1String(" | ")),
+                         .arg(describe(b.binding.field), before.join(QLatin1String(" | ")),
                               kept.join(QLatin1String(" | ")));
     }
     return wrong;
+}
+
+// Where a widget sits in its page: the class and name of it and of each
+// parent, with its place among its siblings alike.
+QString placeOf(const QWidget* widget, const QWidget* page)
+{
+    QStringList parts;
+    for (const QWidget* w = widget; w && w != page; w = w->parentWidget()) {
+        int index = 0;
+        if (const QWidget* parent = w->parentWidget()) {
+            for (const QObject* sibling : parent->children()) {
+                if (sibling == w)
+                    break;
+                if (sibling->metaObject() == w->metaObject() && sibling->objectName() == w->objectName())
+                    ++index;
+            }
+        }
+        parts.prepend(QStringLiteral("%1:%2#%3")
+                          .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                          .arg(index));
+    }
+    return parts.join(QLatin1Char('/'));
 }
 
 // The values the page shows of the meter: texts of its fields and the cells
@@ -440,12 +466,15 @@ QString labelText(const QLabel* label)
     return label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
 }
 
-// Whether the field sits in the layout or one inside it.
+bool holderOf(const QWidget* widget, const QWidget* field);
+
+// Whether the field sits in the layout or one inside it, or in a plain
+// widget there that holds it.
 bool holds(QLayout* layout, const QWidget* field)
 {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == field || (item->layout() && holds(item->layout(), field)))
+        if (holderOf(item->widget(), field) || (item->layout() && holds(item->layout(), field)))
             return true;
     }
     return false;
@@ -476,10 +505,11 @@ const QLabel* labelBeside(QLayout* layout, const QWidget* field)
         if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
             int row = 0, column = 0, rows = 0, columns = 0;
             grid->getItemPosition(i, &row, &column, &rows, &columns);
-            // A spacer column may stand between the label and the field.
+            // A spacer column, or a control of the page's own (how a secret
+            // is shown), may stand between the label and the field.
             for (int c = column - 1; c >= 0; --c) {
                 QLayoutItem* before = grid->itemAtPosition(row, c);
-                if (before && before->widget())
+                if (before && before->widget() && !EditedFields::isPageControl(before->widget()))
                     return qobject_cast<QLabel*>(before->widget());
             }
             return nullptr;
@@ -1541,6 +1571,7 @@ class BoundFieldsSweepTest : public QObject
         QVector<Bound> bound = boundIn(*page);
         FixedCells fixed;
         QStringList wrong = shownBeforeRead(bound, &fixed);
+        const QHash<QString, QStringList> neverRead = cellsByPlace(*page, fixed);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown before a read: ") + wrong.join(", ")));
         wrong = cellsWrong(*page, false);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("cells shown before a read: ") + wrong.join(", ")));
@@ -1572,11 +1603,7 @@ class BoundFieldsSweepTest : public QObject
         rt.m().setReady(true);
         QVERIFY(rt.settle(*page));
         bound = boundIn(*page);
-        // A view built anew on activation has only its fixed cells yet.
-        for (const Bound& b : qAsConst(bound)) {
-            if (!fixed.contains(b.binding.field))
-                fixed.insert(b.binding.field, cellsShown(b.binding.field));
-        }
+        addNeverRead(p, *page, bound, neverRead, &fixed);
         wrong = notReadNow(bound, fixed);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("shown after a new connection: ") + wrong.join(", ")));
         wrong = cellsWrong(*page, false);
@@ -1753,6 +1780,43 @@ class BoundFieldsSweepTest : public QObject
             setUp(m_meter->server());
         return m_meter->connect();
     }
+    // The cells of the page's fields by where each sits (placeOf).
+    static QHash<QString, QStringList> cellsByPlace(const AwesomeTab& page, const FixedCells& cells)
+    {
+        QHash<QString, QStringList> byPlace;
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+            byPlace.insert(placeOf(it.key(), &page), it.value());
+        return byPlace;
+    }
+    // The fixed cells of the views the page built anew (on activation): what
+    // the view at the same place showed before any read (`neverRead`), or a
+    // page of the pass opened beside it that never read shows there. Taken
+    // from the page itself after it forgot, a view would be checked against
+    // the cells it kept.
+    void addNeverRead(const RoundTripMeter::Pass& p, AwesomeTab& page, const QVector<Bound>& bound,
+                      QHash<QString, QStringList> neverRead, FixedCells* fixed)
+    {
+        const bool unknown = std::any_of(bound.cbegin(), bound.cend(), [&](const Bound& b) {
+            return !fixed->contains(b.binding.field) && !neverRead.contains(placeOf(b.binding.field, &page));
+        });
+        if (unknown) {
+            std::unique_ptr<AwesomeTab> fresh(p.make(m_meter->core()));
+            fresh->show();
+            m_meter->settle(*fresh);
+            for (const Bound& b : boundIn(*fresh)) {
+                const QString place = placeOf(b.binding.field, fresh.get());
+                if (!neverRead.contains(place))
+                    neverRead.insert(place, cellsShown(b.binding.field));
+            }
+            fresh.reset();
+            m_meter->settle(page);
+        }
+        for (const Bound& b : bound) {
+            if (!fixed->contains(b.binding.field))
+                fixed->insert(b.binding.field, neverRead.value(placeOf(b.binding.field, &page)));
+        }
+    }
+
     // The row's page, shown, ready to read.
     std::unique_ptr<AwesomeTab> open(const RoundTripMeter::Pass& p)
     {
@@ -1916,12 +1980,14 @@ class BoundFieldsSweepTest : public QObject
         return wrong;
     }
     // Whether a box or a line about what a Write held back, since `boxesBefore`
-    // and since the lines were cleared, names the field.
+    // and since the lines were cleared, names the field. An empty name names
+    // nothing: every text holds it.
     bool heldBackNaming(const QStringList& lines, int boxesBefore, const QStringList& names) const
     {
         const auto naming = [&names](const QString& text) {
-            return std::any_of(names.cbegin(), names.cend(),
-                               [&text](const QString& n) { return text.contains(n, Qt::CaseInsensitive); });
+            return std::any_of(names.cbegin(), names.cend(), [&text](const QString& n) {
+                return !n.trimmed().isEmpty() && text.contains(n.trimmed(), Qt::CaseInsensitive);
+            });
         };
         const QVector<TestSupport::ModalSeen>& seen = m_meter->m().boxes.seen();
         return std::any_of(seen.cbegin() + boxesBefore, seen.cend(),
@@ -1945,6 +2011,21 @@ class BoundFieldsSweepTest : public QObject
                 labels << label;
         }
         return labels;
+    }
+    // How the page may name a field without a label of its own: the labels
+    // of the attribute's fields, the groups and tabs around it, and the
+    // attribute as a report names it (its text and its object's name).
+    static QStringList unlabelledNames(AwesomeTab& page, const Bound& field)
+    {
+        QStringList names = labelsOf(page, field) + namesOf(field.binding.field, &page);
+        if (const IDlmsBaseObject* object = field.fields->followedObject()) {
+            const Dictionary::DictionaryHelper* helper = page.core()->dictionaryHelper();
+            const DLMS::Obis name = object->object()->logicalName();
+            names << QStringLiteral("%1 (%2)").arg(helper->attributeText(name, quint8(field.binding.attr)),
+                                                   helper->objectName(name));
+        }
+        names.removeAll(QString());
+        return names;
     }
 
     void edgesRow(bool edges, SimObjects::Edge edge = SimObjects::Edge::Zero)
@@ -2037,6 +2118,7 @@ class BoundFieldsSweepTest : public QObject
         const RoundTripMeter::Pass p = passes().value(pass);
         std::unique_ptr<AwesomeTab> page = open(p);
         FixedCells fixed = fixedCells(boundIn(*page));
+        const QHash<QString, QStringList> neverRead = cellsByPlace(*page, fixed);
         readAgain(p, *page);
         QVERIFY(rt.settle(*page));
         const QSet<QString> before = valuesShown(*page, boundIn(*page), fixed);
@@ -2052,10 +2134,7 @@ class BoundFieldsSweepTest : public QObject
         QVERIFY(rt.m().reconnect());
         QVERIFY(rt.settle(*page));
         const QVector<Bound> bound = boundIn(*page);
-        for (const Bound& b : bound) {
-            if (!fixed.contains(b.binding.field))
-                fixed.insert(b.binding.field, cellsShown(b.binding.field));
-        }
+        addNeverRead(p, *page, bound, neverRead, &fixed);
         QStringList wrong;
         const QStringList shown = notReadNow(bound, fixed) + cellsWrong(*page, false);
         if (!shown.isEmpty())
@@ -2146,13 +2225,19 @@ class BoundFieldsSweepTest : public QObject
                 const bool typed = qobject_cast<QLineEdit*>(b.binding.field)
                     || qobject_cast<QDateTimeEdit*>(b.binding.field)
                     || qobject_cast<QAbstractSpinBox*>(b.binding.field);
-                const bool named = !typed || labelOf(b.binding.field).isEmpty() || !b.binding.member.isEmpty()
-                    ? heldBackNaming(lines, boxes, {QString()})
-                    : heldBackNaming(lines, boxes, labels);
-                if (sent.isEmpty() && !entryFirst && canWrite && !named)
+                const QStringList names = !typed || labelOf(b.binding.field).isEmpty() || !b.binding.member.isEmpty()
+                    ? unlabelledNames(*page, b)
+                    : labels;
+                const bool named = heldBackNaming(lines, boxes, names);
+                if (sent.isEmpty() && !entryFirst && canWrite && !named) {
+                    QStringList said = lines;
+                    const QVector<TestSupport::ModalSeen>& seen = rt.m().boxes.seen();
+                    for (auto box = seen.cbegin() + boxes; box != seen.cend(); ++box)
+                        said << box->text;
                     wrong << when + QStringLiteral("neither sent nor held back by name: ")
-                            + lines.join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
-                            + labels.join(QLatin1String(", ")) + ")";
+                            + said.join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
+                            + names.join(QLatin1String(", ")) + ")";
+                }
                 restore(before);
             }
         }
@@ -2513,6 +2598,8 @@ private:
         if (!g.alive() || !g.b.fields->isRead(g.b.binding.attr) || EditedFields::showsNotRead(g.b.binding.field))
             return o;
         QStringList labels = labelsOf(page, g.b) + namesOf(g.b.binding.field, &page);
+        if (labels.isEmpty())
+            labels = unlabelledNames(page, g.b);
         // A cell's entry may break what another table of the object refers
         // to (a day a week names): the report may name that table.
         const auto* view = entry ? qobject_cast<const QAbstractItemView*>(g.b.binding.field) : nullptr;
@@ -2555,7 +2642,7 @@ private:
                     said << line;
             }
         }
-        o.named = heldBackNaming(said, boxes, labels.isEmpty() ? QStringList{QString()} : labels);
+        o.named = heldBackNaming(said, boxes, labels);
         if (!reason.isEmpty() && !o.named) {
             const QVector<TestSupport::ModalSeen>& seen = rt.m().boxes.seen();
             o.named = std::any_of(seen.cbegin() + boxes, seen.cend(), [&](const TestSupport::ModalSeen& box) {
@@ -3071,16 +3158,18 @@ private:
         // The click compared with what the field shows, or the cell's editor:
         // the cell clicked (`clicked`, which follows its row where the rows
         // are sorted anew), else the cell at its place.
+        // Nothing recorded at the click, or a cell that opens no editor
+        // again, shows nothing as clicked.
         const auto asClicked = [&](const QString& shown, const QPersistentModelIndex& cell) {
             if (atClick.isNull())
-                return true;
+                return false;
             if (!cells)
                 return sameShown(g.field, atClick, shown);
             const CellAt place = cell.isValid()
                 ? CellAt{cell.parent().isValid() ? cell.parent().row() : -1, cell.row(), cell.column()}
                 : at;
             const QString inEditor = editorShownAt(page, cells, place);
-            return inEditor.isNull() || sameCellShown(atClick, inEditor);
+            return !inEditor.isNull() && sameCellShown(atClick, inEditor);
         };
         const QString afterWrite = shownAt(g.field, at);
         bool changedOnClick = !asClicked(afterWrite, clicked);

@@ -275,7 +275,8 @@ private slots:
     {
         QTest::addColumn<ListEnd>("end");
         QTest::addColumn<QString>("line");
-        const QString mode = QStringLiteral("Choose the mode in every list before writing it. The mode was not written.");
+        const QString mode = QStringLiteral("Backlight mode, Mode of operation by inactive buttons: choose the mode in every list before "
+                                  "writing it. The mode was not written.");
         QTest::newRow("granted") << ListEnd::Granted
                                  << QStringLiteral("Settings Lcd: written to the meter, except: ") + mode;
         QTest::newRow("refused") << ListEnd::Refused
@@ -333,7 +334,8 @@ private slots:
         QVERIFY(editorWait([&] { return !page.isBusy() && !list->isBusy(); }));
         QCOMPARE(statusLines(lines), QStringList{line});
         QCOMPARE(m().boxes.seen().first().text,
-                 QStringLiteral("Choose the mode in every list before writing it. The mode was not written."));
+                 QStringLiteral("Backlight mode, Mode of operation by inactive buttons: choose the mode in every list before "
+                                  "writing it. The mode was not written."));
         if (listBox)
             QVERIFY(m().boxes.seen().last().text.contains(QStringLiteral("Writing error")));
         QCOMPARE(m().boxes.seen().size(), listBox ? 2 : 1);
