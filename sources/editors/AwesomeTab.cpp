@@ -260,7 +260,15 @@ void AwesomeTab::connectObject(IDlmsBaseObject* object)
     // signal. The proxy reports a result before its readiness, so the
     // refusal is recorded by the time the readiness arrives.
     connect(object, &IDlmsBaseObject::readinessChange, this, &AwesomeTab::onReadinessChange, Qt::QueuedConnection);
+    connect(object, &IDlmsBaseObject::readinessChange, this, [this, object](bool ready) {
+        if (ready)
+            m_endedUnheard.insert(object);
+        else
+            m_endedUnheard.remove(object);
+    });
     connect(object, &QObject::destroyed, this, [this](QObject* gone) {
+        if (m_busy.contains(gone) && !m_endedUnheard.remove(gone))
+            m_wentBusy = true;
         m_connected.remove(gone);
         if (m_busy.remove(gone) && m_busy.isEmpty())
             QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
@@ -741,8 +749,12 @@ void AwesomeTab::announceWrites(const QStringList& refusals)
 void AwesomeTab::sayUnsaidWrites()
 {
     // A window that goes in the turn its requests ended has its line still
-    // to say; a Write in steps still on the line is said with its step.
-    if (m_writeSteps > 0
+    // to say. Requests still on the line are said as each ends, a Write in
+    // steps with its step.
+    const bool onLine = m_wentBusy
+        || std::any_of(m_busy.cbegin(), m_busy.cend(),
+                       [this](const QObject* object) { return !m_endedUnheard.contains(object); });
+    if (onLine || m_writeSteps > 0
         || (m_written == 0 && m_writeReasons.isEmpty() && m_heldBack.isEmpty() && m_notSent.isEmpty()))
         return;
     QStringList outcomes;

@@ -254,6 +254,10 @@ private:
     std::optional<StepOnLine> m_stepOnLine;
     QSet<const QObject*> m_connected;
     QSet<const QObject*> m_busy;
+    // Of those, the ones whose requests all ended, the page not told yet;
+    // and whether one went with a request still on the line.
+    QSet<const QObject*> m_endedUnheard;
+    bool m_wentBusy = false;
     bool m_active = false;
     // Something of a meter is shown: set by activation, cleared with it.
     bool m_shows = false;
