@@ -10,6 +10,7 @@
 #include "ModalAnswerer.h"
 #include "TestMain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
