@@ -6,6 +6,7 @@
 #include "EditorActivityCalendar.h"
 #include "EditorHolidays.h"
 #include "EditorMeter.h"
+#include "LoggedLines.h"
 #include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
@@ -105,34 +106,6 @@ private:
     int m_received = 0;
     bool m_answering = false;
     bool m_closed = false;
-};
-
-// What the program logged while it lives: the history and the log file
-// take the same lines.
-class LoggedLines
-{
-public:
-    LoggedLines() : m_previous(qInstallMessageHandler(note)) { lines().clear(); }
-    ~LoggedLines() { qInstallMessageHandler(m_previous); }
-    LoggedLines(const LoggedLines&) = delete;
-    LoggedLines& operator=(const LoggedLines&) = delete;
-    QString find(const QString& start, const QString& part) const
-    {
-        const auto it = std::find_if(lines().cbegin(), lines().cend(), [&](const QString& line) {
-            return line.startsWith(start) && line.contains(part);
-        });
-        return it == lines().cend() ? QString() : *it;
-    }
-    QString all() const { return lines().join(QLatin1Char('\n')); }
-
-private:
-    static QStringList& lines()
-    {
-        static QStringList seen;
-        return seen;
-    }
-    static void note(QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; }
-    QtMessageHandler m_previous;
 };
 
 QPushButton* button(QWidget* page, const char* name)

@@ -69,6 +69,12 @@ QList<int> range(int from, int to)
     return list;
 }
 
+// The log file's lines that hold part, oldest first.
+QStringList loggedLines(const QString& part)
+{
+    return QString::fromUtf8(ProgramMessages::logFileText()).split(QLatin1Char('\n')).filter(part);
+}
+
 } // namespace
 
 class FirmwareTransferTest : public QObject
@@ -301,9 +307,7 @@ private slots:
         }
         QCOMPARE(m_fw.actions(3).size(), cancel ? 0 : 1);
         QCOMPARE(state().verified, end == QLatin1String("link lost"));
-        const QStringList runs = QString::fromUtf8(ProgramMessages::logFileText())
-                                     .split(QLatin1Char('\n'))
-                                     .filter(QStringLiteral("Firmware download: "));
+        const QStringList runs = loggedLines(QStringLiteral("Firmware download: "));
         QVERIFY(!runs.isEmpty());
         QVERIFY2(runs.last().trimmed().endsWith(
                      QStringLiteral("Firmware download: image 1000 bytes, 16 blocks sent, fresh, ") + outcome),
@@ -883,9 +887,7 @@ private slots:
                                             "from another window or the serial monitor; read it again to see what "
                                             "the meter holds.");
         QCOMPARE(statusLines(lines), QStringList{line});
-        const QStringList runs = QString::fromUtf8(ProgramMessages::logFileText())
-                                     .split(QLatin1Char('\n'))
-                                     .filter(QStringLiteral("Firmware download: image "));
+        const QStringList runs = loggedLines(QStringLiteral("Firmware download: image "));
         QVERIFY(runs.size() >= 2);
         const QString firstRun = QStringLiteral("Firmware download: image 1000 bytes, %1 blocks sent, fresh, "
                                                 "stopped: the meter's transfer changed elsewhere")
@@ -961,9 +963,7 @@ private slots:
                                             "changed from another window or the serial monitor; read it again to see "
                                             "what the meter holds.");
         QCOMPARE(statusLines(lines), QStringList{line});
-        const QStringList runs = QString::fromUtf8(ProgramMessages::logFileText())
-                                     .split(QLatin1Char('\n'))
-                                     .filter(QStringLiteral("Firmware block transfer: image "));
+        const QStringList runs = loggedLines(QStringLiteral("Firmware block transfer: image "));
         QVERIFY(!runs.isEmpty());
         QVERIFY2(runs.last().trimmed().endsWith(
                      QStringLiteral("Firmware block transfer: image 1000 bytes, %1 blocks sent, stopped: the meter's "

@@ -5,6 +5,7 @@
 #include "EditorClock.h"
 #include "EditorHolidays.h"
 #include "EditorMeter.h"
+#include "LoggedLines.h"
 #include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
@@ -211,30 +212,6 @@ bool isSetOf(const QByteArray& information, const Object& o)
     return apdu.size() >= 12 && quint8(apdu[0]) == 0xC1 && apdu.mid(5, 6) == o.name.toByteArray()
         && quint8(apdu[11]) == o.attr;
 }
-
-// What the program logged while it lives.
-class LoggedLines
-{
-public:
-    LoggedLines() : m_previous(qInstallMessageHandler(note)) { lines().clear(); }
-    ~LoggedLines() { qInstallMessageHandler(m_previous); }
-    LoggedLines(const LoggedLines&) = delete;
-    LoggedLines& operator=(const LoggedLines&) = delete;
-    bool contains(const QString& start, const QString& end) const
-    {
-        return std::any_of(lines().cbegin(), lines().cend(),
-                           [&](const QString& line) { return line.startsWith(start) && line.endsWith(end); });
-    }
-
-private:
-    static QStringList& lines()
-    {
-        static QStringList seen;
-        return seen;
-    }
-    static void note(QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; }
-    QtMessageHandler m_previous;
-};
 
 } // namespace
 
