@@ -25,6 +25,16 @@
 
 namespace {
 
+// A Write's line: the history and the log tell one the meter took whole from
+// one that fell short.
+void logWriteLine(const QString& text, bool taken)
+{
+    if (taken)
+        qInfo().noquote() << text;
+    else
+        qWarning().noquote() << text;
+}
+
 // Qt carries a parent's disabled state into its child windows. A page is
 // disabled when the link drops: a box or file dialog it opened would stay
 // on screen, modal and deaf to the engineer, and the program blocked. A
@@ -177,10 +187,7 @@ void AwesomeTab::followOrphanedWrite(const QSharedPointer<DlmsCommand>& command,
             }
             break;
         }
-        if (taken)
-            qInfo().noquote() << text;
-        else
-            qWarning().noquote() << text;
+        logWriteLine(text, taken);
     };
     DlmsObject::followEnd(command, PageStatus::instance(), say);
 }
@@ -739,10 +746,7 @@ void AwesomeTab::announceWrites(const QStringList& refusals)
 {
     bool taken = false;
     const QString text = takeWriteLine(refusals, &taken);
-    if (taken)
-        qInfo().noquote() << text;
-    else
-        qWarning().noquote() << text;
+    logWriteLine(text, taken);
     emit statusMessage(text);
 }
 
@@ -768,13 +772,8 @@ void AwesomeTab::sayUnsaidWrites()
     } else {
         outcomes << takeWriteLine(std::exchange(m_writeReasons, QStringList()), &taken);
     }
-    for (const QString& outcome : qAsConst(outcomes)) {
-        const QString text = tr("After its window was closed: %1").arg(outcome);
-        if (taken)
-            qInfo().noquote() << text;
-        else
-            qWarning().noquote() << text;
-    }
+    for (const QString& outcome : qAsConst(outcomes))
+        logWriteLine(tr("After its window was closed: %1").arg(outcome), taken);
 }
 
 QString AwesomeTab::takeWriteLine(const QStringList& refusals, bool* taken)

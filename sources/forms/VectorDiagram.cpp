@@ -60,9 +60,10 @@ const QVector<Phasor>& threePhasePhasors()
 // from 0 to 360, and the sums pass a full turn; 359.999 shows as 0.00.
 double withinTurn(double angle)
 {
-    const double turn = angle - 360 * std::floor(angle / 360);
     // What the box would round up to a full turn is the top.
-    return turn >= 360 - 0.5 * std::pow(10.0, -Diagram::angleDecimals) ? 0 : turn;
+    static const double top = 360 - 0.5 * std::pow(10.0, -Diagram::angleDecimals);
+    const double turn = angle - 360 * std::floor(angle / 360);
+    return turn >= top ? 0 : turn;
 }
 
 QFont diagramFont(const QPainter* painter, int pixelSize)

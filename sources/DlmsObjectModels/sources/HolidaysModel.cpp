@@ -48,6 +48,16 @@ QVector<int> holidayOrder(const QVector<DlmsSpecialDaysTable::SpecialDay>& entri
     return order;
 }
 
+QVector<DlmsSpecialDaysTable::SpecialDay> inOrder(const QVector<DlmsSpecialDaysTable::SpecialDay>& rows,
+                                                  const QVector<int>& order)
+{
+    QVector<DlmsSpecialDaysTable::SpecialDay> ordered;
+    ordered.reserve(order.size());
+    for (const int from : order)
+        ordered << rows.at(from);
+    return ordered;
+}
+
 constexpr qint64 holidayFieldOutOfRange = -1;
 constexpr qint64 holidayFieldNoWholeNumber = -2;
 
@@ -501,18 +511,14 @@ bool SpecialDaysModel::insertRows(int, int, const QModelIndex&)
     unsorted << entry;
     QVector<SpecialDay> origins = m_origins;
     origins << entry;
-    QVector<SpecialDay> entries;
-    QVector<SpecialDay> cameWith;
-    for (const int from : holidayOrder(unsorted)) {
-        entries << unsorted.at(from);
-        cameWith << origins.at(from);
-    }
+    const QVector<int> order = holidayOrder(unsorted);
+    const QVector<SpecialDay> entries = inOrder(unsorted, order);
     const int row = int(std::find_if(entries.cbegin(), entries.cend(),
                                      [free](const SpecialDay& e) { return e.index == free; }) -
                         entries.cbegin());
     beginInsertRows(QModelIndex(), row, row);
     m_entries = entries;
-    m_origins = cameWith;
+    m_origins = inOrder(origins, order);
     endInsertRows();
     return true;
 }
@@ -537,17 +543,10 @@ void SpecialDaysModel::sort(int, Qt::SortOrder)
     const QVector<int> order = holidayOrder(m_entries);
     emit layoutAboutToBeChanged();
     QVector<int> newRowOf(order.size());
-    QVector<SpecialDay> sorted;
-    QVector<SpecialDay> origins;
-    sorted.reserve(order.size());
-    origins.reserve(order.size());
-    for (int i = 0; i < order.size(); ++i) {
+    for (int i = 0; i < order.size(); ++i)
         newRowOf[order.at(i)] = i;
-        sorted << m_entries.at(order.at(i));
-        origins << m_origins.at(order.at(i));
-    }
-    m_entries = sorted;
-    m_origins = origins;
+    m_entries = inOrder(m_entries, order);
+    m_origins = inOrder(m_origins, order);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     for (const QModelIndex& old : before)

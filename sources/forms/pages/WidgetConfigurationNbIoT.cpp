@@ -341,9 +341,7 @@ void WidgetConfigurationNbIoT::onObjectReadinessChange()
         // The reading queues its next read before the last one ends: an idle
         // setup means it stopped, by a read cancelled (which ends with no
         // result) too.
-        if (continuousReading)
-            ui->checkBoxIsContinuously->setChecked(false);
-        stopContinuousReading();
+        endContinuousReading();
     }
     setControlsEnabled(readinessBalance == 0);
 }
@@ -421,9 +419,14 @@ void WidgetConfigurationNbIoT::onSignalQualityFailed(ushort attr)
     if (attr != nbIotSignalQualityAttr)
         return;
     m_signalQualityInFlight = false;
+    // The base reports the failure; the box says the loop ended.
+    endContinuousReading();
+}
+
+void WidgetConfigurationNbIoT::endContinuousReading()
+{
     if (!continuousReading)
         return;
-    // The base reports the failure; the box says the loop ended.
     ui->checkBoxIsContinuously->setChecked(false);
     stopContinuousReading();
 }

@@ -77,6 +77,8 @@ private:
     void onUpdateRSSI();
     void readSignalQuality();
     void stopContinuousReading();
+    // The reading stopped: "Continuously" is unticked.
+    void endContinuousReading();
     void onSignalQualityFailed(ushort attr);
 
     // Whether an attribute of the access point group was read since activation.

@@ -69,6 +69,20 @@ QList<int> range(int from, int to)
     return list;
 }
 
+// Fills the serial monitor's composer with an initiate of the image
+// transfer, the parameter typed as the engineer does; Transmit is the
+// caller's.
+void composeInitiate(QWidget* monitor, const QByteArray& identifier, quint32 size)
+{
+    auto* command = monitor->findChild<QComboBox*>(QStringLiteral("comboBoxCommand"));
+    command->setCurrentIndex(command->findText(QStringLiteral("ACTION")));
+    monitor->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(imageName.toString());
+    monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxClass"))->setValue(18);
+    monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxParameter"))->setValue(1);
+    QTest::keyClicks(monitor->findChild<QLineEdit*>(QStringLiteral("lineEditHex")),
+                     initiateAction(identifier, size).mid(9));
+}
+
 // The log file's lines that hold part, oldest first.
 QStringList loggedLines(const QString& part)
 {
@@ -779,13 +793,7 @@ private slots:
             } else {
                 auto* transmit = monitor->findChild<QPushButton*>(QStringLiteral("pushButtonTransmit"));
                 QTRY_VERIFY(transmit->isEnabled());
-                auto* command = monitor->findChild<QComboBox*>(QStringLiteral("comboBoxCommand"));
-                command->setCurrentIndex(command->findText(QStringLiteral("ACTION")));
-                monitor->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(imageName.toString());
-                monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxClass"))->setValue(18);
-                monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxParameter"))->setValue(1);
-                QTest::keyClicks(monitor->findChild<QLineEdit*>(QStringLiteral("lineEditHex")),
-                                 initiateAction(otherIdentifier, imageSize).mid(9));
+                composeInitiate(monitor.get(), otherIdentifier, imageSize);
                 QTest::mouseClick(transmit, Qt::LeftButton);
             }
             QTRY_COMPARE(state().identifier, otherIdentifier);
@@ -932,13 +940,8 @@ private slots:
 
         auto* transmit = monitor->findChild<QPushButton*>(QStringLiteral("pushButtonTransmit"));
         QTRY_VERIFY(transmit->isEnabled());
-        auto* command = monitor->findChild<QComboBox*>(QStringLiteral("comboBoxCommand"));
-        command->setCurrentIndex(command->findText(QStringLiteral("ACTION")));
-        monitor->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(imageName.toString());
-        monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxClass"))->setValue(18);
-        monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxParameter"))->setValue(1);
         const QString otherInitiate = initiateAction(QByteArray("other"), imageSize);
-        QTest::keyClicks(monitor->findChild<QLineEdit*>(QStringLiteral("lineEditHex")), otherInitiate.mid(9));
+        composeInitiate(monitor.get(), QByteArray("other"), imageSize);
         // Transmit is clicked while the page waits for the answer to its block 4.
         state().linkFaultAfterBlock = 4;
         state().linkFault = [&] {
