@@ -3232,10 +3232,6 @@ Showing the other calendar drops them. Show it?</source>
         <translation>%0: калибровка VPP не выполнена: %1</translation>
     </message>
     <message>
-        <source>%0: VPP calibration failed: no answer from the meter.</source>
-        <translation>%0: калибровка VPP не выполнена: прибор учета не ответил.</translation>
-    </message>
-    <message>
         <source>Calibrate VPP? The meter measures its VPP factors anew and replaces the ones it holds, which changes its measuring state.</source>
         <translation>Выполнить калибровку VPP? Прибор учета заново измерит коэффициенты VPP и заменит хранимые, что изменит его измерительное состояние.</translation>
     </message>

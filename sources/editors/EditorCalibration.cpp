@@ -74,9 +74,16 @@ EditorCalibration::EditorCalibration(DlmsApp::Core* core, const DLMS::Obis& logi
             emit statusMessage(tr("%0: VPP calibration failed: %1")
                                    .arg(title(), refusalText(this->core(), Request::Execute, result)));
     });
-    connect(m_object, &IDlmsBaseObject::executeException, this, [this](ushort method, DLMS::Error) {
-        if (method == 1 && std::exchange(m_vppRunning, false))
-            emit statusMessage(tr("%0: VPP calibration failed: no answer from the meter.").arg(title()));
+    // Cut by the link, the meter may have measured anew: the page's line says
+    // no answer came, not that it failed.
+    connect(m_object, &IDlmsBaseObject::executeException, this, [this](ushort method, DLMS::Error error) {
+        if (method == 1 && std::exchange(m_vppRunning, false) && error != DLMS::HdlcNotOpen)
+            emit statusMessage(tr("%0: VPP calibration failed: %1").arg(title(), DLMS::errorString(error)));
+    });
+    // Taken out of the queue unsent: the page's line says so.
+    connect(m_object, &IDlmsBaseObject::executeCancel, this, [this](ushort method) {
+        if (method == 1)
+            m_vppRunning = false;
     });
     m_fields->followObject(m_object);
     onReadWithoutValue(m_object, this, [this](ushort attr) { forget(attr); });

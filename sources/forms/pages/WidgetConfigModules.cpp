@@ -74,11 +74,18 @@ WidgetConfigModules::RebootEnd WidgetConfigModules::rebootModule(AwesomeTab* pag
     const QMetaObject::Connection cut =
         connect(setup, &IDlmsBaseObject::executeException, page,
                 [&unanswered](ushort, DLMS::Error error) { unanswered = unanswered || error == DLMS::HdlcNotOpen; });
+    // Nor is one that never left the queue: the meter did not hear it.
+    bool cancelled = false;
+    const QMetaObject::Connection unsent =
+        connect(setup, &IDlmsBaseObject::executeCancel, page, [&cancelled] { cancelled = true; });
     const bool started = setup->resetModem(true);
     disconnect(cut);
+    disconnect(unsent);
     if (!alive || wait.replaced())
         return RebootEnd::Replaced;
-    return started ? RebootEnd::Started : unanswered ? RebootEnd::Unanswered : RebootEnd::Refused;
+    if (started)
+        return RebootEnd::Started;
+    return unanswered ? RebootEnd::Unanswered : cancelled ? RebootEnd::Cancelled : RebootEnd::Refused;
 }
 
 void WidgetConfigModules::activate()

@@ -39,8 +39,9 @@ public:
     enum class RebootEnd {
         Replaced,   // the page went, or is no longer one of the modules page's: it does nothing more
         Started,    // the meter granted it
-        Refused,    // the meter refused it, or it was not sent
+        Refused,    // the meter refused it, or the core did not take it
         Unanswered, // sent, and the link ended before the answer: the page's report says so
+        Cancelled,  // taken out of the queue before it was sent: the page's report says so
     };
     // Runs the maker's modem setup's reboot while the page waits for it.
     static RebootEnd rebootModule(AwesomeTab* page, DlmsQuarnModemSetup* setup);

@@ -524,7 +524,9 @@ void WidgetConfigurationNbIoT::rebootModule()
     if (end == End::Replaced)
         return;
     m_rebooting = false;
-    if (life != m_life || end == End::Unanswered)
+    // Neither granted nor refused (cut by the link, or cancelled before it
+    // was sent): the page's line says how it ended.
+    if (life != m_life || (end != End::Started && end != End::Refused))
         return;
     if (end == End::Refused) {
         QMessageBox::warning(this, Utils::applicationTitle(), tr("Failed to execute method"), QMessageBox::Ok);

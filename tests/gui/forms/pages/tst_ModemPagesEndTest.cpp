@@ -13,6 +13,7 @@
 #include "WidgetConfigurationGSM.h"
 #include "WidgetConfigurationNbIoT.h"
 #include "WidgetQueComands.h"
+#include "editors/CancelBehindRead.h"
 #include "editors/EditorMeter.h"
 
 #include <QCheckBox>
@@ -115,43 +116,65 @@ private slots:
         m_meter.reset();
     }
 
-    // The meter runs the module's reboot, then the link ends before its
-    // answer: the page's line says no answer came, and no box of the page
-    // calls it failed.
-    void rebootCutByTheLink_data()
+    // A reboot neither granted nor refused: the meter ran it and the link
+    // ended before its answer, or "Cancel all" took it out of the queue
+    // before it was sent. The page's line says which, and no box of the
+    // page calls it failed; the meter's log shows whether it heard it.
+    void rebootNotGranted_data()
     {
         QTest::addColumn<ModemPage>("page");
+        QTest::addColumn<bool>("cut");
         QTest::addColumn<QString>("line");
-        const QString unanswered = QStringLiteral("2 (0.4.25.128.0.255): no answer came (HDLC connection is not "
-                                                  "open); the meter may or may not have run it.");
-        QTest::newRow("GSM") << ModemPage::Gsm << QStringLiteral("GSM: ") + unanswered;
-        QTest::newRow("NB-IoT") << ModemPage::NbIot << QStringLiteral("Nb-IoT: ") + unanswered;
+        const QString reboot = QStringLiteral("2 (0.4.25.128.0.255): ");
+        const QString unanswered = reboot + QStringLiteral("no answer came (HDLC connection is not open); the meter "
+                                                           "may or may not have run it.");
+        const QString cancelled = reboot + QStringLiteral("not run, as its request was cancelled.");
+        QTest::newRow("GSM, cut by the link") << ModemPage::Gsm << true << QStringLiteral("GSM: ") + unanswered;
+        QTest::newRow("NB-IoT, cut by the link") << ModemPage::NbIot << true << QStringLiteral("Nb-IoT: ") + unanswered;
+        QTest::newRow("GSM, Cancel all") << ModemPage::Gsm << false << QStringLiteral("GSM: ") + cancelled;
+        QTest::newRow("NB-IoT, Cancel all") << ModemPage::NbIot << false << QStringLiteral("Nb-IoT: ") + cancelled;
     }
-    void rebootCutByTheLink()
+    void rebootNotGranted()
     {
         QFETCH(ModemPage, page);
+        QFETCH(bool, cut);
         QFETCH(QString, line);
         QVERIFY(open(page));
-        int reboots = 0;
-        m_meter->server().setMethodHandler(SimDefaultMeter::moduleModemSetup, 2,
-                                           [this, &reboots](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
-                                               ++reboots;
-                                               m_meter->meter().closeConnection();
-                                               return quint8(0);
-                                           });
+        std::optional<CancelBehindRead> cancel;
+        if (cut) {
+            m_meter->server().setMethodHandler(SimDefaultMeter::moduleModemSetup, 2,
+                                               [this](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
+                                                   m_meter->meter().closeConnection();
+                                                   return quint8(0);
+                                               });
+            // The error report of the lost link.
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        } else {
+            // Another window's read is at the meter when the engineer clicks:
+            // the reboot waits behind it, and "Cancel all" is pressed.
+            cancel.emplace(*m_meter);
+            QVERIFY(cancel->readAhead());
+        }
+        m_meter->server().clearLog();
         QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
-        // The error report of the lost link.
-        m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
         QTest::mouseClick(child(m_parts.reboot), Qt::LeftButton);
         QVERIFY(editorWait([&] { return !lines.isEmpty() && m_meter->boxes.pending() == 0 && !m_page->isBusy(); }));
-        QCOMPARE(reboots, 1);
+        QCOMPARE(m_meter->log(SimDefaultMeter::moduleModemSetup).filter(QStringLiteral("ACTION 2")).size(),
+                 cut ? 1 : 0);
+        if (cancel)
+            QCOMPARE(cancel->cancelled(), 1);
         QStringList texts;
         for (const TestSupport::ModalSeen& box : m_meter->boxes.seen())
             texts << box.text;
         QVERIFY2(!texts.contains(QStringLiteral("Failed to execute method")), qPrintable(texts.join(QLatin1Char('|'))));
-        QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts.first().contains(QStringLiteral("Execute error")), qPrintable(texts.first()));
+        QCOMPARE(texts.size(), cut ? 1 : 0);
+        if (cut)
+            QVERIFY2(texts.first().contains(QStringLiteral("Execute error")), qPrintable(texts.first()));
         QCOMPARE(statusLines(lines), QStringList{line});
+        // Cancelled, the link stays and the reboot is offered again.
+        QCOMPARE(m_meter->core()->isReady(), !cut);
+        if (!cut)
+            QVERIFY(child(m_parts.reboot)->isEnabled());
     }
 
     // The continuous reading stops when "Cancel all" takes its next read out

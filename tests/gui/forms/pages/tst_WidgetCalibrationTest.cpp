@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 using PageTest::child;
 using Answer = TestSupport::ModalAnswerer;
@@ -102,25 +103,41 @@ private slots:
         QCOMPARE(m().log(makerCalibration).filter(QStringLiteral("SET")).size(), 1);
     }
 
-    // "Calibrate VPP" asks first, No by default, and says how it ended.
+    // "Calibrate VPP" asks first, No by default, and says how it ended: done
+    // when granted, failed only when refused; cut by the link after the
+    // meter ran it, not failed but unanswered.
     void calibrateVppAsks_data()
     {
         QTest::addColumn<bool>("yes");
         QTest::addColumn<quint8>("result");
+        QTest::addColumn<bool>("cut");
         QTest::addColumn<int>("actions");
         QTest::addColumn<QString>("line");
-        QTest::newRow("no") << false << quint8(0) << 0 << QString();
-        QTest::newRow("yes") << true << quint8(0) << 1 << "Calibration: VPP calibration done.";
-        QTest::newRow("yes, refused") << true << quint8(3) << 1 << "Calibration: VPP calibration failed: ";
+        QTest::newRow("no") << false << quint8(0) << false << 0 << QString();
+        QTest::newRow("yes") << true << quint8(0) << false << 1 << "Calibration: VPP calibration done.";
+        QTest::newRow("yes, refused") << true << quint8(3) << false << 1 << "Calibration: VPP calibration failed: ";
+        QTest::newRow("yes, cut by the link")
+            << true << quint8(0) << true << 1
+            << QStringLiteral("Calibration: 1 (%1): no answer came (HDLC connection is not open); the meter may or "
+                              "may not have run it.")
+                   .arg(makerCalibration.toString());
     }
     void calibrateVppAsks()
     {
         QFETCH(bool, yes);
         QFETCH(quint8, result);
+        QFETCH(bool, cut);
         QFETCH(int, actions);
         QFETCH(QString, line);
         QVERIFY(start(true, false));
-        m().server().setMethod(makerCalibration, 1, result);
+        int ran = 0;
+        m().server().setMethodHandler(makerCalibration, 1,
+                                      [&](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
+                                          ++ran;
+                                          if (cut)
+                                              m().meter().closeConnection();
+                                          return result;
+                                      });
         WidgetCalibration page(m().core());
         QSignalSpy lines(&page, &AwesomeTab::statusMessage);
         QString question;
@@ -131,20 +148,26 @@ private slots:
             defaultNo = box->defaultButton() == box->button(QMessageBox::No);
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
-        if (result != 0)
+        // The refusal's or the lost link's error report.
+        if (result != 0 || cut)
             m().boxes.expect(Answer::clickOk());
         m().server().clearLog();
         child(&page, "pushButtonCalibrateVPP")->click();
-        QVERIFY(editorWait([&] { return page.isEnabled() && !page.isBusy() && m().boxes.pending() == 0; }));
+        QVERIFY(editorWait([&] {
+            return (cut ? !m().core()->isReady() : page.isEnabled()) && !page.isBusy() && m().boxes.pending() == 0
+                && lines.size() >= (line.isEmpty() ? 0 : 1);
+        }));
         QTest::qWait(100);
         QVERIFY(question.contains(QStringLiteral("VPP")));
         QVERIFY(defaultNo);
+        // The meter's log: it heard the calibration, and ran it.
         QCOMPARE(m().log(makerCalibration).size(), actions);
+        QCOMPARE(ran, actions);
         if (line.isEmpty()) {
             QCOMPARE(lines.size(), 0);
         } else {
-            QCOMPARE(lines.size(), 1);
-            QVERIFY2(lines.first().first().toString().startsWith(line), qPrintable(lines.first().first().toString()));
+            QCOMPARE(statusLines(lines).size(), 1);
+            QVERIFY2(statusLines(lines).first().startsWith(line), qPrintable(statusLines(lines).join('\n')));
         }
     }
 
