@@ -158,6 +158,9 @@ void AwesomeTab::followOrphanedWrite(const QSharedPointer<DlmsCommand>& command,
     }
     using End = DlmsObject::End;
     const auto say = [command, what, owner, steps](End end, DLMS::Error error) {
+        // Its window's line, said as the window went, named it already.
+        if (saidByPage(command))
+            return;
         QString outcome;
         bool taken = false;
         if (end == End::Cancel) {
@@ -190,6 +193,31 @@ void AwesomeTab::followOrphanedWrite(const QSharedPointer<DlmsCommand>& command,
         logWriteLine(text, taken);
     };
     DlmsObject::followEnd(command, PageStatus::instance(), say);
+}
+
+QVector<QWeakPointer<DlmsCommand>>& AwesomeTab::endsSaidByPage()
+{
+    static QVector<QWeakPointer<DlmsCommand>> ends;
+    return ends;
+}
+
+bool AwesomeTab::saidByPage(const QSharedPointer<DlmsCommand>& command)
+{
+    QVector<QWeakPointer<DlmsCommand>>& said = endsSaidByPage();
+    const auto it = std::find(said.begin(), said.end(), command);
+    if (it == said.end())
+        return false;
+    said.erase(it);
+    return true;
+}
+
+void AwesomeTab::takeEnd(const QObject* source, ushort attr)
+{
+    const DlmsObject* object = static_cast<const IDlmsBaseObject*>(source)->object();
+    const QSharedPointer<DlmsCommand>& command = object->ending();
+    if (command && command->type() == DlmsCommand::Set && command->index() == attr
+        && command->obis() == object->logicalName())
+        m_takenEnds << command;
 }
 
 QVector<AwesomeTab*>& AwesomeTab::pagesWithStepOnLine()
@@ -342,6 +370,7 @@ void AwesomeTab::followIdentity()
 void AwesomeTab::forgetMeter()
 {
     m_busy.clear();
+    m_takenEnds.clear();
     m_readErrors.clear();
     m_writeErrors.clear();
     m_executeErrors.clear();
@@ -491,8 +520,10 @@ void AwesomeTab::noteNotSent(IDlmsBaseObject* object, Request request, ushort in
                           : tr("%1: no answer came (%2); read it again to see what the meter holds.")
                                 .arg(what, reason));
     }
-    if (request == Request::Write)
+    if (request == Request::Write) {
         (why == NotSent::Unanswered ? m_writesUnanswered : m_writesNotSent) = true;
+        takeEnd(object, index);
+    }
     // A page whose requests all ended while it was idle still says it.
     if (m_busy.isEmpty())
         QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
@@ -553,10 +584,18 @@ void AwesomeTab::onReadWithoutValue(IDlmsBaseObject* object, QObject* context,
     connect(object, &IDlmsBaseObject::parseError, context, [forget](ushort attr) { forget(attr); });
 }
 
+void AwesomeTab::onValueUnknown(IDlmsBaseObject* object, QObject* context, const std::function<void(ushort)>& forget)
+{
+    onReadWithoutValue(object, context, forget);
+    connect(object, &IDlmsBaseObject::changedElsewhere, context, [forget](ushort attr) { forget(attr); });
+}
+
 void AwesomeTab::record(const QObject* source, Request request, ushort index, const QString& errorText)
 {
-    if (recordError(source, request, index, errorText) && request == Request::Write)
+    if (recordError(source, request, index, errorText) && request == Request::Write) {
         m_writeReasons << errorText;
+        takeEnd(source, index);
+    }
 }
 
 bool AwesomeTab::recordError(const QObject* source, Request request, ushort index, const QString& errorText)
@@ -643,6 +682,7 @@ void AwesomeTab::reportIfIdle()
         page->m_notSent += std::exchange(m_notSent, QStringList());
         page->m_writesNotSent |= std::exchange(m_writesNotSent, false);
         page->m_writesUnanswered |= std::exchange(m_writesUnanswered, false);
+        page->m_takenEnds += std::exchange(m_takenEnds, {});
         QMetaObject::invokeMethod(page, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
     } else if (page == this && toSay && isTreeIdle()) {
         announceWrites(std::exchange(m_writeReasons, QStringList()));
@@ -761,6 +801,10 @@ void AwesomeTab::sayUnsaidWrites()
     if (onLine || m_writeSteps > 0
         || (m_written == 0 && m_writeReasons.isEmpty() && m_heldBack.isEmpty() && m_notSent.isEmpty()))
         return;
+    QVector<QWeakPointer<DlmsCommand>>& said = endsSaidByPage();
+    said.erase(std::remove_if(said.begin(), said.end(), [](const QWeakPointer<DlmsCommand>& end) { return end.isNull(); }),
+               said.end());
+    said += std::exchange(m_takenEnds, {});
     QStringList outcomes;
     bool taken = false;
     if (m_writeReasons.isEmpty() && m_heldBack.isEmpty() && m_notSent.isEmpty() && !m_writesUnanswered
@@ -779,6 +823,7 @@ void AwesomeTab::sayUnsaidWrites()
 QString AwesomeTab::takeWriteLine(const QStringList& refusals, bool* taken)
 {
     *taken = false;
+    m_takenEnds.clear();
     const int written = std::exchange(m_written, 0);
     const QStringList writtenParts = std::exchange(m_writtenParts, QStringList());
     // What the Write held back, then the requests that did not go or got no

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QSet>
+#include <QWeakPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -97,6 +98,12 @@ public:
     // not understood): what was shown of it before is no longer the meter's.
     static void onReadWithoutValue(IDlmsBaseObject* object, QObject* context,
                                    const std::function<void(ushort)>& forget);
+    // As onReadWithoutValue, and for every attribute another window or the
+    // composer got changed on the meter since: what a page offers on a value
+    // it read (a command, a button) follows what it still knows. Connected
+    // after the page's EditedFields followed the object, it finds the
+    // attribute not read.
+    static void onValueUnknown(IDlmsBaseObject* object, QObject* context, const std::function<void(ushort)>& forget);
 
     // The proxies with outstanding requests.
     bool isBusy() const { return !m_busy.isEmpty(); }
@@ -215,6 +222,11 @@ private:
     // Neither the page nor any editor it holds waits for the meter.
     bool isTreeIdle();
     void announceWrites(const QStringList& refusals);
+    // The SET whose end the object now tells joins the page's line: said by
+    // the page should its window go, its object's report leaves it out.
+    void takeEnd(const QObject* source, ushort attr);
+    static QVector<QWeakPointer<DlmsCommand>>& endsSaidByPage();
+    static bool saidByPage(const QSharedPointer<DlmsCommand>& command);
     // The Write's line, what it was made of taken; `taken` tells a Write the
     // meter took whole.
     QString takeWriteLine(const QStringList& refusals, bool* taken);
@@ -244,6 +256,8 @@ private:
     // of a Write.
     bool m_writesNotSent = false;
     bool m_writesUnanswered = false;
+    // The SETs whose ends the line takes in (takeEnd).
+    QVector<QWeakPointer<DlmsCommand>> m_takenEnds;
     // Writes in steps under way: the line waits.
     int m_writeSteps = 0;
     struct StepOnLine {

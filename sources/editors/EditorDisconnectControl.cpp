@@ -187,7 +187,7 @@ EditorDisconnectControl::EditorDisconnectControl(DlmsApp::Core* core, const DLMS
     m_fields->bind(3, m_ui->lineEditControlState);
     m_fields->bind(4, m_ui->comboBoxControlMode);
     m_fields->followObject(m_object);
-    onReadWithoutValue(m_object, this, [this](ushort attr) {
+    onValueUnknown(m_object, this, [this](ushort attr) {
         if (attr == 4) {
             // As before any read: no command is offered for a mode not known.
             updateWriteEnabled();

@@ -264,6 +264,9 @@ EditorImageTransfer::EditorImageTransfer(DlmsApp::Core* core, const DLMS::Obis& 
     connect(m_imageTransfer, &DlmsImageTransfer::onActivationSuccess, this, &EditorImageTransfer::onImageActivated);
     connect(m_quarnExtend, &IDlmsBaseObject::readinessChange, this, &EditorImageTransfer::updateButtons,
             Qt::QueuedConnection);
+    // What the page offers follows what it knows: a status or blocks' status
+    // forgotten, by its own requests or by another window's grant.
+    connect(m_fields, &EditedFields::readChanged, this, [this] { updateButtons(true); });
     connect(m_ui->comboBoxAsciiHex, &QComboBox::currentTextChanged, this,
             &EditorImageTransfer::switchIdentifierCoding);
     // Every field's tool tip holds its whole text, typed or shown.

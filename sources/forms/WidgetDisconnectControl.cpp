@@ -80,7 +80,7 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
         // A lock not known greys out nothing, as before any read.
         ui->editorFrameDisconnectControl->setEnabled(true);
     });
-    onReadWithoutValue(hardRelayLock, this, [this](ushort attr) {
+    onValueUnknown(hardRelayLock, this, [this](ushort attr) {
         if (attr != 2)
             return;
         ui->lineEditHardRelayLock->setStyleSheet(QString());
@@ -88,7 +88,7 @@ WidgetDisconnectControl::WidgetDisconnectControl(DlmsApp::Core* core, QWidget* p
         updateRelayButtons();
     });
     // The commands follow only a mode just read.
-    onReadWithoutValue(relay, this, [this](ushort attr) {
+    onValueUnknown(relay, this, [this](ushort attr) {
         if (attr == 4)
             updateRelayButtons();
     });

@@ -66,6 +66,9 @@ private slots:
         QTest::addColumn<QList<ushort>>("stale");
         QTest::newRow("queued SET") << "queued" << false << QList<ushort>{2};
         QTest::newRow("synchronous SET") << "sync" << false << QList<ushort>{2};
+        // A window that hears of the grant drops the sender inside its report.
+        QTest::newRow("synchronous SET, its sender dropped by another's window")
+            << "sync, dropped" << false << QList<ushort>{2};
         // The VPP calibration measures the VPP factors anew, nothing else.
         QTest::newRow("method") << "method" << false << QList<ushort>{5};
         // The proxy that sent it goes (its window closed) before the answer.
@@ -97,8 +100,17 @@ private slots:
         const Variant written = sender->calibrationFactorsRead();
         if (grant == QLatin1String("queued")) {
             QVERIFY(sender->write(2, written));
-        } else if (grant == QLatin1String("sync")) {
-            QVERIFY(sender->writeEither(2, written, true));
+        } else if (grant.startsWith(QLatin1String("sync"))) {
+            const bool dropped = grant == QLatin1String("sync, dropped");
+            QMetaObject::Connection drop;
+            if (dropped)
+                drop = connect(&second, &IDlmsBaseObject::changedElsewhere, this, [&] {
+                    disconnect(drop);
+                    sender.reset();
+                });
+            const bool taken = sender->writeEither(2, written, true);
+            disconnect(drop);
+            QVERIFY(dropped ? !sender && !taken : taken);
         } else {
             QVERIFY(sender->calibrateVPP());
         }

@@ -29,6 +29,12 @@ public:
         return std::any_of(lines().cbegin(), lines().cend(),
                            [&](const QString& line) { return line.startsWith(start) && line.endsWith(end); });
     }
+    // The lines that start with start.
+    int count(const QString& start) const
+    {
+        return int(std::count_if(lines().cbegin(), lines().cend(),
+                                 [&](const QString& line) { return line.startsWith(start); }));
+    }
     QString all() const { return lines().join(QLatin1Char('\n')); }
 
 private:

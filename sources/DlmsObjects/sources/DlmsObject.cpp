@@ -5,6 +5,8 @@
 
 #include <QEventLoop>
 
+#include <utility>
+
 namespace {
 
 // How long a request function waits for the queue before giving up.
@@ -232,12 +234,15 @@ bool DlmsObject::commit()
             if (finished)
                 m_unheard.append(command);
             QPointer<DlmsObject> self(this);
+            const QSharedPointer<DlmsCommand> outer = std::exchange(m_ending, command);
             if (end == End::Cancel)
                 emitCancel(*command);
             else if (report)
                 report(*command, error);
             else if (!finished)
                 emitResult(*command, end, error);
+            if (self)
+                m_ending = outer;
             if (finished)
                 finished(end, error);
             if (!self)

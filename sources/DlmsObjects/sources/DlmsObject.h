@@ -89,6 +89,9 @@ public:
     void cancelWaiting();
     // Submitted to the core and not ended yet.
     const QVector<QSharedPointer<DlmsCommand>>& submitted() const { return m_submitted; }
+    // The command whose end its signals or its report tell now; null
+    // outside them.
+    const QSharedPointer<DlmsCommand>& ending() const { return m_ending; }
 
     // An object that goes (its window closed) leaves the SETs it submitted
     // to end on the meter unheard, and those whose end came while their
@@ -150,6 +153,7 @@ private:
     // Synchronous commands that ended while their waiter is still in its
     // wait: an object that goes in that wait leaves them unsaid.
     QVector<QSharedPointer<DlmsCommand>> m_unheard;
+    QSharedPointer<DlmsCommand> m_ending;
     int m_outstanding = 0;
     bool m_ready = true;
 };

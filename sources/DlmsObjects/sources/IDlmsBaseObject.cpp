@@ -577,7 +577,9 @@ QSharedPointer<DLMS::Variant> IDlmsBaseObject::runSync(Kind kind, quint16 index,
         // in that very turn, before the wait returns.
         if (kind != Kind::Read && command.status() == DlmsCommand::Success && command.resultCode() == 0)
             self->announceChanged(kind == Kind::Write ? QVector<quint16>{index} : self->changedByMethod(index));
-        self->reportSync(int(kind), index, command, error);
+        // A window that heard may have dropped this proxy.
+        if (self)
+            self->reportSync(int(kind), index, command, error);
     };
     DLMS::Error error = DLMS::NoError;
     QSharedPointer<DlmsCommand> command;

@@ -199,7 +199,7 @@ WidgetSystemSettings::WidgetSystemSettings(DlmsApp::Core* core, QWidget* parent)
     }
     connectObject(m_billingSchedule.data());
     connectObject(m_accountingFlags.data());
-    onReadWithoutValue(&m_firmwareSwitch, this, [this](ushort attr) {
+    onValueUnknown(&m_firmwareSwitch, this, [this](ushort attr) {
         if (attr == 2)
             forgetFirmwareState();
     });

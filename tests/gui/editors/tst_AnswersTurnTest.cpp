@@ -16,6 +16,7 @@
 #include "WidgetSystemSettings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -260,16 +261,20 @@ private slots:
         QTest::addColumn<QString>("objectName"); // logical name
         QTest::addColumn<int>("attribute");      // the attribute the first window sets
         QTest::addColumn<int>("cutSet");         // the SET (from 1) whose answer comes as the window goes
+        QTest::addColumn<quint8>("refusal");     // the meter's answer to the first window's SET (0: granted)
         QTest::addColumn<QString>("said");       // in the line of the closed window
         QTest::newRow("tariff schedule, Write in steps")
-            << Page::Tariff << "2.0.0" << SimDefaultMeter::activityCalendar.toString() << 6 << 1
+            << Page::Tariff << "2.0.0" << SimDefaultMeter::activityCalendar.toString() << 6 << 1 << quint8(0)
             << QStringLiteral("The tariff schedule was not written completely.\nWritten: calendar name\n"
                               "Not written: day profile table, week profile table, season profile");
         QTest::newRow("system settings, restart")
-            << Page::Restart << "2.2.0" << SimObjects::restartName.toString() << 2 << 1
+            << Page::Restart << "2.2.0" << SimObjects::restartName.toString() << 2 << 1 << quint8(0)
             << QStringLiteral("written to the meter.");
+        QTest::newRow("system settings, restart refused")
+            << Page::Restart << "2.2.0" << SimObjects::restartName.toString() << 2 << 1 << quint8(3)
+            << QStringLiteral("the meter did not take the write: ");
         QTest::newRow("special days, rows refused")
-            << Page::SpecialDays << "1.17.0" << SimDefaultMeter::specialDays.toString() << 2 << 2
+            << Page::SpecialDays << "1.17.0" << SimDefaultMeter::specialDays.toString() << 2 << 2 << quint8(0)
             << QStringLiteral("Written: the empty table\nNot written: the rows\nThe meter's table is now empty.");
     }
     void closedInItsAnswersTurn()
@@ -279,6 +284,7 @@ private slots:
         QFETCH(QString, objectName);
         QFETCH(int, attribute);
         QFETCH(int, cutSet);
+        QFETCH(quint8, refusal);
         QFETCH(QString, said);
         const DLMS::Obis name(objectName);
         m_meter = std::make_unique<EditorMeter>(QString::fromLatin1(EditorMeter::maker), firmware);
@@ -302,6 +308,8 @@ private slots:
         QVERIFY(edit(page, first, true));
         if (page == Page::SpecialDays)
             m().server().refuseWriteAfter(name, 2, 1, 3, 1);
+        if (refusal != 0)
+            m().server().refuseWrite(name, quint8(attribute), refusal);
 
         const LoggedLines logged;
         const CloseInAnswersTurn closer(m(), first, name, cutSet);
@@ -312,6 +320,9 @@ private slots:
         QVERIFY2(editorWait([&] { return closer.closed() && first.isNull(); }), qPrintable(m().log(name).join('\n')));
         const QString start = QStringLiteral("After its window was closed: ");
         QVERIFY2(editorWait([&] { return !logged.find(start, said).isEmpty(); }), qPrintable(logged.all()));
+        // Each end is said once: whatever else would say it was queued as the window went.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(logged.count(start) == 1, qPrintable(logged.all()));
         QCOMPARE(m().log(name).size(), cutSet);
         const DLMS::Variant granted = m().server().value(name, quint8(attribute));
         if (page == Page::SpecialDays)

@@ -1,6 +1,7 @@
 #include "DisconnectControlModeModel.h"
 #include "DlmsAppCore.h"
 #include "DlmsDisconnectControl.h"
+#include "EditedFields.h"
 #include "EditorDisconnectControl.h"
 #include "ModalAnswerer.h"
 #include "SimObjects.h"
@@ -247,6 +248,50 @@ private slots:
         // The output state is not known: neither on nor off.
         QCOMPARE(output->checkState(), Qt::PartiallyChecked);
         QCOMPARE(output->toolTip(), QStringLiteral("Not read"));
+    }
+
+    // Another window's granted Write of the mode, or its command, changes
+    // what this window read: as the grant is heard it offers no command and
+    // no Write for a mode it no longer knows; read again, it does.
+    void commandsFollowAChangeElsewhere_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("command"); // a method, not a SET
+        QTest::newRow("mode written") << "pushButtonWrite" << false;
+        QTest::newRow("disconnected") << "pushButtonDisconnect" << true;
+    }
+    void commandsFollowAChangeElsewhere()
+    {
+        QFETCH(QString, other);
+        QFETCH(bool, command);
+        const auto service = command ? SimDlmsServer::Service::Action : SimDlmsServer::Service::Set;
+        QVERIFY(f().connect({relay()}));
+        EditorDisconnectControl editor(f().core(), relayName);
+        EditorDisconnectControl second(f().core(), relayName);
+        QVERIFY(readAll(editor));
+        QVERIFY(readAll(second));
+        const QStringList offered{"pushButtonWrite", "pushButtonDisconnect", "pushButtonReconnect"};
+        for (const QString& name : offered)
+            QVERIFY2(button(editor, qPrintable(name))->isEnabled(), qPrintable(name));
+
+        f().clearLog();
+        TestSupport::ModalAnswerer answerer;
+        // Another mode that offers the commands (mode 0 offers none).
+        if (!command)
+            modes(second)->setCurrentIndex(modes(second)->currentIndex() == 2 ? 3 : 2);
+        else
+            answerer.expect(TestSupport::ModalAnswerer::clickYes());
+        button(second, qPrintable(other))->click();
+        QVERIFY(waitUntil([&] { return EditedFields::showsNotRead(modes(editor)) && second.object()->isReady(); }));
+        QCOMPARE(f().requests(relayName, service).size(), 1);
+        for (const QString& name : offered)
+            QVERIFY2(!button(editor, qPrintable(name))->isEnabled(), qPrintable(name));
+
+        QVERIFY(readAll(editor));
+        QVERIFY(!EditedFields::showsNotRead(modes(editor)));
+        for (const QString& name : offered)
+            QVERIFY2(button(editor, qPrintable(name))->isEnabled(), qPrintable(name));
+        QCOMPARE(answerer.unexpected(), 0);
     }
 
     void deactivationKeepsWhatIsShown()

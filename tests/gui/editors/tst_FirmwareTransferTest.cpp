@@ -732,15 +732,16 @@ private slots:
 
     // A window offers Activate only for the image it saw verified since the
     // meter's transfer status last changed: another window's or the
-    // composer's granted Initiate makes it forget its own. Here the meter
-    // ends up holding another image of the same size verified; the first
-    // window, read again, shows the meter's status and offers no Activate
-    // beside its own file.
+    // composer's granted Initiate makes it forget its own, and Activate goes
+    // as the grant is heard. Here the meter ends up holding another image of
+    // the same size verified; the first window, read again, shows the
+    // meter's status and offers no Activate beside its own file.
     void activateOnlyForTheImageSeenVerified_data()
     {
         QTest::addColumn<QString>("initiator");
         QTest::newRow("image transfer editor") << "editor";
         QTest::newRow("the page again") << "page";
+        QTest::newRow("another window's Initiate") << "window";
         QTest::newRow("a window closed since") << "closed window";
         QTest::newRow("the composer") << "composer";
     }
@@ -773,23 +774,31 @@ private slots:
             QVERIFY(runToEnd(second, "pushButtonQuarnDownload"));
             QCOMPARE(lastBox(), QStringLiteral("Firmware uploaded successefully."));
         } else {
-            if (initiator == QLatin1String("closed window")) {
-                // Closed while its Initiate is at the meter: gone before the answer.
+            if (initiator == QLatin1String("window") || initiator == QLatin1String("closed window")) {
                 QPointer<EditorImageTransfer> second = new EditorImageTransfer(m().core(), imageName);
                 second->setAttribute(Qt::WA_DeleteOnClose);
                 second->show();
                 QVERIFY(readAll(*second));
                 QVERIFY(select(*second, m(), otherPath));
+                // Closed while its Initiate is at the meter: gone before the answer.
+                const bool closes = initiator == QLatin1String("closed window");
                 bool gone = false;
-                state().beforeAnswer[1] = [&] {
-                    second->close();
-                    gone = editorWait([&second] { return second.isNull(); });
-                };
+                if (closes) {
+                    state().beforeAnswer[1] = [&] {
+                        second->close();
+                        gone = editorWait([&second] { return second.isNull(); });
+                    };
+                }
                 QPushButton* initiate = button(second, "pushButtonInitiate");
                 QTRY_VERIFY(initiate->isEnabled());
                 QTest::mouseClick(initiate, Qt::LeftButton);
-                QTRY_VERIFY(second.isNull());
-                QVERIFY(gone);
+                if (closes) {
+                    QTRY_VERIFY(second.isNull());
+                    QVERIFY(gone);
+                } else {
+                    QTRY_VERIFY(settled(*second));
+                    second->close();
+                }
             } else {
                 auto* transmit = monitor->findChild<QPushButton*>(QStringLiteral("pushButtonTransmit"));
                 QTRY_VERIFY(transmit->isEnabled());
@@ -797,8 +806,11 @@ private slots:
                 QTest::mouseClick(transmit, Qt::LeftButton);
             }
             QTRY_COMPARE(state().identifier, otherIdentifier);
-            // The window hears of the grant: its status read before is gone.
+            // The window hears of the grant: its status read before is gone,
+            // and with it the Activate it offered.
             QTRY_VERIFY(showsNotRead(statusField));
+            QVERIFY(!activate->isEnabled());
+            QVERIFY(button(&page, "pushButtonRead")->isEnabled());
             // The blocks and the verify come from where no window hears.
             for (int n = 0; n < blockCount; ++n) {
                 QCOMPARE(m().server().actAsAnotherClient(
@@ -813,6 +825,9 @@ private slots:
         }
         QCOMPARE(state().image, other);
         QVERIFY(state().verified);
+        // Not read again, the window offers nothing of a status it no longer knows.
+        QVERIFY(showsNotRead(statusField));
+        QVERIFY(!activate->isEnabled());
 
         QTRY_VERIFY(settled(page));
         button(&page, "pushButtonRead")->click();
