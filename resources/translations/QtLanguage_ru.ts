@@ -6557,6 +6557,10 @@ Error: %1</source>
         <translation>Секрет должен состоять из 1–%1 цифр.</translation>
     </message>
     <message>
+        <source>The secret may hold ASCII characters only: the login cannot send any other.</source>
+        <translation>Секрет может содержать только символы ASCII: другие символы программа не сможет передать при входе.</translation>
+    </message>
+    <message>
         <source>The secret was not written. %1</source>
         <translation>Секрет не записан. %1</translation>
     </message>
