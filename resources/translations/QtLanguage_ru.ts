@@ -5431,6 +5431,10 @@ Don&apos;t turn off the device power!</source>
         <translation>Скрипт %0</translation>
     </message>
     <message>
+        <source>%1 was not run: the method that runs a script takes ids from 0 to %2 only.</source>
+        <translation>%1 не выполнен: метод запуска скрипта принимает только номера от 0 до %2.</translation>
+    </message>
+    <message>
         <source>Action %0</source>
         <translation>Действие %0</translation>
     </message>
