@@ -5427,6 +5427,10 @@ Don&apos;t turn off the device power!</source>
         <translation>Скрипт %0</translation>
     </message>
     <message>
+        <source>%1 was not run: the method that runs a script takes ids from 0 to %2 only.</source>
+        <translation>%1 не выполнен: метод запуска скрипта принимает только номера от 0 до %2.</translation>
+    </message>
+    <message>
         <source>Action %0</source>
         <translation>Действие %0</translation>
     </message>
@@ -6551,6 +6555,10 @@ Error: %1</source>
     <message>
         <source>The secret must consist of 1 to %1 digits.</source>
         <translation>Секрет должен состоять из 1–%1 цифр.</translation>
+    </message>
+    <message>
+        <source>The secret may hold ASCII characters only: the login cannot send any other.</source>
+        <translation>Секрет может содержать только символы ASCII: другие символы программа не сможет передать при входе.</translation>
     </message>
     <message>
         <source>The secret was not written. %1</source>

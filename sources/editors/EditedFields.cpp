@@ -595,13 +595,7 @@ void EditedFields::watch(quint16 attr, QWidget* field)
     const auto edited = [this, attr, watched] {
         if (isFilling() || !watched || watched->property(emptyingProperty).toBool())
             return;
-        quint16 shown = attr;
-        for (const Bound& bound : qAsConst(m_bound)) {
-            if (bound.field == watched)
-                shown = bound.attr;
-        }
-        markEdited(shown);
-        m_editedFields.insert(watched.data(), shown);
+        markFieldEdited(watched.data(), attr);
     };
     // Every change the engineer makes: typing a number equal to the one the
     // box holds unseen, and the first click on a flag not read, included.
@@ -895,6 +889,25 @@ void EditedFields::showText(QLineEdit* edit, const QString& text)
     endNotRead(edit);
 }
 
+void EditedFields::importText(QLineEdit* edit, const QString& text)
+{
+    const bool unknown = showsNotRead(edit) || holdsUnshown(edit);
+    edit->setText(text);
+    if (!unknown)
+        return;
+    // The same text as the blank of not read: no signal of the edit tells it.
+    endUnshown(edit);
+    endNotRead(edit);
+    for (EditedFields* fields : qAsConst(liveRegistries())) {
+        for (const Bound& bound : qAsConst(fields->m_bound)) {
+            if (bound.field == edit) {
+                fields->markFieldEdited(edit, bound.attr);
+                break;
+            }
+        }
+    }
+}
+
 bool EditedFields::showString(QLineEdit* edit, const QByteArray& bytes, quint8 type)
 {
     // What may be typed is what the type read can hold: a visible-string
@@ -1028,6 +1041,16 @@ void EditedFields::markRead(quint16 attr)
 void EditedFields::markEdited(quint16 attr)
 {
     m_edited.insert(attr);
+}
+
+void EditedFields::markFieldEdited(const QWidget* field, quint16 attr)
+{
+    for (const Bound& bound : qAsConst(m_bound)) {
+        if (bound.field == field)
+            attr = bound.attr;
+    }
+    markEdited(attr);
+    m_editedFields.insert(field, attr);
 }
 
 bool EditedFields::isFieldEdited(const QWidget* field) const

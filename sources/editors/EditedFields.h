@@ -144,6 +144,12 @@ public:
     // A line edit shows the text as read, an empty one too: not read ends
     // even where the text does not change.
     static void showText(QLineEdit* edit, const QString& text);
+    // A text a file brings is an edit whatever the edit showed: over not
+    // read (or a value it could not show) it is edited even where its text
+    // stays as it was, an empty one too, and no longer shows not read. Over
+    // a value shown, only a change is an edit: the value read stays unsent.
+    // (A box, a flag or a choice not read changes with any value it takes.)
+    static void importText(QLineEdit* edit, const QString& text);
     // The bytes of a visible-string or utf8-string, when they are text a line
     // edit shows and gives back byte for byte; otherwise not read, naming the
     // bytes held. Answers whether the text is shown.
@@ -316,6 +322,8 @@ public:
 
 private:
     void showBoundNotRead(quint16 attr, bool all);
+    // The field and the attribute it shows now (`attr` when not bound) are edited.
+    void markFieldEdited(const QWidget* field, quint16 attr);
     void dropFieldEdits(quint16 attr);
     // A read of the key ended: whether it was the newest one sent.
     bool endCellRead(quint16 key);

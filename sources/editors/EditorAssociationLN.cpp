@@ -4,6 +4,7 @@
 
 #include "ApplicationInfo.h"
 #include "AssociationLNModels.h"
+#include "AssociationSettings.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsAssociationLN.h"
@@ -371,10 +372,8 @@ void EditorAssociationLN::writeSecret()
     } else {
         if (text.isEmpty())
             return refuseSecret(tr("the secret is empty."));
-        for (const QChar c : text) {
-            if (c.unicode() > 0x7F)
-                return refuseSecret(tr("a character outside ASCII; type such a secret in HEX."));
-        }
+        if (!DLMS::loginSendsAsWritten(text))
+            return refuseSecret(tr("a character outside ASCII; type such a secret in HEX."));
         secret = text.toLatin1();
     }
     const bool submitted = m_object->changeSecret(secret);

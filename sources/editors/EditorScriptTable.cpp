@@ -1,5 +1,6 @@
 #include "EditorScriptTable.h"
 
+#include "ApplicationInfo.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsScriptTable.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -195,6 +197,14 @@ void EditorScriptTable::execute()
     if (!isActionCurrent())
         return;
     const quint32 id = ui->treeWidget->currentItem()->data(0, ScriptIdRole).toUInt();
+    // The method takes a long-unsigned: a larger id cut to it would run another script.
+    if (id > std::numeric_limits<quint16>::max()) {
+        QMessageBox::warning(this, Utils::applicationTitle(),
+                             tr("%1 was not run: the method that runs a script takes ids from 0 to %2 only.")
+                                 .arg(tr("Script %0").arg(id), QString::number(std::numeric_limits<quint16>::max())),
+                             QMessageBox::Ok);
+        return;
+    }
     if (!m_scripts->executeScript(quint16(id)) && m_scripts->isExecutable(1))
         reportFailure(m_scripts, Request::Execute, 1, DLMS::ConnectionNotOpen);
 }

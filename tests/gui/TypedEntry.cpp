@@ -30,6 +30,13 @@ bool typeInto(QAbstractSpinBox* box, const QString& text)
     return true;
 }
 
+void typeKeys(QWidget* widget, const QString& text)
+{
+    // A letter's key is its capital's code, as Qt names the keys.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
 bool clickTakingFocus(QAbstractButton* button, QWidget* from)
 {
     if (!from->hasFocus())

@@ -19,6 +19,9 @@ bool focus(QAbstractSpinBox* box);
 // Focuses the box, selects all it shows and types the text over it (an
 // empty text clears it); false when the box did not get the focus.
 bool typeInto(QAbstractSpinBox* box, const QString& text);
+// Types the text key by key into the widget, any character, as a keyboard
+// of the text's language sends it (QTest::keyClicks sends Latin-1 only).
+void typeKeys(QWidget* widget, const QString& text);
 // A left click on the button; false unless `from` had the focus before and
 // lost it to the click.
 bool clickTakingFocus(QAbstractButton* button, QWidget* from);

@@ -29,4 +29,9 @@ extern const AssociationSettings readerSettings;
 extern const AssociationSettings configuratorSettings;
 extern const AssociationSettings developerSettings;
 
+// Whether a login can send the secret as the bytes a change of secret writes
+// (its Latin-1 form): the low level sends those, the high level keys with
+// the UTF-8 form, so only ASCII is the same for both.
+bool loginSendsAsWritten(const QString& secret);
+
 } // namespace DLMS

@@ -1,6 +1,7 @@
 #include "WidgetAccessSetting.h"
 
 #include "ApplicationInfo.h"
+#include "AssociationSettings.h"
 #include "Designer.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -165,6 +166,8 @@ bool WidgetAccessSetting::secretToSend(const Row<Proxy>& row, QByteArray& bytes)
         return false;
     }
     const QString text = row.edit->text();
+    // What the engineer left as it was shown goes back as it was read.
+    const bool leftAsRead = row.fields->isRead(row.attr) && text == row.shownText;
     QString reason;
     if (text.isEmpty()) {
         reason = tr("The secret is empty.");
@@ -174,13 +177,16 @@ bool WidgetAccessSetting::secretToSend(const Row<Proxy>& row, QByteArray& bytes)
         if (validator->validate(checked, position) != QValidator::Acceptable)
             reason = tr("The secret must consist of 1 to %1 digits.").arg(validator == shortValidator() ? 6 : 16);
     }
+    // Any other character would reach the meter as '?', or as a byte the
+    // high-level login does not send for it: nobody could log in again.
+    if (reason.isEmpty() && !leftAsRead && !DLMS::loginSendsAsWritten(text))
+        reason = tr("The secret may hold ASCII characters only: the login cannot send any other.");
     if (!reason.isEmpty()) {
         QMessageBox::warning(this, Utils::applicationTitle(), tr("The secret was not written. %1").arg(reason),
                              QMessageBox::Ok);
         return false;
     }
-    // What the engineer left as it was shown goes back as it was read.
-    bytes = row.fields->isRead(row.attr) && text == row.shownText ? row.readBytes : text.toLatin1();
+    bytes = leftAsRead ? row.readBytes : text.toLatin1();
     return true;
 }
 

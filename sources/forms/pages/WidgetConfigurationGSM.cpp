@@ -270,7 +270,7 @@ WidgetConfigurationGSM::WidgetConfigurationGSM(DlmsApp::Core* core, QWidget* par
         return new QRegularExpressionValidator(QRegularExpression(pattern), this);
     };
     QValidator* phone = validator(QString::fromLatin1(gsmPhoneNumberPattern));
-    for (QLineEdit* edit : {ui->lineEditTrustedNumber1, ui->lineEditTrustedNumber2, ui->lineEditTrustedNumber3})
+    for (QLineEdit* edit : trustedNumberEdits())
         edit->setValidator(phone);
     ui->lineAddressIPTCP->setValidator(validator(gsmIpAddressPattern));
     ui->lineEditIMEI->setValidator(validator(QString::fromLatin1(gsmImeiPattern)));
@@ -313,11 +313,15 @@ QStringList WidgetConfigurationGSM::trustedNumbers() const
             ui->lineEditTrustedNumber3->text()};
 }
 
+QList<QLineEdit*> WidgetConfigurationGSM::trustedNumberEdits() const
+{
+    return {ui->lineEditTrustedNumber1, ui->lineEditTrustedNumber2, ui->lineEditTrustedNumber3};
+}
+
 void WidgetConfigurationGSM::setTrustedNumbers(const QStringList& numbers)
 {
     // A shorter list empties the rest: stale numbers are never written back.
-    const QList<QLineEdit*> edits{ui->lineEditTrustedNumber1, ui->lineEditTrustedNumber2,
-                                  ui->lineEditTrustedNumber3};
+    const QList<QLineEdit*> edits = trustedNumberEdits();
     for (int i = 0; i < edits.size(); ++i)
         edits.at(i)->setText(numbers.value(i));
 }
@@ -403,7 +407,7 @@ void WidgetConfigurationGSM::activate()
         QPushButton* smsRead = ui->pushButtonReadSmsCommands;
         QPushButton* smsWrite = ui->pushButtonWriteSmsCommands;
         applyAccess(smsRead, smsWrite, ui->checkBoxSmsHandlingEnable, modemSetup, 18);
-        for (QLineEdit* edit : {ui->lineEditTrustedNumber1, ui->lineEditTrustedNumber2, ui->lineEditTrustedNumber3})
+        for (QLineEdit* edit : trustedNumberEdits())
             applyAccess(smsRead, smsWrite, edit, modemSetup, 20);
         applyAccess(smsRead, smsWrite, ui->lineEditSmsPassword, modemSetup, 21);
         ui->pushButtonReset->setVisible(modemSetup->isExecutable(2));
@@ -1141,8 +1145,7 @@ void WidgetConfigurationGSM::onUpdateSmsUseWhiteList()
 void WidgetConfigurationGSM::onUpdateSmsPhoneWhiteList()
 {
     const DLMS::Variant numbers = modemSetup->smsPhoneWhiteListValue();
-    const QList<QLineEdit*> edits{ui->lineEditTrustedNumber1, ui->lineEditTrustedNumber2,
-                                  ui->lineEditTrustedNumber3};
+    const QList<QLineEdit*> edits = trustedNumberEdits();
     for (int i = 0; i < edits.size(); ++i) {
         const DLMS::Variant element = i < numbers.count() ? numbers.elements().at(i) : DLMS::Variant();
         if (isStringValue(element))
@@ -1331,12 +1334,14 @@ void WidgetConfigurationGSM::importSettings()
     const QStringList& k = gsmJsonKeys;
     const auto has = [&](int key) { return object.contains(k.at(key)); };
     const auto value = [&](int key) { return object.value(k.at(key)); };
-    if (has(KeyApn))
-        ui->lineEditAPN->setText(value(KeyApn).toString());
-    if (has(KeyApnLogin))
-        ui->lineEditAPNLogin->setText(value(KeyApnLogin).toString());
-    if (has(KeyApnPassword)) {
-        ui->lineEditAPNPassword->setText(value(KeyApnPassword).toString());
+    // Every value the file holds is an edit, an empty text over not read too.
+    const QList<QPair<int, QLineEdit*>> texts{{KeyApn, ui->lineEditAPN},
+                                              {KeyApnLogin, ui->lineEditAPNLogin},
+                                              {KeyApnPassword, ui->lineEditAPNPassword},
+                                              {KeySmsPassword, ui->lineEditSmsPassword}};
+    for (const auto& text : texts) {
+        if (has(text.first))
+            EditedFields::importText(text.second, value(text.first).toString());
     }
     if (has(KeyMode)) {
         const int mode = value(KeyMode).toInt();
@@ -1362,12 +1367,13 @@ void WidgetConfigurationGSM::importSettings()
         if (has(flag.first))
             showFlag(flag.second, value(flag.first).toBool());
     }
-    if (has(KeySmsPassword))
-        ui->lineEditSmsPassword->setText(value(KeySmsPassword).toString());
     if (has(KeySmsNumbers)) {
         QStringList numbers;
         for (const QJsonValue& number : value(KeySmsNumbers).toArray())
             numbers << number.toString();
-        setTrustedNumbers(numbers);
+        // A shorter list empties the rest: stale numbers are never written back.
+        const QList<QLineEdit*> edits = trustedNumberEdits();
+        for (int i = 0; i < edits.size(); ++i)
+            EditedFields::importText(edits.at(i), numbers.value(i));
     }
 }

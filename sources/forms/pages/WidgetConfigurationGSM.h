@@ -78,6 +78,8 @@ protected:
     void clearContent() override;
 
 private:
+    // The three fields of the SMS white list, in its order.
+    QList<QLineEdit*> trustedNumberEdits() const;
     void applyAccess(QPushButton* readButton, QPushButton* writeButton, QWidget* widget, IDlmsBaseObject* object,
                      quint16 attribute);
     void setControlsEnabled(bool enabled);

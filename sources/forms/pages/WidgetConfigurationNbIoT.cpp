@@ -668,14 +668,14 @@ void WidgetConfigurationNbIoT::importSettings()
         return;
     }
 
-    // What the file brings is entered like typing: the fields it changes are edits.
+    // Every value the file holds is an edit, an empty text over not read too;
+    // one equal to what was read goes nowhere.
     if (hasApn) {
-        ui->lineEditAPN->setText(object.value(apnKey).toString());
-        ui->lineEditAPNLogin->setText(object.value(loginKey).toString());
+        EditedFields::importText(ui->lineEditAPN, object.value(apnKey).toString());
+        EditedFields::importText(ui->lineEditAPNLogin, object.value(loginKey).toString());
     }
-    if (object.contains(passwordKey)) {
-        ui->lineEditAPNPassword->setText(object.value(passwordKey).toString());
-    }
+    if (object.contains(passwordKey))
+        EditedFields::importText(ui->lineEditAPNPassword, object.value(passwordKey).toString());
     // An empty address (older files wrote one for a value never read) is no value.
     if (!addressText.isEmpty())
         ui->lineEditAddressIPTCP->setText(Ipv4Text::format(address));

@@ -27,9 +27,15 @@ DLMS::Variant scriptAction(quint8 service, quint16 classId, const QString& name,
                          true);
 }
 
+// The id in the type the meter lists it in.
+DLMS::Variant script(const DLMS::Variant& id, const QVector<DLMS::Variant>& actions)
+{
+    return DLMS::Variant(QVector<DLMS::Variant>{id, DLMS::Variant(actions)}, true);
+}
+
 DLMS::Variant script(quint16 id, const QVector<DLMS::Variant>& actions)
 {
-    return DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(id), DLMS::Variant(actions)}, true);
+    return script(DLMS::Variant(id), actions);
 }
 
 template <class T>
@@ -45,26 +51,29 @@ class EditorScriptTableTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<EditorMeter> m_meter;
+    // The ids of the scripts the meter ran.
+    QSharedPointer<QVector<quint16>> m_runs;
 
-    bool start()
+    // The meter runs ids 1 to 3 only.
+    bool start(const QVector<DLMS::Variant>& scripts)
     {
         m_meter = std::make_unique<EditorMeter>();
         if (!m_meter->isValid())
             return false;
-        SimObjects::addScriptTable(m_meter->server(), scriptsUnderTest);
-        // Services 1 and 2, one the table does not name, an index above 99,
-        // a negative index, and a script without actions; the meter runs ids
-        // 1 to 3 only.
-        m_meter->server().setValue(
-            scriptsUnderTest, 2,
-            DLMS::Variant(QVector<DLMS::Variant>{
-                script(1, {scriptAction(1, 3, "1.0.1.8.0.255", 2, DLMS::Variant(quint32(0))),
-                           scriptAction(2, 70, "0.0.96.3.10.255", 1, DLMS::Variant(qint8(0)))}),
-                script(2, {scriptAction(1, 20, "0.0.13.0.0.255", 10, DLMS::Variant(QByteArray::fromHex("07EB"))),
-                           scriptAction(1, 3, "1.0.2.8.0.255", -5, DLMS::Variant(quint32(0)))}),
-                script(7, {scriptAction(5, 9999, "0.0.96.1.10.255", 120, DLMS::Variant(quint16(65535)))}),
-                script(3, {})}));
+        m_runs = SimObjects::addScriptTable(m_meter->server(), scriptsUnderTest);
+        m_meter->server().setValue(scriptsUnderTest, 2, DLMS::Variant(scripts));
         return m_meter->connect();
+    }
+    bool start()
+    {
+        // Services 1 and 2, one the table does not name, an index above 99,
+        // a negative index, and a script without actions.
+        return start({script(1, {scriptAction(1, 3, "1.0.1.8.0.255", 2, DLMS::Variant(quint32(0))),
+                                 scriptAction(2, 70, "0.0.96.3.10.255", 1, DLMS::Variant(qint8(0)))}),
+                      script(2, {scriptAction(1, 20, "0.0.13.0.0.255", 10, DLMS::Variant(QByteArray::fromHex("07EB"))),
+                                 scriptAction(1, 3, "1.0.2.8.0.255", -5, DLMS::Variant(quint32(0)))}),
+                      script(7, {scriptAction(5, 9999, "0.0.96.1.10.255", 120, DLMS::Variant(quint16(65535)))}),
+                      script(3, {})});
     }
     QTreeWidget* tree(QWidget* editor) { return scriptWidget<QTreeWidget>(editor, "treeWidget"); }
     QPushButton* button(QWidget* editor, const char* name) { return scriptWidget<QPushButton>(editor, name); }
@@ -203,6 +212,58 @@ private slots:
 
         QVERIFY(read(editor));
         QVERIFY(!execute->isEnabled());
+    }
+
+    // A meter may list its ids as double-long-unsigned, and the tree shows
+    // them whole. Execute, clicked on an action of the script shown, runs
+    // that script; an id the method's long-unsigned parameter cannot carry
+    // is refused with a warning that names the script, and nothing is sent.
+    void executeRunsTheScriptShownOrNone_data()
+    {
+        QTest::addColumn<quint32>("id");
+        QTest::addColumn<QString>("sent"); // empty: refused
+        QTest::newRow("fits the parameter") << quint32(3) << "ACTION 1 12 00 03";
+        QTest::newRow("would be script 1") << quint32(65537) << QString();
+        QTest::newRow("would be script 0") << quint32(65536) << QString();
+        QTest::newRow("largest") << quint32(4294967295u) << QString();
+    }
+    void executeRunsTheScriptShownOrNone()
+    {
+        QFETCH(quint32, id);
+        QFETCH(QString, sent);
+        const QVector<DLMS::Variant> actions{scriptAction(1, 3, "1.0.1.8.0.255", 2, DLMS::Variant(quint32(0)))};
+        QVERIFY(start({script(1, actions), script(DLMS::Variant(id), actions)}));
+        EditorScriptTable editor(m_meter->core(), scriptsUnderTest);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(read(editor));
+        QTreeWidget* scripts = tree(&editor);
+        QTreeWidgetItem* shown = scripts->topLevelItem(1);
+        QCOMPARE(shown->text(0), QStringLiteral("Script %1").arg(id));
+        scripts->expandItem(shown);
+        QTest::mouseClick(scripts->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          scripts->visualItemRect(shown->child(0)).center());
+        QCOMPARE(scripts->currentItem(), shown->child(0));
+        m_meter->server().clearLog();
+
+        if (sent.isEmpty())
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        QTest::mouseClick(button(&editor, "pushButtonExecute"), Qt::LeftButton);
+        if (sent.isEmpty()) {
+            QTRY_COMPARE(m_meter->boxes.seen().size(), 1);
+            QCOMPARE(m_meter->boxes.seen().first().text,
+                     QStringLiteral("Script %1 was not run: the method that runs a script takes ids from 0 to "
+                                    "65535 only.")
+                         .arg(id));
+            // A read after it comes first: the Execute queued nothing before it.
+            QVERIFY(read(editor));
+            QCOMPARE(m_meter->log(scriptsUnderTest, true), QStringList{"GET 2"});
+        } else {
+            QTRY_COMPARE(m_meter->log(scriptsUnderTest), QStringList{sent});
+            QTRY_VERIFY(editor.isEnabled() && !editor.isBusy());
+            QVERIFY(m_meter->boxes.seen().isEmpty());
+        }
+        QCOMPARE(*m_runs, sent.isEmpty() ? QVector<quint16>() : QVector<quint16>{quint16(id)});
     }
 };
 

@@ -3,6 +3,7 @@
 #include "PageTestSupport.h"
 #include "SimServiceObjects.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 #include "WidgetAccessSetting.h"
 #include "WidgetSerialMonitor.h"
 
@@ -22,6 +23,8 @@ namespace {
 
 const QByteArray readerSecret("1111");
 const QByteArray configuratorSecret("48484848");
+// A secret another program wrote: text, but not ASCII.
+const QByteArray latinSecret("caf\xe9", 4);
 
 struct SecretRow {
     QGroupBox* box = nullptr;
@@ -215,6 +218,69 @@ private slots:
         QCOMPARE(m().boxes.seen().first().text, QStringLiteral("The secret was not written. ") + reason);
         QTest::qWait(50);
         QVERIFY(m().server().requests().isEmpty());
+    }
+
+    // On another maker's meter the field takes any character. A secret
+    // typed with one the program's login cannot send is refused in the
+    // page's box before anything goes, and the meter keeps its secret; one
+    // left as read goes back as its read bytes, whatever they are.
+    void secretTheLoginCannotSendIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: left as read
+        QTest::addColumn<QByteArray>("sent"); // empty: refused
+        QTest::newRow("Cyrillic") << QStringLiteral("пароль") << QByteArray();
+        QTest::newRow("Latin-1 letter") << QStringLiteral("passé") << QByteArray();
+        QTest::newRow("ASCII") << QStringLiteral("Pass-word_1") << QByteArray("Pass-word_1");
+        QTest::newRow("left as read") << QString() << latinSecret;
+    }
+    void secretTheLoginCannotSendIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        m_meter = std::make_unique<EditorMeter>(QStringLiteral("Other Meters Ltd"), QStringLiteral("2.2.0"));
+        QVERIFY(m().isValid());
+        const auto stored = SimObjects::addAssociations(m().server(), latinSecret, configuratorSecret);
+        asClient(48, configuratorSecret);
+        QVERIFY(m().connect());
+        const DLMS::Obis reader = SimObjects::associationOf(32);
+        WidgetAccessSetting page(m().core());
+        page.show();
+        const SecretRow row = rows(page).at(1);
+        QVERIFY(!row.edit->validator());
+        QVERIFY(PageTest::clickAndWait(m(), &page, row.read, 1));
+        QCOMPARE(row.edit->text(), QString::fromLatin1(latinSecret));
+        if (!typed.isEmpty()) {
+            page.activateWindow();
+            row.edit->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(row.edit->hasFocus());
+            row.edit->selectAll();
+            QTest::keyClick(row.edit, Qt::Key_Delete);
+            TypedEntry::typeKeys(row.edit, typed);
+            QCOMPARE(row.edit->text(), typed);
+        }
+        m().server().clearLog();
+
+        if (sent.isEmpty())
+            m().boxes.expect(Answer::clickOk());
+        QTest::mouseClick(row.write, Qt::LeftButton);
+        if (sent.isEmpty()) {
+            QTRY_COMPARE(m().boxes.seen().size(), 1);
+            QCOMPARE(m().boxes.seen().first().text,
+                     QStringLiteral("The secret was not written. The secret may hold ASCII characters only: the "
+                                    "login cannot send any other."));
+            // A read after it comes first: the Write queued nothing before it.
+            QVERIFY(PageTest::clickAndWait(m(), &page, row.read, 1));
+            QCOMPARE(m().log(reader, true), QStringList{"GET 7"});
+            QCOMPARE(stored->secrets.value(32), latinSecret);
+        } else {
+            // Sent, then read back.
+            QVERIFY(editorWait([&] { return m().server().requests().size() >= 2 && !page.isBusy(); }));
+            QCOMPARE(m().log(reader),
+                     QStringList{QStringLiteral("ACTION 2 ") + EditorMeter::text(DLMS::Variant(sent))});
+            QCOMPARE(stored->secrets.value(32), sent);
+            QVERIFY(m().boxes.seen().isEmpty());
+        }
+        QCOMPARE(m().boxes.unexpected(), 0);
     }
 
     // A re-read the meter refuses leaves the row not read, not showing the

@@ -287,6 +287,56 @@ private slots:
         QCOMPARE(EditorMeter::text(m_meter->server().value(moduleModemSetup, 20)), EditorMeter::text(written));
     }
 
+    // The program's own export of a meter without trusted numbers, with an
+    // access point of empty parts. Imported on a page that has not read the
+    // meter, every value it holds is an edit, an empty text over "not read"
+    // too, and Write sends it: the meter's old numbers go. Over the same
+    // values read, nothing goes.
+    void importedEmptyTextsAreWritten_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QStringList>("gprsSets");
+        QTest::addColumn<QStringList>("modemSets");
+        const QString emptyParts = gsmSet(2, DLMS::Variant(QByteArray(R"("","","")")));
+        QTest::newRow("page not read")
+            << false << QStringList{emptyParts}
+            << QStringList{gsmSet(19, DLMS::Variant(false)), gsmSet(20, DLMS::Variant(QVector<DLMS::Variant>()))};
+        QTest::newRow("the same values read") << true << QStringList() << QStringList();
+    }
+    void importedEmptyTextsAreWritten()
+    {
+        QFETCH(bool, read);
+        QFETCH(QStringList, gprsSets);
+        QFETCH(QStringList, modemSets);
+        QVERIFY(open());
+        const DLMS::Variant noNumbers{QVector<DLMS::Variant>()};
+        if (read) {
+            m_meter->server().setValue(moduleGprsSetup, 2, DLMS::Variant(QByteArray(R"("","","")")));
+            m_meter->server().setValue(moduleModemSetup, 19, DLMS::Variant(false));
+            m_meter->server().setValue(moduleModemSetup, 20, noNumbers);
+            QVERIFY(readAll());
+        } else {
+            QVERIFY(EditedFields::showsNotRead(edit("lineEditTrustedNumber1")));
+            QVERIFY(EditedFields::showsNotRead(edit("lineEditAPN")));
+        }
+        import(saveFile(R"({"APN":"","APN_login":"","APN_password":"","sms_use_white_list":false,)"
+                        R"("sms_phone_white_list":["","",""]})"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+
+        const int lines = m_lines.size();
+        QTest::mouseClick(child("pushButtonWrite"), Qt::LeftButton);
+        QVERIFY(editorWait([&] { return m_lines.size() > lines && !m_page->isBusy(); }));
+        QCOMPARE(sets(moduleGprsSetup), gprsSets);
+        QCOMPARE(sets(moduleModemSetup), modemSets);
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(QByteArray(R"("","","")")));
+        QCOMPARE(m_meter->server().value(moduleModemSetup, 19), DLMS::Variant(false));
+        QCOMPARE(m_meter->server().value(moduleModemSetup, 20), noNumbers);
+        QCOMPARE(m_meter->boxes.seen().size(), 1);
+        // The empty texts show as values, not as "not read".
+        for (const char* name : {"lineEditAPN", "lineEditAPNPassword", "lineEditTrustedNumber1"})
+            QVERIFY2(!EditedFields::showsNotRead(edit(name)), name);
+    }
+
     // An access point without a password that was read, typed or imported
     // is not written: the meter's password would be wiped.
     void accessPointNeedsAPassword_data()

@@ -685,6 +685,44 @@ private slots:
         QCOMPARE(m_meter->boxes.unexpected(), 0);
     }
 
+    // A file of an access point with empty parts, imported on a page that
+    // has not read the meter: each part is an edit, an empty text over "not
+    // read" too, and Write sends them. Over the same parts read, nothing goes.
+    void importedEmptyPartsAreWritten_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("page not read") << false
+                                       << QStringList{nbIotSet(2, DLMS::Variant(QByteArray(R"("","","")")))};
+        QTest::newRow("the same parts read") << true << QStringList();
+    }
+    void importedEmptyPartsAreWritten()
+    {
+        QFETCH(bool, read);
+        QFETCH(QStringList, sent);
+        QVERIFY(open([read](SimDlmsServer& server) {
+            if (read)
+                server.setValue(moduleGprsSetup, 2, DLMS::Variant(QByteArray(R"("","","")")));
+        }));
+        if (read)
+            QVERIFY(readAll());
+        QFile file(path("empty-parts.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"APN":"","APN_login":"","APN_password":""})");
+        file.close();
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(file.fileName()));
+        child("pushButtonImport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        m_meter->server().clearLog();
+
+        QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
+        QTest::mouseClick(child("pushButtonWrite"), Qt::LeftButton);
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && !m_page->isBusy(); }));
+        QCOMPARE(changes(), sent);
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(QByteArray(R"("","","")")));
+        QCOMPARE(m_meter->boxes.seen().size(), 1);
+    }
+
     // A file without the password, imported into a page that has not read
     // the meter, does not make the access point writable: the meter's
     // password would be wiped.
