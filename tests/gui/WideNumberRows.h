@@ -10,7 +10,8 @@
 // The columns and rows of a table of 64-bit numbers about and past 2^53,
 // where a double no longer holds every whole number, shown under a scaler:
 // the number read, the scaler, the text the field shows, the text typed over
-// it and what the meter is to hold after a Write.
+// it (both as the C locale writes them: TestSupport::CNotation) and what the
+// meter is to hold after a Write.
 inline void addWideNumberRows()
 {
     QTest::addColumn<DLMS::Variant>("read");

@@ -1,4 +1,5 @@
 #include "AwesomeTab.h"
+#include "DefaultLocale.h"
 #include "Designer.h"
 #include "EditedFields.h"
 #include "TestMain.h"
@@ -456,6 +457,7 @@ private slots:
         QFETCH(bool, read);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
+        const TestSupport::CNotation notation;
         QWidget page;
         auto* layout = new QVBoxLayout(&page);
         QAbstractSpinBox* box = nullptr;

@@ -1,4 +1,5 @@
 #include "AXDRConverter.h"
+#include "DefaultLocale.h"
 #include "DlmsAppCore.h"
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
@@ -213,6 +214,7 @@ private slots:
         QFETCH(int, dictionaryType);
         QFETCH(int, scaler);
         QFETCH(QString, shown);
+        const TestSupport::CNotation notation;
 
         const bool scaled = scaler != 0;
         f().server().addObject(scaled ? 3 : 1, attributeTestValue);
@@ -389,6 +391,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(DLMS::Variant, written);
         QFETCH(QString, reason);
+        const TestSupport::CNotation notation;
 
         const quint16 classId = scaler != 0 ? 3 : 1;
         f().server().addObject(classId, attributeTestValue);
@@ -458,6 +461,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, typed);
         QFETCH(DLMS::Variant, sent);
+        const TestSupport::CNotation notation;
 
         f().server().addObject(3, attributeTestValue);
         f().server().setAttribute(attributeTestValue, 2, read, SimDlmsServer::ReadWrite);
@@ -721,12 +725,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QByteArray, stored);
         // A fixed order of sections (day first), whatever the machine's.
-        const QLocale locale;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        struct Restore {
-            QLocale locale;
-            ~Restore() { QLocale::setDefault(locale); }
-        } restore{locale};
+        const TestSupport::DefaultLocale dayFirst(QLocale(QLocale::German, QLocale::Germany));
         QVERIFY(serve(DLMS::Variant(QByteArray::fromHex(read)), DLMS::DateTimeType));
         EditorAttribute editor(f().core(), attributeTestValue, 2);
         editor.show();

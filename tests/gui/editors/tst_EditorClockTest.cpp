@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "DefaultLocale.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
 #include "EditorClock.h"
@@ -705,6 +706,7 @@ private slots:
         QFETCH(QByteArray, read);
         QFETCH(QString, keys);
         QFETCH(QByteArray, sent);
+        const TestSupport::CNotation notation;
         QVERIFY(start(90500, [&](SimDlmsServer& server) {
             server.setValue(clockUnderTest, 5, DLMS::Variant(QByteArray::fromHex(read)));
         }));

@@ -1,4 +1,5 @@
 #include "AXDRConverter.h"
+#include "DefaultLocale.h"
 #include "DictionaryControl.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -539,6 +540,7 @@ private slots:
         QFETCH(DLMS::Variant, raw);
         QFETCH(QString, entered);
         QFETCH(DLMS::Variant, expected);
+        const TestSupport::CNotation notation;
         SimObjects::setLimiterThresholdType(f().server(), limiterTestName, raw.type());
         f().server().setValue(limiterTestName, 3, raw);
         QVERIFY(f().connect({limiter(3, 3, true), monitored(scaler)}));
@@ -639,6 +641,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, typed);
         QFETCH(DLMS::Variant, sent);
+        const TestSupport::CNotation notation;
         SimObjects::setLimiterThresholdType(f().server(), limiterTestName, read.type());
         f().server().setValue(limiterTestName, 3, read);
         QVERIFY(f().connect({limiter(3, 3, true), monitored(scaler)}));
@@ -744,6 +747,7 @@ private slots:
     // its own attribute is a new value and ends the edit.
     void entryKeptWhileOtherValuesArrive()
     {
+        const TestSupport::CNotation notation;
         QVERIFY(f().connect({limiter(), monitored(-2)}));
         EditorLimiter editor(f().core(), limiterTestName);
         for (auto read : {&DlmsLimiter::readActiveThreshold, &DlmsLimiter::readEmergencyThreshold,

@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "DefaultLocale.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
@@ -171,6 +172,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(bool, registerFirst);
         QFETCH(bool, relink);
+        const TestSupport::CNotation notation;
         const AcrossHost& h = acrossHosts().value(host);
         RoundTripMeter rt;
         SimDefaultMeter::addObjects(rt.server());

@@ -1,4 +1,5 @@
 #include "AXDRConverter.h"
+#include "DefaultLocale.h"
 #include "DictionaryCollection.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -190,6 +191,7 @@ private slots:
         QFETCH(double, shown);
         QFETCH(QString, entered);
         QFETCH(DLMS::Variant, expected);
+        const TestSupport::CNotation notation;
         EditorMeter m;
         addLimiterObjects(m, limiterBits({7}));
         SimObjects::setLimiterThresholdType(m.server(), limiterNumber(0), stored.type());
@@ -225,6 +227,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, typed);
         QFETCH(DLMS::Variant, sent);
+        const TestSupport::CNotation notation;
         EditorMeter m;
         addLimiterObjects(m, limiterBits({7}));
         SimObjects::setLimiterThresholdType(m.server(), limiterNumber(0), read.type());
@@ -323,6 +326,7 @@ private slots:
     {
         QFETCH(DLMS::Variant, stored);
         QFETCH(QString, held);
+        const TestSupport::CNotation notation;
         EditorMeter m;
         addLimiterObjects(m, limiterBits({7}));
         SimObjects::setLimiterThresholdType(m.server(), limiterNumber(0), stored.type());
@@ -529,6 +533,7 @@ private slots:
     // known), and the Write sends none of the values shown before.
     void refusedReReadShowsNotRead()
     {
+        const TestSupport::CNotation notation;
         EditorMeter m;
         addLimiterObjects(m, limiterBits({7, 2}));
         QVERIFY(connectMeter(m));
