@@ -160,7 +160,10 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                     const QModelIndex& index) const
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* time = qobject_cast<QTimeEdit*>(editor))
+    // A line edit cuts a text at 32,767 characters by default.
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setMaxLength(std::numeric_limits<int>::max());
+    else if (auto* time = qobject_cast<QTimeEdit*>(editor))
         time->setDisplayFormat(CellEditor::timeFormat(time->locale()));
     return editor;
 }

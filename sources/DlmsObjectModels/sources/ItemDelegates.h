@@ -42,7 +42,7 @@ QString timeFormat(const QLocale& locale);
 
 // Qt's own editors of a cell, under the rule of CellEditor: for the views
 // whose cells need no editor of their own. A time is shown and edited to its
-// second.
+// second, a text of any length whole.
 class CellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
