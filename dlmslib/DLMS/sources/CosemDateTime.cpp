@@ -53,6 +53,21 @@ bool below(quint8 value, quint8 limit)
     return value == NotSpecified || value < limit;
 }
 
+// A month or a day of the month no calendar has (month 13, day 0), or a day
+// its month never has (30 February, 31 April): the date names no day.
+bool namesNoDay(const Date& date)
+{
+    const auto special = [](quint8 value) { return value == NotSpecified || value == 0xFE || value == 0xFD; };
+    const bool calendarMonth = date.month >= 1 && date.month <= 12;
+    if (!calendarMonth && !special(date.month))
+        return true;
+    if (special(date.day))
+        return false;
+    if (date.day < 1 || date.day > 31)
+        return true;
+    return calendarMonth && !date.isDayValid();
+}
+
 } // namespace
 
 const quint8 monthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -126,7 +141,8 @@ void Date::followEdit(const Date& before)
         dayOfWeek = before.dayOfWeek;
         return;
     }
-    if (before.dayOfWeek == NotSpecified) {
+    // A broken date's weekday belongs to no day: nothing entered follows it.
+    if (before.dayOfWeek == NotSpecified || namesNoDay(before)) {
         dayOfWeek = NotSpecified;
         return;
     }

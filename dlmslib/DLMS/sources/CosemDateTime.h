@@ -24,8 +24,9 @@ struct Date
     // Once year, month or day were edited from `before`: a date that is one
     // calendar date takes its own day of the week; a pattern (any year, the
     // last days of a month) edited from a pattern keeps the weekday the meter
-    // gave, one made from a calendar date has none; one not specified stays
-    // so. A date not changed keeps its byte as it came.
+    // gave, one made from a calendar date has none; one not specified, or
+    // given with a date that names no day (month 13, 30 February), has none.
+    // A date not changed keeps its byte as it came.
     void followEdit(const Date& before);
 
     quint16 year;

@@ -1,7 +1,5 @@
 #include "ActivityCalendarDeligate.h"
 
-#include "ItemDelegates.h"
-
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -20,15 +18,18 @@ bool isScheduleTariffColumn(int column)
 } // namespace
 
 ActivityCalendarDeligate::ActivityCalendarDeligate(QObject* parent)
-    : QItemDelegate(parent)
+    : CellDelegate(parent)
 {
 }
 
 QWidget* ActivityCalendarDeligate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                                 const QModelIndex& index) const
 {
-    if (index.column() == scheduleTimeColumn)
-        return new QTimeEdit(parent);
+    if (index.column() == scheduleTimeColumn) {
+        auto* edit = new QTimeEdit(parent);
+        edit->setDisplayFormat(CellEditor::timeFormat(edit->locale()));
+        return edit;
+    }
     if (isScheduleTariffColumn(index.column())) {
         auto* spin = new QSpinBox(parent);
         spin->setRange(0, scheduleMaximumTariff);

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QItemDelegate>
+#include "ItemDelegates.h"
 
-// Editors of the tariff schedule: a time editor for the time, spin boxes of
-// 0 to 8 for the tariffs, where 0 empties the cell; a tariff read above 8
-// opens blank and, left so, stays as read (CellEditor).
-class ActivityCalendarDeligate : public QItemDelegate
+// Editors of the tariff schedule: a time editor for the time, to its second,
+// spin boxes of 0 to 8 for the tariffs, where 0 empties the cell; a tariff
+// read above 8 opens blank and, left so, stays as read (CellEditor). Cells
+// are shown as CellDelegate shows them.
+class ActivityCalendarDeligate : public CellDelegate
 {
     Q_OBJECT
 public:

@@ -435,9 +435,12 @@ bool SpecialDaysModel::setData(const QModelIndex& index, const QVariant& value, 
         const bool tagged = entry.date.tagged;
         entry.date = DLMS::Date();
         entry.date.tagged = tagged;
-        // A broken date's day of the week is none to follow.
-        if (!holidayDateValid(before))
-            before.dayOfWeek = holidayNotSpecified;
+        // The date started afresh is the row's own from now on: a broken
+        // one's day of the week is none to follow, at this edit or a later.
+        if (!holidayDateValid(before)) {
+            m_origins[index.row()].date = entry.date;
+            before = entry.date;
+        }
         const quint16 rowIndex = quint16(index.row());
         const bool taken = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const SpecialDay& e) {
             return &e != &m_entries.at(index.row()) && e.index == rowIndex;

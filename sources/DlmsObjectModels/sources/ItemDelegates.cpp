@@ -4,8 +4,11 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTimeEdit>
 
 #include <limits>
 
@@ -128,6 +131,41 @@ void CellEditor::nameHeld(QWidget* editor, const QString& held)
 {
     editor->setToolTip(
         QCoreApplication::translate("CellEditor", "The cell holds %1, which this editor cannot show.").arg(held));
+}
+
+QString CellEditor::timeFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    if (format.contains(QLatin1Char('s')))
+        return format;
+    const int minutes = format.indexOf(QLatin1String("mm"));
+    if (minutes < 0)
+        return QStringLiteral("HH:mm:ss");
+    // The seconds after the minutes, set off as the minutes are from the hour.
+    const int hours = format.lastIndexOf(QRegularExpression(QStringLiteral("[hH]")), minutes);
+    QString separator = hours < 0 ? QString() : format.mid(hours + 1, minutes - hours - 1);
+    if (separator.isEmpty() || separator.contains(QLatin1Char('\'')))
+        separator = QStringLiteral(":");
+    return format.insert(minutes + 2, separator + QLatin1String("ss"));
+}
+
+QString CellDelegate::displayText(const QVariant& value, const QLocale& locale) const
+{
+    if (value.userType() == QMetaType::QTime)
+        return locale.toString(value.toTime(), CellEditor::timeFormat(locale));
+    return QStyledItemDelegate::displayText(value, locale);
+}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // A line edit cuts a text at 32,767 characters by default.
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setMaxLength(std::numeric_limits<int>::max());
+    else if (auto* time = qobject_cast<QTimeEdit*>(editor))
+        time->setDisplayFormat(CellEditor::timeFormat(time->locale()));
+    return editor;
 }
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 
 class QComboBox;
+class QLocale;
 class QSpinBox;
 
 // What the engineer did in a cell's editor, the same for every delegate: an
@@ -33,17 +34,24 @@ bool hasEntry(const QWidget* editor);
 void showNumber(QSpinBox* spin, const QVariant& number, const QString& held);
 // The tool tip of an editor shown blank for what its cell holds.
 void nameHeld(QWidget* editor, const QString& held);
+// The desktop's own time format with the seconds it may leave out ("HH:mm",
+// "h:mm AP"): a time the meter holds to the second is shown and edited whole.
+QString timeFormat(const QLocale& locale);
 
 } // namespace CellEditor
 
 // Qt's own editors of a cell, under the rule of CellEditor: for the views
-// whose cells need no editor of their own.
+// whose cells need no editor of their own. A time is shown and edited to its
+// second, a text of any length whole.
 class CellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };

@@ -15,7 +15,8 @@ class CosemDateTimeTest : public QObject
 private slots:
     // What an edit makes of the day of the week: one calendar date takes its
     // own; a pattern edited into another keeps the meter's rule ("the last
-    // Sunday"); a calendar date made a pattern has none; none stays none.
+    // Sunday"); a calendar date made a pattern has none; none stays none; a
+    // broken date's (month 13, 30 February) is no rule and goes.
     void followEdit_data()
     {
         QTest::addColumn<QByteArray>("before"); // year, month, day, weekday
@@ -34,6 +35,12 @@ private slots:
         QTest::newRow("calendar date made any year") << QByteArray("07EA0C1003") << QByteArray("FFFF0C10") << 0xFF;
         QTest::newRow("calendar date made the last day") << QByteArray("07EA0C1003") << QByteArray("07EA0CFE") << 0xFF;
         QTest::newRow("none stays none") << QByteArray("FFFF0AFEFF") << QByteArray("07EA0C10") << 0xFF;
+        // A broken date names no day: its weekday is no rule to keep.
+        QTest::newRow("month 13 made 1 May") << QByteArray("FFFF0D0105") << QByteArray("FFFF0501") << 0xFF;
+        QTest::newRow("30 February made the 1st") << QByteArray("FFFF021E05") << QByteArray("FFFF0201") << 0xFF;
+        QTest::newRow("31 April 2026 made the last day") << QByteArray("07EA041F05") << QByteArray("07EA04FE") << 0xFF;
+        QTest::newRow("day 0 made the 1st") << QByteArray("FFFF050005") << QByteArray("FFFF0501") << 0xFF;
+        QTest::newRow("broken, not changed: as read") << QByteArray("FFFF0D0105") << QByteArray("FFFF0D01") << 5;
     }
     void followEdit()
     {

@@ -110,7 +110,7 @@ DateTable dateTable(const QString& page)
         };
         t.make = [](DlmsApp::Core* core) { return new EditorSpecialDays(core, DLMS::Obis()); };
         t.view = "tableView";
-        t.columns = {{"day", 2}, {"month", 3}, {"year", 4}};
+        t.columns = {{"day id", 1}, {"day", 2}, {"month", 3}, {"year", 4}};
         t.read = "pushButtonReadData";
         t.write = "pushButtonWriteData";
         t.name = SimDefaultMeter::specialDays;
@@ -178,7 +178,8 @@ class EditedDatesTest : public QObject
     }
 
     // The cell opened with the mouse, its text selected and `typed` typed
-    // key by key; its editor, or null where none opens.
+    // key by key (or, in a list, the choice `typed` taken); its editor, or
+    // null where none opens.
     static QWidget* typeIntoCell(QTableView* view, const QModelIndex& cell, const QString& typed)
     {
         view->scrollTo(cell);
@@ -188,6 +189,13 @@ class EditedDatesTest : public QObject
         QWidget* cellEditor = view->indexWidget(cell);
         if (!cellEditor)
             return nullptr;
+        if (auto* combo = qobject_cast<QComboBox*>(cellEditor)) {
+            // A choice is made with the arrow keys, from the first.
+            QTest::keyClick(combo, Qt::Key_Home);
+            for (int i = 0; i < combo->count() && combo->currentText() != typed; ++i)
+                QTest::keyClick(combo, Qt::Key_Down);
+            return combo->currentText() == typed ? cellEditor : nullptr;
+        }
         if (auto* box = qobject_cast<QAbstractSpinBox*>(cellEditor)) {
             box->selectAll();
         } else if (auto* line = qobject_cast<QLineEdit*>(cellEditor)) {
@@ -309,7 +317,9 @@ private slots:
     // A date edited in steps, each cell's entry taken with Enter and the last
     // by the click on Write: the rule holds between the date the meter gave
     // and the one the row shows at the Write, not between the steps; a year
-    // typed and taken back sends the date as the meter holds it.
+    // typed and taken back sends the date as the meter holds it. A date the
+    // meter sent broken (month 13, 30 February, 31 April) names no day: its
+    // weekday never comes back, however many steps or which.
     void editedInStepsKeepsTheRuleRead_data()
     {
         QTest::addColumn<QString>("page");
@@ -332,6 +342,23 @@ private slots:
             QTest::newRow(row("a calendar date: any year, its year again, the 17th"))
                 << page << QByteArray("07EA0C1003") << QStringList{"year=0", "year=2026", "day=17"}
                 << QByteArray("07EA0C1104");
+            // 1 May (any year), as entered: a Friday the meter sent with the
+            // broken date is not what the engineer asked for.
+            QTest::newRow(row("month 13: May, the 1st"))
+                << page << QByteArray("FFFF0D0105") << QStringList{"month=5", "day=1"} << QByteArray("FFFF0501FF");
+            QTest::newRow(row("30 February: the 1st, May"))
+                << page << QByteArray("FFFF021E05") << QStringList{"day=1", "month=5"} << QByteArray("FFFF0501FF");
+            QTest::newRow(row("31 April 2026: any year, May, the 1st"))
+                << page << QByteArray("07EA041F05") << QStringList{"year=0", "month=5", "day=1"}
+                << QByteArray("FFFF0501FF");
+            if (page == QLatin1String("special day")) {
+                QTest::newRow(row("month 13: May, the 1st, then a day id"))
+                    << page << QByteArray("FFFF0D0105") << QStringList{"month=5", "day=1", "day id=Day 1"}
+                    << QByteArray("FFFF0501FF");
+                // No special day falls in "the month summer time begins".
+                QTest::newRow(row("summer time's month: May, the 1st"))
+                    << page << QByteArray("FFFFFE0105") << QStringList{"month=5", "day=1"} << QByteArray("FFFF0501FF");
+            }
         }
     }
     void editedInStepsKeepsTheRuleRead()

@@ -1,4 +1,5 @@
 #include "CosemDateTime.h"
+#include "DesktopTimes.h"
 #include "DictionaryHelper.h"
 #include "DlmsActivityCalendar.h"
 #include "EditedFields.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimeEdit>
 #include <QTreeView>
 #include <QtTest>
 
@@ -201,6 +203,47 @@ private slots:
         m().setReady(true);
         QVERIFY(idle());
         QVERIFY(nothingShown());
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // A day profile switching at 06:00:30 and 06:00:45 shows each time to its
+    // second on a Russian, German and English desktop alike; the time opened
+    // shows its seconds and takes new ones typed key by key, and the Write
+    // clicked sends what was typed, the other days as read.
+    void switchingTimesShownToTheSecond_data() { addDesktopTimeRows(); }
+    void switchingTimesShownToTheSecond()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, typed);
+        const DesktopLocale locale{QLocale(desktop)};
+        QVERIFY(open());
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+        // Each passive day switches at 00:00:00, 06:00:30 and 06:00:45.
+        Variant table = m().server().value(calendarLn(), 9);
+        for (Variant& day : table.elements()) {
+            QVector<Variant>& actions = day.at(1).elements();
+            actions[1].at(0) = Variant(QByteArray::fromHex("06001E00"));
+            actions[2].at(0) = Variant(QByteArray::fromHex("06002D00"));
+        }
+        m().server().setValue(calendarLn(), 9, table);
+        QVERIFY(readPassive());
+        auto* tree = child<QTreeView>("treeView");
+        const QModelIndex firstDay = days()->index(0, 0);
+        tree->expand(firstDay);
+        // The tree opens the day in steps: what it shows once open.
+        QTRY_VERIFY2(paintsAll(tree->viewport(), shown), qPrintable(paintedTexts(tree->viewport()).join(QLatin1Char('|'))));
+
+        QTimeEdit* edit = openTimeCell(tree, days()->index(1, 1, firstDay));
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), shown.first());
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        m().server().clearLog();
+        QTest::mouseClick(button("pushButtonWrite"), Qt::LeftButton);
+        QVERIFY(editorWait([&] { return m().log(calendarLn()).filter(calendarSet(9)).size() == 1; }) && idle());
+        table.elements()[0].at(1).at(1).at(0) = Variant(QByteArray::fromHex("06000F00"));
+        QCOMPARE(m().server().value(calendarLn(), 9), table);
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 

@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -975,24 +976,30 @@ void DialogCollectionTest::failedDeleteShowsWhatIsOnDisk()
 void DialogCollectionTest::longTextsKeptWhole_data()
 {
     QTest::addColumn<QString>("field");  // the line edit typed into, empty for none
-    QTest::addColumn<QString>("dialog"); // the item dialog accepted unchanged, empty for none
-    QTest::newRow("object's name typed") << "lineEditObjectName" << "";
-    QTest::newRow("object's description typed") << "lineEditObjectDescription" << "";
-    QTest::newRow("attribute accepted unchanged") << "" << "tableViewAttr";
-    QTest::newRow("method accepted unchanged") << "" << "tableViewMeth";
-    QTest::newRow("collection's name typed") << "lineEditCollectionName" << "";
-    QTest::newRow("collection's developer pattern typed") << "lineEditCollectionDeveloper" << "";
-    QTest::newRow("collection's device type pattern typed") << "lineEditCollectionDeviceType" << "";
-    QTest::newRow("collection's version pattern typed") << "lineEditCollectionVersion" << "";
+    QTest::addColumn<QString>("dialog"); // the item dialog opened, empty for none
+    QTest::addColumn<int>("item");       // the row of the item opened
+    QTest::addColumn<QString>("cell");   // the item dialog's table whose text is typed into, empty for none
+    QTest::newRow("object's name typed") << "lineEditObjectName" << "" << 0 << "";
+    QTest::newRow("object's description typed") << "lineEditObjectDescription" << "" << 0 << "";
+    QTest::newRow("attribute accepted unchanged") << "" << "tableViewAttr" << 0 << "";
+    QTest::newRow("method accepted unchanged") << "" << "tableViewMeth" << 0 << "";
+    QTest::newRow("enumeration's text typed in its cell") << "" << "tableViewAttr" << 1 << "tableViewEnum";
+    QTest::newRow("bit's text typed in its cell") << "" << "tableViewAttr" << 2 << "tableViewBitMask";
+    QTest::newRow("collection's name typed") << "lineEditCollectionName" << "" << 0 << "";
+    QTest::newRow("collection's developer pattern typed") << "lineEditCollectionDeveloper" << "" << 0 << "";
+    QTest::newRow("collection's device type pattern typed") << "lineEditCollectionDeviceType" << "" << 0 << "";
+    QTest::newRow("collection's version pattern typed") << "lineEditCollectionVersion" << "" << 0 << "";
 }
 
 // Texts beyond a line edit's default length, as a dictionary file may hold
-// them: an edit of one field, or an item dialog accepted as it came, saves
-// every text whole.
+// them: an edit of one field or of a table's cell, or an item dialog
+// accepted as it came, saves every text whole.
 void DialogCollectionTest::longTextsKeptWhole()
 {
     QFETCH(QString, field);
     QFETCH(QString, dialog);
+    QFETCH(int, item);
+    QFETCH(QString, cell);
     constexpr int Length = 40000;
     const QMap<QString, QString> texts{
         {QStringLiteral("lineEditCollectionName"), QString(Length, QLatin1Char('n'))},
@@ -1003,11 +1010,20 @@ void DialogCollectionTest::longTextsKeptWhole()
         {QStringLiteral("lineEditObjectDescription"), QString(Length, QLatin1Char('e'))},
         {QStringLiteral("tableViewAttr"), QString(Length, QLatin1Char('a'))},
         {QStringLiteral("tableViewMeth"), QString(Length, QLatin1Char('m'))},
+        {QStringLiteral("tableViewEnum"), QString(Length, QLatin1Char('q'))},
+        {QStringLiteral("tableViewBitMask"), QString(Length, QLatin1Char('b'))},
     };
     const QString energyName = QStringLiteral("1.0.1.8.0.255");
     Dictionary::Object energy = object(energyName, 3, texts.value(QStringLiteral("lineEditObjectName")));
     energy.description = texts.value(QStringLiteral("lineEditObjectDescription"));
     energy.attributes.insert(2, attribute(2, 1, 6, texts.value(QStringLiteral("tableViewAttr"))));
+    // An enumeration (22) and a bit-string (4) with a text for value 1, bit 0.
+    Dictionary::Attribute status = attribute(3, 1, 22);
+    status.enumeration.insert(1, texts.value(QStringLiteral("tableViewEnum")));
+    energy.attributes.insert(3, status);
+    Dictionary::Attribute flags = attribute(4, 1, 4);
+    flags.bitMask.insert(0, texts.value(QStringLiteral("tableViewBitMask")));
+    energy.attributes.insert(4, flags);
     energy.methods.insert(1, method(1, 1, texts.value(QStringLiteral("tableViewMeth"))));
     DictionaryCollection stored =
         collectionOf(texts.value(QStringLiteral("lineEditCollectionName")),
@@ -1018,47 +1034,63 @@ void DialogCollectionTest::longTextsKeptWhole()
     stored.setPath(path);
     QVERIFY(m_control->addCollection(stored));
 
-    // What the file holds after the edit: the typed mark at the end of the field.
+    // What the file holds after the edit: the typed mark at the end of the
+    // field or the cell.
     QMap<QString, QString> expected = texts;
     if (!field.isEmpty())
         expected[field] += QLatin1Char('!');
+    if (!cell.isEmpty())
+        expected[cell] += QLatin1Char('!');
 
     Dictionary::DialogDictionariesObject list(m_control.get());
     auto* table = part<QTableWidget>(list, "tableWidget");
     Answerer answerer;
     bool typed = false;
-    const auto typeMark = [&typed, &field](QWidget* editor) {
-        auto* edit = part<QLineEdit>(*editor, qPrintable(field));
+    // The mark typed key by key at the end of the text; leaving the field,
+    // or Enter in the cell, finishes the edit.
+    const auto typeMark = [&typed](QWidget* edit, Qt::Key finish) {
+        if (!edit)
+            return;
         edit->setFocus();
         if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
             return;
         QTest::keyClick(edit, Qt::Key_End);
         QTest::keyClicks(edit, QStringLiteral("!"));
-        // Leaving the field finishes the edit.
-        QTest::keyClick(edit, Qt::Key_Tab);
-        typed = QTest::qWaitFor([edit] { return !edit->hasFocus(); });
+        // A cell's editor goes once it has finished.
+        const QPointer<QWidget> typedInto(edit);
+        QTest::keyClick(edit, finish);
+        typed = QTest::qWaitFor([typedInto] { return !typedInto || !typedInto->hasFocus(); });
     };
-    const auto acceptItem = [&dialog](QWidget* editor) {
+    const auto openItem = [&dialog, item](QWidget* editor) {
         auto* view = part<QTableView>(*editor, qPrintable(dialog));
-        doubleClickRow(view, view->model()->index(0, 0));
+        doubleClickRow(view, view->model()->index(item, 0));
     };
     QVector<Answerer::Answer> answers{inside([&](QWidget* editor) {
         makeCurrent(*editor, energyName);
         if (!field.isEmpty())
-            typeMark(editor);
+            typeMark(part<QLineEdit>(*editor, qPrintable(field)), Qt::Key_Tab);
         else
-            acceptItem(editor);
+            openItem(editor);
         QTest::mouseClick(part<QPushButton>(*editor, "pushButtonSave"), Qt::LeftButton);
     })};
-    if (!dialog.isEmpty())
-        answers << inside([](QWidget* item) { QTest::mouseClick(part<QPushButton>(*item, "pushButtonOk"), Qt::LeftButton); });
+    if (!dialog.isEmpty()) {
+        answers << inside([&](QWidget* itemDialog) {
+            if (!cell.isEmpty()) {
+                auto* view = part<QTableView>(*itemDialog, qPrintable(cell));
+                const QModelIndex text = view->model()->index(0, 1);
+                doubleClickRow(view, text);
+                typeMark(qobject_cast<QLineEdit*>(view->indexWidget(text)), Qt::Key_Return);
+            }
+            QTest::mouseClick(part<QPushButton>(*itemDialog, "pushButtonOk"), Qt::LeftButton);
+        });
+    }
     runModal(answerer, list,
              [&] { doubleClickRow(table, table->model()->index(0, 0)); },
              answers);
     QCOMPARE(answerer.unexpected(), 0);
     QCOMPARE(answerer.pending(), 0);
     QVERIFY(boxTexts(answerer).isEmpty());
-    QCOMPARE(typed, !field.isEmpty());
+    QCOMPARE(typed, !field.isEmpty() || !cell.isEmpty());
 
     QList<DictionaryCollection> read;
     QFile file(path);
@@ -1077,6 +1109,8 @@ void DialogCollectionTest::longTextsKeptWhole()
         {QStringLiteral("lineEditObjectDescription"), savedEnergy->description},
         {QStringLiteral("tableViewAttr"), savedEnergy->attributes.value(2).description},
         {QStringLiteral("tableViewMeth"), savedEnergy->methods.value(1).description},
+        {QStringLiteral("tableViewEnum"), savedEnergy->attributes.value(3).enumeration.value(1)},
+        {QStringLiteral("tableViewBitMask"), savedEnergy->attributes.value(4).bitMask.value(0)},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const QString kept = held.value(it.key());

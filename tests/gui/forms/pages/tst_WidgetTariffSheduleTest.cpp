@@ -1,4 +1,5 @@
 #include "ActivityCalendarModel.h"
+#include "DesktopTimes.h"
 #include "DlmsActivityCalendar.h"
 #include "EditedFields.h"
 #include "SimDlmsServer.h"
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimeEdit>
 #include <QtTest>
 
 #include <memory>
@@ -238,6 +240,59 @@ private slots:
             QCOMPARE(written.at(d).at(1).at(1).at(2), days.at(d).at(1).at(1).at(2));
         }
         QCOMPARE(m->server().value(tariffCalendar, 7).at(0).at(1).type(), quint8(DLMS::DateTimeType));
+        QCOMPARE(m->boxes.seen().size(), 0);
+    }
+
+    // A meter switching at 06:00:30 and 06:00:45 shows each time to its
+    // second on a Russian, German and English desktop alike; the time
+    // opened shows its seconds and takes new ones typed key by key, and the
+    // Write clicked sends what was typed.
+    void switchingTimesShownToTheSecond_data() { addDesktopTimeRows(); }
+    void switchingTimesShownToTheSecond()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, typed);
+        const DesktopLocale locale{QLocale(desktop)};
+        auto m = tariffMeter();
+        // The passive day ids switch at 00:00:00, 06:00:30 and 06:00:45.
+        QVector<DLMS::Variant> days = m->server().value(tariffCalendar, 9).elements();
+        for (DLMS::Variant& day : days) {
+            QVector<DLMS::Variant>& actions = day.at(1).elements();
+            actions[1].at(0) = DLMS::Variant(QByteArray::fromHex("06001E00"));
+            actions << actions.at(1);
+            actions[2].at(0) = DLMS::Variant(QByteArray::fromHex("06002D00"));
+        }
+        m->server().setValue(tariffCalendar, 9, DLMS::Variant(days));
+        // The cells take edits only where the active day table may be written too.
+        m->server().setAccess(tariffCalendar, 5, SimDlmsServer::ReadWrite);
+        QVERIFY(m->connect());
+        WidgetTariffShedule page(m->core());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        chooseArea(page, false);
+        QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
+        auto* view = child<QTableView>(page, "tableView");
+        QCOMPARE(view->model()->rowCount(), 3);
+        QVERIFY2(paintsAll(view->viewport(), shown), qPrintable(paintedTexts(view->viewport()).join(QLatin1Char('|'))));
+
+        QTimeEdit* edit = openTimeCell(view, view->model()->index(1, 1));
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), shown.first());
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        m->server().clearLog();
+        QTest::mouseClick(child(page, "pushButtonWrite"), Qt::LeftButton);
+        QVERIFY(editorWait([&] { return !m->log(tariffCalendar, true).isEmpty() && !page.isBusy() && page.isEnabled(); }));
+        QCOMPARE(tariffRequests(*m), QStringList{"SET 9"});
+        const DLMS::Variant written = m->server().value(tariffCalendar, 9);
+        QCOMPARE(written.count(), 4);
+        for (int d = 0; d < written.count(); ++d) {
+            QStringList times;
+            for (const DLMS::Variant& action : written.at(d).at(1).elements())
+                times << QString::fromLatin1(action.at(0).toOctetString().toHex().toUpper());
+            QCOMPARE(times, (QStringList{"00000000", "06000F00", "06002D00"}));
+        }
         QCOMPARE(m->boxes.seen().size(), 0);
     }
 
