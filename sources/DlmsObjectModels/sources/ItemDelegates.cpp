@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMetaProperty>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -142,7 +141,9 @@ QString CellEditor::timeFormat(const QLocale& locale)
     if (minutes < 0)
         return QStringLiteral("HH:mm:ss");
     // The seconds after the minutes, set off as the minutes are from the hour.
-    const int hours = format.lastIndexOf(QRegularExpression(QStringLiteral("[hH]")), minutes);
+    int hours = minutes - 1;
+    while (hours >= 0 && format.at(hours).toLower() != QLatin1Char('h'))
+        --hours;
     QString separator = hours < 0 ? QString() : format.mid(hours + 1, minutes - hours - 1);
     if (separator.isEmpty() || separator.contains(QLatin1Char('\'')))
         separator = QStringLiteral(":");

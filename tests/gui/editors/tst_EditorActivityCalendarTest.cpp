@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTimeEdit>
 #include <QTreeView>
 #include <QtTest>
 
@@ -213,10 +212,7 @@ private slots:
     void switchingTimesShownToTheSecond_data() { addDesktopTimeRows(); }
     void switchingTimesShownToTheSecond()
     {
-        QFETCH(QString, desktop);
-        QFETCH(QStringList, shown);
-        QFETCH(QString, typed);
-        const DesktopLocale locale{QLocale(desktop)};
+        const DesktopTimeRow desktop;
         QVERIFY(open());
         QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
         // Each passive day switches at 00:00:00, 06:00:30 and 06:00:45.
@@ -232,13 +228,9 @@ private slots:
         const QModelIndex firstDay = days()->index(0, 0);
         tree->expand(firstDay);
         // The tree opens the day in steps: what it shows once open.
-        QTRY_VERIFY2(paintsAll(tree->viewport(), shown), qPrintable(paintedTexts(tree->viewport()).join(QLatin1Char('|'))));
+        QTRY_VERIFY2(paintsAll(tree->viewport(), desktop.shown), qPrintable(paintedTexts(tree->viewport()).join(QLatin1Char('|'))));
 
-        QTimeEdit* edit = openTimeCell(tree, days()->index(1, 1, firstDay));
-        QVERIFY(edit);
-        QCOMPARE(edit->text(), shown.first());
-        edit->selectAll();
-        QTest::keyClicks(edit, typed);
+        QCOMPARE(typeOverTimeCell(tree, days()->index(1, 1, firstDay), desktop.typed), desktop.shown.first());
         m().server().clearLog();
         QTest::mouseClick(button("pushButtonWrite"), Qt::LeftButton);
         QVERIFY(editorWait([&] { return m().log(calendarLn()).filter(calendarSet(9)).size() == 1; }) && idle());

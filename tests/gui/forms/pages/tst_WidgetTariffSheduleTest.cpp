@@ -16,7 +16,6 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimeEdit>
 #include <QtTest>
 
 #include <memory>
@@ -250,10 +249,7 @@ private slots:
     void switchingTimesShownToTheSecond_data() { addDesktopTimeRows(); }
     void switchingTimesShownToTheSecond()
     {
-        QFETCH(QString, desktop);
-        QFETCH(QStringList, shown);
-        QFETCH(QString, typed);
-        const DesktopLocale locale{QLocale(desktop)};
+        const DesktopTimeRow desktop;
         auto m = tariffMeter();
         // The passive day ids switch at 00:00:00, 06:00:30 and 06:00:45.
         QVector<DLMS::Variant> days = m->server().value(tariffCalendar, 9).elements();
@@ -274,13 +270,9 @@ private slots:
         QVERIFY(clickAndWait(*m, page, "pushButtonReadData", 3));
         auto* view = child<QTableView>(page, "tableView");
         QCOMPARE(view->model()->rowCount(), 3);
-        QVERIFY2(paintsAll(view->viewport(), shown), qPrintable(paintedTexts(view->viewport()).join(QLatin1Char('|'))));
+        QVERIFY2(paintsAll(view->viewport(), desktop.shown), qPrintable(paintedTexts(view->viewport()).join(QLatin1Char('|'))));
 
-        QTimeEdit* edit = openTimeCell(view, view->model()->index(1, 1));
-        QVERIFY(edit);
-        QCOMPARE(edit->text(), shown.first());
-        edit->selectAll();
-        QTest::keyClicks(edit, typed);
+        QCOMPARE(typeOverTimeCell(view, view->model()->index(1, 1), desktop.typed), desktop.shown.first());
         m->server().clearLog();
         QTest::mouseClick(child(page, "pushButtonWrite"), Qt::LeftButton);
         QVERIFY(editorWait([&] { return !m->log(tariffCalendar, true).isEmpty() && !page.isBusy() && page.isEnabled(); }));
