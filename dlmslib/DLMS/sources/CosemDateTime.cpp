@@ -141,8 +141,9 @@ void Date::followEdit(const Date& before)
         dayOfWeek = before.dayOfWeek;
         return;
     }
-    // A broken date's weekday belongs to no day: nothing entered follows it.
-    if (before.dayOfWeek == NotSpecified || namesNoDay(before)) {
+    // A broken date's weekday, or a byte that is no weekday, belongs to no
+    // day: nothing entered follows it.
+    if (before.dayOfWeek < 1 || before.dayOfWeek > 7 || namesNoDay(before)) {
         dayOfWeek = NotSpecified;
         return;
     }

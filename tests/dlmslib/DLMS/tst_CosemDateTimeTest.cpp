@@ -40,6 +40,8 @@ private slots:
         QTest::newRow("30 February made the 1st") << QByteArray("FFFF021E05") << QByteArray("FFFF0201") << 0xFF;
         QTest::newRow("31 April 2026 made the last day") << QByteArray("07EA041F05") << QByteArray("07EA04FE") << 0xFF;
         QTest::newRow("day 0 made the 1st") << QByteArray("FFFF050005") << QByteArray("FFFF0501") << 0xFF;
+        QTest::newRow("weekday 0 in a pattern") << QByteArray("FFFF0AFE00") << QByteArray("FFFF03FE") << 0xFF;
+        QTest::newRow("weekday 8 in a pattern") << QByteArray("FFFF0AFE08") << QByteArray("FFFF03FE") << 0xFF;
         QTest::newRow("broken, not changed: as read") << QByteArray("FFFF0D0105") << QByteArray("FFFF0D01") << 5;
     }
     void followEdit()
