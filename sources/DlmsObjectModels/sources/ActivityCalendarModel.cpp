@@ -367,7 +367,8 @@ Qt::ItemFlags ActivityCalendarModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::ItemIsEnabled;
     Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (m_calendar.isWritable(5))
+    // The rows go to the day table of the calendar they stand for.
+    if (m_calendar.isWritable(m_active.value_or(true) ? 5 : 9))
         result |= Qt::ItemIsEditable;
     return result;
 }

@@ -260,8 +260,8 @@ private slots:
             actions[2].at(0) = DLMS::Variant(QByteArray::fromHex("06002D00"));
         }
         m->server().setValue(tariffCalendar, 9, DLMS::Variant(days));
-        // The cells take edits only where the active day table may be written too.
-        m->server().setAccess(tariffCalendar, 5, SimDlmsServer::ReadWrite);
+        // The simulated active calendar is read-only: the passive one's cells
+        // take edits all the same.
         QVERIFY(m->connect());
         WidgetTariffShedule page(m->core());
         page.show();
