@@ -1569,14 +1569,13 @@ class BoundFieldsSweepTest : public QObject
     {
         RoundTripMeter& rt = *m_meter;
         SimDlmsServer& server = rt.server();
-        QVERIFY2(readAnotherMeterFirst(p), "the meter before could not be read");
         std::unique_ptr<AwesomeTab> page(p.make(rt.core()));
         page->show();
         QVERIFY(rt.settle(*page));
 
-        // 1. Nothing of the meter's shows before it is read, though another
-        // meter was read before, nor after a new connection with the window
-        // open.
+        // 1. Nothing of the meter's shows before it is read (another meter
+        // was, see connectAfterAnotherMeter), nor after a new connection with
+        // the window open.
         // A page may build its fields anew on activation: taken again after each.
         QVector<Bound> bound = boundIn(*page);
         FixedCells fixed;
@@ -1762,11 +1761,11 @@ class BoundFieldsSweepTest : public QObject
         }
     }
 
-    // Another meter behind the port (another serial number, other values,
-    // the same objects), a page of the pass read from it, then the meter as
-    // it was connected again: what a page built after shows of the meter
-    // before is caught.
-    bool readAnotherMeterFirst(const RoundTripMeter::Pass& p)
+    // The meter set up, connected after another one behind the port
+    // (another serial number, other values, the same objects) was, and a
+    // page of the pass read from it: what a page built after shows of the
+    // meter before is caught.
+    bool connectAfterAnotherMeter(const RoundTripMeter::Pass& p)
     {
         SimDlmsServer& server = m_meter->server();
         QVector<std::tuple<DLMS::Obis, quint8, DLMS::Variant>> own;
@@ -1775,7 +1774,7 @@ class BoundFieldsSweepTest : public QObject
                 own.append(std::make_tuple(name, index, server.value(name, index)));
         }
         SimObjects::becomeOtherMeter(server, SimObjects::OtherMeter::Values);
-        if (!m_meter->m().reconnectSameObjects() || !openRead(p))
+        if (!m_meter->connect() || !openRead(p))
             return false;
         for (const auto& value : qAsConst(own))
             server.setValue(std::get<0>(value), std::get<1>(value), std::get<2>(value));
@@ -2538,18 +2537,21 @@ private:
             m_meter->server().removeObject(SimDefaultMeter::calibration);
         if (awkward)
             SimObjects::setUnshowableValues(m_meter->server());
-        QVERIFY(m_meter->connect());
-        run(passes().value(pass), awkward);
+        const RoundTripMeter::Pass p = passes().value(pass);
+        QVERIFY(connectAfterAnotherMeter(p));
+        run(p, awkward);
     }
     void sweepOlderFirmwareRow(bool awkward)
     {
         QFETCH(QString, pass);
-        QVERIFY(connectOlderFirmware(awkward));
-        run(olderFirmwarePasses().value(pass), awkward);
+        const RoundTripMeter::Pass p = olderFirmwarePasses().value(pass);
+        QVERIFY(connectOlderFirmware(awkward, {}, &p));
+        run(p, awkward);
     }
     // The maker's firmware 1.17.0 in the update mode, connected; `setUp`
-    // changes the meter before.
-    bool connectOlderFirmware(bool awkward = false, const std::function<void(SimDlmsServer&)>& setUp = {})
+    // changes the meter before; with `readFirst`, after another meter.
+    bool connectOlderFirmware(bool awkward = false, const std::function<void(SimDlmsServer&)>& setUp = {},
+                              const RoundTripMeter::Pass* readFirst = nullptr)
     {
         AppSettings::instance()->setStartModeForTests(AppSettings::Update);
         m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("1.17.0"), QString());
@@ -2559,7 +2561,7 @@ private:
             SimObjects::setUnshowableValues(m_meter->server());
         if (setUp)
             setUp(m_meter->server());
-        return m_meter->connect();
+        return readFirst ? connectAfterAnotherMeter(*readFirst) : m_meter->connect();
     }
     static QString olderFirmware() { return QStringLiteral("older firmware "); }
     // The older firmware's passes, and the tariff schedule of the passive
