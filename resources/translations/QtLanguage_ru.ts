@@ -2783,6 +2783,10 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <source>%1: not sent, as its request was cancelled.</source>
         <translation>%1: ничего не отправлено, так как запрос был отменён.</translation>
     </message>
+    <message>
+        <source>%1: not sent, as the change was not confirmed.</source>
+        <translation>%1: не отправлено, так как изменение не подтверждено.</translation>
+    </message>
 </context>
 <context>
     <name>EditorActivityCalendar</name>

@@ -1175,6 +1175,8 @@ QString EditedFields::heldBack(const QString& what, HeldBack why, const QString&
         return tr("%1: not sent, as it must hold %2.").arg(what, other);
     case HeldBack::Cancelled:
         return tr("%1: not sent, as its request was cancelled.").arg(what);
+    case HeldBack::Declined:
+        return tr("%1: not sent, as the change was not confirmed.").arg(what);
     }
     return what;
 }

@@ -282,6 +282,7 @@ public:
         PartUnknown,  // its part `other` holds nothing read, imported or entered
         Invalid,      // what was entered is not what it must hold (`other`)
         Cancelled,    // its request was taken out of the queue before it ran
+        Declined,     // the engineer answered No to the question before it goes
     };
     // What to put in a Write's held-back list: the field or attribute as
     // the page names it, and why, in the same words on every page.

@@ -192,8 +192,15 @@ bool EditorAttribute::writeValue(const DLMS::Variant& value)
 {
     if (!m_object.isWritable(m_attributeIndex) || m_object.holdsBack(m_attributeIndex))
         return false;
-    if (!confirmWrite(m_confirmationIcon, m_confirmationText))
+    // Declined, the entry stays and is held back: no line may take it for
+    // no change.
+    if (!confirmWrite(m_confirmationIcon, m_confirmationText)) {
+        EditedFields::endWrite(PageStatus::pageOf(this), false,
+                               {EditedFields::heldBack(m_ui->labelAttributeName->text(),
+                                                       EditedFields::HeldBack::Declined)},
+                               true);
         return false;
+    }
     if (!m_object.object()->write(quint8(m_attributeIndex), value))
         return false;
     return m_object.object()->commit();

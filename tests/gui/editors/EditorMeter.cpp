@@ -109,6 +109,17 @@ bool EditorMeter::reconnect()
     return m_connection->close() && editorWait([this] { return !core()->isReady(); }) && connect();
 }
 
+bool EditorMeter::reconnectSameObjects()
+{
+    const int before = m_connection->successes;
+    if (!m_connection->close() || !editorWait([this] { return !core()->isReady(); }) || !m_connection->identify()
+        || m_connection->successes == before)
+        return false;
+    setReady(true);
+    server().clearLog();
+    return true;
+}
+
 void EditorMeter::setObjectName(const DLMS::Obis& name, const QString& objectName)
 {
     m_collection.objects()[name].name = objectName;

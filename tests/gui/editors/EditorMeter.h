@@ -51,6 +51,9 @@ public:
     bool disconnect();
     // The engineer disconnects, then connects again (connect's work anew).
     bool reconnect();
+    // The same, the object list installed kept: the meter now behind the
+    // port (another serial number and values) holds the same objects.
+    bool reconnectSameObjects();
 
     // Names (and attribute or method texts) in the installed collection.
     void setObjectName(const DLMS::Obis& name, const QString& objectName);

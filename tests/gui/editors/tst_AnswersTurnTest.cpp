@@ -1,7 +1,6 @@
 #include "AwesomeTab.h"
+#include "CloseInAnswersTurn.h"
 #include "DlmsAppCore.h"
-#include "DlmsCommand.h"
-#include "DlmsCore.h"
 #include "EditedFields.h"
 #include "EditorActivityCalendar.h"
 #include "EditorHolidays.h"
@@ -9,7 +8,6 @@
 #include "LoggedLines.h"
 #include "SimDefaultMeter.h"
 #include "SimDlmsServer.h"
-#include "SimMeter.h"
 #include "SimServiceObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
@@ -21,7 +19,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTreeView>
@@ -29,7 +26,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -38,75 +34,6 @@ enum class Page {
     Tariff,        // the tariff schedule's Write in steps, its calendar name at the meter
     Restart,       // the system settings page's restart
     SpecialDays,   // older firmware: the special days' rows refused after the empty table
-};
-
-// A SET of the object as it reaches the meter: E6 E6 00, tag, type, invoke
-// id, class (2), name (6), index.
-bool isSetOf(const QByteArray& information, const DLMS::Obis& name)
-{
-    const QByteArray apdu = information.mid(3);
-    return apdu.size() >= 12 && quint8(apdu[0]) == 0xC1 && apdu.mid(5, 6) == name.toByteArray();
-}
-
-// Closes a window in the turn that delivers the meter's answer to the n-th
-// SET of an object (from 1): the close is handled once the answer is on the
-// line and its end queued to the window's thread, before the window hears of
-// it, as when the engineer's click and the answer come together.
-class CloseInAnswersTurn
-{
-public:
-    CloseInAnswersTurn(EditorMeter& meter, QWidget* window, const DLMS::Obis& name, int nth)
-        : m_window(window)
-    {
-        // In the core's thread: the end of that SET, queued to the window's
-        // thread before this hears it.
-        const auto ended = m_ended;
-        const auto started = std::make_shared<QVector<QSharedPointer<DlmsCommand>>>();
-        m_connections << QObject::connect(
-            meter.core()->dlms().data(), &DLMS::Core::executeCommandChange,
-            [ended, started, name, nth](const QSharedPointer<DlmsCommand>& command) {
-                if (!command || command->type() != DlmsCommand::Set || command->obis() != name
-                    || started->contains(command))
-                    return;
-                started->append(command);
-                if (started->size() != nth)
-                    return;
-                const auto release = [ended] { ended->release(); };
-                QObject::connect(command.data(), &DlmsCommand::executeSuccess, release);
-                QObject::connect(command.data(), &DlmsCommand::executeFail, release);
-                QObject::connect(command.data(), &DlmsCommand::executeCancel, release);
-            });
-        m_connections << QObject::connect(&meter.meter(), &SimMeter::informationReceived,
-                                          [this, name, nth](const QByteArray& information) {
-                                              if (isSetOf(information, name) && ++m_received == nth)
-                                                  m_answering = true;
-                                          });
-        // The meter's answer left it: the close waits for its end to be
-        // queued, and goes behind it.
-        m_connections << QObject::connect(&meter.meter(), &SimMeter::bytesOnLine, [this] {
-            if (!std::exchange(m_answering, false) || !m_ended->tryAcquire(1, 20000) || !m_window)
-                return;
-            m_closed = true;
-            m_window->close();
-        });
-    }
-    ~CloseInAnswersTurn()
-    {
-        for (const QMetaObject::Connection& connection : qAsConst(m_connections))
-            QObject::disconnect(connection);
-    }
-    CloseInAnswersTurn(const CloseInAnswersTurn&) = delete;
-    CloseInAnswersTurn& operator=(const CloseInAnswersTurn&) = delete;
-
-    bool closed() const { return m_closed; }
-
-private:
-    QPointer<QWidget> m_window;
-    std::shared_ptr<QSemaphore> m_ended = std::make_shared<QSemaphore>();
-    QVector<QMetaObject::Connection> m_connections;
-    int m_received = 0;
-    bool m_answering = false;
-    bool m_closed = false;
 };
 
 QPushButton* button(QWidget* page, const char* name)

@@ -1,6 +1,7 @@
 #include "AXDRConverter.h"
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "CloseInAnswersTurn.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsCommand.h"
@@ -82,6 +83,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -490,8 +492,8 @@ bool holderOf(const QWidget* widget, const QWidget* field)
 
 // The label beside the field in the layout that holds it (the nearest
 // widget before it in its grid row, the label of its form row, the item
-// before it in a row), or else beside the inner layout that holds it; none
-// when there is none.
+// before it in a row, past a stretch), or else beside the inner layout that
+// holds it; none when there is none.
 const QLabel* labelBeside(QLayout* layout, const QWidget* field)
 {
     for (int i = 0; i < layout->count(); ++i) {
@@ -521,7 +523,13 @@ const QLabel* labelBeside(QLayout* layout, const QWidget* field)
             QLayoutItem* before = role == QFormLayout::FieldRole ? form->itemAt(row, QFormLayout::LabelRole) : nullptr;
             return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
         }
-        return i > 0 ? qobject_cast<QLabel*>(layout->itemAt(i - 1)->widget()) : nullptr;
+        // A stretch may stand between the label and the field.
+        for (int before = i - 1; before >= 0; --before) {
+            QLayoutItem* previous = layout->itemAt(before);
+            if (!previous->spacerItem())
+                return qobject_cast<QLabel*>(previous->widget());
+        }
+        return nullptr;
     }
     return nullptr;
 }
@@ -1565,8 +1573,9 @@ class BoundFieldsSweepTest : public QObject
         page->show();
         QVERIFY(rt.settle(*page));
 
-        // 1. Nothing of the meter's shows before it is read, nor after a new
-        // connection with the window open.
+        // 1. Nothing of the meter's shows before it is read (another meter
+        // was, see connectAfterAnotherMeter), nor after a new connection with
+        // the window open.
         // A page may build its fields anew on activation: taken again after each.
         QVector<Bound> bound = boundIn(*page);
         FixedCells fixed;
@@ -1615,22 +1624,12 @@ class BoundFieldsSweepTest : public QObject
         QStringList lines;
         const QMetaObject::Connection said = connect(PageStatus::instance(), &PageStatus::message, this,
                                                      [&lines](AwesomeTab*, const QString& text) { lines << text; });
-        const auto saidNaming = [&lines, &rt](int boxesBefore, const std::function<bool(const QString&)>& names) {
-            const QVector<TestSupport::ModalSeen>& seen = rt.m().boxes.seen();
-            return std::any_of(seen.cbegin() + boxesBefore, seen.cend(),
-                               [&names](const TestSupport::ModalSeen& box) { return names(box.text); })
-                || std::any_of(lines.cbegin(), lines.cend(), [&names](const QString& line) {
-                       return (line.contains(QLatin1String("nothing was written"))
-                               || line.contains(QLatin1String("written to the meter, except"))
-                               || line.contains(QLatin1String("Not sent")))
-                           && names(line);
-                   });
-        };
 
         // 2. Each attribute's re-read refused: its fields show not read (a
         // table without its rows), and a Write sends nothing for it. A table
         // that an unedited Write sends is held back under its name.
         QSet<QPair<EditedFields*, quint16>> attributes;
+        int refused = 0;
         for (const Bound& b : bound) {
             if (b.fields->followedObject())
                 attributes.insert(qMakePair(b.fields, b.binding.attr));
@@ -1674,15 +1673,13 @@ class BoundFieldsSweepTest : public QObject
             writeAll(p, *page, attribute.first);
             QVERIFY(rt.settle(*page));
             QVERIFY2(setsOf(server, name, attribute.second) == 0, qPrintable(where + QStringLiteral(" written unread")));
+            ++refused;
             if (!sentWhole)
                 continue;
             QStringList names;
             for (const QWidget* view : qAsConst(views))
                 names << namesOf(view, page.get());
-            const bool named = saidNaming(boxesBefore, [&names](const QString& text) {
-                return std::any_of(names.cbegin(), names.cend(),
-                                   [&text](const QString& n) { return text.contains(n, Qt::CaseInsensitive); });
-            });
+            const bool named = heldBackNaming(lines, boxesBefore, names);
             QVERIFY2(named, qPrintable(where + QStringLiteral(" refused, held back without its name: ")
                                        + lines.join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
                                        + names.join(", ") + ")"));
@@ -1690,6 +1687,7 @@ class BoundFieldsSweepTest : public QObject
 
         // 3. One change to a field, and Write sends its attribute, or says
         // why it held it back (a box, or the page's status line).
+        int changed = 0;
         for (const Bound& b : bound) {
             IDlmsBaseObject* object = b.fields->followedObject();
             if (!object || !object->isWritable(b.binding.attr))
@@ -1713,27 +1711,26 @@ class BoundFieldsSweepTest : public QObject
             writeAll(p, *page, b.fields);
             QVERIFY(rt.settle(*page));
             // A field of the attribute named: a record held back for one
-            // member names the member that stops it.
-            QStringList labels;
-            for (const Bound& other : bound) {
-                const QString label = other.fields == b.fields && other.binding.attr == b.binding.attr
-                    ? labelOf(other.binding.field)
-                    : QString();
-                if (!label.isEmpty())
-                    labels << label;
-            }
-            const bool strict = typed || unshown;
-            const auto names = [&labels, strict](const QString& text) {
-                return !strict || std::any_of(labels.cbegin(), labels.cend(), [&text](const QString& label) {
-                           return text.contains(label, Qt::CaseInsensitive);
-                       });
-            };
-            const bool heldBackSaid = saidNaming(boxes, names);
+            // member names the member that stops it. A flag, a choice or a
+            // number stepped is named as the page names it too: by a label
+            // of the attribute's, its group or tab, or the attribute.
+            const QStringList names = typed || unshown ? labelsOf(*page, b) : unlabelledNames(*page, b);
+            const bool heldBackSaid = heldBackNaming(lines, boxes, names);
             QVERIFY2(setsOf(server, name, b.binding.attr) > 0 || heldBackSaid,
                      qPrintable(describe(b.binding.field) + QStringLiteral(" changed, neither written nor held back: ")
-                                + lines.join(QLatin1String(" | ")) + QStringLiteral(" (named as: ") + labels.join(", ") + ")"));
+                                + saidSince(lines, boxes).join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
+                                + names.join(", ") + ")"));
+            ++changed;
         }
         disconnect(said);
+        if (refused == 0 || changed == 0)
+            QSKIP(qPrintable(QStringLiteral("%1 attributes' re-reads refused, %2 fields changed and written: %3")
+                                 .arg(refused)
+                                 .arg(changed)
+                                 .arg(refused == 0 ? QStringLiteral("no bound field of the page follows an object")
+                                                   : QStringLiteral("no field of the page an engineer can change "
+                                                                    "shows an attribute the meter lets write"))));
+        qInfo("%d attributes' re-reads refused, %d fields changed and written", refused, changed);
     }
 
 
@@ -1764,6 +1761,25 @@ class BoundFieldsSweepTest : public QObject
         }
     }
 
+    // The meter set up, connected after another one behind the port
+    // (another serial number, other values, the same objects) was, and a
+    // page of the pass read from it: what a page built after shows of the
+    // meter before is caught.
+    bool connectAfterAnotherMeter(const RoundTripMeter::Pass& p)
+    {
+        SimDlmsServer& server = m_meter->server();
+        QVector<std::tuple<DLMS::Obis, quint8, DLMS::Variant>> own;
+        for (const DLMS::Obis& name : server.objectNames()) {
+            for (quint8 index : server.storedAttributes(name))
+                own.append(std::make_tuple(name, index, server.value(name, index)));
+        }
+        SimObjects::becomeOtherMeter(server, SimObjects::OtherMeter::Values);
+        if (!m_meter->connect() || !openRead(p))
+            return false;
+        for (const auto& value : qAsConst(own))
+            server.setValue(std::get<0>(value), std::get<1>(value), std::get<2>(value));
+        return m_meter->m().reconnectSameObjects();
+    }
     // The meter of the usual rows, connected; `setUp` changes it before.
     bool connectMeter(const QString& pass, const std::function<void(SimDlmsServer&)>& setUp = {})
     {
@@ -1909,8 +1925,10 @@ class BoundFieldsSweepTest : public QObject
     }
     // Each writable field changed and put back, then changed once, each time
     // followed by a Write: the first sends the bytes read, the second the
-    // entry in the type read and the bytes read of all else.
-    QStringList sentAsReadOrEntered(const RoundTripMeter::Pass& p, AwesomeTab& page, bool andBack = true)
+    // entry in the type read and the bytes read of all else. `tried` counts
+    // the Writes.
+    QStringList sentAsReadOrEntered(const RoundTripMeter::Pass& p, AwesomeTab& page, bool andBack = true,
+                                    int* tried = nullptr)
     {
         RoundTripMeter& rt = *m_meter;
         QStringList wrong;
@@ -1947,6 +1965,8 @@ class BoundFieldsSweepTest : public QObject
                 rt.settle(page);
                 for (const QString& line : wrongSets(rt.server(), before, QStringList{key}))
                     wrong << what + line;
+                if (tried)
+                    ++*tried;
                 restore(before);
             }
         }
@@ -1981,7 +2001,8 @@ class BoundFieldsSweepTest : public QObject
     }
     // Whether a box or a line about what a Write held back, since `boxesBefore`
     // and since the lines were cleared, names the field. An empty name names
-    // nothing: every text holds it.
+    // nothing: every text holds it. A question asked before anything goes
+    // (whether to go on) says nothing of what was held back.
     bool heldBackNaming(const QStringList& lines, int boxesBefore, const QStringList& names) const
     {
         const auto naming = [&names](const QString& text) {
@@ -1991,13 +2012,24 @@ class BoundFieldsSweepTest : public QObject
         };
         const QVector<TestSupport::ModalSeen>& seen = m_meter->m().boxes.seen();
         return std::any_of(seen.cbegin() + boxesBefore, seen.cend(),
-                           [&naming](const TestSupport::ModalSeen& box) { return naming(box.text); })
+                           [&naming](const TestSupport::ModalSeen& box) {
+                               return box.icon != QMessageBox::Question && naming(box.text);
+                           })
             || std::any_of(lines.cbegin(), lines.cend(), [&naming](const QString& line) {
                    return (line.contains(QLatin1String("nothing was written"))
                            || line.contains(QLatin1String("written to the meter, except"))
                            || line.contains(QLatin1String("Not sent")))
                        && naming(line);
                });
+    }
+    // The lines since they were cleared and the boxes since `boxesBefore`.
+    QStringList saidSince(const QStringList& lines, int boxesBefore) const
+    {
+        QStringList said = lines;
+        const QVector<TestSupport::ModalSeen>& seen = m_meter->m().boxes.seen();
+        for (auto box = seen.cbegin() + boxesBefore; box != seen.cend(); ++box)
+            said << box->text;
+        return said;
     }
     // How the page names the fields of the attribute.
     static QStringList labelsOf(AwesomeTab& page, const Bound& field)
@@ -2025,6 +2057,7 @@ class BoundFieldsSweepTest : public QObject
                                                    helper->objectName(name));
         }
         names.removeAll(QString());
+        names.removeDuplicates();
         return names;
     }
 
@@ -2040,8 +2073,10 @@ class BoundFieldsSweepTest : public QObject
         QStringList wrong = readShownAsNone(*page);
         if (!wrong.isEmpty())
             wrong.prepend(QStringLiteral("read, yet shown as none:"));
-        wrong << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page);
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        int tried = 0;
+        wrong << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page, true, &tried);
+        endSweep({}, wrong, tried, "no field of the page an engineer can write took an entry",
+                 "Writes after an entry or one put back");
     }
 
     // Every export the page offers, taken: none writes a file that holds
@@ -2168,6 +2203,7 @@ class BoundFieldsSweepTest : public QObject
         const QMetaObject::Connection said = connect(PageStatus::instance(), &PageStatus::message, this,
                                                      [&lines](AwesomeTab*, const QString& text) { lines << text; });
         QStringList wrong;
+        int tried = 0;
         for (const Guarded& g : writable(*page)) {
             const Bound& b = g.b;
             if (!g.alive())
@@ -2229,21 +2265,16 @@ class BoundFieldsSweepTest : public QObject
                     ? unlabelledNames(*page, b)
                     : labels;
                 const bool named = heldBackNaming(lines, boxes, names);
-                if (sent.isEmpty() && !entryFirst && canWrite && !named) {
-                    QStringList said = lines;
-                    const QVector<TestSupport::ModalSeen>& seen = rt.m().boxes.seen();
-                    for (auto box = seen.cbegin() + boxes; box != seen.cend(); ++box)
-                        said << box->text;
+                if (sent.isEmpty() && !entryFirst && canWrite && !named)
                     wrong << when + QStringLiteral("neither sent nor held back by name: ")
-                            + said.join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
+                            + saidSince(lines, boxes).join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
                             + names.join(QLatin1String(", ")) + ")";
-                }
+                ++tried;
                 restore(before);
             }
         }
-        disconnect(said);
-        wrong.removeDuplicates();
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        endSweep(said, wrong, tried, "no field of the page an engineer can write took an entry",
+                 "entries written with their re-read refused");
     }
 
     // Write pressed while the page's read is still out: before any value
@@ -2274,6 +2305,7 @@ class BoundFieldsSweepTest : public QObject
             wrong << QStringLiteral("written before anything was read: ") + rt.sets().join(QLatin1String(", "));
         readAgain(p, *page);
         QVERIFY(rt.settle(*page));
+        int tried = 0;
         for (const Guarded& g : writable(*page)) {
             const Bound& b = g.b;
             readAgain(p, *page);
@@ -2287,14 +2319,19 @@ class BoundFieldsSweepTest : public QObject
             QVERIFY2(readAndWriteAtOnce(), qPrintable(what + " the page never settled"));
             for (const QString& line : wrongSets(rt.server(), values, QStringList{key}))
                 wrong << what + QStringLiteral(" changed, Write during a read: ") + line;
+            ++tried;
             restore(values);
         }
-        wrong.removeDuplicates();
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        endSweep({}, wrong, tried, "no field of the page an engineer can write took an entry",
+                 "entries written during a read");
     }
 
 private slots:
-    void cleanup() { m_meter.reset(); }
+    void cleanup()
+    {
+        m_meter.reset();
+        m_unfocused.clear();
+    }
 
     // Every page of the main window's tree, its sub-pages, and every editor
     // of the objects' tree is swept, or said why not: a new page cannot
@@ -2500,18 +2537,21 @@ private:
             m_meter->server().removeObject(SimDefaultMeter::calibration);
         if (awkward)
             SimObjects::setUnshowableValues(m_meter->server());
-        QVERIFY(m_meter->connect());
-        run(passes().value(pass), awkward);
+        const RoundTripMeter::Pass p = passes().value(pass);
+        QVERIFY(connectAfterAnotherMeter(p));
+        run(p, awkward);
     }
     void sweepOlderFirmwareRow(bool awkward)
     {
         QFETCH(QString, pass);
-        QVERIFY(connectOlderFirmware(awkward));
-        run(olderFirmwarePasses().value(pass), awkward);
+        const RoundTripMeter::Pass p = olderFirmwarePasses().value(pass);
+        QVERIFY(connectOlderFirmware(awkward, {}, &p));
+        run(p, awkward);
     }
     // The maker's firmware 1.17.0 in the update mode, connected; `setUp`
-    // changes the meter before.
-    bool connectOlderFirmware(bool awkward = false, const std::function<void(SimDlmsServer&)>& setUp = {})
+    // changes the meter before; with `readFirst`, after another meter.
+    bool connectOlderFirmware(bool awkward = false, const std::function<void(SimDlmsServer&)>& setUp = {},
+                              const RoundTripMeter::Pass* readFirst = nullptr)
     {
         AppSettings::instance()->setStartModeForTests(AppSettings::Update);
         m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("1.17.0"), QString());
@@ -2521,7 +2561,7 @@ private:
             SimObjects::setUnshowableValues(m_meter->server());
         if (setUp)
             setUp(m_meter->server());
-        return m_meter->connect();
+        return readFirst ? connectAfterAnotherMeter(*readFirst) : m_meter->connect();
     }
     static QString olderFirmware() { return QStringLiteral("older firmware "); }
     // The older firmware's passes, and the tariff schedule of the passive
@@ -3720,6 +3760,9 @@ private:
         auto* view = qobject_cast<QAbstractItemView*>(field);
         if (!view)
             return changeOnce(field);
+        // The editor left as the engineer leaves it: the focus moves only
+        // within the active window.
+        activate(view);
         for (const CellAt& at : editableCells(view, true)) {
             const QString before = cellText(view, at);
             QWidget* editor = openEditor(view, at);
@@ -3831,6 +3874,9 @@ private:
         }
         QStringList wrong;
         int tried = 0;
+        // Writes that ended in their click, the page still there: none left a
+        // SET on the line, nor went the page in an answer's turn.
+        QStringList notClosed;
         for (const auto& o : qAsConst(objects)) {
             std::unique_ptr<AwesomeTab> editor(
                 qobject_cast<AwesomeTab*>(WidgetObjectSelector::buildEditor(o.second, rt.core(), o.first)));
@@ -3839,6 +3885,10 @@ private:
                 continue;
             editor->show();
             QVERIFY(rt.settle(*editor));
+            // The editor shows what its pass shows before it reads, as the
+            // page does (the passive calendar): both windows on one attribute.
+            if (e.prepare)
+                e.prepare(rt, *editor);
             // One field of the object in the page whose Write sends it.
             for (const Guarded& g : writable(*page)) {
                 if (!g.alive() || g.b.fields->followedObject()->object()->logicalName() != o.first)
@@ -3881,45 +3931,72 @@ private:
                     rt.m().boxes.forgetExpected();
                     if (p.prepare)
                         p.prepare(rt, *page);
-                    sending->click();
-                    const QVector<QSharedPointer<DlmsCommand>> commands = onTheLine(*page, o.first);
-                    page.reset();
-                    QVERIFY2(ended(commands), qPrintable(what + QStringLiteral(": its Write never ended")));
+                    // A Write the page waits for in its click: the page goes
+                    // in the turn the answer to its first SET comes, before
+                    // it hears of it, and sends no step after. Else the page
+                    // goes with the SETs on the line after the click.
+                    const QPointer<AwesomeTab> writing = page.release();
+                    writing->setAttribute(Qt::WA_DeleteOnClose);
+                    bool closedOnTheLine = false;
+                    {
+                        const CloseInAnswersTurn closer(rt.m(), writing, o.first, 1);
+                        sending->click();
+                        QVector<QSharedPointer<DlmsCommand>> commands;
+                        if (writing) {
+                            commands = onTheLine(*writing, o.first);
+                            delete writing;
+                        }
+                        QVERIFY2(ended(commands), qPrintable(what + QStringLiteral(": its Write never ended")));
+                        closedOnTheLine = !commands.isEmpty() || closer.closed();
+                    }
+                    if (!closedOnTheLine)
+                        notClosed << what;
                     QVERIFY(rt.settle(*editor));
                     rt.m().boxes.forgetExpected();
+                    // What the meter granted the page gone.
                     const QStringList done = rt.sets();
-                    const bool granted = !commands.isEmpty()
-                        && std::all_of(changed.cbegin(), changed.cend(), [&done](const QString& set) { return done.contains(set); });
+                    QStringList granted;
+                    for (const QString& set : qAsConst(changed)) {
+                        if (closedOnTheLine && done.contains(set))
+                            granted << set;
+                    }
+                    changed = granted;
                     page = openRead(p);
                     QVERIFY(page);
-                    if (!granted) {
+                    if (changed.isEmpty()) {
                         restore(values);
                         continue;
                     }
                 }
-                // Every field of the editor changed, then its Write.
+                // Each field of the editor changed, then its Write: an entry
+                // the editor will not send (a table made invalid) keeps no
+                // other from going.
                 for (const Guarded& f : writable(*editor)) {
-                    if (f.alive())
-                        changeField(f.b.binding.field);
+                    if (!f.alive() || !changeField(f.b.binding.field))
+                        continue;
+                    rt.server().clearLog();
+                    writeAll(e, *editor, nullptr);
+                    QVERIFY(rt.settle(*editor));
+                    for (const QString& set : rt.sets()) {
+                        if (changed.contains(set))
+                            wrong << what
+                                    + (closing ? QStringLiteral(" written in the page, closed before the meter granted "
+                                                                "it, then the editor wrote it back: ")
+                                               : QStringLiteral(" written in the page, then the editor wrote it back: "))
+                                    + set + QStringLiteral(" (the editor's ") + describe(f.b.binding.field) + QStringLiteral(" changed)");
+                    }
                 }
-                rt.server().clearLog();
-                writeAll(e, *editor, nullptr);
-                QVERIFY(rt.settle(*editor));
                 ++tried;
-                for (const QString& set : rt.sets()) {
-                    if (changed.contains(set))
-                        wrong << what
-                                + (closing ? QStringLiteral(" written in the page, closed before the meter granted it, "
-                                                            "then the editor wrote it back: ")
-                                           : QStringLiteral(" written in the page, then the editor wrote it back: "))
-                                + set;
-                }
                 restore(values);
                 break;
             }
         }
         wrong.removeDuplicates();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        if (tried == 0 && !notClosed.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the page's Write ended with no SET on the line after the click, nor "
+                                            "one whose answer's turn the page could go in: ")
+                             + notClosed.join(QLatin1String(", "))));
         if (tried == 0)
             QSKIP("no edit the page's Write sent is of an object with an editor in the device objects window");
         qInfo("%d objects written in two windows", tried);

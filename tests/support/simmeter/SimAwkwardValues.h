@@ -39,10 +39,10 @@ void setEdgeValues(SimDlmsServer& server, Edge edge);
 // Another meter behind the same port, for a page left open across
 // connections: another serial number and other values (each number one
 // further, a flag turned, a text's last letter another), and then either
-// another maker, the maker's firmware 1.17.0, or each value in another type
-// (unsigned ones wider and signed, texts in the other text type) with every
-// register described as a data object.
-enum class OtherMeter { Maker, OlderFirmware, Types };
+// nothing more (Values), another maker, the maker's firmware 1.17.0, or each
+// value in another type (unsigned ones wider and signed, texts in the other
+// text type) with every register described as a data object.
+enum class OtherMeter { Values, Maker, OlderFirmware, Types };
 void becomeOtherMeter(SimDlmsServer& server, OtherMeter other);
 
 // Each attribute whose whole value is a number of two bytes or more, or an
