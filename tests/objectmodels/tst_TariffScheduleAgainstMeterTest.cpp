@@ -185,10 +185,12 @@ private slots:
         QVERIFY(MeterConnection::waitFor([&] { return model.rowCount() == 3 && model.calendar().isReady(); }));
         // Day ids 0, 5 and 6 are beyond the schedule.
         QCOMPARE(tariffRows(model), (QStringList{"00:00|2|3|4|5", "07:00|11|12|13|14", "23:00|2|3|4|5"}));
+        // The simulated active day table is read-only, the passive one not.
+        QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
         QVERIFY(model.readCalendar(false));
         QVERIFY(MeterConnection::waitFor([&] { return model.rowCount() == 2 && model.calendar().isReady(); }));
         QCOMPARE(tariffRows(model), (QStringList{"00:00|3|4|5|6", "08:00|300|300|300|300"}));
-        QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
+        QVERIFY(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
     }
 
     void scheduleWrittenToThePassiveCalendar()
