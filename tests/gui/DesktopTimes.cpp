@@ -39,19 +39,19 @@ void addDesktopTimeRows()
     QTest::newRow("English desktop") << "en_US" << QStringList{"6:00:30 AM", "6:00:45 AM"} << "6:00:15 AM";
 }
 
-DesktopTimeRow::DesktopTimeRow()
+static QLocale desktopOfRow()
 {
     QFETCH(QString, desktop);
+    return QLocale(desktop);
+}
+
+DesktopTimeRow::DesktopTimeRow()
+    : m_desktop(desktopOfRow())
+{
     QFETCH(QStringList, shown);
     QFETCH(QString, typed);
     this->shown = shown;
     this->typed = typed;
-    QLocale::setDefault(QLocale(desktop));
-}
-
-DesktopTimeRow::~DesktopTimeRow()
-{
-    QLocale::setDefault(m_previous);
 }
 
 QString typeOverTimeCell(QAbstractItemView* view, const QModelIndex& cell, const QString& typed)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLocale>
+#include "DefaultLocale.h"
+
 #include <QStringList>
 
 class QAbstractItemView;
@@ -25,15 +26,12 @@ class DesktopTimeRow
 {
 public:
     DesktopTimeRow();
-    ~DesktopTimeRow();
-    DesktopTimeRow(const DesktopTimeRow&) = delete;
-    DesktopTimeRow& operator=(const DesktopTimeRow&) = delete;
 
     QStringList shown;
     QString typed;
 
 private:
-    QLocale m_previous;
+    TestSupport::DefaultLocale m_desktop;
 };
 
 // The time cell opened with the mouse (a click, then a double click) and
