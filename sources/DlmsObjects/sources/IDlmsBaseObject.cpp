@@ -4,6 +4,7 @@
 #include "DlmsNumbers.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QPointer>
 
 #include <limits>
