@@ -196,12 +196,13 @@ void EditorScriptTable::execute()
     // Only an action row names the script to run.
     if (!isActionCurrent())
         return;
-    const quint32 id = ui->treeWidget->currentItem()->data(0, ScriptIdRole).toUInt();
+    const QTreeWidgetItem* action = ui->treeWidget->currentItem();
+    const quint32 id = action->data(0, ScriptIdRole).toUInt();
     // The method takes a long-unsigned: a larger id cut to it would run another script.
     if (id > std::numeric_limits<quint16>::max()) {
         QMessageBox::warning(this, Utils::applicationTitle(),
                              tr("%1 was not run: the method that runs a script takes ids from 0 to %2 only.")
-                                 .arg(tr("Script %0").arg(id), QString::number(std::numeric_limits<quint16>::max())),
+                                 .arg(action->parent()->text(0), QString::number(std::numeric_limits<quint16>::max())),
                              QMessageBox::Ok);
         return;
     }

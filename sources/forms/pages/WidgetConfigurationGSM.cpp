@@ -321,9 +321,10 @@ QList<QLineEdit*> WidgetConfigurationGSM::trustedNumberEdits() const
 void WidgetConfigurationGSM::setTrustedNumbers(const QStringList& numbers)
 {
     // A shorter list empties the rest: stale numbers are never written back.
+    // Each is an edit, an empty one over not read too.
     const QList<QLineEdit*> edits = trustedNumberEdits();
     for (int i = 0; i < edits.size(); ++i)
-        edits.at(i)->setText(numbers.value(i));
+        EditedFields::importText(edits.at(i), numbers.value(i));
 }
 
 void WidgetConfigurationGSM::activate()
@@ -1371,9 +1372,6 @@ void WidgetConfigurationGSM::importSettings()
         QStringList numbers;
         for (const QJsonValue& number : value(KeySmsNumbers).toArray())
             numbers << number.toString();
-        // A shorter list empties the rest: stale numbers are never written back.
-        const QList<QLineEdit*> edits = trustedNumberEdits();
-        for (int i = 0; i < edits.size(); ++i)
-            EditedFields::importText(edits.at(i), numbers.value(i));
+        setTrustedNumbers(numbers);
     }
 }

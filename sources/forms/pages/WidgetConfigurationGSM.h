@@ -68,6 +68,7 @@ public:
     static void setReadOnly(QWidget* widget, bool readOnly);
 
     QStringList trustedNumbers() const;
+    // The SMS white list as a file brings it (EditedFields::importText).
     void setTrustedNumbers(const QStringList& numbers);
 
 public slots:
