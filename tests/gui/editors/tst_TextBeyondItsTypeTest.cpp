@@ -36,6 +36,14 @@ DLMS::Variant textWhiteList()
                                                 DLMS::Variant(QStringLiteral("+79004445566"))});
 }
 
+template <class Editor>
+AwesomeTab* opened(EditorMeter& meter, const DLMS::Obis& name, IDlmsBaseObject** object)
+{
+    auto* editor = new Editor(meter.core(), name);
+    *object = editor->object();
+    return editor;
+}
+
 } // namespace
 
 // Text typed with the keyboard in another layout ("ю" on the "." key)
@@ -111,36 +119,23 @@ private slots:
         m_meter = std::make_unique<EditorMeter>();
         EditorMeter& m = *m_meter;
         QVERIFY(m.isValid());
-        DLMS::Obis name;
-        std::unique_ptr<AwesomeTab> page;
-        IDlmsBaseObject* object = nullptr;
-        int gets = 0;
-        if (editor == QLatin1String("ipv4")) {
-            name = textIpv4Name;
+        const bool ipv4 = editor == QLatin1String("ipv4");
+        const bool modem = editor == QLatin1String("modem");
+        const DLMS::Obis name = ipv4 ? textIpv4Name : modem ? textModemName : textGsmName;
+        if (ipv4) {
             SimObjects::addIPv4Setup(m.server(), name);
-            QVERIFY(m.connect());
-            auto* e = new EditorQuarnIPv4Setup(m.core(), name);
-            page.reset(e);
-            object = e->object();
-            gets = 11;
-        } else if (editor == QLatin1String("modem")) {
-            name = textModemName;
+        } else if (modem) {
             SimObjects::addModemSetup(m.server(), name);
             m.server().setValue(name, 20, textWhiteList());
-            QVERIFY(m.connect());
-            auto* e = new EditorQuarnModemSetup(m.core(), name);
-            page.reset(e);
-            object = e->object();
-            gets = 22;
         } else {
-            name = textGsmName;
             SimObjects::addExtendedGsmSettings(m.server(), name);
-            QVERIFY(m.connect());
-            auto* e = new EditorExtendedGSMSettings(m.core(), name);
-            page.reset(e);
-            object = e->object();
-            gets = 7;
         }
+        QVERIFY(m.connect());
+        IDlmsBaseObject* object = nullptr;
+        const std::unique_ptr<AwesomeTab> page(ipv4    ? opened<EditorQuarnIPv4Setup>(m, name, &object)
+                                               : modem ? opened<EditorQuarnModemSetup>(m, name, &object)
+                                                       : opened<EditorExtendedGSMSettings>(m, name, &object));
+        const int gets = ipv4 ? 11 : modem ? 22 : 7;
         page->show();
         page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
