@@ -2787,6 +2787,14 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <source>%1: not sent, as the change was not confirmed.</source>
         <translation>%1: не отправлено, так как изменение не подтверждено.</translation>
     </message>
+    <message>
+        <source>printable ASCII characters only</source>
+        <translation>только печатные символы ASCII</translation>
+    </message>
+    <message>
+        <source>text without control characters</source>
+        <translation>текст без управляющих символов</translation>
+    </message>
 </context>
 <context>
     <name>EditorActivityCalendar</name>
@@ -5288,6 +5296,10 @@ Don&apos;t turn off the device power!</source>
     <message>
         <source>six digits</source>
         <translation>шесть цифр</translation>
+    </message>
+    <message>
+        <source>%1, number %2</source>
+        <translation>%1, номер %2</translation>
     </message>
 </context>
 <context>

@@ -26,12 +26,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -569,6 +569,20 @@ private:
     EditedFields::CellKey m_keyOf;
 };
 
+// Lets into a field what a SET of the string type carries.
+class CarriedTextValidator : public QValidator
+{
+public:
+    explicit CarriedTextValidator(quint8 type) : m_type(type) {}
+    State validate(QString& input, int&) const override
+    {
+        return EditedFields::carriesText(m_type, input) ? Acceptable : Invalid;
+    }
+
+private:
+    quint8 m_type;
+};
+
 } // namespace
 
 EditedFields::EditedFields(QObject* parent)
@@ -908,11 +922,29 @@ void EditedFields::importText(QLineEdit* edit, const QString& text)
     }
 }
 
+bool EditedFields::carriesText(quint8 type, const QString& text)
+{
+    if (type != DLMS::VisibleString && type != DLMS::Utf8String)
+        return true;
+    QString shown;
+    return Utils::fieldText(text.toUtf8(), type, &shown) && shown == text;
+}
+
+bool EditedFields::textGoes(quint8 type, const QString& text, const QString& what, QStringList* held)
+{
+    if (carriesText(type, text))
+        return true;
+    *held << heldBack(what, HeldBack::Invalid,
+                          type == DLMS::VisibleString ? tr("printable ASCII characters only")
+                                                      : tr("text without control characters"));
+    return false;
+}
+
 bool EditedFields::showString(QLineEdit* edit, const QByteArray& bytes, quint8 type)
 {
     // What may be typed is what the type read can hold: a visible-string
     // printable ASCII. A page's own validator stays.
-    static QRegularExpressionValidator visible(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")));
+    static CarriedTextValidator visible(DLMS::VisibleString);
     if (type == DLMS::VisibleString && !edit->validator())
         edit->setValidator(&visible);
     else if (type != DLMS::VisibleString && edit->validator() == &visible)

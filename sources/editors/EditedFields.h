@@ -154,6 +154,13 @@ public:
     // edit shows and gives back byte for byte; otherwise not read, naming the
     // bytes held. Answers whether the text is shown.
     static bool showString(QLineEdit* edit, const QByteArray& bytes, quint8 type);
+    // Whether a SET of the type carries the text as typed: what showString
+    // would show back as that text (a visible-string printable ASCII);
+    // a type that is no string takes any.
+    static bool carriesText(quint8 type, const QString& text);
+    // The test of a typed text before its SET: false when the type cannot
+    // carry it, and the Write's held-back list `held` then names `what`.
+    static bool textGoes(quint8 type, const QString& text, const QString& what, QStringList* held);
     // A proxy's text member of the attribute: as the string it was read from
     // (IDlmsBaseObject::readString), or as the member says when it was made
     // of no string the proxy last read.

@@ -175,6 +175,16 @@ void EditorAttribute::write()
         writeValue(m_received);
         return;
     }
+    // Text goes in the string type read: one it cannot carry is held back.
+    if (!m_shownAsText && (built.type() == DLMS::VisibleString || built.type() == DLMS::Utf8String)) {
+        const bool stringRead = m_receivedType == DLMS::VisibleString || m_receivedType == DLMS::Utf8String;
+        QStringList heldBack;
+        if (!EditedFields::textGoes(stringRead ? m_receivedType : built.type(), m_ui->lineEdit->text(),
+                                    m_ui->labelAttributeName->text(), &heldBack)) {
+            EditedFields::endWrite(PageStatus::pageOf(this), false, heldBack, true);
+            return;
+        }
+    }
     if (m_dictionaryType == DLMS::DateTimeType && m_ui->dateTimeEdit->dateTime() == unspecifiedDateTime()
         && m_receivedType == DLMS::OctetString) {
         writeValue(built);

@@ -160,11 +160,18 @@ void EditorExtendedGSMSettings::writeAll()
 {
     DlmsExtendedGSMSettings* o = m_object;
     QVector<EditedFields::PendingWrite> writes;
+    // What the type read cannot hold is held back with why, before anything is queued.
+    QStringList heldBack;
+    const auto textGoes = [&](quint16 attr, const QString& text, const QLabel* label) {
+        return EditedFields::textGoes(o->typeRead(attr, DLMS::VisibleString), text, label->text(), &heldBack);
+    };
     const QString login = ui->lineEditAPNLogin->text();
-    if (!ui->lineEditAPNLogin->isReadOnly() && m_fields->shouldWrite(2, login != o->login()))
+    if (!ui->lineEditAPNLogin->isReadOnly() && m_fields->shouldWrite(2, login != o->login())
+        && textGoes(2, login, ui->label))
         writes.append({2, [o, login] { return o->writeLogin(login, false); }, {}});
     const QString password = ui->lineEditAPNPassword->text();
-    if (!ui->lineEditAPNPassword->isReadOnly() && m_fields->shouldWrite(3, password != o->password()))
+    if (!ui->lineEditAPNPassword->isReadOnly() && m_fields->shouldWrite(3, password != o->password())
+        && textGoes(3, password, ui->label_2))
         writes.append({3, [o, password] { return o->writePassword(password, false); }, {}});
     // No current item, no value: nothing is written for it.
     const QVariant networkType = ui->comboBoxPrefferedNetworkType->currentData();
@@ -189,8 +196,6 @@ void EditorExtendedGSMSettings::writeAll()
          &DlmsExtendedGSMSettings::writeConnectionCheckTimeout},
         {8, ui->spinBoxBreakTimeout, ui->label_7, DLMS::LongUnsigned, o->connectionBreakTimeout(),
          &DlmsExtendedGSMSettings::writeConnectionBreakTimeout}};
-    // A number the type read cannot hold is held back with why, before anything is queued.
-    QStringList heldBack;
     for (const Box& box : boxes) {
         const int value = box.box->value();
         if (box.box->isReadOnly() || EditedFields::showsNotRead(box.box)

@@ -240,13 +240,20 @@ void EditorQuarnIPv4Setup::writeAll()
         const auto port = quint16(ui->spinBoxPort->value());
         writes.append({4, [o, port] { return o->writePort(port); }, {}});
     }
+    // A text the string type cannot carry is held back by its field's name;
+    // the page's own validators (the credentials' length) stay.
+    const auto textGoes = [&](quint16 attr, const QString& text, const QLabel* label) {
+        return EditedFields::textGoes(o->typeRead(attr, DLMS::VisibleString), text, label->text(), &heldBack);
+    };
     const QString expectedCredential = tr("at most 30 characters");
     const QString login = ui->lineEditLogin->text();
-    if (!ui->lineEditLogin->isReadOnly() && f->shouldWrite(5, login != o->tcpLogin()))
+    if (!ui->lineEditLogin->isReadOnly() && f->shouldWrite(5, login != o->tcpLogin())
+        && textGoes(5, login, ui->label_4))
         writes.append({5, [o, login] { return o->writeTcpLogin(login); },
                        EditedFields::completeCheck(this, ui->lineEditLogin, ui->label_4->text(), expectedCredential)});
     const QString password = ui->lineEditPassword->text();
-    if (!ui->lineEditPassword->isReadOnly() && f->shouldWrite(6, password != o->tcpPassword()))
+    if (!ui->lineEditPassword->isReadOnly() && f->shouldWrite(6, password != o->tcpPassword())
+        && textGoes(6, password, ui->label_5))
         writes.append({6, [o, password] { return o->writeTcpPassword(password); },
                        EditedFields::completeCheck(this, ui->lineEditPassword, ui->label_5->text(),
                                                    expectedCredential)});
@@ -266,7 +273,7 @@ void EditorQuarnIPv4Setup::writeAll()
         writes.append({10, [o, timeout] { return o->writePingRequestTimeout(timeout); }, {}});
     }
     const QString imei = ui->lineEditIMEI->text();
-    if (!ui->lineEditIMEI->isReadOnly() && f->shouldWrite(11, imei != o->imei()))
+    if (!ui->lineEditIMEI->isReadOnly() && f->shouldWrite(11, imei != o->imei()) && textGoes(11, imei, ui->label_9))
         writes.append({11, [o, imei] { return o->writeIMEI(imei); },
                        EditedFields::completeCheck(this, ui->lineEditIMEI, ui->label_9->text(), tr("16 digits"))});
     if (o->isWritable(12) && m_routes->shouldWrite()) {

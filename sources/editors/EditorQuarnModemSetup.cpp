@@ -401,10 +401,12 @@ void EditorQuarnModemSetup::writeAll()
         if (o->isWritable(attr) && !EditedFields::showsNotRead(box) && f->shouldWrite(attr, value != read))
             writes.append({attr, [o, write, value] { return (o->*write)(value, false); }, {}});
     };
-    const auto text = [&](quint16 attr, QLineEdit* edit, const QString& read,
+    // A text the string type cannot carry is held back by its field's name.
+    const auto text = [&](quint16 attr, QLineEdit* edit, const QLabel* label, const QString& read,
                           bool (M::*write)(const QString&, bool), std::function<bool()> check) {
         const QString value = edit->text();
-        if (!edit->isReadOnly() && f->shouldWrite(attr, value != read))
+        if (!edit->isReadOnly() && f->shouldWrite(attr, value != read)
+            && EditedFields::textGoes(o->typeRead(attr, DLMS::VisibleString), value, label->text(), &heldBack))
             writes.append({attr, [o, write, value] { return (o->*write)(value, false); }, check});
     };
 
@@ -424,20 +426,22 @@ void EditorQuarnModemSetup::writeAll()
     combo(12, ui->comboBoxStatus, o->status(), &M::writeStatus);
     address(13, ui->lineEditActualIP, ui->label_10, o->actualIpAddress(), &M::writeActualIpAddress);
     number(14, ui->spinBoxActualPort, ui->label_11, DLMS::LongUnsigned, o->actualPort(), [o](int v) { return o->writeActualPort(quint16(v), false); });
-    text(15, ui->lineEditTemplId, o->templId(), &M::writeTemplId, {});
+    text(15, ui->lineEditTemplId, ui->label_12, o->templId(), &M::writeTemplId, {});
     combo(16, ui->comboBoxActualNetworkType, o->actualNetworkType(), &M::writeActualNetworkType);
-    text(17, ui->lineEditICCID, o->iccid(), &M::writeICCID,
+    text(17, ui->lineEditICCID, ui->label_14, o->iccid(), &M::writeICCID,
          EditedFields::completeCheck(this, ui->lineEditICCID, ui->label_14->text(),
                                      tr("89 and then 17 or 18 digits")));
     flag(18, ui->checkBoxSmsHandlingEnable, o->smsHandlingEnable(), &M::writeSmsHandlingEnable);
     flag(19, ui->checkBoxSmsUseWhiteList, o->smsUseWhiteList(), &M::writeSmsUseWhiteList);
-    text(21, ui->lineEditSmsPassword, o->smsPassword(), &M::writeSmsPassword,
+    text(21, ui->lineEditSmsPassword, ui->label_18, o->smsPassword(), &M::writeSmsPassword,
          EditedFields::completeCheck(this, ui->lineEditSmsPassword, ui->label_18->text(), tr("six digits")));
     number(22, ui->spinBoxModemResetPeriod, ui->label_19, DLMS::LongUnsigned, o->modemResetPeriod(),
            [o](int v) { return o->writeModemResetPeriod(quint16(v), false); });
-    // Numbers left as shown go back as read; an edited one in its element's type.
+    // Numbers left as shown go back as read; an edited one in its element's
+    // type, and one that type cannot carry holds the whole list back.
     QVector<DLMS::Variant> numbers;
     bool changed = ui->listWidgetSmsPhoneWhiteList->count() != o->smsPhoneWhiteListValue().count();
+    QStringList uncarried;
     for (int i = 0; i < ui->listWidgetSmsPhoneWhiteList->count(); ++i) {
         const QListWidgetItem* item = ui->listWidgetSmsPhoneWhiteList->item(i);
         const QVariant held = item->data(readElementRole);
@@ -445,13 +449,18 @@ void EditorQuarnModemSetup::writeAll()
         if (held.isValid() && item->text() == shownNumber(read)) {
             numbers << read;
         } else {
-            numbers << (read.type() == DLMS::Utf8String ? DLMS::Variant::utf8(item->text()) : DLMS::Variant(item->text()));
+            const bool utf8 = read.type() == DLMS::Utf8String;
+            EditedFields::textGoes(utf8 ? DLMS::Utf8String : DLMS::VisibleString, item->text(),
+                                   tr("%1, number %2").arg(ui->label_17->text()).arg(i + 1), &uncarried);
+            numbers << (utf8 ? DLMS::Variant::utf8(item->text()) : DLMS::Variant(item->text()));
             changed = true;
         }
     }
     if (ui->listWidgetSmsPhoneWhiteList->isEnabled() && f->shouldWrite(20, changed)) {
         const DLMS::Variant list(numbers);
-        writes.append({20, [o, list] { return o->writeSmsPhoneWhiteListValue(list, false); }, {}});
+        if (uncarried.isEmpty())
+            writes.append({20, [o, list] { return o->writeSmsPhoneWhiteListValue(list, false); }, {}});
+        heldBack << uncarried;
     }
     if (o->isWritable(10) && m_routes->shouldWrite()) {
         const quint16 routes = m_routes->value();
