@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QAbstractItemView;
+class QDateTimeEdit;
 class QModelIndex;
 class QWidget;
 
@@ -38,3 +39,33 @@ private:
 // `typed` typed over its whole text key by key: the text its editor opened
 // with, or a null string where none opened.
 QString typeOverTimeCell(QAbstractItemView* view, const QModelIndex& cell, const QString& typed);
+
+// The rows of a test of a year typed into a date-time field on a desktop
+// whose short format writes two digits of it and no seconds ("dd.MM.yy
+// HH:mm", "M/d/yy h:mm AP"): "desktop", its locale's name; "held", the 12
+// bytes the meter holds; "shown", how the field shows them; "keys", typed
+// from its first section on (a Tab goes on to the next section); "after",
+// what the field shows once Write took the focus from it; "stored", the 12
+// bytes the meter holds after the Write.
+void addDesktopYearRows();
+
+// The current row of addDesktopYearRows, its desktop's locale QLocale's
+// default for as long as this lives.
+class DesktopYearRow
+{
+public:
+    DesktopYearRow();
+
+    QByteArray held;
+    QString shown;
+    QString keys;
+    QString after;
+    QByteArray stored;
+
+private:
+    TestSupport::DefaultLocale m_desktop;
+};
+
+// The field's window made active and the field entered with Tab, then `keys`
+// typed into it key by key, a Tab as the key; false when it took no focus.
+bool typeIntoMoment(QDateTimeEdit* edit, const QString& keys);
