@@ -3,7 +3,6 @@
 #include "ScreenRecorder.h"
 
 #include <QAbstractItemView>
-#include <QDateTimeEdit>
 #include <QPainter>
 #include <QTimeEdit>
 #include <QWidget>
@@ -114,24 +113,4 @@ DesktopYearRow::DesktopYearRow()
     this->keys = keys;
     this->after = after;
     this->stored = stored;
-}
-
-bool typeIntoMoment(QDateTimeEdit* edit, const QString& keys)
-{
-    QWidget* window = edit->window();
-    if (!window->isVisible())
-        window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        return false;
-    edit->setFocus(Qt::TabFocusReason);
-    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
-        return false;
-    for (const QChar key : keys) {
-        if (key == QLatin1Char('\t'))
-            QTest::keyClick(edit, Qt::Key_Tab);
-        else
-            QTest::keyClicks(edit, QString(key));
-    }
-    return edit->hasFocus();
 }

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class QAbstractItemView;
-class QDateTimeEdit;
 class QModelIndex;
 class QWidget;
 
@@ -44,7 +43,7 @@ QString typeOverTimeCell(QAbstractItemView* view, const QModelIndex& cell, const
 // whose short format writes two digits of it and no seconds ("dd.MM.yy
 // HH:mm", "M/d/yy h:mm AP"): "desktop", its locale's name; "held", the 12
 // bytes the meter holds; "shown", how the field shows them; "keys", typed
-// from its first section on (a Tab goes on to the next section); "after",
+// from its first section on (TypedEntry::typeSections); "after",
 // what the field shows once Write took the focus from it; "stored", the 12
 // bytes the meter holds after the Write.
 void addDesktopYearRows();
@@ -65,7 +64,3 @@ public:
 private:
     TestSupport::DefaultLocale m_desktop;
 };
-
-// The field's window made active and the field entered with Tab, then `keys`
-// typed into it key by key, a Tab as the key; false when it took no focus.
-bool typeIntoMoment(QDateTimeEdit* edit, const QString& keys);

@@ -263,7 +263,7 @@ private slots:
         QVERIFY(readPassive());
         auto* field = child<QDateTimeEdit>("dateTimeEdit");
         QCOMPARE(field->text(), shown);
-        QVERIFY(typeIntoMoment(field, QStringLiteral("\t\t\t\t\t45")));
+        QVERIFY(TypedEntry::typeSections(field, QStringLiteral("\t\t\t\t\t45")));
         QCOMPARE(field->text(), typed);
         m().server().clearLog();
         QVERIFY(TypedEntry::clickTakingFocus(button("pushButtonWriteActivationDate"), field));

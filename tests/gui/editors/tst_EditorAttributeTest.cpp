@@ -768,7 +768,7 @@ private slots:
         QVERIFY(readInto(editor));
         auto* when = editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"));
         QCOMPARE(when->text(), row.shown);
-        QVERIFY(typeIntoMoment(when, row.keys));
+        QVERIFY(TypedEntry::typeSections(when, row.keys));
         QVERIFY(TypedEntry::clickTakingFocus(button(editor, "pushButtonWrite"), when));
         QVERIFY(waitUntil([&] { return !f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty()
                                        && editor.object()->isReady(); }));

@@ -760,7 +760,7 @@ private slots:
             auto* field = clockWidget<QDateTimeEdit>(
                 &editor, attr == 5 ? "dateTimeEditDaylightBegin" : "dateTimeEditDaylightEnd");
             QCOMPARE(field->text(), row.shown);
-            QVERIFY(typeIntoMoment(field, row.keys));
+            QVERIFY(TypedEntry::typeSections(field, row.keys));
             m_meter->server().clearLog();
             QVERIFY(TypedEntry::clickTakingFocus(button(&editor, "pushButtonSaveDaylight"), field));
             QVERIFY(settle(editor, 4));
