@@ -2823,10 +2823,6 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <translation>Дата активации</translation>
     </message>
     <message>
-        <source>dd.MM.yyyy HH:mm</source>
-        <translation>dd.MM.yyyy HH:mm</translation>
-    </message>
-    <message>
         <source>Write</source>
         <translation>Записать</translation>
     </message>

@@ -121,6 +121,7 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     m_setFields->followObject(calendar);
     connect(m_setFields, &EditedFields::readChanged, this, &EditorActivityCalendar::updateAddButtons);
 
+    ui->dateTimeEdit->setDisplayFormat(CellEditor::dateTimeFormat(ui->dateTimeEdit->locale()));
     ui->dateTimeEdit->setMinimumDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
     m_activationFields->bind(ActivationAttribute, ui->dateTimeEdit);
     m_activationFields->followObject(calendar);

@@ -5,6 +5,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
+#include "ItemDelegates.h"
 #include "MomentStandIn.h"
 #include "ValueText.h"
 #include "ui_EditorAttribute.h"
@@ -76,6 +77,7 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
                                                           m_ui->dateTimeEdit, m_ui->doubleSpinBox,
                                                           m_ui->widgetBoolType})
         widget->hide();
+    m_ui->dateTimeEdit->setDisplayFormat(CellEditor::dateTimeFormat(m_ui->dateTimeEdit->locale()));
     m_ui->dateTimeEdit->setMinimumDateTime(unspecifiedDateTime());
     m_ui->dateTimeEdit->setSpecialValueText(QStringLiteral("_._._  _:_:_"));
     m_ui->labelAttributeName->setText(core ? core->dictionaryHelper()->objectName(m_logicalName)

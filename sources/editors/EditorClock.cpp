@@ -8,6 +8,7 @@
 #include "DlmsClock.h"
 #include "EditedFields.h"
 #include "FitLayouts.h"
+#include "ItemDelegates.h"
 #include "MomentStandIn.h"
 
 #include <QCheckBox>
@@ -272,6 +273,7 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     ui->comboBoxTimeZone->installEventFilter(this);
 
     for (QDateTimeEdit* edit : {ui->dateTimeEditDaylightBegin, ui->dateTimeEditDaylightEnd}) {
+        edit->setDisplayFormat(CellEditor::dateTimeFormat(edit->locale()));
         edit->setMinimumDateTime(placeholderMoment());
         edit->setSpecialValueText(QString::fromLatin1(clockPlaceholder));
         // What the tool tip said of the moment held goes once another shows.

@@ -71,3 +71,46 @@ QString typeOverTimeCell(QAbstractItemView* view, const QModelIndex& cell, const
     QTest::keyClicks(edit, typed);
     return opened;
 }
+
+void addDesktopYearRows()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QByteArray>("stored");
+    // Sunday 28 March 1999 and Saturday 28 March 2026, 02:00:30; the year is
+    // the third section on both desktops.
+    const QByteArray in1999("07CF031C0702001E008000FF");
+    const QByteArray in2026("07EA031C0602001E008000FF");
+    QTest::newRow("German desktop, 2026 over 1999")
+        << "de_DE" << in1999 << "28.03.1999 02:00:30" << "\t\t2026" << "28.03.2026 02:00:30" << in2026;
+    QTest::newRow("German desktop, 1999 over 2026")
+        << "de_DE" << in2026 << "28.03.2026 02:00:30" << "\t\t1999" << "28.03.1999 02:00:30" << in1999;
+    // Two digits are the year 26, which the field does not take: it shows
+    // the year held again, and that goes, never a year of another century.
+    QTest::newRow("German desktop, 26 over 1999")
+        << "de_DE" << in1999 << "28.03.1999 02:00:30" << "\t\t26" << "28.03.1999 02:00:30" << in1999;
+    QTest::newRow("US desktop, 2026 over 1999")
+        << "en_US" << in1999 << "3/28/1999 2:00:30 AM" << "\t\t2026" << "3/28/2026 2:00:30 AM" << in2026;
+    QTest::newRow("US desktop, 1999 over 2026")
+        << "en_US" << in2026 << "3/28/2026 2:00:30 AM" << "\t\t1999" << "3/28/1999 2:00:30 AM" << in1999;
+    QTest::newRow("US desktop, 26 over 1999")
+        << "en_US" << in1999 << "3/28/1999 2:00:30 AM" << "\t\t26" << "3/28/1999 2:00:30 AM" << in1999;
+}
+
+DesktopYearRow::DesktopYearRow()
+    : m_desktop(desktopOfRow())
+{
+    QFETCH(QByteArray, held);
+    QFETCH(QString, shown);
+    QFETCH(QString, keys);
+    QFETCH(QString, after);
+    QFETCH(QByteArray, stored);
+    this->held = QByteArray::fromHex(held);
+    this->shown = shown;
+    this->keys = keys;
+    this->after = after;
+    this->stored = stored;
+}

@@ -38,3 +38,29 @@ private:
 // `typed` typed over its whole text key by key: the text its editor opened
 // with, or a null string where none opened.
 QString typeOverTimeCell(QAbstractItemView* view, const QModelIndex& cell, const QString& typed);
+
+// The rows of a test of a year typed into a date-time field on a desktop
+// whose short format writes two digits of it and no seconds ("dd.MM.yy
+// HH:mm", "M/d/yy h:mm AP"): "desktop", its locale's name; "held", the 12
+// bytes the meter holds; "shown", how the field shows them; "keys", typed
+// from its first section on (TypedEntry::typeSections); "after",
+// what the field shows once Write took the focus from it; "stored", the 12
+// bytes the meter holds after the Write.
+void addDesktopYearRows();
+
+// The current row of addDesktopYearRows, its desktop's locale QLocale's
+// default for as long as this lives.
+class DesktopYearRow
+{
+public:
+    DesktopYearRow();
+
+    QByteArray held;
+    QString shown;
+    QString keys;
+    QString after;
+    QByteArray stored;
+
+private:
+    TestSupport::DefaultLocale m_desktop;
+};

@@ -8,7 +8,7 @@
 
 namespace TypedEntry {
 
-bool focus(QAbstractSpinBox* box)
+bool focus(QAbstractSpinBox* box, Qt::FocusReason reason)
 {
     QWidget* window = box->window();
     if (!window->isVisible())
@@ -16,7 +16,7 @@ bool focus(QAbstractSpinBox* box)
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
         return false;
-    box->setFocus(Qt::MouseFocusReason);
+    box->setFocus(reason);
     return QTest::qWaitFor([box] { return box->hasFocus(); });
 }
 
@@ -28,6 +28,19 @@ bool typeInto(QAbstractSpinBox* box, const QString& text)
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
     return true;
+}
+
+bool typeSections(QAbstractSpinBox* box, const QString& keys)
+{
+    if (!focus(box, Qt::TabFocusReason))
+        return false;
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('\t'))
+            QTest::keyClick(box, Qt::Key_Tab);
+        else
+            QTest::keyClicks(box, QString(key));
+    }
+    return box->hasFocus();
 }
 
 void typeKeys(QWidget* widget, const QString& text)

@@ -13,12 +13,17 @@ class QWidget;
 // learns that its editing finished).
 namespace TypedEntry {
 
-// Shows the box's window if needed and focuses the box; false when it did
-// not get the focus.
-bool focus(QAbstractSpinBox* box);
+// Shows the box's window if needed and focuses the box, as a click does
+// or, with Qt::TabFocusReason, as Tab does (a date's first section taken);
+// false when it did not get the focus.
+bool focus(QAbstractSpinBox* box, Qt::FocusReason reason = Qt::MouseFocusReason);
 // Focuses the box, selects all it shows and types the text over it (an
 // empty text clears it); false when the box did not get the focus.
 bool typeInto(QAbstractSpinBox* box, const QString& text);
+// Enters the box with Tab and types the keys from its first section on, a
+// Tab as the key that moves to the next section; false when the box did not
+// get the focus or lost it.
+bool typeSections(QAbstractSpinBox* box, const QString& keys);
 // Types the text key by key into the widget, any character, as a keyboard
 // of the text's language sends it (QTest::keyClicks sends Latin-1 only).
 void typeKeys(QWidget* widget, const QString& text);

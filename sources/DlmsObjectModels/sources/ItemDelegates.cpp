@@ -150,6 +150,32 @@ QString CellEditor::timeFormat(const QLocale& locale)
     return format.insert(minutes + 2, separator + QLatin1String("ss"));
 }
 
+QString CellEditor::dateTimeFormat(const QLocale& locale)
+{
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    // Every run of 'y' outside quoted text becomes "yyyy".
+    QString whole;
+    whole.reserve(date.size() + 2);
+    bool quoted = false;
+    bool year = false;
+    for (int i = 0; i < date.size(); ++i) {
+        const QChar c = date.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('y')) {
+            whole += c;
+            continue;
+        }
+        while (i + 1 < date.size() && date.at(i + 1) == QLatin1Char('y'))
+            ++i;
+        whole += QLatin1String("yyyy");
+        year = true;
+    }
+    if (!year)
+        whole = QStringLiteral("dd.MM.yyyy");
+    return whole + QLatin1Char(' ') + timeFormat(locale);
+}
+
 QString CellDelegate::displayText(const QVariant& value, const QLocale& locale) const
 {
     if (value.userType() == QMetaType::QTime)

@@ -37,6 +37,10 @@ void nameHeld(QWidget* editor, const QString& held);
 // The desktop's own time format with the seconds it may leave out ("HH:mm",
 // "h:mm AP"): a time the meter holds to the second is shown and edited whole.
 QString timeFormat(const QLocale& locale);
+// The desktop's own date order and separators, its year in four digits
+// ("dd.MM.yy", "M/d/yy" leave two: a year typed there lands in the century
+// the field held), then timeFormat: a date-time is shown and typed whole.
+QString dateTimeFormat(const QLocale& locale);
 
 } // namespace CellEditor
 

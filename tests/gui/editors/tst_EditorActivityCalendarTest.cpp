@@ -9,6 +9,7 @@
 #include "SimDlmsServer.h"
 #include "SimMeter.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -236,6 +237,40 @@ private slots:
         QVERIFY(editorWait([&] { return m().log(calendarLn()).filter(calendarSet(9)).size() == 1; }) && idle());
         table.elements()[0].at(1).at(1).at(0) = Variant(QByteArray::fromHex("06000F00"));
         QCOMPARE(m().server().value(calendarLn(), 9), table);
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // The activation time shows its seconds on a German and a US desktop
+    // alike, and seconds typed key by key go as typed.
+    void activationTimeShownToTheSecond_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        // The seconds are the sixth section on both.
+        QTest::newRow("German desktop") << "de_DE" << "01.01.2027 00:00:30" << "01.01.2027 00:00:45";
+        QTest::newRow("US desktop") << "en_US" << "1/1/2027 12:00:30 AM" << "1/1/2027 12:00:45 AM";
+    }
+    void activationTimeShownToTheSecond()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        const TestSupport::DefaultLocale locale{QLocale(desktop)};
+        QVERIFY(open());
+        // Friday 1 January 2027, 00:00:30.
+        m().server().setValue(calendarLn(), 10, Variant(QByteArray::fromHex("07EB01010500001E008000FF")));
+        QVERIFY(readPassive());
+        auto* field = child<QDateTimeEdit>("dateTimeEdit");
+        QCOMPARE(field->text(), shown);
+        QVERIFY(TypedEntry::typeSections(field, QStringLiteral("\t\t\t\t\t45")));
+        QCOMPARE(field->text(), typed);
+        m().server().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(button("pushButtonWriteActivationDate"), field));
+        QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 1; }) && idle());
+        QCOMPARE(m().server().value(calendarLn(), 10).toByteArray().toHex().toUpper(),
+                 QByteArray("07EB01010500002D008000FF"));
+        QCOMPARE(field->text(), typed);
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 

@@ -1,5 +1,6 @@
 #include "AXDRConverter.h"
 #include "DefaultLocale.h"
+#include "DesktopTimes.h"
 #include "DlmsAppCore.h"
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
@@ -751,6 +752,28 @@ private slots:
         QVERIFY(waitUntil([&] { return !f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty()
                                        && editor.object()->isReady(); }));
         QCOMPARE(f().server().value(attributeTestValue, 2).toByteArray().toHex().toUpper(), stored);
+    }
+
+    // A date-time shows its year in four digits and its time to the second
+    // on a German and a US desktop, whose own formats show two digits and no
+    // seconds: a year typed key by key goes as the field shows it, not in
+    // the century the field held. Write is clicked with the mouse.
+    void dateTimeYearTypedWhole_data() { addDesktopYearRows(); }
+    void dateTimeYearTypedWhole()
+    {
+        const DesktopYearRow row;
+        QVERIFY(serve(DLMS::Variant(row.held), DLMS::DateTimeType));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        editor.show();
+        QVERIFY(readInto(editor));
+        auto* when = editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"));
+        QCOMPARE(when->text(), row.shown);
+        QVERIFY(TypedEntry::typeSections(when, row.keys));
+        QVERIFY(TypedEntry::clickTakingFocus(button(editor, "pushButtonWrite"), when));
+        QVERIFY(waitUntil([&] { return !f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty()
+                                       && editor.object()->isReady(); }));
+        QCOMPARE(when->text(), row.after);
+        QCOMPARE(f().server().value(attributeTestValue, 2).toByteArray().toHex().toUpper(), row.stored);
     }
 
     void oddHexDigitsAreRefusedWithAMessage()

@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "DefaultLocale.h"
+#include "DesktopTimes.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
 #include "EditorClock.h"
@@ -7,6 +8,7 @@
 #include "ModalAnswerer.h"
 #include "SimObjects.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -735,6 +737,38 @@ private slots:
         const QString bytes = QString::fromLatin1(QByteArray::fromHex(sent).toHex(' ').toUpper());
         QCOMPARE(m_meter->log(clockUnderTest).filter(QStringLiteral("SET 5")),
                  QStringList{QStringLiteral("SET 5 09 0C ") + bytes});
+    }
+
+    // A daylight saving date shows its year in four digits and its time to
+    // the second on a German and a US desktop, whose own formats show two
+    // digits and no seconds: a year typed key by key goes as the field shows
+    // it, not in the century the field held, and the other date as read.
+    void daylightSavingYearTypedWhole_data() { addDesktopYearRows(); }
+    void daylightSavingYearTypedWhole()
+    {
+        const DesktopYearRow row;
+        for (const quint8 attr : {quint8(5), quint8(6)}) {
+            // One meter at a time.
+            m_meter.reset();
+            QVERIFY(start(90500, [&](SimDlmsServer& server) {
+                server.setValue(clockUnderTest, 5, DLMS::Variant(row.held));
+                server.setValue(clockUnderTest, 6, DLMS::Variant(row.held));
+            }));
+            EditorClock editor(m_meter->core(), clockUnderTest);
+            editor.show();
+            QVERIFY(readAll(editor));
+            auto* field = clockWidget<QDateTimeEdit>(
+                &editor, attr == 5 ? "dateTimeEditDaylightBegin" : "dateTimeEditDaylightEnd");
+            QCOMPARE(field->text(), row.shown);
+            QVERIFY(TypedEntry::typeSections(field, row.keys));
+            m_meter->server().clearLog();
+            QVERIFY(TypedEntry::clickTakingFocus(button(&editor, "pushButtonSaveDaylight"), field));
+            QVERIFY(settle(editor, 4));
+            QCOMPARE(field->text(), row.after);
+            QCOMPARE(m_meter->server().value(clockUnderTest, attr).toByteArray().toHex().toUpper(), row.stored);
+            QCOMPARE(m_meter->server().value(clockUnderTest, attr == 5 ? 6 : 5).toByteArray(), row.held);
+            QCOMPARE(m_meter->boxes.unexpected(), 0);
+        }
     }
 
     // A deviation the meter sends as a long goes back as a long, after the
