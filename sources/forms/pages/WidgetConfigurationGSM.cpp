@@ -516,12 +516,6 @@ AccessPointText WidgetConfigurationGSM::apnRead() const
     return m_gprsFields->isRead(2) ? AccessPointText(gprsModemSetup->apn()) : AccessPointText();
 }
 
-bool WidgetConfigurationGSM::apnPasswordKnown() const
-{
-    // Read, or typed or imported since: the binding knows the field's edits.
-    return m_gprsFields->isRead(2) || m_gprsFields->isFieldEdited(ui->lineEditAPNPassword);
-}
-
 void WidgetConfigurationGSM::diactivate()
 {
     // What the page shows stays, read-only, until the next activation.
@@ -805,10 +799,14 @@ QStringList WidgetConfigurationGSM::collectAccessPoint(QVector<EditedFields::Pen
     // Only what the engineer changed goes; the rest stays on the meter as it is.
     QStringList reasons;
     if (gprsModemSetup->isWritable(2) && m_gprsFields->isEdited(2)) {
-        if (!apnPasswordKnown()) {
-            // An empty field would wipe the meter's password.
-            reasons << EditedFields::heldBack(ui->labelAPN->text(), EditedFields::HeldBack::PartUnknown,
-                                              ui->labelAPNPassword->text());
+        // A part not known would go empty; the password is named first.
+        const QString unknownPart = m_gprsFields->unknownPartHeldBack(
+            2, ui->labelAPN->text(),
+            {{ui->lineEditAPNPassword, ui->labelAPNPassword},
+             {ui->lineEditAPNLogin, ui->labelAPNLogin},
+             {ui->lineEditAPN, ui->labelAPN}});
+        if (!unknownPart.isEmpty()) {
+            reasons << unknownPart;
         } else {
             // Parts left as shown, and whatever the fields do not show, go back as read.
             const QByteArray apn = apnRead().compose(
@@ -1238,7 +1236,8 @@ void WidgetConfigurationGSM::exportSettings()
                                  "read the file will see them."),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
-    if (withPasswords && apnParts && apnPasswordKnown() && !EditedFields::holdsUnshown(ui->lineEditAPNPassword))
+    if (withPasswords && apnParts && m_gprsFields->isPartKnown(2, ui->lineEditAPNPassword)
+        && !EditedFields::holdsUnshown(ui->lineEditAPNPassword))
         object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
     if (withPasswords && smsPassword)
         object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());

@@ -124,7 +124,6 @@ private:
     // The setup's attribute the field shows; the setup read or written.
     IDlmsBaseObject* setup() const;
     bool known(quint16 attr) const;
-    bool apnPasswordKnown() const;
     // The access point as the proxy read it, while the binding holds it read.
     AccessPointText apnRead() const;
     // Why a settings file is refused (naming its member), empty when it fits.

@@ -458,11 +458,14 @@ void WidgetConfigurationNbIoT::writeSettings()
     if (gprsModemSetup->isWritable(2) && m_gprsFields->isEdited(2)) {
         const QByteArray apn = apnRead().compose(
             {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
-        // An empty password field would wipe the meter's password.
-        // Read, or typed or imported since: the binding knows the field's edits.
-        if (!m_gprsFields->isRead(2) && !m_gprsFields->isFieldEdited(ui->lineEditAPNPassword))
-            heldBack << EditedFields::heldBack(ui->labelAPN->text(), EditedFields::HeldBack::PartUnknown,
-                                               ui->labelAPNPassword->text());
+        // A part not known would go empty; the password is named first.
+        const QString unknownPart = m_gprsFields->unknownPartHeldBack(
+            2, ui->labelAPN->text(),
+            {{ui->lineEditAPNPassword, ui->labelAPNPassword},
+             {ui->lineEditAPNLogin, ui->labelAPNLogin},
+             {ui->lineEditAPN, ui->labelAPN}});
+        if (!unknownPart.isEmpty())
+            heldBack << unknownPart;
         else if (m_gprsFields->shouldWrite(2, apn != apnRead().bytes()))
             sends.append({gprsModemSetup, 2, [this, apn] { return gprsModemSetup->writeAPN(apn); }});
     }

@@ -102,11 +102,11 @@ class WidgetConfigurationNbIoTTest : public QObject
         return m_meter->boxes.seen().last().text;
     }
     QString path(const char* name) const { return m_files.filePath(QLatin1String(name)); }
-    // Clicks a Write and returns the status line that ends it.
+    // Clicks a Write with the mouse and returns the status line that ends it.
     QString writeLine(const char* button = "pushButtonWrite")
     {
         QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
-        child(button)->click();
+        QTest::mouseClick(child(button), Qt::LeftButton);
         if (!editorWait([&] { return !lines.isEmpty() && !m_page->isBusy(); }))
             return QString();
         return lines.last().first().toString();
@@ -388,6 +388,54 @@ private slots:
             QCOMPARE(writeLine(), said);
         }
         QCOMPARE(changes(), sent);
+    }
+
+    // Not read (the page not read, or its re-read refused), the access point
+    // goes only with each of its parts typed: a login neither read nor
+    // entered would go empty and wipe the meter's. It is held back by name.
+    void accessPointNeedsEveryPart_data()
+    {
+        QTest::addColumn<bool>("reReadRefused");
+        QTest::addColumn<QStringList>("typed"); // into the name, login and password, key by key
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QByteArray>("written"); // none: held back
+        const QString loginUnknown = QStringLiteral(
+            "Nb-IoT: nothing was written: APN: not sent, as \"APN login\" holds no value read, imported or entered.");
+        QTest::newRow("page not read, name and password typed")
+            << false << QStringList{"iot", "", "pw"} << loginUnknown << QByteArray();
+        QTest::newRow("re-read refused, name and password typed")
+            << true << QStringList{"iot", "", "pw"} << loginUnknown << QByteArray();
+        QTest::newRow("page not read, every part typed") << false << QStringList{"iot", "m2", "pw"}
+                                                         << "Nb-IoT: written to the meter."
+                                                         << QByteArray(R"("iot","m2","pw")");
+    }
+    void accessPointNeedsEveryPart()
+    {
+        QFETCH(bool, reReadRefused);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, said);
+        QFETCH(QByteArray, written);
+        QVERIFY(open());
+        if (reReadRefused) {
+            QVERIFY(readAll());
+            m_meter->server().refuseRead(moduleGprsSetup, 2, 3);
+            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+            QVERIFY(readAll());
+            QTRY_COMPARE(m_meter->boxes.pending(), 0);
+            QVERIFY(EditedFields::showsNotRead(child<QLineEdit>("lineEditAPNLogin")));
+            m_meter->server().clearLog();
+        }
+        const char* const parts[] = {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword"};
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClicks(child<QLineEdit>(parts[i]), typed.at(i));
+        QCOMPARE(writeLine("pushButtonWriteAccessPoint"), said);
+        if (written.isEmpty()) {
+            QVERIFY(changes().isEmpty());
+            QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(nbIotApn));
+        } else {
+            QCOMPARE(changes(), QStringList{nbIotSet(2, DLMS::Variant(written))});
+            QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(written));
+        }
     }
 
     // A re-read the meter refuses leaves the field showing not read, not the
