@@ -84,12 +84,19 @@ bool isStringValue(const DLMS::Variant& element)
     return element.type() == DLMS::VisibleString || element.type() == DLMS::Utf8String;
 }
 
-// A string whose bytes are no text shows none: its field shows not read.
-QString shownNumber(const DLMS::Variant& element)
+// What a field shows of the element. A string whose bytes are no text
+// shows none: its field shows not read, and `shown` is false.
+QString shownNumber(const DLMS::Variant& element, bool* shown = nullptr)
 {
+    if (shown)
+        *shown = true;
     if (isStringValue(element)) {
         QString text;
-        return Utils::fieldText(numberBytes(element), element.type(), &text) ? text : QString();
+        if (Utils::fieldText(numberBytes(element), element.type(), &text))
+            return text;
+        if (shown)
+            *shown = false;
+        return QString();
     }
     const QString text = element.toString();
     const int zero = text.indexOf(QChar(0));
@@ -970,13 +977,18 @@ DLMS::Variant WidgetConfigurationGSM::trustedNumberList() const
         return DLMS::Variant(elements);
     }
     // The list read, its elements beyond the fields included; an edited
-    // field replaces its element in that element's type.
+    // field replaces its element in that element's type, one it could not
+    // show too (emptied, it still reads as the blank it showed). Typed back
+    // to what it showed, the element keeps its bytes.
     DLMS::Variant list = modemSetup->smsPhoneWhiteListValue();
     QVector<DLMS::Variant>& elements = list.elements();
+    const QList<QLineEdit*> edits = trustedNumberEdits();
     for (int i = 0; i < numbers.size(); ++i) {
         const QString& number = numbers.at(i);
         if (i < elements.size()) {
-            if (number != shownNumber(elements.at(i)))
+            bool shown = true;
+            const QString showed = shownNumber(elements.at(i), &shown);
+            if (number != showed || (!shown && m_setupFields->isFieldEdited(edits.at(i))))
                 elements[i] = numberLike(elements.at(i), number);
         } else if (i <= last) {
             elements << DLMS::Variant(number);

@@ -170,7 +170,7 @@ private:
     SecretVisibility* m_apnPasswordVisibility;
     SecretVisibility* m_smsPasswordVisibility;
     // The trusted numbers for the list to write: the elements read where the
-    // fields show them unchanged, and every element the fields do not show.
+    // fields show them unchanged or were not edited, and those beyond the fields.
     DLMS::Variant trustedNumberList() const;
 
     // One registry per proxy; the setup's is bound anew with each setup.

@@ -287,6 +287,53 @@ private slots:
         QCOMPARE(EditorMeter::text(m_meter->server().value(moduleModemSetup, 20)), EditorMeter::text(written));
     }
 
+    // A number the meter holds with a byte no field shows (a carriage
+    // return) shows not read; a shorter list imported, or the field
+    // emptied by hand, replaces it: the meter keeps no trusted sender that
+    // was removed.
+    void unshownNumberIsRemoved_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::addColumn<DLMS::Variant>("written");
+        const DLMS::Variant n1(QStringLiteral("+79001112233"));
+        const DLMS::Variant n3(QStringLiteral("+79003334455"));
+        const DLMS::Variant blank{QString()};
+        const auto list = [](const QVector<DLMS::Variant>& numbers) { return DLMS::Variant(numbers); };
+        QTest::newRow("shorter list imported") << true << list({n1, blank, blank});
+        QTest::newRow("field cleared") << false << list({n1, blank, n3});
+    }
+    void unshownNumberIsRemoved()
+    {
+        QFETCH(bool, imported);
+        QFETCH(DLMS::Variant, written);
+        QVERIFY(open());
+        const DLMS::Variant removed(QStringLiteral("+79002223344\r"));
+        m_meter->server().setValue(
+            moduleModemSetup, 20,
+            DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(QStringLiteral("+79001112233")), removed,
+                                                 DLMS::Variant(QStringLiteral("+79003334455"))}));
+        QVERIFY(press("pushButtonReadSmsCommands"));
+        QLineEdit* second = edit("lineEditTrustedNumber2");
+        QVERIFY(EditedFields::holdsUnshown(second));
+        QVERIFY(second->text().isEmpty());
+        if (imported) {
+            import(saveFile(R"({"sms_phone_white_list":["+79001112233"]})"));
+            QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        } else {
+            // Emptied as the engineer does it: a key typed and taken back.
+            QTest::keyClicks(second, QStringLiteral("+"));
+            QTest::keyClick(second, Qt::Key_Backspace);
+        }
+        QVERIFY(second->text().isEmpty());
+        m_meter->server().clearLog();
+        QVERIFY(clickWrite("pushButtonWriteSmsCommands"));
+        QCOMPARE(lastLine(), QStringLiteral("GSM: written to the meter."));
+        QCOMPARE(sets(moduleModemSetup), QStringList{gsmSet(20, written)});
+        const DLMS::Variant stored = m_meter->server().value(moduleModemSetup, 20);
+        QCOMPARE(EditorMeter::text(stored), EditorMeter::text(written));
+        QVERIFY(!stored.elements().contains(removed));
+    }
+
     // The program's own export of a meter without trusted numbers, with an
     // access point of empty parts. Imported on a page that has not read the
     // meter, every value it holds is an edit, an empty text over "not read"
