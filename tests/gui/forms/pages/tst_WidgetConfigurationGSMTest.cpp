@@ -1,5 +1,6 @@
 #include "EditedFields.h"
 #include "GsmPageFixture.h"
+#include "PageTestSupport.h"
 
 // The GSM sub-page of the communication modules against the simulated
 // meter, with the maker's modem setup (class 8195) or IPv4 setup (8194).
@@ -423,11 +424,7 @@ private slots:
         QVERIFY(open());
         const DLMS::Variant apn = m_meter->server().value(moduleGprsSetup, 2);
         if (reReadRefused) {
-            QVERIFY(readAll());
-            m_meter->server().refuseRead(moduleGprsSetup, 2, 3);
-            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-            QVERIFY(readAll());
-            QTRY_COMPARE(m_meter->boxes.pending(), 0);
+            QVERIFY(PageTest::reReadRefused(*m_meter, moduleGprsSetup, 2, [this] { return readAll(); }));
             QVERIFY(EditedFields::showsNotRead(edit("lineEditAPNLogin")));
         }
         // A file brings the rest of the group too: it goes whatever the access point does.

@@ -417,11 +417,7 @@ private slots:
         QFETCH(QByteArray, written);
         QVERIFY(open());
         if (reReadRefused) {
-            QVERIFY(readAll());
-            m_meter->server().refuseRead(moduleGprsSetup, 2, 3);
-            m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
-            QVERIFY(readAll());
-            QTRY_COMPARE(m_meter->boxes.pending(), 0);
+            QVERIFY(PageTest::reReadRefused(*m_meter, moduleGprsSetup, 2, [this] { return readAll(); }));
             QVERIFY(EditedFields::showsNotRead(child<QLineEdit>("lineEditAPNLogin")));
             m_meter->server().clearLog();
         }
