@@ -1202,10 +1202,12 @@ void WidgetConfigurationGSM::exportSettings()
                           // A part not shown is no text to carry.
                           && !EditedFields::holdsUnshown(ui->lineEditAPN)
                           && !EditedFields::holdsUnshown(ui->lineEditAPNLogin);
-    if (apnParts) {
+    // A part neither read, imported nor entered is left out: an empty one
+    // would replace the meter's where the file is imported.
+    if (apnParts && m_gprsFields->isPartKnown(2, ui->lineEditAPN))
         object.insert(k.at(KeyApn), ui->lineEditAPN->text());
+    if (apnParts && m_gprsFields->isPartKnown(2, ui->lineEditAPNLogin))
         object.insert(k.at(KeyApnLogin), ui->lineEditAPNLogin->text());
-    }
     if (ui->comboOperatingMode->currentIndex() >= 0)
         object.insert(k.at(KeyMode), ui->comboOperatingMode->currentData().toInt());
     if (!ui->lineAddressIPTCP->text().isEmpty())

@@ -550,8 +550,9 @@ void WidgetConfigurationNbIoT::exportSettings()
     // Only values the page holds: what was neither read, imported nor
     // entered is left out, never written as empty or 0, and so is an access
     // point held as one text, which has no parts to carry.
+    // The name and the login go together or not at all.
     const bool apnParts =
-        (m_gprsFields->isRead(2) || m_gprsFields->isEdited(2))
+        m_gprsFields->isPartKnown(2, ui->lineEditAPN) && m_gprsFields->isPartKnown(2, ui->lineEditAPNLogin)
         && !apnRead().keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()})
         && !EditedFields::holdsUnshown(ui->lineEditAPN) && !EditedFields::holdsUnshown(ui->lineEditAPNLogin);
     if (apnParts) {

@@ -606,6 +606,32 @@ private slots:
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
     }
 
+    // An access point typed on a page not read, its login not known: the
+    // export leaves the login out, so the file, imported on another meter,
+    // does not wipe that meter's login either.
+    void exportLeavesOutAPartNotKnown()
+    {
+        QVERIFY(open());
+        QTest::keyClicks(edit("lineEditAPN"), QStringLiteral("inet"));
+        QTest::keyClicks(edit("lineEditAPNPassword"), QStringLiteral("pw"));
+        const QByteArray file = exported(true);
+        const QJsonObject object = QJsonDocument::fromJson(file).object();
+        QCOMPARE(object.value("APN").toString(), QStringLiteral("inet"));
+        QCOMPARE(object.value("APN_password").toString(), QStringLiteral("pw"));
+        QVERIFY2(!object.contains("APN_login"), file.constData());
+
+        QCOMPARE(m_meter->boxes.unexpected(), 0);
+        QVERIFY(open());
+        const DLMS::Variant apn = m_meter->server().value(moduleGprsSetup, 2);
+        import(saveFile(file));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(clickWrite("pushButtonWriteAccessPoint"));
+        QCOMPARE(lastLine(), QStringLiteral("GSM: nothing was written: APN: not sent, as \"APN login\" holds no "
+                                            "value read, imported or entered."));
+        QVERIFY(sets(moduleGprsSetup).isEmpty());
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
+    }
+
     // The page's own export, imported again, writes what was exported; a
     // page never read makes no file.
     void ownExportWritesWhatWasExported_data()

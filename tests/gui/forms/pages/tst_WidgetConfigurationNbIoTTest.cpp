@@ -667,13 +667,18 @@ private slots:
         QTest::addColumn<QByteArray>("apn");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("typed"); // into the name, login and password, key by key
         const QStringList rest{"mode", "port", "preffered_network_type"};
+        const QStringList none{QString(), QString(), QString()};
         QTest::newRow("three parts") << true << nbIotApn << false
-                                     << QStringList{"APN", "APN_login", "ip_address"} + rest;
-        QTest::newRow("before any read") << false << nbIotApn << false << QStringList();
-        QTest::newRow("access point and address refused") << true << nbIotApn << true << rest;
+                                     << QStringList{"APN", "APN_login", "ip_address"} + rest << none;
+        QTest::newRow("before any read") << false << nbIotApn << false << QStringList() << none;
+        QTest::newRow("access point and address refused") << true << nbIotApn << true << rest << none;
+        // A login neither read nor entered is no empty one: the name goes with it.
+        QTest::newRow("access point refused, name and password typed")
+            << true << nbIotApn << true << rest << QStringList{"iot", "", "pw"};
         QTest::newRow("access point in plain form") << true << QByteArray("internet\0\0\0", 11) << false
-                                                    << QStringList{"ip_address"} + rest;
+                                                    << QStringList{"ip_address"} + rest << none;
     }
     void exportLeavesOutWhatThePageDoesNotHold()
     {
@@ -681,6 +686,7 @@ private slots:
         QFETCH(QByteArray, apn);
         QFETCH(bool, refused);
         QFETCH(QStringList, keys);
+        QFETCH(QStringList, typed);
         QVERIFY(open([&](SimDlmsServer& server) {
             server.setValue(moduleGprsSetup, 2, DLMS::Variant(apn));
             if (refused) {
@@ -695,6 +701,9 @@ private slots:
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         if (!apn.startsWith('"') || refused)
             QCOMPARE(text("lineEditAPN"), QString::fromLatin1(refused || !read ? QByteArray() : apn.left(8)));
+        const char* const parts[] = {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword"};
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClicks(child<QLineEdit>(parts[i]), typed.at(i));
         // Nothing held: refused as on every page, before a file is asked for.
         if (keys.isEmpty()) {
             m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
