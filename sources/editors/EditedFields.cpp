@@ -1090,6 +1090,16 @@ bool EditedFields::isFieldEdited(const QWidget* field) const
     return m_editedFields.contains(field);
 }
 
+QString EditedFields::unknownPartHeldBack(quint16 attr, const QString& what,
+                                          const QVector<QPair<const QWidget*, const QLabel*>>& parts) const
+{
+    for (const auto& part : parts) {
+        if (!isPartKnown(attr, part.first))
+            return heldBack(what, HeldBack::PartUnknown, part.second->text());
+    }
+    return QString();
+}
+
 void EditedFields::dropFieldEdits(quint16 attr)
 {
     for (auto it = m_editedFields.begin(); it != m_editedFields.end();) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -32,6 +33,7 @@ class QComboBox;
 class QDateTime;
 class QDateTimeEdit;
 class QDoubleSpinBox;
+class QLabel;
 class QSpinBox;
 class QLineEdit;
 class QVariant;
@@ -210,6 +212,15 @@ public:
     // since its attribute was last read, forgotten or cleared: one part of a
     // composite attribute can be edited while another is unknown.
     bool isFieldEdited(const QWidget* field) const;
+    // The field's part of its attribute is read, or typed or imported since.
+    bool isPartKnown(quint16 attr, const QWidget* field) const { return isRead(attr) || isFieldEdited(field); }
+    // A text whose parts go to the meter whole (an access point's name,
+    // login and password), each field with the label that names it. A part
+    // not known would go as an empty one and replace the meter's: the
+    // held-back line of `what`, naming the first such part in the order
+    // given; empty when every part is known.
+    QString unknownPartHeldBack(quint16 attr, const QString& what,
+                                const QVector<QPair<const QWidget*, const QLabel*>>& parts) const;
     // Edited, and either never read or now different from what was read.
     bool shouldWrite(quint16 attr, bool differsFromRead) const
     {

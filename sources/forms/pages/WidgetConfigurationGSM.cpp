@@ -84,12 +84,19 @@ bool isStringValue(const DLMS::Variant& element)
     return element.type() == DLMS::VisibleString || element.type() == DLMS::Utf8String;
 }
 
-// A string whose bytes are no text shows none: its field shows not read.
-QString shownNumber(const DLMS::Variant& element)
+// What a field shows of the element. A string whose bytes are no text
+// shows none: its field shows not read, and `shown` is false.
+QString shownNumber(const DLMS::Variant& element, bool* shown = nullptr)
 {
+    if (shown)
+        *shown = true;
     if (isStringValue(element)) {
         QString text;
-        return Utils::fieldText(numberBytes(element), element.type(), &text) ? text : QString();
+        if (Utils::fieldText(numberBytes(element), element.type(), &text))
+            return text;
+        if (shown)
+            *shown = false;
+        return QString();
     }
     const QString text = element.toString();
     const int zero = text.indexOf(QChar(0));
@@ -516,12 +523,6 @@ AccessPointText WidgetConfigurationGSM::apnRead() const
     return m_gprsFields->isRead(2) ? AccessPointText(gprsModemSetup->apn()) : AccessPointText();
 }
 
-bool WidgetConfigurationGSM::apnPasswordKnown() const
-{
-    // Read, or typed or imported since: the binding knows the field's edits.
-    return m_gprsFields->isRead(2) || m_gprsFields->isFieldEdited(ui->lineEditAPNPassword);
-}
-
 void WidgetConfigurationGSM::diactivate()
 {
     // What the page shows stays, read-only, until the next activation.
@@ -805,10 +806,14 @@ QStringList WidgetConfigurationGSM::collectAccessPoint(QVector<EditedFields::Pen
     // Only what the engineer changed goes; the rest stays on the meter as it is.
     QStringList reasons;
     if (gprsModemSetup->isWritable(2) && m_gprsFields->isEdited(2)) {
-        if (!apnPasswordKnown()) {
-            // An empty field would wipe the meter's password.
-            reasons << EditedFields::heldBack(ui->labelAPN->text(), EditedFields::HeldBack::PartUnknown,
-                                              ui->labelAPNPassword->text());
+        // A part not known would go empty; the password is named first.
+        const QString unknownPart = m_gprsFields->unknownPartHeldBack(
+            2, ui->labelAPN->text(),
+            {{ui->lineEditAPNPassword, ui->labelAPNPassword},
+             {ui->lineEditAPNLogin, ui->labelAPNLogin},
+             {ui->lineEditAPN, ui->labelAPN}});
+        if (!unknownPart.isEmpty()) {
+            reasons << unknownPart;
         } else {
             // Parts left as shown, and whatever the fields do not show, go back as read.
             const QByteArray apn = apnRead().compose(
@@ -972,13 +977,18 @@ DLMS::Variant WidgetConfigurationGSM::trustedNumberList() const
         return DLMS::Variant(elements);
     }
     // The list read, its elements beyond the fields included; an edited
-    // field replaces its element in that element's type.
+    // field replaces its element in that element's type, one it could not
+    // show too (emptied, it still reads as the blank it showed). Typed back
+    // to what it showed, the element keeps its bytes.
     DLMS::Variant list = modemSetup->smsPhoneWhiteListValue();
     QVector<DLMS::Variant>& elements = list.elements();
+    const QList<QLineEdit*> edits = trustedNumberEdits();
     for (int i = 0; i < numbers.size(); ++i) {
         const QString& number = numbers.at(i);
         if (i < elements.size()) {
-            if (number != shownNumber(elements.at(i)))
+            bool shown = true;
+            const QString showed = shownNumber(elements.at(i), &shown);
+            if (number != showed || (!shown && m_setupFields->isFieldEdited(edits.at(i))))
                 elements[i] = numberLike(elements.at(i), number);
         } else if (i <= last) {
             elements << DLMS::Variant(number);
@@ -1192,10 +1202,12 @@ void WidgetConfigurationGSM::exportSettings()
                           // A part not shown is no text to carry.
                           && !EditedFields::holdsUnshown(ui->lineEditAPN)
                           && !EditedFields::holdsUnshown(ui->lineEditAPNLogin);
-    if (apnParts) {
+    // A part neither read, imported nor entered is left out: an empty one
+    // would replace the meter's where the file is imported.
+    if (apnParts && m_gprsFields->isPartKnown(2, ui->lineEditAPN))
         object.insert(k.at(KeyApn), ui->lineEditAPN->text());
+    if (apnParts && m_gprsFields->isPartKnown(2, ui->lineEditAPNLogin))
         object.insert(k.at(KeyApnLogin), ui->lineEditAPNLogin->text());
-    }
     if (ui->comboOperatingMode->currentIndex() >= 0)
         object.insert(k.at(KeyMode), ui->comboOperatingMode->currentData().toInt());
     if (!ui->lineAddressIPTCP->text().isEmpty())
@@ -1238,7 +1250,8 @@ void WidgetConfigurationGSM::exportSettings()
                                  "read the file will see them."),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
-    if (withPasswords && apnParts && apnPasswordKnown() && !EditedFields::holdsUnshown(ui->lineEditAPNPassword))
+    if (withPasswords && apnParts && m_gprsFields->isPartKnown(2, ui->lineEditAPNPassword)
+        && !EditedFields::holdsUnshown(ui->lineEditAPNPassword))
         object.insert(k.at(KeyApnPassword), ui->lineEditAPNPassword->text());
     if (withPasswords && smsPassword)
         object.insert(k.at(KeySmsPassword), ui->lineEditSmsPassword->text());

@@ -124,7 +124,6 @@ private:
     // The setup's attribute the field shows; the setup read or written.
     IDlmsBaseObject* setup() const;
     bool known(quint16 attr) const;
-    bool apnPasswordKnown() const;
     // The access point as the proxy read it, while the binding holds it read.
     AccessPointText apnRead() const;
     // Why a settings file is refused (naming its member), empty when it fits.
@@ -171,7 +170,7 @@ private:
     SecretVisibility* m_apnPasswordVisibility;
     SecretVisibility* m_smsPasswordVisibility;
     // The trusted numbers for the list to write: the elements read where the
-    // fields show them unchanged, and every element the fields do not show.
+    // fields show them unchanged or were not edited, and those beyond the fields.
     DLMS::Variant trustedNumberList() const;
 
     // One registry per proxy; the setup's is bound anew with each setup.

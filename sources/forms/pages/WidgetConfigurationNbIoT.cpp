@@ -458,11 +458,14 @@ void WidgetConfigurationNbIoT::writeSettings()
     if (gprsModemSetup->isWritable(2) && m_gprsFields->isEdited(2)) {
         const QByteArray apn = apnRead().compose(
             {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
-        // An empty password field would wipe the meter's password.
-        // Read, or typed or imported since: the binding knows the field's edits.
-        if (!m_gprsFields->isRead(2) && !m_gprsFields->isFieldEdited(ui->lineEditAPNPassword))
-            heldBack << EditedFields::heldBack(ui->labelAPN->text(), EditedFields::HeldBack::PartUnknown,
-                                               ui->labelAPNPassword->text());
+        // A part not known would go empty; the password is named first.
+        const QString unknownPart = m_gprsFields->unknownPartHeldBack(
+            2, ui->labelAPN->text(),
+            {{ui->lineEditAPNPassword, ui->labelAPNPassword},
+             {ui->lineEditAPNLogin, ui->labelAPNLogin},
+             {ui->lineEditAPN, ui->labelAPN}});
+        if (!unknownPart.isEmpty())
+            heldBack << unknownPart;
         else if (m_gprsFields->shouldWrite(2, apn != apnRead().bytes()))
             sends.append({gprsModemSetup, 2, [this, apn] { return gprsModemSetup->writeAPN(apn); }});
     }
@@ -547,8 +550,9 @@ void WidgetConfigurationNbIoT::exportSettings()
     // Only values the page holds: what was neither read, imported nor
     // entered is left out, never written as empty or 0, and so is an access
     // point held as one text, which has no parts to carry.
+    // The name and the login go together or not at all.
     const bool apnParts =
-        (m_gprsFields->isRead(2) || m_gprsFields->isEdited(2))
+        m_gprsFields->isPartKnown(2, ui->lineEditAPN) && m_gprsFields->isPartKnown(2, ui->lineEditAPNLogin)
         && !apnRead().keepsWhole({ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()})
         && !EditedFields::holdsUnshown(ui->lineEditAPN) && !EditedFields::holdsUnshown(ui->lineEditAPNLogin);
     if (apnParts) {

@@ -90,6 +90,13 @@ protected:
         QCoreApplication::processEvents();
         return editorWait([this] { return !m_page->isBusy() && child("pushButtonRead")->isEnabled(); });
     }
+    // Clicks a Write with the mouse and waits for the line that ends it.
+    bool clickWrite(const char* name)
+    {
+        const int lines = m_lines.size();
+        QTest::mouseClick(child(name), Qt::LeftButton);
+        return editorWait([&] { return m_lines.size() > lines && !m_page->isBusy(); });
+    }
     bool readAll()
     {
         const bool done = press("pushButtonRead");

@@ -3,6 +3,7 @@
 #include "AwesomeTab.h"
 
 #include <QAbstractButton>
+#include <QtTest>
 
 namespace PageTest {
 
@@ -24,6 +25,15 @@ bool clickAndWait(EditorMeter& meter, QWidget* page, QAbstractButton* button, in
     return editorWait([&] {
         return meter.server().requests().size() >= before + requests && (!tab || !tab->isBusy());
     });
+}
+
+bool reReadRefused(EditorMeter& meter, const DLMS::Obis& name, quint8 attr, const std::function<bool()>& readAll)
+{
+    if (!readAll())
+        return false;
+    meter.server().refuseRead(name, attr, 3);
+    meter.boxes.expect(TestSupport::ModalAnswerer::clickOk());
+    return readAll() && QTest::qWaitFor([&meter] { return meter.boxes.pending() == 0; });
 }
 
 } // namespace PageTest

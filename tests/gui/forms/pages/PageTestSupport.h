@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 // What the meter pages' tests share.
 namespace PageTest {
 
@@ -21,5 +23,9 @@ T* child(const QWidget* page, const char* name)
 // Clicks and waits until the meter has received `requests` more requests of
 // any kind and every proxy of the page is idle again.
 bool clickAndWait(EditorMeter& meter, QWidget* page, QAbstractButton* button, int requests);
+
+// The page read, then read again with the meter refusing the attribute: the
+// error report answered, the attribute shows not read.
+bool reReadRefused(EditorMeter& meter, const DLMS::Obis& name, quint8 attr, const std::function<bool()>& readAll);
 
 } // namespace PageTest

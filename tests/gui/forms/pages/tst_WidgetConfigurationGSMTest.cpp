@@ -1,5 +1,6 @@
 #include "EditedFields.h"
 #include "GsmPageFixture.h"
+#include "PageTestSupport.h"
 
 // The GSM sub-page of the communication modules against the simulated
 // meter, with the maker's modem setup (class 8195) or IPv4 setup (8194).
@@ -287,6 +288,53 @@ private slots:
         QCOMPARE(EditorMeter::text(m_meter->server().value(moduleModemSetup, 20)), EditorMeter::text(written));
     }
 
+    // A number the meter holds with a byte no field shows (a carriage
+    // return) shows not read; a shorter list imported, or the field
+    // emptied by hand, replaces it: the meter keeps no trusted sender that
+    // was removed.
+    void unshownNumberIsRemoved_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::addColumn<DLMS::Variant>("written");
+        const DLMS::Variant n1(QStringLiteral("+79001112233"));
+        const DLMS::Variant n3(QStringLiteral("+79003334455"));
+        const DLMS::Variant blank{QString()};
+        const auto list = [](const QVector<DLMS::Variant>& numbers) { return DLMS::Variant(numbers); };
+        QTest::newRow("shorter list imported") << true << list({n1, blank, blank});
+        QTest::newRow("field cleared") << false << list({n1, blank, n3});
+    }
+    void unshownNumberIsRemoved()
+    {
+        QFETCH(bool, imported);
+        QFETCH(DLMS::Variant, written);
+        QVERIFY(open());
+        const DLMS::Variant removed(QStringLiteral("+79002223344\r"));
+        m_meter->server().setValue(
+            moduleModemSetup, 20,
+            DLMS::Variant(QVector<DLMS::Variant>{DLMS::Variant(QStringLiteral("+79001112233")), removed,
+                                                 DLMS::Variant(QStringLiteral("+79003334455"))}));
+        QVERIFY(press("pushButtonReadSmsCommands"));
+        QLineEdit* second = edit("lineEditTrustedNumber2");
+        QVERIFY(EditedFields::holdsUnshown(second));
+        QVERIFY(second->text().isEmpty());
+        if (imported) {
+            import(saveFile(R"({"sms_phone_white_list":["+79001112233"]})"));
+            QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        } else {
+            // Emptied as the engineer does it: a key typed and taken back.
+            QTest::keyClicks(second, QStringLiteral("+"));
+            QTest::keyClick(second, Qt::Key_Backspace);
+        }
+        QVERIFY(second->text().isEmpty());
+        m_meter->server().clearLog();
+        QVERIFY(clickWrite("pushButtonWriteSmsCommands"));
+        QCOMPARE(lastLine(), QStringLiteral("GSM: written to the meter."));
+        QCOMPARE(sets(moduleModemSetup), QStringList{gsmSet(20, written)});
+        const DLMS::Variant stored = m_meter->server().value(moduleModemSetup, 20);
+        QCOMPARE(EditorMeter::text(stored), EditorMeter::text(written));
+        QVERIFY(!stored.elements().contains(removed));
+    }
+
     // The program's own export of a meter without trusted numbers, with an
     // access point of empty parts. Imported on a page that has not read the
     // meter, every value it holds is an edit, an empty text over "not read"
@@ -337,38 +385,72 @@ private slots:
             QVERIFY2(!EditedFields::showsNotRead(edit(name)), name);
     }
 
-    // An access point without a password that was read, typed or imported
-    // is not written: the meter's password would be wiped.
-    void accessPointNeedsAPassword_data()
+    // Not read (the page not read, or its re-read refused), the access point
+    // goes only with each of its parts imported or typed: a part neither
+    // would go empty and wipe the meter's. It is held back by name, the
+    // rest of the Write goes.
+    void accessPointNeedsEveryPart_data()
     {
-        QTest::addColumn<bool>("typed");
-        QTest::newRow("password not known") << false;
-        QTest::newRow("password typed") << true;
+        QTest::addColumn<bool>("reReadRefused");
+        QTest::addColumn<QByteArray>("file"); // its access point members; none when empty
+        QTest::addColumn<QStringList>("typed"); // into the name, login and password, key by key
+        QTest::addColumn<QString>("unknown");   // the part named; none: written
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray noFile;
+        const QStringList none{QString(), QString(), QString()};
+        QTest::newRow("file without password") << false << QByteArray(R"("APN":"inet","APN_login":"meter",)") << none
+                                               << "APN password" << QByteArray();
+        QTest::newRow("file without password, password typed")
+            << false << QByteArray(R"("APN":"inet","APN_login":"meter",)") << QStringList{"", "", "pw"} << QString()
+            << QByteArray(R"("inet","meter","pw")");
+        QTest::newRow("file without login") << false << QByteArray(R"("APN":"inet","APN_password":"pw",)") << none
+                                            << "APN login" << QByteArray();
+        QTest::newRow("name and password typed") << false << noFile << QStringList{"inet", "", "pw"} << "APN login"
+                                                 << QByteArray();
+        QTest::newRow("login and password typed") << false << noFile << QStringList{"", "meter", "pw"} << "APN"
+                                                  << QByteArray();
+        QTest::newRow("re-read refused, name and password typed")
+            << true << noFile << QStringList{"inet", "", "pw"} << "APN login" << QByteArray();
+        QTest::newRow("every part typed") << false << noFile << QStringList{"inet", "meter", "pw"} << QString()
+                                          << QByteArray(R"("inet","meter","pw")");
     }
-    void accessPointNeedsAPassword()
+    void accessPointNeedsEveryPart()
     {
-        QFETCH(bool, typed);
+        QFETCH(bool, reReadRefused);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, unknown);
+        QFETCH(QByteArray, written);
         QVERIFY(open());
         const DLMS::Variant apn = m_meter->server().value(moduleGprsSetup, 2);
-        import(saveFile(R"({"APN":"inet","APN_login":"meter","mode":1,"ip_address":"10.0.0.1","port":4059,)"
-                        R"("welcome_message_enable":true,"welcome_message_timeout":5,"ping_message_timeout":10,)"
-                        R"("module_reset_period":60,"sms_handling_enable":true,"sms_use_white_list":false,)"
-                        R"("sms_phone_white_list":["","",""]})"));
-        QTRY_COMPARE(m_meter->boxes.pending(), 0);
-        if (typed)
-            QTest::keyClicks(edit("lineEditAPNPassword"), QStringLiteral("pw"));
-        QVERIFY(press("pushButtonWriteAccessPoint"));
-        QTRY_COMPARE(sets(moduleModemSetup).size(), 3);
-        if (typed) {
-            QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(QByteArray(R"("inet","meter","pw")")));
-        } else {
-            // In the words the NB-IoT page uses for the same case.
-            QTRY_VERIFY2(lastLine().endsWith(QStringLiteral(
-                             "except: APN: not sent, as \"APN password\" holds no value read, imported or entered.")),
-                         qPrintable(lastLine()));
-            QVERIFY(sets(moduleGprsSetup).isEmpty());
-            QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
+        if (reReadRefused) {
+            QVERIFY(PageTest::reReadRefused(*m_meter, moduleGprsSetup, 2, [this] { return readAll(); }));
+            QVERIFY(EditedFields::showsNotRead(edit("lineEditAPNLogin")));
         }
+        // A file brings the rest of the group too: it goes whatever the access point does.
+        if (!file.isEmpty()) {
+            import(saveFile("{" + file + R"("mode":1,"ip_address":"10.0.0.1","port":4059})"));
+            QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        }
+        const char* const parts[] = {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword"};
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClicks(edit(parts[i]), typed.at(i));
+        QVERIFY(clickWrite("pushButtonWriteAccessPoint"));
+        QCOMPARE(sets(moduleModemSetup).size(), file.isEmpty() ? 0 : 3);
+        if (unknown.isEmpty()) {
+            QCOMPARE(lastLine(), QStringLiteral("GSM: written to the meter."));
+            QCOMPARE(sets(moduleGprsSetup), QStringList{gsmSet(2, DLMS::Variant(written))});
+            QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(written));
+            return;
+        }
+        // In the words the NB-IoT page uses for the same case.
+        const QString heldBack =
+            QStringLiteral("APN: not sent, as \"%1\" holds no value read, imported or entered.").arg(unknown);
+        QCOMPARE(lastLine(), (file.isEmpty() ? QStringLiteral("GSM: nothing was written: ")
+                                             : QStringLiteral("GSM: written to the meter, except: "))
+                                 + heldBack);
+        QVERIFY(sets(moduleGprsSetup).isEmpty());
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
     }
 
     // A re-read the meter refuses leaves every field showing not read: the
@@ -520,6 +602,32 @@ private slots:
         import(saveFile(file));
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         QVERIFY(press("pushButtonWriteAccessPoint"));
+        QVERIFY(sets(moduleGprsSetup).isEmpty());
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
+    }
+
+    // An access point typed on a page not read, its login not known: the
+    // export leaves the login out, so the file, imported on another meter,
+    // does not wipe that meter's login either.
+    void exportLeavesOutAPartNotKnown()
+    {
+        QVERIFY(open());
+        QTest::keyClicks(edit("lineEditAPN"), QStringLiteral("inet"));
+        QTest::keyClicks(edit("lineEditAPNPassword"), QStringLiteral("pw"));
+        const QByteArray file = exported(true);
+        const QJsonObject object = QJsonDocument::fromJson(file).object();
+        QCOMPARE(object.value("APN").toString(), QStringLiteral("inet"));
+        QCOMPARE(object.value("APN_password").toString(), QStringLiteral("pw"));
+        QVERIFY2(!object.contains("APN_login"), file.constData());
+
+        QCOMPARE(m_meter->boxes.unexpected(), 0);
+        QVERIFY(open());
+        const DLMS::Variant apn = m_meter->server().value(moduleGprsSetup, 2);
+        import(saveFile(file));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(clickWrite("pushButtonWriteAccessPoint"));
+        QCOMPARE(lastLine(), QStringLiteral("GSM: nothing was written: APN: not sent, as \"APN login\" holds no "
+                                            "value read, imported or entered."));
         QVERIFY(sets(moduleGprsSetup).isEmpty());
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), apn);
     }

@@ -102,11 +102,11 @@ class WidgetConfigurationNbIoTTest : public QObject
         return m_meter->boxes.seen().last().text;
     }
     QString path(const char* name) const { return m_files.filePath(QLatin1String(name)); }
-    // Clicks a Write and returns the status line that ends it.
+    // Clicks a Write with the mouse and returns the status line that ends it.
     QString writeLine(const char* button = "pushButtonWrite")
     {
         QSignalSpy lines(m_page.get(), &AwesomeTab::statusMessage);
-        child(button)->click();
+        QTest::mouseClick(child(button), Qt::LeftButton);
         if (!editorWait([&] { return !lines.isEmpty() && !m_page->isBusy(); }))
             return QString();
         return lines.last().first().toString();
@@ -390,6 +390,50 @@ private slots:
         QCOMPARE(changes(), sent);
     }
 
+    // Not read (the page not read, or its re-read refused), the access point
+    // goes only with each of its parts typed: a login neither read nor
+    // entered would go empty and wipe the meter's. It is held back by name.
+    void accessPointNeedsEveryPart_data()
+    {
+        QTest::addColumn<bool>("reReadRefused");
+        QTest::addColumn<QStringList>("typed"); // into the name, login and password, key by key
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QByteArray>("written"); // none: held back
+        const QString loginUnknown = QStringLiteral(
+            "Nb-IoT: nothing was written: APN: not sent, as \"APN login\" holds no value read, imported or entered.");
+        QTest::newRow("page not read, name and password typed")
+            << false << QStringList{"iot", "", "pw"} << loginUnknown << QByteArray();
+        QTest::newRow("re-read refused, name and password typed")
+            << true << QStringList{"iot", "", "pw"} << loginUnknown << QByteArray();
+        QTest::newRow("page not read, every part typed") << false << QStringList{"iot", "m2", "pw"}
+                                                         << "Nb-IoT: written to the meter."
+                                                         << QByteArray(R"("iot","m2","pw")");
+    }
+    void accessPointNeedsEveryPart()
+    {
+        QFETCH(bool, reReadRefused);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, said);
+        QFETCH(QByteArray, written);
+        QVERIFY(open());
+        if (reReadRefused) {
+            QVERIFY(PageTest::reReadRefused(*m_meter, moduleGprsSetup, 2, [this] { return readAll(); }));
+            QVERIFY(EditedFields::showsNotRead(child<QLineEdit>("lineEditAPNLogin")));
+            m_meter->server().clearLog();
+        }
+        const char* const parts[] = {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword"};
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClicks(child<QLineEdit>(parts[i]), typed.at(i));
+        QCOMPARE(writeLine("pushButtonWriteAccessPoint"), said);
+        if (written.isEmpty()) {
+            QVERIFY(changes().isEmpty());
+            QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(nbIotApn));
+        } else {
+            QCOMPARE(changes(), QStringList{nbIotSet(2, DLMS::Variant(written))});
+            QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(written));
+        }
+    }
+
     // A re-read the meter refuses leaves the field showing not read, not the
     // value before: Write does not send it, the export leaves it out.
     void refusedReReadShowsNotRead_data()
@@ -623,13 +667,18 @@ private slots:
         QTest::addColumn<QByteArray>("apn");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("typed"); // into the name, login and password, key by key
         const QStringList rest{"mode", "port", "preffered_network_type"};
+        const QStringList none{QString(), QString(), QString()};
         QTest::newRow("three parts") << true << nbIotApn << false
-                                     << QStringList{"APN", "APN_login", "ip_address"} + rest;
-        QTest::newRow("before any read") << false << nbIotApn << false << QStringList();
-        QTest::newRow("access point and address refused") << true << nbIotApn << true << rest;
+                                     << QStringList{"APN", "APN_login", "ip_address"} + rest << none;
+        QTest::newRow("before any read") << false << nbIotApn << false << QStringList() << none;
+        QTest::newRow("access point and address refused") << true << nbIotApn << true << rest << none;
+        // A login neither read nor entered is no empty one: the name goes with it.
+        QTest::newRow("access point refused, name and password typed")
+            << true << nbIotApn << true << rest << QStringList{"iot", "", "pw"};
         QTest::newRow("access point in plain form") << true << QByteArray("internet\0\0\0", 11) << false
-                                                    << QStringList{"ip_address"} + rest;
+                                                    << QStringList{"ip_address"} + rest << none;
     }
     void exportLeavesOutWhatThePageDoesNotHold()
     {
@@ -637,6 +686,7 @@ private slots:
         QFETCH(QByteArray, apn);
         QFETCH(bool, refused);
         QFETCH(QStringList, keys);
+        QFETCH(QStringList, typed);
         QVERIFY(open([&](SimDlmsServer& server) {
             server.setValue(moduleGprsSetup, 2, DLMS::Variant(apn));
             if (refused) {
@@ -651,6 +701,9 @@ private slots:
         QTRY_COMPARE(m_meter->boxes.pending(), 0);
         if (!apn.startsWith('"') || refused)
             QCOMPARE(text("lineEditAPN"), QString::fromLatin1(refused || !read ? QByteArray() : apn.left(8)));
+        const char* const parts[] = {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword"};
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClicks(child<QLineEdit>(parts[i]), typed.at(i));
         // Nothing held: refused as on every page, before a file is asked for.
         if (keys.isEmpty()) {
             m_meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
