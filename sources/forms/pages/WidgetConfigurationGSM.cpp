@@ -1231,7 +1231,10 @@ void WidgetConfigurationGSM::exportSettings()
             object.insert(k.at(KeySmsHandling), ui->checkBoxSmsHandlingEnable->isChecked());
         if (!EditedFields::showsNotRead(ui->checkBoxSmsUseWhiteList))
             object.insert(k.at(KeySmsWhiteList), ui->checkBoxSmsUseWhiteList->isChecked());
-        if (known(20))
+        // A number no field shows would go as an empty one and remove it
+        // where the file is imported: the list is left out whole.
+        const QList<QLineEdit*> numbers = trustedNumberEdits();
+        if (known(20) && std::none_of(numbers.cbegin(), numbers.cend(), &EditedFields::holdsUnshown))
             object.insert(k.at(KeySmsNumbers), QJsonArray::fromStringList(trustedNumbers()));
     }
     const bool smsPassword = !ui->lineEditSmsPassword->text().isEmpty();

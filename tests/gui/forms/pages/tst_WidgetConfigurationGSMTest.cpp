@@ -335,6 +335,28 @@ private slots:
         QVERIFY(!stored.elements().contains(removed));
     }
 
+    // A number no field shows is no value to export: the list is left out
+    // whole, so the file, imported, leaves every trusted number alone.
+    void exportLeavesOutAnUnshownNumber()
+    {
+        QVERIFY(open());
+        const DLMS::Variant numbers(QVector<DLMS::Variant>{DLMS::Variant(QStringLiteral("+79001112233")),
+                                                           DLMS::Variant(QStringLiteral("+79002223344\r"))});
+        m_meter->server().setValue(moduleModemSetup, 20, numbers);
+        QVERIFY(readAll());
+        QVERIFY(EditedFields::holdsUnshown(edit("lineEditTrustedNumber2")));
+        const QByteArray file = exported(false);
+        QVERIFY2(!QJsonDocument::fromJson(file).object().contains("sms_phone_white_list"), file.constData());
+
+        QVERIFY(open());
+        m_meter->server().setValue(moduleModemSetup, 20, numbers);
+        import(saveFile(file));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        QVERIFY(clickWrite("pushButtonWriteSmsCommands"));
+        QVERIFY(!sets(moduleModemSetup).join(QLatin1Char('\n')).contains(QLatin1String("SET 20 ")));
+        QCOMPARE(EditorMeter::text(m_meter->server().value(moduleModemSetup, 20)), EditorMeter::text(numbers));
+    }
+
     // The program's own export of a meter without trusted numbers, with an
     // access point of empty parts. Imported on a page that has not read the
     // meter, every value it holds is an edit, an empty text over "not read"
