@@ -7332,6 +7332,10 @@ Error: %1</source>
         <source>The meter stopped answering; the connection was closed.</source>
         <translation>Счётчик перестал отвечать; соединение закрыто.</translation>
     </message>
+    <message>
+        <source>The meter refused to identify itself; the connection was closed.</source>
+        <translation>Счётчик отказался идентифицировать себя; соединение закрыто.</translation>
+    </message>
 </context>
 <context>
     <name>WidgetControls</name>

@@ -551,6 +551,7 @@ QString AwesomeTab::failureText(const DlmsApp::Core* core, DLMS::Error error)
         case DlmsApp::Core::LinkEnd::NoAnswer:
             return tr("no answer from the meter");
         case DlmsApp::Core::LinkEnd::None:
+        case DlmsApp::Core::LinkEnd::IdentificationRefused:
             break;
         }
     }

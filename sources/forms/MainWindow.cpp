@@ -807,6 +807,9 @@ void MainWindow::showWait()
 
 void MainWindow::onDeviceInformationSuccess()
 {
+    // Taken before the strings: the meter they name, whose link may go while
+    // its collection is found, built or edited.
+    const quint64 identification = m_core->identification();
     const auto client = static_cast<quint8>(m_core->hdlc()->clientAddress() & 0xFF);
     const QString developer = m_core->deviceDeveloper();
     const QString model = m_core->deviceModel();
@@ -814,15 +817,15 @@ void MainWindow::onDeviceInformationSuccess()
     const Dictionary::DictionaryCollection* match =
         m_core->dictionaryControl()->findCollection(client, developer, model, version);
     if (!match) {
-        buildCollection(client, developer, model, version);
+        buildCollection(identification, client, developer, model, version);
         return;
     }
     *m_installedCollection = *match;
-    makeReady();
+    makeReady(identification);
 }
 
-void MainWindow::buildCollection(quint8 client, const QString& developer, const QString& model,
-                                 const QString& version)
+void MainWindow::buildCollection(quint64 identification, quint8 client, const QString& developer,
+                                 const QString& model, const QString& version)
 {
     Dictionary::DialogCollectionBuilder builder(m_core, this);
     if (builder.exec() != QDialog::Accepted || !builder.collection()) {
@@ -851,16 +854,19 @@ void MainWindow::buildCollection(quint8 client, const QString& developer, const 
         return;
     }
     *m_installedCollection = *match;
-    makeReady();
+    makeReady(identification);
 }
 
-void MainWindow::makeReady()
+void MainWindow::makeReady(quint64 identification)
 {
     // Every page is built before the meter is ready, as at the start: each
     // then hears of the readiness and shows or hides itself for this meter
     // as it always did.
     buildAllPages();
-    m_core->setReady(true);
+    // A meter whose link went meanwhile (the line cut while its collection
+    // was built or edited, or while the pages were built) is not made ready;
+    // a collection saved for it stays.
+    m_core->makeReady(identification);
 }
 
 void MainWindow::openDictionaryCollections()

@@ -68,8 +68,10 @@ private:
     void openDeviceReport();
     void openDictionaryCollections();
     // No stored collection fits the identified meter: build, edit and store one.
-    void buildCollection(quint8 client, const QString& developer, const QString& model, const QString& version);
-    void makeReady();
+    void buildCollection(quint64 identification, quint8 client, const QString& developer, const QString& model,
+                         const QString& version);
+    // The meter of that identification, while its link is still open.
+    void makeReady(quint64 identification);
     void fitLeftPane();
     QList<int> widenedLeftPane(QList<int> sizes);
     void restoreWindowSettings();

@@ -654,9 +654,11 @@ void WidgetConnection::onLinkGone()
         qInfo().noquote() << text;
         return;
     }
-    const QString text = m_core->linkEnd() == DlmsApp::Core::LinkEnd::NoAnswer
-        ? tr("The meter stopped answering; the connection was closed.")
-        : tr("The connection to the meter was lost.");
+    QString text = tr("The connection to the meter was lost.");
+    if (m_core->linkEnd() == DlmsApp::Core::LinkEnd::NoAnswer)
+        text = tr("The meter stopped answering; the connection was closed.");
+    else if (m_core->linkEnd() == DlmsApp::Core::LinkEnd::IdentificationRefused)
+        text = tr("The meter refused to identify itself; the connection was closed.");
     emit statusText(text);
     qWarning().noquote() << text;
 }

@@ -206,13 +206,42 @@ bool Core::isReady() const
 
 void Core::setReady(bool ready)
 {
-    if (m_ready.exchange(ready) != ready)
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        changed = m_ready.exchange(ready) != ready;
+    }
+    if (changed)
         emit updateReady(ready);
+}
+
+bool Core::makeReady(quint64 identification)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (identification == 0 || m_identification != identification)
+            return false;
+        if (m_ready.exchange(true))
+            return true;
+    }
+    emit updateReady(true);
+    if (m_ready)
+        return true;
+    // The link went while that was said: its clearing may have reached the
+    // queued listeners before it, so they hear it again after.
+    emit updateReady(false);
+    return false;
 }
 
 void Core::clearReady()
 {
-    if (m_ready.exchange(false))
+    bool was = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_identification = 0;
+        was = m_ready.exchange(false);
+    }
+    if (was)
         emit updateReady(false);
 }
 
@@ -269,7 +298,7 @@ void Core::startIdentification()
             DlmsCommand* sent = command.data();
             connect(sent, &DlmsCommand::executeSuccess, this, [this, run, read, sent] {
                 if (sent->resultCode() != 0)
-                    onReadFailed(run, static_cast<DLMS::Error>(sent->resultCode()));
+                    onReadFailed(run, static_cast<DLMS::Error>(sent->resultCode()), true);
                 else
                     submitRead(run, read + 1);
             });
@@ -293,13 +322,18 @@ void Core::submitRead(quint64 run, int read)
         m_dlms->execute(m_reads.at(read));
 }
 
-void Core::onReadFailed(quint64 run, DLMS::Error error)
+void Core::onReadFailed(quint64 run, DLMS::Error error, bool refused)
 {
     // Once the identification has ended, the reads the closing link takes
     // down with it report nothing more.
     if (run != m_run || !m_identifying)
         return;
     m_identifying = false;
+    // The line is sound: the close that follows is said as the meter's
+    // refusal, unless the engineer closed it first.
+    LinkEnd open = LinkEnd::None;
+    if (refused)
+        m_linkEnd.compare_exchange_strong(open, LinkEnd::IdentificationRefused);
     onDeviceInformationFail(error);
 }
 
@@ -355,6 +389,7 @@ void Core::applyDeviceInformation()
     {
         QMutexLocker lock(&m_mutex);
         m_strings = found;
+        m_identification = ++m_identifications;
     }
 
     // The summary's lines are the program's: the meter's texts make none.

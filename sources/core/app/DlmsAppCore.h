@@ -35,7 +35,8 @@ namespace DlmsApp {
 // The application core: owns the transport and both protocol cores, identifies
 // each meter once its association opens, keeps the readiness that the pages
 // follow and answers the firmware, model and maker tests. Lives in the worker
-// thread; the GUI thread calls setIO, setReady, the accessors and the tests.
+// thread; the GUI thread calls setIO, makeReady, setReady, the accessors and
+// the tests.
 class Core : public QObject
 {
     Q_OBJECT
@@ -76,6 +77,13 @@ public:
 
     bool isReady() const;
     void setReady(bool ready);
+    // The meter identified on the open link, a number of its own for each
+    // identification; 0 before it and once its link has gone.
+    quint64 identification() const { return m_identification; }
+    // Makes the meter of that identification ready, only while its link is
+    // open: a link gone before or while the flag is set leaves no meter
+    // ready (false).
+    bool makeReady(quint64 identification);
 
     // Major, minor and patch of the meter's firmware version against version;
     // false when either does not have the form [prefix/]N.N.N[.N].
@@ -90,7 +98,9 @@ public:
 
     // Why the last link ended, for whoever reports the commands that ended
     // with it (they all fail with "HDLC connection is not open").
-    enum class LinkEnd { None, ClosedByUser, NoAnswer };
+    // IdentificationRefused: the meter refused one of the identity reads and
+    // the core closed the sound link itself.
+    enum class LinkEnd { None, ClosedByUser, NoAnswer, IdentificationRefused };
     LinkEnd linkEnd() const { return m_linkEnd; }
     // Called by whoever ends the link on the engineer's request, before it does.
     void markClosedByUser() { m_linkEnd = LinkEnd::ClosedByUser; }
@@ -123,7 +133,7 @@ private:
     void onConnectionOpened(DLMS::Error error);
     void onDisconnected();
     void onDeviceInformationComplete(quint64 run);
-    void onReadFailed(quint64 run, DLMS::Error error);
+    void onReadFailed(quint64 run, DLMS::Error error, bool refused = false);
     void onExecuteCommandChange(QSharedPointer<DlmsCommand> command);
     void startIdentification();
     void submitRead(quint64 run, int read);
@@ -138,8 +148,12 @@ private:
     Dictionary::DictionaryControl* m_control;
     Dictionary::DictionaryHelper* m_helper;
     DeviceStrings m_strings;
-    mutable QMutex m_mutex; // the strings and the transport
+    // The strings and the transport; the identification and the readiness
+    // change together under it.
+    mutable QMutex m_mutex;
     std::atomic_bool m_ready{false};
+    std::atomic<quint64> m_identification{0};
+    quint64 m_identifications = 0; // worker thread only
     std::atomic<LinkEnd> m_linkEnd{LinkEnd::None};
     std::atomic_int m_longestWaitMs{0};
 

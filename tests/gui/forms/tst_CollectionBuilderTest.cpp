@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "AwesomeTab.h"
 #include "DialogCollectionBuilder.h"
 #include "DictionaryCollection.h"
 #include "DictionaryControl.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -238,6 +240,7 @@ private slots:
     void unparsableRegisterReplyIsLogged();
     void nothingToReadAcceptsAtOnce();
     void editedPatternsNoLongerMatch();
+    void lineCutInTheEditorLeavesNoMeterReady();
     void noAssociationEndsAtOnce();
     void dictionaryCollectionActionOpensTheList();
     void modelTheFileCannotHoldIsNotSaved();
@@ -594,6 +597,77 @@ void CollectionBuilderTest::editedPatternsNoLongerMatch()
     QVERIFY(boxTexts(answerer).at(0).contains(QStringLiteral("no longer match")));
     QVERIFY(!h().core->isReady());
     QVERIFY(h().core->dictionaryHelper()->collection()->objects().isEmpty());
+}
+
+// The line is cut while the collection editor that follows the builder is
+// open, and Save is clicked: the collection is stored for that meter, but no
+// meter is ready and the connection page names none. The next meter on the
+// port, of another serial number, is the one the page names, and its pages
+// follow it.
+void CollectionBuilderTest::lineCutInTheEditorLeavesNoMeterReady()
+{
+    MainWindow window(h().core);
+    LinkGuard guard{m_harness.get(), &window};
+    window.show();
+    auto* page = window.findChild<WidgetConnection*>();
+    const auto shown = [page](const char* name) { return page->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    auto* interfaceField = page->findChild<QComboBox*>(QStringLiteral("comboBoxInterface"));
+    auto* portField = page->findChild<QLineEdit*>(QStringLiteral("lineEditIpPort"));
+    auto* report = window.findChild<QAction*>(QStringLiteral("actionDeviceReport"));
+    Answerer answerer;
+    BuilderSeen builder;
+    bool cutHeard = false;
+    answerer.expect(watchBuilder(&builder));
+    answerer.expect([this, &cutHeard](QWidget* modal) {
+        h().meter.closeConnection();
+        // The connection page has let the link go before Save.
+        cutHeard = QTest::qWaitFor([this] { return !h().core->io(); }, BuildTimeoutMs);
+        modal->findChild<QPushButton*>(QStringLiteral("pushButtonSave"))->click();
+    });
+    QSignalSpy readiness(h().core, &DlmsApp::Core::updateReady);
+    WarningCapture warnings;
+    open(window);
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.pending() == 0 && builder.dialog.isNull(), BuildTimeoutMs);
+    QVERIFY(cutHeard);
+    QCOMPARE(dictionaryFiles(), QStringList{"LLC Velmar.xml"});
+    QVERIFY(!h().core->isReady());
+    QTRY_COMPARE(window.statusBar()->currentMessage(), QStringLiteral("The connection to the meter was lost."));
+    // What the window told its queued listeners has reached them.
+    QCoreApplication::sendPostedEvents();
+    for (const QList<QVariant>& heard : qAsConst(readiness))
+        QVERIFY(!heard.first().toBool());
+    QVERIFY(!report->isEnabled());
+    for (const char* label : {"labelDeveloper", "labelProduct", "labelFirmware", "labelSerialNumber",
+                              "labelCurrentCollection"})
+        QCOMPARE(shown(label), QStringLiteral("-"));
+    QVERIFY(interfaceField->isEnabled());
+    QVERIFY(portField->isEnabled());
+
+    // Another meter of the same model on the port: the stored collection fits it.
+    setIdentity(SimDlmsServer::serialNumberName, QStringLiteral("00077777"));
+    h().server.setValue(clockName, 9, DLMS::Variant(quint8(6), true));
+    open(window);
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), BuildTimeoutMs);
+    QTRY_COMPARE(shown("labelSerialNumber"), QStringLiteral("00077777"));
+    QCOMPARE(shown("labelDeveloper"), QStringLiteral("LLC Velmar"));
+    QCOMPARE(shown("labelCurrentCollection"), QStringLiteral("LLC Velmar - Z43M.10-GK"));
+    QVERIFY(!interfaceField->isEnabled());
+    QVERIFY(!portField->isEnabled());
+    QVERIFY(report->isEnabled());
+    // Its clock page reads it.
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+    const QList<QTreeWidgetItem*> clockItems = tree->findItems(QStringLiteral("Clock"), Qt::MatchExactly);
+    QCOMPARE(clockItems.size(), 1);
+    tree->setCurrentItem(clockItems.first());
+    QTRY_VERIFY(window.currentPage() && window.currentPage()->title() == QStringLiteral("Clock"));
+    AwesomeTab* clock = window.currentPage();
+    QTRY_VERIFY(clock->isEnabled());
+    clock->findChild<QPushButton*>(QStringLiteral("pushButtonRead"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(clock->findChild<QLineEdit*>(QStringLiteral("lineEditClockBase"))->text(),
+                              QStringLiteral("6"), BuildTimeoutMs);
+    // No builder the second time, and no box.
+    QCOMPARE(answerer.seen().size(), 2);
+    closeLink(window);
 }
 
 void CollectionBuilderTest::noAssociationEndsAtOnce()

@@ -6,6 +6,9 @@
 #include "MainWindow.h"
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
+#include "ProgramMessages.h"
+#include "SimDlmsServer.h"
+#include "SimMeter.h"
 #include "TestMain.h"
 #include "WidgetConnection.h"
 #include "WidgetObjectSelector.h"
@@ -80,6 +83,8 @@ private slots:
     void aboutAndSettingsOpen();
     void silentMeter_data();
     void silentMeter();
+    void identificationEndIsSaid_data();
+    void identificationEndIsSaid();
     void clickBesideHistoryListOpens();
     void readmeCollectionInUpdateModeReadsEveryPage();
 };
@@ -382,6 +387,75 @@ void MainWindowTest::silentMeter()
         QVERIFY2(!message.contains(QStringLiteral("was lost")), qPrintable(message));
     h().meter.setSilent(false);
     close(window);
+}
+
+void MainWindowTest::identificationEndIsSaid_data()
+{
+    // The identity read that ends the identification: 0 maker, 1 model, 2 firmware.
+    QTest::addColumn<int>("read");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("said");
+    const QString refused = QStringLiteral("The meter refused to identify itself; the connection was closed.");
+    QTest::newRow("maker refused") << 0 << "refused" << refused;
+    QTest::newRow("model refused") << 1 << "refused" << refused;
+    QTest::newRow("firmware refused") << 2 << "refused" << refused;
+    QTest::newRow("model read timed out")
+        << 1 << "silent" << QStringLiteral("The meter stopped answering; the connection was closed.");
+    QTest::newRow("Close during the model read") << 1 << "close" << QStringLiteral("The connection was closed.");
+}
+
+// However the identification ends, the status bar and the daily log say how
+// the link ended: a meter that refuses to say its maker, model or firmware
+// is not a lost line.
+void MainWindowTest::identificationEndIsSaid()
+{
+    QFETCH(int, read);
+    QFETCH(QString, end);
+    QFETCH(QString, said);
+    h().pointSettingsAtMeter();
+    const QList<DLMS::Obis> names = {SimDlmsServer::manufacturerName, SimDlmsServer::modelName,
+                                     SimDlmsServer::firmwareName};
+    const DLMS::Obis before = SimDlmsServer::manufacturerName;
+    const DLMS::Variant beforeValue = h().server.value(before, 2);
+    const auto restore = qScopeGuard([this, before, beforeValue] {
+        h().meter.setSilent(false);
+        h().server.clearFaults();
+        h().server.setValue(before, 2, beforeValue);
+    });
+    if (end == QLatin1String("refused")) {
+        h().server.refuseRead(names.at(read), 2, 3); // read-write-denied
+    } else {
+        // Silent from the read after the maker's on.
+        SimMeter* meter = &h().meter;
+        h().server.setReader(before, 2, [meter, beforeValue] {
+            meter->setSilent(true);
+            return beforeValue;
+        });
+    }
+    MainWindow window(h().core);
+    window.show();
+    Answerer answerer;
+    const ProgramMessages messages;
+    const int logged = ProgramMessages::logFileText().size();
+    const auto logSince = [logged] { return QString::fromUtf8(ProgramMessages::logFileText().mid(logged)); };
+    h().server.clearLog();
+    open(window, 0, QByteArray());
+    if (end == QLatin1String("close")) {
+        // Its wait is said after a second as "<read>: no answer from the meter yet, ...".
+        const QString reading = QStringLiteral("Reading data {%1} [2]").arg(names.at(read).toString());
+        QTRY_VERIFY_WITH_TIMEOUT(statusLabel(window)->text().startsWith(reading), ConnectTimeoutMs);
+        window.findChild<QPushButton*>(QStringLiteral("pushButtonClose"))->click();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!h().core->io(), ConnectTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), said, ConnectTimeoutMs);
+    QVERIFY(!h().core->isReady());
+    QTRY_VERIFY2(logSince().contains(said), qPrintable(logSince()));
+    QVERIFY2(!logSince().contains(QStringLiteral("was lost")), qPrintable(logSince()));
+    // Nothing after the read that ended it was asked.
+    if (end == QLatin1String("refused"))
+        QCOMPARE(h().server.count(SimDlmsServer::Service::Get), read + 1);
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("labelSerialNumber"))->text(), QStringLiteral("-"));
+    QVERIFY(answerer.seen().isEmpty());
 }
 
 // The history list of the port field, left open by typing, does not eat the

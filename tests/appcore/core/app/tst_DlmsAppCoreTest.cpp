@@ -330,6 +330,40 @@ private slots:
         // Nothing after the refused read was asked.
         QCOMPARE(c.server.count(SimDlmsServer::Service::Get), read + 1);
         QVERIFY(MeterConnection::waitFor([&] { return !c.meter.isConnected(); }));
+        // The link ended for the refusal, not for a fault of the line.
+        QCOMPARE(c.core->linkEnd(), DlmsApp::Core::LinkEnd::IdentificationRefused);
+    }
+
+    // The window makes a meter ready by its identification, and only while
+    // its link is open: not once it has gone, nor for the meter after it.
+    void readinessOnlyWhileItsLinkIsOpen()
+    {
+        MeterConnection& c = *m_connection;
+        QCOMPARE(c.core->identification(), quint64(0));
+        QVERIFY(!c.core->makeReady(0));
+        QVERIFY(c.identify());
+        const quint64 first = c.core->identification();
+        QVERIFY(first != 0);
+        // Gone before the window has handled the identification.
+        QVERIFY(c.close());
+        QCOMPARE(c.core->identification(), quint64(0));
+        QVERIFY(!c.core->makeReady(first));
+        QVERIFY(!c.core->isReady());
+
+        QVERIFY(c.identify());
+        const quint64 next = c.core->identification();
+        QVERIFY(next != 0 && next != first);
+        QVERIFY(!c.core->makeReady(first));
+        QVERIFY(!c.core->isReady());
+        QVERIFY(c.core->makeReady(next));
+        QVERIFY(c.core->makeReady(next));
+        QVERIFY(c.core->isReady());
+        QVERIFY(c.close());
+        QVERIFY(!c.core->isReady());
+        QVERIFY(!c.core->makeReady(next));
+        QVERIFY(MeterConnection::waitFor([&] { return c.readyChanges.size() == 2; }));
+        QCOMPARE(c.readyChanges, QVector<bool>({true, false}));
+        QVERIFY(!c.core->isReady());
     }
 
     void cancelledReadEndsTheIdentification()
