@@ -213,6 +213,10 @@ bool EditorAttribute::writeValue(const DLMS::Variant& value)
                                true);
         return false;
     }
+    // Another window's Write may have been granted while the question was
+    // open: this entry would then replace what the meter now holds.
+    if (m_object.holdsBack(m_attributeIndex))
+        return false;
     if (!m_object.object()->write(quint8(m_attributeIndex), value))
         return false;
     return m_object.object()->commit();

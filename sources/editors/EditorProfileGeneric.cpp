@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -536,12 +537,24 @@ void EditorProfileGeneric::readData()
         m_profile->readSortMethod();
     if (!m_fields->isRead(6))
         m_profile->readSortObject();
-    if (!m_fields->isRead(entriesInUse) || settings.countRead)
+    // Each of these waits for its answer: a window closed meanwhile is
+    // deleted in the wait, and nothing more is done for it.
+    const QPointer<EditorProfileGeneric> self(this);
+    if (!m_fields->isRead(entriesInUse) || settings.countRead) {
         m_profile->readEntriesInUse(true);
-    if (!m_fields->isRead(profileEntries) || settings.depthRead)
+        if (!self)
+            return;
+    }
+    if (!m_fields->isRead(profileEntries) || settings.depthRead) {
         m_profile->readProfileEntries(true);
-    if (m_profile->captureObjects().isEmpty() || settings.captureObjectRead)
+        if (!self)
+            return;
+    }
+    if (m_profile->captureObjects().isEmpty() || settings.captureObjectRead) {
         m_profile->readCaptureObjects(true);
+        if (!self)
+            return;
+    }
     // What an earlier read left is neither shown nor exported with this one.
     forgetEntries();
     m_mismatchShown = false;

@@ -202,6 +202,10 @@ void IDlmsBaseObject::announce(const DlmsApp::Core* core, quint16 classId, const
 
 void IDlmsBaseObject::markStale(quint16 attr)
 {
+    // What cannot be read was never shown: a command written to it goes
+    // each time it is given.
+    if (!isReadable(attr))
+        return;
     m_stale.insert(attr);
     emit changedElsewhere(attr);
 }

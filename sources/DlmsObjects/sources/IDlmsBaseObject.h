@@ -73,8 +73,9 @@ public:
 
     // One meter has one memory: once the meter grants a SET or a method
     // through another proxy of this object and core, what it changed is
-    // stale here until this proxy reads it again (or the next meter comes).
-    // A SET of a stale attribute is not sent: writeHeldBack says so instead.
+    // stale here until this proxy reads it again (or the next meter comes);
+    // an attribute this proxy cannot read never is. A SET of a stale
+    // attribute is not sent: writeHeldBack says so instead.
     bool isStale(quint16 attr) const { return m_stale.contains(attr); }
     // For a SET sent past write() and writeSync(): true, and writeHeldBack,
     // when the attribute is stale.

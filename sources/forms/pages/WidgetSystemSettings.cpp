@@ -402,7 +402,14 @@ void WidgetSystemSettings::showFirmwareState()
         m_ui->lineEdit->setText(isBooleanTrue(m_firmwareSwitch.value()) ? factoryFirmware : quarnFirmware);
     }
     m_firmwareFields->markRead(2);
-    m_ui->pushButtonSwitchFirmware->setEnabled(!m_commandRunning && m_firmwareSwitch.isWritable(2));
+    offerSwitch();
+}
+
+void WidgetSystemSettings::offerSwitch()
+{
+    // The switch toggles the state shown: offered only while that is known.
+    m_ui->pushButtonSwitchFirmware->setEnabled(!m_commandRunning && m_firmwareSwitch.isWritable(2)
+                                               && m_firmwareFields->isRead(2));
 }
 
 void WidgetSystemSettings::forgetFirmwareState()
@@ -473,8 +480,11 @@ void WidgetSystemSettings::runCommand(DlmsData* object, const QString& question,
     m_commandRunning = false;
     const bool sameConnection = generation == m_generation;
     for (int i = 0; i < buttons.size(); ++i) {
-        // The switch waits for its next state after a new activation.
-        if (sameConnection || buttons.at(i) != m_ui->pushButtonSwitchFirmware)
+        // The switch follows what the page still knows of its state: a grant
+        // in the wait, or a new activation, may have taken it.
+        if (buttons.at(i) == m_ui->pushButtonSwitchFirmware)
+            offerSwitch();
+        else
             buttons.at(i)->setEnabled(enabled.at(i));
     }
     if (taken && sameConnection && core()->isReady())

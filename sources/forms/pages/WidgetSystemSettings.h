@@ -102,6 +102,7 @@ private:
     // Submits the write; one the core did not take is reported.
     bool submit(DlmsData* object, const DLMS::Variant& value, bool sync);
     void announceRestart();
+    void offerSwitch();
     QList<QPushButton*> commandButtons() const;
     QList<IDlmsBaseObject*> proxies();
 

@@ -4,6 +4,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsAssociationLN.h"
+#include "DlmsData.h"
 #include "EditedFields.h"
 
 #include <QCheckBox>
@@ -139,6 +140,14 @@ QString EditorMeter::text(const DLMS::Variant& value)
 {
     const QSharedPointer<QByteArray> bytes = DLMS::AXDRConverter::encode(value);
     return bytes ? QString::fromLatin1(bytes->toHex(' ')).toUpper() : QStringLiteral("?");
+}
+
+bool EditorMeter::settle()
+{
+    // The core ends its requests in the order they were queued.
+    DlmsData probe(DlmsObject(m_collection.objects().value(SimDlmsServer::firmwareName), core()));
+    QSignalSpy answered(&probe, &IDlmsBaseObject::readSuccess);
+    return probe.readValue() && editorWait([&answered] { return !answered.isEmpty(); });
 }
 
 QStringList EditorMeter::log(const DLMS::Obis& name, bool gets) const

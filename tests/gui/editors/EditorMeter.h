@@ -61,6 +61,10 @@ public:
     void setMethodText(const DLMS::Obis& name, quint8 method, const QString& text);
     Dictionary::DictionaryCollection& collection() { return m_collection; }
 
+    // Every request queued before has ended and its end was heard: a read
+    // of an object no page reads, queued behind them, came back.
+    bool settle();
+
     // The SETs and ACTIONs (and with gets, the GETs) the meter received for
     // the object, in order: "SET 2 <value>", "ACTION 6 <value>", "GET 2".
     QStringList log(const DLMS::Obis& name, bool gets = false) const;

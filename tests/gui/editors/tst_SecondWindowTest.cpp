@@ -1,4 +1,5 @@
 #include "AwesomeTab.h"
+#include "Composer.h"
 #include "EditedFields.h"
 #include "EditorAttribute.h"
 #include "EditorCalibration.h"
@@ -17,8 +18,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -402,17 +401,9 @@ private slots:
         QVERIFY(editSecond(QStringLiteral("daylight saving"), m_second));
         auto* shift = m_second.page->findChild<QSpinBox*>(QStringLiteral("spinBoxDaylightDeviation"));
         QVERIFY(shift && !EditedFields::showsNotRead(shift));
-        auto* transmit = monitor->findChild<QPushButton*>(QStringLiteral("pushButtonTransmit"));
-        QVERIFY(editorWait([&] { return transmit->isEnabled(); }));
-        auto* command = monitor->findChild<QComboBox*>(QStringLiteral("comboBoxCommand"));
-        command->setCurrentIndex(command->findText(QStringLiteral("SET")));
-        monitor->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(o.name.toString());
-        monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxClass"))->setValue(o.classId);
-        monitor->findChild<QSpinBox*>(QStringLiteral("spinBoxParameter"))->setValue(o.attr);
-        // A deviation of 45 minutes, in the meter's type.
-        monitor->findChild<QLineEdit*>(QStringLiteral("lineEditHex"))->setText(QStringLiteral("0F 2D"));
         m_meter->server().clearLog();
-        QTest::mouseClick(transmit, Qt::LeftButton);
+        // A deviation of 45 minutes, in the meter's type.
+        QVERIFY(Composer::transmitSet(monitor.get(), o.name, o.classId, quint8(o.attr), QStringLiteral("0F 2D")));
         QVERIFY2(editorWait([&] { return m_meter->server().value(o.name, o.attr).toInt() == 45; }),
                  qPrintable(m_meter->log(o.name).join('\n')));
         QVERIFY2(editorWait([&] { return EditedFields::showsNotRead(shift); }), "the window never heard of the grant");

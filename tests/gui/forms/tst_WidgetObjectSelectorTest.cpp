@@ -1,8 +1,12 @@
+#include "AppSettings.h"
 #include "ApplicationInfo.h"
 #include "DlmsAppCore.h"
+#include "DlmsProfileGeneric.h"
+#include "EditorProfileGeneric.h"
 #include "ModelDictionaryObject.h"
 #include "forms/pages/PageMeter.h"
 #include "SimDefaultMeter.h"
+#include "SimMeter.h"
 #include "SimObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
@@ -11,6 +15,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -34,6 +39,15 @@ QList<QWidget*> editorWindows()
             windows << widget;
     }
     return windows;
+}
+
+// A GET of the object's attribute as it reaches the meter: E6 E6 00, tag,
+// type, invoke id, class (2), name (6), index.
+bool isGetOf(const QByteArray& information, const DLMS::Obis& name, quint16 attr)
+{
+    const QByteArray apdu = information.mid(3);
+    return apdu.size() >= 12 && quint8(apdu[0]) == 0xC0 && apdu.mid(5, 6) == name.toByteArray()
+        && quint8(apdu[11]) == attr;
 }
 
 } // namespace
@@ -260,6 +274,63 @@ private slots:
         auto* scripts = window->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
         QTRY_VERIFY(scripts->topLevelItemCount() > 0);
         QCOMPARE(m_meter->log(SimDefaultMeter::tariffScripts, true), QStringList{"GET 2"});
+    }
+
+    void profileClosedInReadDataWait_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("entries in use") << "entries in use";
+        QTest::newRow("profile entries") << "profile entries";
+        QTest::newRow("capture objects") << "capture objects";
+    }
+    // "Read data" waits in turn for three answers: the profile's window
+    // closed while the meter holds one back goes with its wait, the program
+    // stays up, and the meter is asked nothing more for it.
+    void profileClosedInReadDataWait()
+    {
+        QFETCH(QString, held);
+        ProfileGenericSettings& settings = *AppSettings::instance()->profileGenericSettings();
+        const ProfileGenericSettings saved = settings;
+        // Every wait is made, whatever the window knew before.
+        settings.countRead = settings.depthRead = settings.captureObjectRead = true;
+        settings.blockRead = false;
+        QPointer<QWidget> window = open(SimDefaultMeter::loadProfile);
+        QVERIFY(window);
+        auto* editor = qobject_cast<EditorProfileGeneric*>(window.data());
+        QVERIFY(editor);
+        const quint16 attr = held == QLatin1String("entries in use")   ? editor->profile()->entriesInUseAttribute()
+                           : held == QLatin1String("profile entries") ? editor->profile()->profileEntriesAttribute()
+                                                                       : 3;
+        auto* read = window->findChild<QPushButton*>(QStringLiteral("pushButtonReadData"));
+        QTRY_VERIFY(read->isEnabled());
+        window->findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->setChecked(true);
+        m_meter->server().clearLog();
+        int heldAt = -1;
+        bool gone = false;
+        const QMetaObject::Connection hold = connect(
+            &m_meter->meter(), &SimMeter::informationReceived, this, [&](const QByteArray& information) {
+                if (heldAt >= 0 || !isGetOf(information, SimDefaultMeter::loadProfile, attr))
+                    return;
+                heldAt = m_meter->server().requests().size();
+                // The meter answers once this returns: the window goes first.
+                window->close();
+                gone = editorWait([&window] { return window.isNull(); });
+            });
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.data()));
+        QTest::mouseClick(read, Qt::LeftButton);
+        disconnect(hold);
+        settings = saved;
+        QVERIFY(heldAt >= 0);
+        QVERIFY(gone);
+        // The read that settles the core is the only request after the one held.
+        QVERIFY(m_meter->settle());
+        QStringList after;
+        const QList<SimDlmsServer::Request> requests = m_meter->server().requests();
+        for (int i = heldAt + 1; i < requests.size(); ++i)
+            after << QStringLiteral("%1/%2").arg(requests.at(i).logicalName.toString()).arg(requests.at(i).index);
+        QCOMPARE(after, QStringList{SimDlmsServer::firmwareName.toString() + QStringLiteral("/2")});
+        QVERIFY(m_meter->core()->isReady());
     }
 
     void destroyingTheTabLeavesWindowsOpen()

@@ -133,6 +133,8 @@ void SimMeter::detach()
     onSilence();
     m_rest.reset();
     m_behindRest.clear();
+    // Answers held for a connection gone never reach another.
+    m_heldFrames.clear();
     {
         QMutexLocker lock(&m_mutex);
         m_connected = false;
@@ -699,6 +701,15 @@ void SimMeter::answer(Answer kind, Fault fault)
     default:
         break;
     }
+    bool holding = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        holding = m_holding;
+    }
+    if (holding) {
+        m_heldFrames.append({bytes, note.isEmpty() ? QStringLiteral("held") : note});
+        return;
+    }
     if (habitWrite(bytes, note, iFrame))
         return;
     write(bytes, note);
@@ -857,6 +868,25 @@ bool SimMeter::habitWrite(const QByteArray& bytes, const QString& note, bool iFr
 }
 
 // Faults of the application layer's answers ---------------------------------
+
+void SimMeter::holdAnswers()
+{
+    QMutexLocker lock(&m_mutex);
+    m_holding = true;
+}
+
+void SimMeter::releaseAnswers()
+{
+    runInThread([this] {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_holding = false;
+        }
+        const QList<QPair<QByteArray, QString>> held = std::exchange(m_heldFrames, {});
+        for (const auto& frame : held)
+            write(frame.first, frame.second);
+    });
+}
 
 void SimMeter::answerLate()
 {

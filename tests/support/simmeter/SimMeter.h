@@ -33,6 +33,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -103,7 +104,7 @@ public:
         // Empty when handled or sent normally; otherwise one of: "not a frame",
         // "other server", "other client", "silent", "lost" (received);
         // "corrupt FCS", "foreign address", "delayed", "repeat",
-        // "empty segment" (sent);
+        // "empty segment" (sent), "held" (kept off the line for a while, then sent);
         // "lost", "close", "no connection" (withheld).
         QString note;
         qint64 elapsedMs = 0; // since the meter was made
@@ -174,6 +175,13 @@ public:
     void setHabit(Habit habit);
     Habit habit() const;
     void setSplitDelay(int ms); // default 80
+
+    // A meter that takes its time, for as long as the test says: from now
+    // on every answer is kept off the line (logged "held") until
+    // releaseAnswers() sends them, in order. The client waits meanwhile, no
+    // longer than its own time-outs.
+    void holdAnswers();
+    void releaseAnswers();
 
     // Faults of the application layer's answers. The answer to the next
     // request is held back (nothing is sent) and goes out, late, in place of
@@ -281,6 +289,9 @@ private:
     // Faults of the application layer's answers (meter thread).
     std::optional<QByteArray> lateAnswer(const std::optional<QByteArray>& reply);
     bool m_answerLate = false; // guarded by the mutex
+    // Answers kept off the line by holdAnswers() (meter thread), with their notes.
+    bool m_holding = false; // guarded by the mutex
+    QList<QPair<QByteArray, QString>> m_heldFrames;
     std::optional<QByteArray> m_heldAnswer;
     quint8 m_frmrReason = 0;
     quint8 m_frmrControl = 0;

@@ -1,4 +1,5 @@
 #include "editors/CancelBehindRead.h"
+#include "Composer.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
 #include "EditorAttribute.h"
@@ -8,7 +9,10 @@
 #include "SimTariffObjects.h"
 #include "SimValueObjects.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 #include "WideSpinBox.h"
+#include "WidgetObjectSelector.h"
+#include "WidgetSerialMonitor.h"
 #include "WidgetSystemSettings.h"
 
 #include <QAbstractItemView>
@@ -24,6 +28,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using PageTest::child;
@@ -32,6 +37,7 @@ using Answer = TestSupport::ModalAnswerer;
 namespace {
 
 const DLMS::Obis billingName(QStringLiteral("0.0.15.0.0.255"));
+const DLMS::Obis integrationPeriodName(QStringLiteral("1.0.0.8.4.255"));
 
 const QStringList tableOrder = {
     "0.0.96.1.10.255/2",  "0.0.96.1.0.255/2",   "0.0.180.184.0.255/2", "0.0.96.1.4.255/2",  "0.0.96.1.1.255/2",
@@ -67,7 +73,7 @@ class WidgetSystemSettingsTest : public QObject
     EditorMeter& m() { return *m_meter; }
 
     bool start(const QString& model = QStringLiteral("Z41M.11-GK"), const QString& maker = EditorMeter::maker,
-               bool restartDropsLink = true)
+               bool restartDropsLink = true, const std::function<void()>& beforeConnect = {})
     {
         m_meter = std::make_unique<EditorMeter>(maker, QStringLiteral("2.2.0"));
         if (!m().isValid())
@@ -78,6 +84,8 @@ class WidgetSystemSettingsTest : public QObject
         SimObjects::addSingleActionSchedule(m().server(), billingName);
         if (restartDropsLink)
             SimObjects::dropLinkOnRestart(m().meter(), m().server());
+        if (beforeConnect)
+            beforeConnect();
         return m().connect();
     }
     bool readAll(WidgetSystemSettings& page)
@@ -85,6 +93,23 @@ class WidgetSystemSettingsTest : public QObject
         m().server().clearLog();
         child(&page, "pushButtonRead")->click();
         return editorWait([&] { return PageTest::gets(m().server()).size() == tableOrder.size() && !page.isBusy(); });
+    }
+
+    static EditorAttribute* rowOf(QWidget* window, const DLMS::Obis& name)
+    {
+        for (EditorAttribute* row : window->findChildren<EditorAttribute*>()) {
+            if (row->logicalName() == name)
+                return row;
+        }
+        return nullptr;
+    }
+    // The row's window made active and its value typed over.
+    static bool typeInto(EditorAttribute* row, const QString& text)
+    {
+        QWidget* window = row->window();
+        window->activateWindow();
+        auto* box = row->findChild<WideSpinBox*>(QStringLiteral("spinBox"));
+        return QTest::qWaitForWindowActive(window) && box && TypedEntry::typeInto(box, text);
     }
 
     // The billing period's row: its day list (29 items), time and Write.
@@ -354,6 +379,176 @@ private slots:
             QVERIFY(m().core()->isReady());
         }
         delete page;
+    }
+
+    // The integration period's question answered Yes once another window's
+    // Write of the period, under way when it opened, was granted: this
+    // page's entry would replace the meter's new value, and is held back by
+    // name.
+    void questionAnsweredAfterAnotherGrant()
+    {
+        QVERIFY(start());
+        WidgetSystemSettings page(m().core());
+        page.show();
+        QVERIFY(readAll(page));
+        EditorAttribute* row = rowOf(&page, integrationPeriodName);
+        QVERIFY(row);
+        // The data editor the device objects window opens for the period.
+        std::unique_ptr<QWidget> other(WidgetObjectSelector::buildEditor(1, m().core(), integrationPeriodName));
+        QVERIFY(other);
+        other->show();
+        EditorAttribute* otherRow = rowOf(other.get(), integrationPeriodName);
+        QVERIFY(otherRow);
+        QTest::mouseClick(child(otherRow, "pushButtonRead"), Qt::LeftButton);
+        QVERIFY(editorWait([&] { return otherRow->hasValue(); }));
+        QVERIFY(typeInto(otherRow, QStringLiteral("1200")));
+        QVERIFY(typeInto(row, QStringLiteral("900")));
+
+        m().server().clearLog();
+        // The meter answers the other window's Write only once this page asks.
+        m().meter().holdAnswers();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other.get()));
+        QVERIFY(TypedEntry::clickTakingFocus(child(otherRow, "pushButtonWrite")));
+        QVERIFY(editorWait([&] { return m().log(integrationPeriodName).size() == 1; }));
+        bool heard = false;
+        m().boxes.expect([&](QWidget* modal) {
+            m().meter().releaseAnswers();
+            heard = editorWait([&] { return row->object()->isStale(2); });
+            Answer::clickYes()(modal);
+        });
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(TypedEntry::clickTakingFocus(child(row, "pushButtonWrite")));
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && !page.isBusy(); }));
+        QVERIFY(heard);
+        QCOMPARE(m().boxes.seen().size(), 1);
+        QVERIFY(m().boxes.seen().first().text.startsWith(QStringLiteral("When changing the integration period")));
+        // The meter's log holds the other window's SET only.
+        QCOMPARE(m().log(integrationPeriodName), QStringList{"SET 2 06 00 00 04 B0"});
+        const QString line = statusLines(lines).join(QLatin1Char('\n'));
+        QVERIFY2(line.contains(QStringLiteral("not read; read it from the meter first.")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("written to the meter")), qPrintable(line));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    void commandAgainAfterAnotherGrant_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<DLMS::Obis>("name");
+        QTest::addColumn<bool>("composer");
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("energy reset, another page's") << "pushButtonEnergyReset" << SimObjects::energyResetName
+                                                      << false << false;
+        QTest::newRow("event counters reset, another page's")
+            << "pushButtonEventCountersReset" << SimObjects::eventCountersResetName << false << false;
+        QTest::newRow("energy reset, the composer's") << "pushButtonEnergyReset" << SimObjects::energyResetName
+                                                      << true << false;
+        QTest::newRow("event counters reset, the composer's")
+            << "pushButtonEventCountersReset" << SimObjects::eventCountersResetName << true << false;
+        QTest::newRow("factory parameters, the composer's")
+            << "pushButtonFactoryParameters" << SimObjects::factoryParametersName << true << true;
+        QTest::newRow("factory init, the composer's") << "pushButtonFactoryInit" << SimObjects::factoryInitName
+                                                      << true << true;
+        QTest::newRow("restart, the composer's") << "pushButtonRestart" << SimObjects::restartName << true << true;
+    }
+    // A command written to an attribute the program cannot read, given
+    // again after another page's or the serial monitor's grant of it: it
+    // goes, and its end is said.
+    void commandAgainAfterAnotherGrant()
+    {
+        QFETCH(QString, button);
+        QFETCH(DLMS::Obis, name);
+        QFETCH(bool, composer);
+        QFETCH(bool, restarts);
+        std::unique_ptr<WidgetSystemSettings> other;
+        std::unique_ptr<WidgetSerialMonitor> monitor;
+        // The meter keeps the link after a restart: the composer's leaves it.
+        QVERIFY(start(QStringLiteral("Z41M.11-GK"), EditorMeter::maker, false, [&] {
+            if (!composer)
+                return;
+            // Open before the meter is ready, as the main window's is.
+            monitor = std::make_unique<WidgetSerialMonitor>(m().core());
+            monitor->show();
+        }));
+        WidgetSystemSettings page(m().core());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (composer) {
+            QVERIFY(Composer::transmitSet(monitor.get(), name, 1, 2, QStringLiteral("03 01")));
+        } else {
+            other = std::make_unique<WidgetSystemSettings>(m().core());
+            other->show();
+            QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+            m().boxes.expect(Answer::clickYes());
+            QTest::mouseClick(other->findChild<QPushButton*>(button), Qt::LeftButton);
+        }
+        QVERIFY(editorWait([&] { return m().log(name).size() == 1; }));
+        QVERIFY(m().settle());
+        const int asked = m().boxes.seen().size();
+
+        QSignalSpy lines(&page, &AwesomeTab::statusMessage);
+        const bool asks = button != QLatin1String("pushButtonRestart");
+        if (asks)
+            m().boxes.expect(Answer::clickYes());
+        if (restarts)
+            m().boxes.expect(Answer::clickOk());
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTest::mouseClick(page.findChild<QPushButton*>(button), Qt::LeftButton);
+        QVERIFY(editorWait([&] {
+            return m().boxes.pending() == 0 && !page.isBusy() && (restarts || !lines.isEmpty());
+        }));
+        QCOMPARE(m().log(name), (QStringList{"SET 2 03 01", "SET 2 03 01"}));
+        QCOMPARE(m().boxes.seen().size(), asked + int(asks) + int(restarts));
+        if (restarts) {
+            QCOMPARE(m().boxes.seen().last().text,
+                     QStringLiteral("The device will be restart.\r\nThe process may take some time."));
+        } else {
+            QCOMPARE(statusLines(lines), QStringList{QStringLiteral("Service settings: written to the meter.")});
+        }
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // A restart the meter refuses, with another window's firmware switch
+    // granted while it waited: the state this page shows is no longer the
+    // meter's, and its switch is not offered until it is read again.
+    void switchAfterRefusedRestartWithGrantInItsWait()
+    {
+        QVERIFY(start());
+        m().server().refuseWrite(SimObjects::restartName, 2, 3);
+        WidgetSystemSettings page(m().core());
+        WidgetSystemSettings other(m().core());
+        QVERIFY(readAll(page));
+        QVERIFY(readAll(other));
+        QAbstractButton* pageSwitch = child(&page, "pushButtonSwitchFirmware");
+        QVERIFY(pageSwitch->isEnabled());
+        m().server().clearLog();
+        // The other window's switch goes first; the meter answers it once
+        // this page waits for its restart.
+        m().meter().holdAnswers();
+        QTest::mouseClick(child(&other, "pushButtonSwitchFirmware"), Qt::LeftButton);
+        bool inWait = false;
+        QTimer::singleShot(0, [&] {
+            inWait = !child(&page, "pushButtonRestart")->isEnabled();
+            m().meter().releaseAnswers();
+        });
+        m().boxes.expect(Answer::clickOk());
+        QTest::mouseClick(child(&page, "pushButtonRestart"), Qt::LeftButton);
+        QVERIFY(inWait);
+        QVERIFY(editorWait([&] { return m().boxes.seen().size() == 1 && !page.isBusy(); }));
+        QCOMPARE(m().log(SimObjects::firmwareSwitchName), QStringList{"SET 2 03 01"});
+        QCOMPARE(m().log(SimObjects::restartName), QStringList{"SET 2 03 01"});
+        QVERIFY(m().boxes.seen().first().text.contains(QStringLiteral("Writing error")));
+        QVERIFY(m().core()->isReady());
+        QVERIFY(child(&page, "pushButtonRestart")->isEnabled());
+        QVERIFY(!pageSwitch->isEnabled());
+        // Read again, the state is known and the switch offered.
+        QVERIFY(readAll(page));
+        QCOMPARE(child<QLineEdit>(&page, "lineEdit")->text(), QStringLiteral("Factory"));
+        QVERIFY(pageSwitch->isEnabled());
+        QCOMPARE(m().boxes.unexpected(), 0);
     }
 
     void ratioRows_data()
