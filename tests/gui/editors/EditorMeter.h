@@ -9,6 +9,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 class QSignalSpy;
@@ -60,6 +62,10 @@ public:
     void setAttributeText(const DLMS::Obis& name, quint8 attr, const QString& text);
     void setMethodText(const DLMS::Obis& name, quint8 method, const QString& text);
     Dictionary::DictionaryCollection& collection() { return m_collection; }
+    // What an engineer's collection adds to the object list (an attribute's
+    // type and enumeration), given to every collection connect() builds.
+    using Describe = std::function<void(Dictionary::DictionaryCollection&)>;
+    void setDescribe(Describe describe) { m_describe = std::move(describe); }
 
     // The SETs and ACTIONs (and with gets, the GETs) the meter received for
     // the object, in order: "SET 2 <value>", "ACTION 6 <value>", "GET 2".
@@ -72,6 +78,7 @@ private:
     GuiFixture m_directory;
     std::unique_ptr<MeterConnection> m_connection;
     Dictionary::DictionaryCollection m_collection;
+    Describe m_describe;
 };
 
 // Waits, processing events, until the condition holds.
