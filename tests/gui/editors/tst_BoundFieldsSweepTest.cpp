@@ -1261,6 +1261,8 @@ QString whyUnchanged(const QWidget* field)
 {
     if (qobject_cast<const QAbstractItemView*>(field))
         return QStringLiteral("a table, whose cells the entry rows type into");
+    if (qobject_cast<const QLabel*>(field))
+        return QStringLiteral("a label");
     if (const auto* combo = qobject_cast<const QComboBox*>(field))
         return QStringLiteral("a choice of %1 items").arg(combo->count());
     const auto* line = qobject_cast<const QLineEdit*>(field);
@@ -1939,15 +1941,25 @@ class BoundFieldsSweepTest : public QObject
                 continue;
             ++c.writable;
             QWidget* field = b.binding.field;
-            // Read first: a field a refused read left not read may take no
-            // change until read.
-            readAgain(p, page);
-            if (!rt.settle(page)) {
-                c.wrong << describe(field) + QStringLiteral(": the page never settled");
-                break;
+            if (showsOnly(field)) {
+                c.unchanged << describe(field) + QStringLiteral(": ") + whyUnchanged(field);
+                continue;
             }
-            bringForward(field, &page);
-            if (!field->isEnabled() || !field->isVisibleTo(&page)) {
+            const auto offered = [&] {
+                bringForward(field, &page);
+                return field->isEnabled() && field->isVisibleTo(&page);
+            };
+            // A field a refused read left not read may be enabled once read
+            // again.
+            const bool readFirst = !offered() && field->isVisibleTo(&page) && EditedFields::showsNotRead(field);
+            if (readFirst || offered()) {
+                readAgain(p, page);
+                if (!rt.settle(page)) {
+                    c.wrong << describe(field) + QStringLiteral(": the page never settled");
+                    break;
+                }
+            }
+            if (!offered()) {
                 c.unchanged << describe(field) + (field->isEnabled() ? QStringLiteral(": hidden") : QStringLiteral(": disabled"));
                 continue;
             }
