@@ -1264,7 +1264,8 @@ QString whyUnchanged(const QWidget* field)
     if (qobject_cast<const QLabel*>(field))
         return QStringLiteral("a label");
     if (const auto* combo = qobject_cast<const QComboBox*>(field))
-        return QStringLiteral("a choice of %1 items").arg(combo->count());
+        return combo->count() == 0 ? QStringLiteral("an empty choice")
+                                   : QStringLiteral("a choice of %1 item(s)").arg(combo->count());
     const auto* line = qobject_cast<const QLineEdit*>(field);
     const auto* box = qobject_cast<const QAbstractSpinBox*>(field);
     if ((line && line->isReadOnly()) || (box && box->isReadOnly()))
@@ -2829,8 +2830,7 @@ private slots:
         const QStringList wrong = sentAsReadOrEntered(p, *page, true, &tried);
         QVERIFY(tried > 0);
         const QString notEdited = RoundTripMeter::key(SimDefaultMeter::relay, 4) + QStringLiteral(" not edited, sent 16 ");
-        QVERIFY2(std::any_of(wrong.cbegin(), wrong.cend(), [&](const QString& line) { return line.contains(notEdited); }),
-                 qPrintable(QStringLiteral("not caught: ") + wrong.join(QLatin1String("\n"))));
+        QVERIFY2(caught(wrong, notEdited), qPrintable(QStringLiteral("not caught: ") + wrong.join(QLatin1String("\n"))));
     }
 
     // One change to each field (step 3 of a row) on the usual rows' meter,
@@ -2870,8 +2870,7 @@ private slots:
         }
         const Changes changes = changeEachField(p, *page, boundIn(*page));
         QVERIFY2(changes.changed > 0, qPrintable(changes.none()));
-        QVERIFY2(std::any_of(changes.wrong.cbegin(), changes.wrong.cend(),
-                             [](const QString& line) { return line.contains(QLatin1String("neither written nor held back")); }),
+        QVERIFY2(caught(changes.wrong, QStringLiteral("neither written nor held back")),
                  qPrintable(QStringLiteral("not caught: ") + changes.wrong.join(QLatin1String("\n"))));
     }
 
@@ -2906,8 +2905,7 @@ private slots:
         const QStringList wrong = datesTypedOver(p, *page, &tried);
         disconnect(said);
         QVERIFY(tried > 0);
-        QVERIFY2(std::any_of(wrong.cbegin(), wrong.cend(),
-                             [](const QString& line) { return line.contains(QLatin1String("cells not edited changed")); }),
+        QVERIFY2(caught(wrong, QStringLiteral("cells not edited changed")),
                  qPrintable(QStringLiteral("not caught: ") + wrong.join(QLatin1String("\n"))));
     }
 
@@ -4208,6 +4206,17 @@ private:
         if (tried == 0)
             QSKIP(none);
         qInfo("%d %s", tried, counted);
+    }
+
+    // Whether a check said what a planted fault makes it say; said, so that
+    // the log shows what the sweep reports of it.
+    static bool caught(const QStringList& wrong, const QString& text)
+    {
+        const auto line = std::find_if(wrong.cbegin(), wrong.cend(), [&text](const QString& l) { return l.contains(text); });
+        if (line == wrong.cend())
+            return false;
+        qInfo("caught: %s", qPrintable(*line));
+        return true;
     }
 
     // A fault planted in the page for a test of the sweep's own: `plant`
