@@ -73,7 +73,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTreeView>
 #include <QLineEdit>
 #include <QLocale>
