@@ -3986,12 +3986,11 @@ private:
     }
     // The dates of datesTypedOverRow typed over on the page, read and
     // active; `tried` counts the Writes.
-    QStringList datesTypedOver(const RoundTripMeter::Pass& p, AwesomeTab& pageRead, int* triedOut)
+    QStringList datesTypedOver(const RoundTripMeter::Pass& p, AwesomeTab& page, int* triedOut)
     {
-        AwesomeTab* page = &pageRead;
         QStringList wrong;
         int& tried = *triedOut;
-        for (const Guarded& g : writable(*page)) {
+        for (const Guarded& g : writable(page)) {
             auto* view = qobject_cast<QAbstractItemView*>(g.field.data());
             auto* moment = qobject_cast<QDateTimeEdit*>(g.field.data());
             QVector<QPair<CellAt, DatePart>> parts;
@@ -4015,8 +4014,8 @@ private:
                     QString what;
                     QString atClick;
                     QPersistentModelIndex clicked;
-                    const Outcome o = writeEntry(p, *page, g, [&] {
-                        QWidget* editor = enterField(*page, g.field, at, &problem);
+                    const Outcome o = writeEntry(p, page, g, [&] {
+                        QWidget* editor = enterField(page, g.field, at, &problem);
                         if (!editor)
                             return false;
                         int now = 0;
@@ -4063,7 +4062,7 @@ private:
                                     problem = what + QStringLiteral("Enter leaves its editor open");
                                     return false;
                                 }
-                                editor = enterField(*page, g.field, at, &problem);
+                                editor = enterField(page, g.field, at, &problem);
                                 if (!editor)
                                     return false;
                                 if (auto* box = qobject_cast<QAbstractSpinBox*>(editor))
@@ -4086,7 +4085,7 @@ private:
                     ++tried;
                     // A part of a date is an entry the cell takes: one it
                     // drops at the click is no refusal (no `atOpen`).
-                    wrong << shownIsSent(p, *page, g, at, o, what, atClick, clicked);
+                    wrong << shownIsSent(p, page, g, at, o, what, atClick, clicked);
                     for (const DLMS::Variant& sent : o.sent) {
                         for (const QString& line : weekdaysWrong(o.before.value(keyOf(g.b)), sent))
                             wrong << what + line;
