@@ -86,6 +86,8 @@ bool EditorMeter::connect()
         m_collection.insertObject(Dictionary::Object(element));
     if (m_collection.objects().isEmpty())
         return false;
+    if (m_describe)
+        m_describe(m_collection);
     core()->dictionaryHelper()->setCollection(&m_collection);
     setReady(true);
     server().clearLog();

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 class QSignalSpy;
@@ -60,6 +62,10 @@ public:
     void setAttributeText(const DLMS::Obis& name, quint8 attr, const QString& text);
     void setMethodText(const DLMS::Obis& name, quint8 method, const QString& text);
     Dictionary::DictionaryCollection& collection() { return m_collection; }
+    // What an engineer's collection adds to the object list (an attribute's
+    // type and enumeration), given to every collection connect() builds.
+    using Describe = std::function<void(Dictionary::DictionaryCollection&)>;
+    void setDescribe(Describe describe) { m_describe = std::move(describe); }
 
     // Every request queued before has ended and its end was heard: a read
     // of an object no page reads, queued behind them, came back.
@@ -76,6 +82,7 @@ private:
     GuiFixture m_directory;
     std::unique_ptr<MeterConnection> m_connection;
     Dictionary::DictionaryCollection m_collection;
+    Describe m_describe;
 };
 
 // Waits, processing events, until the condition holds.

@@ -2,6 +2,7 @@
 #include "AppSettings.h"
 #include "AwesomeTab.h"
 #include "CloseInAnswersTurn.h"
+#include "DictionaryCollection.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsCommand.h"
@@ -617,6 +618,8 @@ bool changeOnce(QWidget* field)
         return false;
     }
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) {
+        if (spin->isReadOnly())
+            return false;
         const auto* whole = qobject_cast<QSpinBox*>(spin);
         const auto* real = qobject_cast<QDoubleSpinBox*>(spin);
         const auto* wide = qobject_cast<WideSpinBox*>(spin);
@@ -714,6 +717,25 @@ QByteArray bytesOf(const DLMS::Variant& value)
 QString hexOf(const DLMS::Variant& value)
 {
     return QString::fromLatin1(bytesOf(value).toHex(' '));
+}
+
+// A value that is, or holds, an empty text, octet-string, bit-string or list.
+bool holdsEmpty(const DLMS::Variant& value)
+{
+    if (value.isArray() || value.isStructure()) {
+        if (value.count() == 0)
+            return true;
+        for (int i = 0; i < value.count(); ++i) {
+            if (holdsEmpty(value.at(i)))
+                return true;
+        }
+        return false;
+    }
+    const QByteArray bytes = bytesOf(value);
+    const quint8 tag = bytes.isEmpty() ? 0 : quint8(bytes.at(0));
+    const bool sized = tag == DLMS::OctetString || tag == DLMS::VisibleString || tag == DLMS::Utf8String
+        || tag == DLMS::BitString;
+    return sized && bytes.size() == 2 && bytes.at(1) == 0;
 }
 
 // The same tags all through, and the same counts; a list the engineer made
@@ -1218,6 +1240,193 @@ QString placeholderKeys(const QDateTimeEdit* edit, DatePart part, int value)
     return QString();
 }
 
+// What a collection the engineer keeps adds to the object list for the
+// disconnect control: its mode is an enumeration with a text for each value.
+// Built from the list alone, the mode's choice would be empty.
+void describeModes(Dictionary::DictionaryCollection& collection)
+{
+    for (Dictionary::Object& object : collection.objects()) {
+        if (object.classId != 70 || !object.attributes.contains(4))
+            continue;
+        Dictionary::Attribute& mode = object.attributes[4];
+        mode.type = DLMS::Enum;
+        for (quint8 value = 0; value <= 6; ++value)
+            mode.enumeration.insert(value, QStringLiteral("(%1)").arg(value));
+    }
+}
+
+// Why changeOnce made no change to the field.
+QString whyUnchanged(const QWidget* field)
+{
+    if (qobject_cast<const QAbstractItemView*>(field))
+        return QStringLiteral("a table, whose cells the entry rows type into");
+    if (qobject_cast<const QLabel*>(field))
+        return QStringLiteral("a label");
+    if (const auto* combo = qobject_cast<const QComboBox*>(field))
+        return combo->count() == 0 ? QStringLiteral("an empty choice")
+                                   : QStringLiteral("a choice of %1 item(s)").arg(combo->count());
+    const auto* line = qobject_cast<const QLineEdit*>(field);
+    const auto* box = qobject_cast<const QAbstractSpinBox*>(field);
+    if ((line && line->isReadOnly()) || (box && box->isReadOnly()))
+        return QStringLiteral("read-only");
+    if (line)
+        return QStringLiteral("takes none of the other texts tried");
+    if (qobject_cast<const QDateTimeEdit*>(field))
+        return QStringLiteral("takes no other moment");
+    return QStringLiteral("no change is made to a ") + QString::fromLatin1(field->metaObject()->className());
+}
+
+// The method that sends an attribute's value where no SET does: the
+// association's secret goes by its change-secret method.
+quint8 methodSending(quint16 classId, quint16 attr)
+{
+    return classId == 15 && attr == 7 ? 2 : 0;
+}
+
+// The ACTIONs since the log was cleared of the method that sends the
+// attribute, with another value than `read`.
+int actionsSending(const SimDlmsServer& server, const DLMS::Obis& name, quint16 classId, quint16 attr,
+                   const QByteArray& read)
+{
+    const quint8 method = methodSending(classId, attr);
+    if (method == 0)
+        return 0;
+    return int(std::count_if(server.requests().cbegin(), server.requests().cend(),
+                             [&](const SimDlmsServer::Request& request) {
+                                 return request.service == SimDlmsServer::Service::Action
+                                     && request.logicalName == name && request.index == method
+                                     && bytesOf(request.parameter) != read;
+                             }));
+}
+
+// A row of a view as it shows: a tree's rows under a top row with that
+// row's place (`parent`), and the texts of its cells.
+struct ShownRow {
+    int parent;
+    int row;
+    QStringList cells;
+};
+
+QVector<ShownRow> rowsShown(const QAbstractItemView* view)
+{
+    QVector<ShownRow> rows;
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return rows;
+    const auto add = [&](int parent, int row) {
+        const QModelIndex first = indexAt(model, CellAt{parent, row, 0});
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(first.parent()); ++column)
+            cells << first.siblingAtColumn(column).data().toString();
+        rows << ShownRow{parent, row, cells};
+    };
+    const bool tree = qobject_cast<const QTreeView*>(view);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        add(-1, row);
+        for (int child = 0; tree && child < model->rowCount(model->index(row, 0)); ++child)
+            add(row, child);
+    }
+    return rows;
+}
+
+// The columns that number the rows, before and after alike: a row's
+// number follows where the row stands.
+QSet<int> numberColumns(const QVector<ShownRow>& before, const QVector<ShownRow>& after)
+{
+    QSet<int> numbers;
+    const int columns = before.isEmpty() ? 0 : before.first().cells.size();
+    for (int column = 0; column < columns; ++column)
+        numbers.insert(column);
+    for (const QVector<ShownRow>* rows : {&before, &after}) {
+        for (const ShownRow& row : *rows) {
+            for (int column = 0; column < columns; ++column) {
+                if (row.cells.value(column) != QString::number(row.row + 1))
+                    numbers.remove(column);
+            }
+        }
+    }
+    return numbers;
+}
+
+QString describe(const ShownRow& row)
+{
+    return QStringLiteral("row %1%2 [%3]")
+        .arg(row.parent < 0 ? QString() : QStringLiteral("%1/").arg(row.parent))
+        .arg(row.row)
+        .arg(row.cells.join(QLatin1String(" | ")));
+}
+
+// Two rows that show the same, but in a column of `fixed` (its number)
+// where the row stands elsewhere now, and in the column `skipped`.
+bool sameRow(const ShownRow& was, const ShownRow& now, const QSet<int>& fixed, int skipped = -1)
+{
+    if (was.parent != now.parent || was.cells.size() != now.cells.size())
+        return false;
+    for (int column = 0; column < was.cells.size(); ++column) {
+        if (column == skipped || (fixed.contains(column) && was.row != now.row))
+            continue;
+        if (was.cells.at(column) != now.cells.at(column))
+            return false;
+    }
+    return true;
+}
+
+// The rows a view shows after an entry into the cell `at` was written and
+// read back, against those it showed before the entry: every row and every
+// cell not edited shows as before, wherever the rows now stand (a row's
+// number, in a column of `fixed`, follows its place). Empty when so.
+QString rowsNotEdited(const QVector<ShownRow>& before, const QVector<ShownRow>& after, const CellAt& at,
+                      const QSet<int>& fixed)
+{
+    QVector<bool> matched(after.size(), false);
+    QVector<ShownRow> gone;
+    for (const ShownRow& row : before) {
+        // A row at its place first, then one that moved.
+        int i = 0;
+        while (i < after.size() && (matched.at(i) || !sameRow(row, after.at(i), {})))
+            ++i;
+        if (i == after.size()) {
+            i = 0;
+            while (i < after.size() && (matched.at(i) || !sameRow(row, after.at(i), fixed)))
+                ++i;
+        }
+        if (i < after.size())
+            matched[i] = true;
+        else
+            gone << row;
+    }
+    const auto entered = std::find_if(before.cbegin(), before.cend(), [&at](const ShownRow& row) {
+        return row.parent == at.parent && row.row == at.row;
+    });
+    // The entered row may show another text in the cell entered, and only there.
+    const auto asEntered = [&](const ShownRow& row) {
+        return entered != before.cend() && sameRow(*entered, row, fixed, at.column);
+    };
+    bool enteredGone = false;
+    QStringList wrong;
+    for (const ShownRow& row : qAsConst(gone)) {
+        if (entered != before.cend() && row.parent == entered->parent && row.row == entered->row)
+            enteredGone = true;
+        else
+            wrong << QStringLiteral("%1 no longer shown").arg(describe(row));
+    }
+    bool enteredShown = false;
+    for (int i = 0; i < after.size(); ++i) {
+        if (matched.at(i))
+            continue;
+        if (enteredGone && !enteredShown && asEntered(after.at(i)))
+            enteredShown = true;
+        else
+            wrong << QStringLiteral("%1 shown instead").arg(describe(after.at(i)));
+    }
+    return wrong.isEmpty() ? QString()
+                           : QStringLiteral("cells not edited changed (cell %1%2,%3 entered): ")
+                                 .arg(at.parent < 0 ? QString() : QStringLiteral("%1/").arg(at.parent))
+                                 .arg(at.row)
+                                 .arg(at.column)
+            + wrong.join(QLatin1String("; "));
+}
+
 } // namespace
 
 // Every page and editor an engineer can open, against the simulated meter:
@@ -1685,52 +1894,112 @@ class BoundFieldsSweepTest : public QObject
                                        + names.join(", ") + ")"));
         }
 
+        disconnect(said);
+
         // 3. One change to a field, and Write sends its attribute, or says
         // why it held it back (a box, or the page's status line).
+        const Changes changes = changeEachField(p, *page, bound);
+        QVERIFY2(changes.wrong.isEmpty(), qPrintable(changes.wrong.join(QLatin1String("\n"))));
+        if (refused == 0 || changes.changed == 0)
+            QSKIP(qPrintable(QStringLiteral("%1 attributes' re-reads refused, %2 fields changed and written: %3")
+                                 .arg(refused)
+                                 .arg(changes.changed)
+                                 .arg(refused == 0 ? QStringLiteral("no bound field of the page follows an object")
+                                                   : changes.none())));
+        qInfo("%d attributes' re-reads refused, %d fields changed and written", refused, changes.changed);
+    }
+
+    // What one change to each field found: the faults, the fields changed
+    // and written, and why each field of an attribute the meter lets write
+    // was not changed.
+    struct Changes {
+        QStringList wrong;
         int changed = 0;
+        int writable = 0;
+        QStringList unchanged;
+        QString none() const
+        {
+            return writable == 0 ? QStringLiteral("no field of the page shows an attribute the meter lets write")
+                                 : QStringLiteral("no field of the page that shows an attribute the meter lets write "
+                                                  "takes a change: ")
+                    + unchanged.join(QLatin1String("; "));
+        }
+    };
+    // Each field of an attribute the meter lets write changed once, and
+    // Write sends its attribute (by a SET, or by the method that sends it
+    // with the entry), or says why it held it back (a box, or the page's
+    // status line) by a name the page shows.
+    Changes changeEachField(const RoundTripMeter::Pass& p, AwesomeTab& page, const QVector<Bound>& bound)
+    {
+        RoundTripMeter& rt = *m_meter;
+        SimDlmsServer& server = rt.server();
+        const QMetaObject::Connection said = listen();
+        Changes c;
         for (const Bound& b : bound) {
             IDlmsBaseObject* object = b.fields->followedObject();
             if (!object || !object->isWritable(b.binding.attr))
                 continue;
-            bringForward(b.binding.field, page.get());
-            if (!b.binding.field->isEnabled() || !b.binding.field->isVisibleTo(page.get()))
+            ++c.writable;
+            QWidget* field = b.binding.field;
+            if (showsOnly(field)) {
+                c.unchanged << describe(field) + QStringLiteral(": ") + whyUnchanged(field);
                 continue;
-            readAgain(p, *page);
-            QVERIFY(rt.settle(*page));
+            }
+            const auto offered = [&] {
+                bringForward(field, &page);
+                return field->isEnabled() && field->isVisibleTo(&page);
+            };
+            // A field a refused read left not read may be enabled once read
+            // again.
+            const bool readFirst = !offered() && field->isVisibleTo(&page) && EditedFields::showsNotRead(field);
+            if (readFirst || offered()) {
+                readAgain(p, page);
+                if (!rt.settle(page)) {
+                    c.wrong << describe(field) + QStringLiteral(": the page never settled");
+                    break;
+                }
+            }
+            if (!offered()) {
+                c.unchanged << describe(field) + (field->isEnabled() ? QStringLiteral(": hidden") : QStringLiteral(": disabled"));
+                continue;
+            }
             // A value the field could not show, and a text or moment typed,
             // are sent, or held back under the field's own name.
-            const bool unshown = EditedFields::holdsUnshown(b.binding.field);
-            const bool typed = qobject_cast<QLineEdit*>(b.binding.field) || qobject_cast<QDateTimeEdit*>(b.binding.field);
-            if (!changeOnce(b.binding.field))
+            const bool unshown = EditedFields::holdsUnshown(field);
+            const bool typed = qobject_cast<QLineEdit*>(field) || qobject_cast<QDateTimeEdit*>(field);
+            const QByteArray read = bytesOf(storedValue(b));
+            if (!changeOnce(field)) {
+                c.unchanged << describe(field) + QStringLiteral(": ") + whyUnchanged(field);
                 continue;
-            QVERIFY2(b.fields->isEdited(b.binding.attr), qPrintable(describe(b.binding.field) + " not an edit"));
+            }
+            if (!b.fields->isEdited(b.binding.attr)) {
+                c.wrong << describe(field) + QStringLiteral(" not an edit");
+                continue;
+            }
             const DLMS::Obis name = object->object()->logicalName();
             server.clearLog();
-            lines.clear();
+            m_lines.clear();
             const int boxes = rt.m().boxes.seen().size();
-            writeAll(p, *page, b.fields);
-            QVERIFY(rt.settle(*page));
+            writeAll(p, page, b.fields);
+            if (!rt.settle(page)) {
+                c.wrong << describe(field) + QStringLiteral(": the page never settled after its Write");
+                break;
+            }
             // A field of the attribute named: a record held back for one
             // member names the member that stops it. A flag, a choice or a
             // number stepped is named as the page names it too: by a label
             // of the attribute's, its group or tab, or the attribute.
-            const QStringList names = typed || unshown ? labelsOf(*page, b) : unlabelledNames(*page, b);
-            const bool heldBackSaid = heldBackNaming(lines, boxes, names);
-            QVERIFY2(setsOf(server, name, b.binding.attr) > 0 || heldBackSaid,
-                     qPrintable(describe(b.binding.field) + QStringLiteral(" changed, neither written nor held back: ")
-                                + saidSince(lines, boxes).join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
-                                + names.join(", ") + ")"));
-            ++changed;
+            const QStringList names = typed || unshown ? labelsOf(page, b) : unlabelledNames(page, b);
+            const bool sent = setsOf(server, name, b.binding.attr) > 0
+                || actionsSending(server, name, object->object()->classId(), b.binding.attr, read) > 0;
+            if (!sent && !heldBackNaming(m_lines, boxes, names))
+                c.wrong << describe(field) + QStringLiteral(" changed, neither written nor held back: ")
+                        + saidSince(m_lines, boxes).join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
+                        + names.join(", ") + ")";
+            ++c.changed;
         }
         disconnect(said);
-        if (refused == 0 || changed == 0)
-            QSKIP(qPrintable(QStringLiteral("%1 attributes' re-reads refused, %2 fields changed and written: %3")
-                                 .arg(refused)
-                                 .arg(changed)
-                                 .arg(refused == 0 ? QStringLiteral("no bound field of the page follows an object")
-                                                   : QStringLiteral("no field of the page an engineer can change "
-                                                                    "shows an attribute the meter lets write"))));
-        qInfo("%d attributes' re-reads refused, %d fields changed and written", refused, changed);
+        return c;
     }
 
 
@@ -1780,11 +2049,20 @@ class BoundFieldsSweepTest : public QObject
             server.setValue(std::get<0>(value), std::get<1>(value), std::get<2>(value));
         return m_meter->m().reconnectSameObjects();
     }
-    // The meter of the usual rows, connected; `setUp` changes it before.
-    bool connectMeter(const QString& pass, const std::function<void(SimDlmsServer&)>& setUp = {})
+    // The sweep's meter, its collection describing what the object list
+    // does not (see describeModes).
+    static std::unique_ptr<RoundTripMeter> newMeter(const QString& firmware)
     {
-        AppSettings::instance()->setStartModeForTests(AppSettings::Normal);
-        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
+        auto meter = std::make_unique<RoundTripMeter>(firmware, QString());
+        meter->m().setDescribe(describeModes);
+        return meter;
+    }
+    // The meter of the usual rows in the start mode, not connected yet;
+    // `setUp` changes it.
+    void buildMeter(const QString& pass, AppSettings::StartMode mode, const std::function<void(SimDlmsServer&)>& setUp)
+    {
+        AppSettings::instance()->setStartModeForTests(mode);
+        m_meter = newMeter(QStringLiteral("2.0.0"));
         RoundTripPasses::addEditorObjects(m_meter->server());
         RoundTripPasses::addPageObjects(m_meter->server());
         if (pass == calibrationDataPass())
@@ -1794,6 +2072,11 @@ class BoundFieldsSweepTest : public QObject
         RoundTripPasses::makeWritable(m_meter->server());
         if (setUp)
             setUp(m_meter->server());
+    }
+    // The meter of the usual rows, connected; `setUp` changes it before.
+    bool connectMeter(const QString& pass, const std::function<void(SimDlmsServer&)>& setUp = {})
+    {
+        buildMeter(pass, AppSettings::Normal, setUp);
         return m_meter->connect();
     }
     // The cells of the page's fields by where each sits (placeOf).
@@ -2080,8 +2363,10 @@ class BoundFieldsSweepTest : public QObject
     }
 
     // Every export the page offers, taken: none writes a file that holds
-    // the serial number or a value shown of the meter before.
-    QStringList exportedOfBefore(AwesomeTab& page, const QSet<QString>& before, const QString& serialBefore)
+    // the serial number or a value shown of the meter before. `read` counts
+    // the files read back; `noFile` gets the exports that wrote none.
+    QStringList exportedOfBefore(AwesomeTab& page, const QSet<QString>& before, const QString& serialBefore, int* read,
+                                 QStringList* noFile)
     {
         QStringList wrong;
         QTemporaryDir dir;
@@ -2126,8 +2411,11 @@ class BoundFieldsSweepTest : public QObject
                 if (!serialBefore.isEmpty() && seen.text.contains(serialBefore))
                     wrong << what + QStringLiteral("offered under the serial number before: ") + seen.text;
             }
-            if (chosen.isEmpty() || !QFileInfo::exists(chosen))
+            if (chosen.isEmpty() || !QFileInfo::exists(chosen)) {
+                *noFile << describe(button);
                 continue;
+            }
+            ++*read;
             const QStringList texts = fileTexts(chosen);
             for (const QString& text : texts) {
                 if (!serialBefore.isEmpty() && text.contains(serialBefore))
@@ -2176,15 +2464,29 @@ class BoundFieldsSweepTest : public QObject
             wrong << QStringLiteral("the meter before shown: ") + shown.join(QLatin1String(", "));
         for (const QString& line : sentUnedited(p, *page))
             wrong << QStringLiteral("before a read: ") + line;
-        wrong << exportedOfBefore(*page, before, serialBefore);
+        int exports = 0;
+        QStringList noFile;
+        wrong << exportedOfBefore(*page, before, serialBefore, &exports, &noFile);
         QVERIFY(rt.settle(*page));
         readAgain(p, *page);
         QVERIFY(rt.settle(*page));
         const QStringList none = readShownAsNone(*page);
         if (!none.isEmpty())
             wrong << QStringLiteral("read, yet shown as none: ") + none.join(QLatin1String(", "));
-        wrong << numbersShownScaled(*page) << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page, false);
+        int written = 0;
+        wrong << numbersShownScaled(*page) << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page, false, &written);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        const QString exported = noFile.isEmpty()
+            ? QString()
+            : QStringLiteral(" (no file written by %1)").arg(noFile.join(QLatin1String(", ")));
+        // The fields and cells asked whether they show the meter before.
+        const int shownAsked = bound.size() + valueCells(*page).size();
+        if (shownAsked == 0 && exports == 0 && written == 0)
+            QSKIP(qPrintable(QStringLiteral("the page shows no field or cell of the meter's, writes no file of "
+                                            "it%1 and writes no field")
+                                 .arg(exported)));
+        qInfo("%d fields and cells shown, %d exports read back%s, %d fields written", shownAsked, exports,
+              qPrintable(exported), written);
     }
 
     // Each writable field: its attribute's re-read refused, then an entry:
@@ -2204,6 +2506,8 @@ class BoundFieldsSweepTest : public QObject
                                                      [&lines](AwesomeTab*, const QString& text) { lines << text; });
         QStringList wrong;
         int tried = 0;
+        // Fields whose Write was asked nothing (their passes are not counted).
+        QStringList unasked;
         for (const Guarded& g : writable(*page)) {
             const Bound& b = g.b;
             if (!g.alive())
@@ -2245,10 +2549,13 @@ class BoundFieldsSweepTest : public QObject
                 writeAll(p, *page, b.fields);
                 QVERIFY(rt.settle(*page));
                 const QVector<DLMS::Variant> sent = setsSent(rt.server(), key);
-                // A flag or a choice has few values: the entry may be the old one.
+                // A flag or a choice has few values: an entry made once the
+                // re-read was refused may be the old one; one made before
+                // it was read differs from it.
                 const bool few = qobject_cast<QCheckBox*>(b.binding.field) || qobject_cast<QComboBox*>(b.binding.field);
+                const bool oldValueAsked = !few || entryFirst;
                 for (const DLMS::Variant& value : sent) {
-                    if (!few && bytesOf(value) == bytesOf(before.value(key)))
+                    if (oldValueAsked && bytesOf(value) == bytesOf(before.value(key)))
                         wrong << when + QStringLiteral("the value read before sent: ") + hexOf(value);
                 }
                 // A Read asked for after an entry takes the entry back, as
@@ -2265,16 +2572,26 @@ class BoundFieldsSweepTest : public QObject
                     ? unlabelledNames(*page, b)
                     : labels;
                 const bool named = heldBackNaming(lines, boxes, names);
-                if (sent.isEmpty() && !entryFirst && canWrite && !named)
+                const bool reportAsked = !entryFirst && canWrite;
+                if (sent.isEmpty() && reportAsked && !named)
                     wrong << when + QStringLiteral("neither sent nor held back by name: ")
                             + saidSince(lines, boxes).join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
                             + names.join(QLatin1String(", ")) + ")";
-                ++tried;
+                // Counted where something was asked of the Write.
+                if (oldValueAsked || reportAsked)
+                    ++tried;
+                else
+                    unasked << describe(b.binding.field);
                 restore(before);
             }
         }
-        endSweep(said, wrong, tried, "no field of the page an engineer can write took an entry",
-                 "entries written with their re-read refused");
+        unasked.removeDuplicates();
+        const QString none = unasked.isEmpty()
+            ? QStringLiteral("no field of the page an engineer can write took an entry")
+            : QStringLiteral("no entry's Write could be asked anything: a flag or a choice entered once its re-read "
+                             "was refused, its Write disabled: ")
+                + unasked.join(QLatin1String(", "));
+        endSweep(said, wrong, tried, qPrintable(none), "entries written with their re-read refused");
     }
 
     // Write pressed while the page's read is still out: before any value
@@ -2338,7 +2655,7 @@ private slots:
     // skip the binding.
     void everyPageIsSwept()
     {
-        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
+        m_meter = newMeter(QStringLiteral("2.0.0"));
         RoundTripPasses::addEditorObjects(m_meter->server());
         RoundTripPasses::addPageObjects(m_meter->server());
         QVERIFY(m_meter->connect());
@@ -2482,6 +2799,133 @@ private slots:
         QVERIFY2(wrong.isEmpty() != caught, qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
+    // The sweep's own checks shown able to fail: a fault planted in the page
+    // at its Write (see plantAtWrite), and the check the sweep runs on that
+    // page catches it.
+
+    // The disconnect control's mode, now a choice: the mode next to the one
+    // chosen written, an edit put back included.
+    void plantedModeIsCaught_data()
+    {
+        RoundTripMeter::addRows({QStringLiteral("editor disconnect control"), QStringLiteral("page disconnect control")});
+    }
+    void plantedModeIsCaught()
+    {
+        QFETCH(QString, pass);
+        QVERIFY(connectMeter(pass));
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
+        QComboBox* modes = page->findChild<QComboBox*>(QStringLiteral("comboBoxControlMode"));
+        QVERIFY(modes);
+        QVERIFY2(modes->count() > 1, "the collection gives the mode no values to choose from");
+        plantAtWrite(p, *page, [modes] {
+            const int index = modes->currentIndex();
+            const QVariant mode = modes->itemData(index);
+            modes->setItemData(index, mode.toInt() + 1);
+            return [modes, index, mode] { modes->setItemData(index, mode); };
+        });
+        int tried = 0;
+        const QStringList wrong = sentAsReadOrEntered(p, *page, true, &tried);
+        QVERIFY(tried > 0);
+        const QString notEdited = RoundTripMeter::key(SimDefaultMeter::relay, 4) + QStringLiteral(" not edited, sent 16 ");
+        QVERIFY2(caught(wrong, notEdited), qPrintable(QStringLiteral("not caught: ") + wrong.join(QLatin1String("\n"))));
+    }
+
+    // One change to each field (step 3 of a row) on the usual rows' meter,
+    // whose rights are those of the other rows': the register's Write sends
+    // nothing; the association's change of secret sends the secret read,
+    // not the one entered.
+    void plantedChangeIsCaught_data()
+    {
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("editor register, its Write sending nothing") << "editor register" << "";
+        QTest::newRow("editor association, the secret read sent") << "editor association" << "lineEditSecrete";
+    }
+    void plantedChangeIsCaught()
+    {
+        QFETCH(QString, pass);
+        QFETCH(QString, field);
+        QVERIFY(connectSweepMeter(pass, AppSettings::Normal, false));
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
+        if (field.isEmpty()) {
+            for (QPushButton* button : page->findChildren<QPushButton*>()) {
+                if (p.writes.contains(button->objectName()))
+                    QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+            }
+        } else {
+            auto* line = page->findChild<QLineEdit*>(field);
+            QVERIFY(line);
+            const QString read = line->text();
+            QVERIFY(!read.isEmpty());
+            plantAtWrite(p, *page, [line, read] {
+                const QString entered = line->text();
+                line->setText(read);
+                return [line, entered] { line->setText(entered); };
+            });
+        }
+        const Changes changes = changeEachField(p, *page, boundIn(*page));
+        QVERIFY2(changes.changed > 0, qPrintable(changes.none()));
+        QVERIFY2(caught(changes.wrong, QStringLiteral("neither written nor held back")),
+                 qPrintable(QStringLiteral("not caught: ") + changes.wrong.join(QLatin1String("\n"))));
+    }
+
+    // A table typed into is checked whole: the special days' Write changes
+    // the last row's day id, whatever cell was typed into.
+    void plantedTableRowIsCaught()
+    {
+        const QString pass = QStringLiteral("editor special days");
+        QVERIFY(connectMeter(pass));
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
+        QVERIFY2(activate(page.get()), "the page's window does not become the active one");
+        QAbstractItemModel* days = nullptr;
+        for (const Bound& b : boundIn(*page)) {
+            if (const auto* view = qobject_cast<const QAbstractItemView*>(b.binding.field))
+                days = view->model();
+        }
+        QVERIFY(days);
+        QVERIFY(days->rowCount() > 2);
+        plantAtWrite(p, *page, [days] {
+            const QModelIndex last = days->index(days->rowCount() - 1, 1);
+            const QStringList names = last.data(Qt::UserRole + 1).toStringList();
+            for (const QString& name : names) {
+                if (name != last.data().toString() && days->setData(last, name))
+                    break;
+            }
+            return std::function<void()>();
+        });
+        const QMetaObject::Connection said = listen();
+        int tried = 0;
+        const QStringList wrong = datesTypedOver(p, *page, &tried);
+        disconnect(said);
+        QVERIFY(tried > 0);
+        QVERIFY2(caught(wrong, QStringLiteral("cells not edited changed")),
+                 qPrintable(QStringLiteral("not caught: ") + wrong.join(QLatin1String("\n"))));
+    }
+
+    // A row that finds nothing to ask skips, naming why; one that does, not.
+    void nothingToCheckSkips_data()
+    {
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<QString>("nothing");
+        QTest::newRow("empty values, a register") << "editor register"
+                                                  << "no field of the page shows a value the meter holds empty";
+        QTest::newRow("empty values, the ipv4 setup's texts") << "editor ipv4 setup" << "";
+    }
+    void nothingToCheckSkips()
+    {
+        QFETCH(QString, pass);
+        QFETCH(QString, nothing);
+        QString said = QStringLiteral("(not said)");
+        emptyValuesChecked(pass, &said);
+        QCOMPARE(said, nothing);
+    }
+
     // A part of each date an engineer can write typed over, key by key; and
     // a part of a repeating daylight saving date the clock editor shows at
     // its placeholder.
@@ -2529,17 +2973,18 @@ private:
     void sweepRow(bool awkward, AppSettings::StartMode mode = AppSettings::Normal)
     {
         QFETCH(QString, pass);
-        AppSettings::instance()->setStartModeForTests(mode);
-        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("2.0.0"), QString());
-        RoundTripPasses::addEditorObjects(m_meter->server());
-        RoundTripPasses::addPageObjects(m_meter->server());
-        if (pass == calibrationDataPass())
-            m_meter->server().removeObject(SimDefaultMeter::calibration);
-        if (awkward)
-            SimObjects::setUnshowableValues(m_meter->server());
-        const RoundTripMeter::Pass p = passes().value(pass);
-        QVERIFY(connectAfterAnotherMeter(p));
-        run(p, awkward);
+        QVERIFY(connectSweepMeter(pass, mode, awkward));
+        run(passes().value(pass), awkward);
+    }
+    // The meter of sweepRow, connected after another meter; writable as the
+    // other rows' meter, so that step 3 reaches every field.
+    bool connectSweepMeter(const QString& pass, AppSettings::StartMode mode, bool awkward)
+    {
+        buildMeter(pass, mode, [awkward](SimDlmsServer& server) {
+            if (awkward)
+                SimObjects::setUnshowableValues(server);
+        });
+        return connectAfterAnotherMeter(passes().value(pass));
     }
     void sweepOlderFirmwareRow(bool awkward)
     {
@@ -2554,7 +2999,7 @@ private:
                               const RoundTripMeter::Pass* readFirst = nullptr)
     {
         AppSettings::instance()->setStartModeForTests(AppSettings::Update);
-        m_meter = std::make_unique<RoundTripMeter>(QStringLiteral("1.17.0"), QString());
+        m_meter = newMeter(QStringLiteral("1.17.0"));
         RoundTripPasses::addPageObjects(m_meter->server());
         SimObjects::setTariffDayTables(m_meter->server(), SimDefaultMeter::activityCalendar);
         if (awkward)
@@ -2622,6 +3067,8 @@ private:
         QStringList wrong;
         QString said;
         Held before;
+        // A view's rows as shown before the entry into one of its cells.
+        QVector<ShownRow> rows;
     };
     // The page read again, `enter` makes the entries (false: none made),
     // then every Write. `names` are how the page may name the field held
@@ -2650,6 +3097,8 @@ private:
             }
         }
         o.before = held();
+        if (view)
+            o.rows = rowsShown(view);
         if (!enter())
             return o;
         o.entered = true;
@@ -3092,6 +3541,15 @@ private:
     void emptyValuesRow()
     {
         QFETCH(QString, pass);
+        QString nothing;
+        emptyValuesChecked(pass, &nothing);
+        if (!QTest::currentTestFailed() && !nothing.isEmpty())
+            QSKIP(qPrintable(nothing));
+    }
+    // The checks of emptyValuesRow; `nothing` says why none was asked of a
+    // field read empty, empty when one was.
+    void emptyValuesChecked(const QString& pass, QString* nothing)
+    {
         QVERIFY(connectMeter(pass));
         RoundTripMeter& rt = *m_meter;
         SimObjects::setEmptyValues(rt.server());
@@ -3099,13 +3557,17 @@ private:
         std::unique_ptr<AwesomeTab> page = openRead(p);
         QVERIFY(page);
         QStringList wrong;
+        int asked = 0;
         for (const Bound& b : boundIn(*page)) {
             const IDlmsBaseObject* object = b.fields->followedObject();
-            if (!object || !b.fields->isRead(b.binding.attr) || !onItsTab(b.binding.field, page.get())
-                || !EditedFields::showsNotRead(b.binding.field) || EditedFields::holdsUnshown(b.binding.field))
+            if (!object || !b.fields->isRead(b.binding.attr) || !onItsTab(b.binding.field, page.get()))
+                continue;
+            const DLMS::Variant value = rt.server().value(object->object()->logicalName(), quint8(b.binding.attr));
+            if (holdsEmpty(value))
+                ++asked;
+            if (!EditedFields::showsNotRead(b.binding.field) || EditedFields::holdsUnshown(b.binding.field))
                 continue;
             // A member of a list read empty has nothing to show.
-            const DLMS::Variant value = rt.server().value(object->object()->logicalName(), quint8(b.binding.attr));
             if (!b.binding.member.isEmpty() && value.type() == DLMS::Array && value.count() == 0)
                 continue;
             wrong << QStringLiteral("read empty, yet shown as not read: %1 [%2 read as %3]")
@@ -3114,6 +3576,9 @@ private:
         wrong.sort();
         wrong << sentUnedited(p, *page);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        *nothing = asked > 0 ? QString() : QStringLiteral("no field of the page shows a value the meter holds empty");
+        if (asked > 0)
+            qInfo("%d fields of a value read empty", asked);
     }
 
     // The field made ready for keys as the engineer makes it: its tab
@@ -3230,6 +3695,13 @@ private:
         if (!g.alive())
             return wrong;
         const QString readBack = shownAt(g.field, at);
+        // The table typed into is checked whole.
+        if (cells && !o.rows.isEmpty()) {
+            const QVector<ShownRow> after = rowsShown(cells);
+            const QString kept = rowsNotEdited(o.rows, after, at, numberColumns(o.rows, after));
+            if (!kept.isEmpty())
+                wrong << what + kept;
+        }
         const QString shown = (atClick.isNull() ? QString() : QStringLiteral("showed %1 when Write was clicked, ").arg(atClick))
             + QStringLiteral("shows %1 after it, ").arg(afterWrite);
         if (!o.sent.isEmpty() && (changedOnClick || readBack != afterWrite))
@@ -3508,9 +3980,17 @@ private:
         QVERIFY2(activate(page.get()), "the page's window does not become the active one");
         const QMetaObject::Connection said = listen();
         m_unfocused.clear();
-        QStringList wrong;
         int tried = 0;
-        for (const Guarded& g : writable(*page)) {
+        const QStringList wrong = datesTypedOver(p, *page, &tried);
+        endSweep(said, wrong, tried, "the page shows no date an engineer can write", "date parts typed over");
+    }
+    // The dates of datesTypedOverRow typed over on the page, read and
+    // active; `tried` counts the Writes.
+    QStringList datesTypedOver(const RoundTripMeter::Pass& p, AwesomeTab& page, int* triedOut)
+    {
+        QStringList wrong;
+        int& tried = *triedOut;
+        for (const Guarded& g : writable(page)) {
             auto* view = qobject_cast<QAbstractItemView*>(g.field.data());
             auto* moment = qobject_cast<QDateTimeEdit*>(g.field.data());
             QVector<QPair<CellAt, DatePart>> parts;
@@ -3534,8 +4014,8 @@ private:
                     QString what;
                     QString atClick;
                     QPersistentModelIndex clicked;
-                    const Outcome o = writeEntry(p, *page, g, [&] {
-                        QWidget* editor = enterField(*page, g.field, at, &problem);
+                    const Outcome o = writeEntry(p, page, g, [&] {
+                        QWidget* editor = enterField(page, g.field, at, &problem);
                         if (!editor)
                             return false;
                         int now = 0;
@@ -3582,7 +4062,7 @@ private:
                                     problem = what + QStringLiteral("Enter leaves its editor open");
                                     return false;
                                 }
-                                editor = enterField(*page, g.field, at, &problem);
+                                editor = enterField(page, g.field, at, &problem);
                                 if (!editor)
                                     return false;
                                 if (auto* box = qobject_cast<QAbstractSpinBox*>(editor))
@@ -3605,7 +4085,7 @@ private:
                     ++tried;
                     // A part of a date is an entry the cell takes: one it
                     // drops at the click is no refusal (no `atOpen`).
-                    wrong << shownIsSent(p, *page, g, at, o, what, atClick, clicked);
+                    wrong << shownIsSent(p, page, g, at, o, what, atClick, clicked);
                     for (const DLMS::Variant& sent : o.sent) {
                         for (const QString& line : weekdaysWrong(o.before.value(keyOf(g.b)), sent))
                             wrong << what + line;
@@ -3614,7 +4094,7 @@ private:
                 }
             }
         }
-        endSweep(said, wrong, tried, "the page shows no date an engineer can write", "date parts typed over");
+        return wrong;
     }
 
     // A repeating date of the clock editor's meter, both daylight saving
@@ -3724,6 +4204,36 @@ private:
         if (tried == 0)
             QSKIP(none);
         qInfo("%d %s", tried, counted);
+    }
+
+    // Whether a check said what a planted fault makes it say; said, so that
+    // the log shows what the sweep reports of it.
+    static bool caught(const QStringList& wrong, const QString& text)
+    {
+        const auto line = std::find_if(wrong.cbegin(), wrong.cend(), [&text](const QString& l) { return l.contains(text); });
+        if (line == wrong.cend())
+            return false;
+        qInfo("caught: %s", qPrintable(*line));
+        return true;
+    }
+
+    // A fault planted in the page for a test of the sweep's own: `plant`
+    // runs as a Write of the pass is pressed, before the page hears its
+    // click, and what it returns once the page heard it.
+    static void plantAtWrite(const RoundTripMeter::Pass& p, AwesomeTab& page,
+                             const std::function<std::function<void()>()>& plant)
+    {
+        for (QPushButton* button : page.findChildren<QPushButton*>()) {
+            if (!p.writes.contains(button->objectName()) && !p.writes.contains(button->text()))
+                continue;
+            auto undo = std::make_shared<std::function<void()>>();
+            connect(button, &QPushButton::pressed, &page, [plant, undo] { *undo = plant(); });
+            connect(button, &QPushButton::clicked, &page, [undo] {
+                if (*undo)
+                    (*undo)();
+                *undo = {};
+            });
+        }
     }
 
     QMetaObject::Connection listen()
