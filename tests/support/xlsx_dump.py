@@ -18,7 +18,9 @@ def dump(path):
     sheets = []
     for sheet in book.worksheets:
         cells = {}
-        for row in sheet.iter_rows():
+        # From the first cell written, not from A1: a cell on the sheet's last
+        # row must not cost a million empty ones.
+        for row in sheet.iter_rows(min_row=sheet.min_row, min_col=sheet.min_column):
             for cell in row:
                 if cell.value is None:
                     continue
