@@ -6454,6 +6454,17 @@ Error: %1</source>
     </message>
 </context>
 <context>
+    <name>Utils::ExcelBook</name>
+    <message>
+        <source>The table has %1 rows, more than the %2 left on the worksheet (a worksheet holds %3 rows): nothing was saved.</source>
+        <translation>Строк в таблице: %1, а на листе осталось место лишь для %2 (всего строк на листе: %3): ничего не сохранено.</translation>
+    </message>
+    <message>
+        <source>Part of the report falls beyond the %1 rows and %2 columns of a worksheet: nothing was saved.</source>
+        <translation>Часть отчёта выходит за пределы листа (строк: %1, столбцов: %2): ничего не сохранено.</translation>
+    </message>
+</context>
+<context>
     <name>Utils::LogFile</name>
     <message>
         <source>Cannot write the log file %1: %2</source>

@@ -35,6 +35,12 @@ bool inSheet(int row, int column)
     return row >= 0 && column >= 0 && row < int(LXW_ROW_MAX) && column < int(LXW_COL_MAX);
 }
 
+// The rows of a sheet from row on to its end; 0 beyond it.
+int rowsLeft(int row)
+{
+    return row >= 0 && row < int(LXW_ROW_MAX) ? int(LXW_ROW_MAX) - row : 0;
+}
+
 // The library counts sheet-name characters as code points.
 QString leftCodePoints(const QString& text, int count)
 {
@@ -380,8 +386,10 @@ bool ExcelBook::writeMerged(const QVariant& value, int firstRow, int firstColumn
         writeCell(value, firstRow, firstColumn, format);
         return true;
     }
-    if (!inSheet(firstRow, firstColumn) || !inSheet(lastRow, lastColumn))
+    if (!inSheet(firstRow, firstColumn) || !inSheet(lastRow, lastColumn)) {
+        refuseBeyondSheet();
         return true;
+    }
     keep(worksheet_merge_range(m_sheet, lxw_row_t(firstRow), lxw_col_t(firstColumn), lxw_row_t(lastRow),
                                lxw_col_t(lastColumn), fitCell(value.toString()).toUtf8().constData(), format));
     return true;
@@ -392,7 +400,7 @@ bool ExcelBook::writeHorizontalHeader(QAbstractItemModel* model)
     if (!m_sheet || !model)
         return false;
     const int columns = model->columnCount();
-    if (model->headerData(columns - 1, Qt::Horizontal, Qt::DisplayRole).isNull())
+    if (!hasHorizontalHeader(model))
         return true;
     const int offset = model->headerData(model->rowCount() - 1, Qt::Vertical, Qt::DisplayRole).isNull() ? 0 : 1;
     for (int column = 0; column < columns; ++column)
@@ -416,15 +424,31 @@ bool ExcelBook::writeVerticalHeader(QAbstractItemModel* model)
 
 bool ExcelBook::writeModel(QAbstractItemModel* model)
 {
-    if (!m_sheet || !model)
+    // A book that failed is never saved: its tables are not worth the wait.
+    if (!m_sheet || !model || m_firstError != LXW_NO_ERROR)
         return false;
+    const int rows = model->rowCount();
+    const int columns = model->columnCount();
+    const int offset = model->headerData(rows - 1, Qt::Vertical, Qt::DisplayRole).isNull() ? 0 : 1;
+    // Before any cell: a table the sheet cannot hold is refused at once, not
+    // after a million rows written in vain.
+    const int room = rowsLeft(m_currentRow + (hasHorizontalHeader(model) ? 1 : 0));
+    if (rows > room) {
+        refuseBeyondSheet(tr("The table has %1 rows, more than the %2 left on the worksheet "
+                             "(a worksheet holds %3 rows): nothing was saved.")
+                              .arg(rows)
+                              .arg(room)
+                              .arg(LXW_ROW_MAX));
+        return false;
+    }
+    if (offset + columns > int(LXW_COL_MAX)) {
+        refuseBeyondSheet();
+        return false;
+    }
     // A date cell per row asks the local zone once per year, not per cell.
     const LocalZoneSnapshot zone;
     writeHorizontalHeader(model);
     writeVerticalHeader(model);
-    const int rows = model->rowCount();
-    const int columns = model->columnCount();
-    const int offset = model->headerData(rows - 1, Qt::Vertical, Qt::DisplayRole).isNull() ? 0 : 1;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const QModelIndex index = model->index(row, column);
@@ -440,8 +464,10 @@ bool ExcelBook::writeModel(QAbstractItemModel* model)
 
 void ExcelBook::writeCell(const QVariant& value, int row, int column, lxw_format* format)
 {
-    if (!inSheet(row, column))
+    if (!inSheet(row, column)) {
+        refuseBeyondSheet();
         return;
+    }
     if (value.userType() == QMetaType::QDateTime) {
         const QDateTime& moment = *static_cast<const QDateTime*>(value.constData());
         if (moment.isValid()) {
@@ -488,6 +514,29 @@ void ExcelBook::keep(int error)
 int ExcelBook::firstError() const
 {
     return m_firstError;
+}
+
+QString ExcelBook::refusal() const
+{
+    return m_refusal;
+}
+
+// The words go with the first error only.
+void ExcelBook::refuseBeyondSheet(const QString& words)
+{
+    if (m_firstError == LXW_NO_ERROR) {
+        m_refusal = !words.isEmpty() ? words
+                                     : tr("Part of the report falls beyond the %1 rows and %2 columns of a "
+                                          "worksheet: nothing was saved.")
+                                           .arg(LXW_ROW_MAX)
+                                           .arg(LXW_COL_MAX);
+    }
+    keep(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+}
+
+bool ExcelBook::hasHorizontalHeader(QAbstractItemModel* model) const
+{
+    return !model->headerData(model->columnCount() - 1, Qt::Horizontal, Qt::DisplayRole).isNull();
 }
 
 void ExcelBook::updateColumnWidth(int column, int width)

@@ -31,6 +31,9 @@ public:
     int save();
     // The first lxw_error a write met, 0 while none did.
     int firstError() const;
+    // Why the book fails, in words, when its first error is a write beyond
+    // the sheet; empty otherwise.
+    QString refusal() const;
 
     void addSheet(const QString& name);
     // Replaces \ / : * ? < > | " by blanks.
@@ -45,6 +48,7 @@ public:
     lxw_format* addFormat();
 
     // Each returns false and writes nothing while there is no current sheet.
+    // A cell beyond the sheet fails the book.
     // Numbers become number cells; a 64-bit whole number the file would keep
     // as another number goes in as its digits.
     bool write(const QVariant& value);
@@ -59,6 +63,8 @@ public:
     // Header row, row titles and cells from the current row; the current row
     // ends below the model. Qt::UserRole data is preferred to the display text.
     // A valid QDateTime, here and in every write, becomes a date cell.
+    // A model the sheet has no room for fails the book before any cell is
+    // written, as does any model once the book has failed.
     bool writeModel(QAbstractItemModel* model);
     bool writeHorizontalHeader(QAbstractItemModel* model);
     bool writeVerticalHeader(QAbstractItemModel* model);
@@ -67,6 +73,9 @@ private:
     void writeCell(const QVariant& value, int row, int column, lxw_format* format);
     void updateColumnWidth(int column, int width);
     void keep(int error);
+    // Fails the book; the words say why, a general reason when empty.
+    void refuseBeyondSheet(const QString& words = QString());
+    bool hasHorizontalHeader(QAbstractItemModel* model) const;
     void createFormats();
     // The format with the date-time number format added; made once per format.
     lxw_format* dateFormat(lxw_format* format);
@@ -75,6 +84,7 @@ private:
 
     int m_currentRow = 0;
     int m_firstError = 0;
+    QString m_refusal;
     bool m_saved = false;
     QString m_path;
     QScopedPointer<QTemporaryFile> m_temporary;

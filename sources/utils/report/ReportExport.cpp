@@ -30,17 +30,20 @@ QString chooseTarget(const QString& proposed, QWidget* parent)
     return QFileDialog::getSaveFileName(parent, applicationTitle(), proposed, filter);
 }
 
-void showOutcome(int result, QWidget* parent)
+} // namespace
+
+void saveAndShowOutcome(ExcelBook& book, QWidget* parent)
 {
+    const int result = book.save();
     if (result == 0)
         QMessageBox::information(parent, applicationTitle(),
                                  QCoreApplication::translate("QObject", "File saved successfully!"));
+    else if (!book.refusal().isEmpty())
+        QMessageBox::critical(parent, applicationTitle(), book.refusal());
     else
         QMessageBox::critical(parent, applicationTitle(),
                               QCoreApplication::translate("QObject", "Failed to write file!\r\nError: %1").arg(result));
 }
-
-} // namespace
 
 // Cleaned like a sheet name, and without control characters.
 QString reportFileNamePart(QString text)
@@ -111,7 +114,7 @@ void writeDeviceReport(const QList<QPair<QString, QAbstractItemModel*>>& tables,
         book.writeModel(table.second);
         book.skipRows(1);
     }
-    showOutcome(book.save(), parent);
+    saveAndShowOutcome(book, parent);
 }
 
 } // namespace
@@ -161,7 +164,7 @@ void saveReportWorkbook(const QVector<ReportTable>& tables, QString name, QWidge
                            columns, nullptr);
         }
     }
-    showOutcome(book.save(), parent);
+    saveAndShowOutcome(book, parent);
 }
 
 } // namespace Utils

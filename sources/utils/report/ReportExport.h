@@ -60,4 +60,8 @@ QString reportFileNamePart(QString text);
 // Moves the book's current row down one and writes the upload date there.
 void writeReportDate(ExcelBook& book);
 
+// Saves the book and shows the outcome: saved, or a critical box that says
+// why it was not.
+void saveAndShowOutcome(ExcelBook& book, QWidget* parent);
+
 } // namespace Utils

@@ -1,6 +1,7 @@
 #include "CommaLocale.h"
 #include "ExcelBook.h"
 #include "FileSizeLimit.h"
+#include "LongTable.h"
 #include "TestMain.h"
 #include "ValueText.h"
 #include "WorkingFolder.h"
@@ -98,6 +99,9 @@ QByteArray contents(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+const QString beyondSheet = QStringLiteral(
+    "Part of the report falls beyond the 1048576 rows and 16384 columns of a worksheet: nothing was saved.");
 
 // Files the book may have left next to the target.
 QStringList leftovers(const QString& folder, const QString& keep)
@@ -634,6 +638,128 @@ private slots:
             rest.clear();
         }
         QCOMPARE(rest, QStringList());
+    }
+
+    // A table that ends past the sheet's last row or column is refused
+    // before a cell of it is asked for: the file already there stays, and
+    // the book says why. One that ends on the last row goes whole.
+    void tableAtTheEndOfTheSheet_data()
+    {
+        QTest::addColumn<int>("firstRow");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("titled");
+        QTest::addColumn<QString>("refusal"); // empty: the table fits
+        constexpr int Last = LXW_ROW_MAX - 1;
+        QTest::newRow("titled, ends on the last row") << Last - 3 << 3 << 2 << true << QString();
+        QTest::newRow("titled, one row past") << Last - 3 << 4 << 2 << true << tooLongTableText(4, 3);
+        QTest::newRow("titled, ten rows past") << Last - 3 << 13 << 2 << true << tooLongTableText(13, 3);
+        QTest::newRow("untitled, ends on the last row") << Last - 2 << 3 << 2 << false << QString();
+        QTest::newRow("untitled, one row past") << Last - 2 << 4 << 2 << false << tooLongTableText(4, 3);
+        QTest::newRow("header alone on the last row") << Last << 0 << 2 << true << QString();
+        QTest::newRow("from the first row, one row past")
+            << 0 << int(LXW_ROW_MAX) << 1 << true << tooLongTableText(LXW_ROW_MAX, LXW_ROW_MAX - 1);
+        QTest::newRow("from the first row, ten rows past")
+            << 0 << int(LXW_ROW_MAX) + 10 << 1 << false << tooLongTableText(LXW_ROW_MAX + 10, LXW_ROW_MAX);
+        QTest::newRow("untitled, ends on the last column") << 5 << 1 << int(LXW_COL_MAX) << false << QString();
+        // The row titles take the first column.
+        QTest::newRow("titled, one column past") << 5 << 1 << int(LXW_COL_MAX) << true << beyondSheet;
+    }
+    void tableAtTheEndOfTheSheet()
+    {
+        QFETCH(int, firstRow);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(bool, titled);
+        QFETCH(QString, refusal);
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        const QByteArray before = saveEarlierExport(QStringLiteral("table.xlsx"));
+        QVERIFY(!before.isEmpty());
+
+        LongTableModel model(rows, columns, titled);
+        int result = 0;
+        int endRow = 0;
+        {
+            Utils::ExcelBook book(QStringLiteral("table.xlsx"), QStringLiteral("Table"));
+            book.setCurrentRow(firstRow);
+            QCOMPARE(book.writeModel(&model), refusal.isEmpty());
+            QCOMPARE(book.firstError(), refusal.isEmpty() ? 0 : int(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+            QCOMPARE(book.refusal(), refusal);
+            endRow = book.currentRow();
+            result = book.save();
+        }
+        if (!refusal.isEmpty()) {
+            QCOMPARE(model.cellsAsked(), 0);
+            QCOMPARE(result, int(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+            QCOMPARE(contents(QStringLiteral("table.xlsx")), before);
+            QCOMPARE(leftovers(folder.path(), QStringLiteral("table.xlsx")), QStringList());
+            return;
+        }
+        QCOMPARE(endRow, firstRow + (titled ? 1 : 0) + rows);
+        QCOMPARE(result, 0);
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("table.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        const int offset = titled ? 1 : 0;
+        if (titled)
+            QCOMPARE(dump.cell(0, cellRef(firstRow, offset + columns - 1)),
+                     QVariant(QStringLiteral("H%1").arg(columns - 1)));
+        if (rows > 0)
+            QCOMPARE(dump.cell(0, cellRef(endRow - 1, offset + columns - 1)),
+                     QVariant(QStringLiteral("r%1c%2").arg(rows - 1).arg(columns - 1)));
+        QCOMPARE(dump.cellRefs(0).size(), (rows + offset) * (columns + offset) - offset);
+    }
+
+    // A cell, span or range past the sheet fails the book; the last cell of
+    // the sheet is written.
+    void cellAtTheEndOfTheSheet_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("the last cell") << "last cell" << true;
+        QTest::newRow("a cell below the last row") << "below" << false;
+        QTest::newRow("a cell right of the last column") << "right" << false;
+        QTest::newRow("a span past the last column") << "span" << false;
+        QTest::newRow("a range past the last row") << "range" << false;
+    }
+    void cellAtTheEndOfTheSheet()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, fits);
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        const QByteArray before = saveEarlierExport(QStringLiteral("cells.xlsx"));
+        QVERIFY(!before.isEmpty());
+
+        constexpr int LastRow = LXW_ROW_MAX - 1;
+        constexpr int LastColumn = LXW_COL_MAX - 1;
+        int result = 0;
+        {
+            Utils::ExcelBook book(QStringLiteral("cells.xlsx"), QStringLiteral("Cells"));
+            if (how == QLatin1String("last cell"))
+                QVERIFY(book.write(QStringLiteral("last"), LastRow, LastColumn, nullptr));
+            else if (how == QLatin1String("below"))
+                QVERIFY(book.write(QStringLiteral("below"), LastRow + 1, 0, nullptr));
+            else if (how == QLatin1String("right"))
+                QVERIFY(book.write(QStringLiteral("right"), 0, LastColumn + 1, nullptr));
+            else if (how == QLatin1String("span"))
+                QVERIFY(book.writeSpan(QStringLiteral("span"), 0, LastColumn - 1, LastColumn + 1, nullptr));
+            else
+                QVERIFY(book.writeRange(QStringLiteral("range"), LastRow, 0, LastRow + 1, 1, nullptr));
+            QCOMPARE(book.refusal(), fits ? QString() : beyondSheet);
+            result = book.save();
+        }
+        if (!fits) {
+            QCOMPARE(result, int(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+            QCOMPARE(contents(QStringLiteral("cells.xlsx")), before);
+            QCOMPARE(leftovers(folder.path(), QStringLiteral("cells.xlsx")), QStringList());
+            return;
+        }
+        QCOMPARE(result, 0);
+        TestSupport::XlsxDump dump(folder.filePath(QStringLiteral("cells.xlsx")));
+        QVERIFY2(dump.isValid(), qPrintable(dump.error()));
+        QCOMPARE(dump.cellRefs(0), QStringList(QStringLiteral("XFD1048576")));
+        QCOMPARE(dump.cell(0, QStringLiteral("XFD1048576")), QVariant(QStringLiteral("last")));
     }
 
     // The library writes each part of the package through a temporary file of

@@ -5,9 +5,11 @@
 #include "XlsxDump.h"
 
 #include "MeterConnection.h"
+#include "../excel/LongTable.h"
 #include "../excel/WorkingFolder.h"
 
 #include <QDate>
+#include <QDir>
 #include <QMessageBox>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -137,6 +139,51 @@ private slots:
         QCOMPARE(refs, QStringList({QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
                                     QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"),
                                     QStringLiteral("B2")}));
+    }
+
+    // Sheets hold 1048576 rows. A single table's header is on row 8, below
+    // the identity; the lines of what was not read and an empty row push it
+    // down, as does a table and a title above it.
+    void tableLongerThanASheet_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("room");
+        QTest::newRow("single table, one row past") << "single" << 1048569 << 1048568;
+        QTest::newRow("single table, ten rows past") << "single" << 1048578 << 1048568;
+        QTest::newRow("single table with two lines not read, one row past") << "missing" << 1048566 << 1048565;
+        QTest::newRow("second titled table, one row past") << "second" << 1048564 << 1048563;
+    }
+    void tableLongerThanASheet()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, rows);
+        QFETCH(int, room);
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        const QByteArray before = saveEarlierExport(QStringLiteral("report.xlsx"));
+        QVERIFY(!before.isEmpty());
+
+        const auto first = table(QStringLiteral("one"));
+        LongTableModel model(rows, 1, true);
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::saveAs(QStringLiteral("report.xlsx")));
+        answerer.expect(TestSupport::ModalAnswerer::clickYes()); // replace it?
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        if (how == QLatin1String("second"))
+            Utils::saveDeviceReport({{QStringLiteral("First"), first.get()}, {QStringLiteral("Second"), &model}},
+                                    QStringLiteral("Page"), QStringLiteral("Page"), nullptr, nullptr);
+        else
+            Utils::saveModelReport(&model, QStringLiteral("Page"), QStringLiteral("Page"), nullptr, nullptr,
+                                   how == QLatin1String("missing") ? QStringList({"a", "b"}) : QStringList());
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(answerer.seen().size(), 3);
+        const TestSupport::ModalSeen box = answerer.seen().at(2);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("report.xlsx")));
+        QCOMPARE(box.icon, int(QMessageBox::Critical));
+        QCOMPARE(box.text, tooLongTableText(rows, room));
+        QCOMPARE(model.cellsAsked(), 0);
+        QCOMPARE(bytesOf(QStringLiteral("report.xlsx")), before);
     }
 
     void singleTable()

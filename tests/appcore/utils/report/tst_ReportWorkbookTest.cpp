@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "XlsxDump.h"
 
+#include "../excel/LongTable.h"
 #include "../excel/WorkingFolder.h"
 
 #include <QDate>
@@ -66,6 +67,17 @@ QByteArray contents(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A profile table of any length; entries in use as many as its rows.
+class LongProfileModel : public LongTableModel, public Utils::ProfileEntries
+{
+public:
+    explicit LongProfileModel(int rows)
+        : LongTableModel(rows, 1, true)
+    {
+    }
+    quint32 entriesInUse() const override { return quint32(rowCount()); }
+};
 
 } // namespace
 
@@ -142,6 +154,47 @@ private slots:
         QCOMPARE(dump.cell(2, QStringLiteral("D4")), QVariant(3.0));
         QCOMPARE(dump.cell(2, QStringLiteral("A5")), QVariant(QStringLiteral("No records available")));
         QCOMPARE(dump.merged(2), QStringList(QStringLiteral("A5:D5")));
+    }
+
+    // Sheets hold 1048576 rows. Above a table: title, date, "Entries in use:"
+    // for a profile, what was not read, an empty row, then its header row.
+    void tableLongerThanASheet_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("profile");
+        QTest::addColumn<int>("room");
+        QTest::newRow("table, ten rows past") << 1048582 << false << 1048572;
+        QTest::newRow("table, one row past") << 1048573 << false << 1048572;
+        QTest::newRow("profile, one row past") << 1048572 << true << 1048571;
+    }
+    void tableLongerThanASheet()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, profile);
+        QFETCH(int, room);
+        WorkingFolder folder;
+        QVERIFY(folder.isValid());
+        const QByteArray before = saveEarlierExport(QStringLiteral("report.xlsx"));
+        QVERIFY(!before.isEmpty());
+        QSharedPointer<LongTableModel> model(profile ? new LongProfileModel(rows) : new LongTableModel(rows, 1, true));
+        const QVector<Utils::ReportTable> tables = {
+            {QStringLiteral("Daily"), QSharedPointer<QAbstractTableModel>(new OneRowModel)},
+            {QStringLiteral("Load profile"), model},
+        };
+
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::saveAs(QStringLiteral("report.xlsx")));
+        answerer.expect(TestSupport::ModalAnswerer::clickYes()); // replace it?
+        answerer.expect(TestSupport::ModalAnswerer::clickOk());
+        Utils::saveReportWorkbook(tables, QStringLiteral("r"), nullptr);
+        QCOMPARE(answerer.unexpected(), 0);
+        QCOMPARE(answerer.seen().size(), 3);
+        const TestSupport::ModalSeen box = answerer.seen().at(2);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("report.xlsx")));
+        QCOMPARE(box.icon, int(QMessageBox::Critical));
+        QCOMPARE(box.text, tooLongTableText(rows, room));
+        QCOMPARE(model->cellsAsked(), 0);
+        QCOMPARE(contents(QStringLiteral("report.xlsx")), before);
     }
 
     void cancelledDialogWritesNothing()
