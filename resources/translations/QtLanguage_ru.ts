@@ -7567,16 +7567,6 @@ Error: %1</source>
         <source>Firmware version:</source>
         <translation>Версия прошивки:</translation>
     </message>
-    <message>
-        <source>File saved successfully!</source>
-        <translation>Файл успешно сохранён!</translation>
-    </message>
-    <message>
-        <source>Failed to write file!<byte value="xd"/>
-Error: %0</source>
-        <translation>Не удалось записать файл!<byte value="xd"/>
-Ошибка: %0</translation>
-    </message>
 </context>
 <context>
     <name>WidgetDiagrams</name>

@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -385,9 +384,5 @@ void WidgetDeviceState::exportReport()
         book.write(m_relayLabels[r]->text(), row, 0, cell);
         book.write(isRelayRowRead(RelayRow(r)) ? m_relayEdits[r]->text() : notReadText(), row, 1, cell);
     }
-    const int result = book.save();
-    QMessageBox::information(this, Utils::applicationTitle(),
-                             result == 0 ? tr("File saved successfully!")
-                                         : tr("Failed to write file!\r\nError: %0").arg(result),
-                             QMessageBox::Ok);
+    Utils::saveAndShowOutcome(book, this);
 }

@@ -1,11 +1,14 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "EditorAttribute.h"
+#include "ModalAnswerer.h"
 #include "PageMeter.h"
 #include "SimDefaultMeter.h"
 #include "TestMain.h"
 #include "WidgetDeviceState.h"
 #include "XlsxDump.h"
+
+#include <xlsxwriter.h>
 
 #include <QDate>
 #include <QDir>
@@ -14,7 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -264,6 +269,52 @@ private slots:
         QCOMPARE(at("A52").toString(), helper->objectName(stateLock));
         QCOMPARE(at("B54").toString(), QStringLiteral("7"));
         QVERIFY(!at("A55").isValid());
+    }
+
+    // The outcome of a save is told as it was: saved, or a critical box that
+    // says why not, the file already there kept.
+    void reportOutcome_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("saved") << false;
+        QTest::newRow("target read-only") << true;
+    }
+    void reportOutcome()
+    {
+        QFETCH(bool, held);
+        auto m = connectedPageMeter();
+        QVERIFY(m);
+        WidgetDeviceState page(m->core());
+        QVERIFY(readAll(*m, page));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("state.xlsx"));
+        if (held) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+            old.close();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        }
+
+        m->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
+        if (held)
+            m->boxes.expect(TestSupport::ModalAnswerer::clickYes()); // replace it?
+        m->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        stateButton(page, "pushButtonExcelExport")->click();
+        QVERIFY(editorWait([&m] { return m->boxes.pending() == 0; }));
+        QCOMPARE(m->boxes.unexpected(), 0);
+        const TestSupport::ModalSeen box = m->boxes.seen().last();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("state.xlsx")));
+        if (!held) {
+            QCOMPARE(box.icon, int(QMessageBox::Information));
+            QCOMPARE(box.text, QStringLiteral("File saved successfully!"));
+            return;
+        }
+        QCOMPARE(box.icon, int(QMessageBox::Critical));
+        QCOMPARE(box.text, QStringLiteral("Failed to write file!\r\nError: %1").arg(int(LXW_ERROR_CREATING_XLSX_FILE)));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
     }
 
     // A text whose bytes are no text its row can show shows not read, and
