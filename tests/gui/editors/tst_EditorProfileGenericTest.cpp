@@ -7,6 +7,7 @@
 #include "DlmsCore.h"
 #include "DlmsProfileGeneric.h"
 #include "EditedFields.h"
+#include "EditorAttribute.h"
 #include "EditorProfileGeneric.h"
 #include "ModalAnswerer.h"
 #include "ProfileGenericModel.h"
@@ -29,6 +30,7 @@
 #include <QHeaderView>
 #include <QtTest>
 
+#include <memory>
 #include <utility>
 
 using namespace ValueEditorTest;
@@ -59,22 +61,26 @@ class EditorProfileGenericTest : public QObject
     QSharedPointer<SimObjects::LiveProfile> m_live;
     ValueEditorFixture& f() { return *m_fixture; }
 
-    Dictionary::Object profile(const DLMS::Obis& name = profileTestName)
+    // With shortList the object list stops at attribute 7: the entries in
+    // use are attribute 6.
+    Dictionary::Object profile(const DLMS::Obis& name = profileTestName, bool shortList = false)
     {
         QMap<quint16, Dictionary::Attribute> attributes;
-        for (quint16 a : {2, 3, 5, 6, 7, 8})
-            attributes.insert(a, attribute(a, 1));
+        for (quint16 a : {2, 3, 5, 6, 7, 8}) {
+            if (a != 8 || !shortList)
+                attributes.insert(a, attribute(a, 1));
+        }
         attributes[2].accessSelectors = {1, 2};
         attributes.insert(4, attribute(4, 3, DLMS::DoubleLongUnsigned));
         return object(7, name, attributes, 0, {{1, method(1)}, {2, method(2)}});
     }
-    bool serve(int rows, const DLMS::Obis& name = profileTestName)
+    bool serve(int rows, const DLMS::Obis& name = profileTestName, bool shortList = false)
     {
         f().server().addData(profileTestCounter, DLMS::Variant(quint16(77)), SimDlmsServer::ReadWrite);
         SimObjects::addRegister(f().server(), profileTestEnergy, DLMS::Variant(quint32(5555)), 0, 30);
         m_live = SimObjects::addLiveProfile(f().server(), name, {{3, profileTestEnergy, 2}, {1, profileTestCounter, 2}},
-                                            profileTestRows(rows));
-        return f().connect({profile(name)});
+                                            profileTestRows(rows), shortList);
+        return f().connect({profile(name, shortList)});
     }
     ProfileGenericSettings& settings() { return *AppSettings::instance()->profileGenericSettings(); }
 
@@ -653,6 +659,111 @@ private slots:
         QVERIFY(!EditedFields::showsNotRead(table));
         QCOMPARE(editor.model()->rowCount(), reset ? 0 : 5);
         QCOMPARE(count->text(), QString::number(reset ? 0 : 5));
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    // A reset or a capture granted in one window: the other window of the
+    // profile forgets the entries and their count on its own numbering (a
+    // journal whose object list stops at attribute 7 counts them at 6) and
+    // keeps the depth, which did not change; its next read in blocks plans
+    // from the count the meter gives then. The attribute editor on the count
+    // is a plain proxy of the object and forgets it too.
+    void grantInAnotherWindowForgetsTheCount_data()
+    {
+        QTest::addColumn<bool>("shortList");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("journal of 7 attributes, reset, its page") << true << "reset" << "page";
+        QTest::newRow("journal of 7 attributes, capture, its page") << true << "capture" << "page";
+        QTest::newRow("journal of 7 attributes, reset, the count's attribute editor")
+            << true << "reset" << "attribute";
+        QTest::newRow("profile of 8 attributes, reset, its page") << false << "reset" << "page";
+    }
+    void grantInAnotherWindowForgetsTheCount()
+    {
+        QFETCH(bool, shortList);
+        QFETCH(QString, method);
+        QFETCH(QString, second);
+        const DLMS::Obis journal(QStringLiteral("0.0.99.98.20.255"));
+        // The slice is offered; the count read before is not asked again.
+        AppSettings::instance()->setStartModeForTests(2);
+        settings().countRead = false;
+        QVERIFY(serve(12, journal, shortList));
+        const quint16 count = shortList ? 6 : 7;
+        EditorProfileGeneric first(f().core(), journal);
+        first.show();
+        std::unique_ptr<EditorProfileGeneric> page;
+        std::unique_ptr<EditorAttribute> countEditor;
+        QLineEdit* countField = nullptr;
+        QLineEdit* depthField = nullptr;
+        if (second == QLatin1String("page")) {
+            page = std::make_unique<EditorProfileGeneric>(f().core(), journal);
+            page->show();
+            countField = page->findChild<QLineEdit*>(QStringLiteral("lineEditCount"));
+            depthField = page->findChild<QLineEdit*>(QStringLiteral("lineEditDepth"));
+            page->findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->setChecked(true);
+            QTest::mouseClick(button(*page, "pushButtonReadData"), Qt::LeftButton);
+            QVERIFY(idle(*page));
+            QCOMPARE(page->model()->rowCount(), 12);
+            QCOMPARE(countField->text(), QStringLiteral("12"));
+            QCOMPARE(depthField->text(), QStringLiteral("1000"));
+        } else {
+            countEditor = std::make_unique<EditorAttribute>(f().core(), journal, count);
+            countEditor->show();
+            auto* read = countEditor->findChild<QPushButton*>(QStringLiteral("pushButtonRead"));
+            QVERIFY(waitUntil([&] { return read->isVisible() && read->isEnabled(); }));
+            QTest::mouseClick(read, Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return countEditor->text() == QLatin1String("12"); }));
+        }
+
+        const bool reset = method == QLatin1String("reset");
+        TestSupport::ModalAnswerer answerer;
+        if (reset)
+            answerer.expect(TestSupport::ModalAnswerer::clickYes());
+        QPushButton* grant = button(first, reset ? "pushButtonReset" : "pushButtonCut");
+        QVERIFY(waitUntil([&] { return grant->isVisible() && grant->isEnabled(); }));
+        QTest::mouseClick(grant, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return m_live->resets + m_live->captures == 1; }));
+        QVERIFY(idle(first));
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+
+        if (countEditor) {
+            QVERIFY2(waitUntil([&] { return countEditor->text().isEmpty(); }), qPrintable(countEditor->text()));
+            QTest::mouseClick(countEditor->findChild<QPushButton*>(QStringLiteral("pushButtonRead")), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return countEditor->text() == QLatin1String("0"); }));
+            QCOMPARE(answerer.unexpected(), 0);
+            return;
+        }
+        QVERIFY(waitUntil([&] { return EditedFields::showsNotRead(countField); }));
+        QCOMPARE(countField->text(), QString());
+        // The entries read before are no longer the meter's, nor exported.
+        QCOMPARE(exportRefusal(*page, answerer), QStringLiteral("Read data for export"));
+        QVERIFY(!EditedFields::showsNotRead(depthField));
+        QCOMPARE(depthField->text(), QStringLiteral("1000"));
+
+        // "Read data" asks for the count first, and reads the blocks it gives.
+        f().clearLog();
+        QTest::mouseClick(button(*page, "pushButtonReadData"), Qt::LeftButton);
+        QVERIFY(idle(*page));
+        const int held = reset ? 0 : 13;
+        QVERIFY(waitUntil([&] { return page->model()->rowCount() == held; }));
+        const QList<int> asked = gets(journal);
+        QVERIFY(asked.contains(count) && asked.indexOf(count) < asked.indexOf(2));
+        const QList<int> bounds = reset ? QList<int>{1, 1} : QList<int>{1, 5, 6, 10, 11, 13};
+        const QList<SimDlmsServer::Request> reads = bufferReads(journal);
+        QCOMPARE(reads.size(), bounds.size() / 2);
+        for (int i = 0; i < reads.size(); ++i) {
+            QCOMPARE(int(reads.at(i).selector), 2);
+            QCOMPARE(reads.at(i).parameter,
+                     DLMS::entryDescriptor(quint32(bounds.at(2 * i)), quint32(bounds.at(2 * i + 1)), 1, 0));
+        }
+        QCOMPARE(countField->text(), QString::number(held));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("labelReadState"))->text(), QString());
+        QStringList above;
+        QStringList energies;
+        exportTable(*page, answerer, &above, &energies);
+        QCOMPARE(above, QStringList());
+        QCOMPARE(energies.size(), held);
         QCOMPARE(answerer.unexpected(), 0);
     }
 
