@@ -348,7 +348,8 @@ void EditorProfileGeneric::bindFields()
     m_fields->bind(6, m_ui->lineEditSortObject);
     m_fields->bind(quint16(proxy->entriesInUseAttribute()), m_ui->lineEditCount);
     m_fields->bind(quint16(proxy->profileEntriesAttribute()), m_ui->lineEditDepth);
-    m_fields->bindView(2, m_ui->tableView, [this] { m_model->clear(); });
+    // Its rows are the meter's entries, let in by reads.
+    m_fields->bindReadOnlyView(2, m_ui->tableView, [this] { m_model->clear(); });
     m_fields->followObject(proxy);
     // A refused block of a read in blocks leaves the entries that came, and
     // names those missing; a read starts by forgetting the table.

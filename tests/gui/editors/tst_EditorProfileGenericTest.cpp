@@ -17,6 +17,7 @@
 #include "TestMain.h"
 #include "ValueEditorFixture.h"
 #include "WideExportRows.h"
+#include "WidgetMeasurementProfiles.h"
 #include "XlsxDump.h"
 
 #include <QLabel>
@@ -665,50 +666,80 @@ private slots:
     // A reset or a capture granted in one window: the other window of the
     // profile forgets the entries and their count on its own numbering (a
     // journal whose object list stops at attribute 7 counts them at 6) and
-    // keeps the depth, which did not change; its next read in blocks plans
-    // from the count the meter gives then. The attribute editor on the count
-    // is a plain proxy of the object and forgets it too.
+    // keeps the depth, which did not change; its table shows not read, as
+    // one never read, with no row of before held back. Its next read in
+    // blocks plans from the count the meter gives then. The attribute editor
+    // on the count is a plain proxy of the object and forgets it too. A
+    // method the meter refused touches nothing: the table read stays, shown
+    // and exported.
     void grantInAnotherWindowForgetsTheCount_data()
     {
         QTest::addColumn<bool>("shortList");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("second");
-        QTest::newRow("journal of 7 attributes, reset, its page") << true << "reset" << "page";
-        QTest::newRow("journal of 7 attributes, capture, its page") << true << "capture" << "page";
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("journal of 7 attributes, reset, its page") << true << "reset" << "page" << false;
+        QTest::newRow("journal of 7 attributes, capture, its page") << true << "capture" << "page" << false;
         QTest::newRow("journal of 7 attributes, reset, the count's attribute editor")
-            << true << "reset" << "attribute";
-        QTest::newRow("profile of 8 attributes, reset, its page") << false << "reset" << "page";
+            << true << "reset" << "attribute" << false;
+        QTest::newRow("profile of 8 attributes, reset, its page") << false << "reset" << "page" << false;
+        QTest::newRow("profile of 8 attributes, capture, its page") << false << "capture" << "page" << false;
+        QTest::newRow("load profile of 8 attributes, capture, the measurement profiles page")
+            << false << "capture" << "measurement" << false;
+        QTest::newRow("journal of 7 attributes, reset refused, its page") << true << "reset" << "page" << true;
+        QTest::newRow("profile of 8 attributes, capture refused, its page") << false << "capture" << "page" << true;
     }
     void grantInAnotherWindowForgetsTheCount()
     {
         QFETCH(bool, shortList);
         QFETCH(QString, method);
         QFETCH(QString, second);
-        const DLMS::Obis journal(QStringLiteral("0.0.99.98.20.255"));
+        QFETCH(bool, refused);
+        // The measurement profiles page shows the load profile.
+        const bool measurement = second == QLatin1String("measurement");
+        const DLMS::Obis name = measurement ? profileTestName : DLMS::Obis(QStringLiteral("0.0.99.98.20.255"));
         // The slice is offered; the count read before is not asked again.
         AppSettings::instance()->setStartModeForTests(2);
         settings().countRead = false;
-        QVERIFY(serve(12, journal, shortList));
+        QVERIFY(serve(12, name, shortList));
         const quint16 count = shortList ? 6 : 7;
-        EditorProfileGeneric first(f().core(), journal);
+        EditorProfileGeneric first(f().core(), name);
         first.show();
-        std::unique_ptr<EditorProfileGeneric> page;
+        std::unique_ptr<AwesomeTab> window;
+        EditorProfileGeneric* page = nullptr;
         std::unique_ptr<EditorAttribute> countEditor;
         QLineEdit* countField = nullptr;
         QLineEdit* depthField = nullptr;
-        if (second == QLatin1String("page")) {
-            page = std::make_unique<EditorProfileGeneric>(f().core(), journal);
-            page->show();
+        QTableView* table = nullptr;
+        TestSupport::ModalAnswerer answerer;
+        QStringList above;
+        QStringList energies;
+        if (second != QLatin1String("attribute")) {
+            if (measurement) {
+                window = std::make_unique<WidgetMeasurementProfiles>(f().core());
+                QCOMPARE(window->subTabs().size(), 1);
+                page = qobject_cast<EditorProfileGeneric*>(window->subTabs().first());
+                QVERIFY(page);
+            } else {
+                window = std::make_unique<EditorProfileGeneric>(f().core(), name);
+                page = static_cast<EditorProfileGeneric*>(window.get());
+            }
+            window->show();
+            // The blocks of a read come within one batch of the table, however
+            // busy the machine: their rows are let in after the answers.
+            page->model()->setAppendInterval(60 * 1000);
             countField = page->findChild<QLineEdit*>(QStringLiteral("lineEditCount"));
             depthField = page->findChild<QLineEdit*>(QStringLiteral("lineEditDepth"));
+            table = page->findChild<QTableView*>(QStringLiteral("tableView"));
             page->findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->setChecked(true);
             QTest::mouseClick(button(*page, "pushButtonReadData"), Qt::LeftButton);
             QVERIFY(idle(*page));
             QCOMPARE(page->model()->rowCount(), 12);
+            QVERIFY(!EditedFields::showsNotRead(table));
             QCOMPARE(countField->text(), QStringLiteral("12"));
             QCOMPARE(depthField->text(), QStringLiteral("1000"));
         } else {
-            countEditor = std::make_unique<EditorAttribute>(f().core(), journal, count);
+            countEditor = std::make_unique<EditorAttribute>(f().core(), name, count);
             countEditor->show();
             auto* read = countEditor->findChild<QPushButton*>(QStringLiteral("pushButtonRead"));
             QVERIFY(waitUntil([&] { return read->isVisible() && read->isEnabled(); }));
@@ -717,15 +748,33 @@ private slots:
         }
 
         const bool reset = method == QLatin1String("reset");
-        TestSupport::ModalAnswerer answerer;
         if (reset)
             answerer.expect(TestSupport::ModalAnswerer::clickYes());
+        if (refused) {
+            f().server().setMethod(name, reset ? 1 : 2, 3);
+            answerer.expect(TestSupport::ModalAnswerer::clickOk()); // the refusal
+        }
+        f().clearLog();
         QPushButton* grant = button(first, reset ? "pushButtonReset" : "pushButtonCut");
         QVERIFY(waitUntil([&] { return grant->isVisible() && grant->isEnabled(); }));
         QTest::mouseClick(grant, Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return m_live->resets + m_live->captures == 1; }));
+        QVERIFY(waitUntil([&] { return !f().requests(name, SimDlmsServer::Service::Action).isEmpty(); }));
         QVERIFY(idle(first));
         QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+        QCOMPARE(m_live->resets + m_live->captures, refused ? 0 : 1);
+
+        if (refused) {
+            // Nothing changed on the meter: the page's table is what it read.
+            QVERIFY(idle(*page));
+            QVERIFY(!EditedFields::showsNotRead(table));
+            QCOMPARE(page->model()->rowCount(), 12);
+            QCOMPARE(countField->text(), QStringLiteral("12"));
+            exportTable(*page, answerer, &above, &energies);
+            QCOMPARE(above, QStringList());
+            QCOMPARE(energies, energiesOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+            QCOMPARE(answerer.unexpected(), 0);
+            return;
+        }
 
         if (countEditor) {
             QVERIFY2(waitUntil([&] { return countEditor->text().isEmpty(); }), qPrintable(countEditor->text()));
@@ -736,7 +785,10 @@ private slots:
         }
         QVERIFY(waitUntil([&] { return EditedFields::showsNotRead(countField); }));
         QCOMPARE(countField->text(), QString());
-        // The entries read before are no longer the meter's, nor exported.
+        // The entries read before are no longer the meter's: neither shown
+        // nor exported.
+        QVERIFY(EditedFields::showsNotRead(table));
+        QCOMPARE(page->model()->rowCount(), 0);
         QCOMPARE(exportRefusal(*page, answerer), QStringLiteral("Read data for export"));
         QVERIFY(!EditedFields::showsNotRead(depthField));
         QCOMPARE(depthField->text(), QStringLiteral("1000"));
@@ -747,10 +799,10 @@ private slots:
         QVERIFY(idle(*page));
         const int held = reset ? 0 : 13;
         QVERIFY(waitUntil([&] { return page->model()->rowCount() == held; }));
-        const QList<int> asked = gets(journal);
+        const QList<int> asked = gets(name);
         QVERIFY(asked.contains(count) && asked.indexOf(count) < asked.indexOf(2));
         const QList<int> bounds = reset ? QList<int>{1, 1} : QList<int>{1, 5, 6, 10, 11, 13};
-        const QList<SimDlmsServer::Request> reads = bufferReads(journal);
+        const QList<SimDlmsServer::Request> reads = bufferReads(name);
         QCOMPARE(reads.size(), bounds.size() / 2);
         for (int i = 0; i < reads.size(); ++i) {
             QCOMPARE(int(reads.at(i).selector), 2);
@@ -758,9 +810,8 @@ private slots:
                      DLMS::entryDescriptor(quint32(bounds.at(2 * i)), quint32(bounds.at(2 * i + 1)), 1, 0));
         }
         QCOMPARE(countField->text(), QString::number(held));
+        QVERIFY(!EditedFields::showsNotRead(table));
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("labelReadState"))->text(), QString());
-        QStringList above;
-        QStringList energies;
         exportTable(*page, answerer, &above, &energies);
         QCOMPARE(above, QStringList());
         QCOMPARE(energies.size(), held);
