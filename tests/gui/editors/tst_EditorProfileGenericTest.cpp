@@ -818,6 +818,100 @@ private slots:
         QCOMPARE(answerer.unexpected(), 0);
     }
 
+    // A reset or a capture granted in another window while this page reads
+    // in blocks: the blocks were planned from the count before, and those
+    // answered since the grant hold entries of another buffer. The read
+    // stops there, as one cut short: no block more is asked for, nothing of
+    // the read is shown or exported, the table and the count show not read,
+    // no line claims entries read or missing, and the page is usable again.
+    // Read again, it shows the buffer the meter holds now, from entry 1.
+    void grantWhileReadingInBlocks_data()
+    {
+        QTest::addColumn<bool>("shortList");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("journal of 7 attributes, reset") << true << "reset";
+        QTest::newRow("journal of 7 attributes, capture") << true << "capture";
+        QTest::newRow("profile of 8 attributes, reset") << false << "reset";
+        QTest::newRow("profile of 8 attributes, capture") << false << "capture";
+    }
+    void grantWhileReadingInBlocks()
+    {
+        QFETCH(bool, shortList);
+        QFETCH(QString, method);
+        const DLMS::Obis name(QStringLiteral("0.0.99.98.20.255"));
+        AppSettings::instance()->setStartModeForTests(2);
+        settings().blockSize = 2;
+        const int rows = 60;
+        QVERIFY(serve(rows, name, shortList));
+        EditorProfileGeneric first(f().core(), name);
+        first.show();
+        EditorProfileGeneric page(f().core(), name);
+        page.show();
+        auto* table = page.findChild<QTableView*>(QStringLiteral("tableView"));
+        auto* countField = page.findChild<QLineEdit*>(QStringLiteral("lineEditCount"));
+        auto* state = page.findChild<QLabel*>(QStringLiteral("labelReadState"));
+        auto* progress = page.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+
+        const bool reset = method == QLatin1String("reset");
+        TestSupport::ModalAnswerer answerer;
+        if (reset)
+            answerer.expect(TestSupport::ModalAnswerer::clickYes());
+        QPushButton* grant = button(first, reset ? "pushButtonReset" : "pushButtonCut");
+        QVERIFY(waitUntil([&] { return grant->isVisible() && grant->isEnabled(); }));
+        // The other window's button is clicked once the first block came.
+        bool clicked = false;
+        connect(page.profile().data(), &DlmsProfileGeneric::updateBuffer, this, [&] {
+            if (clicked)
+                return;
+            clicked = true;
+            QMetaObject::invokeMethod(this, [&] { QTest::mouseClick(grant, Qt::LeftButton); }, Qt::QueuedConnection);
+        });
+        f().clearLog();
+        page.findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->setChecked(true);
+        QTest::mouseClick(button(page, "pushButtonReadData"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return m_live->resets + m_live->captures == 1; }));
+        QVERIFY(idle(first));
+        QVERIFY(idle(page));
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+
+        // The blocks read before the method and after it: at most the two
+        // already queued behind it went after it.
+        int before = 0;
+        int after = 0;
+        bool granted = false;
+        for (const SimDlmsServer::Request& r : f().requests(name)) {
+            if (r.service == SimDlmsServer::Service::Action)
+                granted = true;
+            else if (r.service == SimDlmsServer::Service::Get && r.index == 2)
+                ++(granted ? after : before);
+        }
+        QVERIFY2(granted && before < rows / 2, "the method did not go while the page read");
+        QVERIFY2(after <= 2, qPrintable(QStringLiteral("%1 blocks asked for after the method").arg(after)));
+        QVERIFY(EditedFields::showsNotRead(table));
+        QCOMPARE(page.model()->rowCount(), 0);
+        QVERIFY(EditedFields::showsNotRead(countField));
+        QCOMPARE(state->text(), QString());
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(exportRefusal(page, answerer), QStringLiteral("Read data for export"));
+
+        // Read again: the meter's buffer as it is now, numbered from entry 1.
+        QTest::mouseClick(button(page, "pushButtonReadData"), Qt::LeftButton);
+        QVERIFY(idle(page));
+        const int held = reset ? 0 : rows + 1;
+        QVERIFY(waitUntil([&] { return page.model()->rowCount() == held; }));
+        QVERIFY(!EditedFields::showsNotRead(table));
+        QCOMPARE(countField->text(), QString::number(held));
+        QCOMPARE(state->text(), QString());
+        QStringList above;
+        QStringList energies;
+        exportTable(page, answerer, &above, &energies);
+        QCOMPARE(above, QStringList());
+        QCOMPARE(energies.size(), held);
+        if (!reset)
+            QCOMPARE(energies.mid(0, 3), energiesOf({1, 2, 3}));
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
     // The capture period goes back only when the engineer changed it, in
     // the type the meter sent; a period is shown whole or not at all.
     void capturePeriodWrite_data()
