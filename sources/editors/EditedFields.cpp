@@ -246,6 +246,13 @@ public:
     }
     void empty() const { m_empty(); }
     static QString name() { return QStringLiteral("meterValueEmptier"); }
+    // The page's way to empty the view from now on; none: the view's own.
+    static void set(QAbstractItemView* view, std::function<void()> empty)
+    {
+        delete of(view);
+        if (empty)
+            new ViewEmptier(view, std::move(empty));
+    }
     // Without a meta-object of its own, found by name.
     static ViewEmptier* of(QAbstractItemView* view)
     {
@@ -654,6 +661,11 @@ void EditedFields::watch(quint16 attr, QWidget* field)
 void EditedFields::bind(quint16 attr, QWidget* field, const QString& member)
 {
     watch(attr, field);
+    bindShown(attr, field, member);
+}
+
+void EditedFields::bindShown(quint16 attr, QWidget* field, const QString& member)
+{
     // Fields a page built anew leave no entries behind.
     m_bound.erase(std::remove_if(m_bound.begin(), m_bound.end(), [](const Bound& b) { return !b.field; }),
                   m_bound.end());
@@ -793,10 +805,14 @@ void EditedFields::showFieldNotRead(QWidget* field)
 
 void EditedFields::bindView(quint16 attr, QAbstractItemView* view, std::function<void()> empty)
 {
-    delete ViewEmptier::of(view);
-    if (empty)
-        new ViewEmptier(view, std::move(empty));
+    ViewEmptier::set(view, std::move(empty));
     bind(attr, view);
+}
+
+void EditedFields::bindReadOnlyView(quint16 attr, QAbstractItemView* view, std::function<void()> empty)
+{
+    ViewEmptier::set(view, std::move(empty));
+    bindShown(attr, view, QString());
 }
 
 QAbstractItemModel* EditedFields::bindCells(QAbstractItemView* view, QAbstractItemModel* model, const CellKey& keyOf)

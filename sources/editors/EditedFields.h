@@ -76,6 +76,10 @@ public:
     // taking away every row would not (a tree, a model with fixed rows).
     // Labels are bound with bind(): not read, they show a dash.
     void bindView(quint16 attr, QAbstractItemView* view, std::function<void()> empty = {});
+    // As bindView, for a view only the meter fills (a profile's buffer): the
+    // engineer edits none of its rows, so no change of them is an edit,
+    // however the page lets them in (in batches, on a timer of the model).
+    void bindReadOnlyView(quint16 attr, QAbstractItemView* view, std::function<void()> empty = {});
     // The field shows another attribute from now on (one of several sets the
     // page switches between); what it shows is the page's to set.
     void rebind(QWidget* field, quint16 attr);
@@ -340,6 +344,8 @@ public:
     static void warnIncomplete(QWidget* page, const QString& label, const QString& text, const QString& expected);
 
 private:
+    // bind() without watching the field for edits.
+    void bindShown(quint16 attr, QWidget* field, const QString& member);
     void showBoundNotRead(quint16 attr, bool all);
     // The field and the attribute it shows now (`attr` when not bound) are edited.
     void markFieldEdited(const QWidget* field, quint16 attr);

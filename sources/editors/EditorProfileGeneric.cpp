@@ -152,6 +152,10 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
         forgetEntries();
         m_fields->forget(quint16(m_profile->entriesInUseAttribute()));
     });
+    connect(proxy, &IDlmsBaseObject::changedElsewhere, this, [this](ushort attr) {
+        if (attr == 2)
+            onBufferChangedElsewhere();
+    });
     connect(m_ui->pushButtonReset, &QPushButton::clicked, this, &EditorProfileGeneric::clearProfile);
     connect(m_ui->pushButtonWriteCapturePeriod, &QPushButton::clicked, this, &EditorProfileGeneric::applyCapturePeriod);
     connect(m_ui->pushButtonReadCapturePeriod, &QPushButton::clicked, this, [this] { m_profile->readCapturePeriod(); });
@@ -331,6 +335,7 @@ void EditorProfileGeneric::clearContent()
     m_countsEntries = false;
     m_readWhole = false;
     m_blockFailed = false;
+    m_readOvertaken = false;
     m_uncountedLimit = -1;
     m_fields->forget(2);
     m_rowsTaken = 0;
@@ -348,7 +353,8 @@ void EditorProfileGeneric::bindFields()
     m_fields->bind(6, m_ui->lineEditSortObject);
     m_fields->bind(quint16(proxy->entriesInUseAttribute()), m_ui->lineEditCount);
     m_fields->bind(quint16(proxy->profileEntriesAttribute()), m_ui->lineEditDepth);
-    m_fields->bindView(2, m_ui->tableView, [this] { m_model->clear(); });
+    // Its rows are the meter's entries, let in by reads.
+    m_fields->bindReadOnlyView(2, m_ui->tableView, [this] { m_model->clear(); });
     m_fields->followObject(proxy);
     // A refused block of a read in blocks leaves the entries that came, and
     // names those missing; a read starts by forgetting the table.
@@ -386,6 +392,13 @@ void EditorProfileGeneric::onReadinessChange(bool ready)
 {
     // Requests of a lost link end after it: they enable nothing.
     setControlsEnabled(ready && isActive());
+    // A read another window's method overtook ends without a word: nothing
+    // of it is shown.
+    if (ready && m_readOvertaken) {
+        m_readOvertaken = false;
+        m_blocksPending = 0;
+        m_ui->progressBar->hide();
+    }
     // Every request has ended, and blocks still owed were cancelled.
     if (ready && m_blocksPending > 0) {
         m_blocksPending = 0;
@@ -401,6 +414,13 @@ void EditorProfileGeneric::onReadinessChange(bool ready)
 
 void EditorProfileGeneric::onBufferReceived()
 {
+    if (m_readOvertaken) {
+        // Entries of the buffer the method left, under the numbers of the
+        // one before: the model and the binding took them, and they go.
+        m_fields->forget(2);
+        onBlockEnded();
+        return;
+    }
     // After the model's own slot: the rows it took of this answer are counted.
     const int rows = m_model->receivedRows();
     if (m_countsEntries)
@@ -418,6 +438,21 @@ void EditorProfileGeneric::onBufferUnanswered(BlockEnd end)
             m_missing.unanswered(end == BlockEnd::Cancelled);
     }
     onBlockEnded();
+}
+
+void EditorProfileGeneric::onBufferChangedElsewhere()
+{
+    // The binding forgot the rows. A read in one request still on its way
+    // answers with the buffer as the meter holds it now; a read in blocks
+    // stops: its blocks were planned from the count before.
+    if (m_blocksPending <= 0)
+        return;
+    forgetEntries();
+    m_readOvertaken = !m_profile->isReady();
+    if (!m_readOvertaken) {
+        m_blocksPending = 0;
+        m_ui->progressBar->hide();
+    }
 }
 
 void EditorProfileGeneric::showMissing()
@@ -595,6 +630,7 @@ void EditorProfileGeneric::forgetEntries()
     m_ui->labelReadState->setToolTip(QString());
     m_readWhole = false;
     m_blockFailed = false;
+    m_readOvertaken = false;
     m_blocksLeft.clear();
 }
 

@@ -62,6 +62,7 @@ private:
     void onBufferReceived();
     enum class BlockEnd { Refused, Failed, Cancelled };
     void onBufferUnanswered(BlockEnd end);
+    void onBufferChangedElsewhere();
     void onBlockEnded();
     void showMissing();
     void requestNextBlock();
@@ -97,6 +98,9 @@ private:
     bool m_readWhole = false;
     // A block of this read failed (not cancelled): the blocks left were dropped.
     bool m_blockFailed = false;
+    // Another window's reset or capture stopped this read in blocks: the
+    // blocks still owed end it without a row shown.
+    bool m_readOvertaken = false;
     // The progress bar paints itself at once on every change: it follows
     // the blocks at most a few times a second.
     QElapsedTimer m_sinceProgress;

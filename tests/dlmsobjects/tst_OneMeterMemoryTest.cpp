@@ -1,6 +1,8 @@
 #include "DlmsCalibration.h"
+#include "DlmsProfileGeneric.h"
 #include "MeterConnection.h"
 #include "ProxyTestSupport.h"
+#include "SimObjects.h"
 #include "SimTariffObjects.h"
 #include "TestMain.h"
 
@@ -157,6 +159,52 @@ private slots:
         // The SET granted through the second makes the first's stale in turn.
         if (attr == 2)
             QVERIFY(waitFor([&] { return first.isStale(2); }));
+    }
+
+    // A profile's reset or capture, granted through one proxy: every other
+    // proxy of it forgets the buffer and the entries in use on its own
+    // numbering (6 where the object list stops at attribute 7, as the
+    // profile's proxy reads it), whether it is the profile's proxy or a plain
+    // one (the attribute editor's); the depth stays.
+    void profileMethodForgetsTheCountWhereItIs_data()
+    {
+        QTest::addColumn<bool>("shortList");
+        QTest::addColumn<bool>("plain");
+        QTest::addColumn<quint8>("method");
+        QTest::addColumn<QList<ushort>>("stale");
+        QTest::newRow("7 attributes, the profile's proxy, reset") << true << false << quint8(1) << QList<ushort>{2, 6};
+        QTest::newRow("7 attributes, the profile's proxy, capture") << true << false << quint8(2) << QList<ushort>{2, 6};
+        QTest::newRow("7 attributes, a plain proxy, reset") << true << true << quint8(1) << QList<ushort>{2, 6};
+        QTest::newRow("8 attributes, the profile's proxy, reset") << false << false << quint8(1) << QList<ushort>{2, 7};
+        QTest::newRow("8 attributes, a plain proxy, capture") << false << true << quint8(2) << QList<ushort>{2, 7};
+    }
+    void profileMethodForgetsTheCountWhereItIs()
+    {
+        QFETCH(bool, shortList);
+        QFETCH(bool, plain);
+        QFETCH(quint8, method);
+        QFETCH(QList<ushort>, stale);
+        const DLMS::Obis name(QStringLiteral("0.0.99.98.20.255"));
+        MeterConnection c;
+        if (shortList)
+            SimObjects::addShortProfile(c.server, name, {}, {});
+        else
+            c.server.addProfile(name, {}, {});
+        QVERIFY(c.isValid() && c.identify());
+        QMap<quint16, quint8> attributes{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}};
+        if (!shortList)
+            attributes.insert(8, 1);
+        const Dictionary::Object description = describe(7, name, attributes, {{1, 1}, {2, 1}}, {}, 1);
+        DlmsProfileGeneric sender{DlmsObject(description, c.core)};
+        std::unique_ptr<IDlmsBaseObject> other = plain
+            ? std::make_unique<IDlmsBaseObject>(DlmsObject(description, c.core))
+            : std::make_unique<DlmsProfileGeneric>(DlmsObject(description, c.core));
+        QSignalSpy otherChanged(other.get(), &IDlmsBaseObject::changedElsewhere);
+        QVERIFY(method == 1 ? sender.reset() : sender.capture());
+        QVERIFY(waitFor([&] { return sender.isReady() && !otherChanged.isEmpty(); }));
+        QCOMPARE(changed(otherChanged), stale);
+        for (quint16 attr = 2; attr <= (shortList ? 7 : 8); ++attr)
+            QCOMPARE(other->isStale(attr), stale.contains(attr));
     }
 };
 

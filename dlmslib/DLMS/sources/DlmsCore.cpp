@@ -323,6 +323,10 @@ void Core::onHdlcEventNotification(QSharedPointer<QByteArray> data)
 
 void Core::handleException(const QByteArray& field)
 {
+    // State-error service-not-allowed: no association takes the request, it
+    // is gone. Any other (service-unknown, with an operation not possible, a
+    // service not supported, another reason, ...) is the meter's answer
+    // refusing the service over an association that stands.
     const qint8 stateError = field.size() > 4 ? qint8(field.at(4)) : 0;
     if (stateError == 1)
         qWarning() << "dlms connection not open!";

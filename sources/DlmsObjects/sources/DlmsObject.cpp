@@ -134,6 +134,11 @@ DlmsApp::Core* DlmsObject::core() const
     return m_core.data();
 }
 
+quint16 DlmsObject::profileEntriesInUseAttribute() const
+{
+    return m_description.attributes.contains(8) ? 7 : 6;
+}
+
 bool DlmsObject::hasAttributeAccess(quint8 attr, quint8 level) const
 {
     return m_description.hasAttributeAccess(attr, level);

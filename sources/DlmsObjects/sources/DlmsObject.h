@@ -52,6 +52,11 @@ public:
     const Dictionary::Object& description() const { return m_description; }
     Dictionary::Object& description() { return m_description; }
 
+    // A profile generic's entries in use: attribute 7, or 6 when the
+    // description lists no attribute 8 (an object list that stops at 7);
+    // its profile entries are the attribute after it.
+    quint16 profileEntriesInUseAttribute() const;
+
     bool hasAttributeAccess(quint8 attr, quint8 level) const;
     bool hasMethodAccess(quint8 method, quint8 level) const;
     bool isAccessSelectorSupported(quint8 attr, quint8 selector) const;

@@ -9,10 +9,8 @@ DlmsProfileGeneric::DlmsProfileGeneric(const DlmsObject& object)
     , m_captureObjects(object.description().captureObjects)
 {
     m_sortObject.logicalName = DLMS::Obis(QByteArray(6, '\0'));
-    if (!object.description().attributes.contains(8)) {
-        m_entriesInUseAttribute = 6;
-        m_profileEntriesAttribute = 7;
-    }
+    m_entriesInUseAttribute = object.profileEntriesInUseAttribute();
+    m_profileEntriesAttribute = m_entriesInUseAttribute + 1;
 }
 
 DlmsProfileGeneric::DlmsProfileGeneric(const DlmsProfileGeneric& other)

@@ -227,8 +227,8 @@ QVector<quint16> IDlmsBaseObject::changedByMethod(quint16 method) const
         return {2, 5};
     case 6: // register activation: add_register, add_mask, delete_mask
         return method == 1 ? QVector<quint16>{2} : QVector<quint16>{3};
-    case 7: // profile generic: reset, capture
-        return {2, 7};
+    case 7: // profile generic: reset, capture; the count on this proxy's numbering
+        return {2, m_object.profileEntriesInUseAttribute()};
     case 8: // clock: every method moves the time
         return {2, 4};
     case 9: // script table: the scripts run change other objects

@@ -291,8 +291,11 @@ void Core::startIdentification()
         auto command = QSharedPointer<DlmsCommand>::create(quint8(DlmsCommand::Get), readName(read), quint8(2),
                                                            quint16(1), DLMS::Variant(), quint8(0));
         if (read != Serial) {
-            connect(command.data(), &DlmsCommand::executeFail, this,
-                    [this, run](DLMS::Error error) { onReadFailed(run, error); });
+            // An exception-response that leaves the association standing is
+            // the meter's answer refusing the read, not a fault of the line.
+            connect(command.data(), &DlmsCommand::executeFail, this, [this, run](DLMS::Error error) {
+                onReadFailed(run, error, error == DLMS::UnknownException);
+            });
             // A refused identity read is a failed one: the meter would
             // otherwise pass as identified with an empty name.
             DlmsCommand* sent = command.data();

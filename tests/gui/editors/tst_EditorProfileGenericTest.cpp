@@ -7,6 +7,7 @@
 #include "DlmsCore.h"
 #include "DlmsProfileGeneric.h"
 #include "EditedFields.h"
+#include "EditorAttribute.h"
 #include "EditorProfileGeneric.h"
 #include "ModalAnswerer.h"
 #include "ProfileGenericModel.h"
@@ -16,6 +17,7 @@
 #include "TestMain.h"
 #include "ValueEditorFixture.h"
 #include "WideExportRows.h"
+#include "WidgetMeasurementProfiles.h"
 #include "XlsxDump.h"
 
 #include <QLabel>
@@ -29,6 +31,7 @@
 #include <QHeaderView>
 #include <QtTest>
 
+#include <memory>
 #include <utility>
 
 using namespace ValueEditorTest;
@@ -59,22 +62,26 @@ class EditorProfileGenericTest : public QObject
     QSharedPointer<SimObjects::LiveProfile> m_live;
     ValueEditorFixture& f() { return *m_fixture; }
 
-    Dictionary::Object profile(const DLMS::Obis& name = profileTestName)
+    // With shortList the object list stops at attribute 7: the entries in
+    // use are attribute 6.
+    Dictionary::Object profile(const DLMS::Obis& name = profileTestName, bool shortList = false)
     {
         QMap<quint16, Dictionary::Attribute> attributes;
-        for (quint16 a : {2, 3, 5, 6, 7, 8})
-            attributes.insert(a, attribute(a, 1));
+        for (quint16 a : {2, 3, 5, 6, 7, 8}) {
+            if (a != 8 || !shortList)
+                attributes.insert(a, attribute(a, 1));
+        }
         attributes[2].accessSelectors = {1, 2};
         attributes.insert(4, attribute(4, 3, DLMS::DoubleLongUnsigned));
         return object(7, name, attributes, 0, {{1, method(1)}, {2, method(2)}});
     }
-    bool serve(int rows, const DLMS::Obis& name = profileTestName)
+    bool serve(int rows, const DLMS::Obis& name = profileTestName, bool shortList = false)
     {
         f().server().addData(profileTestCounter, DLMS::Variant(quint16(77)), SimDlmsServer::ReadWrite);
         SimObjects::addRegister(f().server(), profileTestEnergy, DLMS::Variant(quint32(5555)), 0, 30);
         m_live = SimObjects::addLiveProfile(f().server(), name, {{3, profileTestEnergy, 2}, {1, profileTestCounter, 2}},
-                                            profileTestRows(rows));
-        return f().connect({profile(name)});
+                                            profileTestRows(rows), shortList);
+        return f().connect({profile(name, shortList)});
     }
     ProfileGenericSettings& settings() { return *AppSettings::instance()->profileGenericSettings(); }
 
@@ -653,6 +660,255 @@ private slots:
         QVERIFY(!EditedFields::showsNotRead(table));
         QCOMPARE(editor.model()->rowCount(), reset ? 0 : 5);
         QCOMPARE(count->text(), QString::number(reset ? 0 : 5));
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    // A reset or a capture granted in one window: the other window of the
+    // profile forgets the entries and their count on its own numbering (a
+    // journal whose object list stops at attribute 7 counts them at 6) and
+    // keeps the depth, which did not change; its table shows not read, as
+    // one never read, with no row of before held back. Its next read in
+    // blocks plans from the count the meter gives then. The attribute editor
+    // on the count is a plain proxy of the object and forgets it too. A
+    // method the meter refused touches nothing: the table read stays, shown
+    // and exported.
+    void grantInAnotherWindowForgetsTheCount_data()
+    {
+        QTest::addColumn<bool>("shortList");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("journal of 7 attributes, reset, its page") << true << "reset" << "page" << false;
+        QTest::newRow("journal of 7 attributes, capture, its page") << true << "capture" << "page" << false;
+        QTest::newRow("journal of 7 attributes, reset, the count's attribute editor")
+            << true << "reset" << "attribute" << false;
+        QTest::newRow("profile of 8 attributes, reset, its page") << false << "reset" << "page" << false;
+        QTest::newRow("profile of 8 attributes, capture, its page") << false << "capture" << "page" << false;
+        QTest::newRow("load profile of 8 attributes, capture, the measurement profiles page")
+            << false << "capture" << "measurement" << false;
+        QTest::newRow("journal of 7 attributes, reset refused, its page") << true << "reset" << "page" << true;
+        QTest::newRow("profile of 8 attributes, capture refused, its page") << false << "capture" << "page" << true;
+    }
+    void grantInAnotherWindowForgetsTheCount()
+    {
+        QFETCH(bool, shortList);
+        QFETCH(QString, method);
+        QFETCH(QString, second);
+        QFETCH(bool, refused);
+        // The measurement profiles page shows the load profile.
+        const bool measurement = second == QLatin1String("measurement");
+        const DLMS::Obis name = measurement ? profileTestName : DLMS::Obis(QStringLiteral("0.0.99.98.20.255"));
+        // The slice is offered; the count read before is not asked again.
+        AppSettings::instance()->setStartModeForTests(2);
+        settings().countRead = false;
+        QVERIFY(serve(12, name, shortList));
+        const quint16 count = shortList ? 6 : 7;
+        EditorProfileGeneric first(f().core(), name);
+        first.show();
+        std::unique_ptr<AwesomeTab> window;
+        EditorProfileGeneric* page = nullptr;
+        std::unique_ptr<EditorAttribute> countEditor;
+        QLineEdit* countField = nullptr;
+        QLineEdit* depthField = nullptr;
+        QTableView* table = nullptr;
+        TestSupport::ModalAnswerer answerer;
+        QStringList above;
+        QStringList energies;
+        if (second != QLatin1String("attribute")) {
+            if (measurement) {
+                window = std::make_unique<WidgetMeasurementProfiles>(f().core());
+                QCOMPARE(window->subTabs().size(), 1);
+                page = qobject_cast<EditorProfileGeneric*>(window->subTabs().first());
+                QVERIFY(page);
+            } else {
+                window = std::make_unique<EditorProfileGeneric>(f().core(), name);
+                page = static_cast<EditorProfileGeneric*>(window.get());
+            }
+            window->show();
+            // The blocks of a read come within one batch of the table, however
+            // busy the machine: their rows are let in after the answers.
+            page->model()->setAppendInterval(60 * 1000);
+            countField = page->findChild<QLineEdit*>(QStringLiteral("lineEditCount"));
+            depthField = page->findChild<QLineEdit*>(QStringLiteral("lineEditDepth"));
+            table = page->findChild<QTableView*>(QStringLiteral("tableView"));
+            page->findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->setChecked(true);
+            QTest::mouseClick(button(*page, "pushButtonReadData"), Qt::LeftButton);
+            QVERIFY(idle(*page));
+            QCOMPARE(page->model()->rowCount(), 12);
+            QVERIFY(!EditedFields::showsNotRead(table));
+            QCOMPARE(countField->text(), QStringLiteral("12"));
+            QCOMPARE(depthField->text(), QStringLiteral("1000"));
+        } else {
+            countEditor = std::make_unique<EditorAttribute>(f().core(), name, count);
+            countEditor->show();
+            auto* read = countEditor->findChild<QPushButton*>(QStringLiteral("pushButtonRead"));
+            QVERIFY(waitUntil([&] { return read->isVisible() && read->isEnabled(); }));
+            QTest::mouseClick(read, Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return countEditor->text() == QLatin1String("12"); }));
+        }
+
+        const bool reset = method == QLatin1String("reset");
+        if (reset)
+            answerer.expect(TestSupport::ModalAnswerer::clickYes());
+        if (refused) {
+            f().server().setMethod(name, reset ? 1 : 2, 3);
+            answerer.expect(TestSupport::ModalAnswerer::clickOk()); // the refusal
+        }
+        f().clearLog();
+        QPushButton* grant = button(first, reset ? "pushButtonReset" : "pushButtonCut");
+        QVERIFY(waitUntil([&] { return grant->isVisible() && grant->isEnabled(); }));
+        QTest::mouseClick(grant, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !f().requests(name, SimDlmsServer::Service::Action).isEmpty(); }));
+        QVERIFY(idle(first));
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+        QCOMPARE(m_live->resets + m_live->captures, refused ? 0 : 1);
+
+        if (refused) {
+            // Nothing changed on the meter: the page's table is what it read.
+            QVERIFY(idle(*page));
+            QVERIFY(!EditedFields::showsNotRead(table));
+            QCOMPARE(page->model()->rowCount(), 12);
+            QCOMPARE(countField->text(), QStringLiteral("12"));
+            exportTable(*page, answerer, &above, &energies);
+            QCOMPARE(above, QStringList());
+            QCOMPARE(energies, energiesOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+            QCOMPARE(answerer.unexpected(), 0);
+            return;
+        }
+
+        if (countEditor) {
+            QVERIFY2(waitUntil([&] { return countEditor->text().isEmpty(); }), qPrintable(countEditor->text()));
+            QTest::mouseClick(countEditor->findChild<QPushButton*>(QStringLiteral("pushButtonRead")), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return countEditor->text() == QLatin1String("0"); }));
+            QCOMPARE(answerer.unexpected(), 0);
+            return;
+        }
+        QVERIFY(waitUntil([&] { return EditedFields::showsNotRead(countField); }));
+        QCOMPARE(countField->text(), QString());
+        // The entries read before are no longer the meter's: neither shown
+        // nor exported.
+        QVERIFY(EditedFields::showsNotRead(table));
+        QCOMPARE(page->model()->rowCount(), 0);
+        QCOMPARE(exportRefusal(*page, answerer), QStringLiteral("Read data for export"));
+        QVERIFY(!EditedFields::showsNotRead(depthField));
+        QCOMPARE(depthField->text(), QStringLiteral("1000"));
+
+        // "Read data" asks for the count first, and reads the blocks it gives.
+        f().clearLog();
+        QTest::mouseClick(button(*page, "pushButtonReadData"), Qt::LeftButton);
+        QVERIFY(idle(*page));
+        const int held = reset ? 0 : 13;
+        QVERIFY(waitUntil([&] { return page->model()->rowCount() == held; }));
+        const QList<int> asked = gets(name);
+        QVERIFY(asked.contains(count) && asked.indexOf(count) < asked.indexOf(2));
+        const QList<int> bounds = reset ? QList<int>{1, 1} : QList<int>{1, 5, 6, 10, 11, 13};
+        const QList<SimDlmsServer::Request> reads = bufferReads(name);
+        QCOMPARE(reads.size(), bounds.size() / 2);
+        for (int i = 0; i < reads.size(); ++i) {
+            QCOMPARE(int(reads.at(i).selector), 2);
+            QCOMPARE(reads.at(i).parameter,
+                     DLMS::entryDescriptor(quint32(bounds.at(2 * i)), quint32(bounds.at(2 * i + 1)), 1, 0));
+        }
+        QCOMPARE(countField->text(), QString::number(held));
+        QVERIFY(!EditedFields::showsNotRead(table));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("labelReadState"))->text(), QString());
+        exportTable(*page, answerer, &above, &energies);
+        QCOMPARE(above, QStringList());
+        QCOMPARE(energies.size(), held);
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    // A reset or a capture granted in another window while this page reads
+    // in blocks: the blocks were planned from the count before, and those
+    // answered since the grant hold entries of another buffer. The read
+    // stops there, as one cut short: no block more is asked for, nothing of
+    // the read is shown or exported, the table and the count show not read,
+    // no line claims entries read or missing, and the page is usable again.
+    // Read again, it shows the buffer the meter holds now, from entry 1.
+    void grantWhileReadingInBlocks_data()
+    {
+        QTest::addColumn<bool>("shortList");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("journal of 7 attributes, reset") << true << "reset";
+        QTest::newRow("journal of 7 attributes, capture") << true << "capture";
+        QTest::newRow("profile of 8 attributes, reset") << false << "reset";
+        QTest::newRow("profile of 8 attributes, capture") << false << "capture";
+    }
+    void grantWhileReadingInBlocks()
+    {
+        QFETCH(bool, shortList);
+        QFETCH(QString, method);
+        const DLMS::Obis name(QStringLiteral("0.0.99.98.20.255"));
+        AppSettings::instance()->setStartModeForTests(2);
+        settings().blockSize = 2;
+        const int rows = 60;
+        QVERIFY(serve(rows, name, shortList));
+        EditorProfileGeneric first(f().core(), name);
+        first.show();
+        EditorProfileGeneric page(f().core(), name);
+        page.show();
+        auto* table = page.findChild<QTableView*>(QStringLiteral("tableView"));
+        auto* countField = page.findChild<QLineEdit*>(QStringLiteral("lineEditCount"));
+        auto* state = page.findChild<QLabel*>(QStringLiteral("labelReadState"));
+        auto* progress = page.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+
+        const bool reset = method == QLatin1String("reset");
+        TestSupport::ModalAnswerer answerer;
+        if (reset)
+            answerer.expect(TestSupport::ModalAnswerer::clickYes());
+        QPushButton* grant = button(first, reset ? "pushButtonReset" : "pushButtonCut");
+        QVERIFY(waitUntil([&] { return grant->isVisible() && grant->isEnabled(); }));
+        // The other window's button is clicked once the first block came.
+        bool clicked = false;
+        connect(page.profile().data(), &DlmsProfileGeneric::updateBuffer, this, [&] {
+            if (clicked)
+                return;
+            clicked = true;
+            QMetaObject::invokeMethod(this, [&] { QTest::mouseClick(grant, Qt::LeftButton); }, Qt::QueuedConnection);
+        });
+        f().clearLog();
+        page.findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->setChecked(true);
+        QTest::mouseClick(button(page, "pushButtonReadData"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return m_live->resets + m_live->captures == 1; }));
+        QVERIFY(idle(first));
+        QVERIFY(idle(page));
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+
+        // The blocks read before the method and after it: at most the two
+        // already queued behind it went after it.
+        int before = 0;
+        int after = 0;
+        bool granted = false;
+        for (const SimDlmsServer::Request& r : f().requests(name)) {
+            if (r.service == SimDlmsServer::Service::Action)
+                granted = true;
+            else if (r.service == SimDlmsServer::Service::Get && r.index == 2)
+                ++(granted ? after : before);
+        }
+        QVERIFY2(granted && before < rows / 2, "the method did not go while the page read");
+        QVERIFY2(after <= 2, qPrintable(QStringLiteral("%1 blocks asked for after the method").arg(after)));
+        QVERIFY(EditedFields::showsNotRead(table));
+        QCOMPARE(page.model()->rowCount(), 0);
+        QVERIFY(EditedFields::showsNotRead(countField));
+        QCOMPARE(state->text(), QString());
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(exportRefusal(page, answerer), QStringLiteral("Read data for export"));
+
+        // Read again: the meter's buffer as it is now, numbered from entry 1.
+        QTest::mouseClick(button(page, "pushButtonReadData"), Qt::LeftButton);
+        QVERIFY(idle(page));
+        const int held = reset ? 0 : rows + 1;
+        QVERIFY(waitUntil([&] { return page.model()->rowCount() == held; }));
+        QVERIFY(!EditedFields::showsNotRead(table));
+        QCOMPARE(countField->text(), QString::number(held));
+        QCOMPARE(state->text(), QString());
+        QStringList above;
+        QStringList energies;
+        exportTable(page, answerer, &above, &energies);
+        QCOMPARE(above, QStringList());
+        QCOMPARE(energies.size(), held);
+        if (!reset)
+            QCOMPARE(energies.mid(0, 3), energiesOf({1, 2, 3}));
         QCOMPARE(answerer.unexpected(), 0);
     }
 

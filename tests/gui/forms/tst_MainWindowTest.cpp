@@ -395,13 +395,27 @@ void MainWindowTest::identificationEndIsSaid_data()
     QTest::addColumn<int>("read");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("said");
+    // Of an exception-response in place of the read: its state and service errors.
+    QTest::addColumn<int>("stateError");
+    QTest::addColumn<int>("serviceError");
     const QString refused = QStringLiteral("The meter refused to identify itself; the connection was closed.");
-    QTest::newRow("maker refused") << 0 << "refused" << refused;
-    QTest::newRow("model refused") << 1 << "refused" << refused;
-    QTest::newRow("firmware refused") << 2 << "refused" << refused;
+    QTest::newRow("maker refused") << 0 << "refused" << refused << 0 << 0;
+    QTest::newRow("model refused") << 1 << "refused" << refused << 0 << 0;
+    QTest::newRow("firmware refused") << 2 << "refused" << refused << 0 << 0;
     QTest::newRow("model read timed out")
-        << 1 << "silent" << QStringLiteral("The meter stopped answering; the connection was closed.");
-    QTest::newRow("Close during the model read") << 1 << "close" << QStringLiteral("The connection was closed.");
+        << 1 << "silent" << QStringLiteral("The meter stopped answering; the connection was closed.") << 0 << 0;
+    QTest::newRow("Close during the model read")
+        << 1 << "close" << QStringLiteral("The connection was closed.") << 0 << 0;
+    // Service unknown: the meter answered, and refused the service.
+    QTest::newRow("maker answered service unknown, operation not possible")
+        << 0 << "exception" << refused << 2 << 1;
+    QTest::newRow("model answered service unknown, service not supported")
+        << 1 << "exception" << refused << 2 << 2;
+    QTest::newRow("firmware answered service unknown, other reason")
+        << 2 << "exception" << refused << 2 << 3;
+    // Service not allowed: the association is gone.
+    QTest::newRow("model answered service not allowed")
+        << 1 << "exception" << QStringLiteral("The connection to the meter was lost.") << 1 << 1;
 }
 
 // However the identification ends, the status bar and the daily log say how
@@ -412,6 +426,8 @@ void MainWindowTest::identificationEndIsSaid()
     QFETCH(int, read);
     QFETCH(QString, end);
     QFETCH(QString, said);
+    QFETCH(int, stateError);
+    QFETCH(int, serviceError);
     h().pointSettingsAtMeter();
     const QList<DLMS::Obis> names = {SimDlmsServer::manufacturerName, SimDlmsServer::modelName,
                                      SimDlmsServer::firmwareName};
@@ -424,6 +440,8 @@ void MainWindowTest::identificationEndIsSaid()
     });
     if (end == QLatin1String("refused")) {
         h().server.refuseRead(names.at(read), 2, 3); // read-write-denied
+    } else if (end == QLatin1String("exception")) {
+        h().server.answerReadsWithException(names.at(read), 2, quint8(stateError), quint8(serviceError));
     } else {
         // Silent from the read after the maker's on.
         SimMeter* meter = &h().meter;
@@ -450,9 +468,10 @@ void MainWindowTest::identificationEndIsSaid()
     QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), said, ConnectTimeoutMs);
     QVERIFY(!h().core->isReady());
     QTRY_VERIFY2(logSince().contains(said), qPrintable(logSince()));
-    QVERIFY2(!logSince().contains(QStringLiteral("was lost")), qPrintable(logSince()));
+    if (!said.contains(QStringLiteral("was lost")))
+        QVERIFY2(!logSince().contains(QStringLiteral("was lost")), qPrintable(logSince()));
     // Nothing after the read that ended it was asked.
-    if (end == QLatin1String("refused"))
+    if (end == QLatin1String("refused") || end == QLatin1String("exception"))
         QCOMPARE(h().server.count(SimDlmsServer::Service::Get), read + 1);
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("labelSerialNumber"))->text(), QStringLiteral("-"));
     QVERIFY(answerer.seen().isEmpty());

@@ -608,6 +608,17 @@ void SimDlmsServer::refuseRead(const DLMS::Obis& name, quint8 index, quint8 resu
     }
 }
 
+void SimDlmsServer::answerReadsWithException(const DLMS::Obis& name, quint8 index, quint8 stateError,
+                                             quint8 serviceError, int times)
+{
+    QMutexLocker lock(&m_mutex);
+    if (Attribute* a = attribute(name, index, true)) {
+        a->exceptionState = stateError;
+        a->exceptionService = serviceError;
+        a->readExceptions = times;
+    }
+}
+
 void SimDlmsServer::shortenReads(const DLMS::Obis& name, quint8 index, int rows, int times)
 {
     QMutexLocker lock(&m_mutex);
@@ -701,8 +712,8 @@ void SimDlmsServer::clearFaults()
     m_trailing.clear();
     for (Object& object : m_objects)
         for (Attribute& a : object.attributes)
-            a.readRefusals = a.writeRefusals = a.writesBeforeRefusal = a.shortReads = a.longReads =
-                a.misshapenEntry = 0;
+            a.readRefusals = a.readExceptions = a.writeRefusals = a.writesBeforeRefusal = a.shortReads =
+                a.longReads = a.misshapenEntry = 0;
 }
 
 QByteArray SimDlmsServer::eventNotificationApdu(quint16 classId, const DLMS::Obis& name, quint8 index,
@@ -1123,6 +1134,16 @@ QByteArray SimDlmsServer::onGet(const QByteArray& apdu, Request& request)
     }
     expectEnd(cursor, apdu);
     m_longGet = LongGet();
+
+    if (Object* object = find(request.logicalName)) {
+        const auto it = object->attributes.find(request.index);
+        if (it != object->attributes.end() && it->readExceptions != 0) {
+            if (it->readExceptions > 0)
+                --it->readExceptions;
+            request.note = QStringLiteral("exception");
+            return exceptionApdu(it->exceptionState, it->exceptionService);
+        }
+    }
 
     DLMS::Variant value;
     quint8 result = read(request, &value);

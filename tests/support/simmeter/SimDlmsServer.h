@@ -177,6 +177,10 @@ public:
     // Scripted faults. A refusal answers GET (or SET) of the attribute with
     // the data-access-result for the given number of requests (-1: until cleared).
     void refuseRead(const DLMS::Obis& name, quint8 index, quint8 result, int times = -1);
+    // The next GETs of the attribute (`times` of them, -1: until cleared) are
+    // answered with an exception-response of these state and service errors.
+    void answerReadsWithException(const DLMS::Obis& name, quint8 index, quint8 stateError, quint8 serviceError,
+                                  int times = -1);
     void refuseWrite(const DLMS::Obis& name, quint8 index, quint8 result, int times = -1);
     // The same once `accepted` writes of the attribute have been taken: a
     // Write in steps that fails midway.
@@ -263,6 +267,9 @@ private:
         Reader reader;
         int readRefusals = 0; // -1: always
         quint8 readRefusal = 0;
+        int readExceptions = 0; // -1: always
+        quint8 exceptionState = 0;
+        quint8 exceptionService = 0;
         int writeRefusals = 0;
         quint8 writeRefusal = 0;
         int writesBeforeRefusal = 0;

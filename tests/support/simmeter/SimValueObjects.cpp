@@ -1,6 +1,7 @@
 #include "SimValueObjects.h"
 
 #include "SimDlmsServer.h"
+#include "SimObjects.h"
 
 namespace SimObjects {
 
@@ -19,14 +20,18 @@ void addDisplayList(SimDlmsServer& server, quint8 e, const QVector<DLMS::Capture
 
 QSharedPointer<LiveProfile> addLiveProfile(SimDlmsServer& server, const DLMS::Obis& name,
                                            const QVector<DLMS::CaptureObject>& columns,
-                                           const QVector<QVector<DLMS::Variant>>& rows)
+                                           const QVector<QVector<DLMS::Variant>>& rows, bool shortList)
 {
     auto state = QSharedPointer<LiveProfile>::create();
     for (const QVector<DLMS::Variant>& row : rows)
         state->rows << DLMS::Variant(row, true);
-    server.addProfile(name, columns, {});
+    if (shortList) {
+        addShortProfile(server, name, columns, {});
+    } else {
+        server.addProfile(name, columns, {});
+        server.setValue(name, 8, DLMS::Variant(quint32(1000)));
+    }
     state->columns = server.value(name, 3);
-    server.setValue(name, 8, DLMS::Variant(quint32(1000)));
     server.setAccess(name, 3, SimDlmsServer::ReadWrite);
     server.setAccess(name, 4, SimDlmsServer::ReadWrite);
     server.setSelectors(name, 2, {1, 2});
@@ -41,6 +46,9 @@ QSharedPointer<LiveProfile> addLiveProfile(SimDlmsServer& server, const DLMS::Ob
         return state->rows;
     };
     server.setReader(name, 2, [current] { return DLMS::Variant(current()); });
+    // The count of what a GET of the buffer answers now, as addProfile's.
+    if (shortList)
+        server.setReader(name, 6, [&server, name] { return DLMS::Variant(quint32(server.value(name, 2).count())); });
     server.setMethodHandler(name, 1, [current, state](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
         current().clear();
         ++state->resets;

@@ -22,7 +22,9 @@ void addDisplayList(SimDlmsServer& server, quint8 e, const QVector<DLMS::Capture
 // capture (method 2) appends a row of the captured attributes' present values,
 // and a SET of its capture objects empties it. Capture objects, capture
 // period and the buffer's selectors 1 and 2 as addProfile gives them, the
-// capture objects and the capture period writable.
+// capture objects and the capture period writable; its entries in use follow
+// the buffer. With shortList its object list stops at attribute 7, as
+// addShortProfile's: entries in use at 6, profile entries at 7.
 struct LiveProfile {
     QVector<DLMS::Variant> rows;
     DLMS::Variant columns; // the capture objects the rows were taken with
@@ -31,7 +33,8 @@ struct LiveProfile {
 };
 QSharedPointer<LiveProfile> addLiveProfile(SimDlmsServer& server, const DLMS::Obis& name,
                                            const QVector<DLMS::CaptureObject>& columns,
-                                           const QVector<QVector<DLMS::Variant>>& rows);
+                                           const QVector<QVector<DLMS::Variant>>& rows,
+                                           bool shortList = false);
 
 // The limiter's three thresholds (3-5) held in another number type (such as
 // long-unsigned or long64), keeping their values; a SET must then use it.

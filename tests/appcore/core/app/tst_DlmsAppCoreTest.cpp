@@ -221,20 +221,34 @@ private slots:
         QVERIFY(c.core->hdlc()->isConnected());
     }
 
+    // An exception-response in place of an identity read ends the
+    // identification. Service-not-allowed says the association is gone: the
+    // link ends as lost; any other is the meter's refusal over a sound line.
     void failedReadEndsTheIdentification_data()
     {
         QTest::addColumn<int>("read");
         QTest::addColumn<int>("stateError");
+        QTest::addColumn<int>("serviceError");
         QTest::addColumn<int>("error");
-        QTest::newRow("developer") << 0 << 1 << int(DLMS::ConnectionNotOpen);
-        QTest::newRow("model") << 1 << 2 << int(DLMS::UnknownException);
-        QTest::newRow("firmware") << 2 << 1 << int(DLMS::ConnectionNotOpen);
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("developer, service not allowed")
+            << 0 << 1 << 1 << int(DLMS::ConnectionNotOpen) << false;
+        QTest::newRow("model, service unknown, operation not possible")
+            << 1 << 2 << 1 << int(DLMS::UnknownException) << true;
+        QTest::newRow("firmware, service not allowed")
+            << 2 << 1 << 1 << int(DLMS::ConnectionNotOpen) << false;
+        QTest::newRow("developer, service unknown, service not supported")
+            << 0 << 2 << 2 << int(DLMS::UnknownException) << true;
+        QTest::newRow("firmware, service unknown, other reason")
+            << 2 << 2 << 3 << int(DLMS::UnknownException) << true;
     }
     void failedReadEndsTheIdentification()
     {
         QFETCH(int, read);
         QFETCH(int, stateError);
+        QFETCH(int, serviceError);
         QFETCH(int, error);
+        QFETCH(bool, refused);
         MeterConnection& c = *m_connection;
         // A meter identified before, and readiness that the main window set.
         QVERIFY(c.identify());
@@ -249,13 +263,13 @@ private slots:
         if (read == 0) {
             // Armed in the worker thread before the reads go out.
             connect(c.core, &DlmsApp::Core::statusChanged, c.core,
-                    [&server, stateError](DlmsApp::Core::Status status) {
+                    [&server, stateError, serviceError](DlmsApp::Core::Status status) {
                         if (status == DlmsApp::Core::Ready)
-                            server.queueException(quint8(stateError), 1);
+                            server.queueException(quint8(stateError), quint8(serviceError));
                     }, Qt::DirectConnection);
         } else {
-            server.setReader(names.at(read - 1), 2, [&server, stateError] {
-                server.queueException(quint8(stateError), 1);
+            server.setReader(names.at(read - 1), 2, [&server, stateError, serviceError] {
+                server.queueException(quint8(stateError), quint8(serviceError));
                 return DLMS::Variant(QStringLiteral("x"));
             });
         }
@@ -272,6 +286,8 @@ private slots:
         // The core closed the link itself.
         QVERIFY(MeterConnection::waitFor([&] { return !c.meter.isConnected(); }));
         QVERIFY(MeterConnection::waitFor([&] { return c.statuses.endsWith(DlmsApp::Core::ReadyForConnect); }));
+        QCOMPARE(c.core->linkEnd(),
+                 refused ? DlmsApp::Core::LinkEnd::IdentificationRefused : DlmsApp::Core::LinkEnd::None);
         QTest::qWait(200);
         QCOMPARE(c.failures.size(), 1);
         QCOMPARE(c.successes, 0);
