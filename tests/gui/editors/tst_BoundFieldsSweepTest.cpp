@@ -807,18 +807,23 @@ QVector<DLMS::Variant> setsSent(const SimDlmsServer& server, const QString& key,
 }
 
 // Clicks the enabled button of that name, or every visible, enabled one
-// with that text, at once: no answer of the meter's comes between.
-void clickNow(AwesomeTab& page, const QString& name)
+// with that text, at once: no answer of the meter's comes between. Whether
+// one was clicked.
+bool clickNow(AwesomeTab& page, const QString& name)
 {
     if (auto* button = page.findChild<QPushButton*>(name)) {
         if (button->isEnabled())
             button->click();
-        return;
+        return button->isEnabled();
     }
+    bool clicked = false;
     for (QPushButton* button : page.findChildren<QPushButton*>()) {
-        if (button->text() == name && button->isVisibleTo(&page) && button->isEnabled())
+        if (button->text() == name && button->isVisibleTo(&page) && button->isEnabled()) {
             button->click();
+            clicked = true;
+        }
     }
+    return clicked;
 }
 
 
@@ -2321,9 +2326,10 @@ class BoundFieldsSweepTest : public QObject
     // Each writable field changed and put back, then changed once, each time
     // followed by a Write: the first sends the bytes read, the second the
     // entry in the type read and the bytes read of all else. `tried` counts
-    // the Writes.
+    // the Writes; `passedBy` gets the fields no entry was written into, and
+    // why.
     QStringList sentAsReadOrEntered(const RoundTripMeter::Pass& p, AwesomeTab& page, bool andBack = true,
-                                    int* tried = nullptr)
+                                    int* tried = nullptr, QStringList* passedBy = nullptr)
     {
         RoundTripMeter& rt = *m_meter;
         QStringList wrong;
@@ -2342,8 +2348,11 @@ class BoundFieldsSweepTest : public QObject
                              || qobject_cast<QCheckBox*>(b.binding.field)))
                     continue;
                 // An entry into a field not read has no type of the meter's.
-                if (!b.fields->isRead(b.binding.attr))
+                if (!b.fields->isRead(b.binding.attr)) {
+                    if (passedBy)
+                        *passedBy << describe(b.binding.field) + QStringLiteral(": its attribute not read");
                     break;
+                }
                 const QStringList shown = shownBy(boundIn(page));
                 if (!(back ? changeAndBack(b.binding.field) : changeOnce(b.binding.field)))
                     continue;
@@ -2479,7 +2488,10 @@ class BoundFieldsSweepTest : public QObject
         if (!wrong.isEmpty())
             wrong.prepend(QStringLiteral("read, yet shown as none:"));
         int tried = 0;
-        wrong << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page, true, &tried);
+        QStringList passedBy;
+        wrong << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page, true, &tried, &passedBy);
+        if (!passedBy.isEmpty())
+            qInfo("no entry written: %s", qPrintable(passedBy.join(QLatin1String("; "))));
         endSweep({}, wrong, tried, "no field of the page an engineer can write took an entry",
                  "Writes after an entry or one put back");
     }
@@ -2596,7 +2608,11 @@ class BoundFieldsSweepTest : public QObject
         if (!none.isEmpty())
             wrong << QStringLiteral("read, yet shown as none: ") + none.join(QLatin1String(", "));
         int written = 0;
-        wrong << numbersShownScaled(*page) << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page, false, &written);
+        QStringList passedBy;
+        wrong << numbersShownScaled(*page) << sentUnedited(p, *page)
+              << sentAsReadOrEntered(p, *page, false, &written, &passedBy);
+        if (!passedBy.isEmpty())
+            qInfo("no entry written: %s", qPrintable(passedBy.join(QLatin1String("; "))));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
         const QString exported = noFile.isEmpty()
             ? QString()
@@ -2735,12 +2751,15 @@ class BoundFieldsSweepTest : public QObject
         RoundTripMeter& rt = *m_meter;
         const RoundTripMeter::Pass p = passes().value(pass);
         std::unique_ptr<AwesomeTab> page = open(p);
+        // A Write the page keeps disabled while its read is out asks nothing.
+        bool writeClicked = false;
         const auto readAndWriteAtOnce = [&] {
             if (p.prepare)
                 p.prepare(rt, *page);
             clickNow(*page, p.reads.first());
+            writeClicked = false;
             for (const QString& write : p.writes)
-                clickNow(*page, write);
+                writeClicked = clickNow(*page, write) || writeClicked;
             const bool settled = rt.settle(*page);
             rt.m().boxes.forgetExpected();
             return settled;
@@ -2754,6 +2773,7 @@ class BoundFieldsSweepTest : public QObject
         readAgain(p, *page);
         QVERIFY(rt.settle(*page));
         int tried = 0;
+        QStringList unclicked;
         for (const Guarded& g : writable(*page)) {
             const Bound& b = g.b;
             readAgain(p, *page);
@@ -2775,11 +2795,17 @@ class BoundFieldsSweepTest : public QObject
                 QVERIFY(rt.settle(*page));
                 wrong << readBackWrong(*page, atWrite, when, granted.last());
             }
-            ++tried;
+            if (writeClicked)
+                ++tried;
+            else
+                unclicked << what;
             restore(values);
         }
-        endSweep({}, wrong, tried, "no field of the page an engineer can write took an entry",
-                 "entries written during a read");
+        const QString none = unclicked.isEmpty()
+            ? QStringLiteral("no field of the page an engineer can write took an entry")
+            : QStringLiteral("the page's Write is disabled while its read is out, after an entry in: ")
+                + unclicked.join(QLatin1String(", "));
+        endSweep({}, wrong, tried, qPrintable(none), "entries written during a read");
     }
 
 private slots:
