@@ -2997,6 +2997,60 @@ private slots:
         QVERIFY2(caught(wrong, notEdited), qPrintable(QStringLiteral("not caught: ") + wrong.join(QLatin1String("\n"))));
     }
 
+    // The IPv4 setup's mode sent as an item past the one chosen, by the
+    // Writes after an entry (the set bytes, edges and other meters' rows)
+    // and by one change to each field (step 3 of a row): read back, the
+    // choice shows another than at the Write.
+    void plantedChoiceIsCaught_data()
+    {
+        QTest::addColumn<bool>("eachField");
+        QTest::newRow("Writes after an entry") << false;
+        QTest::newRow("one change to each field") << true;
+    }
+    void plantedChoiceIsCaught()
+    {
+        QFETCH(bool, eachField);
+        const QString pass = QStringLiteral("editor ipv4 setup");
+        QVERIFY(connectMeter(pass));
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
+        auto* modes = page->findChild<QComboBox*>(QStringLiteral("comboBoxMode"));
+        QVERIFY(modes);
+        const auto bound = boundIn(*page);
+        const auto mode =
+            std::find_if(bound.cbegin(), bound.cend(), [modes](const Bound& b) { return b.binding.field == modes; });
+        QVERIFY(mode != bound.cend());
+        const QPointer<EditedFields> fields = mode->fields;
+        const quint16 attr = mode->binding.attr;
+        // The page sends the index chosen: one more item, chosen at the
+        // press of a Write after an entry of the mode, is a mode the meter's
+        // choice has no item for.
+        plantAtWrite(p, *page, [modes, fields, attr]() -> std::function<void()> {
+            if (!fields || !fields->isEdited(attr))
+                return {};
+            const int chosen = modes->currentIndex();
+            modes->addItem(QStringLiteral("planted"));
+            modes->setCurrentIndex(modes->count() - 1);
+            return [modes, chosen] {
+                modes->setCurrentIndex(chosen);
+                modes->removeItem(modes->count() - 1);
+            };
+        });
+        QStringList wrong;
+        if (eachField) {
+            const Changes changes = changeEachField(p, *page, boundIn(*page));
+            QVERIFY2(changes.changed > 0, qPrintable(changes.none()));
+            wrong = changes.wrong;
+        } else {
+            int tried = 0;
+            wrong = sentAsReadOrEntered(p, *page, true, &tried);
+            QVERIFY(tried > 0);
+        }
+        QVERIFY2(caught(wrong, QStringLiteral("comboBoxMode (QComboBox) showed")),
+                 qPrintable(QStringLiteral("not caught: ") + wrong.join(QLatin1String("\n"))));
+    }
+
     // One change to each field (step 3 of a row) on the usual rows' meter,
     // whose rights are those of the other rows': the register's Write sends
     // nothing; the association's change of secret sends the secret read,
