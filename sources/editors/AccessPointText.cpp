@@ -98,6 +98,11 @@ QByteArray AccessPointText::compose(const QStringList& fields) const
         return m_read;
     if (keepsWhole(fields))
         return fields.value(0).toUtf8();
+    // A whole text left as shown becomes the name part as read, bytes no
+    // field can show included.
+    if (isWhole() && fields.value(0) == text())
+        return '"' + m_read.left(textEnd(m_read)) + "\",\"" + fields.value(1).toUtf8() + "\",\""
+            + fields.value(2).toUtf8() + '"';
     if (!m_hasParts)
         return build(fields);
     QByteArray value = m_read.left(m_start[0]);

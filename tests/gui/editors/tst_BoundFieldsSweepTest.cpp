@@ -793,30 +793,37 @@ QStringList wrongSets(const SimDlmsServer& server, const Held& read, const QStri
     return wrong;
 }
 
-// The SETs of the attribute since the log was cleared, with their values.
-QVector<DLMS::Variant> setsSent(const SimDlmsServer& server, const QString& key)
+// The SETs of the attribute since the log was cleared, with their values;
+// `granted`: only those the meter granted.
+QVector<DLMS::Variant> setsSent(const SimDlmsServer& server, const QString& key, bool granted = false)
 {
     QVector<DLMS::Variant> sent;
     for (const SimDlmsServer::Request& request : server.requests()) {
-        if (setEnded(request) && RoundTripMeter::key(request.logicalName, request.index) == key)
+        if (setEnded(request) && RoundTripMeter::key(request.logicalName, request.index) == key
+            && (!granted || request.result == 0))
             sent << request.parameter;
     }
     return sent;
 }
 
 // Clicks the enabled button of that name, or every visible, enabled one
-// with that text, at once: no answer of the meter's comes between.
-void clickNow(AwesomeTab& page, const QString& name)
+// with that text, at once: no answer of the meter's comes between. Whether
+// one was clicked.
+bool clickNow(AwesomeTab& page, const QString& name)
 {
     if (auto* button = page.findChild<QPushButton*>(name)) {
         if (button->isEnabled())
             button->click();
-        return;
+        return button->isEnabled();
     }
+    bool clicked = false;
     for (QPushButton* button : page.findChildren<QPushButton*>()) {
-        if (button->text() == name && button->isVisibleTo(&page) && button->isEnabled())
+        if (button->text() == name && button->isVisibleTo(&page) && button->isEnabled()) {
             button->click();
+            clicked = true;
+        }
     }
+    return clicked;
 }
 
 
@@ -1935,6 +1942,16 @@ class BoundFieldsSweepTest : public QObject
         SimDlmsServer& server = rt.server();
         const QMetaObject::Connection said = listen();
         Changes c;
+        // The fields of the attribute the last Write sent, as they showed at
+        // it, read back by the next read of the page.
+        QVector<FieldShown> sentShown;
+        QString sentWhat;
+        DLMS::Variant got;
+        const auto readBack = [&] {
+            if (!sentShown.isEmpty())
+                c.wrong << readBackWrong(page, sentShown, sentWhat, got);
+            sentShown.clear();
+        };
         for (const Bound& b : bound) {
             IDlmsBaseObject* object = b.fields->followedObject();
             if (!object || !object->isWritable(b.binding.attr))
@@ -1958,6 +1975,7 @@ class BoundFieldsSweepTest : public QObject
                     c.wrong << describe(field) + QStringLiteral(": the page never settled");
                     break;
                 }
+                readBack();
             }
             if (!offered()) {
                 c.unchanged << describe(field) + (field->isEnabled() ? QStringLiteral(": hidden") : QStringLiteral(": disabled"));
@@ -1977,6 +1995,8 @@ class BoundFieldsSweepTest : public QObject
                 continue;
             }
             const DLMS::Obis name = object->object()->logicalName();
+            const QString key = RoundTripMeter::key(name, b.binding.attr);
+            const QVector<FieldShown> atWrite = attributeShown(page, b);
             server.clearLog();
             m_lines.clear();
             const int boxes = rt.m().boxes.seen().size();
@@ -1990,13 +2010,38 @@ class BoundFieldsSweepTest : public QObject
             // number stepped is named as the page names it too: by a label
             // of the attribute's, its group or tab, or the attribute.
             const QStringList names = typed || unshown ? labelsOf(page, b) : unlabelledNames(page, b);
-            const bool sent = setsOf(server, name, b.binding.attr) > 0
-                || actionsSending(server, name, object->object()->classId(), b.binding.attr, read) > 0;
-            if (!sent && !heldBackNaming(m_lines, boxes, names))
+            // Written: a SET the meter granted, whose value the field reads
+            // back as it showed (the value read too, where the field shows
+            // it so), or the method that sends it. A SET refused is none.
+            const QVector<DLMS::Variant> granted = setsSent(server, key, true);
+            const bool setSent = !granted.isEmpty();
+            const bool sent =
+                setSent || actionsSending(server, name, object->object()->classId(), b.binding.attr, read) > 0;
+            if (!sent && !heldBackNaming(m_lines, boxes, names)) {
+                QStringList refusals;
+                for (const SimDlmsServer::Request& request : server.requests()) {
+                    if (setEnded(request) && RoundTripMeter::key(request.logicalName, request.index) == key)
+                        refusals << QStringLiteral("%1 (%2)").arg(hexOf(request.parameter)).arg(request.result);
+                }
                 c.wrong << describe(field) + QStringLiteral(" changed, neither written nor held back: ")
                         + saidSince(m_lines, boxes).join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
-                        + names.join(", ") + ")";
+                        + names.join(", ") + ")"
+                        + (refusals.isEmpty() ? QString()
+                                              : QStringLiteral(" [its SETs refused: %1]").arg(refusals.join(", ")));
+            }
+            if (setSent) {
+                sentShown = atWrite;
+                sentWhat = describe(field) + QStringLiteral(" changed: ");
+                got = granted.last();
+            }
             ++c.changed;
+        }
+        if (!sentShown.isEmpty()) {
+            readAgain(p, page);
+            if (rt.settle(page))
+                readBack();
+            else
+                c.wrong << sentWhat + QStringLiteral("the page never settled as it was read back");
         }
         disconnect(said);
         return c;
@@ -2206,12 +2251,85 @@ class BoundFieldsSweepTest : public QObject
             wrong << QStringLiteral("changed with no edit: ") + changed.join(QLatin1String(", "));
         return wrong;
     }
+    // What a field of an attribute showed at a Write.
+    struct FieldShown {
+        QPointer<QWidget> field;
+        QString place;
+        QString what;
+        bool notRead = false;
+        QString text;
+    };
+    // The fields of the field's attribute that show its value as one text (a
+    // flag, a text, a number or moment, a choice), as they show now;
+    // `others`: all but the field itself.
+    static QVector<FieldShown> attributeShown(AwesomeTab& page, const Bound& field, bool others = false)
+    {
+        QVector<FieldShown> shown;
+        for (const Bound& b : boundIn(page)) {
+            QWidget* w = b.binding.field;
+            if (b.fields != field.fields || b.binding.attr != field.binding.attr
+                || (others && w == field.binding.field))
+                continue;
+            if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+                || qobject_cast<QComboBox*>(w))
+                shown << FieldShown{w, placeOf(w, &page), describe(w), EditedFields::showsNotRead(w), shownIn(w)};
+        }
+        return shown;
+    }
+    // Two percents of the RF page's power box that are one power code (the
+    // code is a third of the percent, rounded down): the page may show any of
+    // them for the code read back.
+    static bool samePower(const QWidget* field, const QString& one, const QString& other)
+    {
+        const QWidget* page = field->parentWidget();
+        while (page && !page->inherits("WidgetConfigurationRF"))
+            page = page->parentWidget();
+        bool ok = false;
+        bool otherOk = false;
+        const int percent = one.toInt(&ok);
+        const int percentOther = other.toInt(&otherOk);
+        return page && field->objectName().startsWith(QLatin1String("spinBoxPower")) && ok && otherOk
+            && 33 * percent / 100 == 33 * percentOther / 100;
+    }
+    // Read back after a Write the meter granted (`got`, its last SET): each
+    // field shows as it showed at the Write; one that showed not read, not
+    // read still (a value neither read nor entered went).
+    static QStringList readBackWrong(AwesomeTab& page, const QVector<FieldShown>& atWrite, const QString& what,
+                                     const DLMS::Variant& got)
+    {
+        const auto state = [](bool notRead, const QString& text) {
+            return notRead ? QStringLiteral("not read") : QStringLiteral("\"%1\"").arg(text);
+        };
+        QStringList wrong;
+        for (const FieldShown& was : atWrite) {
+            // A read may build the page's fields anew.
+            QWidget* field = was.field;
+            for (const Bound& b : boundIn(page)) {
+                if (!field && placeOf(b.binding.field, &page) == was.place)
+                    field = b.binding.field;
+            }
+            if (!field) {
+                wrong << what + was.what + QStringLiteral(" gone once read back");
+                continue;
+            }
+            const bool notRead = EditedFields::showsNotRead(field);
+            const QString text = shownIn(field);
+            const bool same = notRead == was.notRead
+                && (notRead || sameShown(field, was.text, text) || samePower(field, was.text, text));
+            if (!same)
+                wrong << what
+                        + QStringLiteral("%1 showed %2 at the Write, the meter got %3, read back it shows %4")
+                              .arg(was.what, state(was.notRead, was.text), hexOf(got), state(notRead, text));
+        }
+        return wrong;
+    }
     // Each writable field changed and put back, then changed once, each time
     // followed by a Write: the first sends the bytes read, the second the
     // entry in the type read and the bytes read of all else. `tried` counts
-    // the Writes.
+    // the Writes; `passedBy` gets the fields no entry was written into, and
+    // why.
     QStringList sentAsReadOrEntered(const RoundTripMeter::Pass& p, AwesomeTab& page, bool andBack = true,
-                                    int* tried = nullptr)
+                                    int* tried = nullptr, QStringList* passedBy = nullptr)
     {
         RoundTripMeter& rt = *m_meter;
         QStringList wrong;
@@ -2230,8 +2348,11 @@ class BoundFieldsSweepTest : public QObject
                              || qobject_cast<QCheckBox*>(b.binding.field)))
                     continue;
                 // An entry into a field not read has no type of the meter's.
-                if (!b.fields->isRead(b.binding.attr))
+                if (!b.fields->isRead(b.binding.attr)) {
+                    if (passedBy)
+                        *passedBy << describe(b.binding.field) + QStringLiteral(": its attribute not read");
                     break;
+                }
                 const QStringList shown = shownBy(boundIn(page));
                 if (!(back ? changeAndBack(b.binding.field) : changeOnce(b.binding.field)))
                     continue;
@@ -2243,11 +2364,21 @@ class BoundFieldsSweepTest : public QObject
                 const QString what = describe(b.binding.field)
                     + (back ? QStringLiteral(" changed and put back: ") : QStringLiteral(" changed: "));
                 const QString key = back ? QString() : keyOf(b);
+                const QVector<FieldShown> atWrite = attributeShown(page, b);
                 rt.server().clearLog();
                 writeAll(p, page, b.fields);
                 rt.settle(page);
                 for (const QString& line : wrongSets(rt.server(), before, QStringList{key}))
                     wrong << what + line;
+                // The bytes read went back exactly (above); an entry granted
+                // is read back.
+                const QVector<DLMS::Variant> granted =
+                    back ? QVector<DLMS::Variant>() : setsSent(rt.server(), key, true);
+                if (!granted.isEmpty()) {
+                    readAgain(p, page);
+                    rt.settle(page);
+                    wrong << readBackWrong(page, atWrite, what, granted.last());
+                }
                 if (tried)
                     ++*tried;
                 restore(before);
@@ -2357,7 +2488,10 @@ class BoundFieldsSweepTest : public QObject
         if (!wrong.isEmpty())
             wrong.prepend(QStringLiteral("read, yet shown as none:"));
         int tried = 0;
-        wrong << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page, true, &tried);
+        QStringList passedBy;
+        wrong << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page, true, &tried, &passedBy);
+        if (!passedBy.isEmpty())
+            qInfo("no entry written: %s", qPrintable(passedBy.join(QLatin1String("; "))));
         endSweep({}, wrong, tried, "no field of the page an engineer can write took an entry",
                  "Writes after an entry or one put back");
     }
@@ -2474,7 +2608,11 @@ class BoundFieldsSweepTest : public QObject
         if (!none.isEmpty())
             wrong << QStringLiteral("read, yet shown as none: ") + none.join(QLatin1String(", "));
         int written = 0;
-        wrong << numbersShownScaled(*page) << sentUnedited(p, *page) << sentAsReadOrEntered(p, *page, false, &written);
+        QStringList passedBy;
+        wrong << numbersShownScaled(*page) << sentUnedited(p, *page)
+              << sentAsReadOrEntered(p, *page, false, &written, &passedBy);
+        if (!passedBy.isEmpty())
+            qInfo("no entry written: %s", qPrintable(passedBy.join(QLatin1String("; "))));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
         const QString exported = noFile.isEmpty()
             ? QString()
@@ -2546,9 +2684,18 @@ class BoundFieldsSweepTest : public QObject
                 const QString when = describe(b.binding.field)
                     + (entryFirst ? QStringLiteral(" entered, then its re-read refused: ")
                                   : QStringLiteral(" its re-read refused, then entered: "));
+                // The attribute's parts not entered.
+                const QVector<FieldShown> parts = attributeShown(*page, b, true);
                 writeAll(p, *page, b.fields);
                 QVERIFY(rt.settle(*page));
                 const QVector<DLMS::Variant> sent = setsSent(rt.server(), key);
+                const QVector<DLMS::Variant> granted = setsSent(rt.server(), key, true);
+                const bool partsAsked = !parts.isEmpty() && !granted.isEmpty();
+                if (partsAsked) {
+                    readAgain(p, *page);
+                    QVERIFY(rt.settle(*page));
+                    wrong << readBackWrong(*page, parts, when, granted.last());
+                }
                 // A flag or a choice has few values: an entry made once the
                 // re-read was refused may be the old one; one made before
                 // it was read differs from it.
@@ -2578,7 +2725,7 @@ class BoundFieldsSweepTest : public QObject
                             + saidSince(lines, boxes).join(QLatin1String(" | ")) + QStringLiteral(" (named as: ")
                             + names.join(QLatin1String(", ")) + ")";
                 // Counted where something was asked of the Write.
-                if (oldValueAsked || reportAsked)
+                if (oldValueAsked || reportAsked || partsAsked)
                     ++tried;
                 else
                     unasked << describe(b.binding.field);
@@ -2604,12 +2751,15 @@ class BoundFieldsSweepTest : public QObject
         RoundTripMeter& rt = *m_meter;
         const RoundTripMeter::Pass p = passes().value(pass);
         std::unique_ptr<AwesomeTab> page = open(p);
+        // A Write the page keeps disabled while its read is out asks nothing.
+        bool writeClicked = false;
         const auto readAndWriteAtOnce = [&] {
             if (p.prepare)
                 p.prepare(rt, *page);
             clickNow(*page, p.reads.first());
+            writeClicked = false;
             for (const QString& write : p.writes)
-                clickNow(*page, write);
+                writeClicked = clickNow(*page, write) || writeClicked;
             const bool settled = rt.settle(*page);
             rt.m().boxes.forgetExpected();
             return settled;
@@ -2623,6 +2773,7 @@ class BoundFieldsSweepTest : public QObject
         readAgain(p, *page);
         QVERIFY(rt.settle(*page));
         int tried = 0;
+        QStringList unclicked;
         for (const Guarded& g : writable(*page)) {
             const Bound& b = g.b;
             readAgain(p, *page);
@@ -2632,15 +2783,29 @@ class BoundFieldsSweepTest : public QObject
             const Held values = held();
             const QString what = describe(b.binding.field);
             const QString key = keyOf(b);
+            const QVector<FieldShown> atWrite = attributeShown(*page, b);
             rt.server().clearLog();
             QVERIFY2(readAndWriteAtOnce(), qPrintable(what + " the page never settled"));
+            const QString when = what + QStringLiteral(" changed, Write during a read: ");
             for (const QString& line : wrongSets(rt.server(), values, QStringList{key}))
-                wrong << what + QStringLiteral(" changed, Write during a read: ") + line;
-            ++tried;
+                wrong << when + line;
+            const QVector<DLMS::Variant> granted = setsSent(rt.server(), key, true);
+            if (!granted.isEmpty()) {
+                readAgain(p, *page);
+                QVERIFY(rt.settle(*page));
+                wrong << readBackWrong(*page, atWrite, when, granted.last());
+            }
+            if (writeClicked)
+                ++tried;
+            else
+                unclicked << what;
             restore(values);
         }
-        endSweep({}, wrong, tried, "no field of the page an engineer can write took an entry",
-                 "entries written during a read");
+        const QString none = unclicked.isEmpty()
+            ? QStringLiteral("no field of the page an engineer can write took an entry")
+            : QStringLiteral("the page's Write is disabled while its read is out, after an entry in: ")
+                + unclicked.join(QLatin1String(", "));
+        endSweep({}, wrong, tried, qPrintable(none), "entries written during a read");
     }
 
 private slots:
@@ -2830,6 +2995,60 @@ private slots:
         QVERIFY(tried > 0);
         const QString notEdited = RoundTripMeter::key(SimDefaultMeter::relay, 4) + QStringLiteral(" not edited, sent 16 ");
         QVERIFY2(caught(wrong, notEdited), qPrintable(QStringLiteral("not caught: ") + wrong.join(QLatin1String("\n"))));
+    }
+
+    // The IPv4 setup's mode sent as an item past the one chosen, by the
+    // Writes after an entry (the set bytes, edges and other meters' rows)
+    // and by one change to each field (step 3 of a row): read back, the
+    // choice shows another than at the Write.
+    void plantedChoiceIsCaught_data()
+    {
+        QTest::addColumn<bool>("eachField");
+        QTest::newRow("Writes after an entry") << false;
+        QTest::newRow("one change to each field") << true;
+    }
+    void plantedChoiceIsCaught()
+    {
+        QFETCH(bool, eachField);
+        const QString pass = QStringLiteral("editor ipv4 setup");
+        QVERIFY(connectMeter(pass));
+        const RoundTripMeter::Pass p = passes().value(pass);
+        std::unique_ptr<AwesomeTab> page = openRead(p);
+        QVERIFY(page);
+        auto* modes = page->findChild<QComboBox*>(QStringLiteral("comboBoxMode"));
+        QVERIFY(modes);
+        const auto bound = boundIn(*page);
+        const auto mode =
+            std::find_if(bound.cbegin(), bound.cend(), [modes](const Bound& b) { return b.binding.field == modes; });
+        QVERIFY(mode != bound.cend());
+        const QPointer<EditedFields> fields = mode->fields;
+        const quint16 attr = mode->binding.attr;
+        // The page sends the index chosen: one more item, chosen at the
+        // press of a Write after an entry of the mode, is a mode the meter's
+        // choice has no item for.
+        plantAtWrite(p, *page, [modes, fields, attr]() -> std::function<void()> {
+            if (!fields || !fields->isEdited(attr))
+                return {};
+            const int chosen = modes->currentIndex();
+            modes->addItem(QStringLiteral("planted"));
+            modes->setCurrentIndex(modes->count() - 1);
+            return [modes, chosen] {
+                modes->setCurrentIndex(chosen);
+                modes->removeItem(modes->count() - 1);
+            };
+        });
+        QStringList wrong;
+        if (eachField) {
+            const Changes changes = changeEachField(p, *page, boundIn(*page));
+            QVERIFY2(changes.changed > 0, qPrintable(changes.none()));
+            wrong = changes.wrong;
+        } else {
+            int tried = 0;
+            wrong = sentAsReadOrEntered(p, *page, true, &tried);
+            QVERIFY(tried > 0);
+        }
+        QVERIFY2(caught(wrong, QStringLiteral("comboBoxMode (QComboBox) showed")),
+                 qPrintable(QStringLiteral("not caught: ") + wrong.join(QLatin1String("\n"))));
     }
 
     // One change to each field (step 3 of a row) on the usual rows' meter,
@@ -3563,12 +3782,13 @@ private:
             if (!object || !b.fields->isRead(b.binding.attr) || !onItsTab(b.binding.field, page.get()))
                 continue;
             const DLMS::Variant value = rt.server().value(object->object()->logicalName(), quint8(b.binding.attr));
+            // A member of a list read empty has nothing to show: nothing is
+            // asked of it.
+            if (!b.binding.member.isEmpty() && value.type() == DLMS::Array && value.count() == 0)
+                continue;
             if (holdsEmpty(value))
                 ++asked;
             if (!EditedFields::showsNotRead(b.binding.field) || EditedFields::holdsUnshown(b.binding.field))
-                continue;
-            // A member of a list read empty has nothing to show.
-            if (!b.binding.member.isEmpty() && value.type() == DLMS::Array && value.count() == 0)
                 continue;
             wrong << QStringLiteral("read empty, yet shown as not read: %1 [%2 read as %3]")
                          .arg(describe(b.binding.field), keyOf(b), hexOf(value));
@@ -4387,6 +4607,8 @@ private:
         // Writes that ended in their click, the page still there: none left a
         // SET on the line, nor went the page in an answer's turn.
         QStringList notClosed;
+        // Editors that took no change after the page's Write.
+        QStringList unchanged;
         for (const auto& o : qAsConst(objects)) {
             std::unique_ptr<AwesomeTab> editor(
                 qobject_cast<AwesomeTab*>(WidgetObjectSelector::buildEditor(o.second, rt.core(), o.first)));
@@ -4480,10 +4702,22 @@ private:
                 }
                 // Each field of the editor changed, then its Write: an entry
                 // the editor will not send (a table made invalid) keeps no
-                // other from going.
+                // other from going. A pair in which the editor changed
+                // nothing asked nothing.
+                int editorChanged = 0;
+                QStringList why;
                 for (const Guarded& f : writable(*editor)) {
-                    if (!f.alive() || !changeField(f.b.binding.field))
+                    if (!f.alive() || !changeField(f.b.binding.field)) {
+                        const auto* cells = qobject_cast<const QAbstractItemView*>(f.field.data());
+                        if (f.alive())
+                            why << describe(f.field) + QStringLiteral(": ")
+                                    + (!cells ? whyUnchanged(f.field)
+                                       : EditedFields::showsNotRead(f.field)
+                                           ? QStringLiteral("not read once the page wrote the object: no cell")
+                                           : QStringLiteral("no cell of it took a change"));
                         continue;
+                    }
+                    ++editorChanged;
                     rt.server().clearLog();
                     writeAll(e, *editor, nullptr);
                     QVERIFY(rt.settle(*editor));
@@ -4496,13 +4730,24 @@ private:
                                     + set + QStringLiteral(" (the editor's ") + describe(f.b.binding.field) + QStringLiteral(" changed)");
                     }
                 }
-                ++tried;
                 restore(values);
+                if (editorChanged == 0) {
+                    unchanged << describe(editor.get()) + QStringLiteral(" [") + o.first.toString()
+                            + QStringLiteral("]: ")
+                            + (why.isEmpty() ? QStringLiteral("no field of it an engineer can write")
+                                             : why.join(QLatin1String(", ")));
+                    break;
+                }
+                ++tried;
                 break;
             }
         }
         wrong.removeDuplicates();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("\n"))));
+        if (tried == 0 && !unchanged.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the page wrote the object, but its editor in the second window took no "
+                                            "change: ")
+                             + unchanged.join(QLatin1String("; "))));
         if (tried == 0 && !notClosed.isEmpty())
             QSKIP(qPrintable(QStringLiteral("the page's Write ended with no SET on the line after the click, nor "
                                             "one whose answer's turn the page could go in: ")

@@ -190,6 +190,10 @@ private slots:
                                               << "x" << QByteArray("\"x\",\"b\",\"c\",1");
         QTest::newRow("not UTF-8, login typed") << QByteArray("\"a\xFF\",\"b\",\"c\",1") << QStringList{"", "b", "c"}
                                                 << "login:x" << QByteArray("\"a\xFF\",\"bx\",\"c\",1");
+        // A whole text no field shows, a login typed: it becomes the name
+        // part as read, never an empty one.
+        QTest::newRow("not UTF-8, whole, login typed") << QByteArray("a\xFF") << QStringList{"", "", ""} << "login:x"
+                                                       << QByteArray("\"a\xFF\",\"x\",\"\"");
         // A text the fields cannot split is shown whole and keeps its form.
         QTest::newRow("no quotes") << QByteArray("internet") << QStringList{"internet", "", ""} << QString()
                                    << QByteArray("internet");
