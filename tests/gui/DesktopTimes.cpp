@@ -134,6 +134,7 @@ static QByteArray zoneOfRow()
 
 SkippedHourRow::SkippedHourRow()
     : m_zone(zoneOfRow())
+    , m_desktop(QLocale(QLocale::German, QLocale::Germany))
 {
     const QByteArray zone = zoneOfRow();
     const int year = QDate::currentDate().year();

@@ -74,7 +74,9 @@ private:
 void addSkippedHourRows();
 
 // The current row of addSkippedHourRows: its zone the desktop's for as long
-// as this lives, and the times it skips in the year the test runs.
+// as this lives, and the times it skips in the year the test runs. The
+// desktop writes dates as a German one does ("29.03.2026 02:00:00"), day
+// first, its year in four digits.
 class SkippedHourRow
 {
 public:
@@ -89,6 +91,7 @@ public:
 
 private:
     TestSupport::DesktopZone m_zone;
+    TestSupport::DefaultLocale m_desktop;
 };
 
 // The 12 bytes of a date-time the meter holds: the moment's date, its day

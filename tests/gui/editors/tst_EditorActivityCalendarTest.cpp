@@ -437,7 +437,6 @@ private slots:
         const SkippedHourRow row;
         if (!row.unusable.isEmpty())
             QSKIP(qPrintable(row.unusable));
-        const TestSupport::DefaultLocale dayFirst(QLocale(QLocale::German, QLocale::Germany));
         QVERIFY(open());
         const QDateTime held = row.begins.addSecs(row.seconds / 2);
         m().server().setValue(calendarLn(), 10,

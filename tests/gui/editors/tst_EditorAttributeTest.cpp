@@ -788,7 +788,6 @@ private slots:
         const SkippedHourRow row;
         if (!row.unusable.isEmpty())
             QSKIP(qPrintable(row.unusable));
-        const TestSupport::DefaultLocale dayFirst(QLocale(QLocale::German, QLocale::Germany));
         const QDateTime held = row.begins.addSecs(row.seconds / 2);
         QVERIFY(serve(DLMS::Variant(meterDateTime(held, DLMS::DateTime::DeviationNotSpecified, 0xFF)), DLMS::DateTimeType));
         EditorAttribute editor(f().core(), attributeTestValue, 2);

@@ -776,7 +776,6 @@ private slots:
         const SkippedHourRow row;
         if (!row.unusable.isEmpty())
             QSKIP(qPrintable(row.unusable));
-        const TestSupport::DefaultLocale dayFirst(QLocale(QLocale::German, QLocale::Germany));
         const QDate day = row.begins.date();
         const QDateTime dayOff = DLMS::meterMoment(day.addDays(day.day() > 1 ? -1 : 1), row.begins.time());
         // Deviation and status not specified, as the page writes a moment typed.
@@ -808,7 +807,6 @@ private slots:
         const SkippedHourRow row;
         if (!row.unusable.isEmpty())
             QSKIP(qPrintable(row.unusable));
-        const TestSupport::DefaultLocale dayFirst(QLocale(QLocale::German, QLocale::Germany));
         QByteArray held = meterDateTime(row.begins, DLMS::DateTime::DeviationNotSpecified, 0x00);
         held[0] = char(0xFF);
         held[1] = char(0xFF);
