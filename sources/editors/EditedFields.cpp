@@ -2,6 +2,7 @@
 
 #include "ApplicationInfo.h"
 #include "AwesomeTab.h"
+#include "CosemDateTime.h"
 #include "DecimalSpinBox.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -660,6 +661,8 @@ void EditedFields::watch(quint16 attr, QWidget* field)
 
 void EditedFields::bind(quint16 attr, QWidget* field, const QString& member)
 {
+    if (auto* moment = qobject_cast<QDateTimeEdit*>(field))
+        takeMeterMoments(moment);
     watch(attr, field);
     bindShown(attr, field, member);
 }
@@ -743,9 +746,25 @@ bool EditedFields::isPageControl(const QWidget* widget)
     return widget->property("pageControl").toBool();
 }
 
+void EditedFields::takeMeterMoments(QDateTimeEdit* edit)
+{
+    if (edit->timeSpec() == DLMS::MeterTimeSpec)
+        return;
+    // Qt would carry the range and value over as moments of the desktop's
+    // clock, another date and time in the new spec.
+    const QDateTime low = edit->minimumDateTime();
+    const QDateTime high = edit->maximumDateTime();
+    const QDateTime value = edit->dateTime();
+    const QSignalBlocker quiet(edit);
+    edit->setTimeSpec(DLMS::MeterTimeSpec);
+    edit->setDateTimeRange(DLMS::meterMoment(low), DLMS::meterMoment(high));
+    edit->setDateTime(DLMS::meterMoment(value));
+}
+
 void EditedFields::setPlaceholderMoment(QDateTimeEdit* edit, const QDateTime& standIn)
 {
-    edit->setProperty(placeholderMoment, standIn.isValid() ? QVariant(standIn) : QVariant());
+    // Typed over in the edit's own spec, the stand-in's fields unchanged.
+    edit->setProperty(placeholderMoment, standIn.isValid() ? QVariant(DLMS::meterMoment(standIn)) : QVariant());
     edit->setProperty(typedOverSections, QVariant());
 }
 

@@ -108,6 +108,13 @@ public:
     static bool isPageControl(const QWidget* widget);
     // The field shows "not read"; a value shown or entered ends it.
     static void showFieldNotRead(QWidget* field);
+    // The edit holds a meter's date and time as they are, in no zone of the
+    // desktop's (DLMS::MeterTimeSpec): every moment a meter can hold, the
+    // hour local time skips included, is one it shows and takes. Its range
+    // and value keep their fields. bind() does it for a moment edit; an edit
+    // that takes a meter's moment from the engineer alone (a time to set, a
+    // span to read) does it itself, before it is given any moment.
+    static void takeMeterMoments(QDateTimeEdit* edit);
     // A moment edit's placeholder stands for a moment the meter holds with
     // parts not specified, shown as `standIn` once a key is typed at it: the
     // keys type over that moment, not over the edit's minimum. An invalid

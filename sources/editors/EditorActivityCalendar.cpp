@@ -121,8 +121,9 @@ EditorActivityCalendar::EditorActivityCalendar(DlmsApp::Core* core, const DLMS::
     m_setFields->followObject(calendar);
     connect(m_setFields, &EditedFields::readChanged, this, &EditorActivityCalendar::updateAddButtons);
 
+    EditedFields::takeMeterMoments(ui->dateTimeEdit);
     ui->dateTimeEdit->setDisplayFormat(CellEditor::dateTimeFormat(ui->dateTimeEdit->locale()));
-    ui->dateTimeEdit->setMinimumDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    ui->dateTimeEdit->setMinimumDateTime(DLMS::meterMoment(QDate(2000, 1, 1), QTime(0, 0)));
     m_activationFields->bind(ActivationAttribute, ui->dateTimeEdit);
     m_activationFields->followObject(calendar);
 
@@ -445,7 +446,7 @@ void EditorActivityCalendar::onActivated(ushort method)
 
 void EditorActivityCalendar::onUpdateActivationDate()
 {
-    const QDateTime time = calendar->activationDate().toQDateTime();
+    const QDateTime time = calendar->activationDate().toMeterMoment();
     const EditedFields::Fill filling = m_activationFields->fill();
     // A value the field cannot show (not specified, or before its minimum)
     // shows not read; unedited, the bytes read go back.

@@ -1,6 +1,7 @@
 #include "EditorAttribute.h"
 
 #include "ApplicationInfo.h"
+#include "CosemDateTime.h"
 #include "DecimalSpinBox.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
@@ -54,7 +55,7 @@ bool editorAttributeNumberType(quint8 type)
 QDateTime EditorAttribute::unspecifiedDateTime()
 {
     // Fixed and early, so that a real moment of the past is never taken for it.
-    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    return DLMS::meterMoment(QDate(1900, 1, 1), QTime(0, 0));
 }
 
 EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalName, quint16 attributeIndex,
@@ -77,6 +78,7 @@ EditorAttribute::EditorAttribute(DlmsApp::Core* core, const DLMS::Obis& logicalN
                                                           m_ui->dateTimeEdit, m_ui->doubleSpinBox,
                                                           m_ui->widgetBoolType})
         widget->hide();
+    EditedFields::takeMeterMoments(m_ui->dateTimeEdit);
     m_ui->dateTimeEdit->setDisplayFormat(CellEditor::dateTimeFormat(m_ui->dateTimeEdit->locale()));
     m_ui->dateTimeEdit->setMinimumDateTime(unspecifiedDateTime());
     m_ui->dateTimeEdit->setSpecialValueText(QStringLiteral("_._._  _:_:_"));
@@ -651,7 +653,7 @@ void EditorAttribute::onAttributeReadSuccess(quint16 attributeIndex, const DLMS:
         showNumber(value);
         break;
     case DLMS::DateTimeType: {
-        const QDateTime time = value.toDateTime();
+        const QDateTime time = value.isDateTime() ? value.toCosemDateTime().toMeterMoment() : QDateTime();
         m_ui->dateTimeEdit->setDateTime(time.isValid() ? time : m_ui->dateTimeEdit->minimumDateTime());
         const bool standsIn = !time.isValid() && received.isDateTime()
             && MomentStandIn::hasWildcards(received.toCosemDateTime());

@@ -45,7 +45,7 @@ constexpr qint16 timeZoneNotSpecified = std::numeric_limits<qint16>::min();
 // for the placeholder.
 QDateTime placeholderMoment()
 {
-    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    return DLMS::meterMoment(QDate(1900, 1, 1), QTime(0, 0));
 }
 
 // What a held-back entry must hold: the minutes the meter's type can.
@@ -272,6 +272,9 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     // it is first shown or the page is first activated.
     ui->comboBoxTimeZone->installEventFilter(this);
 
+    for (QDateTimeEdit* edit :
+         {ui->dateDeviceTime, ui->dateTimeEdit, ui->dateTimeEditDaylightBegin, ui->dateTimeEditDaylightEnd})
+        EditedFields::takeMeterMoments(edit);
     for (QDateTimeEdit* edit : {ui->dateTimeEditDaylightBegin, ui->dateTimeEditDaylightEnd}) {
         edit->setDisplayFormat(CellEditor::dateTimeFormat(edit->locale()));
         edit->setMinimumDateTime(placeholderMoment());
@@ -380,7 +383,7 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     followReadiness(m_clock);
     connectObject(m_clock);
 
-    ui->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
+    ui->dateTimeEdit->setDateTime(DLMS::meterMoment(QDateTime::currentDateTime()));
     connect(m_timer, &QTimer::timeout, this, &EditorClock::tick);
     m_timer->start();
     ui->checkBoxTimeWithTimeZone->setVisible(AppSettings::instance()->startMode() == 2);
@@ -614,17 +617,19 @@ void EditorClock::updateSystemTime()
     if (ui->checkBoxTimeWithTimeZone->isChecked()) {
         const int minutes = ui->comboBoxTimeZone->currentData().toInt();
         const QDateTime zoned = QDateTime::currentDateTimeUtc().toOffsetFromUtc(minutes * 60);
-        // The wall clock of that zone, as the field shows local times.
-        ui->dateTimeEdit->setDateTime(QDateTime(zoned.date(), zoned.time()));
+        // The wall clock of that zone.
+        ui->dateTimeEdit->setDateTime(DLMS::meterMoment(zoned));
     } else {
-        ui->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
+        ui->dateTimeEdit->setDateTime(DLMS::meterMoment(QDateTime::currentDateTime()));
     }
 }
 
 void EditorClock::updateTimeDiscrepancy()
 {
-    const QDateTime meter = m_clock->time().toQDateTime();
-    const QDateTime now = QDateTime::currentDateTime();
+    // Against the desktop's clock as it reads, as "Set" would send it: the
+    // meter's time has no zone of the desktop's.
+    const QDateTime meter = m_clock->time().toMeterMoment();
+    const QDateTime now = DLMS::meterMoment(QDateTime::currentDateTime());
     const qint64 seconds = now.secsTo(meter);
     const qint64 days = qAbs(seconds / 86400);
     const qint64 rest = qAbs(seconds % 86400);
@@ -660,7 +665,7 @@ void EditorClock::showMoment(QDateTimeEdit* edit, const DLMS::DateTime& read)
     // A moment beyond the field, or parts not specified where the field has
     // no placeholder: not read, never another moment; the value read is
     // what goes back unedited.
-    const QDateTime moment = read.toQDateTime();
+    const QDateTime moment = read.toMeterMoment();
     const bool withPlaceholder = !edit->specialValueText().isEmpty();
     if (moment.isValid() && moment < edit->maximumDateTime()
         && (moment > edit->minimumDateTime() || (moment == edit->minimumDateTime() && !withPlaceholder))) {
@@ -683,7 +688,7 @@ void EditorClock::showMoment(QDateTimeEdit* edit, const DLMS::DateTime& read)
 
 void EditorClock::onUpdateTime()
 {
-    const QDateTime time = m_clock->time().toQDateTime();
+    const QDateTime time = m_clock->time().toMeterMoment();
     showMoment(ui->dateDeviceTime, m_clock->time());
     const bool time2 = m_clock->isWritable(2);
     const bool zone3 = m_clock->isWritable(3);

@@ -182,7 +182,7 @@ void EditorGSMDiagnostic::updateCellInfo()
 void EditorGSMDiagnostic::updateCaptureTime()
 {
     // A moment no date and time hold (fields not specified) names its bytes.
-    const QDateTime moment = m_object->captureTime().toQDateTime();
+    const QDateTime moment = m_object->captureTime().toMeterMoment();
     if (moment.isValid())
         m_ui->lineEditCaptureTime->setText(moment.toString(QString::fromLatin1(captureTimeFormat)));
     else

@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "ApplicationInfo.h"
+#include "CosemDateTime.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "DlmsProfileGeneric.h"
@@ -98,8 +99,11 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     m_ui->tableView->setModel(m_model.data());
     m_model->setAnswerLimit([this] { return m_countsEntries ? m_missing.answerLimit() : m_uncountedLimit; });
 
-    const QDateTime now = QDateTime::currentDateTime();
-    m_ui->dateTimeEditStart->setDateTime(QDateTime(now.date(), QTime(0, 0)));
+    // The span is the meter's dates and times, from today's start on the desktop's clock.
+    const QDateTime now = DLMS::meterMoment(QDateTime::currentDateTime());
+    for (QDateTimeEdit* edge : {m_ui->dateTimeEditStart, m_ui->dateTimeEditEnd})
+        EditedFields::takeMeterMoments(edge);
+    m_ui->dateTimeEditStart->setDateTime(DLMS::meterMoment(now.date(), QTime(0, 0)));
     m_ui->dateTimeEditEnd->setDateTime(now);
     m_ui->dateTimeEditStart->setEnabled(false);
     m_ui->dateTimeEditEnd->setEnabled(false);

@@ -46,8 +46,9 @@ QDateTime standInFor(const DLMS::DateTime& read)
          ++tried)
         ++year;
     const DLMS::Time& time = read.time;
-    return QDateTime(QDate(year, month, dayIn(year)),
-                     QTime(within(time.hour, 0, 23, 0), within(time.minute, 0, 59, 0), within(time.second, 0, 59, 0)));
+    return DLMS::meterMoment(QDate(year, month, dayIn(year)), QTime(within(time.hour, 0, 23, 0),
+                                                                  within(time.minute, 0, 59, 0),
+                                                                  within(time.second, 0, 59, 0)));
 }
 
 // The moment read with the parts typed over, or changed from the stand-in,

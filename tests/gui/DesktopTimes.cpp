@@ -1,5 +1,6 @@
 #include "DesktopTimes.h"
 
+#include "CosemDateTime.h"
 #include "ScreenRecorder.h"
 
 #include <QAbstractItemView>
@@ -113,4 +114,42 @@ DesktopYearRow::DesktopYearRow()
     this->keys = keys;
     this->after = after;
     this->stored = stored;
+}
+
+void addSkippedHourRows()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("Central Europe") << QByteArray("Europe/Berlin");
+    QTest::newRow("US east") << QByteArray("America/New_York");
+    QTest::newRow("Newfoundland, half an hour off") << QByteArray("America/St_Johns");
+    QTest::newRow("Lord Howe, half an hour skipped") << QByteArray("Australia/Lord_Howe");
+    QTest::newRow("Chatham, 45 minutes off") << QByteArray("Pacific/Chatham");
+}
+
+static QByteArray zoneOfRow()
+{
+    QFETCH(QByteArray, zone);
+    return zone;
+}
+
+SkippedHourRow::SkippedHourRow()
+    : m_zone(zoneOfRow())
+    , m_desktop(QLocale(QLocale::German, QLocale::Germany))
+{
+    const QByteArray zone = zoneOfRow();
+    const int year = QDate::currentDate().year();
+    if (!TestSupport::DesktopZone::isKnown(zone))
+        unusable = QStringLiteral("this machine does not know the zone %1").arg(QString::fromLatin1(zone));
+    else if (!TestSupport::skippedTimes(zone, year, &begins, &seconds))
+        unusable = QStringLiteral("%1 skips no time in %2").arg(QString::fromLatin1(zone)).arg(year);
+}
+
+QByteArray meterDateTime(const QDateTime& moment, qint16 deviation, quint8 status)
+{
+    DLMS::DateTime value(moment);
+    value.time.hundredths = 0;
+    value.deviation = deviation;
+    value.clockStatus = status;
+    QByteArray bytes;
+    return DLMS::writeDateTime(bytes, value);
 }

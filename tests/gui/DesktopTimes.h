@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DefaultLocale.h"
+#include "DesktopZone.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 class QAbstractItemView;
@@ -64,3 +66,34 @@ public:
 private:
     TestSupport::DefaultLocale m_desktop;
 };
+
+// The rows of a test on a desktop whose zone skips local times as its summer
+// time begins, the very moment a meter's daylight saving begin names there:
+// "zone", as TZ names it. Central Europe, the US east and Newfoundland skip
+// 02:00 to 03:00, Lord Howe 02:00 to 02:30, Chatham 02:45 to 03:45.
+void addSkippedHourRows();
+
+// The current row of addSkippedHourRows: its zone the desktop's for as long
+// as this lives, and the times it skips in the year the test runs. The
+// desktop writes dates as a German one does ("29.03.2026 02:00:00"), day
+// first, its year in four digits.
+class SkippedHourRow
+{
+public:
+    SkippedHourRow();
+
+    // Why the row checks nothing here (the machine does not know the zone,
+    // or it skips no time this year); empty where it runs.
+    QString unusable;
+    // The first time skipped, as a meter holds it (DLMS::MeterTimeSpec).
+    QDateTime begins;
+    int seconds = 0;
+
+private:
+    TestSupport::DesktopZone m_zone;
+    TestSupport::DefaultLocale m_desktop;
+};
+
+// The 12 bytes of a date-time the meter holds: the moment's date, its day
+// of the week and time (hundredths 0), the deviation and the status.
+QByteArray meterDateTime(const QDateTime& moment, qint16 deviation, quint8 status);

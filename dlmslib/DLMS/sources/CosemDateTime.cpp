@@ -72,6 +72,16 @@ bool namesNoDay(const Date& date)
 
 const quint8 monthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
+QDateTime meterMoment(const QDateTime& fields)
+{
+    return meterMoment(fields.date(), fields.time());
+}
+
+QDateTime meterMoment(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, MeterTimeSpec);
+}
+
 Date::Date()
     : year(YearNotSpecified), month(NotSpecified), day(NotSpecified), dayOfWeek(NotSpecified)
 {
@@ -265,17 +275,26 @@ bool DateTime::isValid() const
 
 QDateTime DateTime::toQDateTime() const
 {
+    const QDateTime moment = toMeterMoment();
+    if (!moment.isValid())
+        return QDateTime();
+    return QDateTime(moment.date(), moment.time(), Qt::LocalTime);
+}
+
+QDateTime DateTime::toMeterMoment() const
+{
     const QDate day = date.toQDate();
     const QTime moment = time.toQTime();
     if (!day.isValid() || !moment.isValid())
         return QDateTime();
-    return QDateTime(day, moment, Qt::LocalTime);
+    return meterMoment(day, moment);
 }
 
 bool DateTime::isShownAs(const QDateTime& field) const
 {
-    const QDateTime shown = toQDateTime();
-    return shown.isValid() && field.isValid() && shown.toSecsSinceEpoch() == field.toSecsSinceEpoch();
+    const QDateTime shown = toMeterMoment();
+    const QDateTime fields = meterMoment(field);
+    return shown.isValid() && fields.isValid() && shown.toSecsSinceEpoch() == fields.toSecsSinceEpoch();
 }
 
 QString DateTime::toString(bool withHundredths) const

@@ -8,6 +8,15 @@
 
 namespace DLMS {
 
+// A meter's date and time are its own, in no zone of the desktop's: where a
+// field shows or takes them as a QDateTime, it is of this spec, in which
+// every date and time is one moment (local time skips some as summer time
+// begins).
+constexpr Qt::TimeSpec MeterTimeSpec = Qt::UTC;
+// The date and time fields of `fields` (of any spec) as the meter's.
+QDateTime meterMoment(const QDateTime& fields);
+QDateTime meterMoment(const QDate& date, const QTime& time);
+
 // COSEM date: every field may be "not specified" (0xFFFF year, 0xFF others).
 struct Date
 {
@@ -73,8 +82,11 @@ struct DateTime
     bool isValid() const;
     // Invalid when a field is not specified or special: no one moment.
     QDateTime toQDateTime() const;
-    // The field still shows this value (to the second): an unedited field
-    // goes back as these bytes, which no QDateTime holds whole.
+    // The same fields as the meter's (MeterTimeSpec): a moment also in an
+    // hour the desktop's local time skips.
+    QDateTime toMeterMoment() const;
+    // The field's date and time still are this value's (to the second): an
+    // unedited field goes back as these bytes, which no QDateTime holds whole.
     bool isShownAs(const QDateTime& field) const;
     QString toString(bool withHundredths = false) const;
 

@@ -1,6 +1,7 @@
 #include "AwesomeTab.h"
 #include "DefaultLocale.h"
 #include "Designer.h"
+#include "DesktopTimes.h"
 #include "EditedFields.h"
 #include "TestMain.h"
 #include "WideSpinBox.h"
@@ -499,10 +500,15 @@ private slots:
 
     // A moment at a page's placeholder (its special text, at its minimum):
     // one typed over it key by key shows as typed and is the one held, the
-    // focus gone too; focus passing through leaves the placeholder, and the
-    // page shows it again where it holds the minimum.
+    // focus gone too, also the first moment the desktop's zone skips this
+    // year; focus passing through leaves the placeholder, and the page
+    // shows it again where it holds the minimum.
+    void momentTypedOverPlaceholder_data() { addSkippedHourRows(); }
     void momentTypedOverPlaceholder()
     {
+        const SkippedHourRow row;
+        if (!row.unusable.isEmpty())
+            QSKIP(qPrintable(row.unusable));
         QWidget page;
         auto* layout = new QVBoxLayout(&page);
         auto* moment = new QDateTimeEdit(&page);
@@ -532,13 +538,14 @@ private slots:
 
         moment->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), moment);
-        QTest::keyClicks(moment, QStringLiteral("28032027 0200"));
-        QCOMPARE(moment->text(), QStringLiteral("28.03.2027 02:00"));
-        QCOMPARE(moment->dateTime(), QDateTime(QDate(2027, 3, 28), QTime(2, 0)));
+        QTest::keyClicks(moment, row.begins.toString(QStringLiteral("ddMMyyyy HHmm")));
+        const QString shown = row.begins.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        QCOMPARE(moment->text(), shown);
+        QCOMPARE(moment->dateTime(), row.begins);
         QVERIFY(fields.isEdited(5));
         other->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(moment->text(), QStringLiteral("28.03.2027 02:00"));
-        QCOMPARE(moment->dateTime(), QDateTime(QDate(2027, 3, 28), QTime(2, 0)));
+        QCOMPARE(moment->text(), shown);
+        QCOMPARE(moment->dateTime(), row.begins);
 
         showPlaceholder();
         QCOMPARE(moment->text(), placeholder);

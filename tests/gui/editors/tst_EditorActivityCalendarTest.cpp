@@ -1,4 +1,5 @@
 #include "CosemDateTime.h"
+#include "DefaultLocale.h"
 #include "DesktopTimes.h"
 #include "DictionaryHelper.h"
 #include "DlmsActivityCalendar.h"
@@ -197,7 +198,7 @@ private slots:
         QTRY_COMPARE(child<QLineEdit>("lineEditCalendarName")->text(), QStringLiteral("Tariffs 2026"));
         QCOMPARE(days()->rowCount(), 7);
         QCOMPARE(weeks()->index(1, 0).data().toString(), QStringLiteral("Weekend"));
-        QCOMPARE(child<QDateTimeEdit>("dateTimeEdit")->dateTime(), QDateTime(QDate(2019, 1, 1), QTime(0, 0)));
+        QCOMPARE(child<QDateTimeEdit>("dateTimeEdit")->dateTime(), DLMS::meterMoment(QDate(2019, 1, 1), QTime(0, 0)));
         QVERIFY(!nothingShown());
         m().setReady(false);
         m().setReady(true);
@@ -424,6 +425,36 @@ private slots:
         QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 2; }));
         QCOMPARE(m().log(calendarLn()).last(), calendarSet(10) + EditorMeter::text(Variant(QByteArray::fromHex(
                                                                         "07EE050601070800008000FF"))));
+        QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // An activation time the meter holds in the hour the desktop's zone
+    // skips shows as held; its minutes typed over key by key (still in that
+    // hour) go, every other part as held. Write is clicked with the mouse.
+    void activationTimeInTheSkippedHour_data() { addSkippedHourRows(); }
+    void activationTimeInTheSkippedHour()
+    {
+        const SkippedHourRow row;
+        if (!row.unusable.isEmpty())
+            QSKIP(qPrintable(row.unusable));
+        QVERIFY(open());
+        const QDateTime held = row.begins.addSecs(row.seconds / 2);
+        m().server().setValue(calendarLn(), 10,
+                              Variant(meterDateTime(held, DLMS::DateTime::DeviationNotSpecified, 0xFF)));
+        QVERIFY(idle());
+        QVERIFY(readPassive());
+        auto* field = child<QDateTimeEdit>("dateTimeEdit");
+        const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+        QCOMPARE(field->text(), held.toString(format));
+        QVERIFY(TypedEntry::typeSections(field, QStringLiteral("\t\t\t\t20")));
+        const QDateTime typed = DLMS::meterMoment(held.date(), QTime(held.time().hour(), 20));
+        QCOMPARE(field->text(), typed.toString(format));
+        m().server().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(button("pushButtonWriteActivationDate"), field));
+        QVERIFY(editorWait([&] { return m().log(calendarLn()).size() == 1; }));
+        QCOMPARE(m().log(calendarLn()).last(),
+                 calendarSet(10)
+                     + EditorMeter::text(Variant(meterDateTime(typed, DLMS::DateTime::DeviationNotSpecified, 0xFF))));
         QCOMPARE(m().boxes.unexpected(), 0);
     }
 

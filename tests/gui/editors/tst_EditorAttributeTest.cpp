@@ -1,4 +1,5 @@
 #include "AXDRConverter.h"
+#include "CosemDateTime.h"
 #include "DefaultLocale.h"
 #include "DesktopTimes.h"
 #include "DlmsAppCore.h"
@@ -159,7 +160,8 @@ private slots:
         EditorAttribute editor(f().core(), attributeTestValue, 2);
         QVERIFY(readInto(editor));
         QCOMPARE(editor.receivedType(), quint8(DLMS::DateTimeType));
-        QCOMPARE(editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->dateTime(), moment);
+        QCOMPARE(editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->dateTime(),
+                 DLMS::meterMoment(moment));
     }
 
     // Read, then Write with no edit: nothing is sent, and the status line
@@ -689,7 +691,7 @@ private slots:
         // A moment long past is a value like any other.
         f().server().setValue(attributeTestValue, 2, DLMS::Variant(QDateTime(QDate(1999, 5, 1), QTime(8, 0)), 0, 0));
         QVERIFY(readInto(editor));
-        QCOMPARE(when->dateTime(), QDateTime(QDate(1999, 5, 1), QTime(8, 0)));
+        QCOMPARE(when->dateTime(), DLMS::meterMoment(QDate(1999, 5, 1), QTime(8, 0)));
         QVERIFY(when->text() != QStringLiteral("_._._  _:_:_"));
     }
 
@@ -774,6 +776,35 @@ private slots:
                                        && editor.object()->isReady(); }));
         QCOMPARE(when->text(), row.after);
         QCOMPARE(f().server().value(attributeTestValue, 2).toByteArray().toHex().toUpper(), row.stored);
+    }
+
+    // A date-time the meter holds in the hour the desktop's zone skips is
+    // shown as held; one part typed over it key by key (the minutes, still
+    // in that hour) goes, every other part as held (deviation and status not
+    // specified, as a moment typed goes). Write is clicked with the mouse.
+    void dateTimeInTheSkippedHour_data() { addSkippedHourRows(); }
+    void dateTimeInTheSkippedHour()
+    {
+        const SkippedHourRow row;
+        if (!row.unusable.isEmpty())
+            QSKIP(qPrintable(row.unusable));
+        const QDateTime held = row.begins.addSecs(row.seconds / 2);
+        QVERIFY(serve(DLMS::Variant(meterDateTime(held, DLMS::DateTime::DeviationNotSpecified, 0xFF)), DLMS::DateTimeType));
+        EditorAttribute editor(f().core(), attributeTestValue, 2);
+        editor.show();
+        QVERIFY(readInto(editor));
+        auto* when = editor.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"));
+        const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+        QCOMPARE(when->text(), held.toString(format));
+        QVERIFY(TypedEntry::typeSections(when, QStringLiteral("\t\t\t\t20")));
+        const QDateTime typed = DLMS::meterMoment(held.date(), QTime(held.time().hour(), 20));
+        QCOMPARE(when->text(), typed.toString(format));
+        QVERIFY(TypedEntry::clickTakingFocus(button(editor, "pushButtonWrite"), when));
+        QVERIFY(waitUntil([&] { return !f().requests(attributeTestValue, SimDlmsServer::Service::Set).isEmpty()
+                                       && editor.object()->isReady(); }));
+        QCOMPARE(when->text(), typed.toString(format));
+        QCOMPARE(f().server().value(attributeTestValue, 2).toByteArray().toHex().toUpper(),
+                 meterDateTime(typed, DLMS::DateTime::DeviationNotSpecified, 0xFF).toHex().toUpper());
     }
 
     void oddHexDigitsAreRefusedWithAMessage()

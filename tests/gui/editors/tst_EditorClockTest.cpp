@@ -1,6 +1,8 @@
 #include "AppSettings.h"
+#include "CosemDateTime.h"
 #include "DefaultLocale.h"
 #include "DesktopTimes.h"
+#include "DesktopZone.h"
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
 #include "EditorClock.h"
@@ -18,14 +20,16 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimeZone>
 #include <QtTest>
 
 #include <limits>
 
 #include <memory>
+#include <optional>
 #include <utility>
-#include <time.h>
 
 namespace {
 
@@ -45,7 +49,7 @@ class EditorClockTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<EditorMeter> m_meter;
-    QByteArray m_tz;
+    std::optional<TestSupport::DesktopZone> m_utc;
 
     // The clock of the meter runs aheadMs in front of the computer.
     bool start(qint64 aheadMs = 90500, const std::function<void(SimDlmsServer&)>& setUp = {})
@@ -83,18 +87,9 @@ private slots:
     void initTestCase()
     {
         // Local time is UTC here: the zone list and the shown times are fixed.
-        m_tz = qgetenv("TZ");
-        qputenv("TZ", "UTC");
-        tzset();
+        m_utc.emplace("UTC");
     }
-    void cleanupTestCase()
-    {
-        if (m_tz.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_tz);
-        tzset();
-    }
+    void cleanupTestCase() { m_utc.reset(); }
     void cleanup()
     {
         if (m_meter)
@@ -769,6 +764,102 @@ private slots:
             QCOMPARE(m_meter->server().value(clockUnderTest, attr == 5 ? 6 : 5).toByteArray(), row.held);
             QCOMPARE(m_meter->boxes.unexpected(), 0);
         }
+    }
+
+    // A summer time begin names the first moment its zone skips: on a
+    // desktop of that zone, the right day typed over a begin held a day off
+    // (a day early where it can be) goes to the meter, the hour kept, and
+    // the field shows it. Set is clicked with the mouse.
+    void summerTimeBeginTypedOnItsDay_data() { addSkippedHourRows(); }
+    void summerTimeBeginTypedOnItsDay()
+    {
+        const SkippedHourRow row;
+        if (!row.unusable.isEmpty())
+            QSKIP(qPrintable(row.unusable));
+        const QDate day = row.begins.date();
+        const QDateTime dayOff = DLMS::meterMoment(day.addDays(day.day() > 1 ? -1 : 1), row.begins.time());
+        // Deviation and status not specified, as the page writes a moment typed.
+        const QByteArray held = meterDateTime(dayOff, DLMS::DateTime::DeviationNotSpecified, 0xFF);
+        QVERIFY(start(90500, [&](SimDlmsServer& server) { server.setValue(clockUnderTest, 5, DLMS::Variant(held)); }));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        editor.show();
+        QVERIFY(readAll(editor));
+        auto* begin = clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin");
+        const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+        QCOMPARE(begin->text(), dayOff.toString(format));
+        QVERIFY(TypedEntry::typeSections(begin, day.toString(QStringLiteral("dd"))));
+        QCOMPARE(begin->text(), row.begins.toString(format));
+        m_meter->server().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(button(&editor, "pushButtonSaveDaylight"), begin));
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(begin->text(), row.begins.toString(format));
+        QCOMPARE(m_meter->server().value(clockUnderTest, 5).toByteArray().toHex().toUpper(),
+                 meterDateTime(row.begins, DLMS::DateTime::DeviationNotSpecified, 0xFF).toHex().toUpper());
+    }
+
+    // A begin of any year whose placeholder stands in this year's skipped
+    // moment: a key typed at it types over that moment, and the day typed
+    // as the meter holds it leaves every part the meter holds, the weekday
+    // of the rule and the year not specified included.
+    void summerTimeRuleTypedAtItsPlaceholder_data() { addSkippedHourRows(); }
+    void summerTimeRuleTypedAtItsPlaceholder()
+    {
+        const SkippedHourRow row;
+        if (!row.unusable.isEmpty())
+            QSKIP(qPrintable(row.unusable));
+        QByteArray held = meterDateTime(row.begins, DLMS::DateTime::DeviationNotSpecified, 0x00);
+        held[0] = char(0xFF);
+        held[1] = char(0xFF);
+        QVERIFY(start(90500, [&](SimDlmsServer& server) { server.setValue(clockUnderTest, 5, DLMS::Variant(held)); }));
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        editor.show();
+        QVERIFY(readAll(editor));
+        auto* begin = clockWidget<QDateTimeEdit>(&editor, "dateTimeEditDaylightBegin");
+        QCOMPARE(begin->text(), QStringLiteral("_._._  _:_:_"));
+        QVERIFY(TypedEntry::typeSections(begin, row.begins.toString(QStringLiteral("dd"))));
+        QCOMPARE(begin->text(), row.begins.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+        m_meter->server().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(button(&editor, "pushButtonSaveDaylight"), begin));
+        QVERIFY(settle(editor, 4));
+        QCOMPARE(m_meter->server().value(clockUnderTest, 5).toByteArray().toHex().toUpper(), held.toHex().toUpper());
+    }
+
+    // The time to set, typed key by key in the hour the desktop's zone
+    // skips, goes as typed.
+    void setTimeTypedInTheSkippedHour_data() { addSkippedHourRows(); }
+    void setTimeTypedInTheSkippedHour()
+    {
+        const SkippedHourRow row;
+        if (!row.unusable.isEmpty())
+            QSKIP(qPrintable(row.unusable));
+        QVERIFY(start());
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        editor.show();
+        QVERIFY(readAll(editor));
+        // The box is wider than its text: the click goes on its indicator.
+        auto* system = clockWidget<QCheckBox>(&editor, "checkBoxSystemTime");
+        QStyleOptionButton box;
+        box.initFrom(system);
+        QTest::mouseClick(system, Qt::LeftButton, {},
+                          system->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, system).center());
+        QVERIFY(!system->isChecked());
+        auto* field = clockWidget<QDateTimeEdit>(&editor, "dateTimeEdit");
+        const QDateTime typed = row.begins.addSecs(row.seconds / 2);
+        QVERIFY(TypedEntry::typeSections(field, typed.toString(QStringLiteral("ddMMyyyyHHmmss"))));
+        // The milliseconds are the system time's when "System" was unchecked:
+        // no key types over them.
+        const QDateTime shown = field->dateTime();
+        QCOMPARE(shown.addMSecs(-shown.time().msec()), typed);
+        m_meter->server().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(button(&editor, "pushButtonSaveDateTime"), field));
+        QVERIFY(settle(editor, 4));
+        const QStringList sets = m_meter->log(clockUnderTest).filter(QStringLiteral("SET 2 09 0C "));
+        QCOMPARE(sets.size(), 1);
+        QByteArray sent = QByteArray::fromHex(sets.first().mid(12).toLatin1());
+        QCOMPARE(sent.size(), 12);
+        sent[8] = 0;
+        QCOMPARE(sent.toHex().toUpper(),
+                 meterDateTime(typed, DLMS::DateTime::DeviationNotSpecified, 0xFF).toHex().toUpper());
     }
 
     // A deviation the meter sends as a long goes back as a long, after the

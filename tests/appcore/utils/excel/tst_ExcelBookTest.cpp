@@ -1,4 +1,5 @@
 #include "CommaLocale.h"
+#include "DesktopZone.h"
 #include "ExcelBook.h"
 #include "FileSizeLimit.h"
 #include "LongTable.h"
@@ -16,7 +17,6 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <sys/fsuid.h>
@@ -67,31 +67,6 @@ public:
 
 private:
     QStringList m_texts;
-};
-
-// The local zone for the life of the object.
-class LocalZone
-{
-public:
-    explicit LocalZone(const QByteArray& zone)
-        : m_before(qgetenv("TZ"))
-        , m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_before);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_before;
-    bool m_had;
 };
 
 QByteArray contents(const QString& path)
@@ -512,7 +487,7 @@ private slots:
     {
         WorkingFolder folder;
         QVERIFY(folder.isValid());
-        const LocalZone central("CET-1CEST,M3.5.0,M10.5.0/3");
+        const TestSupport::DesktopZone central("CET-1CEST,M3.5.0,M10.5.0/3");
         MomentModel moments({QStringLiteral("31.03.2024 01:59:59"), QStringLiteral("31.03.2024 02:30:00"),
                               QStringLiteral("31.03.2024 03:00:00"), QStringLiteral("27.10.2024 02:30:00"),
                               QStringLiteral("15.07.2024 12:00:00")});

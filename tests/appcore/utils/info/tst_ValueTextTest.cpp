@@ -1,9 +1,10 @@
+#include "DesktopZone.h"
 #include "TestMain.h"
 #include "ValueText.h"
 
 #include <QtTest>
 
-#include <ctime>
+#include <optional>
 
 class ValueTextTest : public QObject
 {
@@ -51,12 +52,9 @@ private slots:
         QFETCH(QByteArray, zone);
         QFETCH(QString, text);
         QFETCH(QDateTime, moment);
-        const QByteArray before = qgetenv("TZ");
-        const bool hadZone = qEnvironmentVariableIsSet("TZ");
-        if (!zone.isEmpty()) {
-            qputenv("TZ", zone);
-            tzset();
-        }
+        std::optional<TestSupport::DesktopZone> desktop;
+        if (!zone.isEmpty())
+            desktop.emplace(zone);
         const QVariant cell = Utils::dateTimeCell(text);
         QVariant snapshotCell;
         {
@@ -67,13 +65,7 @@ private slots:
         const QDateTime local(moment.date(), moment.time(), Qt::LocalTime);
         const bool sameMoment = !moment.isValid()
                              || (cell.toDateTime() == local && snapshotCell.toDateTime() == local);
-        if (!zone.isEmpty()) {
-            if (hadZone)
-                qputenv("TZ", before);
-            else
-                qunsetenv("TZ");
-            tzset();
-        }
+        desktop.reset();
         QVERIFY(sameMoment);
         for (const QVariant& each : {cell, snapshotCell}) {
             if (moment.isValid()) {
