@@ -695,6 +695,18 @@ QString shownIn(const QWidget* field)
     return QString();
 }
 
+// What a field or a cell's editor shows, a moment's edit as the moment it
+// holds: keys it did not take (a leading zero, a blank AM/PM section) show
+// while it is typed into and are gone once it is left, the moment stays.
+// At its special text (a placeholder), that text.
+QString momentShown(const QWidget* field)
+{
+    const auto* moment = qobject_cast<const QDateTimeEdit*>(field);
+    if (!moment || (!moment->specialValueText().isEmpty() && moment->text() == moment->specialValueText()))
+        return shownIn(field);
+    return moment->locale().toString(moment->dateTime(), moment->displayFormat());
+}
+
 // What the bound fields of the page show, field by field.
 QStringList shownBy(const QVector<Bound>& bound)
 {
@@ -3823,8 +3835,9 @@ private:
                         if (view)
                             atOpen = shownIn(editor);
                         QTest::keyClicks(QApplication::focusWidget(), entries.at(i));
-                        // A cell, as a field: what its editor shows at the click.
-                        atClick = shownIn(editor);
+                        // A cell, as a field: what its editor shows at the click, a
+                        // moment as the moment it holds.
+                        atClick = momentShown(editor);
                         if (view)
                             clicked = QPersistentModelIndex(indexAt(view->model(), at));
                         return true;
@@ -4093,8 +4106,9 @@ private:
                             }
                             QTest::keyClicks(QApplication::focusWidget(), steps.at(step));
                         }
-                        // A cell, as a field: what its editor shows at the click.
-                        atClick = shownIn(editor);
+                        // A cell, as a field: what its editor shows at the click, a
+                        // moment as the moment it holds.
+                        atClick = momentShown(editor);
                         if (view)
                             clicked = QPersistentModelIndex(indexAt(view->model(), at));
                         return true;
