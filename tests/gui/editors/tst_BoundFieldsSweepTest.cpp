@@ -4136,6 +4136,26 @@ private:
         return wrong;
     }
 
+    // The keys typed key by key into a moment's edit showing its
+    // placeholder, then Write clicked with the mouse; `problem` says why
+    // none were typed.
+    Outcome typedAtPlaceholder(const RoundTripMeter::Pass& p, AwesomeTab& page, const Guarded& g, const QString& keys,
+                               const QString& what, QString* problem)
+    {
+        auto* moment = qobject_cast<QDateTimeEdit*>(g.field.data());
+        return writeEntry(p, page, g, [&] {
+            if (!moment || moment->specialValueText().isEmpty() || moment->text() != moment->specialValueText()) {
+                *problem = what + QStringLiteral("shows %1, not its placeholder").arg(shownIn(g.field));
+                return false;
+            }
+            if (!enterField(page, g.field, CellAt{-1, -1, -1}, problem))
+                return false;
+            for (const QChar key : keys)
+                QTest::keyClicks(QApplication::focusWidget(), QString(key));
+            return true;
+        }, {keyOf(g.b)}, {}, g.field);
+    }
+
     // A moment at its placeholder for a date and time the meter holds with
     // parts not specified, its year typed there key by key as an engineer
     // types it: whole, and in two digits, which a year of four does not take
@@ -4168,17 +4188,7 @@ private:
                 continue;
             }
             QString problem;
-            const Outcome o = writeEntry(p, page, g, [&] {
-                if (moment->specialValueText().isEmpty() || moment->text() != moment->specialValueText()) {
-                    problem = what + QStringLiteral("shows %1, not its placeholder").arg(moment->text());
-                    return false;
-                }
-                if (!enterField(page, g.field, CellAt{-1, -1, -1}, &problem))
-                    return false;
-                for (const QChar key : keys)
-                    QTest::keyClicks(QApplication::focusWidget(), QString(key));
-                return true;
-            }, {keyOf(g.b)}, {}, g.field);
+            const Outcome o = typedAtPlaceholder(p, page, g, keys, what, &problem);
             if (!problem.isEmpty())
                 wrong << problem;
             if (!g.alive())
@@ -4264,17 +4274,7 @@ private:
                                      .arg(describe(g.field.data()), keyOf(g.b),
                                           QString::fromLatin1(entry.held.toHex(' ')), keys);
             QString problem;
-            const Outcome o = writeEntry(p, *page, g, [&] {
-                if (moment->specialValueText().isEmpty() || moment->text() != moment->specialValueText()) {
-                    problem = what + QStringLiteral("shows %1, not its placeholder").arg(moment->text());
-                    return false;
-                }
-                if (!enterField(*page, g.field, CellAt{-1, -1, -1}, &problem))
-                    return false;
-                for (const QChar key : keys)
-                    QTest::keyClicks(QApplication::focusWidget(), QString(key));
-                return true;
-            }, {keyOf(g.b)}, {}, g.field);
+            const Outcome o = typedAtPlaceholder(p, *page, g, keys, what, &problem);
             if (!problem.isEmpty())
                 wrong << problem;
             if (!g.alive() || !o.entered)
