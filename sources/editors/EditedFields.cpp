@@ -126,6 +126,42 @@ void blankMoment(QWidget* moment)
 const char* const setAsideSpecialText = "meterValueSpecialTextSetAside";
 const char* const placeholderMoment = "meterValuePlaceholderMoment";
 const char* const typedOverSections = "meterValueTypedOverSections";
+const char* const typedSectionTexts = "meterValueTypedSectionTexts";
+
+// The text of each section of the moment's edit, in their order.
+QStringList sectionTexts(const QDateTimeEdit* moment)
+{
+    QStringList texts;
+    for (int i = 0; i < moment->sectionCount(); ++i)
+        texts << moment->sectionText(moment->sectionAt(i));
+    return texts;
+}
+
+// The sections typed over at a placeholder that show another number (or
+// text) once the edit ended: it did not take their keys and shows the
+// moment's part again. A leading zero dropped is the number typed.
+void dropUntaken(QDateTimeEdit* moment)
+{
+    const QStringList before = moment->property(typedSectionTexts).toStringList();
+    moment->setProperty(typedSectionTexts, QVariant());
+    const QVariant typed = moment->property(typedOverSections);
+    if (!typed.isValid() || before.size() != moment->sectionCount())
+        return;
+    const auto same = [](const QString& one, const QString& other) {
+        bool numbers = false;
+        bool otherNumber = false;
+        const int first = one.trimmed().toInt(&numbers);
+        const int second = other.trimmed().toInt(&otherNumber);
+        return numbers && otherNumber ? first == second : one == other;
+    };
+    int sections = typed.toInt();
+    for (int i = 0; i < moment->sectionCount(); ++i) {
+        const QDateTimeEdit::Section section = moment->sectionAt(i);
+        if (!same(moment->sectionText(section), before.at(i)))
+            sections &= ~int(section);
+    }
+    moment->setProperty(typedOverSections, sections);
+}
 
 // A date or time edit writes its value back into its text when shown or
 // left: one not read is blanked again after.
@@ -182,6 +218,15 @@ protected:
             if (changes)
                 moment->setProperty(typedOverSections, typed.toInt() | int(moment->currentSection()));
         }
+        // Keys a section did not take (two digits of a year of four) are
+        // gone once the edit is left or Enter pressed, the section showing
+        // the moment's part again: that part was not typed over. What the
+        // sections show now is compared once the edit has ended (dropUntaken).
+        const bool enter = type == QEvent::KeyPress
+            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        if (typed.isValid() && (type == QEvent::FocusOut || enter))
+            moment->setProperty(typedSectionTexts, sectionTexts(moment));
         if (type == QEvent::FocusOut && moment->property(setAsideSpecialText).isValid()) {
             moment->setSpecialValueText(moment->property(setAsideSpecialText).toString());
             moment->setProperty(setAsideSpecialText, QVariant());
@@ -432,6 +477,7 @@ void hookNotRead(QWidget* field)
         });
     } else if (auto* moment = qobject_cast<QDateTimeEdit*>(field)) {
         moment->installEventFilter(new MomentBlank(moment));
+        QObject::connect(moment, &QDateTimeEdit::editingFinished, moment, [moment] { dropUntaken(moment); });
         QObject::connect(moment, &QDateTimeEdit::dateTimeChanged, moment, [moment] { endNotRead(moment); });
         if (auto* line = moment->findChild<QLineEdit*>())
             QObject::connect(line, &QLineEdit::textChanged, moment, [moment](const QString& text) {

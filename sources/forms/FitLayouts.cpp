@@ -616,8 +616,10 @@ private:
         int widestWord = 0;
         for (const QString& word : title.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             widestWord = qMax(widestWord, title.metrics.horizontalAdvance(word));
-        // The cells keep the column at least as wide as they need.
-        const int cells = static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(logicalIndex);
+        // The cells keep the column at least as wide as they need, and the
+        // header no section narrower than its minimum.
+        const int cells = qMax(static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(logicalIndex),
+                               minimumSectionSize());
         title.natural = qMax(section.width(), cells);
         title.least = qMax(widestWord + title.across, cells);
         return title;

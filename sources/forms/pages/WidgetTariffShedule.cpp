@@ -55,6 +55,9 @@ WidgetTariffShedule::WidgetTariffShedule(DlmsApp::Core* core, QWidget* parent)
     // Which calendar to show: the page's choice, no value of the meter.
     EditedFields::markPageControl(ui->comboBoxArea);
 
+    // The day types' titles wrap where the table is narrow: a wider time
+    // (one with AM/PM) leaves them less room.
+    wrapHeaderTitles(ui->tableView);
     ui->tableView->setModel(&m_model);
     QHeaderView* header = ui->tableView->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Fixed);

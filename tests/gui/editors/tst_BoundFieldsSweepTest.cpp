@@ -695,6 +695,18 @@ QString shownIn(const QWidget* field)
     return QString();
 }
 
+// What a field or a cell's editor shows, a moment's edit as the moment it
+// holds: keys it did not take (a leading zero, a blank AM/PM section) show
+// while it is typed into and are gone once it is left, the moment stays.
+// At its special text (a placeholder), that text.
+QString momentShown(const QWidget* field)
+{
+    const auto* moment = qobject_cast<const QDateTimeEdit*>(field);
+    if (!moment || (!moment->specialValueText().isEmpty() && moment->text() == moment->specialValueText()))
+        return shownIn(field);
+    return moment->locale().toString(moment->dateTime(), moment->displayFormat());
+}
+
 // What the bound fields of the page show, field by field.
 QStringList shownBy(const QVector<Bound>& bound)
 {
@@ -1214,10 +1226,12 @@ QStringList datePartEntries(DatePart part, int now)
     }
 }
 
-// The keys that type a day or a month over a moment's edit at its
+// The keys that type a day, a month or a year over a moment's edit at its
 // placeholder, as its display format shows it: the first key shows the
 // moment the placeholder stands for at its first section, and a separator
-// typed moves on to the next, the sections passed left as they are.
+// typed moves on to the next, the sections passed left as they are. A year
+// is typed as an engineer writes it, whatever the section's width: below
+// 100 in two digits, else whole.
 QString placeholderKeys(const QDateTimeEdit* edit, DatePart part, int value)
 {
     static const QRegularExpression tokens(QStringLiteral("([A-Za-z])\\1*|[^A-Za-z]+"));
@@ -1243,6 +1257,8 @@ QString placeholderKeys(const QDateTimeEdit* edit, DatePart part, int value)
                 + (token.size() > 3 ? locale.monthName(value, QLocale::LongFormat)
                    : token.size() == 3 ? locale.monthName(value, QLocale::ShortFormat)
                                        : number(token.size()));
+        if (part == DatePart::Year && letter == QLatin1Char('y'))
+            return keys + number(value < 100 ? 2 : 4);
     }
     return QString();
 }
@@ -4039,8 +4055,9 @@ private:
                         if (view)
                             atOpen = shownIn(editor);
                         QTest::keyClicks(QApplication::focusWidget(), entries.at(i));
-                        // A cell, as a field: what its editor shows at the click.
-                        atClick = shownIn(editor);
+                        // A cell, as a field: what its editor shows at the click, a
+                        // moment as the moment it holds.
+                        atClick = momentShown(editor);
                         if (view)
                             clicked = QPersistentModelIndex(indexAt(view->model(), at));
                         return true;
@@ -4201,15 +4218,23 @@ private:
         const QMetaObject::Connection said = listen();
         m_unfocused.clear();
         int tried = 0;
-        const QStringList wrong = datesTypedOver(p, *page, &tried);
-        endSweep(said, wrong, tried, "the page shows no date an engineer can write", "date parts typed over");
+        QStringList skipped;
+        const QStringList wrong = datesTypedOver(p, *page, &tried, &skipped);
+        for (const QString& line : qAsConst(skipped))
+            qInfo("skipped: %s", qPrintable(line));
+        const QByteArray none = skipped.isEmpty()
+            ? QByteArrayLiteral("the page shows no date an engineer can write")
+            : QStringLiteral("no part of a date typed over; skipped: %1").arg(skipped.join(QLatin1String("; "))).toUtf8();
+        endSweep(said, wrong, tried, none.constData(), "date parts typed over");
     }
     // The dates of datesTypedOverRow typed over on the page, read and
-    // active; `tried` counts the Writes.
-    QStringList datesTypedOver(const RoundTripMeter::Pass& p, AwesomeTab& page, int* triedOut)
+    // active; `tried` counts the Writes, `skipped` says what was not typed.
+    QStringList datesTypedOver(const RoundTripMeter::Pass& p, AwesomeTab& page, int* triedOut,
+                               QStringList* skipped = nullptr)
     {
         QStringList wrong;
         int& tried = *triedOut;
+        QStringList notTyped;
         for (const Guarded& g : writable(page)) {
             auto* view = qobject_cast<QAbstractItemView*>(g.field.data());
             auto* moment = qobject_cast<QDateTimeEdit*>(g.field.data());
@@ -4220,6 +4245,12 @@ private:
                     if (part != DatePart::None && at.parent < 0 && at.row < 2)
                         parts << qMakePair(at, part);
                 }
+            } else if (moment && !moment->isReadOnly()
+                       && (moment->displayedSections() & QDateTimeEdit::DateSections_Mask)
+                       && !moment->specialValueText().isEmpty() && moment->text() == moment->specialValueText()) {
+                wrong << placeholderYearsTypedOver(p, page, g, moment, &tried);
+                notTyped << describe(moment) + QStringLiteral(" at its placeholder: its day and month (the rows of "
+                                                              "its repeating dates type them)");
             } else if (moment && !moment->isReadOnly()
                        && (moment->displayedSections() & QDateTimeEdit::DateSections_Mask)) {
                 for (const DatePart part : {DatePart::Day, DatePart::Month, DatePart::Year})
@@ -4260,6 +4291,9 @@ private:
                             || (!view && (entries.at(i) == QLatin1String("0") || entries.at(i).contains(thenEntered)))) {
                             if (view)
                                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                            else if (i < entries.size())
+                                notTyped << describe(moment) + QStringLiteral(": any year, and a year typed back in "
+                                                                              "steps (no entry its sections take)");
                             return false;
                         }
                         if (auto* box = qobject_cast<QAbstractSpinBox*>(editor); box && view)
@@ -4292,8 +4326,9 @@ private:
                             }
                             QTest::keyClicks(QApplication::focusWidget(), steps.at(step));
                         }
-                        // A cell, as a field: what its editor shows at the click.
-                        atClick = shownIn(editor);
+                        // A cell, as a field: what its editor shows at the click, a
+                        // moment as the moment it holds.
+                        atClick = momentShown(editor);
                         if (view)
                             clicked = QPersistentModelIndex(indexAt(view->model(), at));
                         return true;
@@ -4313,6 +4348,87 @@ private:
                     restore(o.before);
                 }
             }
+        }
+        if (skipped) {
+            notTyped.removeDuplicates();
+            *skipped = notTyped;
+        }
+        return wrong;
+    }
+
+    // The keys typed key by key into a moment's edit showing its
+    // placeholder, then Write clicked with the mouse; `problem` says why
+    // none were typed.
+    Outcome typedAtPlaceholder(const RoundTripMeter::Pass& p, AwesomeTab& page, const Guarded& g, const QString& keys,
+                               const QString& what, QString* problem)
+    {
+        auto* moment = qobject_cast<QDateTimeEdit*>(g.field.data());
+        return writeEntry(p, page, g, [&] {
+            if (!moment || moment->specialValueText().isEmpty() || moment->text() != moment->specialValueText()) {
+                *problem = what + QStringLiteral("shows %1, not its placeholder").arg(shownIn(g.field));
+                return false;
+            }
+            if (!enterField(page, g.field, CellAt{-1, -1, -1}, problem))
+                return false;
+            for (const QChar key : keys)
+                QTest::keyClicks(QApplication::focusWidget(), QString(key));
+            return true;
+        }, {keyOf(g.b)}, {}, g.field);
+    }
+
+    // A moment at its placeholder for a date and time the meter holds with
+    // parts not specified, its year typed there key by key as an engineer
+    // types it: whole, and in two digits, which a year of four does not take
+    // (the field shows the year it held again, and that goes). Then Write
+    // clicked with the mouse: the meter gets the year due, and every other
+    // byte as it held them (the day of the week, the parts not specified).
+    QStringList placeholderYearsTypedOver(const RoundTripMeter::Pass& p, AwesomeTab& page, const Guarded& g,
+                                          QDateTimeEdit* moment, int* tried)
+    {
+        const QByteArray held = bytesOf(storedValue(g.b));
+        // The year after an octet-string's tag and length, or the date-time's tag.
+        const int at = held.size() == 14 ? 2 : held.size() == 13 ? 1 : -1;
+        if (at < 0)
+            return {describe(moment) + QStringLiteral(" shows its placeholder for %1, no date and time")
+                                           .arg(QString::fromLatin1(held.toHex(' ')))};
+        const quint16 heldYear = quint16(quint8(held.at(at)) << 8 | quint8(held.at(at + 1)));
+        // Another year than the placeholder stands for.
+        const int year = (heldYear == 0xFFFF ? QDate::currentDate().year() : int(heldYear)) + 1;
+        QByteArray typedWhole = held;
+        typedWhole[at] = char(year >> 8);
+        typedWhole[at + 1] = char(year & 0xFF);
+        const QVector<QPair<int, QByteArray>> typings{{year, typedWhole}, {year % 100, held}};
+        QStringList wrong;
+        for (const auto& typing : typings) {
+            const QString keys = placeholderKeys(moment, DatePart::Year, typing.first);
+            const QString what = QStringLiteral("%1 [%2 held as %3] typed \"%4\" at its placeholder: ")
+                                     .arg(describe(moment), keyOf(g.b), QString::fromLatin1(held.mid(at).toHex(' ')), keys);
+            if (keys.isEmpty()) {
+                wrong << what + QStringLiteral("shows no year: ") + moment->displayFormat();
+                continue;
+            }
+            QString problem;
+            const Outcome o = typedAtPlaceholder(p, page, g, keys, what, &problem);
+            if (!problem.isEmpty())
+                wrong << problem;
+            if (!g.alive())
+                break;
+            if (!o.entered)
+                continue;
+            ++*tried;
+            for (const QString& line : o.wrong)
+                wrong << what + line;
+            const QString due = QString::fromLatin1(typing.second.mid(at).toHex(' '));
+            for (const DLMS::Variant& sent : o.sent) {
+                if (bytesOf(sent) != typing.second)
+                    wrong << what + QStringLiteral("the meter got %1, due %2")
+                                        .arg(QString::fromLatin1(bytesOf(sent).mid(at).toHex(' ')), due);
+            }
+            const QByteArray holds = bytesOf(storedValue(g.b));
+            if (holds != typing.second)
+                wrong << what + QStringLiteral("the meter holds %1, due %2: %3")
+                                    .arg(QString::fromLatin1(holds.mid(at).toHex(' ')), due, o.said);
+            restore(o.before);
         }
         return wrong;
     }
@@ -4378,17 +4494,7 @@ private:
                                      .arg(describe(g.field.data()), keyOf(g.b),
                                           QString::fromLatin1(entry.held.toHex(' ')), keys);
             QString problem;
-            const Outcome o = writeEntry(p, *page, g, [&] {
-                if (moment->specialValueText().isEmpty() || moment->text() != moment->specialValueText()) {
-                    problem = what + QStringLiteral("shows %1, not its placeholder").arg(moment->text());
-                    return false;
-                }
-                if (!enterField(*page, g.field, CellAt{-1, -1, -1}, &problem))
-                    return false;
-                for (const QChar key : keys)
-                    QTest::keyClicks(QApplication::focusWidget(), QString(key));
-                return true;
-            }, {keyOf(g.b)}, {}, g.field);
+            const Outcome o = typedAtPlaceholder(p, *page, g, keys, what, &problem);
             if (!problem.isEmpty())
                 wrong << problem;
             if (!g.alive() || !o.entered)

@@ -190,10 +190,11 @@ private slots:
         QVERIFY(button(&editor, "pushButtonUpdateTime")->isEnabled());
         QVERIFY(clockWidget<QCheckBox>(&editor, "checkBoxSystemTime")->isEnabled());
 
-        // The shown time runs on between reads.
-        QTest::qWait(2100);
-        QVERIFY(clockWidget<QDateTimeEdit>(&editor, "dateDeviceTime")->dateTime().toSecsSinceEpoch()
-                >= shown.toSecsSinceEpoch() + 2);
+        // The shown time runs on between reads: two ticks of its second,
+        // however late a busy machine delivers them.
+        QTRY_VERIFY_WITH_TIMEOUT(clockWidget<QDateTimeEdit>(&editor, "dateDeviceTime")->dateTime().toSecsSinceEpoch()
+                                     >= shown.toSecsSinceEpoch() + 2,
+                                 20000);
 
         // A zone no item has selects "Undefined".
         m_meter->server().setValue(clockUnderTest, 3, DLMS::Variant(qint16(-32768)));

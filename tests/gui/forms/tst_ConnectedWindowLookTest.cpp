@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "AwesomeTab.h"
+#include "DefaultLocale.h"
 #include "Designer.h"
 #include "DictionaryControl.h"
 #include "DlmsCore.h"
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -315,23 +317,32 @@ private slots:
     void cleanupTestCase() { m_harness.reset(); }
 
     // The default meter; the same in update mode (the firmware page); the
-    // maker's older firmware (the older tariff schedule page).
+    // maker's older firmware (the older tariff schedule page), also on a US
+    // desktop, whose times are wider with AM/PM. "desktop": the locale
+    // numbers and times are shown in, the desktop's own where empty.
     void everyPageFits_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("desktop");
         for (const char* variant : {"default", "update mode", "older firmware"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, English").arg(QLatin1String(variant))))
-                << QString() << QString::fromLatin1(variant);
+                << QString() << QString::fromLatin1(variant) << QString();
             QTest::newRow(qPrintable(QStringLiteral("%1, Russian").arg(QLatin1String(variant))))
-                << QStringLiteral(":translator/QtLanguage_ru") << QString::fromLatin1(variant);
+                << QStringLiteral(":translator/QtLanguage_ru") << QString::fromLatin1(variant) << QString();
         }
+        QTest::newRow("older firmware, Russian, US desktop")
+            << QStringLiteral(":translator/QtLanguage_ru") << QStringLiteral("older firmware") << QStringLiteral("en_US");
     }
 
     void everyPageFits()
     {
         QFETCH(QString, language);
         QFETCH(QString, variant);
+        QFETCH(QString, desktop);
+        std::optional<TestSupport::DefaultLocale> desktopLocale;
+        if (!desktop.isEmpty())
+            desktopLocale.emplace(QLocale(desktop));
         WindowLook::FirstStart start(language);
         QVERIFY(start.isValid());
         AppSettings::instance()->setStartModeForTests(variant == QLatin1String("update mode") ? AppSettings::Update
