@@ -651,6 +651,12 @@ void EditorClock::tick()
 
 void EditorClock::followSystemCheck(bool system)
 {
+    // The field shows whole seconds: what the engineer types from here goes
+    // without the hundredths the system time had.
+    if (!system) {
+        const QDateTime shown = ui->dateTimeEdit->dateTime();
+        ui->dateTimeEdit->setDateTime(shown.addMSecs(-shown.time().msec()));
+    }
     if (system && m_clock->isWritable(3)) {
         ui->checkBoxTimeWithTimeZone->setEnabled(true);
     } else {

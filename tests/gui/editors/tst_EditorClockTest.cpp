@@ -847,18 +847,15 @@ private slots:
         auto* field = clockWidget<QDateTimeEdit>(&editor, "dateTimeEdit");
         const QDateTime typed = row.begins.addSecs(row.seconds / 2);
         QVERIFY(TypedEntry::typeSections(field, typed.toString(QStringLiteral("ddMMyyyyHHmmss"))));
-        // The milliseconds are the system time's when "System" was unchecked:
-        // no key types over them.
-        const QDateTime shown = field->dateTime();
-        QCOMPARE(shown.addMSecs(-shown.time().msec()), typed);
+        // Nothing of the system time's hundredths stays once "System" is unchecked.
+        QCOMPARE(field->dateTime(), typed);
         m_meter->server().clearLog();
         QVERIFY(TypedEntry::clickTakingFocus(button(&editor, "pushButtonSaveDateTime"), field));
         QVERIFY(settle(editor, 4));
         const QStringList sets = m_meter->log(clockUnderTest).filter(QStringLiteral("SET 2 09 0C "));
         QCOMPARE(sets.size(), 1);
-        QByteArray sent = QByteArray::fromHex(sets.first().mid(12).toLatin1());
+        const QByteArray sent = QByteArray::fromHex(sets.first().mid(12).toLatin1());
         QCOMPARE(sent.size(), 12);
-        sent[8] = 0;
         QCOMPARE(sent.toHex().toUpper(),
                  meterDateTime(typed, DLMS::DateTime::DeviationNotSpecified, 0xFF).toHex().toUpper());
     }
