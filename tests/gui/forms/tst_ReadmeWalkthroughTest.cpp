@@ -288,7 +288,8 @@ void ReadmeWalkthroughTest::connectAsTheReadmeSays()
         QVERIFY(!core->isReady());
         // The tree empties; the script table's window stays, disabled.
         QTRY_VERIFY(!objects->model());
-        QVERIFY(scripts && scripts->isVisible() && !scripts->isEnabled());
+        // Each hears the core on its own queued event: the tree's can come first.
+        QTRY_VERIFY(scripts && scripts->isVisible() && !scripts->isEnabled());
         delete scripts;
 
         // The next "Open" finds the stored collection: no dialog.
