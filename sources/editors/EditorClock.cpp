@@ -383,7 +383,7 @@ EditorClock::EditorClock(DlmsApp::Core* core, const DLMS::Obis& logicalName, QWi
     followReadiness(m_clock);
     connectObject(m_clock);
 
-    ui->dateTimeEdit->setDateTime(DLMS::meterMoment(QDateTime::currentDateTime()));
+    ui->dateTimeEdit->setDateTime(DLMS::meterNow());
     connect(m_timer, &QTimer::timeout, this, &EditorClock::tick);
     m_timer->start();
     ui->checkBoxTimeWithTimeZone->setVisible(AppSettings::instance()->startMode() == 2);
@@ -620,7 +620,7 @@ void EditorClock::updateSystemTime()
         // The wall clock of that zone.
         ui->dateTimeEdit->setDateTime(DLMS::meterMoment(zoned));
     } else {
-        ui->dateTimeEdit->setDateTime(DLMS::meterMoment(QDateTime::currentDateTime()));
+        ui->dateTimeEdit->setDateTime(DLMS::meterNow());
     }
 }
 
@@ -629,7 +629,7 @@ void EditorClock::updateTimeDiscrepancy()
     // Against the desktop's clock as it reads, as "Set" would send it: the
     // meter's time has no zone of the desktop's.
     const QDateTime meter = m_clock->time().toMeterMoment();
-    const QDateTime now = DLMS::meterMoment(QDateTime::currentDateTime());
+    const QDateTime now = DLMS::meterNow();
     const qint64 seconds = now.secsTo(meter);
     const qint64 days = qAbs(seconds / 86400);
     const qint64 rest = qAbs(seconds % 86400);

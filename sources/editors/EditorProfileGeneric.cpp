@@ -100,7 +100,7 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     m_model->setAnswerLimit([this] { return m_countsEntries ? m_missing.answerLimit() : m_uncountedLimit; });
 
     // The span is the meter's dates and times, from today's start on the desktop's clock.
-    const QDateTime now = DLMS::meterMoment(QDateTime::currentDateTime());
+    const QDateTime now = DLMS::meterNow();
     for (QDateTimeEdit* edge : {m_ui->dateTimeEditStart, m_ui->dateTimeEditEnd})
         EditedFields::takeMeterMoments(edge);
     m_ui->dateTimeEditStart->setDateTime(DLMS::meterMoment(now.date(), QTime(0, 0)));
@@ -400,8 +400,7 @@ void EditorProfileGeneric::onReadinessChange(bool ready)
     // of it is shown.
     if (ready && m_readOvertaken) {
         m_readOvertaken = false;
-        m_blocksPending = 0;
-        m_ui->progressBar->hide();
+        stopBlocks();
     }
     // Every request has ended, and blocks still owed were cancelled.
     if (ready && m_blocksPending > 0) {
@@ -453,10 +452,8 @@ void EditorProfileGeneric::onBufferChangedElsewhere()
         return;
     forgetEntries();
     m_readOvertaken = !m_profile->isReady();
-    if (!m_readOvertaken) {
-        m_blocksPending = 0;
-        m_ui->progressBar->hide();
-    }
+    if (!m_readOvertaken)
+        stopBlocks();
 }
 
 void EditorProfileGeneric::showMissing()
@@ -511,11 +508,15 @@ void EditorProfileGeneric::requestNextBlock()
         else
             m_missing.lost(block.first, block.second);
     }
-    if (!sent) {
-        m_blocksLeft.clear();
-        m_blocksPending = 0;
-        m_ui->progressBar->hide();
-    }
+    if (!sent)
+        stopBlocks();
+}
+
+void EditorProfileGeneric::stopBlocks()
+{
+    m_blocksLeft.clear();
+    m_blocksPending = 0;
+    m_ui->progressBar->hide();
 }
 
 void EditorProfileGeneric::readBufferWhole()
@@ -535,9 +536,7 @@ void EditorProfileGeneric::onBufferMismatch()
     }
     m_model->flushRows();
     // The rest of this read would not match either.
-    m_blocksLeft.clear();
-    m_blocksPending = 0;
-    m_ui->progressBar->hide();
+    stopBlocks();
     if (m_mismatchShown)
         return;
     m_mismatchShown = true;

@@ -66,6 +66,8 @@ private:
     void onBlockEnded();
     void showMissing();
     void requestNextBlock();
+    // A read in blocks ends here: nothing more is asked or awaited.
+    void stopBlocks();
     void readBufferWhole();
     void onBufferMismatch();
     void onReadinessChange(bool ready);

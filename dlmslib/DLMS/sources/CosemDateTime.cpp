@@ -82,6 +82,11 @@ QDateTime meterMoment(const QDate& date, const QTime& time)
     return QDateTime(date, time, MeterTimeSpec);
 }
 
+QDateTime meterNow()
+{
+    return meterMoment(QDateTime::currentDateTime());
+}
+
 Date::Date()
     : year(YearNotSpecified), month(NotSpecified), day(NotSpecified), dayOfWeek(NotSpecified)
 {

@@ -16,6 +16,8 @@ constexpr Qt::TimeSpec MeterTimeSpec = Qt::UTC;
 // The date and time fields of `fields` (of any spec) as the meter's.
 QDateTime meterMoment(const QDateTime& fields);
 QDateTime meterMoment(const QDate& date, const QTime& time);
+// The desktop's clock as it reads, as a meter's date and time.
+QDateTime meterNow();
 
 // COSEM date: every field may be "not specified" (0xFFFF year, 0xFF others).
 struct Date

@@ -35,6 +35,11 @@ bool inSheet(int row, int column)
     return row >= 0 && column >= 0 && row < int(LXW_ROW_MAX) && column < int(LXW_COL_MAX);
 }
 
+bool hasHorizontalHeader(const QAbstractItemModel* model)
+{
+    return !model->headerData(model->columnCount() - 1, Qt::Horizontal, Qt::DisplayRole).isNull();
+}
+
 // The rows of a sheet from row on to its end; 0 beyond it.
 int rowsLeft(int row)
 {
@@ -532,11 +537,6 @@ void ExcelBook::refuseBeyondSheet(const QString& words)
                                            .arg(LXW_COL_MAX);
     }
     keep(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
-}
-
-bool ExcelBook::hasHorizontalHeader(QAbstractItemModel* model) const
-{
-    return !model->headerData(model->columnCount() - 1, Qt::Horizontal, Qt::DisplayRole).isNull();
 }
 
 void ExcelBook::updateColumnWidth(int column, int width)

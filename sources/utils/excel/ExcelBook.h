@@ -75,7 +75,6 @@ private:
     void keep(int error);
     // Fails the book; the words say why, a general reason when empty.
     void refuseBeyondSheet(const QString& words = QString());
-    bool hasHorizontalHeader(QAbstractItemModel* model) const;
     void createFormats();
     // The format with the date-time number format added; made once per format.
     lxw_format* dateFormat(lxw_format* format);
