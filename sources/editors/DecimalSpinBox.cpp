@@ -1,6 +1,7 @@
 #include "DecimalSpinBox.h"
 
 #include "DlmsNumbers.h"
+#include "NumberSpinBox.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -55,6 +56,41 @@ DecimalSpinBox::DecimalSpinBox(QWidget* parent)
         if (m_whole)
             announce();
     });
+    // Last: it sees the text once the box and announce() took it.
+    auto* guard = new NumberSeparators::EntryGuard(
+        this, [this](const QString& text) { return untaken(text); },
+        [this] { return QVariant(QVariantList{value(), m_number, m_standIn}); },
+        [this](const QVariant& kept) {
+            const QVariantList held = kept.toList();
+            m_number = held.value(1).toString();
+            m_standIn = held.value(2).toDouble();
+            setValue(held.value(0).toDouble());
+            if (m_whole)
+                announce();
+        });
+    connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), guard, [guard] { guard->valueChanged(); });
+}
+
+bool DecimalSpinBox::holdsUntakenText() const
+{
+    return untaken(lineEdit()->text());
+}
+
+bool DecimalSpinBox::untaken(const QString& text) const
+{
+    if (!specialValueText().isEmpty() && text == specialValueText())
+        return false;
+    const QString shown = NumberSeparators::stripped(this, text);
+    return NumberSeparators::holdsSeparator(locale(), shown)
+        && NumberSeparators::numberIn(locale(), shown, decimals()).isNull();
+}
+
+QString DecimalSpinBox::separatedAsLocal(const QString& text) const
+{
+    const QString shown = NumberSeparators::stripped(this, text);
+    if (!NumberSeparators::holdsSeparator(locale(), shown))
+        return QString();
+    return NumberSeparators::localText(locale(), NumberSeparators::numberIn(locale(), shown, decimals()));
 }
 
 void DecimalSpinBox::setWholeNumbers(quint8 type, int scaler)
@@ -107,8 +143,18 @@ QString DecimalSpinBox::numberText() const
 
 QValidator::State DecimalSpinBox::validate(QString& input, int& pos) const
 {
-    if (!m_whole)
-        return QDoubleSpinBox::validate(input, pos);
+    if (untaken(input))
+        return NumberSeparators::looksLikeNumber(locale(), NumberSeparators::stripped(this, input))
+            ? QValidator::Intermediate
+            : QValidator::Invalid;
+    if (!m_whole) {
+        // The number as the base takes it; the text stays as typed.
+        QString number = separatedAsLocal(input);
+        if (number.isNull())
+            return QDoubleSpinBox::validate(input, pos);
+        int at = number.size();
+        return QDoubleSpinBox::validate(number, at);
+    }
     if (!specialValueText().isEmpty() && input == specialValueText())
         return QValidator::Acceptable;
     const QString number = plainText(input);
@@ -143,10 +189,21 @@ QValidator::State DecimalSpinBox::validate(QString& input, int& pos) const
                                                                                            : QValidator::Invalid;
 }
 
+void DecimalSpinBox::fixup(QString& input) const
+{
+    // The base drops every group separator: "1,5" would become 15.
+    if (!NumberSeparators::holdsSeparator(locale(), NumberSeparators::stripped(this, input)))
+        QDoubleSpinBox::fixup(input);
+}
+
 double DecimalSpinBox::valueFromText(const QString& text) const
 {
-    if (!m_whole)
-        return QDoubleSpinBox::valueFromText(text);
+    if (!m_whole) {
+        if (untaken(text))
+            return value();
+        const QString number = separatedAsLocal(text);
+        return QDoubleSpinBox::valueFromText(number.isNull() ? text : number);
+    }
     if (!specialValueText().isEmpty() && text == specialValueText())
         return minimum();
     const QString number = DlmsNumbers::detail::shiftDecimal(plainText(text), 0);
@@ -221,17 +278,7 @@ QAbstractSpinBox::StepEnabled DecimalSpinBox::stepEnabled() const
 
 QString DecimalSpinBox::plainText(const QString& shown) const
 {
-    QString text = shown;
-    if (!prefix().isEmpty() && text.startsWith(prefix()))
-        text.remove(0, prefix().size());
-    if (!suffix().isEmpty() && text.endsWith(suffix()))
-        text.chop(suffix().size());
-    text = text.trimmed();
-    const QLocale here = locale();
-    text.replace(here.decimalPoint(), QLatin1Char('.'));
-    text.replace(here.negativeSign(), QLatin1Char('-'));
-    text.replace(here.positiveSign(), QLatin1Char('+'));
-    return text;
+    return NumberSeparators::numberIn(locale(), NumberSeparators::stripped(this, shown), decimals());
 }
 
 QString DecimalSpinBox::localText(const QString& number) const

@@ -31,7 +31,12 @@ public:
     // special text, an entry not yet a number).
     QString numberText() const;
 
+    // Whether it shows a text with a separator it does not take
+    // (NumberSeparators): no number.
+    bool holdsUntakenText() const;
+
     QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
     double valueFromText(const QString& text) const override;
     QString textFromValue(double value) const override;
     void stepBy(int steps) override;
@@ -40,7 +45,12 @@ protected:
     StepEnabled stepEnabled() const override;
 
 private:
-    // The entry or text shown as decimal text in the C locale.
+    bool untaken(const QString& text) const;
+    // A text with a separator as the number it reads, in the desktop's own
+    // notation without group separators; null for a text without one.
+    QString separatedAsLocal(const QString& text) const;
+    // The entry or text shown as decimal text in the C locale; null where a
+    // separator stands where the desktop reads none.
     QString plainText(const QString& shown) const;
     // The number (C locale) in the box's places and locale.
     QString localText(const QString& number) const;

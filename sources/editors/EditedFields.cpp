@@ -7,6 +7,7 @@
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
 #include "IDlmsBaseObject.h"
+#include "NumberSpinBox.h"
 #include "SecretVisibility.h"
 #include "ValueForm.h"
 #include "ValueText.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -678,6 +680,22 @@ void EditedFields::watch(quint16 attr, QWidget* field)
             connect(moment, &QDateTimeEdit::dateTimeChanged, this, edited);
         else if (auto* wide = qobject_cast<WideSpinBox*>(spin))
             connect(wide, &WideSpinBox::valueChanged, this, edited);
+        // An entry the box did not take leaves the field as it was before it.
+        if (auto* guard = spin->findChild<NumberSeparators::EntryGuard*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const auto before = std::make_shared<QPair<bool, bool>>();
+            connect(guard, &NumberSeparators::EntryGuard::started, this, [this, watched, attr, before] {
+                if (watched)
+                    *before = {m_editedFields.contains(watched), m_edited.contains(shownAttr(watched, attr))};
+            });
+            connect(guard, &NumberSeparators::EntryGuard::withdrawn, this, [this, watched, attr, before] {
+                if (!watched)
+                    return;
+                if (!before->first)
+                    m_editedFields.remove(watched);
+                if (!before->second)
+                    m_edited.remove(shownAttr(watched, attr));
+            });
+        }
         // A date or time edit sets its text itself as keys come.
         if (auto* line = spin->findChild<QLineEdit*>()) {
             if (qobject_cast<QDateTimeEdit*>(spin))
@@ -1156,12 +1174,18 @@ void EditedFields::markEdited(quint16 attr)
     m_edited.insert(attr);
 }
 
-void EditedFields::markFieldEdited(const QWidget* field, quint16 attr)
+quint16 EditedFields::shownAttr(const QWidget* field, quint16 attr) const
 {
     for (const Bound& bound : qAsConst(m_bound)) {
         if (bound.field == field)
             attr = bound.attr;
     }
+    return attr;
+}
+
+void EditedFields::markFieldEdited(const QWidget* field, quint16 attr)
+{
+    attr = shownAttr(field, attr);
     markEdited(attr);
     m_editedFields.insert(field, attr);
 }

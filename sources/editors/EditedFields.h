@@ -354,7 +354,9 @@ private:
     // bind() without watching the field for edits.
     void bindShown(quint16 attr, QWidget* field, const QString& member);
     void showBoundNotRead(quint16 attr, bool all);
-    // The field and the attribute it shows now (`attr` when not bound) are edited.
+    // The attribute the field shows now; `attr` when it is not bound.
+    quint16 shownAttr(const QWidget* field, quint16 attr) const;
+    // The field and the attribute it shows now are edited.
     void markFieldEdited(const QWidget* field, quint16 attr);
     void dropFieldEdits(quint16 attr);
     // A read of the key ended: whether it was the newest one sent.

@@ -10,6 +10,7 @@
 #include "FitLayouts.h"
 #include "ItemDelegates.h"
 #include "MomentStandIn.h"
+#include "NumberSpinBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,7 +175,7 @@ public:
         named(comboBoxTimeZone, "comboBoxTimeZone");
         pushButtonSaveDateTime = new QPushButton(EditorClock::tr("Set"), groupBox);
         named(pushButtonSaveDateTime, "pushButtonSaveDateTime");
-        spinBoxSoftCorrection = new QSpinBox(groupBox);
+        spinBoxSoftCorrection = new NumberSpinBox(groupBox);
         named(spinBoxSoftCorrection, "spinBoxSoftCorrection");
         pushButtonShiftTime = new QPushButton(EditorClock::tr("Apply"), groupBox);
         named(pushButtonShiftTime, "pushButtonShiftTime");
@@ -206,7 +207,7 @@ public:
         named(dateTimeEditDaylightBegin, "dateTimeEditDaylightBegin");
         dateTimeEditDaylightEnd = new QDateTimeEdit(groupBox_2);
         named(dateTimeEditDaylightEnd, "dateTimeEditDaylightEnd");
-        spinBoxDaylightDeviation = new QSpinBox(groupBox_2);
+        spinBoxDaylightDeviation = new NumberSpinBox(groupBox_2);
         named(spinBoxDaylightDeviation, "spinBoxDaylightDeviation");
         pushButtonSaveDaylight = new QPushButton(EditorClock::tr("Set"), groupBox_2);
         named(pushButtonSaveDaylight, "pushButtonSaveDaylight");
@@ -224,7 +225,7 @@ public:
         groupBox_3 = new QGroupBox(EditorClock::tr("Clock property"), contents);
         groupBox_3->setObjectName(QStringLiteral("groupBox_3"));
         auto* property = new QGridLayout(groupBox_3);
-        spinBoxStatus = new QSpinBox(groupBox_3);
+        spinBoxStatus = new NumberSpinBox(groupBox_3);
         named(spinBoxStatus, "spinBoxStatus");
         lineEditClockBase = new QLineEdit(groupBox_3);
         named(lineEditClockBase, "lineEditClockBase");

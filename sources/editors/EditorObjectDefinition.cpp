@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "EditedFields.h"
+#include "NumberSpinBox.h"
 #include "WideSpinBox.h"
 #include "ui_EditorObjectDefinition.h"
 
@@ -139,17 +140,17 @@ QWidget* EditorObjectDefinition::addColumnPage(const DlmsPushSetup::CaptureObjec
 {
     auto* page = new QGroupBox(m_ui->groupBoxColumn);
     auto* layout = new QFormLayout(page);
-    auto* classId = new QSpinBox(page);
+    auto* classId = new NumberSpinBox(page);
     classId->setObjectName(QStringLiteral("spinBoxClassId"));
     classId->setRange(0, 65535);
     classId->setValue(column.classId);
     auto* logicalName = new QLineEdit(column.logicalName, page);
     logicalName->setObjectName(QStringLiteral("lineEditLogicalName"));
-    auto* attributeIndex = new QSpinBox(page);
+    auto* attributeIndex = new NumberSpinBox(page);
     attributeIndex->setObjectName(QStringLiteral("spinBoxAttributeIndex"));
     attributeIndex->setRange(-128, 127);
     attributeIndex->setValue(column.attributeIndex);
-    auto* dataIndex = new QSpinBox(page);
+    auto* dataIndex = new NumberSpinBox(page);
     dataIndex->setObjectName(QStringLiteral("spinBoxDataIndex"));
     dataIndex->setRange(0, 65535);
     dataIndex->setValue(column.dataIndex);

@@ -5,6 +5,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsScriptTable.h"
 #include "EditedFields.h"
+#include "NumberSpinBox.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -75,7 +76,7 @@ public:
         lineEditServiceId = new QLineEdit(groupBox);
         lineEditClassId = new QLineEdit(groupBox);
         lineEditLogicalName = new QLineEdit(groupBox);
-        spinBox = new QSpinBox(groupBox);
+        spinBox = new NumberSpinBox(groupBox);
         lineEditParameter = new QLineEdit(groupBox);
         for (QLineEdit* edit : {lineEditServiceId, lineEditClassId, lineEditLogicalName, lineEditParameter})
             edit->setReadOnly(true);

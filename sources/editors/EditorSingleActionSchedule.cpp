@@ -6,6 +6,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsSingleActionSchedule.h"
 #include "EditedFields.h"
+#include "NumberSpinBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,7 +64,7 @@ public:
         auto* script = new QFormLayout(groupBoxExecutedScript);
         lineEditLogicalName = new QLineEdit(groupBoxExecutedScript);
         lineEditLogicalName->setObjectName(QStringLiteral("lineEditLogicalName"));
-        spinBoxSelector = new QSpinBox(groupBoxExecutedScript);
+        spinBoxSelector = new NumberSpinBox(groupBoxExecutedScript);
         spinBoxSelector->setObjectName(QStringLiteral("spinBoxSelector"));
         script->addRow(EditorSingleActionSchedule::tr("Logical name"), lineEditLogicalName);
         script->addRow(EditorSingleActionSchedule::tr("Selector"), spinBoxSelector);

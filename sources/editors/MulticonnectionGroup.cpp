@@ -1,5 +1,7 @@
 #include "MulticonnectionGroup.h"
 
+#include "NumberSpinBox.h"
+
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -163,7 +165,7 @@ QGroupBox* MulticonnectionGroup::createBox(const MulticonnectionEntry& entry)
     auto* address = new QLineEdit(box);
     address->setValidator(new QRegularExpressionValidator(m_pattern, address));
     address->setReadOnly(!m_writable);
-    auto* port = new QSpinBox(box);
+    auto* port = new NumberSpinBox(box);
     port->setRange(0, 65535);
     port->setReadOnly(!m_writable);
     // Bound before the value shows: a bound field starts as not read.

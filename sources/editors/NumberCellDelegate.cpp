@@ -2,6 +2,7 @@
 
 #include "DlmsNumbers.h"
 #include "ItemDelegates.h"
+#include "NumberSpinBox.h"
 #include "WideSpinBox.h"
 
 #include <QLineEdit>
@@ -22,7 +23,7 @@ bool looksLikeNumber(const QString& text)
 }
 
 // Steps within the type read; any number typed stays as typed, one the
-// type cannot hold too.
+// type cannot hold too, and a separator the desktop reads none at.
 class CellNumberBox : public WideSpinBox
 {
 public:
@@ -33,11 +34,24 @@ public:
         const QValidator::State own = WideSpinBox::validate(input, pos);
         if (own != QValidator::Invalid)
             return own;
-        return looksLikeNumber(input) ? QValidator::Intermediate : QValidator::Invalid;
+        const QString shown = input.trimmed();
+        const bool number = NumberSeparators::holdsSeparator(locale(), shown)
+            ? NumberSeparators::looksLikeNumber(locale(), shown)
+            : looksLikeNumber(shown);
+        return number ? QValidator::Intermediate : QValidator::Invalid;
     }
 };
 
 } // namespace
+
+QString NumberCellDelegate::displayText(const QVariant& value, const QLocale& locale) const
+{
+    // An entry held back keeps the C locale's notation in the model: "1.5"
+    // would read as 15 on a German desktop.
+    if (value.userType() == QMetaType::QString && looksLikeNumber(value.toString()))
+        return NumberSeparators::localText(locale, value.toString().trimmed());
+    return QStyledItemDelegate::displayText(value, locale);
+}
 
 QWidget* NumberCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const
@@ -62,7 +76,7 @@ void NumberCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     if (!box->setNumberText(shown)) {
         box->showNotRead();
         if (looksLikeNumber(shown))
-            box->editor()->setText(shown);
+            box->editor()->setText(NumberSeparators::localText(box->locale(), shown));
         else
             CellEditor::nameHeld(box, shown);
     }
@@ -80,9 +94,14 @@ void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    // What the box shows, a number beyond the type as typed too.
-    const QString entry = box->valueText();
-    // A box emptied holds no entry: the cell keeps its value.
-    if (!entry.trimmed().isEmpty())
+    // What the box shows, a number beyond the type as typed too, the one the
+    // desktop reads where it holds a separator ("4.000" on a German desktop,
+    // as the cell shows 4000, is no 4).
+    QString entry = box->valueText().trimmed();
+    if (NumberSeparators::holdsSeparator(box->locale(), entry))
+        entry = NumberSeparators::plainText(box->locale(), entry);
+    // A box emptied, or one whose text the desktop reads no number in, holds
+    // no entry: the cell keeps its value.
+    if (!entry.isEmpty())
         model->setData(index, entry, Qt::EditRole);
 }

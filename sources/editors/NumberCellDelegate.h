@@ -6,14 +6,17 @@
 // given under CellEditor::numberTypeRole: a box over the type's whole range
 // that takes any number as typed, so that an entry the type cannot hold (one
 // beyond it, a fraction) reaches the model as entered, which keeps it to be
-// named at the Write instead of dropping a keystroke. An editor left without
-// a change commits nothing. Other cells get the base's editors.
+// named at the Write instead of dropping a keystroke. A separator counts as
+// the desktop reads it (NumberSeparators), as the cell shows its number: a
+// text it reads no number in commits nothing, as does an editor left without
+// a change. Other cells get the base's editors.
 class NumberCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

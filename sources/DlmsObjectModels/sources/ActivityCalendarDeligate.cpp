@@ -1,5 +1,7 @@
 #include "ActivityCalendarDeligate.h"
 
+#include "NumberSpinBox.h"
+
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -31,7 +33,7 @@ QWidget* ActivityCalendarDeligate::createEditor(QWidget* parent, const QStyleOpt
         return edit;
     }
     if (isScheduleTariffColumn(index.column())) {
-        auto* spin = new QSpinBox(parent);
+        auto* spin = new NumberSpinBox(parent);
         spin->setRange(0, scheduleMaximumTariff);
         return spin;
     }

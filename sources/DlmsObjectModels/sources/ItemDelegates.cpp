@@ -1,5 +1,7 @@
 #include "ItemDelegates.h"
 
+#include "NumberSpinBox.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -102,6 +104,11 @@ bool CellEditor::hasEntry(const QWidget* editor)
     // Blank stands for the cell's own value, which the box cannot hold.
     if (const auto* spin = qobject_cast<const QSpinBox*>(editor)) {
         if (spin->property(cellBlankMinimum).isValid() && spin->value() == spin->minimum())
+            return false;
+    }
+    // Nor does a text the box did not take stand for any number.
+    if (const auto* number = qobject_cast<const NumberSpinBox*>(editor)) {
+        if (number->holdsUntakenText())
             return false;
     }
     return !editor->property(cellOpened).toBool() || editor->property(cellChanged).toBool()
@@ -267,7 +274,7 @@ SpinBoxDelegate::SpinBoxDelegate(QObject* parent)
 
 QWidget* SpinBoxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new NumberSpinBox(parent);
     spin->setRange(m_minimum, m_maximum);
     return spin;
 }
@@ -316,7 +323,7 @@ QWidget* SpecialDaysDeligate::createEditor(QWidget* parent, const QStyleOptionVi
                                            const QModelIndex& index) const
 {
     auto spinBox = [parent](int minimum, int maximum) {
-        auto* spin = new QSpinBox(parent);
+        auto* spin = new NumberSpinBox(parent);
         spin->setRange(minimum, maximum);
         return spin;
     };

@@ -1,4 +1,5 @@
 #include "AwesomeTab.h"
+#include "DefaultLocale.h"
 #include "DlmsNumbers.h"
 #include "EditedFields.h"
 #include "EditorActivityCalendar.h"
@@ -336,6 +337,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(Variant, sent);
         QFETCH(QString, held);
+        // The entries are written as the C locale writes them.
+        const TestSupport::CNotation notation;
         QVERIFY(openCellsPage(kind, stored, m_page));
         CellsPage& p = m_page;
         const Variant read = p.meter->server().value(p.object, p.attribute);

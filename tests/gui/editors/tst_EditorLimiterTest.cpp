@@ -378,6 +378,8 @@ private slots:
         QFETCH(int, scaler);
         QFETCH(QString, entered);
         QFETCH(bool, pasted);
+        // The entries are written as the C locale writes them.
+        const TestSupport::CNotation notation;
         SimObjects::setLimiterThresholdType(f().server(), limiterTestName, read.type());
         f().server().setValue(limiterTestName, 3, read);
         QVERIFY(f().connect({limiter(3, 3, scaler != 0), monitored(scaler)}));
