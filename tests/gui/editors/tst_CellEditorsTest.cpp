@@ -429,6 +429,81 @@ private slots:
         }
     }
 
+    // A year typed key by key with a separator, on a US, a German and a
+    // Russian desktop: the cell takes the number the desktop reads in it as
+    // it stands, or nothing where that is none or no whole number, and the
+    // meter keeps what it held.
+    void yearWithASeparatorAsTheDesktopReadsIt_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Variant>("stored");
+        QTest::addColumn<QPoint>("cell");     // column, row
+        QTest::addColumn<QString>("element"); // the date the year is part of
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");      // as 2030; otherwise not at all
+        const Variant seasons(QVector<Variant>{cellsSeason("All year", "FFFF0101FF000000FF8000FF", "Flat"),
+                                               cellsSeason("Summer", "07EA0601FF000000FF8000FF", "Flat")});
+        const Variant specialDays(QVector<Variant>{cellsSpecialDay(1, "FFFF0101FF", 2),
+                                                   cellsSpecialDay(2, "07EA0308FF", 1)});
+        struct Desktop {
+            const char* name;
+            const char* locale;
+            bool taken[3]; // "1,5", "2,030", "2.030"
+        };
+        const Desktop desktops[] = {{"US", "en_US", {false, true, false}},
+                                    {"German", "de_DE", {false, false, true}},
+                                    {"Russian", "ru_RU", {false, false, false}}};
+        const char* const texts[] = {"1,5", "2,030", "2.030"};
+        for (const Desktop& desktop : desktops) {
+            for (int i = 0; i < 3; ++i) {
+                QTest::addRow("%s desktop, season start, \"%s\"", desktop.name, texts[i])
+                    << desktop.locale << "calendar" << seasons << QPoint(1, 1) << "1.1" << texts[i] << desktop.taken[i];
+                QTest::addRow("%s desktop, special day, \"%s\"", desktop.name, texts[i])
+                    << desktop.locale << "special days" << specialDays << QPoint(4, 1) << "1.1" << texts[i]
+                    << desktop.taken[i];
+            }
+        }
+    }
+    void yearWithASeparatorAsTheDesktopReadsIt()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, kind);
+        QFETCH(Variant, stored);
+        QFETCH(QPoint, cell);
+        QFETCH(QString, element);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        const TestSupport::DefaultLocale desktop{QLocale(locale)};
+        QVERIFY(openCellsPage(kind, stored, m_page));
+        CellsPage& p = m_page;
+        const Variant read = p.meter->server().value(p.object, p.attribute);
+        const auto date = [&element](const Variant& value) {
+            Variant at = value;
+            for (const QString& index : element.split(QLatin1Char('.')))
+                at = at.at(index.toInt());
+            return at.toOctetString();
+        };
+        QSignalSpy lines(p.page.get(), &AwesomeTab::statusMessage);
+        p.meter->server().clearLog();
+        QVERIFY(actCells(p, QStringLiteral("open %1 %2; type %3; write").arg(cell.y()).arg(cell.x()).arg(typed)));
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && !p.page->isBusy(); }));
+        QTest::qWait(50);
+        const QString line = lines.last().first().toString();
+        QByteArray expected = date(read);
+        if (taken) {
+            expected[0] = char(0x07);
+            expected[1] = char(0xEE);
+        }
+        QCOMPARE(date(p.meter->server().value(p.object, p.attribute)).toHex(), expected.toHex());
+        // The calendar's Write sends the passive calendar whole.
+        if (kind == QLatin1String("calendar"))
+            return;
+        QCOMPARE(cellsWritten(p), taken);
+        QVERIFY2(line.endsWith(taken ? QLatin1String("written to the meter.") : QLatin1String("no value was changed.")),
+                 qPrintable(line));
+    }
+
     // An editor opened and passed through with Tab leaves its cell as it
     // was, a value read beyond the editor's range included: the Write sends
     // it as read, or refuses it as read, never the end of the editor's range.
