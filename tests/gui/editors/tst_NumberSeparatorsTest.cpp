@@ -74,10 +74,10 @@ struct SeparatorsPage {
     }
 };
 
-// Opens the box's page on a meter holding `read` where the box shows it,
-// reads it and, for a table's cell, opens the cell's editor with a double
-// click; the box has the focus.
-bool openSeparatorsPage(const QString& box, SeparatorsPage& p)
+// Opens the box's page, reads it (unless `read` is false) and, for a
+// table's cell, opens the cell's editor with a double click; the box has
+// the focus.
+bool openSeparatorsPage(const QString& box, SeparatorsPage& p, bool read = true)
 {
     int gets = 0;
     if (box == QLatin1String("port")) {
@@ -162,6 +162,8 @@ bool openSeparatorsPage(const QString& box, SeparatorsPage& p)
     p.page->activateWindow();
     if (!QTest::qWaitForWindowActive(p.page.get()))
         return false;
+    if (!read)
+        return !p.table && TypedEntry::focus(p.box);
     p.page->findChild<QPushButton*>(QStringLiteral("pushButtonRead"))->click();
     if (!editorWait([&] { return p.gets() >= gets && p.idle(); }) || p.gets() != gets)
         return false;
@@ -294,6 +296,47 @@ private slots:
             bool number = false;
             QCOMPARE(desktop.toDouble(after, &number), shown);
             QVERIFY2(number, qPrintable(after));
+        }
+    }
+
+    // Typed into a box not read yet, on a US desktop: the number the text
+    // began with ("1" of "1,5") is no entry, and the box shows not read again.
+    void separatorIntoABoxNotRead_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("sent"); // -1: nothing
+        QTest::newRow("\"1,5\"") << "1,5" << -1;
+        QTest::newRow("\"40,00\"") << "40,00" << -1;
+        QTest::newRow("\"4,000\"") << "4,000" << 4000;
+    }
+    void separatorIntoABoxNotRead()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, sent);
+        const TestSupport::DefaultLocale desktop{QLocale(QLocale::English, QLocale::UnitedStates)};
+        SeparatorsPage& p = m_page;
+        QVERIFY(openSeparatorsPage(QStringLiteral("port"), p, false));
+        QVERIFY(EditedFields::showsNotRead(p.box));
+        const DLMS::Variant read = p.held();
+        QTest::keyClicks(p.box, typed);
+        QCOMPARE(p.box->text(), typed);
+
+        QSignalSpy lines(p.page.get(), &AwesomeTab::statusMessage);
+        p.server().clearLog();
+        QVERIFY(TypedEntry::clickTakingFocus(p.write));
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && p.idle(); }));
+        QTest::qWait(50);
+        const QString line = lines.last().first().toString();
+        if (sent < 0) {
+            QCOMPARE(p.sets(), 0);
+            QCOMPARE(EditorMeter::text(p.held()), EditorMeter::text(read));
+            QVERIFY(EditedFields::showsNotRead(p.box));
+            QVERIFY2(line.endsWith(QLatin1String("read the values from the meter first.")), qPrintable(line));
+        } else {
+            QCOMPARE(p.sets(), 1);
+            QCOMPARE(EditorMeter::text(p.held()), EditorMeter::text(DLMS::Variant(quint16(sent))));
+            QCOMPARE(p.box->text(), QString::number(sent));
+            QVERIFY2(line.endsWith(QLatin1String("written to the meter.")), qPrintable(line));
         }
     }
 };
