@@ -71,11 +71,6 @@ DecimalSpinBox::DecimalSpinBox(QWidget* parent)
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), guard, [guard] { guard->valueChanged(); });
 }
 
-bool DecimalSpinBox::holdsUntakenText() const
-{
-    return untaken(lineEdit()->text());
-}
-
 bool DecimalSpinBox::untaken(const QString& text) const
 {
     if (!specialValueText().isEmpty() && text == specialValueText())

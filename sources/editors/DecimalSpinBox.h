@@ -31,10 +31,6 @@ public:
     // special text, an entry not yet a number).
     QString numberText() const;
 
-    // Whether it shows a text with a separator it does not take
-    // (NumberSeparators): no number.
-    bool holdsUntakenText() const;
-
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     double valueFromText(const QString& text) const override;
