@@ -80,6 +80,14 @@ struct SeparatorsPage {
 bool openSeparatorsPage(const QString& box, SeparatorsPage& p, bool read = true)
 {
     int gets = 0;
+    // The page, and the field (none for a table's) and attribute of the row on it.
+    const auto hold = [&p](auto* editor, const DLMS::Obis& name, quint8 attribute, const char* field) {
+        p.page.reset(editor);
+        p.object = editor->object();
+        p.box = field ? editor->template findChild<QAbstractSpinBox*>(QString::fromLatin1(field)) : nullptr;
+        p.name = name;
+        p.attribute = attribute;
+    };
     if (box == QLatin1String("port")) {
         p.meter = std::make_unique<EditorMeter>();
         if (!p.meter->isValid())
@@ -87,12 +95,7 @@ bool openSeparatorsPage(const QString& box, SeparatorsPage& p, bool read = true)
         SimObjects::addModemSetup(p.meter->server(), separatorsModem);
         if (!p.meter->connect())
             return false;
-        auto* editor = new EditorQuarnModemSetup(p.meter->core(), separatorsModem);
-        p.page.reset(editor);
-        p.object = editor->object();
-        p.box = editor->findChild<QAbstractSpinBox*>(QStringLiteral("spinBoxPort"));
-        p.name = separatorsModem;
-        p.attribute = 4;
+        hold(new EditorQuarnModemSetup(p.meter->core(), separatorsModem), separatorsModem, 4, "spinBoxPort");
         gets = 22;
     } else {
         p.fixture = std::make_unique<ValueEditorFixture>();
@@ -115,12 +118,7 @@ bool openSeparatorsPage(const QString& box, SeparatorsPage& p, bool read = true)
             if (!p.fixture->connect({object(71, separatorsLimiter, attributes),
                                      object(3, separatorsMonitored, {{2, attribute(2, 1, DLMS::DoubleLongUnsigned)}})}))
                 return false;
-            auto* editor = new EditorLimiter(p.fixture->core(), separatorsLimiter);
-            p.page.reset(editor);
-            p.object = editor->object();
-            p.box = editor->findChild<QAbstractSpinBox*>(QStringLiteral("activeThreshold"));
-            p.name = separatorsLimiter;
-            p.attribute = 3;
+            hold(new EditorLimiter(p.fixture->core(), separatorsLimiter), separatorsLimiter, 3, "activeThreshold");
             gets = 8;
         } else if (box == QLatin1String("scaled value")) {
             // 123.456 under the scaler -3: the box shows three places.
@@ -129,12 +127,7 @@ bool openSeparatorsPage(const QString& box, SeparatorsPage& p, bool read = true)
             if (!p.fixture->connect(
                     {object(3, separatorsRegister, {{2, attribute(2, 3, DLMS::DoubleLongUnsigned)}}, -3)}))
                 return false;
-            auto* editor = new EditorAttribute(p.fixture->core(), separatorsRegister, 2);
-            p.page.reset(editor);
-            p.object = editor->object();
-            p.box = editor->findChild<QAbstractSpinBox*>(QStringLiteral("doubleSpinBox"));
-            p.name = separatorsRegister;
-            p.attribute = 2;
+            hold(new EditorAttribute(p.fixture->core(), separatorsRegister, 2), separatorsRegister, 2, "doubleSpinBox");
             gets = 1;
         } else {
             SimObjects::addCalibration(server, separatorsCalibration);
@@ -146,11 +139,8 @@ bool openSeparatorsPage(const QString& box, SeparatorsPage& p, bool read = true)
                                             0, {{1, method(1)}})}))
                 return false;
             auto* editor = new EditorCalibration(p.fixture->core(), separatorsCalibration);
-            p.page.reset(editor);
-            p.object = editor->object();
+            hold(editor, separatorsCalibration, 2, nullptr);
             p.table = editor->findChild<QTableView*>(QStringLiteral("tableViewCalibrationFactors"));
-            p.name = separatorsCalibration;
-            p.attribute = 2;
             gets = 4;
         }
     }
