@@ -1,6 +1,9 @@
 #include "AccessPointText.h"
 
+#include "EditedFields.h"
 #include "ValueText.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -92,25 +95,40 @@ QByteArray AccessPointText::build(const QStringList& fields)
         .toUtf8();
 }
 
-QByteArray AccessPointText::compose(const QStringList& fields) const
+QByteArray AccessPointText::compose(const QStringList& fields, const QVector<bool>& given) const
 {
-    if (m_isRead && fields == this->fields())
+    const QStringList shown = this->fields();
+    bool asRead[3];
+    for (int i = 0; i < 3; ++i)
+        asRead[i] = fields.value(i) == shown.at(i) && !(given.value(i) && unshown(i));
+    if (m_isRead && asRead[0] && asRead[1] && asRead[2])
         return m_read;
     if (keepsWhole(fields))
         return fields.value(0).toUtf8();
     // A whole text left as shown becomes the name part as read, bytes no
     // field can show included.
-    if (isWhole() && fields.value(0) == text())
+    if (isWhole() && asRead[0])
         return '"' + m_read.left(textEnd(m_read)) + "\",\"" + fields.value(1).toUtf8() + "\",\""
             + fields.value(2).toUtf8() + '"';
     if (!m_hasParts)
         return build(fields);
     QByteArray value = m_read.left(m_start[0]);
     for (int i = 0; i < 3; ++i) {
-        value += fields.value(i) == m_parts.at(i) ? part(i) : fields.value(i).toUtf8();
+        value += asRead[i] ? part(i) : fields.value(i).toUtf8();
         value += m_read.mid(m_end[i], (i < 2 ? m_start[i + 1] : m_read.size()) - m_end[i]);
     }
     return value;
+}
+
+QByteArray AccessPointText::compose(const QList<QLineEdit*>& fields, const EditedFields& registry) const
+{
+    QStringList texts;
+    QVector<bool> given;
+    for (const QLineEdit* field : fields) {
+        texts << field->text();
+        given << registry.isFieldImported(field);
+    }
+    return compose(texts, given);
 }
 
 QByteArray AccessPointText::compose(const QString& headText, const QString& password) const

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+class EditedFields;
+class QLineEdit;
 
 // The access point of a GPRS modem setup as the maker's modules hold it:
 // "apn","login","password", possibly followed by more text and zero bytes.
@@ -42,14 +47,21 @@ public:
 
     // The value for the three fields: the bytes read when each is as shown,
     // a whole text as typed while it keeps its form, otherwise the parts
-    // rebuilt, unedited ones and the rest as read.
-    QByteArray compose(const QStringList& fields) const;
+    // rebuilt, unedited ones and the rest as read. A field `given` (a file's
+    // text) over bytes it could not show goes as it stands, although it
+    // reads as the blank shown for them.
+    QByteArray compose(const QStringList& fields, const QVector<bool>& given = {}) const;
+    // The same for a page's name, login and password fields, each given
+    // where the page's registry says a file gave its text.
+    QByteArray compose(const QList<QLineEdit*>& fields, const EditedFields& registry) const;
     // The value for a head and a password field, as head() splits it.
     QByteArray compose(const QString& head, const QString& password) const;
 
     static QByteArray build(const QStringList& fields);
 
 private:
+    // The field shows none of its bytes read: they are no text.
+    bool unshown(int field) const { return fields().at(field).isEmpty() && !fieldBytes(field).isEmpty(); }
     QByteArray part(int index) const { return m_read.mid(m_start[index], m_end[index] - m_start[index]); }
 
     QByteArray m_read;

@@ -1006,15 +1006,17 @@ void EditedFields::importText(QLineEdit* edit, const QString& text)
 {
     const bool unknown = showsNotRead(edit) || holdsUnshown(edit);
     edit->setText(text);
-    if (!unknown)
-        return;
-    // The same text as the blank of not read: no signal of the edit tells it.
-    endUnshown(edit);
-    endNotRead(edit);
+    if (unknown) {
+        // The same text as the blank of not read: no signal of the edit tells it.
+        endUnshown(edit);
+        endNotRead(edit);
+    }
     for (EditedFields* fields : qAsConst(liveRegistries())) {
         for (const Bound& bound : qAsConst(fields->m_bound)) {
             if (bound.field == edit) {
-                fields->markFieldEdited(edit, bound.attr);
+                if (unknown)
+                    fields->markFieldEdited(edit, bound.attr);
+                fields->m_importedFields.insert(edit, bound.attr);
                 break;
             }
         }
@@ -1207,11 +1209,13 @@ QString EditedFields::unknownPartHeldBack(quint16 attr, const QString& what,
 
 void EditedFields::dropFieldEdits(quint16 attr)
 {
-    for (auto it = m_editedFields.begin(); it != m_editedFields.end();) {
-        if (it.value() == attr)
-            it = m_editedFields.erase(it);
-        else
-            ++it;
+    for (QHash<const QWidget*, quint16>* marks : {&m_editedFields, &m_importedFields}) {
+        for (auto it = marks->begin(); it != marks->end();) {
+            if (it.value() == attr)
+                it = marks->erase(it);
+            else
+                ++it;
+        }
     }
 }
 
@@ -1231,6 +1235,7 @@ void EditedFields::clear()
     m_edited.clear();
     m_outdated.clear();
     m_editedFields.clear();
+    m_importedFields.clear();
     m_reading.clear();
     showBoundNotRead(0, true);
     emit readChanged(-1);

@@ -162,6 +162,7 @@ public:
     // stays as it was, an empty one too, and no longer shows not read. Over
     // a value shown, only a change is an edit: the value read stays unsent.
     // (A box, a flag or a choice not read changes with any value it takes.)
+    // Either way its registry holds it imported (isFieldImported).
     static void importText(QLineEdit* edit, const QString& text);
     // The bytes of a visible-string or utf8-string, when they are text a line
     // edit shows and gives back byte for byte; otherwise not read, naming the
@@ -223,6 +224,10 @@ public:
     // since its attribute was last read, forgotten or cleared: one part of a
     // composite attribute can be edited while another is unknown.
     bool isFieldEdited(const QWidget* field) const;
+    // Whether a file gave the field's text since then (importText), typed
+    // over since or not: it stands for no value read, even where it reads as
+    // the blank of a value the field could not show.
+    bool isFieldImported(const QWidget* field) const { return m_importedFields.contains(field); }
     // The field's part of its attribute is read, or typed or imported since.
     bool isPartKnown(quint16 attr, const QWidget* field) const { return isRead(attr) || isFieldEdited(field); }
     // A text whose parts go to the meter whole (an access point's name,
@@ -368,6 +373,8 @@ private:
     QSet<quint16> m_outdated;
     // The fields changed outside fill(), with the attribute each showed.
     QHash<const QWidget*, quint16> m_editedFields;
+    // The fields a file gave a text, the same way.
+    QHash<const QWidget*, quint16> m_importedFields;
     QSet<quint16> m_kept;
     int m_filling = 0;
     struct Bound {

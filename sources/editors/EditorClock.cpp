@@ -505,8 +505,16 @@ void EditorClock::clearContent()
 void EditorClock::writeTimeAndZone()
 {
     QVector<EditedFields::PendingWrite> writes;
-    const DLMS::DateTime time(ui->dateTimeEdit->dateTime());
-    writes.append({2, [this, time] { return m_clock->writeTime(time); }, {}});
+    if (ui->checkBoxSystemTime->isChecked()) {
+        // The desktop's time of the click, not the last tick's, and taken
+        // again as the request goes, however long it waited in the queue.
+        updateSystemTime();
+        const std::function<QDateTime()> now = systemClock();
+        writes.append({2, [this, now] { return m_clock->writeTimeAtSend(now); }, {}});
+    } else {
+        const DLMS::DateTime time(ui->dateTimeEdit->dateTime());
+        writes.append({2, [this, time] { return m_clock->writeTime(time); }, {}});
+    }
     // "Undefined" is no zone: the meter keeps its own rather than getting UTC.
     // A zone neither read nor chosen is not sent; either is said.
     QStringList heldBack;
@@ -611,18 +619,19 @@ void EditorClock::writeDaylightSavings()
     EditedFields::writeAll(this, m_clock, writes, m_fields, heldBack);
 }
 
+std::function<QDateTime()> EditorClock::systemClock() const
+{
+    if (!ui->checkBoxTimeWithTimeZone->isChecked())
+        return [] { return DLMS::meterNow(); };
+    // The wall clock of the zone chosen.
+    const int minutes = ui->comboBoxTimeZone->currentData().toInt();
+    return [minutes] { return DLMS::meterMoment(QDateTime::currentDateTimeUtc().toOffsetFromUtc(minutes * 60)); };
+}
+
 void EditorClock::updateSystemTime()
 {
-    if (!ui->checkBoxSystemTime->isChecked())
-        return;
-    if (ui->checkBoxTimeWithTimeZone->isChecked()) {
-        const int minutes = ui->comboBoxTimeZone->currentData().toInt();
-        const QDateTime zoned = QDateTime::currentDateTimeUtc().toOffsetFromUtc(minutes * 60);
-        // The wall clock of that zone.
-        ui->dateTimeEdit->setDateTime(DLMS::meterMoment(zoned));
-    } else {
-        ui->dateTimeEdit->setDateTime(DLMS::meterNow());
-    }
+    if (ui->checkBoxSystemTime->isChecked())
+        ui->dateTimeEdit->setDateTime(systemClock()());
 }
 
 void EditorClock::updateTimeDiscrepancy()
@@ -658,6 +667,8 @@ void EditorClock::followSystemCheck(bool system)
         const QDateTime shown = ui->dateTimeEdit->dateTime();
         ui->dateTimeEdit->setDateTime(shown.addMSecs(-shown.time().msec()));
     }
+    // Checked again, the field leaves the time typed at once, not at the next tick.
+    updateSystemTime();
     if (system && m_clock->isWritable(3)) {
         ui->checkBoxTimeWithTimeZone->setEnabled(true);
     } else {

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QPair>
 
+#include <functional>
+
 class DlmsClock;
 class EditedFields;
 class QDateTime;
@@ -42,6 +44,8 @@ private:
     void writeTimeAndZone();
     void applyTimeCorrection();
     void writeDaylightSavings();
+    // The desktop's time as "System" sends it, read each time it is called.
+    std::function<QDateTime()> systemClock() const;
     void updateSystemTime();
     void updateTimeDiscrepancy();
     void tick();

@@ -97,7 +97,7 @@ EditorProfileGeneric::EditorProfileGeneric(DlmsApp::Core* core, const DLMS::Obis
     m_model.reset(new ProfileGenericModel(core, m_profile));
     // Before the table is bound: the binding follows the view's model.
     m_ui->tableView->setModel(m_model.data());
-    m_model->setAnswerLimit([this] { return m_countsEntries ? m_missing.answerLimit() : m_uncountedLimit; });
+    m_model->setAnswerLimit([this] { return m_countsEntries ? m_missing.answerLimit() : m_rangeLimit; });
 
     // The span is the meter's dates and times, from today's start on the desktop's clock.
     const QDateTime now = DLMS::meterNow();
@@ -340,7 +340,7 @@ void EditorProfileGeneric::clearContent()
     m_readWhole = false;
     m_blockFailed = false;
     m_readOvertaken = false;
-    m_uncountedLimit = -1;
+    m_rangeLimit = -1;
     m_fields->forget(2);
     m_rowsTaken = 0;
     m_ui->progressBar->hide();
@@ -446,10 +446,17 @@ void EditorProfileGeneric::onBufferUnanswered(BlockEnd end)
 void EditorProfileGeneric::onBufferChangedElsewhere()
 {
     // The binding forgot the rows. A read in one request still on its way
-    // answers with the buffer as the meter holds it now; a read in blocks
-    // stops: its blocks were planned from the count before.
-    if (m_blocksPending <= 0)
+    // answers with the buffer as the meter holds it now, which the count
+    // read before no longer tells: its answer alone says what the meter
+    // holds of the range. A read in blocks stops: its blocks were planned
+    // from the count before.
+    if (m_blocksPending <= 0) {
+        if (m_rangeLimit >= 0 && m_missing.isWaiting()) {
+            m_missing.clear();
+            m_countsEntries = false;
+        }
         return;
+    }
     forgetEntries();
     m_readOvertaken = !m_profile->isReady();
     if (!m_readOvertaken)
@@ -610,14 +617,14 @@ void EditorProfileGeneric::readData()
         const quint32 first = quint32(m_ui->spinBoxEntryStart->value());
         const quint32 last = quint32(m_ui->spinBoxEntryEnd->value());
         const bool sent = m_profile->readBuffer(DLMS::entryDescriptor(first, last, 1, 0), 2);
+        if (sent && first <= last)
+            m_rangeLimit = qint64(last) - first + 1;
         // Entries past the meter's count are none to miss: only a count it
         // gave tells how many of those asked for it holds.
         const quint32 held = std::min(last, m_profile->entriesInUse());
         if (sent && m_fields->isRead(entriesInUse) && first <= held) {
             m_countsEntries = true;
             m_missing.asked(first, held, quint64(last) - first + 1);
-        } else if (sent && last != 0 && first <= last) {
-            m_uncountedLimit = qint64(last) - first + 1;
         }
     }
 }
@@ -628,7 +635,7 @@ void EditorProfileGeneric::forgetEntries()
     m_rowsTaken = 0;
     m_missing.clear();
     m_countsEntries = false;
-    m_uncountedLimit = -1;
+    m_rangeLimit = -1;
     m_ui->labelReadState->clear();
     m_ui->labelReadState->setToolTip(QString());
     m_readWhole = false;

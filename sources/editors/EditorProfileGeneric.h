@@ -89,9 +89,9 @@ private:
     // its export; the rows the table had taken at the last answer.
     Utils::MissingEntries m_missing;
     bool m_countsEntries = false;
-    // A read by entry numbers without a count to tell what is missing still
-    // takes no more than it asked for (<0: any number).
-    qint64 m_uncountedLimit = -1;
+    // A read by entry numbers in one request takes no more than it asked
+    // for, also once no count tells what is missing (<0: any number).
+    qint64 m_rangeLimit = -1;
     int m_rowsTaken = 0;
     // The entries did not match the capture objects: said once per read.
     bool m_mismatchShown = false;

@@ -23,7 +23,8 @@ DlmsCommand::DlmsCommand(const DlmsCommand& other)
       m_obis(other.m_obis),
       m_index(other.m_index),
       m_classId(other.m_classId),
-      m_parameter(other.m_parameter)
+      m_parameter(other.m_parameter),
+      m_parameterAtSend(other.m_parameterAtSend)
 {
 }
 
@@ -38,12 +39,19 @@ DlmsCommand& DlmsCommand::operator=(const DlmsCommand& other)
     m_index = other.m_index;
     m_classId = other.m_classId;
     m_parameter = other.m_parameter;
+    m_parameterAtSend = other.m_parameterAtSend;
     m_result = DLMS::Variant();
     m_resultCode = 0;
     return *this;
 }
 
 DlmsCommand::~DlmsCommand() = default;
+
+void DlmsCommand::takeParameterAtSend()
+{
+    if (m_parameterAtSend)
+        m_parameter = m_parameterAtSend();
+}
 
 void DlmsCommand::complete(DLMS::Error error, const DLMS::Variant& result, quint8 resultCode)
 {

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QSharedPointer>
 
+#include <functional>
+
 // One GET, SET or ACTION request to the meter and its outcome. Every finished
 // command emits executeComplete, then exactly one of executeSuccess,
 // executeFail or executeCancel. executeSuccess means the exchange worked; a
@@ -37,6 +39,12 @@ public:
     DLMS::Variant& parameter() { return m_parameter; }
     const DLMS::Variant& parameter() const { return m_parameter; }
     void setParameter(const DLMS::Variant& parameter) { m_parameter = parameter; }
+    // A value of the moment the request goes (the desktop's clock then), not
+    // of the moment it was queued: built in the core's thread, so it may
+    // touch nothing but what it holds.
+    void setParameterAtSend(std::function<DLMS::Variant()> build) { m_parameterAtSend = std::move(build); }
+    // For the DLMS core, as the request goes.
+    void takeParameterAtSend();
     DLMS::Variant& result() { return m_result; }
     const DLMS::Variant& result() const { return m_result; }
     quint8 resultCode() const { return m_resultCode; }
@@ -59,6 +67,7 @@ private:
     quint8 m_index = 0;
     quint16 m_classId = 0;
     DLMS::Variant m_parameter;
+    std::function<DLMS::Variant()> m_parameterAtSend;
     DLMS::Variant m_result;
     quint8 m_resultCode = 0;
 };

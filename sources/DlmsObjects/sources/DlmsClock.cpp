@@ -52,6 +52,11 @@ bool DlmsClock::writeTime(const DLMS::DateTime& time)
     return write(2, DlmsProxyValues::momentAsRead(time, m_time));
 }
 
+bool DlmsClock::writeTimeAtSend(const std::function<QDateTime()>& now)
+{
+    return writeAtSend(2, [now, read = m_time] { return DlmsProxyValues::momentAsRead(DLMS::DateTime(now()), read); });
+}
+
 bool DlmsClock::writeTimeZone(qint16 minutes)
 {
     const DLMS::Variant value = timeZoneValue(minutes);

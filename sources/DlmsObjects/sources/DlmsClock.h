@@ -3,7 +3,10 @@
 #include "DlmsReadTypes.h"
 #include "IDlmsBaseObject.h"
 
+#include <QDateTime>
 #include <QPair>
+
+#include <functional>
 
 // Proxy of a clock (class 8).
 class DlmsClock : public IDlmsBaseObject
@@ -35,6 +38,8 @@ public:
     // Date-times go out in the form the meter sent the attribute in (the
     // 12-byte octet-string before any read); the flag unchanged in its byte.
     bool writeTime(const DLMS::DateTime& time);
+    // The time `now` gives as the request goes (in the core's thread).
+    bool writeTimeAtSend(const std::function<QDateTime()>& now);
     // The zone and the deviation go in the type the meter sent them in (the
     // class's before a read): a number that type cannot hold is not sent.
     bool writeTimeZone(qint16 minutes);

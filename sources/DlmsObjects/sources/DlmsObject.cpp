@@ -195,6 +195,15 @@ bool DlmsObject::write(quint8 attr, const DLMS::Variant& value)
     return enqueue(makeCommand(DlmsCommand::Set, attr, value, 0));
 }
 
+bool DlmsObject::write(quint8 attr, const DLMS::Variant& value, const std::function<DLMS::Variant()>& atSend)
+{
+    if (!hasAttributeAccess(attr, Dictionary::WriteAccess))
+        return false;
+    const QSharedPointer<DlmsCommand> command = makeCommand(DlmsCommand::Set, attr, value, 0);
+    command->setParameterAtSend(atSend);
+    return enqueue(command);
+}
+
 bool DlmsObject::execute(quint8 method, const DLMS::Variant& parameter)
 {
     if (!hasMethodAccess(method, Dictionary::ExecuteAccess))

@@ -486,6 +486,17 @@ bool IDlmsBaseObject::write(quint16 attr, const DLMS::Variant& value)
     return m_object.commit();
 }
 
+bool IDlmsBaseObject::writeAtSend(quint16 attr, const std::function<DLMS::Variant()>& value)
+{
+    if (attr > 0xFF || (isWritable(attr) && holdsBack(attr)))
+        return false;
+    const auto typeRead = m_typesRead.constFind(attr);
+    const std::function<DLMS::Variant()> asRead = typeRead == m_typesRead.cend()
+        ? value
+        : std::function<DLMS::Variant()>([value, read = *typeRead] { return retyped(read, value()); });
+    return m_object.write(quint8(attr), asRead(), asRead) && m_object.commit();
+}
+
 bool IDlmsBaseObject::execute(quint16 method, const DLMS::Variant& parameter)
 {
     if (!isExecutable(method) || !m_object.execute(quint8(method), parameter))

@@ -43,6 +43,10 @@ public:
     // Queued requests; true when the request was accepted by the core.
     bool read(quint16 attr, const DLMS::Variant& accessParameters = DLMS::Variant(), quint8 selector = 0);
     bool write(quint16 attr, const DLMS::Variant& value);
+    // A value of the moment the request goes (the desktop's clock), in the
+    // type read: `value` is called once now and again, in the core's thread,
+    // as the request is sent.
+    bool writeAtSend(quint16 attr, const std::function<DLMS::Variant()>& value);
     bool execute(quint16 method, const DLMS::Variant& parameter = DLMS::Variant());
     // async true: the queued execute; false: the synchronous one, true only
     // when the ACTION succeeded.

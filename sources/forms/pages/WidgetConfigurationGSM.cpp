@@ -815,9 +815,10 @@ QStringList WidgetConfigurationGSM::collectAccessPoint(QVector<EditedFields::Pen
         if (!unknownPart.isEmpty()) {
             reasons << unknownPart;
         } else {
-            // Parts left as shown, and whatever the fields do not show, go back as read.
+            // Parts left as shown (a file's text over bytes no field shows is
+            // not), and whatever the fields do not show, go back as read.
             const QByteArray apn = apnRead().compose(
-                {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
+                {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword}, *m_gprsFields);
             writes << setOf(this, gprsModemSetup, 2, [this, apn] { return gprsModemSetup->writeAPN(apn); });
         }
     }

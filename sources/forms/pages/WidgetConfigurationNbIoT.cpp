@@ -457,7 +457,7 @@ void WidgetConfigurationNbIoT::writeSettings()
     // The access point travels as one text: parts left as shown go back as read.
     if (gprsModemSetup->isWritable(2) && m_gprsFields->isEdited(2)) {
         const QByteArray apn = apnRead().compose(
-            {ui->lineEditAPN->text(), ui->lineEditAPNLogin->text(), ui->lineEditAPNPassword->text()});
+            {ui->lineEditAPN, ui->lineEditAPNLogin, ui->lineEditAPNPassword}, *m_gprsFields);
         // A part not known would go empty; the password is named first.
         const QString unknownPart = m_gprsFields->unknownPartHeldBack(
             2, ui->labelAPN->text(),

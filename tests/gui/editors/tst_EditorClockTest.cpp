@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QThread>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -70,6 +71,14 @@ class EditorClockTest : public QObject
         return m_meter->connect();
     }
     QPushButton* button(QWidget* editor, const char* name) { return clockWidget<QPushButton>(editor, name); }
+    // The box is wider than its text: the click goes on its indicator.
+    static void clickIndicator(QCheckBox* check)
+    {
+        QStyleOptionButton box;
+        box.initFrom(check);
+        QTest::mouseClick(check, Qt::LeftButton, {},
+                          check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, check).center());
+    }
     bool readAll(EditorClock& editor)
     {
         button(&editor, "pushButtonRead")->click();
@@ -837,12 +846,8 @@ private slots:
         EditorClock editor(m_meter->core(), clockUnderTest);
         editor.show();
         QVERIFY(readAll(editor));
-        // The box is wider than its text: the click goes on its indicator.
         auto* system = clockWidget<QCheckBox>(&editor, "checkBoxSystemTime");
-        QStyleOptionButton box;
-        box.initFrom(system);
-        QTest::mouseClick(system, Qt::LeftButton, {},
-                          system->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, system).center());
+        clickIndicator(system);
         QVERIFY(!system->isChecked());
         auto* field = clockWidget<QDateTimeEdit>(&editor, "dateTimeEdit");
         const QDateTime typed = row.begins.addSecs(row.seconds / 2);
@@ -858,6 +863,84 @@ private slots:
         QCOMPARE(sent.size(), 12);
         QCOMPARE(sent.toHex().toUpper(),
                  meterDateTime(typed, DLMS::DateTime::DeviationNotSpecified, 0xFF).toHex().toUpper());
+    }
+
+    // With "System" checked, Set sends the desktop's time as the request
+    // goes: not a time typed and withdrawn, not the field's of a tick the
+    // busy window missed, not the click's while the Set waited behind
+    // another window's read.
+    void systemTimeGoesAsSent_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("typed, then System again") << "typed";
+        QTest::newRow("window busy past a tick") << "busy";
+        QTest::newRow("queued behind a read") << "queued";
+    }
+    void systemTimeGoesAsSent()
+    {
+        QFETCH(QString, before);
+        QVERIFY(start());
+        EditorClock editor(m_meter->core(), clockUnderTest);
+        editor.show();
+        QVERIFY(readAll(editor));
+        auto* system = clockWidget<QCheckBox>(&editor, "checkBoxSystemTime");
+        auto* field = clockWidget<QDateTimeEdit>(&editor, "dateTimeEdit");
+        QVERIFY(system->isChecked());
+        const QDateTime typed(QDate(2031, 5, 5), QTime(10, 0));
+        if (before == QLatin1String("typed")) {
+            clickIndicator(system);
+            QVERIFY(!system->isChecked());
+            QVERIFY(TypedEntry::typeSections(field, typed.toString(QStringLiteral("ddMMyyyyHHmmss"))));
+            QCOMPARE(field->dateTime(), typed);
+            const QDateTime checked = DLMS::meterNow();
+            clickIndicator(system);
+            QVERIFY(system->isChecked());
+            // The field shows the desktop's time at once, not at the next tick.
+            QVERIFY2(field->dateTime() >= checked && field->dateTime() <= DLMS::meterNow(),
+                     qPrintable(field->dateTime().toString(Qt::ISODateWithMs)));
+        } else if (before == QLatin1String("busy")) {
+            // A tick has shown the time; then no event is handled for longer
+            // than one.
+            const QDateTime shown = field->dateTime();
+            QVERIFY(editorWait([&] { return field->dateTime() != shown; }));
+            QThread::msleep(1500);
+        }
+        std::unique_ptr<EditorClock> other;
+        if (before == QLatin1String("queued")) {
+            other = std::make_unique<EditorClock>(m_meter->core(), secondClock);
+            other->show();
+            m_meter->server().clearLog();
+            m_meter->meter().holdAnswers();
+            button(other.get(), "pushButtonRead")->click();
+            QVERIFY(editorWait([&] { return !m_meter->log(secondClock, true).isEmpty(); }));
+        }
+        m_meter->server().clearLog();
+        const QDateTime clicked = DLMS::meterNow();
+        QTest::mouseClick(button(&editor, "pushButtonSaveDateTime"), Qt::LeftButton);
+        QDateTime sentFrom = clicked;
+        if (other) {
+            // The Set waits behind the other page's read as long as the
+            // meter keeps its answer.
+            QThread::msleep(300);
+            sentFrom = DLMS::meterNow();
+            m_meter->meter().releaseAnswers();
+        }
+        QVERIFY(editorWait([&] { return !m_meter->log(clockUnderTest).isEmpty(); }));
+        const QDateTime after = DLMS::meterNow();
+        QVERIFY(settle(editor, 3));
+        const QStringList sets = m_meter->log(clockUnderTest).filter(QStringLiteral("SET 2 09 0C "));
+        QCOMPARE(sets.size(), 1);
+        const QByteArray sent = QByteArray::fromHex(sets.first().mid(12).toLatin1());
+        QCOMPARE(sent.size(), 12);
+        const QDateTime moment(QDate((quint8(sent[0]) << 8) | quint8(sent[1]), quint8(sent[2]), quint8(sent[3])),
+                               QTime(quint8(sent[5]), quint8(sent[6]), quint8(sent[7]), quint8(sent[8]) * 10),
+                               DLMS::MeterTimeSpec);
+        // The hundredths cut what the clock had of a millisecond.
+        const QDateTime from = sentFrom.addMSecs(-(sentFrom.time().msec() % 10));
+        QVERIFY2(moment >= from && moment <= after,
+                 qPrintable(QStringLiteral("sent %1, from %2 to %3")
+                                .arg(moment.toString(Qt::ISODateWithMs), from.toString(Qt::ISODateWithMs),
+                                     after.toString(Qt::ISODateWithMs))));
     }
 
     // A deviation the meter sends as a long goes back as a long, after the

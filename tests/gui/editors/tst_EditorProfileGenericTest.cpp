@@ -31,7 +31,9 @@
 #include <QHeaderView>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace ValueEditorTest;
@@ -909,6 +911,143 @@ private slots:
         QCOMPARE(energies.size(), held);
         if (!reset)
             QCOMPARE(energies.mid(0, 3), energiesOf({1, 2, 3}));
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    // A read in one request queued behind another window's Clear was planned
+    // from the count before it, and the meter answers with the buffer the
+    // Clear left: the answer alone says what it holds of the range, so no
+    // entry is named as not read, and no more rows are taken than were
+    // asked for. A Clear granted after the answer leaves what the read said;
+    // a read in blocks it overtakes shows nothing of it, as before.
+    void grantOvertakesAReadInOneRequest_data()
+    {
+        QTest::addColumn<QString>("read");     // "range", "range, then the Clear", "blocks"
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("left");         // the entries the Clear leaves
+        QTest::addColumn<int>("answer");       // >0: short to so many; <0: so many more
+        QTest::addColumn<QList<int>>("entries"); // shown and exported
+        QTest::addColumn<QString>("state");    // the page's status line
+        QTest::newRow("range 1 to 12, the buffer emptied") << "range" << 1 << 12 << 0 << 0 << QList<int>() << QString();
+        // The meter captured after the Clear: what it answers is all it holds.
+        QTest::newRow("range 1 to 12, 2 entries left") << "range" << 1 << 12 << 2 << 0 << QList<int>{1, 2} << QString();
+        QTest::newRow("range 3 to 4, 6 entries left, answered long")
+            << "range" << 3 << 4 << 6 << -2 << QList<int>{3, 4} << QString();
+        QTest::newRow("range 1 to 12 answered short, then the Clear")
+            << "range, then the Clear" << 1 << 12 << 0 << 9 << QList<int>() << "Entries 10 to 12 were not read.";
+        QTest::newRow("blocks, the buffer emptied") << "blocks" << 1 << 12 << 0 << 0 << QList<int>() << QString();
+    }
+    void grantOvertakesAReadInOneRequest()
+    {
+        QFETCH(QString, read);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, left);
+        QFETCH(int, answer);
+        QFETCH(QList<int>, entries);
+        QFETCH(QString, state);
+        // Neither the count nor the depth is asked again: the read goes as
+        // planned from the count read before.
+        settings().countRead = false;
+        settings().depthRead = false;
+        QVERIFY(serve(12));
+        const QSharedPointer<SimObjects::LiveProfile> live = m_live;
+        f().server().setMethodHandler(profileTestName, 1, [live, left](const DLMS::Variant&, std::optional<DLMS::Variant>*) {
+            live->rows.clear();
+            for (const QVector<DLMS::Variant>& row : profileTestRows(left))
+                live->rows << DLMS::Variant(row, true);
+            ++live->resets;
+            return quint8(0);
+        });
+        EditorProfileGeneric other(f().core(), profileTestName);
+        other.show();
+        EditorProfileGeneric page(f().core(), profileTestName);
+        page.show();
+        auto* table = page.findChild<QTableView*>(QStringLiteral("tableView"));
+        auto* label = page.findChild<QLabel*>(QStringLiteral("labelReadState"));
+        page.findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->setChecked(true);
+        QTest::mouseClick(button(page, "pushButtonReadData"), Qt::LeftButton);
+        QVERIFY(idle(page));
+        QCOMPARE(page.model()->rowCount(), 12);
+        QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("lineEditCount"))->text(), QStringLiteral("12"));
+
+        const bool blocks = read == QLatin1String("blocks");
+        const bool clearAfter = read == QLatin1String("range, then the Clear");
+        if (!blocks) {
+            page.findChild<QSpinBox*>(QStringLiteral("spinBoxEntryStart"))->setValue(first);
+            page.findChild<QSpinBox*>(QStringLiteral("spinBoxEntryEnd"))->setValue(last);
+            page.findChild<QRadioButton*>(QStringLiteral("radioButtonByRange"))->setChecked(true);
+        }
+        if (answer > 0)
+            f().server().shortenReads(profileTestName, 2, answer);
+        if (answer < 0) {
+            f().server().lengthenReads(profileTestName, 2, -answer);
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("1.0.99.1.0.255: the meter sent %1 entries for "
+                                                                         "the %2 asked; the last %3 were not taken")
+                                                              .arg(last - first + 1 - answer)
+                                                              .arg(last - first + 1)
+                                                              .arg(-answer)));
+        }
+        TestSupport::ModalAnswerer answerer;
+        answerer.expect(TestSupport::ModalAnswerer::clickYes());
+        QPushButton* clear = button(other, "pushButtonReset");
+        QVERIFY(waitUntil([&] { return clear->isVisible() && clear->isEnabled(); }));
+        f().clearLog();
+        if (clearAfter) {
+            QTest::mouseClick(button(page, "pushButtonReadData"), Qt::LeftButton);
+            QVERIFY(idle(page));
+            QCOMPARE(label->text(), state);
+            QTest::mouseClick(clear, Qt::LeftButton);
+        } else {
+            // The meter keeps its answer to the Clear until this page's read
+            // waits behind it in the queue.
+            f().connection->meter.holdAnswers();
+            QTest::mouseClick(clear, Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return !f().requests(profileTestName, SimDlmsServer::Service::Action).isEmpty(); }));
+            QTest::mouseClick(button(page, "pushButtonReadData"), Qt::LeftButton);
+            QVERIFY(bufferReads().isEmpty());
+            f().connection->meter.releaseAnswers();
+        }
+        QVERIFY(waitUntil([&] { return live->resets == 1; }));
+        QVERIFY(idle(other));
+        QVERIFY(idle(page));
+        QVERIFY(waitUntil([&] { return answerer.pending() == 0; }));
+
+        // The Clear went first, then the read, in one request or as planned.
+        const QList<SimDlmsServer::Request> log = f().requests(profileTestName);
+        const auto action = std::find_if(log.cbegin(), log.cend(), [](const SimDlmsServer::Request& r) {
+            return r.service == SimDlmsServer::Service::Action;
+        });
+        QVERIFY(action != log.cend());
+        const QList<SimDlmsServer::Request> reads = bufferReads();
+        if (!blocks) {
+            QCOMPARE(reads.size(), 1);
+            QCOMPARE(int(reads.first().selector), 2);
+            QCOMPARE(reads.first().parameter, DLMS::entryDescriptor(quint32(first), quint32(last), 1, 0));
+        }
+        QCOMPARE(std::find_if(log.cbegin(), log.cend(),
+                              [](const SimDlmsServer::Request& r) {
+                                  return r.service == SimDlmsServer::Service::Get && r.index == 2;
+                              }) < action,
+                 clearAfter);
+
+        QCOMPARE(label->text(), state);
+        if (blocks || clearAfter) {
+            // What was read before the Clear, or planned from the count
+            // before it, is not the meter's any more.
+            QVERIFY(EditedFields::showsNotRead(table));
+            QCOMPARE(page.model()->rowCount(), 0);
+            QCOMPARE(exportRefusal(page, answerer), QStringLiteral("Read data for export"));
+        } else {
+            QVERIFY(!EditedFields::showsNotRead(table));
+            QCOMPARE(page.model()->rowCount(), entries.size());
+            QStringList above;
+            QStringList energies;
+            exportTable(page, answerer, &above, &energies);
+            QCOMPARE(above, QStringList());
+            QCOMPARE(energies, energiesOf(entries));
+        }
         QCOMPARE(answerer.unexpected(), 0);
     }
 

@@ -49,6 +49,7 @@ void StateExchange::init()
         return;
     }
     connect(m_strategy, &IStrategy::complete, this, &StateExchange::onComplete);
+    command->takeParameterAtSend();
     const Error error = m_strategy->request(command->obis(), command->index(), command->classId(),
                                             command->parameter(), command->selector());
     // Nothing would ever answer a request that did not go out.

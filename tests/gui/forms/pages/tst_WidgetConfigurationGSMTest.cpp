@@ -2,6 +2,9 @@
 #include "GsmPageFixture.h"
 #include "PageTestSupport.h"
 
+#include <algorithm>
+#include <iterator>
+
 // The GSM sub-page of the communication modules against the simulated
 // meter, with the maker's modem setup (class 8195) or IPv4 setup (8194).
 class WidgetConfigurationGSMTest : public GsmPageFixture
@@ -237,6 +240,66 @@ private slots:
         QVERIFY(sets(moduleModemSetup).isEmpty());
         QCOMPARE(sets(moduleGprsSetup), QStringList{gsmSet(2, DLMS::Variant(written))});
         QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(written));
+    }
+
+    // A file's text over a part that is no text (shown as not read and
+    // empty) is an edit, "" too: it goes as the file gave it, also where
+    // the engineer typed into the field before the import or typed a key
+    // and took it back after it. A key taken back alone sends the bytes
+    // read (apnSplitAndJoin).
+    void importedPartOverNoTextIsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("keys"); // into the name: "before" the import, or "after" and taken back
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray whole("a\xFF");
+        const QByteArray name("\"a\xFF\",\"b\",\"c\"");
+        const QByteArray login("\"a\",\"b\xFF\",\"c\",1");
+        QTest::newRow("whole, name emptied") << whole << QByteArray(R"("APN":"")") << QString() << QByteArray("");
+        QTest::newRow("whole, name emptied beside a login")
+            << whole << QByteArray(R"("APN":"","APN_login":"m")") << QString() << QByteArray(R"("","m","")");
+        QTest::newRow("name part emptied") << name << QByteArray(R"("APN":"")") << QString()
+                                           << QByteArray(R"("","b","c")");
+        QTest::newRow("name part emptied beside a login")
+            << name << QByteArray(R"("APN":"","APN_login":"m")") << QString() << QByteArray(R"("","m","c")");
+        QTest::newRow("name part typed into, then emptied") << name << QByteArray(R"("APN":"")") << "before"
+                                                            << QByteArray(R"("","b","c")");
+        QTest::newRow("name part emptied, a key taken back") << name << QByteArray(R"("APN":"")") << "after"
+                                                             << QByteArray(R"("","b","c")");
+        QTest::newRow("login part emptied") << login << QByteArray(R"("APN_login":"")") << QString()
+                                            << QByteArray(R"("a","","c",1)");
+        QTest::newRow("login part emptied beside a name")
+            << login << QByteArray(R"("APN":"n","APN_login":"")") << QString() << QByteArray(R"("n","","c",1)");
+        QTest::newRow("password part emptied") << QByteArray("\"a\",\"b\",\"\x1B\"") << QByteArray(R"("APN_password":"")")
+                                               << QString() << QByteArray(R"("a","b","")");
+    }
+    void importedPartOverNoTextIsWritten()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, keys);
+        QFETCH(QByteArray, written);
+        QVERIFY(open());
+        m_meter->server().setValue(moduleGprsSetup, 2, DLMS::Variant(reply));
+        QVERIFY(readAll());
+        const char* const parts[] = {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword"};
+        QVERIFY(std::any_of(std::begin(parts), std::end(parts),
+                            [this](const char* part) { return EditedFields::holdsUnshown(edit(part)); }));
+        QLineEdit* const apn = edit("lineEditAPN");
+        if (keys == QLatin1String("before"))
+            QTest::keyClicks(apn, QStringLiteral("x"));
+        import(saveFile("{" + file + "}"));
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        if (keys == QLatin1String("after")) {
+            QTest::keyClicks(apn, QStringLiteral("x"));
+            QTest::keyClick(apn, Qt::Key_Backspace);
+        }
+        QVERIFY(clickWrite("pushButtonWriteAccessPoint"));
+        QCOMPARE(lastLine(), QStringLiteral("GSM: written to the meter."));
+        QCOMPARE(sets(moduleGprsSetup), QStringList{gsmSet(2, DLMS::Variant(written))});
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(written));
+        QVERIFY(sets(moduleModemSetup).isEmpty());
     }
 
     // Numbers the page does not show, and those left as read, go back in

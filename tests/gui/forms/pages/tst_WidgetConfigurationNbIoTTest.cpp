@@ -776,6 +776,48 @@ private slots:
         QCOMPARE(m_meter->boxes.seen().size(), 1);
     }
 
+    // A file's name or login over a part that is no text (shown as not read
+    // and empty) is an edit, "" too: it goes as the file gave it.
+    void importedPartOverNoTextIsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray whole("a\xFF");
+        const QByteArray name("\"a\xFF\",\"b\",\"c\"");
+        QTest::newRow("whole, name emptied") << whole << QByteArray(R"({"APN":"","APN_login":""})") << QByteArray("");
+        QTest::newRow("whole, name emptied beside a login")
+            << whole << QByteArray(R"({"APN":"","APN_login":"m"})") << QByteArray(R"("","m","")");
+        QTest::newRow("name part emptied") << name << QByteArray(R"({"APN":"","APN_login":"b"})")
+                                           << QByteArray(R"("","b","c")");
+        QTest::newRow("name part emptied beside a login")
+            << name << QByteArray(R"({"APN":"","APN_login":"m"})") << QByteArray(R"("","m","c")");
+        QTest::newRow("login part emptied") << QByteArray("\"a\",\"b\n\",\"c\"")
+                                            << QByteArray(R"({"APN":"a","APN_login":""})") << QByteArray(R"("a","","c")");
+    }
+    void importedPartOverNoTextIsWritten()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, written);
+        QVERIFY(open([reply](SimDlmsServer& server) { server.setValue(moduleGprsSetup, 2, DLMS::Variant(reply)); }));
+        QVERIFY(readAll());
+        QVERIFY(EditedFields::holdsUnshown(child<QLineEdit>("lineEditAPN"))
+                || EditedFields::holdsUnshown(child<QLineEdit>("lineEditAPNLogin")));
+        QFile saved(path("no-text.json"));
+        QVERIFY(saved.open(QIODevice::WriteOnly));
+        saved.write(file);
+        saved.close();
+        m_meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(saved.fileName()));
+        child("pushButtonImport")->click();
+        QTRY_COMPARE(m_meter->boxes.pending(), 0);
+        m_meter->server().clearLog();
+
+        QCOMPARE(writeLine("pushButtonWriteAccessPoint"), QStringLiteral("Nb-IoT: written to the meter."));
+        QCOMPARE(changes(), QStringList{nbIotSet(2, DLMS::Variant(written))});
+        QCOMPARE(m_meter->server().value(moduleGprsSetup, 2), DLMS::Variant(written));
+    }
+
     // A file without the password, imported into a page that has not read
     // the meter, does not make the access point writable: the meter's
     // password would be wiped.
