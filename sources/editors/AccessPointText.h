@@ -48,6 +48,9 @@ public:
     QByteArray compose(const QString& head, const QString& password) const;
 
     static QByteArray build(const QStringList& fields);
+    // Whether a file's text can stand in a field: no quote, which would end
+    // the part, and no control character, which the field cannot show.
+    static bool isPartText(const QString& text);
 
 private:
     QByteArray part(int index) const { return m_read.mid(m_start[index], m_end[index] - m_start[index]); }
