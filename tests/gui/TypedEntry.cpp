@@ -81,8 +81,9 @@ void enter(QLineEdit* edit, const QString& text, Way way)
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         break;
     case Way::Drop: {
-        // Right of the text: the drop lands after its last character.
-        const QPoint at(edit->width() - 2, edit->height() / 2);
+        // At the end of the text: the drop lands after its last character.
+        edit->end(false);
+        const QPoint at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
         QMimeData data;
         data.setText(text);
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

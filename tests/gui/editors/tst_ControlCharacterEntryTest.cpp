@@ -511,8 +511,9 @@ private slots:
         s.meter->boxes.expect(TestSupport::ModalAnswerer::saveAs(path));
         if (!heldBack)
             s.meter->boxes.expect(TestSupport::ModalAnswerer::clickOk());
+        // The file dialog and any box are answered before the click returns.
         QTest::mouseClick(part(s.window.get(), "pushButtonImport"), Qt::LeftButton);
-        QVERIFY(editorWait([&] { return s.meter->boxes.pending() == 0; }));
+        QCOMPARE(s.meter->boxes.pending(), 0);
         if (!heldBack) {
             QCOMPARE(s.meter->boxes.seen().size(), boxes + 2);
             QVERIFY2(s.meter->boxes.seen().last().text.startsWith(refusal), qPrintable(s.meter->boxes.seen().last().text));
