@@ -397,6 +397,35 @@ private slots:
         QCOMPARE(EditorMeter::text(s.held()), EditorMeter::text(s.expected));
     }
 
+    void visibleFormStillReachesAnyOctet_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("push destination, an escape") << "push destination" << "10.0.0.2:4059\\x0A"
+                                                     << QByteArray("10.0.0.2:4059\n");
+        QTest::newRow("calendar name, hex") << "calendar name" << "0x540A31" << QByteArray("T\n1");
+        QTest::newRow("association secret, HEX") << "association secret" << "4E 65 77 0A" << QByteArray("New\n");
+    }
+    // Where the type holds any octet, the field's visible form for a control
+    // character (an escape, hex digits) is still the way to send one.
+    void visibleFormStillReachesAnyOctet()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        Scene& s = m_scene;
+        QVERIFY(open(field, s));
+        if (field == QLatin1String("association secret"))
+            part<QComboBox>(s.window.get(), "comboBoxSecretCoding")->setCurrentText(QStringLiteral("HEX"));
+        s.field->setFocus(Qt::MouseFocusReason);
+        s.field->selectAll();
+        TypedEntry::typeKeys(s.field, typed);
+        QCOMPARE(s.field->text(), typed);
+        QVERIFY(s.send());
+        QCOMPARE(EditorMeter::text(s.held()), EditorMeter::text(Variant(sent)));
+    }
+
     void maskNameTakesNoControlCharacter_data()
     {
         QTest::addColumn<QString>("entered");
