@@ -97,6 +97,22 @@ bool clickAndWait(Scene& s, const char* button, const DLMS::Obis& name, int requ
     return editorWait([&] { return s.meter->log(name, true).size() >= before + requests; }) && idle(s.window.get());
 }
 
+// A meter of the default identity with the objects `add` gives, connected.
+bool connectMeter(Scene& s, const std::function<void(SimDlmsServer&)>& add)
+{
+    s.meter = std::make_unique<EditorMeter>();
+    add(s.meter->server());
+    return s.meter->connect();
+}
+
+// Typed over what the field showed, key by key.
+void typeOver(QLineEdit* field, const QString& typed)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    field->selectAll();
+    TypedEntry::typeKeys(field, typed);
+}
+
 Variant element(const Variant& value, int index)
 {
     return value.elements().value(index);
@@ -160,9 +176,7 @@ bool openAccessPoint(Scene& s, const QString& page, const char* field)
 // The secret of the association, changed in ASCII coding.
 bool openSecret(Scene& s)
 {
-    s.meter = std::make_unique<EditorMeter>();
-    SimObjects::addAssociationSecret(s.meter->server(), QByteArray("Old-pw-1"));
-    if (!s.meter->connect())
+    if (!connectMeter(s, [](SimDlmsServer& server) { SimObjects::addAssociationSecret(server, "Old-pw-1"); }))
         return false;
     const DLMS::Obis& name = SimDlmsServer::associationName;
     s.window = std::make_unique<EditorAssociationLN>(s.meter->core(), name);
@@ -185,9 +199,7 @@ bool openSecret(Scene& s)
 // The tariff calendar's passive set: its name and the names in its tables.
 bool openCalendar(Scene& s, const QString& field)
 {
-    s.meter = std::make_unique<EditorMeter>();
-    SimDefaultMeter::addObjects(s.meter->server());
-    if (!s.meter->connect())
+    if (!connectMeter(s, [](SimDlmsServer& server) { SimDefaultMeter::addObjects(server); }))
         return false;
     const DLMS::Obis& name = SimDefaultMeter::activityCalendar;
     s.window = std::make_unique<EditorActivityCalendar>(s.meter->core(), name);
@@ -240,9 +252,7 @@ bool openCalendar(Scene& s, const QString& field)
 // The destination of the push setup.
 bool openPush(Scene& s)
 {
-    s.meter = std::make_unique<EditorMeter>();
-    SimObjects::addPushSetup(s.meter->server(), pushName, 0);
-    if (!s.meter->connect())
+    if (!connectMeter(s, [](SimDlmsServer& server) { SimObjects::addPushSetup(server, pushName, 0); }))
         return false;
     s.window = std::make_unique<EditorPushSetup>(s.meter->core(), pushName);
     AwesomeTab* window = s.window.get();
@@ -259,9 +269,7 @@ bool openPush(Scene& s)
 // The login and password of the maker's IPv4 setup.
 bool openIpv4(Scene& s, const char* field)
 {
-    s.meter = std::make_unique<EditorMeter>();
-    SimDefaultMeter::addObjects(s.meter->server());
-    if (!s.meter->connect())
+    if (!connectMeter(s, [](SimDlmsServer& server) { SimDefaultMeter::addObjects(server); }))
         return false;
     const DLMS::Obis& name = SimDefaultMeter::ipv4Setup;
     s.window = std::make_unique<EditorQuarnIPv4Setup>(s.meter->core(), name);
@@ -384,11 +392,8 @@ private slots:
         QVERIFY(open(field, s));
         QVERIFY(s.field && s.field->isEnabled() && !s.field->isReadOnly());
 
-        // Typed over what the field showed, key by key; then the text no key
-        // types, after it.
-        s.field->setFocus(Qt::MouseFocusReason);
-        s.field->selectAll();
-        TypedEntry::typeKeys(s.field, s.typed);
+        // Typed over what the field showed; then the text no key types, after it.
+        typeOver(s.field, s.typed);
         QCOMPARE(s.field->text(), s.typed);
         TypedEntry::enter(s.field, entered, TypedEntry::Way(way));
         QCOMPARE(s.field->text(), s.typed);
@@ -418,9 +423,7 @@ private slots:
         QVERIFY(open(field, s));
         if (field == QLatin1String("association secret"))
             part<QComboBox>(s.window.get(), "comboBoxSecretCoding")->setCurrentText(QStringLiteral("HEX"));
-        s.field->setFocus(Qt::MouseFocusReason);
-        s.field->selectAll();
-        TypedEntry::typeKeys(s.field, typed);
+        typeOver(s.field, typed);
         QCOMPARE(s.field->text(), typed);
         QVERIFY(s.send());
         QCOMPARE(EditorMeter::text(s.held()), EditorMeter::text(Variant(sent)));
@@ -441,9 +444,7 @@ private slots:
         QFETCH(QString, entered);
         QFETCH(int, way);
         Scene& s = m_scene;
-        s.meter = std::make_unique<EditorMeter>();
-        SimDefaultMeter::addObjects(s.meter->server());
-        QVERIFY(s.meter->connect());
+        QVERIFY(connectMeter(s, [](SimDlmsServer& server) { SimDefaultMeter::addObjects(server); }));
         const DLMS::Obis& name = SimDefaultMeter::registerActivation;
         s.window = std::make_unique<EditorRegisterActivation>(s.meter->core(), name);
         QVERIFY(shownActive(s.window.get()));

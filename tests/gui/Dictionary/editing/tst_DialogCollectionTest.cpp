@@ -191,6 +191,18 @@ void doubleClickRow(QAbstractItemView* view, const QModelIndex& index)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// The mark "!" typed key by key at the end of the field's text; false when
+// the field did not get the focus.
+bool typeMarkAtEnd(QWidget* edit)
+{
+    edit->setFocus();
+    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+        return false;
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("!"));
+    return true;
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -1052,13 +1064,8 @@ void DialogCollectionTest::longTextsKeptWhole()
     // The mark typed key by key at the end of the text; leaving the field,
     // or Enter in the cell, finishes the edit.
     const auto typeMark = [&typed](QWidget* edit, Qt::Key finish) {
-        if (!edit)
+        if (!edit || !typeMarkAtEnd(edit))
             return;
-        edit->setFocus();
-        if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
-            return;
-        QTest::keyClick(edit, Qt::Key_End);
-        QTest::keyClicks(edit, QStringLiteral("!"));
         // A cell's editor goes once it has finished.
         const QPointer<QWidget> typedInto(edit);
         QTest::keyClick(edit, finish);
@@ -1161,13 +1168,8 @@ void DialogCollectionTest::namesTakeNoControlCharacter()
     // The mark typed key by key at the end, then the text; leaving the
     // field, or Enter in the cell, finishes the edit.
     const auto enter = [&](QLineEdit* edit, Qt::Key finish) {
-        if (!edit)
+        if (!edit || !typeMarkAtEnd(edit))
             return;
-        edit->setFocus();
-        if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
-            return;
-        QTest::keyClick(edit, Qt::Key_End);
-        QTest::keyClicks(edit, QStringLiteral("!"));
         TypedEntry::enter(edit, entered, TypedEntry::Way(way));
         shown << edit->text();
         QTest::keyClick(edit, finish);
