@@ -1,6 +1,7 @@
 #include "AccessPointText.h"
 
 #include "EditedFields.h"
+#include "EscapedText.h"
 #include "ValueText.h"
 
 #include <QLineEdit>
@@ -93,6 +94,11 @@ QByteArray AccessPointText::build(const QStringList& fields)
     return QStringLiteral("\"%1\",\"%2\",\"%3\"")
         .arg(fields.value(0), fields.value(1), fields.value(2))
         .toUtf8();
+}
+
+bool AccessPointText::isPartText(const QString& text)
+{
+    return !text.contains(QLatin1Char('"')) && !Utils::hasControlCharacter(text);
 }
 
 QByteArray AccessPointText::compose(const QStringList& fields, const QVector<bool>& given) const

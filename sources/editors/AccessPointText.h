@@ -58,6 +58,9 @@ public:
     QByteArray compose(const QString& head, const QString& password) const;
 
     static QByteArray build(const QStringList& fields);
+    // Whether a file's text can stand in a field: no quote, which would end
+    // the part, and no control character, which the field cannot show.
+    static bool isPartText(const QString& text);
 
 private:
     // The field shows none of its bytes read: they are no text.

@@ -8,6 +8,7 @@
 #include "DlmsCommand.h"
 #include "DlmsObject.h"
 #include "IDlmsBaseObject.h"
+#include "OneLineFields.h"
 #include "ReportExport.h"
 
 #include <QApplication>
@@ -115,6 +116,7 @@ AwesomeTab::AwesomeTab(DlmsApp::Core* core, const QPixmap& icon, const QString& 
     , m_title(title)
 {
     AnswerableWindows::install();
+    OneLineFields::install();
     if (m_core) {
         connect(m_core, &DlmsApp::Core::updateReady, this, &AwesomeTab::followCore, Qt::QueuedConnection);
         // Whatever meter the link now reaches, the core names it from here

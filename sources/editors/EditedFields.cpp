@@ -6,8 +6,10 @@
 #include "DecimalSpinBox.h"
 #include "DictionaryHelper.h"
 #include "DlmsAppCore.h"
+#include "EscapedText.h"
 #include "IDlmsBaseObject.h"
 #include "NumberSpinBox.h"
+#include "OneLineFields.h"
 #include "SecretVisibility.h"
 #include "ValueForm.h"
 #include "ValueText.h"
@@ -1025,6 +1027,9 @@ void EditedFields::importText(QLineEdit* edit, const QString& text)
 
 bool EditedFields::carriesText(quint8 type, const QString& text)
 {
+    // The field showed it as a blank or not at all.
+    if (Utils::hasControlCharacter(text))
+        return false;
     if (type != DLMS::VisibleString && type != DLMS::Utf8String)
         return true;
     QString shown;
@@ -1046,9 +1051,10 @@ bool EditedFields::showString(QLineEdit* edit, const QByteArray& bytes, quint8 t
     // What may be typed is what the type read can hold: a visible-string
     // printable ASCII. A page's own validator stays.
     static CarriedTextValidator visible(DLMS::VisibleString);
-    if (type == DLMS::VisibleString && !edit->validator())
+    const QValidator* own = OneLineFields::ownValidator(edit);
+    if (type == DLMS::VisibleString && !own)
         edit->setValidator(&visible);
-    else if (type != DLMS::VisibleString && edit->validator() == &visible)
+    else if (type != DLMS::VisibleString && own == &visible)
         edit->setValidator(nullptr);
     QString text;
     if (!Utils::fieldText(bytes, type, &text)) {

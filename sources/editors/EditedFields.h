@@ -169,8 +169,8 @@ public:
     // bytes held. Answers whether the text is shown.
     static bool showString(QLineEdit* edit, const QByteArray& bytes, quint8 type);
     // Whether a SET of the type carries the text as typed: what showString
-    // would show back as that text (a visible-string printable ASCII);
-    // a type that is no string takes any.
+    // would show back as that text (a visible-string printable ASCII); a
+    // type that is no string takes any text without a control character.
     static bool carriesText(quint8 type, const QString& text);
     // The test of a typed text before its SET: false when the type cannot
     // carry it, and the Write's held-back list `held` then names `what`.

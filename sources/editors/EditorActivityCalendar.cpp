@@ -554,6 +554,9 @@ void EditorActivityCalendar::writeData()
     QStringList notWritten;
     QStringList notConfirmed;
     QStringList notRead;
+    // A name a file gave with a control character, which the field showed
+    // as a blank or not at all, is held back; its hex form carries any byte.
+    const bool nameGoes = EditedFields::textGoes(DLMS::OctetString, name, calendarTr(calendarPartTexts[0]), &notRead);
     QPointer<EditorActivityCalendar> self(this);
     // A step whose exchange failed was sent and never answered: the meter
     // may have applied it.
@@ -573,6 +576,8 @@ void EditorActivityCalendar::writeData()
             notRead << EditedFields::heldBack(part, EditedFields::HeldBack::NotRead);
             continue;
         }
+        if (attributes[i] == NameAttribute && !nameGoes)
+            continue;
         unanswered = false;
         if (!notWritten.isEmpty() || !notConfirmed.isEmpty()) {
             notWritten << part;

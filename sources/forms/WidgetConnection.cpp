@@ -8,6 +8,7 @@
 #include "DlmsAppCore.h"
 #include "DlmsCore.h"
 #include "HdlcCore.h"
+#include "OneLineFields.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -165,6 +166,8 @@ WidgetConnection::WidgetConnection(DlmsApp::Core* core, QWidget* parent)
     , m_portTimer(new QTimer(this))
 {
     ui->setupUi(this);
+    // The password goes into the login as pasted.
+    OneLineFields::install();
     AppSettings* settings = AppSettings::instance();
     const bool develop = settings->startMode() > 1;
 

@@ -3,6 +3,11 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QtTest>
 
@@ -66,6 +71,49 @@ bool clickTakingFocus(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
     QObject::disconnect(noted);
     return focused == button;
+}
+
+void enter(QLineEdit* edit, const QString& text, Way way)
+{
+    switch (way) {
+    case Way::Paste:
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Way::Drop: {
+        // At the end of the text: the drop lands after its last character.
+        edit->end(false);
+        const QPoint at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+        break;
+    }
+    case Way::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+        break;
+    }
+    }
+}
+
+QVector<QPair<const char*, QString>> controlTexts()
+{
+    return {{"line break at the end", QStringLiteral("2027\n")},
+            {"line break in the middle", QStringLiteral("20\n27")},
+            {"carriage return", QStringLiteral("20\r27")},
+            {"tab", QStringLiteral("20\t27")},
+            {"NUL", QStringLiteral("20") + QChar(0) + QStringLiteral("27")},
+            {"ESC", QStringLiteral("20\x1b" "27")}};
+}
+
+QVector<QPair<const char*, Way>> ways()
+{
+    return {{"pasted", Way::Paste}, {"dropped", Way::Drop}, {"input method", Way::InputMethod}};
 }
 
 } // namespace TypedEntry

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 class QAbstractButton;
 class QAbstractSpinBox;
+class QLineEdit;
 class QWidget;
 
 // An entry made as the engineer makes it, not set from code: the box takes
@@ -33,5 +36,17 @@ bool clickTakingFocus(QAbstractButton* button, QWidget* from);
 // A left click on the button; false unless the button had taken the focus
 // when it was pressed (what the field left did with its entry came first).
 bool clickTakingFocus(QAbstractButton* button);
+
+// The ways a text gets into a line edit that no key types: pasted with
+// Ctrl+V from the clipboard, dragged from another program and dropped after
+// the field's last character, or committed by an input method (a compose
+// key, an on-screen keyboard) at the cursor.
+enum class Way { Paste, Drop, InputMethod };
+void enter(QLineEdit* edit, const QString& text, Way way);
+// Short texts that hold a character no key types, by name: a line break at
+// the end and in the middle, a carriage return, a tab, NUL and ESC.
+QVector<QPair<const char*, QString>> controlTexts();
+// The ways, by name, for the rows of a table.
+QVector<QPair<const char*, Way>> ways();
 
 } // namespace TypedEntry

@@ -1,5 +1,7 @@
 #include "WholeTextFields.h"
 
+#include "OneLineFields.h"
+
 #include <QLineEdit>
 #include <QWidget>
 
@@ -11,6 +13,7 @@ void keepTextsWhole(QWidget* dialog)
 {
     for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
         edit->setMaxLength(std::numeric_limits<int>::max());
+    OneLineFields::install();
 }
 
 } // namespace Dictionary

@@ -2,6 +2,7 @@
 
 #include "CosemTextParser.h"
 #include "DlmsAppCore.h"
+#include "EscapedText.h"
 #include "ModelWarning.h"
 
 #include <QBrush>
@@ -374,7 +375,9 @@ bool ActivityCalendarSeasonProfileModel::fromJson(const QJsonObject& file)
             if (inRange)
                 setSeasonStartByte(season.seasonStart, which, int(number));
         }
-        if (season.seasonProfileName.isEmpty() || !started || !inRange || !isValid(season)) {
+        // A name with a control character would go unseen: its cell shows none.
+        if (season.seasonProfileName.isEmpty() || Utils::hasControlCharacter(season.seasonProfileName) || !started
+            || !inRange || !isValid(season)) {
             showModelWarning(tr("Incorrect data!"));
             return false;
         }

@@ -7,6 +7,7 @@
 #include "DlmsAppCore.h"
 #include "EditedFields.h"
 #include "HdlcCore.h"
+#include "OneLineFields.h"
 #include "SecretVisibility.h"
 #include "ui_WidgetAccessSetting.h"
 
@@ -171,7 +172,7 @@ bool WidgetAccessSetting::secretToSend(const Row<Proxy>& row, QByteArray& bytes)
     QString reason;
     if (text.isEmpty()) {
         reason = tr("The secret is empty.");
-    } else if (const QValidator* validator = row.edit->validator()) {
+    } else if (const QValidator* validator = OneLineFields::ownValidator(row.edit)) {
         QString checked = text;
         int position = 0;
         if (validator->validate(checked, position) != QValidator::Acceptable)

@@ -1276,7 +1276,7 @@ void WidgetConfigurationGSM::exportSettings()
 QString WidgetConfigurationGSM::invalidMember(const QJsonObject& object) const
 {
     const QStringList& k = gsmJsonKeys;
-    const auto text = [](const QJsonValue& v) { return v.isString() && !v.toString().contains(QLatin1Char('"')); };
+    const auto text = [](const QJsonValue& v) { return v.isString() && AccessPointText::isPartText(v.toString()); };
     const auto flag = [](const QJsonValue& v) { return v.isBool(); };
     const auto optional = [&object](const QString& key, const std::function<bool(const QJsonValue&)>& check) {
         return !object.contains(key) || check(object.value(key));

@@ -605,7 +605,7 @@ bool nbIotWholeNumber(const QJsonValue& value, int minimum, int maximum, int* nu
 
 bool nbIotApnPart(const QJsonValue& value)
 {
-    return value.isString() && !value.toString().contains(QLatin1Char('"'));
+    return value.isString() && AccessPointText::isPartText(value.toString());
 }
 
 } // namespace

@@ -10,6 +10,11 @@ bool isControlCharacter(QChar c)
     return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029;
 }
 
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), isControlCharacter);
+}
+
 QString escapedText(const QString& text, Backslashes backslashes)
 {
     const bool escapeBackslash = backslashes == Backslashes::Escaped;

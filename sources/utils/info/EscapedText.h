@@ -9,6 +9,8 @@ namespace Utils {
 // control (U+0080 to U+009F) or the line or paragraph separator, which some
 // viewers take for a line break.
 bool isControlCharacter(QChar c);
+// Whether one character of the text is such a character.
+bool hasControlCharacter(const QString& text);
 
 enum class Backslashes { Escaped, Kept };
 

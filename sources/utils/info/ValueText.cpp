@@ -1,5 +1,7 @@
 #include "ValueText.h"
 
+#include "EscapedText.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -342,7 +344,8 @@ bool fieldText(const QByteArray& bytes, quint8 type, QString* text)
     // Invalid sequences decode as replacement characters: they do not
     // encode back to the bytes read.
     const QString decoded = QString::fromUtf8(bytes.constData(), bytes.size());
-    if (decoded.toUtf8() != bytes)
+    // A C1 control or a line separator is no more shown than a C0 one.
+    if (decoded.toUtf8() != bytes || Utils::hasControlCharacter(decoded))
         return false;
     *text = decoded;
     return true;

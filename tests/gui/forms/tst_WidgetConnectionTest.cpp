@@ -7,6 +7,7 @@
 #include "ModalAnswerer.h"
 #include "SimMeter.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 #include "TypedPeer.h"
 #include "WidgetConnection.h"
 
@@ -148,6 +149,8 @@ private slots:
     void storedPortAfterDeferral();
     void passwordWaitsForTheStore_data();
     void passwordWaitsForTheStore();
+    void passwordTakesNoControlCharacter_data();
+    void passwordTakesNoControlCharacter();
 };
 
 void WidgetConnectionTest::initTestCase()
@@ -998,6 +1001,43 @@ void WidgetConnectionTest::incompleteAddressIsNotQueried()
         return entry.direction == SimMeter::Direction::Received && entry.note == QStringLiteral("physical address");
     };
     QCOMPARE(int(std::count_if(log.cbegin(), log.cend(), isQuery)), 1);
+}
+
+void WidgetConnectionTest::passwordTakesNoControlCharacter_data()
+{
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<int>("way");
+    for (const auto& text : TypedEntry::controlTexts()) {
+        for (const auto& way : TypedEntry::ways())
+            QTest::addRow("%s %s", text.first, way.first) << text.second << int(way.second);
+    }
+}
+
+// A text that no key types, pasted, dropped or committed by an input method
+// after the typed password, is not taken: the login sends the password the
+// field holds, and the meter takes it.
+void WidgetConnectionTest::passwordTakesNoControlCharacter()
+{
+    QFETCH(QString, entered);
+    QFETCH(int, way);
+    const QString password = QString::fromLatin1(MeterHarness::readerPassword);
+    selectClient(1, QString());
+    setPhysicalAddress(QStringLiteral("0011"));
+    QLineEdit* line = edit("lineEditPassword");
+    line->setFocus(Qt::MouseFocusReason);
+    type(line, password);
+    QCOMPARE(line->text(), password);
+    TypedEntry::enter(line, entered, TypedEntry::Way(way));
+    QCOMPARE(line->text(), password);
+
+    Answerer answerer;
+    QTest::mouseClick(button("pushButtonOpen"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady() || !answerer.seen().isEmpty(), ConnectTimeoutMs);
+    const QList<SimDlmsServer::Request> requests = h().server.requests();
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.first().service, SimDlmsServer::Service::Association);
+    QCOMPARE(requests.first().parameter.toOctetString(), password.toLatin1());
+    QVERIFY(h().core->isReady());
 }
 
 KALVIO_TEST(WidgetConnectionTest)

@@ -1,7 +1,10 @@
 #include "DesktopZone.h"
 #include "TestMain.h"
 #include "ValueText.h"
+#include "Variant.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QtTest>
 
 #include <optional>
@@ -123,6 +126,37 @@ private slots:
         QFETCH(int, scaler);
         QFETCH(QString, text);
         QCOMPARE(Utils::scaledNumberText(value, scaler), text);
+    }
+
+    // A string's bytes are a field's text only where the field shows every
+    // character and gives the same bytes back: a control character of any
+    // kind, C1 and the line separators included, makes the field not read.
+    void fieldText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("shown");
+        const int visible = DLMS::VisibleString;
+        const int utf8 = DLMS::Utf8String;
+        QTest::newRow("printable ASCII") << QByteArray("apn-1 ~") << visible << true;
+        QTest::newRow("Cyrillic in utf8") << QByteArray("\xD0\x96") << utf8 << true;
+        QTest::newRow("Cyrillic in a visible-string") << QByteArray("\xD0\x96") << visible << false;
+        QTest::newRow("line feed") << QByteArray("a\nb") << utf8 << false;
+        QTest::newRow("NUL") << QByteArray("a\0b", 3) << utf8 << false;
+        QTest::newRow("DEL") << QByteArray("a\x7F") << utf8 << false;
+        QTest::newRow("C1 next line") << QByteArray("a\xC2\x85") << utf8 << false;
+        QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8") << utf8 << false;
+        QTest::newRow("cut character") << QByteArray("a\xD0") << utf8 << false;
+    }
+    void fieldText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, type);
+        QFETCH(bool, shown);
+        QString text;
+        QCOMPARE(Utils::fieldText(bytes, quint8(type), &text), shown);
+        if (shown)
+            QCOMPARE(text.toUtf8(), bytes);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "GuiFixture.h"
 #include "ModalAnswerer.h"
 #include "TestMain.h"
+#include "TypedEntry.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -190,6 +191,18 @@ void doubleClickRow(QAbstractItemView* view, const QModelIndex& index)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// The mark "!" typed key by key at the end of the field's text; false when
+// the field did not get the focus.
+bool typeMarkAtEnd(QWidget* edit)
+{
+    edit->setFocus();
+    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+        return false;
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("!"));
+    return true;
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -290,6 +303,8 @@ private slots:
     void failedDeleteShowsWhatIsOnDisk();
     void longTextsKeptWhole_data();
     void longTextsKeptWhole();
+    void namesTakeNoControlCharacter_data();
+    void namesTakeNoControlCharacter();
 };
 
 void DialogCollectionTest::formLimits()
@@ -1049,13 +1064,8 @@ void DialogCollectionTest::longTextsKeptWhole()
     // The mark typed key by key at the end of the text; leaving the field,
     // or Enter in the cell, finishes the edit.
     const auto typeMark = [&typed](QWidget* edit, Qt::Key finish) {
-        if (!edit)
+        if (!edit || !typeMarkAtEnd(edit))
             return;
-        edit->setFocus();
-        if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
-            return;
-        QTest::keyClick(edit, Qt::Key_End);
-        QTest::keyClicks(edit, QStringLiteral("!"));
         // A cell's editor goes once it has finished.
         const QPointer<QWidget> typedInto(edit);
         QTest::keyClick(edit, finish);
@@ -1119,6 +1129,94 @@ void DialogCollectionTest::longTextsKeptWhole()
                                                     .arg(kept.size())
                                                     .arg(it.value().size())));
     }
+}
+
+void DialogCollectionTest::namesTakeNoControlCharacter_data()
+{
+    QTest::addColumn<QString>("field"); // a line edit of the editor, or the enumeration's cell
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<int>("way");
+    for (const char* field : {"lineEditCollectionName", "lineEditObjectName", "tableViewEnum"}) {
+        for (const auto& text : TypedEntry::controlTexts()) {
+            for (const auto& way : TypedEntry::ways())
+                QTest::addRow("%s, %s %s", field, text.first, way.first)
+                    << QString::fromLatin1(field) << text.second << int(way.second);
+        }
+    }
+}
+
+// A text no key types, pasted, dropped or committed by an input method after
+// the typed mark, is not taken into a name: the file saved holds the name as
+// the field shows it.
+void DialogCollectionTest::namesTakeNoControlCharacter()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, entered);
+    QFETCH(int, way);
+    const QString energyName = QStringLiteral("1.0.1.8.0.255");
+    Dictionary::Object energy = object(energyName, 3, QStringLiteral("Energy"));
+    Dictionary::Attribute status = attribute(3, 1, 22);
+    status.enumeration.insert(1, QStringLiteral("On"));
+    energy.attributes.insert(3, status);
+    DictionaryCollection stored = collectionOf(QStringLiteral("Names"), QStringLiteral("Velmar"), QStringLiteral("A1"),
+                                               QStringLiteral("1"), 16, {energy});
+    const QString path = QStringLiteral("dictionaries/names.xml");
+    stored.setPath(path);
+    QVERIFY(m_control->addCollection(stored));
+
+    QStringList shown;
+    // The mark typed key by key at the end, then the text; leaving the
+    // field, or Enter in the cell, finishes the edit.
+    const auto enter = [&](QLineEdit* edit, Qt::Key finish) {
+        if (!edit || !typeMarkAtEnd(edit))
+            return;
+        TypedEntry::enter(edit, entered, TypedEntry::Way(way));
+        shown << edit->text();
+        QTest::keyClick(edit, finish);
+    };
+    const bool cell = field == QLatin1String("tableViewEnum");
+    QVector<Answerer::Answer> answers{inside([&](QWidget* editor) {
+        makeCurrent(*editor, energyName);
+        if (cell) {
+            auto* attributes = part<QTableView>(*editor, "tableViewAttr");
+            doubleClickRow(attributes, attributes->model()->index(0, 0));
+        } else {
+            enter(part<QLineEdit>(*editor, qPrintable(field)), Qt::Key_Tab);
+        }
+        QTest::mouseClick(part<QPushButton>(*editor, "pushButtonSave"), Qt::LeftButton);
+    })};
+    if (cell) {
+        answers << inside([&](QWidget* itemDialog) {
+            auto* view = part<QTableView>(*itemDialog, "tableViewEnum");
+            const QModelIndex text = view->model()->index(0, 1);
+            doubleClickRow(view, text);
+            enter(qobject_cast<QLineEdit*>(view->indexWidget(text)), Qt::Key_Return);
+            QTest::mouseClick(part<QPushButton>(*itemDialog, "pushButtonOk"), Qt::LeftButton);
+        });
+    }
+    Dictionary::DialogDictionariesObject list(m_control.get());
+    auto* table = part<QTableWidget>(list, "tableWidget");
+    Answerer answerer;
+    runModal(answerer, list, [&] { doubleClickRow(table, table->model()->index(0, 0)); }, answers);
+    QCOMPARE(answerer.unexpected(), 0);
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(boxTexts(answerer).isEmpty());
+
+    const QString expected = field == QLatin1String("lineEditCollectionName") ? QStringLiteral("Names!")
+                             : cell                                           ? QStringLiteral("On!")
+                                                                              : QStringLiteral("Energy!");
+    QCOMPARE(shown, QStringList{expected});
+    QList<DictionaryCollection> read;
+    QFile file(path);
+    Dictionary::CollectionConverterXML reader(&file);
+    QVERIFY(reader.importDictionary(read));
+    QCOMPARE(read.size(), 1);
+    const Dictionary::Object* saved = read.first().object(DLMS::Obis(energyName));
+    QVERIFY(saved);
+    const QString held = field == QLatin1String("lineEditCollectionName") ? read.first().name()
+                         : cell ? saved->attributes.value(3).enumeration.value(1)
+                                : saved->name;
+    QCOMPARE(held, expected);
 }
 
 KALVIO_TEST(DialogCollectionTest)
