@@ -125,8 +125,8 @@ EntryGuard::EntryGuard(QAbstractSpinBox* box, std::function<bool(const QString&)
     , m_keep(keep ? std::move(keep) : [box] { return box->property("value"); })
     , m_putBack(putBack ? std::move(putBack) : [box](const QVariant& value) { box->setProperty("value", value); })
 {
-    // Before a keystroke, a paste or a drop changes the value: what the
-    // entry starts from.
+    // Before a keystroke or a paste changes the value: what the entry
+    // starts from.
     connect(m_line, &QLineEdit::textEdited, this, [this] {
         if (!m_inEntry) {
             m_start = look();
