@@ -59,9 +59,9 @@ private slots:
         QTest::addColumn<QString>("kind"); // "" for none, else class and range
         QTest::newRow("number") << 0 << "";
         QTest::newRow("day id") << 1 << "QComboBox";
-        QTest::newRow("day") << 2 << "QSpinBox 1..31";
-        QTest::newRow("month") << 3 << "QSpinBox 1..12";
-        QTest::newRow("year") << 4 << "QSpinBox 0..3000";
+        QTest::newRow("day") << 2 << "NumberSpinBox 1..31";
+        QTest::newRow("month") << 3 << "NumberSpinBox 1..12";
+        QTest::newRow("year") << 4 << "NumberSpinBox 0..3000";
         QTest::newRow("past the columns") << 5 << "";
     }
     void editorPerColumn()
