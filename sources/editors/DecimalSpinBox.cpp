@@ -58,7 +58,7 @@ DecimalSpinBox::DecimalSpinBox(QWidget* parent)
     });
     // Last: it sees the text once the box and announce() took it.
     auto* guard = new NumberSeparators::EntryGuard(
-        this, [this](const QString& text) { return untaken(text); },
+        this, [this](const QString& text) { return NumberSeparators::untaken(this, text, decimals()); },
         [this] { return QVariant(QVariantList{value(), m_number, m_standIn}); },
         [this](const QVariant& kept) {
             const QVariantList held = kept.toList();
@@ -69,15 +69,6 @@ DecimalSpinBox::DecimalSpinBox(QWidget* parent)
                 announce();
         });
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), guard, [guard] { guard->valueChanged(); });
-}
-
-bool DecimalSpinBox::untaken(const QString& text) const
-{
-    if (!specialValueText().isEmpty() && text == specialValueText())
-        return false;
-    const QString shown = NumberSeparators::stripped(this, text);
-    return NumberSeparators::holdsSeparator(locale(), shown)
-        && NumberSeparators::numberIn(locale(), shown, decimals()).isNull();
 }
 
 QString DecimalSpinBox::separatedAsLocal(const QString& text) const
@@ -138,7 +129,7 @@ QString DecimalSpinBox::numberText() const
 
 QValidator::State DecimalSpinBox::validate(QString& input, int& pos) const
 {
-    if (untaken(input))
+    if (NumberSeparators::untaken(this, input, decimals()))
         return NumberSeparators::looksLikeNumber(locale(), NumberSeparators::stripped(this, input))
             ? QValidator::Intermediate
             : QValidator::Invalid;
@@ -186,15 +177,14 @@ QValidator::State DecimalSpinBox::validate(QString& input, int& pos) const
 
 void DecimalSpinBox::fixup(QString& input) const
 {
-    // The base drops every group separator: "1,5" would become 15.
-    if (!NumberSeparators::holdsSeparator(locale(), NumberSeparators::stripped(this, input)))
+    if (!NumberSeparators::holdsSeparator(this, input))
         QDoubleSpinBox::fixup(input);
 }
 
 double DecimalSpinBox::valueFromText(const QString& text) const
 {
     if (!m_whole) {
-        if (untaken(text))
+        if (NumberSeparators::untaken(this, text, decimals()))
             return value();
         const QString number = separatedAsLocal(text);
         return QDoubleSpinBox::valueFromText(number.isNull() ? text : number);

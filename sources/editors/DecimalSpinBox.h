@@ -41,7 +41,6 @@ protected:
     StepEnabled stepEnabled() const override;
 
 private:
-    bool untaken(const QString& text) const;
     // A text with a separator as the number it reads, in the desktop's own
     // notation without group separators; null for a text without one.
     QString separatedAsLocal(const QString& text) const;

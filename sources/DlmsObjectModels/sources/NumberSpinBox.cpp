@@ -116,6 +116,19 @@ QString stripped(const QAbstractSpinBox* box, const QString& text)
     return shown.trimmed();
 }
 
+bool holdsSeparator(const QAbstractSpinBox* box, const QString& text)
+{
+    return holdsSeparator(box->locale(), stripped(box, text));
+}
+
+bool untaken(const QAbstractSpinBox* box, const QString& text, int places)
+{
+    if (!box->specialValueText().isEmpty() && text == box->specialValueText())
+        return false;
+    const QString shown = stripped(box, text);
+    return holdsSeparator(box->locale(), shown) && numberIn(box->locale(), shown, places).isNull();
+}
+
 EntryGuard::EntryGuard(QAbstractSpinBox* box, std::function<bool(const QString&)> untaken,
                        std::function<QVariant()> keep, std::function<void(const QVariant&)> putBack)
     : QObject(box)
@@ -234,21 +247,14 @@ void EntryGuard::textChanged(const QString& text)
 NumberSpinBox::NumberSpinBox(QWidget* parent)
     : QSpinBox(parent)
 {
-    auto* guard = new NumberSeparators::EntryGuard(this, [this](const QString& text) { return untaken(text); });
+    auto* guard = new NumberSeparators::EntryGuard(
+        this, [this](const QString& text) { return NumberSeparators::untaken(this, text, 0); });
     connect(this, QOverload<int>::of(&QSpinBox::valueChanged), guard, [guard] { guard->valueChanged(); });
 }
 
 bool NumberSpinBox::holdsUntakenText() const
 {
-    return untaken(lineEdit()->text());
-}
-
-bool NumberSpinBox::untaken(const QString& text) const
-{
-    if (!specialValueText().isEmpty() && text == specialValueText())
-        return false;
-    const QString shown = NumberSeparators::stripped(this, text);
-    return NumberSeparators::holdsSeparator(locale(), shown) && NumberSeparators::numberIn(locale(), shown, 0).isNull();
+    return NumberSeparators::untaken(this, lineEdit()->text(), 0);
 }
 
 QValidator::State NumberSpinBox::validate(QString& input, int& pos) const
@@ -266,8 +272,7 @@ QValidator::State NumberSpinBox::validate(QString& input, int& pos) const
 
 void NumberSpinBox::fixup(QString& input) const
 {
-    // The base drops every group separator: "1,5" would become 15.
-    if (!NumberSeparators::holdsSeparator(locale(), NumberSeparators::stripped(this, input)))
+    if (!NumberSeparators::holdsSeparator(this, input))
         QSpinBox::fixup(input);
 }
 

@@ -38,6 +38,12 @@ QString localText(const QLocale& locale, const QString& plain);
 bool looksLikeNumber(const QLocale& locale, const QString& text);
 // The box's text without its prefix, suffix and the blanks around them.
 QString stripped(const QAbstractSpinBox* box, const QString& text);
+// Whether that text holds a separator: the base's fixup() would drop every
+// group separator ("1,5" would become 15).
+bool holdsSeparator(const QAbstractSpinBox* box, const QString& text);
+// Whether the box, of `places` decimals, shows a text with a separator it
+// does not take; its special text is none.
+bool untaken(const QAbstractSpinBox* box, const QString& text, int places);
 
 // While the box shows a text it does not take (`untaken`), it holds what it
 // held before the entry began: its value, range, special text, tool tip and
@@ -112,7 +118,4 @@ protected:
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     int valueFromText(const QString& text) const override;
-
-private:
-    bool untaken(const QString& text) const;
 };

@@ -188,13 +188,6 @@ bool DlmsObject::read(quint8 attr, const DLMS::Variant& accessParameters, quint8
     return enqueue(makeCommand(DlmsCommand::Get, attr, accessParameters, selector));
 }
 
-bool DlmsObject::write(quint8 attr, const DLMS::Variant& value)
-{
-    if (!hasAttributeAccess(attr, Dictionary::WriteAccess))
-        return false;
-    return enqueue(makeCommand(DlmsCommand::Set, attr, value, 0));
-}
-
 bool DlmsObject::write(quint8 attr, const DLMS::Variant& value, const std::function<DLMS::Variant()>& atSend)
 {
     if (!hasAttributeAccess(attr, Dictionary::WriteAccess))

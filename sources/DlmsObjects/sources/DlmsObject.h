@@ -64,9 +64,9 @@ public:
     // Queue a request after the access test; true when queued.
     bool read(quint8 attr, const DLMS::Variant& accessParameters = DLMS::Variant(),
               quint8 selector = 0);
-    bool write(quint8 attr, const DLMS::Variant& value);
-    // The same, the value built again as the request goes (DlmsCommand::setParameterAtSend).
-    bool write(quint8 attr, const DLMS::Variant& value, const std::function<DLMS::Variant()>& atSend);
+    // `atSend`, where given, builds the value again as the request goes
+    // (DlmsCommand::setParameterAtSend).
+    bool write(quint8 attr, const DLMS::Variant& value, const std::function<DLMS::Variant()>& atSend = {});
     // Refused while an ACTION of the same method waits in the queue.
     bool execute(quint8 method, const DLMS::Variant& parameter = DLMS::Variant());
     // Submits the queue; false when nothing was accepted (empty queue, no

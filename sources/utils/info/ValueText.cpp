@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -336,15 +337,11 @@ bool fieldText(const QByteArray& bytes, quint8 type, QString* text)
 {
     if (type != DLMS::VisibleString && type != DLMS::Utf8String)
         return false;
-    for (const char c : bytes) {
-        const uchar byte = uchar(c);
-        if (byte < 0x20 || byte == 0x7F || (type == DLMS::VisibleString && byte > 0x7E))
-            return false;
-    }
+    if (type == DLMS::VisibleString && std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) > 0x7E; }))
+        return false;
     // Invalid sequences decode as replacement characters: they do not
-    // encode back to the bytes read.
+    // encode back to the bytes read. A field shows no control character.
     const QString decoded = QString::fromUtf8(bytes.constData(), bytes.size());
-    // A C1 control or a line separator is no more shown than a C0 one.
     if (decoded.toUtf8() != bytes || Utils::hasControlCharacter(decoded))
         return false;
     *text = decoded;
