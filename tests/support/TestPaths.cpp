@@ -27,6 +27,11 @@ QString logwriterExe()
     return QStringLiteral(KALVIO_LOGWRITER_EXE);
 }
 
+QString settingswriterExe()
+{
+    return QStringLiteral(KALVIO_SETTINGSWRITER_EXE);
+}
+
 QString programExe()
 {
     return QStringLiteral(KALVIO_PROGRAM_EXE);

@@ -16,6 +16,7 @@ QString sourceDir();
 // Programs built with the tests.
 QString simmeterExe();
 QString logwriterExe();
+QString settingswriterExe();
 QString programExe();
 QString messageprobeExe();
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -119,102 +120,210 @@ bool decodeHistories(const QByteArray& data, AccessSettings* access)
     return true;
 }
 
-// Reads typed values. A missing key gives nullopt, so callers can fall back
-// to another group; a present but unusable value gives the default.
-class Reader
+void warnUnusable(const QString& name)
 {
-public:
-    explicit Reader(QSettings& settings) : m_settings(settings) {}
+    qWarning().noquote() << QCoreApplication::translate("AppSettings",
+                                                        "The value of %1 in \"settings.ini\" is not usable; "
+                                                        "the default is used.")
+                                .arg(name);
+}
 
-    std::optional<QVariant> raw(const QString& group, const QString& key) const
-    {
-        const QString name = path(group, key);
-        if (!m_settings.contains(name))
-            return std::nullopt;
-        return m_settings.value(name);
-    }
+} // namespace
 
-    std::optional<int> integer(const QString& group, const QString& key, int fallback,
-                               int min = INT_MIN, int max = INT_MAX) const
-    {
-        const auto value = raw(group, key);
-        if (!value)
-            return std::nullopt;
-        bool ok = false;
-        const int number = value->toString().trimmed().toInt(&ok, 10);
-        if (ok && number >= min && number <= max)
-            return number;
-        return unusable(group, key, fallback);
-    }
-
-    std::optional<bool> boolean(const QString& group, const QString& key, bool fallback) const
-    {
-        const auto value = raw(group, key);
-        if (!value)
-            return std::nullopt;
-        const QString text = value->toString().trimmed().toLower();
-        if (text == QLatin1String("true") || text == QLatin1String("1"))
-            return true;
-        if (text == QLatin1String("false") || text == QLatin1String("0"))
-            return false;
-        return unusable(group, key, fallback);
-    }
-
-    std::optional<QString> text(const QString& group, const QString& key) const
-    {
-        const auto value = raw(group, key);
-        if (!value)
-            return std::nullopt;
-        return value->toString();
-    }
-
-    std::optional<QStringList> list(const QString& group, const QString& key) const
-    {
-        const auto value = raw(group, key);
-        if (!value)
-            return std::nullopt;
-        return value->toStringList();
-    }
-
-    std::optional<QSize> size(const QString& group, const QString& key, QSize fallback) const
-    {
-        const auto value = raw(group, key);
-        if (!value)
-            return std::nullopt;
-        if (value->userType() == QMetaType::QSize) {
-            const QSize size = value->toSize();
-            if (size.width() >= 0 && size.height() >= 0)
-                return size;
-        }
-        return unusable(group, key, fallback);
-    }
-
-    template <size_t N>
-    std::optional<int> textForm(const QString& group, const QString& key,
-                                const TextForm (&forms)[N], int fallback) const
-    {
-        const auto value = text(group, key);
-        if (!value)
-            return std::nullopt;
-        if (const auto number = numberOf(forms, *value))
-            return number;
-        return unusable(group, key, fallback);
-    }
-
-private:
-    template <typename T>
-    static T unusable(const QString& group, const QString& key, T fallback)
-    {
-        qWarning().noquote() << QCoreApplication::translate(
-                                    "AppSettings",
-                                    "The value of %1 in \"settings.ini\" is not usable; "
-                                    "the default is used.")
-                                    .arg(path(group, key));
-        return fallback;
-    }
-
-    QSettings& m_settings;
+// One key of a group: the record's field as the file keeps it, a stored value
+// read back (nullopt when it is not usable), and the field set from that.
+struct SettingsField
+{
+    QString key;
+    std::function<QVariant()> value;
+    std::function<std::optional<QVariant>(const QVariant&)> parse;
+    std::function<void(const QVariant&)> assign;
 };
+
+namespace {
+
+template <typename Number>
+SettingsField integerField(const QString& key, Number* field, int min = INT_MIN, int max = INT_MAX)
+{
+    return {key, [field] { return QVariant(int(*field)); },
+            [min, max](const QVariant& stored) -> std::optional<QVariant> {
+                bool ok = false;
+                const int number = stored.toString().trimmed().toInt(&ok, 10);
+                if (ok && number >= min && number <= max)
+                    return QVariant(number);
+                return std::nullopt;
+            },
+            [field](const QVariant& value) { *field = static_cast<Number>(value.toInt()); }};
+}
+
+SettingsField booleanField(const QString& key, bool* field)
+{
+    return {key, [field] { return QVariant(*field); },
+            [](const QVariant& stored) -> std::optional<QVariant> {
+                const QString text = stored.toString().trimmed().toLower();
+                if (text == QLatin1String("true") || text == QLatin1String("1"))
+                    return QVariant(true);
+                if (text == QLatin1String("false") || text == QLatin1String("0"))
+                    return QVariant(false);
+                return std::nullopt;
+            },
+            [field](const QVariant& value) { *field = value.toBool(); }};
+}
+
+SettingsField textField(const QString& key, QString* field)
+{
+    return {key, [field] { return QVariant(*field); },
+            [](const QVariant& stored) -> std::optional<QVariant> { return QVariant(stored.toString()); },
+            [field](const QVariant& value) { *field = value.toString(); }};
+}
+
+SettingsField listField(const QString& key, QStringList* field)
+{
+    return {key, [field] { return QVariant(*field); },
+            [](const QVariant& stored) -> std::optional<QVariant> { return QVariant(stored.toStringList()); },
+            [field](const QVariant& value) { *field = value.toStringList(); }};
+}
+
+SettingsField sizeField(const QString& key, QSize* field)
+{
+    return {key, [field] { return QVariant(*field); },
+            [](const QVariant& stored) -> std::optional<QVariant> {
+                if (stored.userType() != QMetaType::QSize)
+                    return std::nullopt;
+                const QSize size = stored.toSize();
+                if (size.width() < 0 || size.height() < 0)
+                    return std::nullopt;
+                return QVariant(size);
+            },
+            [field](const QVariant& value) { *field = value.toSize(); }};
+}
+
+template <size_t N>
+SettingsField textFormField(const QString& key, int* field, const TextForm (&forms)[N])
+{
+    return {key, [field, &forms] { return QVariant(textOf(forms, *field)); },
+            [&forms](const QVariant& stored) -> std::optional<QVariant> {
+                if (!numberOf(forms, stored.toString()))
+                    return std::nullopt;
+                return QVariant(stored.toString());
+            },
+            [field, &forms](const QVariant& value) { *field = numberOf(forms, value.toString()).value_or(*field); }};
+}
+
+// Two interfaces: serial port and TCP.
+SettingsField interfaceField(AccessSettings* s)
+{
+    return integerField(lastInterfaceKey, &s->lastInterface, 0, 1);
+}
+
+std::vector<SettingsField> fieldsOf(DlmsSettings* s)
+{
+    return {
+        // The association carries the size in 16 bits.
+        integerField(QStringLiteral("maximumApduSize"), &s->maximumApduSize, 1, 0xFFFF),
+        booleanField(QStringLiteral("keepAliveEnabled"), &s->keepAliveEnabled),
+        integerField(QStringLiteral("keepAliveTimeout"), &s->keepAliveTimeout, 1),
+    };
+}
+
+std::vector<SettingsField> fieldsOf(HdlcSettings* s)
+{
+    return {
+        integerField(QStringLiteral("payloadSizeTx"), &s->payloadSizeTx, 1, 0xFFFF),
+        integerField(QStringLiteral("payloadSizeRx"), &s->payloadSizeRx, 1, 0xFFFF),
+        // HDLC windows hold 1 to 7 frames.
+        integerField(QStringLiteral("windowsSizeTx"), &s->windowsSizeTx, 1, 7),
+        integerField(QStringLiteral("windowsSizeRx"), &s->windowsSizeRx, 1, 7),
+        integerField(QStringLiteral("readNotReadyTimeout"), &s->readNotReadyTimeout, 1),
+        // The link counts its repeats in 16 bits.
+        integerField(QStringLiteral("repeatCount"), &s->repeatCount, 0, 0xFFFF),
+    };
+}
+
+// The password histories are the credential store's.
+std::vector<SettingsField> fieldsOf(AccessSettings* s)
+{
+    return {interfaceField(s)};
+}
+
+std::vector<SettingsField> fieldsOf(SerialPortSettings* s)
+{
+    return {
+        textField(QStringLiteral("COMPort"), &s->COMPort),
+        integerField(QStringLiteral("readTimeOut"), &s->readTimeOut, 1),
+        textFormField(QStringLiteral("stopBits"), &s->stopBits, stopBitsForms),
+        textFormField(QStringLiteral("parity"), &s->parity, parityForms),
+        integerField(QStringLiteral("baudRate"), &s->baudRate, 1),
+        integerField(QStringLiteral("dataBits"), &s->dataBits, 5, 8),
+    };
+}
+
+std::vector<SettingsField> fieldsOf(TCPSettings* s)
+{
+    return {
+        listField(QStringLiteral("ipAddressesHistory"), &s->ipAddressesHistory),
+        listField(QStringLiteral("ipPortsHistory"), &s->ipPortsHistory),
+        integerField(QStringLiteral("readTimeOut"), &s->readTimeOut, 1),
+        booleanField(QStringLiteral("useProxy"), &s->useProxy),
+    };
+}
+
+std::vector<SettingsField> fieldsOf(ProfileGenericSettings* s)
+{
+    return {
+        booleanField(QStringLiteral("captureObjectRead"), &s->captureObjectRead),
+        booleanField(QStringLiteral("depthRead"), &s->depthRead),
+        booleanField(QStringLiteral("countRead"), &s->countRead),
+        booleanField(QStringLiteral("blockRead"), &s->blockRead),
+        integerField(QStringLiteral("blockSize"), &s->blockSize, 1),
+    };
+}
+
+std::vector<SettingsField> fieldsOf(InterfaceSettings* s)
+{
+    return {
+        textField(QStringLiteral("theme"), &s->theme),
+        textField(QStringLiteral("language"), &s->language),
+        booleanField(QStringLiteral("displayObis"), &s->displayObis),
+        booleanField(QStringLiteral("displaySerialNumberName"), &s->displaySerialNumberName),
+        // 0 means no limit.
+        integerField(QStringLiteral("limitBlocks"), &s->limitBlocks, 0),
+    };
+}
+
+std::vector<SettingsField> fieldsOf(MainWindowSettings* s)
+{
+    return {
+        // Positions may be negative on a multi-screen desktop.
+        integerField(QStringLiteral("x"), &s->x),
+        integerField(QStringLiteral("y"), &s->y),
+        integerField(QStringLiteral("width"), &s->width, 1),
+        integerField(QStringLiteral("height"), &s->height, 1),
+        booleanField(QStringLiteral("fullscreen"), &s->fullscreen),
+        sizeField(QStringLiteral("splitter1"), &s->splitter1),
+        sizeField(QStringLiteral("splitter2"), &s->splitter2),
+        sizeField(QStringLiteral("splitter3"), &s->splitter3),
+    };
+}
+
+std::vector<SettingsField> fieldsOf(PathSettings* s)
+{
+    return {textField(QStringLiteral("lastEmbeddedSoftware"), &s->lastEmbeddedSoftware)};
+}
+
+// Sets the field from the group's key; false when the file lacks it. A value
+// that is not usable leaves the field as it was, with a warning.
+bool readField(const QSettings& settings, const QString& group, const SettingsField& field)
+{
+    const QString name = path(group, field.key);
+    if (!settings.contains(name))
+        return false;
+    if (const auto value = field.parse(settings.value(name)))
+        field.assign(*value);
+    else
+        warnUnusable(name);
+    return true;
+}
 
 QBasicMutex instanceMutex;
 AppSettings* theInstance = nullptr;
@@ -268,15 +377,15 @@ int AppSettings::startModeFromArguments(const QStringList& arguments)
 }
 
 AppSettings::AppSettings()
-    : m_dlms(new DlmsSettings),
-      m_hdlc(new HdlcSettings),
-      m_access(new AccessSettings),
-      m_serialPort(new SerialPortSettings),
-      m_tcp(new TCPSettings),
-      m_profileGeneric(new ProfileGenericSettings),
-      m_interface(new InterfaceSettings),
-      m_mainWindow(new MainWindowSettings),
-      m_path(new PathSettings),
+    : m_dlms(new DlmsSettings(defaultDlmsSettings())),
+      m_hdlc(new HdlcSettings(defaultHdlcSettings())),
+      m_access(new AccessSettings(defaultAccessSettings())),
+      m_serialPort(new SerialPortSettings(defaultSerialPortSettings())),
+      m_tcp(new TCPSettings(defaultTcpSettings())),
+      m_profileGeneric(new ProfileGenericSettings(defaultProfileGenericSettings())),
+      m_interface(new InterfaceSettings(defaultInterfaceSettings())),
+      m_mainWindow(new MainWindowSettings(defaultMainWindowSettings())),
+      m_path(new PathSettings(defaultPathSettings())),
       m_settings(new QSettings(fileName, QSettings::IniFormat))
 {
     // Histories follow the settings file, as they did while they lived in it.
@@ -284,15 +393,15 @@ AppSettings::AppSettings()
     m_secrets.reset(new SecretStore(passwordStoreService(), m_secretKey, secretStoreTimeoutMs));
     m_startMode = startModeFromArguments(QCoreApplication::arguments());
 
-    loadDlmsSettings();
-    loadHdlcSettings();
+    loadGroup(dlmsGroup, fieldsOf(m_dlms.get()));
+    loadGroup(hdlcGroup, fieldsOf(m_hdlc.get()));
     loadAccessSettings();
     loadSerialPortSettings();
-    loadTcpSettings();
-    loadProfileGenericSettings();
-    loadInterfaceSettings();
-    loadMainWindowSettings();
-    loadPathSettings();
+    loadGroup(tcpGroup, fieldsOf(m_tcp.get()));
+    loadGroup(profileGenericGroup, fieldsOf(m_profileGeneric.get()));
+    loadGroup(interfaceGroup, fieldsOf(m_interface.get()));
+    loadGroup(mainWindowGroup, fieldsOf(m_mainWindow.get()));
+    loadGroup(pathGroup, fieldsOf(m_path.get()));
 
     removeLegacyGroups();
     sync();
@@ -410,71 +519,37 @@ PathSettings AppSettings::defaultPathSettings()
 
 // Loading
 
-void AppSettings::loadDlmsSettings()
+void AppSettings::loadGroup(const QString& group, const std::vector<SettingsField>& fields)
 {
-    const Reader r(*m_settings);
-    const DlmsSettings d = defaultDlmsSettings();
-    const QString& g = dlmsGroup;
-    // The association carries the size in 16 bits.
-    m_dlms->maximumApduSize = r.integer(g, QStringLiteral("maximumApduSize"), d.maximumApduSize, 1, 0xFFFF)
-                                  .value_or(d.maximumApduSize);
-    m_dlms->keepAliveEnabled = r.boolean(g, QStringLiteral("keepAliveEnabled"), d.keepAliveEnabled)
-                                   .value_or(d.keepAliveEnabled);
-    m_dlms->keepAliveTimeout = r.integer(g, QStringLiteral("keepAliveTimeout"), d.keepAliveTimeout, 1)
-                                   .value_or(d.keepAliveTimeout);
-}
-
-void AppSettings::loadHdlcSettings()
-{
-    const Reader r(*m_settings);
-    const HdlcSettings d = defaultHdlcSettings();
-    const QString& g = hdlcGroup;
-    m_hdlc->payloadSizeTx = r.integer(g, QStringLiteral("payloadSizeTx"), d.payloadSizeTx, 1, 0xFFFF)
-                                .value_or(d.payloadSizeTx);
-    m_hdlc->payloadSizeRx = r.integer(g, QStringLiteral("payloadSizeRx"), d.payloadSizeRx, 1, 0xFFFF)
-                                .value_or(d.payloadSizeRx);
-    // HDLC windows hold 1 to 7 frames.
-    m_hdlc->windowsSizeTx = r.integer(g, QStringLiteral("windowsSizeTx"), d.windowsSizeTx, 1, 7)
-                                .value_or(d.windowsSizeTx);
-    m_hdlc->windowsSizeRx = r.integer(g, QStringLiteral("windowsSizeRx"), d.windowsSizeRx, 1, 7)
-                                .value_or(d.windowsSizeRx);
-    m_hdlc->readNotReadyTimeout = r.integer(g, QStringLiteral("readNotReadyTimeout"), d.readNotReadyTimeout, 1)
-                                      .value_or(d.readNotReadyTimeout);
-    // The link counts its repeats in 16 bits.
-    m_hdlc->repeatCount = r.integer(g, QStringLiteral("repeatCount"), d.repeatCount, 0, 0xFFFF)
-                              .value_or(d.repeatCount);
+    for (const SettingsField& field : fields) {
+        readField(*m_settings, group, field);
+        // What this copy read; a save writes the key once the record moves from it.
+        m_known.insert(path(group, field.key), field.value());
+    }
 }
 
 void AppSettings::loadAccessSettings()
 {
-    const Reader r(*m_settings);
+    loadGroup(accessGroup, fieldsOf(m_access.get()));
     const bool legacy = m_settings->childGroups().contains(legacyConnectGroup);
-    const int fallback = defaultAccessSettings().lastInterface;
-    // Two interfaces: serial port and TCP.
-    int lastInterface = r.integer(accessGroup, lastInterfaceKey, fallback, 0, 1).value_or(fallback);
-    if (legacy)
-        lastInterface = r.integer(legacyConnectGroup, lastInterfaceKey, fallback, 0, 1).value_or(lastInterface);
-    m_access->lastInterface = static_cast<quint8>(lastInterface);
+    if (legacy) {
+        AccessSettings older = defaultAccessSettings();
+        if (readField(*m_settings, legacyConnectGroup, interfaceField(&older)))
+            m_access->lastInterface = older.lastInterface;
+    }
 
     loadPasswordHistories(legacy);
     if (legacy)
-        m_settings->setValue(path(accessGroup, lastInterfaceKey), int(m_access->lastInterface));
+        write(path(accessGroup, lastInterfaceKey), int(m_access->lastInterface));
 }
 
 void AppSettings::loadPasswordHistories(bool legacyGroup)
 {
-    const Reader r(*m_settings);
     bool fromFile[3] = {};
     for (int i = 0; i < 3; ++i) {
-        std::optional<QStringList> list;
-        if (legacyGroup)
-            list = r.list(legacyConnectGroup, passwordHistoryKeys[i]);
-        if (!list)
-            list = r.list(accessGroup, passwordHistoryKeys[i]);
-        if (list) {
-            *historyField(m_access.get(), i) = *list;
-            fromFile[i] = true;
-        }
+        const SettingsField field = listField(passwordHistoryKeys[i], historyField(m_access.get(), i));
+        fromFile[i] = (legacyGroup && readField(*m_settings, legacyConnectGroup, field))
+                      || readField(*m_settings, accessGroup, field);
     }
 
     // Nothing to move: the store is asked when the histories are first used.
@@ -509,8 +584,11 @@ void AppSettings::readPasswordHistories(const bool fromFile[3])
         if (!decodeHistories(data, &stored)) {
             qWarning().noquote() << QCoreApplication::translate(
                 "AppSettings", "The stored password histories are unreadable and start empty.");
+            // Replaced at the next save, changed or not.
+            m_storedUnreadable = true;
         }
         for (int i = 0; i < 3; ++i) {
+            *historyField(&m_storedHistories, i) = *historyField(&stored, i);
             // Keys still in the file were written after the store was last used.
             if (!fromFile[i])
                 *historyField(m_access.get(), i) = *historyField(&stored, i);
@@ -527,92 +605,17 @@ void AppSettings::readPasswordHistories(const bool fromFile[3])
 
 void AppSettings::loadSerialPortSettings()
 {
-    const Reader r(*m_settings);
-    const SerialPortSettings d = defaultSerialPortSettings();
-    const QString& g = serialPortGroup;
-    m_serialPort->COMPort = r.text(g, QStringLiteral("COMPort")).value_or(d.COMPort);
-    m_serialPort->readTimeOut = r.integer(g, QStringLiteral("readTimeOut"), d.readTimeOut, 1)
-                                    .value_or(d.readTimeOut);
-    m_serialPort->stopBits = r.textForm(g, QStringLiteral("stopBits"), stopBitsForms, d.stopBits)
-                                 .value_or(d.stopBits);
-    m_serialPort->parity = r.textForm(g, QStringLiteral("parity"), parityForms, d.parity)
-                               .value_or(d.parity);
-    m_serialPort->baudRate = r.integer(g, QStringLiteral("baudRate"), d.baudRate, 1)
-                                 .value_or(d.baudRate);
-    m_serialPort->dataBits = r.integer(g, QStringLiteral("dataBits"), d.dataBits, 5, 8)
-                                 .value_or(d.dataBits);
-
+    loadGroup(serialPortGroup, fieldsOf(m_serialPort.get()));
     if (!m_settings->childGroups().contains(legacySerialPortGroup))
         return;
     // Older files kept only the time-out here and the port name with the
     // connection; their line parameters are not taken over.
-    if (const auto timeout = r.integer(legacySerialPortGroup, QStringLiteral("readTimeOut"), d.readTimeOut, 1))
-        m_serialPort->readTimeOut = *timeout;
-    if (const auto port = r.text(legacyConnectGroup, QStringLiteral("connectCOMPort")))
-        m_serialPort->COMPort = *port;
+    SerialPortSettings older = defaultSerialPortSettings();
+    if (readField(*m_settings, legacySerialPortGroup, integerField(QStringLiteral("readTimeOut"), &older.readTimeOut, 1)))
+        m_serialPort->readTimeOut = older.readTimeOut;
+    if (readField(*m_settings, legacyConnectGroup, textField(QStringLiteral("connectCOMPort"), &older.COMPort)))
+        m_serialPort->COMPort = older.COMPort;
     saveSerialPortSettings();
-}
-
-void AppSettings::loadTcpSettings()
-{
-    const Reader r(*m_settings);
-    const TCPSettings d = defaultTcpSettings();
-    const QString& g = tcpGroup;
-    m_tcp->ipAddressesHistory = r.list(g, QStringLiteral("ipAddressesHistory")).value_or(d.ipAddressesHistory);
-    m_tcp->ipPortsHistory = r.list(g, QStringLiteral("ipPortsHistory")).value_or(d.ipPortsHistory);
-    m_tcp->readTimeOut = r.integer(g, QStringLiteral("readTimeOut"), d.readTimeOut, 1).value_or(d.readTimeOut);
-    m_tcp->useProxy = r.boolean(g, QStringLiteral("useProxy"), d.useProxy).value_or(d.useProxy);
-}
-
-void AppSettings::loadProfileGenericSettings()
-{
-    const Reader r(*m_settings);
-    const ProfileGenericSettings d = defaultProfileGenericSettings();
-    const QString& g = profileGenericGroup;
-    m_profileGeneric->captureObjectRead = r.boolean(g, QStringLiteral("captureObjectRead"), d.captureObjectRead)
-                                              .value_or(d.captureObjectRead);
-    m_profileGeneric->depthRead = r.boolean(g, QStringLiteral("depthRead"), d.depthRead).value_or(d.depthRead);
-    m_profileGeneric->countRead = r.boolean(g, QStringLiteral("countRead"), d.countRead).value_or(d.countRead);
-    m_profileGeneric->blockRead = r.boolean(g, QStringLiteral("blockRead"), d.blockRead).value_or(d.blockRead);
-    m_profileGeneric->blockSize = r.integer(g, QStringLiteral("blockSize"), d.blockSize, 1).value_or(d.blockSize);
-}
-
-void AppSettings::loadInterfaceSettings()
-{
-    const Reader r(*m_settings);
-    const InterfaceSettings d = defaultInterfaceSettings();
-    const QString& g = interfaceGroup;
-    m_interface->theme = r.text(g, QStringLiteral("theme")).value_or(d.theme);
-    m_interface->language = r.text(g, QStringLiteral("language")).value_or(d.language);
-    m_interface->displayObis = r.boolean(g, QStringLiteral("displayObis"), d.displayObis).value_or(d.displayObis);
-    m_interface->displaySerialNumberName =
-        r.boolean(g, QStringLiteral("displaySerialNumberName"), d.displaySerialNumberName)
-            .value_or(d.displaySerialNumberName);
-    // 0 means no limit.
-    m_interface->limitBlocks = r.integer(g, QStringLiteral("limitBlocks"), d.limitBlocks, 0).value_or(d.limitBlocks);
-}
-
-void AppSettings::loadMainWindowSettings()
-{
-    const Reader r(*m_settings);
-    const MainWindowSettings d = defaultMainWindowSettings();
-    const QString& g = mainWindowGroup;
-    // Positions may be negative on a multi-screen desktop.
-    m_mainWindow->x = r.integer(g, QStringLiteral("x"), d.x).value_or(d.x);
-    m_mainWindow->y = r.integer(g, QStringLiteral("y"), d.y).value_or(d.y);
-    m_mainWindow->width = r.integer(g, QStringLiteral("width"), d.width, 1).value_or(d.width);
-    m_mainWindow->height = r.integer(g, QStringLiteral("height"), d.height, 1).value_or(d.height);
-    m_mainWindow->fullscreen = r.boolean(g, QStringLiteral("fullscreen"), d.fullscreen).value_or(d.fullscreen);
-    m_mainWindow->splitter1 = r.size(g, QStringLiteral("splitter1"), d.splitter1).value_or(d.splitter1);
-    m_mainWindow->splitter2 = r.size(g, QStringLiteral("splitter2"), d.splitter2).value_or(d.splitter2);
-    m_mainWindow->splitter3 = r.size(g, QStringLiteral("splitter3"), d.splitter3).value_or(d.splitter3);
-}
-
-void AppSettings::loadPathSettings()
-{
-    const Reader r(*m_settings);
-    m_path->lastEmbeddedSoftware =
-        r.text(pathGroup, QStringLiteral("lastEmbeddedSoftware")).value_or(defaultPathSettings().lastEmbeddedSoftware);
 }
 
 void AppSettings::removeLegacyGroups()
@@ -634,114 +637,75 @@ void AppSettings::removeLegacyGroups()
 
 // Saving
 
-void AppSettings::saveDlmsSettings()
+void AppSettings::saveGroup(const QString& group, const std::vector<SettingsField>& fields)
 {
     prepareWrite();
-    m_settings->beginGroup(dlmsGroup);
-    m_settings->setValue(QStringLiteral("maximumApduSize"), m_dlms->maximumApduSize);
-    m_settings->setValue(QStringLiteral("keepAliveEnabled"), m_dlms->keepAliveEnabled);
-    m_settings->setValue(QStringLiteral("keepAliveTimeout"), m_dlms->keepAliveTimeout);
-    m_settings->endGroup();
+    // Another copy of the program may have saved since: what it wrote stays,
+    // unless this copy changed the same key, and then the later save wins.
+    m_settings->sync();
+    for (const SettingsField& field : fields) {
+        const QString name = path(group, field.key);
+        const QVariant value = field.value();
+        // A key the file lacks, or holds unusable, gets the value in use here.
+        if (m_known.value(name) != value || !m_settings->contains(name)
+            || !field.parse(m_settings->value(name)))
+            write(name, value);
+    }
     sync();
+}
+
+void AppSettings::write(const QString& name, const QVariant& value)
+{
+    m_settings->setValue(name, value);
+    m_writing.insert(name, value);
+}
+
+void AppSettings::saveDlmsSettings()
+{
+    saveGroup(dlmsGroup, fieldsOf(m_dlms.get()));
 }
 
 void AppSettings::saveHdlcSettings()
 {
-    prepareWrite();
-    m_settings->beginGroup(hdlcGroup);
-    m_settings->setValue(QStringLiteral("payloadSizeTx"), m_hdlc->payloadSizeTx);
-    m_settings->setValue(QStringLiteral("payloadSizeRx"), m_hdlc->payloadSizeRx);
-    m_settings->setValue(QStringLiteral("windowsSizeTx"), m_hdlc->windowsSizeTx);
-    m_settings->setValue(QStringLiteral("windowsSizeRx"), m_hdlc->windowsSizeRx);
-    m_settings->setValue(QStringLiteral("readNotReadyTimeout"), m_hdlc->readNotReadyTimeout);
-    m_settings->setValue(QStringLiteral("repeatCount"), m_hdlc->repeatCount);
-    m_settings->endGroup();
-    sync();
+    saveGroup(hdlcGroup, fieldsOf(m_hdlc.get()));
 }
 
 void AppSettings::saveAccessSettings()
 {
     // Never store lists that were not read: they would replace the stored ones.
     ensurePasswordHistories();
-    prepareWrite();
-    m_settings->setValue(path(accessGroup, lastInterfaceKey), int(m_access->lastInterface));
-    sync();
+    saveGroup(accessGroup, fieldsOf(m_access.get()));
     storePasswordHistories();
 }
 
 void AppSettings::saveSerialPortSettings()
 {
-    prepareWrite();
-    m_settings->beginGroup(serialPortGroup);
-    m_settings->setValue(QStringLiteral("COMPort"), m_serialPort->COMPort);
-    m_settings->setValue(QStringLiteral("readTimeOut"), m_serialPort->readTimeOut);
-    m_settings->setValue(QStringLiteral("stopBits"), textOf(stopBitsForms, m_serialPort->stopBits));
-    m_settings->setValue(QStringLiteral("parity"), textOf(parityForms, m_serialPort->parity));
-    m_settings->setValue(QStringLiteral("baudRate"), m_serialPort->baudRate);
-    m_settings->setValue(QStringLiteral("dataBits"), m_serialPort->dataBits);
-    m_settings->endGroup();
-    sync();
+    saveGroup(serialPortGroup, fieldsOf(m_serialPort.get()));
 }
 
 void AppSettings::saveTcpSettings()
 {
-    prepareWrite();
-    m_settings->beginGroup(tcpGroup);
-    m_settings->setValue(QStringLiteral("ipAddressesHistory"), m_tcp->ipAddressesHistory);
-    m_settings->setValue(QStringLiteral("ipPortsHistory"), m_tcp->ipPortsHistory);
-    m_settings->setValue(QStringLiteral("readTimeOut"), m_tcp->readTimeOut);
-    m_settings->setValue(QStringLiteral("useProxy"), m_tcp->useProxy);
-    m_settings->endGroup();
-    sync();
+    saveGroup(tcpGroup, fieldsOf(m_tcp.get()));
 }
 
 void AppSettings::saveProfileGenericSettings()
 {
-    prepareWrite();
-    m_settings->beginGroup(profileGenericGroup);
-    m_settings->setValue(QStringLiteral("captureObjectRead"), m_profileGeneric->captureObjectRead);
-    m_settings->setValue(QStringLiteral("depthRead"), m_profileGeneric->depthRead);
-    m_settings->setValue(QStringLiteral("countRead"), m_profileGeneric->countRead);
-    m_settings->setValue(QStringLiteral("blockRead"), m_profileGeneric->blockRead);
-    m_settings->setValue(QStringLiteral("blockSize"), m_profileGeneric->blockSize);
-    m_settings->endGroup();
-    sync();
+    saveGroup(profileGenericGroup, fieldsOf(m_profileGeneric.get()));
 }
 
 void AppSettings::saveInterfaceSettings()
 {
-    prepareWrite();
-    m_settings->beginGroup(interfaceGroup);
-    m_settings->setValue(QStringLiteral("theme"), m_interface->theme);
-    m_settings->setValue(QStringLiteral("language"), m_interface->language);
-    m_settings->setValue(QStringLiteral("displayObis"), m_interface->displayObis);
-    m_settings->setValue(QStringLiteral("displaySerialNumberName"), m_interface->displaySerialNumberName);
-    m_settings->setValue(QStringLiteral("limitBlocks"), m_interface->limitBlocks);
-    m_settings->endGroup();
-    sync();
+    saveGroup(interfaceGroup, fieldsOf(m_interface.get()));
 }
 
 void AppSettings::saveMainWindowSettings()
 {
-    prepareWrite();
-    m_settings->beginGroup(mainWindowGroup);
-    m_settings->setValue(QStringLiteral("x"), m_mainWindow->x);
-    m_settings->setValue(QStringLiteral("y"), m_mainWindow->y);
-    m_settings->setValue(QStringLiteral("width"), m_mainWindow->width);
-    m_settings->setValue(QStringLiteral("height"), m_mainWindow->height);
-    m_settings->setValue(QStringLiteral("fullscreen"), m_mainWindow->fullscreen);
-    m_settings->setValue(QStringLiteral("splitter1"), m_mainWindow->splitter1);
-    m_settings->setValue(QStringLiteral("splitter2"), m_mainWindow->splitter2);
-    m_settings->setValue(QStringLiteral("splitter3"), m_mainWindow->splitter3);
-    m_settings->endGroup();
-    sync();
+    saveGroup(mainWindowGroup, fieldsOf(m_mainWindow.get()));
 }
 
 void AppSettings::savePathSettings()
 {
-    prepareWrite();
-    m_settings->setValue(path(pathGroup, QStringLiteral("lastEmbeddedSoftware")), m_path->lastEmbeddedSoftware);
-    sync();
+    saveGroup(pathGroup, fieldsOf(m_path.get()));
 }
 
 // Password histories
@@ -766,11 +730,41 @@ bool AppSettings::storePasswordHistories()
 {
     if (!m_secretsAvailable)
         return false;
-    QString error;
-    if (m_secrets->write(encodeHistories(m_access.get()), &error) == SecretStore::Outcome::Done)
+    bool changed[3];
+    for (int i = 0; i < 3; ++i)
+        changed[i] = m_storedUnreadable || *historyField(m_access.get(), i) != *historyField(&m_storedHistories, i);
+    if (!(changed[0] || changed[1] || changed[2]))
         return true;
-    markPasswordStoreUnavailable(error);
-    return false;
+
+    // The three share one entry, and another copy of the program may have
+    // stored it since: a history this copy did not change keeps what is there.
+    AccessSettings entry = *m_access;
+    QByteArray data;
+    QString error;
+    switch (m_secrets->read(&data, &error)) {
+    case SecretStore::Outcome::Done: {
+        AccessSettings stored;
+        if (!decodeHistories(data, &stored))
+            break;
+        for (int i = 0; i < 3; ++i) {
+            if (!changed[i])
+                *historyField(&entry, i) = *historyField(&stored, i);
+        }
+        break;
+    }
+    case SecretStore::Outcome::NotFound:
+        break;
+    case SecretStore::Outcome::NoAnswer:
+        markPasswordStoreUnavailable(error);
+        return false;
+    }
+    if (m_secrets->write(encodeHistories(&entry), &error) != SecretStore::Outcome::Done) {
+        markPasswordStoreUnavailable(error);
+        return false;
+    }
+    m_storedHistories = *m_access;
+    m_storedUnreadable = false;
+    return true;
 }
 
 void AppSettings::markPasswordStoreUnavailable(const QString& reason)
@@ -805,8 +799,15 @@ void AppSettings::sync()
 {
     m_settings->sync();
     const QSettings::Status status = m_settings->status();
-    if (status == QSettings::NoError)
+    if (status == QSettings::NoError) {
+        for (auto it = m_writing.cbegin(); it != m_writing.cend(); ++it)
+            m_known.insert(it.key(), it.value());
+        m_writing.clear();
         return;
+    }
+    // What was not written still differs from what this copy read, so the
+    // group's next save writes it.
+    m_writing.clear();
     m_settingsStale = true;
     if (status != QSettings::AccessError)
         return;

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QHash>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 class QSettings;
 class SecretStore;
+struct SettingsField;
 
 // One record per group of "settings.ini", named after the group.
 
@@ -93,8 +97,12 @@ struct PathSettings
 };
 
 // The process-wide settings store over "settings.ini" in the working directory.
-// The file is read once, on first use; afterwards the records are the truth:
-// change a record in place, then save its group. GUI thread only.
+// The file is read on first use; afterwards the records are what this copy of
+// the program uses: change a record in place, then save its group. A save
+// writes the group's keys this copy changed, and those the file lacks or holds
+// unusable; what another copy saved meanwhile stays (of one key, the later
+// save wins), and this copy's records keep their values. Each password history
+// is stored the same way. GUI thread only.
 class AppSettings
 {
 public:
@@ -170,15 +178,11 @@ private:
 
     static void destroyInstance();
 
-    void loadDlmsSettings();
-    void loadHdlcSettings();
+    void loadGroup(const QString& group, const std::vector<SettingsField>& fields);
     void loadAccessSettings();
     void loadSerialPortSettings();
-    void loadTcpSettings();
-    void loadProfileGenericSettings();
-    void loadInterfaceSettings();
-    void loadMainWindowSettings();
-    void loadPathSettings();
+    void saveGroup(const QString& group, const std::vector<SettingsField>& fields);
+    void write(const QString& name, const QVariant& value);
 
     void loadPasswordHistories(bool legacyGroup);
     void readPasswordHistories(const bool fromFile[3]);
@@ -200,11 +204,18 @@ private:
     std::unique_ptr<MainWindowSettings> m_mainWindow;
     std::unique_ptr<PathSettings> m_path;
     std::unique_ptr<QSettings> m_settings;
+    // "Group/key" -> the value this copy last read from the file or wrote to
+    // it; what is being written, until the write is known to have succeeded.
+    QHash<QString, QVariant> m_known;
+    QHash<QString, QVariant> m_writing;
 
     QString m_secretKey;
     std::unique_ptr<SecretStore> m_secrets;
     bool m_secretsAvailable = true;
     bool m_historiesRead = false;
+    // The histories as last read from the credential store or stored there.
+    AccessSettings m_storedHistories;
+    bool m_storedUnreadable = false;
     // Histories still in the file because the credential store did not take them.
     bool m_historiesLeftInFile = false;
     bool m_writeWarned = false;

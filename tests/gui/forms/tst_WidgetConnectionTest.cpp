@@ -5,6 +5,7 @@
 #include "HdlcCore.h"
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
+#include "OtherCopy.h"
 #include "SimMeter.h"
 #include "TestMain.h"
 #include "TypedEntry.h"
@@ -19,8 +20,10 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QSemaphore>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -133,6 +136,7 @@ private slots:
     void coresChangeOnlyInTheirThread();
     void addressHistories();
     void passwordHistories();
+    void openKeepsWhatAnotherCopySaved();
     void editsWhileConnectingCountForTheNext_data();
     void editsWhileConnectingCountForTheNext();
     void validators_data();
@@ -741,6 +745,43 @@ void WidgetConnectionTest::passwordHistories()
     QCOMPARE(access->passwordHistoryHL, before.passwordHistoryHL);
     QCOMPARE(access->passwordHistoryHLDev, before.passwordHistoryHLDev);
     access->lastInterface = 1;
+}
+
+// Another copy of the program, open for another meter, saved its serial line
+// and its proxy switch: this copy's Open saves its own groups and keeps them.
+void WidgetConnectionTest::openKeepsWhatAnotherCopySaved()
+{
+    const QStringList theirs = {QStringLiteral("SerialPortSettings/baudRate=115200"),
+                                QStringLiteral("SerialPortSettings/parity=2"),
+                                QStringLiteral("TCPSettings/useProxy=false")};
+    QVERIFY(TestSupport::OtherCopy::run(h().path(), theirs));
+
+    setPhysicalAddress(QStringLiteral("0011"));
+    selectClient(0);
+    button("pushButtonOpen")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(h().core->isReady(), ConnectTimeoutMs);
+    closeIfOpen();
+
+    // A copy under a new name, so that no cached QSettings answers.
+    const QString copy = h().path(QStringLiteral("readback-open.ini"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(h().path(QStringLiteral("settings.ini")), copy));
+    {
+        const QSettings file(copy, QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("SerialPortSettings/baudRate")).toString(), QStringLiteral("115200"));
+        QCOMPARE(file.value(QStringLiteral("SerialPortSettings/parity")).toString(), QStringLiteral("even"));
+        QCOMPARE(file.value(QStringLiteral("TCPSettings/useProxy")).toString(), QStringLiteral("false"));
+        // This copy's own save is there too.
+        QCOMPARE(file.value(QStringLiteral("TCPSettings/ipPortsHistory")).toString(), QString::number(h().meter.port()));
+    }
+    QFile::remove(copy);
+    // This copy goes on with its own line settings.
+    QCOMPARE(AppSettings::instance()->serialPortSettings()->baudRate, 9600);
+
+    // The file as the other tests expect it.
+    QVERIFY(TestSupport::OtherCopy::run(h().path(), {QStringLiteral("SerialPortSettings/baudRate=9600"),
+                                                     QStringLiteral("SerialPortSettings/parity=0"),
+                                                     QStringLiteral("TCPSettings/useProxy=true")}));
 }
 
 void WidgetConnectionTest::editsWhileConnectingCountForTheNext_data()

@@ -1,10 +1,27 @@
 #include "AppSettings.h"
+#include "OtherCopy.h"
 #include "RecordFields.h"
 #include "SettingsFixture.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
+
+namespace {
+
+const QStringList allGroups = {"DlmsSettings", "HdlcSettings", "AccessSettings",
+                               "SerialPortSettings", "TCPSettings", "ProfileGeneric",
+                               "InterfaceSettings", "MainWindow", "PathSettings"};
+
+// "Group/key=value" as the key and the field's value.
+QPair<QString, QVariant> change(const QString& text)
+{
+    const QString key = text.section('=', 0, 0);
+    return {key, RecordFields::typed(key, text.section('=', 1))};
+}
+
+} // namespace
 
 // Runs with the session bus pointing nowhere (see tests/CMakeLists.txt), so
 // the password histories are session-only here; the credential store has
@@ -279,6 +296,137 @@ private slots:
         QCOMPARE(file->value("DlmsSettings/maximumApduSize").toInt(), 512);
         QCOMPARE(file->value("DlmsSettings/keepAliveEnabled").toBool(), false);
         QCOMPARE(file->value("DlmsSettings/keepAliveTimeout").toInt(), 30000);
+    }
+
+    // Two copies of the program open at once, each saving a key of its own
+    // in one group: neither puts back what the other saved, and of one key
+    // the later save wins. Each copy's changes alter the file's length: a
+    // copy notices another's save by the file's length and time, and two saves
+    // in a test may fall in one tick of the file system's clock.
+    void twoCopies_data()
+    {
+        QTest::addColumn<QStringList>("mine");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("other");
+        QTest::addColumn<bool>("otherLast");
+        const struct
+        {
+            const char* name;
+            QStringList mine;
+            QString group;
+            QStringList other;
+        } cases[] = {
+            {"DLMS", {"DlmsSettings/maximumApduSize=512"}, "DlmsSettings", {"DlmsSettings/keepAliveTimeout=120000"}},
+            {"HDLC", {"HdlcSettings/payloadSizeTx=1024"}, "HdlcSettings", {"HdlcSettings/repeatCount=10"}},
+            // A client change saves the group with nothing changed.
+            {"access, nothing changed here", {}, "AccessSettings",
+             {"AccessSettings/lastInterface=1", "PathSettings/lastEmbeddedSoftware=/srv/firmware"}},
+            {"serial port, the port of an Open", {"SerialPortSettings/COMPort=/dev/ttyUSB1"}, "SerialPortSettings",
+             {"SerialPortSettings/baudRate=115200", "SerialPortSettings/parity=2"}},
+            {"TCP, the addresses of an Open", {"TCPSettings/ipAddressesHistory=10.0.0.7|127.0.0.1"}, "TCPSettings",
+             {"TCPSettings/readTimeOut=120000", "TCPSettings/useProxy=false"}},
+            {"TCP, the time-out of an Apply", {"TCPSettings/readTimeOut=120000"}, "TCPSettings",
+             {"TCPSettings/ipAddressesHistory=10.0.0.9", "TCPSettings/ipPortsHistory=4061|4059"}},
+            {"profile generic", {"ProfileGeneric/blockSize=50"}, "ProfileGeneric",
+             {"ProfileGeneric/captureObjectRead=true"}},
+            {"interface, the address kind", {"InterfaceSettings/displaySerialNumberName=true"}, "InterfaceSettings",
+             {"InterfaceSettings/theme=:skins/light", "InterfaceSettings/limitBlocks=7000"}},
+            {"main window", {"MainWindow/width=800"}, "MainWindow", {"MainWindow/x=1000"}},
+            {"path, nothing changed here", {}, "PathSettings", {"PathSettings/lastEmbeddedSoftware=/srv/firmware"}},
+            {"one key in both", {"PathSettings/lastEmbeddedSoftware=/home/mine"}, "PathSettings",
+             {"PathSettings/lastEmbeddedSoftware=/srv/other/firmware"}},
+            {"one list in both", {"TCPSettings/ipAddressesHistory=10.0.0.7"}, "TCPSettings",
+             {"TCPSettings/ipAddressesHistory=10.0.0.9|10.0.0.8"}},
+        };
+        for (const auto& c : cases) {
+            for (const bool otherLast : {false, true}) {
+                QTest::newRow(qPrintable(QString("%1, %2 saves last").arg(c.name, otherLast ? "other" : "this")))
+                    << c.mine << c.group << c.other << otherLast;
+            }
+        }
+    }
+    void twoCopies()
+    {
+        QFETCH(QStringList, mine);
+        QFETCH(QString, group);
+        QFETCH(QStringList, other);
+        QFETCH(bool, otherLast);
+        SettingsFixture fixture;
+        AppSettings* settings = fixture.load();
+        // Every key in the file, as after a while of use.
+        for (const QString& name : allGroups)
+            QVERIFY(RecordFields::save(settings, name));
+        settings = fixture.load();
+        const QVariantMap read = RecordFields::of(settings);
+        const QString folder = QDir::currentPath();
+
+        TestSupport::OtherCopy otherCopy(folder, other);
+        QVERIFY(otherCopy.start());
+        if (!otherLast)
+            QVERIFY2(otherCopy.save(), qPrintable(otherCopy.errors()));
+        for (const QString& text : mine) {
+            const auto field = change(text);
+            QVERIFY2(RecordFields::assign(settings, field.first, field.second), qPrintable(text));
+        }
+        QVERIFY(RecordFields::save(settings, group));
+        if (otherLast)
+            QVERIFY2(otherCopy.save(), qPrintable(otherCopy.errors()));
+        // Saved again (Apply twice, a second Open), it still puts nothing back.
+        QVERIFY(RecordFields::save(settings, group));
+
+        QVariantMap expected = read;
+        QStringList mineKeys;
+        for (const QString& text : otherLast ? mine + other : other + mine) {
+            const auto field = change(text);
+            expected.insert(field.first, field.second);
+            if (mine.contains(text))
+                mineKeys.append(field.first);
+        }
+        // This copy goes on with what it read for the keys it left alone.
+        const QVariantMap held = RecordFields::of(settings);
+        for (const QString& text : other) {
+            const QString key = change(text).first;
+            if (!mineKeys.contains(key))
+                QVERIFY2(held.value(key) == read.value(key), qPrintable(key));
+        }
+
+        // The file as a fresh start of the program reads it.
+        const QByteArray text = fixture.iniText();
+        SettingsFixture fresh;
+        fresh.writeIni(text);
+        const QVariantMap loaded = RecordFields::of(fresh.load());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            if (it.key().startsWith("AccessSettings/passwordHistory"))
+                continue; // session-only without a credential store
+            QVERIFY2(loaded.value(it.key()) == it.value(),
+                     qPrintable(it.key() + ": " + loaded.value(it.key()).toString() + "\n" + text));
+        }
+    }
+
+    // A save writes the keys this copy changed and those the file lacks; a
+    // change made to the file since it was read stays.
+    void saveWritesOnlyWhatChangedOrIsMissing()
+    {
+        SettingsFixture fixture;
+        fixture.writeIni("[SerialPortSettings]\nbaudRate=19200\n");
+        AppSettings* settings = fixture.load();
+        settings->saveSerialPortSettings();
+        const auto file = fixture.readBack();
+        QCOMPARE(file->allKeys().filter("SerialPortSettings/").size(), 6);
+        QCOMPARE(file->value("SerialPortSettings/baudRate").toString(), QString("19200"));
+        QCOMPARE(file->value("SerialPortSettings/parity").toString(), QString("none"));
+
+        const QByteArray before = fixture.iniText();
+        for (const QString& name : allGroups)
+            QVERIFY(RecordFields::save(settings, name));
+        settings = fixture.load();
+        const QByteArray full = fixture.iniText();
+        QVERIFY(full != before);
+        // A hand-made change is not undone by a save that did not touch it.
+        fixture.writeIni(QByteArray(full).replace("baudRate=19200", "baudRate=2400"));
+        settings->saveSerialPortSettings();
+        settings->saveDlmsSettings();
+        QCOMPARE(fixture.readBack()->value("SerialPortSettings/baudRate").toString(), QString("2400"));
     }
 
     void legacyFile()

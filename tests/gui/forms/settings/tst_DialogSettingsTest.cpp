@@ -4,6 +4,8 @@
 #include "Designer.h"
 #include "GuiFixture.h"
 #include "ModalAnswerer.h"
+#include "OtherCopy.h"
+#include "SettingTcpConnection.h"
 #include "TabWidgets.h"
 #include "TestMain.h"
 
@@ -181,6 +183,39 @@ private slots:
             QVERIFY2(after.value(key) == expected.value(key), qPrintable(key));
         QCOMPARE(after.value("SerialPortSettings/baudRate").toInt(), 14400);
         QCOMPARE(after.value("HdlcSettings/readNotReadyTimeout").toInt(), 10);
+    }
+
+    // Another copy of the program saved settings while this one's dialog was
+    // open; Apply, clicked once or twice, writes only what was edited here.
+    // (The other copy's changes alter the file's length, by which, and its
+    // time, a copy notices another's save.)
+    void applyKeepsWhatAnotherCopySaved()
+    {
+        GuiFixture fixture;
+        fixture.writeIni(unusualFile);
+        fixture.load();
+        ModalAnswerer answerer;
+        DialogSettings dialog;
+        dialog.show();
+        QVERIFY(TestSupport::OtherCopy::run(fixture.path(QString()),
+                                            {"SerialPortSettings/baudRate=115200",
+                                             "TCPSettings/ipAddressesHistory=10.9.9.9|10.1.1.1",
+                                             "InterfaceSettings/limitBlocks=700"}));
+
+        // The TCP time-out, shown in seconds.
+        auto* timeout = widget<QSpinBox>(dialog.findChild<SettingTcpConnection*>(), "spinBoxReadTimeout");
+        timeout->selectAll();
+        QTest::keyClicks(timeout, "20");
+        QTest::mouseClick(button(dialog, "pushButtonApply"), Qt::LeftButton);
+        QCOMPARE(answerer.texts(), QStringList({restartNotice, savedNotice}));
+        QTest::mouseClick(button(dialog, "pushButtonApply"), Qt::LeftButton);
+        QCOMPARE(answerer.texts(), QStringList({restartNotice, savedNotice, restartNotice, savedNotice}));
+
+        const QVariantMap file = fixture.iniValues();
+        QCOMPARE(file.value("TCPSettings/readTimeOut").toInt(), 20000);
+        QCOMPARE(file.value("SerialPortSettings/baudRate").toInt(), 115200);
+        QCOMPARE(file.value("TCPSettings/ipAddressesHistory").toStringList(), QStringList({"10.9.9.9", "10.1.1.1"}));
+        QCOMPARE(file.value("InterfaceSettings/limitBlocks").toInt(), 700);
     }
 
     void restoreDefaultsThenCancel()
