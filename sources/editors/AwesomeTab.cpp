@@ -9,6 +9,7 @@
 #include "DlmsObject.h"
 #include "IDlmsBaseObject.h"
 #include "OneLineFields.h"
+#include "QuestionBox.h"
 #include "ReportExport.h"
 
 #include <QApplication>
@@ -529,6 +530,24 @@ void AwesomeTab::noteNotSent(IDlmsBaseObject* object, Request request, ushort in
     // A page whose requests all ended while it was idle still says it.
     if (m_busy.isEmpty())
         QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
+}
+
+bool AwesomeTab::confirmMethod(IDlmsBaseObject* object, ushort method, const QString& question)
+{
+    // Named before the question: a page the link's end deactivates meanwhile
+    // forgets its objects.
+    const QString what = object && m_core && m_connected.contains(object)
+                             ? requestName(object, Request::Execute, method)
+                             : QString();
+    QPointer<AwesomeTab> self(this);
+    if (askYesNo(this, question))
+        return true;
+    if (!self || what.isEmpty())
+        return false;
+    m_notSent << EditedFields::heldBack(what, EditedFields::HeldBack::Declined);
+    if (m_busy.isEmpty())
+        QMetaObject::invokeMethod(this, &AwesomeTab::reportIfIdle, Qt::QueuedConnection);
+    return false;
 }
 
 void AwesomeTab::reportFailure(IDlmsBaseObject* object, Request request, ushort index, DLMS::Error error)

@@ -165,6 +165,10 @@ protected:
         }
         return own;
     }
+    // The engineer's Yes to the question before the object's method goes;
+    // a No is said on the page's line. False also when the page went while
+    // the question was open: the caller must not go on then.
+    bool confirmMethod(IDlmsBaseObject* object, ushort method, const QString& question);
     // Forgets what the page shows of the previous meter.
     virtual void clearContent() {}
     // Empties the sub-tab list; the sub-tabs go once the event loop is back.

@@ -13,6 +13,7 @@
 #include "FitLayouts.h"
 #include "ItemDelegates.h"
 #include "JsonFileDialogs.h"
+#include "QuestionBox.h"
 #include "WriteSteps.h"
 
 #include <QHeaderView>
@@ -348,15 +349,9 @@ bool EditorActivityCalendar::mayLeaveSet()
     if (edited.isEmpty())
         return true;
     const QString shown = calendarTr(calendarTypeTexts[m_shownActive ? 0 : 1]);
-    QMessageBox question(QMessageBox::Question, Utils::applicationTitle(),
-                         tr("The %1 calendar has changes not written to the meter: %2.\n"
-                            "Showing the other calendar drops them. Show it?")
-                             .arg(shown.toLower(), edited.join(QStringLiteral(", "))),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.button(QMessageBox::Yes)->setText(tr("Yes"));
-    question.button(QMessageBox::No)->setText(tr("No"));
-    question.setEscapeButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes)
+    if (!askYesNo(this, tr("The %1 calendar has changes not written to the meter: %2.\n"
+                           "Showing the other calendar drops them. Show it?")
+                            .arg(shown.toLower(), edited.join(QStringLiteral(", ")))))
         return false;
     // What was read shows again; what was not, not read.
     for (quint16 attribute : attributes) {
@@ -525,14 +520,8 @@ void EditorActivityCalendar::writeData()
     };
     if (emptyHeld(DayAttribute, dayModel) || emptyHeld(WeekAttribute, weekModel)
         || emptyHeld(SeasonAttribute, seasonModel)) {
-        QMessageBox question(QMessageBox::Question, tr("Warning"),
-                             tr("You are trying to record an empty calendar\nDo you want to continue?"),
-                             QMessageBox::Yes | QMessageBox::No, this);
-        question.button(QMessageBox::Yes)->setText(tr("Yes"));
-        question.button(QMessageBox::No)->setText(tr("No"));
         // Closing the box is no consent to write an empty calendar.
-        question.setEscapeButton(QMessageBox::No);
-        if (question.exec() != QMessageBox::Yes)
+        if (!askYesNo(this, tr("You are trying to record an empty calendar\nDo you want to continue?")))
             return;
     }
     if (!validate())

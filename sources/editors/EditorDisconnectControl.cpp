@@ -300,17 +300,9 @@ bool EditorDisconnectControl::writeMode()
     return true;
 }
 
-bool EditorDisconnectControl::ask(const QString& text)
-{
-    QMessageBox box(QMessageBox::Question, Utils::applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(tr("Yes"));
-    box.button(QMessageBox::No)->setText(tr("No"));
-    return box.exec() == QMessageBox::Yes;
-}
-
 void EditorDisconnectControl::disconnect()
 {
-    if (!ask(tr("Are you sure you want to disconnect relay?")))
+    if (!confirmMethod(m_object, 1, tr("Are you sure you want to disconnect relay?")))
         return;
     m_object->remoteDisconnect();
     readDisconnectControl();
@@ -335,7 +327,7 @@ void EditorDisconnectControl::reconnect()
         box.exec();
         return;
     }
-    if (!ask(tr("Are you sure you want to reconnect relay?")))
+    if (!confirmMethod(m_object, 2, tr("Are you sure you want to reconnect relay?")))
         return;
     m_object->remoteReconnect();
     readDisconnectControl();

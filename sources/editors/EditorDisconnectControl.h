@@ -39,7 +39,6 @@ private slots:
     void onReadControlMode();
 
 private:
-    bool ask(const QString& text);
     void updateWriteEnabled();
 
     Ui_EditorDisconnectControl* m_ui;

@@ -703,13 +703,10 @@ void EditorImageTransfer::sendImage()
 
     bool initiate = status != 1;
     if (status == 1 && loaded.type() != 0xFF && loaded.checksum() != header.checksum()) {
-        QMessageBox question(QMessageBox::Question, Utils::applicationTitle(),
-                             tr("Another firmware download has been started.\r\nWant to cancel the previous download?"),
-                             QMessageBox::Yes | QMessageBox::No, this);
-        question.button(QMessageBox::Yes)->setText(tr("Yes"));
-        question.button(QMessageBox::No)->setText(tr("No"));
-        question.setEscapeButton(QMessageBox::No);
-        if (question.exec() != QMessageBox::Yes || stopped(run)) {
+        // A window closed meanwhile is deleted only once the run is over.
+        if (!confirmMethod(m_imageTransfer, 1,
+                           tr("Another firmware download has been started.\r\nWant to cancel the previous download?"))
+            || stopped(run)) {
             run.outcome = QStringLiteral("kept the meter's other download");
             return;
         }

@@ -5,8 +5,11 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
 
 namespace TestSupport {
 
@@ -75,6 +78,61 @@ ModalAnswerer::Answer ModalAnswerer::clickOk()
 ModalAnswerer::Answer ModalAnswerer::clickYes()
 {
     return clickButton(QMessageBox::Yes);
+}
+
+namespace {
+// Never left blocking the test: a box still open is rejected.
+void rejectIfOpen(const QPointer<QWidget>& modal, bool* closed)
+{
+    const bool gone = !modal || !modal->isVisible();
+    if (closed)
+        *closed = gone;
+    if (gone)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(modal.data()))
+        dialog->reject();
+    else
+        modal->close();
+}
+} // namespace
+
+ModalAnswerer::Answer ModalAnswerer::press(Qt::Key key, bool* closed)
+{
+    return [key, closed](QWidget* modal) {
+        QPointer<QWidget> box(modal);
+        // Keys reach the focused control of the active window: the box is
+        // made that window, as the desktop makes a window it shows.
+        QApplication::setActiveWindow(modal);
+        QWidget* focus = QApplication::focusWidget();
+        QPointer<QWidget> target = focus && focus->window() == modal ? focus : modal;
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        if (target) {
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QApplication::sendEvent(target, &release);
+        }
+        rejectIfOpen(box, closed);
+    };
+}
+
+ModalAnswerer::Answer ModalAnswerer::mouseClick(QMessageBox::StandardButton which, bool* closed)
+{
+    return [which, closed](QWidget* modal) {
+        QPointer<QWidget> box(modal);
+        auto* message = qobject_cast<QMessageBox*>(modal);
+        QPointer<QAbstractButton> button = message ? message->button(which) : nullptr;
+        if (button) {
+            const QPoint at = button->rect().center();
+            const QPoint global = button->mapToGlobal(at);
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(button, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            if (button)
+                QApplication::sendEvent(button, &release);
+        }
+        rejectIfOpen(box, closed);
+    };
 }
 
 bool ModalAnswerer::eventFilter(QObject* watched, QEvent* event)

@@ -44,6 +44,11 @@ public:
     static Answer cancel();                    // any dialog: reject
     static Answer clickOk();                   // message box: OK
     static Answer clickYes();                  // message box: Yes
+    // As the engineer answers: a key on the control the box gave the focus,
+    // or a button clicked with the mouse. A box the answer left open is
+    // rejected, and `closed` tells which.
+    static Answer press(Qt::Key key, bool* closed = nullptr);
+    static Answer mouseClick(QMessageBox::StandardButton which, bool* closed = nullptr);
 
     const QVector<ModalSeen>& seen() const { return m_seen; }
     int unexpected() const { return m_unexpected; }

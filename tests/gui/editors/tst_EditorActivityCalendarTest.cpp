@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -839,6 +840,71 @@ private slots:
         button("pushButtonWrite")->click();
         QTRY_COMPARE(statusLines(lines), QStringList{"Tariff schedule: written to the meter."});
         QCOMPARE(m().boxes.unexpected(), 0);
+    }
+
+    // The questions before a Write of an empty calendar and before the
+    // other calendar is shown, which drops the edits, take Enter or Space
+    // pressed without reading as No: nothing is written, the edits stay.
+    // A window closed while the Write's question is open writes nothing.
+    void questionsTakeEnterAsNo_data()
+    {
+        QTest::addColumn<bool>("emptyWrite"); // else the other calendar chosen
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("empty calendar, Enter") << true << "Enter";
+        QTest::newRow("empty calendar, Space") << true << "Space";
+        QTest::newRow("empty calendar, window closed") << true << "closed";
+        QTest::newRow("other calendar, Enter") << false << "Enter";
+        QTest::newRow("other calendar, Space") << false << "Space";
+    }
+    void questionsTakeEnterAsNo()
+    {
+        QFETCH(bool, emptyWrite);
+        QFETCH(QString, answer);
+        QVERIFY(open());
+        QVERIFY(readPassive());
+        auto* choice = child<QComboBox>("comboBoxActive");
+        QPushButton* write = button("pushButtonWrite");
+        // A window of its own, as the object list opens it.
+        m_editor->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<EditorActivityCalendar> window = m_editor.get();
+        QString question;
+        bool answered = false;
+        m().boxes.expect([&](QWidget* modal) {
+            question = qobject_cast<QMessageBox*>(modal)->text();
+            if (answer == QLatin1String("closed")) {
+                // The box goes with its window, once this answer returns.
+                static_cast<void>(m_editor.release());
+                window->close();
+                answered = true;
+                return;
+            }
+            TestSupport::ModalAnswerer::press(answer == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Space,
+                                              &answered)(modal);
+        });
+        m().server().clearLog();
+        if (emptyWrite) {
+            seasons()->removeRows(0, seasons()->rowCount());
+            QTest::mouseClick(write, Qt::LeftButton);
+        } else {
+            days()->removeRows(0, 1);
+            // The active calendar, chosen from the keyboard.
+            choice->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(choice, Qt::Key_Up);
+        }
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+        QVERIFY(answered);
+        QVERIFY2(question.contains(emptyWrite ? QStringLiteral("empty calendar") : QStringLiteral("Show it?")),
+                 qPrintable(question));
+        QVERIFY(m().settle());
+        QCOMPARE(m().log(calendarLn()), QStringList());
+        QCOMPARE(m().boxes.unexpected(), 0);
+        if (answer == QLatin1String("closed")) {
+            QVERIFY(editorWait([&] { return !window; }));
+            return;
+        }
+        QCOMPARE(choice->currentIndex(), 1);
+        QCOMPARE(seasons()->rowCount(), emptyWrite ? 0 : 2);
+        QCOMPARE(days()->rowCount(), emptyWrite ? 7 : 6);
     }
 
     // Empty tables are asked about; invalid ones are named and nothing goes.

@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "AwesomeTab.h"
 #include "CancelBehindRead.h"
 #include "DlmsImageTransfer.h"
 #include "DlmsImageTransferQuarnExtend.h"
@@ -13,9 +14,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -423,42 +426,97 @@ private slots:
     }
 
     // Another image's download in the meter: No keeps it, Yes restarts it
-    // with this image.
+    // with this image. Download is pressed with the mouse; Enter or Space
+    // pressed on the question without reading, Escape and No keep the other
+    // download and the page says nothing was sent; Yes clicked restarts.
+    // The question stays answerable when the link drops under it, and a
+    // window closed meanwhile sends nothing whatever the answer.
     void anotherDownloadInTheMeter_data()
     {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("No") << false;
-        QTest::newRow("Yes") << true;
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("No") << "rejected";
+        QTest::newRow("Yes") << "Yes";
+        for (const char* answer : {"Enter", "Space", "Escape", "No clicked", "Yes clicked", "link drops, Enter",
+                                   "closed, Yes clicked"})
+            QTest::newRow(answer) << QString::fromLatin1(answer);
     }
     void anotherDownloadInTheMeter()
     {
-        QFETCH(bool, yes);
+        QFETCH(QString, answer);
+        using Answerer = TestSupport::ModalAnswerer;
+        const bool yes = answer == QLatin1String("Yes") || answer == QLatin1String("Yes clicked");
         QVERIFY(startMaker());
-        EditorImageTransfer page(m().core(), DLMS::Obis());
-        QVERIFY(prepare(page));
+        m().setObjectName(imageName, QStringLiteral("Image transfer"));
+        m().setMethodText(imageName, 1, QStringLiteral("image_transfer_initiate"));
+        // A window of its own, as the object list opens it.
+        QPointer<EditorImageTransfer> page = new EditorImageTransfer(m().core(), DLMS::Obis());
+        page->setAttribute(Qt::WA_DeleteOnClose);
+        const auto cleanup = qScopeGuard([&] { delete page; });
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QVERIFY(prepare(*page));
         const QByteArray otherImage = newLayoutImage(imageSize, 2, 1);
         const QByteArray otherIdentifier = newLayoutIdentifier(otherImage);
         initiateBeforehand(otherIdentifier, imageSize, 2, otherImage);
         const QByteArray meterImage = state().image;
 
         QString question;
-        m().boxes.expect([&question, yes](QWidget* modal) {
+        bool answered = false;
+        m().boxes.expect([&](QWidget* modal) {
             question = modal->property("text").toString();
-            (yes ? TestSupport::ModalAnswerer::clickYes() : TestSupport::ModalAnswerer::cancel())(modal);
+            if (answer == QLatin1String("rejected")) {
+                Answerer::cancel()(modal);
+                answered = true;
+            } else if (answer == QLatin1String("Yes")) {
+                Answerer::clickYes()(modal);
+                answered = true;
+            } else if (answer.endsWith(QLatin1String("clicked"))) {
+                // The window goes once its run is over.
+                if (answer.startsWith(QLatin1String("closed")))
+                    page->close();
+                Answerer::mouseClick(answer.contains(QLatin1String("Yes")) ? QMessageBox::Yes : QMessageBox::No,
+                                     &answered)(modal);
+            } else {
+                if (answer.startsWith(QLatin1String("link drops"))) {
+                    m().disconnect();
+                    editorWait([&] { return !page->isActive(); });
+                }
+                const Qt::Key key = answer.endsWith(QLatin1String("Enter")) ? Qt::Key_Return
+                    : answer == QLatin1String("Space")                     ? Qt::Key_Space
+                                                                           : Qt::Key_Escape;
+                Answerer::press(key, &answered)(modal);
+            }
         });
         if (yes)
             expectOk();
-        QVERIFY(runToEnd(page, "pushButtonQuarnDownload"));
+        QSignalSpy lines(page.data(), &AwesomeTab::statusMessage);
+        QPushButton* download = button(page, "pushButtonQuarnDownload");
+        QVERIFY(download->isEnabled());
+        // The run waits inside the click: the click returns when it has ended.
+        QTest::mouseClick(download, Qt::LeftButton);
+        QVERIFY(editorWait([&] { return !page || !page->isRunning(); }));
+        QVERIFY2(answered, qPrintable(answer + QStringLiteral(" did not answer the question")));
         QCOMPARE(question, QStringLiteral("Another firmware download has been started.\r\nWant to cancel the previous download?"));
         if (!yes) {
+            if (m().core()->isReady())
+                QVERIFY(m().settle());
             QCOMPARE(m_fw.log(), QStringList());
             QCOMPARE(state().identifier, otherIdentifier);
             QCOMPARE(state().image, meterImage);
+            if (answer.startsWith(QLatin1String("closed")))
+                QVERIFY(editorWait([&] { return !page; }));
+            else
+                QVERIFY(editorWait([&] {
+                    return statusLines(lines).contains(
+                        QStringLiteral("Image transfer: image_transfer_initiate (Image transfer): not sent, as the "
+                                       "change was not confirmed."));
+                }));
             return;
         }
         QCOMPARE(m_fw.actions(1), QStringList{initiateAction(newLayoutIdentifier(m_image), imageSize)});
         QCOMPARE(blocksSent(m_fw.log()), range(0, blockCount));
         QCOMPARE(state().image, m_image);
+        QVERIFY(!statusLines(lines).join(QLatin1Char('\n')).contains(QStringLiteral("not confirmed")));
     }
 
     // The same image partly in the meter: resumed without a question.

@@ -1,4 +1,7 @@
+#include "AwesomeTab.h"
 #include "DlmsAppCore.h"
+#include "EditorDisconnectControl.h"
+#include "ModalAnswerer.h"
 #include "editors/EditorMeter.h"
 #include "SimObjects.h"
 #include "SimValueObjects.h"
@@ -12,13 +15,18 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextLayout>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -74,7 +82,7 @@ class WidgetDisconnectControlTest : public QObject
 {
     Q_OBJECT
 
-    template <class T = QPushButton> T* child(WidgetDisconnectControl& page, const char* name)
+    template <class T = QPushButton> T* child(QWidget& page, const char* name)
     {
         return page.findChild<T*>(QString::fromLatin1(name));
     }
@@ -184,6 +192,123 @@ private slots:
         QCOMPARE(m.boxes.seen().first().text, QStringLiteral("Are you sure you want to disconnect relay?"));
         QCOMPARE(m.server().value(pageRelay, 2), DLMS::Variant(false));
         QVERIFY(!page.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isChecked());
+    }
+
+    // The relay's question guards the customer's supply: Enter or Space
+    // pressed without reading, Escape and No clicked send nothing, and the
+    // window says so; Yes clicked switches the relay. On the page and in
+    // the editor's own window (as the object list opens it), each button
+    // pressed with the mouse. The question stays answerable when the link
+    // drops under it; a window closed while it is open sends nothing.
+    void relayQuestionTakesEnterAsNo_data()
+    {
+        QTest::addColumn<bool>("onPage");
+        QTest::addColumn<bool>("reconnect");
+        QTest::addColumn<QString>("answer");
+        for (const bool onPage : {true, false}) {
+            for (const bool reconnect : {false, true}) {
+                for (const char* answer : {"Enter", "Space", "Escape", "No clicked", "Yes clicked"}) {
+                    QTest::addRow("%s, %s, %s", onPage ? "page" : "editor window",
+                                  reconnect ? "reconnect" : "disconnect", answer)
+                        << onPage << reconnect << QString::fromLatin1(answer);
+                }
+            }
+        }
+        QTest::newRow("page, disconnect, link drops, Enter") << true << false << "link drops";
+        QTest::newRow("editor window, disconnect, closed") << false << false << "closed";
+    }
+    void relayQuestionTakesEnterAsNo()
+    {
+        QFETCH(bool, onPage);
+        QFETCH(bool, reconnect);
+        QFETCH(QString, answer);
+        using Answerer = TestSupport::ModalAnswerer;
+        EditorMeter m;
+        addRelayObjects(m, 0, 1, false);
+        if (reconnect) {
+            m.server().setValue(pageRelay, 2, DLMS::Variant(false));
+            m.server().setValue(pageRelay, 3, DLMS::Variant(quint8(0), true));
+        }
+        QVERIFY(m.connect());
+        m.setObjectName(pageRelay, QStringLiteral("Relay"));
+        m.setMethodText(pageRelay, 1, QStringLiteral("remote_disconnect"));
+        m.setMethodText(pageRelay, 2, QStringLiteral("remote_reconnect"));
+        std::unique_ptr<WidgetDisconnectControl> page;
+        QPointer<EditorDisconnectControl> editor;
+        QPointer<AwesomeTab> window;
+        if (onPage) {
+            page = std::make_unique<WidgetDisconnectControl>(m.core());
+            window = page.get();
+        } else {
+            editor = new EditorDisconnectControl(m.core(), pageRelay);
+            editor->setAttribute(Qt::WA_DeleteOnClose);
+            window = editor.data();
+        }
+        const auto cleanup = qScopeGuard([&] { delete editor; });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        m.server().clearLog();
+        QTest::mouseClick(child(*window, "pushButtonRead"), Qt::LeftButton);
+        QVERIFY(editorWait([&] { return m.log(pageRelay, true).size() == 3 && !window->isBusy() && window->isEnabled(); }));
+        QPushButton* command = child(*window, reconnect ? "pushButtonReconnect" : "pushButtonDisconnect");
+        QVERIFY(command->isEnabled());
+
+        QString question;
+        bool answered = false;
+        m.boxes.expect([&](QWidget* modal) {
+            question = qobject_cast<QMessageBox*>(modal)->text();
+            if (answer == QLatin1String("link drops")) {
+                m.disconnect();
+                editorWait([&] { return !window->isActive(); });
+                Answerer::press(Qt::Key_Return, &answered)(modal);
+            } else if (answer == QLatin1String("closed")) {
+                // The box goes with its window, once this answer returns.
+                window->close();
+                answered = true;
+            } else if (answer.endsWith(QLatin1String("clicked"))) {
+                Answerer::mouseClick(answer.startsWith(QLatin1Char('Y')) ? QMessageBox::Yes : QMessageBox::No,
+                                     &answered)(modal);
+            } else {
+                const Qt::Key key = answer == QLatin1String("Enter") ? Qt::Key_Return
+                    : answer == QLatin1String("Space")               ? Qt::Key_Space
+                                                                     : Qt::Key_Escape;
+                Answerer::press(key, &answered)(modal);
+            }
+        });
+        QSignalSpy lines(window.data(), &AwesomeTab::statusMessage);
+        m.server().clearLog();
+        QTest::mouseClick(command, Qt::LeftButton);
+        QVERIFY(editorWait([&] { return m.boxes.pending() == 0; }));
+        QVERIFY2(answered, qPrintable(answer + QStringLiteral(" did not answer the question")));
+        QCOMPARE(question, reconnect ? QStringLiteral("Are you sure you want to reconnect relay?")
+                                     : QStringLiteral("Are you sure you want to disconnect relay?"));
+
+        const QString method = reconnect ? QStringLiteral("remote_reconnect") : QStringLiteral("remote_disconnect");
+        if (answer == QLatin1String("Yes clicked")) {
+            QVERIFY(editorWait([&] { return m.log(pageRelay, true).size() == 4 && !window->isBusy() && window->isEnabled(); }));
+            QCOMPARE(m.log(pageRelay).size(), 1);
+            QVERIFY2(m.log(pageRelay).first().startsWith(QStringLiteral("ACTION %1 ").arg(reconnect ? 2 : 1)),
+                     qPrintable(m.log(pageRelay).first()));
+            QCOMPARE(m.server().value(pageRelay, 2), DLMS::Variant(reconnect));
+            QCOMPARE(child<QCheckBox>(*window, "checkBox")->isChecked(), reconnect);
+            QVERIFY(!statusLines(lines).join(QLatin1Char('\n')).contains(QStringLiteral("not confirmed")));
+        } else {
+            // Behind anything the answer queued.
+            if (m.core()->isReady())
+                QVERIFY(m.settle());
+            QCOMPARE(m.log(pageRelay), QStringList());
+            QCOMPARE(m.server().value(pageRelay, 2), DLMS::Variant(!reconnect));
+            if (answer == QLatin1String("closed")) {
+                QVERIFY(editorWait([&] { return !window; }));
+            } else {
+                // The window says nothing went.
+                const QString line = QStringLiteral("Disconnect control: %1 (Relay): not sent, as the change was not "
+                                                    "confirmed.")
+                                         .arg(method);
+                QVERIFY(editorWait([&] { return statusLines(lines).contains(line); }));
+            }
+        }
+        QCOMPARE(m.boxes.unexpected(), 0);
     }
 
     void relayLockOnOlderFirmware_data()
