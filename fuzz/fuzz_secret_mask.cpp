@@ -22,7 +22,9 @@
 // (0: all at once). style bits 0-1: the client sends again its first, last or
 // every segment; bits 2-3: the meter the same; bit 4: frames share flags;
 // bit 5: an event notification before the reply's last segment; bit 6: the
-// meter answers the first poll with RNR.
+// meter answers the first poll with RNR; bit 7: a secret GET answered whole
+// is answered late, after DISC, after the next request (another invoke-id)
+// or after the SNRM of a new link, as the next input byte says.
 
 #include "FuzzSupport.h"
 #include "HdlcFrame.h"
@@ -50,6 +52,7 @@ const QVector<Attribute> plainAttributes = {{1, 2}, {3, 2}, {45, 4}, {19, 6}, {1
 const QVector<Attribute> plainMethods = {{15, 1}, {18, 1}, {70, 1}};
 
 constexpr char InvokeId = char(0xC1);
+constexpr char OtherInvokeId = char(0xC2);
 constexpr int MaxFrames = 400;
 const QByteArray obis = QByteArray::fromHex("0000190400FF");
 
@@ -191,7 +194,10 @@ private:
                 Apdu answer = reply("C401C100");
                 answer.add(octetString(data, true));
                 answer.mayMaskFrom(4);
-                exchange(get(secret), answer);
+                if (m_style & 0x80)
+                    late(get(secret), answer);
+                else
+                    exchange(get(secret), answer);
             } else {
                 replyInBlocks(secret, data);
             }
@@ -231,11 +237,42 @@ private:
         return apdu;
     }
 
-    Apdu get(const Attribute& attribute) const
+    Apdu get(const Attribute& attribute, char invokeId = InvokeId) const
     {
         Apdu apdu;
-        apdu.add(QByteArray::fromHex("C001") + InvokeId + descriptor(attribute) + '\0', Keep);
+        apdu.add(QByteArray::fromHex("C001") + invokeId + descriptor(attribute) + '\0', Keep);
         return apdu;
+    }
+
+    // The answer to a request comes after the client gave it up.
+    void late(const Apdu& request, const Apdu& answer)
+    {
+        const int meterRepeats = (m_style >> 2) & 3;
+        segments(Direction::Sent, request, m_style & 3);
+        switch (m_in.byte() % 3) {
+        case 0:
+            put(Direction::Sent, HDLC::Frame(HDLC::Frame::DISC, Client, 1, m_serverLower), {});
+            segments(Direction::Received, answer, meterRepeats);
+            put(Direction::Received, HDLC::Frame(HDLC::Frame::UA, Client, 1, m_serverLower), {});
+            m_sendSequence[0] = m_sendSequence[1] = 0;
+            break;
+        case 1: {
+            // A plain read with an id no secret request waits on: its answer stays readable.
+            const Attribute plain = plainAttributes[m_in.byte() % plainAttributes.size()];
+            Apdu next = reply("C401C200");
+            next.add(octetString(value(), false));
+            segments(Direction::Sent, get(plain, OtherInvokeId), m_style & 3);
+            segments(Direction::Received, answer, meterRepeats);
+            segments(Direction::Received, next, meterRepeats);
+            break;
+        }
+        default:
+            put(Direction::Sent, HDLC::Frame(HDLC::Frame::SNRM, Client, 1, m_serverLower), {});
+            segments(Direction::Received, answer, meterRepeats);
+            put(Direction::Received, HDLC::Frame(HDLC::Frame::UA, Client, 1, m_serverLower), {});
+            m_sendSequence[0] = m_sendSequence[1] = 0;
+            break;
+        }
     }
 
     // A SET (no access selection) or an ACTION (a parameter follows) of a

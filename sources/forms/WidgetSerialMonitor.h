@@ -45,6 +45,7 @@ private:
     Ui::WidgetSerialMonitor* ui;
     DlmsApp::Core* m_core;
     // Follows both directions: a secret may span segments and blocks, and a
-    // reply is known by the request before it.
+    // reply is known by the request that asked for it, however late it comes.
+    // Not reset at DISC: the masker itself sees the next link start.
     DLMS::SecretMasker m_masker;
 };

@@ -104,15 +104,60 @@ bool isLlcByte(int index, quint8 byte)
     }
 }
 
+using Asked = SecretMasker::Asked;
+using Masked = SecretMasker::Masked;
+// A count past which the masker no longer counts: it then stays until a new link.
+constexpr quint8 Uncounted = 0xFF;
+
+bool masksReplies(Masked masked, int invokeId)
+{
+    return masked.lastSecret || (masked.invokeIds >> invokeId) & 1;
+}
+
+void countUp(quint8& count)
+{
+    if (count != Uncounted)
+        ++count;
+}
+
+void countDown(quint8& count)
+{
+    if (count != 0 && count != Uncounted)
+        --count;
+}
+
+// A GET went with this invoke-id.
+void requested(Asked& asked, int invokeId, bool secret)
+{
+    if (secret) {
+        countUp(asked.secret[invokeId]);
+        asked.masked.invokeIds |= quint16(1u << invokeId);
+    } else if (asked.secret[invokeId] != 0) {
+        countUp(asked.other[invokeId]);
+    }
+}
+
+// The last reply of a GET came with this invoke-id: it ends another GET
+// before the secret's, when there is one.
+void answered(Asked& asked, int invokeId)
+{
+    if (asked.other[invokeId] != 0) {
+        countDown(asked.other[invokeId]);
+        return;
+    }
+    countDown(asked.secret[invokeId]);
+    if (asked.secret[invokeId] == 0)
+        asked.masked.invokeIds &= quint16(~(1u << invokeId));
+}
+
 // The secrets of an APDU seen so far, as ranges of its bytes; every index
 // stays within what is there, whatever the bytes claim.
 class ApduScan
 {
 public:
-    // received: an APDU of the meter, whose GET reply is secret when
-    // secretReply says so.
-    ApduScan(const QByteArray& apdu, quint8 secretBlocks, bool received, bool secretReply)
-        : m_apdu(apdu), m_secretBlocks(secretBlocks), m_received(received), m_secretReply(secretReply)
+    // received: an APDU of the meter, whose GET reply is secret when masked says so.
+    ApduScan(const QByteArray& apdu, quint8 secretBlocks, bool received, Masked masked)
+        : m_apdu(apdu), m_secretBlocks(secretBlocks), m_received(received), m_masked(masked)
     {
     }
 
@@ -122,13 +167,28 @@ public:
     // What the reply to this request carries, once it is whole.
     enum class Reply { Plain, Secret, AsBefore };
     Reply reply = Reply::Plain;
+    // A GET-Request-Normal, with its invoke-id.
+    bool getNormal = false;
+    int invokeId = 0;
+
+    // The meter's APDU is the last reply of a GET: normal, the last block or
+    // a refusal in a block. One that cannot be told ends nothing.
+    bool endsGet(int& replyInvokeId) const
+    {
+        if (size() < 4 || at(0) != GetResponseTag)
+            return false;
+        replyInvokeId = at(2) & 0x0F;
+        return at(1) == GetResponseNormal
+            || (at(1) == GetResponseBlock && size() >= ReplyBlockData
+                && (at(3) != 0 || at(ReplyBlockData - 1) != 0));
+    }
 
     void run()
     {
         if (m_apdu.isEmpty())
             return;
         if (m_received) {
-            if (m_secretReply && at(0) == GetResponseTag)
+            if ((m_masked.lastSecret || m_masked.invokeIds != 0) && at(0) == GetResponseTag)
                 getResponse();
             return;
         }
@@ -176,11 +236,15 @@ private:
         if (size() < 2)
             return;
         if (at(1) == GetNext) {
-            // The next block of the reply already asked for.
+            // The next block of the reply already asked for, with the same invoke-id.
             reply = Reply::AsBefore;
             return;
         }
-        if (at(1) == GetNormal && size() >= DescribedValue) {
+        if (at(1) != GetNormal || size() < 3)
+            return;
+        getNormal = true;
+        invokeId = at(2) & 0x0F;
+        if (size() >= DescribedValue) {
             const quint16 classId = static_cast<quint16>((at(3) << 8) | at(4));
             if (listed(attributeSecrets, classId, at(11)) || namedSecret())
                 reply = Reply::Secret;
@@ -190,7 +254,7 @@ private:
     // Only the data: a refusal (data-access-result) stays readable.
     void getResponse()
     {
-        if (size() < 4)
+        if (size() < 4 || !masksReplies(m_masked, at(2) & 0x0F))
             return;
         if (at(1) == GetResponseNormal && at(3) == 0)
             ranges.append({ReplyData, INT_MAX});
@@ -284,16 +348,21 @@ private:
     const QByteArray& m_apdu;
     quint8 m_secretBlocks;
     bool m_received;
-    bool m_secretReply;
+    Masked m_masked;
 };
+
+constexpr quint8 ControlSnrm = 0x83;
+constexpr quint8 ControlUa = 0x63;
+constexpr quint8 PollFinalBit = 0x10;
 
 // Walks the frames of one block; source is read, copy is masked.
 class FrameWalk
 {
 public:
-    // secretReply is shared by both directions: a request sets it, its replies read it.
-    FrameWalk(const QByteArray& source, QByteArray& copy, bool received, bool& secretReply)
-        : m_source(source), m_copy(copy), m_received(received), m_secretReply(secretReply)
+    // asked and linkStarting are shared by both directions: requests add to
+    // what is asked, replies read it and take from it.
+    FrameWalk(const QByteArray& source, QByteArray& copy, bool received, Asked& asked, bool& linkStarting)
+        : m_source(source), m_copy(copy), m_received(received), m_asked(asked), m_linkStarting(linkStarting)
     {
     }
 
@@ -309,7 +378,8 @@ public:
         return false;
     }
 
-    // The frame from its format field up to end (its closing flag, when complete).
+    // The frame from its format field up to end (its closing flag, when
+    // complete); one not yet complete changes nothing of what was asked.
     void frame(int start, int end, bool complete, SecretMasker::Track& track)
     {
         if (end - start < 2)
@@ -323,10 +393,18 @@ public:
         const bool iFrame = (control & 0x01) == 0;
         const bool uiFrame = (control & 0xEF) == 0x03;
         if (!iFrame && !uiFrame) {
-            // SNRM, DISC, UA, DM, FRMR: a link that starts or ends over has no APDU in flight.
-            if ((control & 0x03) == 0x03) {
+            // SNRM, DISC, UA, DM, FRMR: the APDU this side was sending ends.
+            // What was asked stays until the meter's UA to an SNRM: a late
+            // reply may come after a DISC, or before the UA of the new link.
+            if ((control & 0x03) == 0x03 && complete) {
                 track = SecretMasker::Track{};
-                m_secretReply = false;
+                const auto kind = static_cast<quint8>(control & ~PollFinalBit);
+                if (!m_received) {
+                    m_linkStarting = kind == ControlSnrm;
+                } else if (kind == ControlUa && m_linkStarting) {
+                    m_asked = Asked{};
+                    m_linkStarting = false;
+                }
             }
             return;
         }
@@ -334,31 +412,34 @@ public:
         // Up to the frame check sequence, even when the block ends before it.
         const int infoEnd = std::min(end, start + declared - 2);
         if (uiFrame) {
-            // An event notification between two segments is no part of their APDU.
-            information(p, infoEnd, complete, segmented, track.unnumbered, m_secretReply);
+            // An event notification between two segments is no part of their
+            // APDU; a reply in one is no answer the client takes.
+            information(p, infoEnd, complete, segmented, track.unnumbered, m_asked.masked, !m_received);
             return;
         }
         // A frame sent again (the same N(S) as the last one, even after its
-        // APDU ended) takes the place of the first one and is masked as it was.
+        // APDU ended) takes the place of the first one: the same request or
+        // answer, counted once, and masked at least as it was.
         const int sendSequence = (control >> 1) & 0x07;
         if (sendSequence == track.lastSendSequence) {
             track.apdu = track.before;
-        } else {
-            track.before = track.apdu;
-            track.secretReplyBefore = m_secretReply;
-            track.lastSendSequence = sendSequence;
+            const Masked now = m_asked.masked;
+            const Masked either{now.lastSecret || track.maskedBefore.lastSecret,
+                                quint16(now.invokeIds | track.maskedBefore.invokeIds)};
+            information(p, infoEnd, complete, segmented, track.apdu, either, false);
+            return;
         }
-        bool secretReply = track.secretReplyBefore;
-        information(p, infoEnd, complete, segmented, track.apdu, secretReply);
-        // One request runs at a time: its replies follow it.
-        if (!m_received)
-            m_secretReply = secretReply;
+        track.before = track.apdu;
+        track.maskedBefore = m_asked.masked;
+        track.lastSendSequence = sendSequence;
+        information(p, infoEnd, complete, segmented, track.apdu, m_asked.masked, true);
     }
 
 private:
-    // The information field from p to end; secretReply: what the replies of
-    // the request before are, updated when a request ends here.
-    void information(int p, int end, bool complete, bool segmented, SecretMasker::Apdu& apdu, bool& secretReply)
+    // The information field from p to end, masked by what is asked; counts:
+    // an APDU that ends here adds to what is asked, or takes from it.
+    void information(int p, int end, bool complete, bool segmented, SecretMasker::Apdu& apdu, Masked masked,
+                     bool counts)
     {
         if (end <= p)
             return;
@@ -391,7 +472,7 @@ private:
             apdu.bytes.append(m_source.constData() + p, std::min(count, kept - apdu.bytes.size()));
         apdu.length += count;
 
-        ApduScan scan(apdu.bytes, apdu.secretBlocks, m_received, secretReply);
+        ApduScan scan(apdu.bytes, apdu.secretBlocks, m_received, masked);
         scan.run();
         for (const Range& range : scan.ranges) {
             const int from = std::max(range.from, base);
@@ -401,18 +482,33 @@ private:
         }
         if (complete && !segmented) {
             apdu.secretBlocks = scan.nextSecretBlocks;
-            if (!m_received && scan.reply != ApduScan::Reply::AsBefore)
-                secretReply = scan.reply == ApduScan::Reply::Secret;
+            if (counts)
+                record(scan);
             apdu.header = 0;
             apdu.bytes.clear();
             apdu.length = 0;
         }
     }
 
+    void record(const ApduScan& scan)
+    {
+        if (m_received) {
+            int invokeId = 0;
+            if (scan.endsGet(invokeId))
+                answered(m_asked, invokeId);
+            return;
+        }
+        if (scan.reply != ApduScan::Reply::AsBefore)
+            m_asked.masked.lastSecret = scan.reply == ApduScan::Reply::Secret;
+        if (scan.getNormal)
+            requested(m_asked, scan.invokeId, scan.reply == ApduScan::Reply::Secret);
+    }
+
     const QByteArray& m_source;
     QByteArray& m_copy;
     bool m_received;
-    bool& m_secretReply;
+    Asked& m_asked;
+    bool& m_linkStarting;
 };
 
 } // namespace
@@ -426,7 +522,7 @@ QByteArray SecretMasker::mask(const QByteArray& block, Direction direction)
     const int offset = line.pending.size();
     line.pending.clear();
     QByteArray copy = source;
-    FrameWalk walk(source, copy, received, m_secretReply);
+    FrameWalk walk(source, copy, received, m_asked, m_linkStarting);
     // Frames are cut as the link cuts them.
     for (int pos = 0; pos < source.size();) {
         const HDLC::Frame::Cut cut = HDLC::Frame::cut(source, pos);
@@ -439,8 +535,7 @@ QByteArray SecretMasker::mask(const QByteArray& block, Direction direction)
         // Cut by the end of the block: looked at as far as it goes, followed
         // for real once the rest has come.
         Track trial = line.track;
-        bool trialReply = m_secretReply;
-        FrameWalk(source, copy, received, trialReply).frame(pos + 1, source.size(), false, trial);
+        walk.frame(pos + 1, source.size(), false, trial);
         line.pending = source.mid(pos);
         break;
     }
@@ -451,7 +546,8 @@ void SecretMasker::reset()
 {
     m_sent = Line{};
     m_received = Line{};
-    m_secretReply = false;
+    m_asked = Asked{};
+    m_linkStarting = false;
 }
 
 QByteArray maskSecrets(const QByteArray& frames)

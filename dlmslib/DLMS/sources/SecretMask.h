@@ -22,9 +22,11 @@ constexpr char MaskByte = '*';
 //   login password (46/4), the NTP authentication keys and client key
 //   (100/6-7), the maker's modem and IPv4 passwords (8195/21, 8194/6), the
 //   extended GSM settings' password (5240/3) and the value of the maker's
-//   secret data objects 0.0.96.1.128.255 and 0.0.96.1.129.255 (1/2); a
-//   reply is known by the request sent before it, as one request runs at a
-//   time;
+//   secret data objects 0.0.96.1.128.255 and 0.0.96.1.129.255 (1/2). A
+//   reply is known by its invoke-id: one that comes late (after DISC, or
+//   after the next request went) is masked while a GET of a secret with its
+//   id has no answer, until the meter's UA to an SNRM starts a new link; and
+//   any reply while the last request sent is such a GET;
 // - the parameter of the association's change of secret (15/2) and of the
 //   maker's image transfer key (18/7).
 // Everything else, lengths, refusals and check sequences included, is kept,
@@ -35,9 +37,26 @@ class SecretMasker
 public:
     enum class Direction { Sent, Received };
 
+    // Whose replies are masked.
+    struct Masked {
+        bool lastSecret = false; // the last request sent was a GET of a secret
+        quint16 invokeIds = 0;   // bit n: a GET of a secret with invoke-id n has no answer yet
+    };
+    // What the meter's replies may answer.
+    struct Asked {
+        Masked masked;
+        // Per invoke-id: the GETs of a secret with no answer yet, and the
+        // other GETs sent with the same id since. Which of them a reply
+        // answers cannot be told, so the secret's answer is counted last.
+        // 0xFF: too many to count, kept until a new link.
+        quint8 secret[16] = {};
+        quint8 other[16] = {};
+    };
+
     // A masked copy of the block, of the same size. Sent: client to meter.
     QByteArray mask(const QByteArray& block, Direction direction = Direction::Sent);
-    // Forgets the APDUs being followed, as for a new link.
+    // Forgets the APDUs being followed and the requests asked, as the
+    // meter's UA to an SNRM does: a new link. A DISC forgets no request.
     void reset();
 
     // The APDU being followed.
@@ -58,7 +77,7 @@ public:
         // APDU ended: a frame sent again is masked as the first one was.
         int lastSendSequence = -1;
         Apdu before;
-        bool secretReplyBefore = false;
+        Masked maskedBefore;
     };
 
 private:
@@ -69,8 +88,9 @@ private:
     };
     Line m_sent;
     Line m_received;
-    // The last request sent asked for a secret: its replies are masked.
-    bool m_secretReply = false;
+    Asked m_asked;
+    // An SNRM went and no UA has come since: that UA starts a new link.
+    bool m_linkStarting = false;
 };
 
 // A copy of a block of HDLC frames sent by the client with the secrets

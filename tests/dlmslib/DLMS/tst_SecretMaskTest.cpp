@@ -71,9 +71,10 @@ QList<QByteArray> replyFrames(const QByteArray& apdu, int size = 1024, int first
 }
 
 // A GET-Request-Normal of class/attribute on 0.0.25.4.0.255.
-QByteArray getRequest(quint16 classId, quint8 attribute)
+QByteArray getRequest(quint16 classId, quint8 attribute, int invokeId = 1)
 {
-    QByteArray apdu = QByteArray::fromHex("C00181");
+    QByteArray apdu = QByteArray::fromHex("C001");
+    apdu.append(char(0x80 | invokeId));
     apdu.append(char(classId >> 8)).append(char(classId & 0xFF));
     apdu.append(QByteArray::fromHex("0000190400FF")).append(char(attribute)).append('\0');
     return apdu;
@@ -110,6 +111,8 @@ private slots:
     void secretAttributeMaskedWrittenAndRead();
     void secretReplyInBlocksAndSegments();
     void newLinkForgetsASecretRequest();
+    void lateRepliesOfSecretsStayMasked_data();
+    void lateRepliesOfSecretsStayMasked();
     void framesSentAgainAndTinySegments_data();
     void framesSentAgainAndTinySegments();
     void longStreamFedByteByByte();
@@ -567,6 +570,8 @@ void SecretMaskTest::secretReplyInBlocksAndSegments()
     }
 }
 
+// A new link starts with the meter's UA to the SNRM: a reply before it may
+// still answer the secret request.
 void SecretMaskTest::newLinkForgetsASecretRequest()
 {
     using Direction = DLMS::SecretMasker::Direction;
@@ -578,6 +583,12 @@ void SecretMaskTest::newLinkForgetsASecretRequest()
     snrm.control = SimHdlc::SNRM | SimHdlc::PollFinal;
     masker.mask(snrm.encode(), Direction::Sent);
     const QByteArray reply = replyFrames(QByteArray::fromHex("C4018100090450415353")).first();
+    QVERIFY(!masker.mask(reply, Direction::Received).contains("PASS"));
+    SimHdlc::Frame ua;
+    ua.destination = snrm.source;
+    ua.source = snrm.destination;
+    ua.control = SimHdlc::UA | SimHdlc::PollFinal;
+    masker.mask(ua.encode(), Direction::Received);
     QCOMPARE(masker.mask(reply, Direction::Received), reply);
     // reset() forgets it too.
     masker.mask(requestFrame(getRequest(19, 7)), Direction::Sent);
@@ -593,6 +604,18 @@ namespace {
 QByteArray shownAs(const QByteArray& frame, const QByteArray& maskedFrame)
 {
     return QByteArray(frame).replace(9, frame.size() - 12, informationOf(maskedFrame));
+}
+
+// Feeds one masker the blocks in the order they went over the line ('S'
+// sent, 'R' received) and compares each with what it must show.
+void compareStream(const QByteArrayList& line, const QByteArrayList& expected)
+{
+    DLMS::SecretMasker masker;
+    for (int i = 0; i < line.size(); ++i) {
+        const auto direction = line[i].at(0) == 'R' ? DLMS::SecretMasker::Direction::Received
+                                                    : DLMS::SecretMasker::Direction::Sent;
+        QCOMPARE(masker.mask(line[i].mid(1), direction).toHex(' '), expected[i].toHex(' '));
+    }
 }
 
 void addStream(const char* name, const QList<QPair<char, QByteArray>>& blocks,
@@ -670,12 +693,192 @@ void SecretMaskTest::framesSentAgainAndTinySegments()
 {
     QFETCH(QByteArrayList, line);
     QFETCH(QByteArrayList, expected);
-    DLMS::SecretMasker masker;
-    for (int i = 0; i < line.size(); ++i) {
-        const auto direction = line[i].at(0) == 'R' ? DLMS::SecretMasker::Direction::Received
-                                                    : DLMS::SecretMasker::Direction::Sent;
-        QCOMPARE(masker.mask(line[i].mid(1), direction).toHex(' '), expected[i].toHex(' '));
+    compareStream(line, expected);
+}
+
+namespace {
+
+// A stream of frames as they go over the line, each one with what the
+// masker must show of it.
+class LineScript
+{
+public:
+    void request(const QByteArray& apdu)
+    {
+        const QByteArray frame = requestFrame(apdu, 2, m_sent++);
+        add('S', frame, frame);
     }
+    // The meter's reply in segments of at most size bytes, masked from the
+    // APDU's byte maskedFrom on (0: shown as it came).
+    void reply(const QByteArray& apdu, int maskedFrom, int size = 1024)
+    {
+        const QList<QByteArray> frames = replyFrames(apdu, size, m_received);
+        const QByteArray shown = maskedFrom > 0 ? maskedApdu(apdu, {{maskedFrom, apdu.size() - maskedFrom}}) : apdu;
+        const QList<QByteArray> masked = replyFrames(shown, size, m_received);
+        m_received += frames.size();
+        for (int i = 0; i < frames.size(); ++i)
+            add('R', frames[i], shownAs(frames[i], masked[i]));
+    }
+    // A frame of the link: SNRM or DISC from the client, UA from the meter.
+    void link(quint8 type)
+    {
+        SimHdlc::Frame frame;
+        const QByteArray meter = SimHdlc::serverAddress(1, 17, 2);
+        const QByteArray client = SimHdlc::clientAddress(32);
+        const bool sent = type != SimHdlc::UA;
+        frame.destination = sent ? meter : client;
+        frame.source = sent ? client : meter;
+        frame.control = type | SimHdlc::PollFinal;
+        add(sent ? 'S' : 'R', frame.encode(), frame.encode());
+        if (type == SimHdlc::UA)
+            m_sent = m_received = 0;
+    }
+    // The last frame once more, with the same N(S).
+    void again()
+    {
+        m_line << m_line.last();
+        m_expected << m_expected.last();
+    }
+    void addRow(const char* name) const { QTest::newRow(name) << m_line << m_expected; }
+
+private:
+    void add(char direction, const QByteArray& frame, const QByteArray& shown)
+    {
+        m_line << direction + frame;
+        m_expected << shown;
+    }
+
+    QByteArrayList m_line;
+    QByteArrayList m_expected;
+    int m_sent = 0;
+    int m_received = 0;
+};
+
+QByteArray getReply(int invokeId, const QByteArray& data)
+{
+    return QByteArray::fromHex("C401") + char(0x80 | invokeId) + '\0' + data;
+}
+
+// A GET reply with a data block: the last one or not, its number, its raw data.
+QByteArray blockReply(int invokeId, bool last, int number, const QByteArray& raw)
+{
+    return QByteArray::fromHex("C402") + char(0x80 | invokeId) + char(last) + QByteArray::fromHex("000000")
+        + char(number) + '\0' + char(raw.size()) + raw;
+}
+
+} // namespace
+
+// The meter answers a GET of a secret late: after the client gave up and
+// sent DISC, or after its next request. Such a reply is known by its
+// invoke-id and masked whenever it comes, until a new link. A plain reply
+// with an id no secret request waits on stays readable; one that shares its
+// id with an unanswered secret request is masked too.
+void SecretMaskTest::lateRepliesOfSecretsStayMasked_data()
+{
+    QTest::addColumn<QByteArrayList>("line");
+    QTest::addColumn<QByteArrayList>("expected");
+
+    const QByteArray secret = QByteArray::fromHex("0908") + "L4te-P1!";
+    const QByteArray plain = QByteArray::fromHex("0A05") + "plain";
+    const int data = 4;  // where the data of a normal reply starts
+    const int block = 9; // where the raw data of a block starts
+    {
+        LineScript line;
+        line.request(getRequest(19, 7, 1));
+        line.link(SimHdlc::DISC);
+        line.reply(getReply(1, secret), data);
+        line.link(SimHdlc::UA);
+        line.addRow("after DISC");
+    }
+    {
+        LineScript line;
+        line.request(getRequest(15, 7, 1));
+        line.link(SimHdlc::DISC);
+        line.link(SimHdlc::UA);
+        line.reply(getReply(1, secret), data);
+        line.addRow("after DISC and its UA");
+    }
+    for (int size : {1024, 7}) {
+        LineScript line;
+        line.request(getRequest(45, 3, 1));
+        line.request(getRequest(1, 2, 2));
+        line.reply(getReply(1, secret), data, size);
+        // The meter sends it again: masked as the first time, though it ended the request.
+        line.again();
+        line.reply(getReply(2, plain), 0, size);
+        line.addRow(size == 1024 ? "after the next request, sent again" : "after the next request, in segments");
+    }
+    {
+        // The next block of the secret was asked for when the client gave up.
+        LineScript line;
+        line.request(getRequest(8195, 21, 3));
+        line.reply(blockReply(3, false, 1, secret.left(5)), block);
+        line.request(QByteArray::fromHex("C00283") + QByteArray::fromHex("00000001"));
+        line.link(SimHdlc::DISC);
+        line.reply(blockReply(3, true, 2, secret.mid(5)), block);
+        line.link(SimHdlc::UA);
+        line.addRow("the last block after DISC");
+    }
+    {
+        // The invoke-ids go round: the sixteenth request after the secret's
+        // has its id. Both replies with it are masked, the secret's first;
+        // once both came, a reply with it is shown again.
+        LineScript line;
+        line.request(getRequest(19, 9, 1));
+        for (int i = 2; i <= 16; ++i) {
+            line.request(getRequest(1, 2, i % 16));
+            line.reply(getReply(i % 16, plain), 0);
+        }
+        line.request(getRequest(1, 2, 1));
+        line.reply(getReply(1, secret), data);
+        line.reply(getReply(1, plain), data);
+        line.request(getRequest(1, 2, 1));
+        line.reply(getReply(1, plain), 0);
+        line.addRow("invoke-id used again");
+    }
+    {
+        // A secret request never answered: its id stays masked until the
+        // meter's UA to the next SNRM.
+        LineScript line;
+        line.request(getRequest(19, 8, 1));
+        for (int i = 0; i < 2; ++i) {
+            line.request(getRequest(1, 2, 1));
+            line.reply(getReply(1, plain), data);
+        }
+        line.link(SimHdlc::DISC);
+        line.link(SimHdlc::UA);
+        line.link(SimHdlc::SNRM);
+        line.reply(getReply(1, secret), data);
+        line.link(SimHdlc::UA);
+        line.request(getRequest(1, 2, 1));
+        line.reply(getReply(1, plain), 0);
+        line.addRow("unanswered until a new link");
+    }
+    {
+        // More requests on the id than are counted: nothing is let go.
+        LineScript line;
+        line.request(getRequest(19, 7, 1));
+        for (int i = 0; i < 300; ++i)
+            line.request(getRequest(1, 2, 1));
+        for (int i = 0; i < 300; ++i)
+            line.reply(getReply(1, plain), data);
+        line.reply(getReply(1, secret), data);
+        line.addRow("too many requests to count");
+    }
+    {
+        // A reply with another id while the secret's request is the last one.
+        LineScript line;
+        line.request(getRequest(5240, 3, 1));
+        line.reply(getReply(5, secret), data);
+        line.addRow("another invoke-id");
+    }
+}
+
+void SecretMaskTest::lateRepliesOfSecretsStayMasked()
+{
+    QFETCH(QByteArrayList, line);
+    QFETCH(QByteArrayList, expected);
+    compareStream(line, expected);
 }
 
 // The serial port hands over a few bytes at a time: a long exchange fed one

@@ -3,8 +3,10 @@
 #include "DlmsCommand.h"
 #include "DlmsCore.h"
 #include "EscapedText.h"
+#include "HdlcCore.h"
 #include "MeterHarness.h"
 #include "ModalAnswerer.h"
+#include "SimHdlc.h"
 #include "SimMeter.h"
 #include "SimObjects.h"
 #include "SimPortObjects.h"
@@ -22,6 +24,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 using Answerer = TestSupport::ModalAnswerer;
 
@@ -106,6 +110,8 @@ private slots:
     void objectSecretsNeverReachTheLog();
     void portPasswordsWrittenThroughTheComposerAreMasked();
     void secretSegmentSentAgainNeverReachesTheLog();
+    void secretAnsweredLateNeverReachesTheLog_data();
+    void secretAnsweredLateNeverReachesTheLog();
 };
 
 void WidgetSerialMonitorTest::initTestCase()
@@ -709,6 +715,124 @@ void WidgetSerialMonitorTest::secretSegmentSentAgainNeverReachesTheLog()
     const QByteArray shown = pane()->toPlainText().toLatin1();
     const QByteArray log = h().logFile().mid(logBefore.size());
     const QByteArray secret = SimObjects::localPortP1;
+    for (int at = 0; at + 3 <= secret.size(); ++at) {
+        const QByteArray piece = secret.mid(at, 3).toHex(' ').toUpper();
+        QVERIFY2(!shown.contains(piece), piece.constData());
+        QVERIFY2(!log.contains(piece), piece.constData());
+    }
+}
+
+void WidgetSerialMonitorTest::secretAnsweredLateNeverReachesTheLog_data()
+{
+    QTest::addColumn<bool>("disconnects");
+    QTest::addColumn<int>("segment");
+    QTest::newRow("after DISC") << true << 128;
+    QTest::newRow("after DISC, in segments") << true << 16;
+    QTest::newRow("after the next request") << false << 128;
+    QTest::newRow("after the next request, in segments") << false << 16;
+}
+
+// The composer reads the association's secret and the meter answers late:
+// after the link gave the read up and sent DISC, or after the next request
+// went. The pane and the log hold no three bytes of the secret.
+void WidgetSerialMonitorTest::secretAnsweredLateNeverReachesTheLog()
+{
+    QFETCH(bool, disconnects);
+    QFETCH(int, segment);
+    disconnectMeter();
+    SimMeter::Settings settings = h().meter.settings();
+    const quint16 transmit = settings.maxInfoTransmit;
+    settings.maxInfoTransmit = quint16(segment);
+    h().meter.setSettings(settings);
+    connectAs(0, QByteArray());
+    settings.maxInfoTransmit = transmit;
+    h().meter.setSettings(settings);
+    const QByteArray secret("Late/Secret-Q7x!");
+    SimObjects::addAssociationSecret(h().server, secret);
+    Answerer answerer;
+    pane()->clear();
+    const QByteArray logBefore = h().logFile();
+    h().meter.clearLog();
+    const QSharedPointer<HDLC::Core> hdlc = h().core->hdlc();
+    // Queued, not blocking: the link's thread may be waiting on this one.
+    const auto setTimeouts = [hdlc](int ms) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(hdlc.data(), [hdlc, ms, done] {
+            hdlc->setTimeouts(HDLC::Timeouts{ms, ms, 0});
+            *done = true;
+        }, Qt::QueuedConnection);
+        return QTest::qWaitFor([done] { return done->load(); }, ConnectTimeoutMs);
+    };
+    const auto lateReplyShown = [this] {
+        const QStringList lines = pane()->toPlainText().split(QLatin1Char('\n'));
+        return std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+            return line.contains(QStringLiteral("RX:\t")) && line.contains(QStringLiteral("E6 E7 00 C4 01"));
+        });
+    };
+
+    if (disconnects) {
+        // The meter holds its answer until the link gives the read up: the
+        // answer comes right behind the DISC, before its UA.
+        bool disconnected = false;
+        const QMetaObject::Connection release =
+            connect(&h().meter, &SimMeter::frameReceived, this, [this, &disconnected](const QByteArray& bytes) {
+                const std::optional<SimHdlc::Frame> frame = SimHdlc::decode(bytes);
+                if (frame && frame->type() == SimHdlc::DISC && !disconnected) {
+                    disconnected = true;
+                    h().meter.releaseAnswers();
+                }
+            }, Qt::DirectConnection);
+        h().meter.holdAnswers();
+        // The read's exchange ends soon; the closing link waits long for its UA.
+        QVERIFY(setTimeouts(300));
+        QVERIFY(send(QStringLiteral("GET"), SimDlmsServer::associationName.toString(), 15, 7, QString()));
+        QVERIFY(setTimeouts(ConnectTimeoutMs));
+        QTRY_VERIFY_WITH_TIMEOUT(disconnected, ConnectTimeoutMs);
+        disconnect(release);
+        QTRY_VERIFY_WITH_TIMEOUT(!h().core->io(), ConnectTimeoutMs);
+        QVERIFY(lateReplyShown());
+    } else {
+        // The read ends with an exception-response; its answer goes out in
+        // place of the answer to the next request.
+        h().meter.answerLate(QByteArray::fromHex("E6E700D80203"));
+        QVERIFY(send(QStringLiteral("GET"), SimDlmsServer::associationName.toString(), 15, 7, QString()));
+        QTRY_VERIFY_WITH_TIMEOUT(pane()->toPlainText().contains(QStringLiteral("E6 E7 00 D8 02 03")), ConnectTimeoutMs);
+        // Counted in the pane's thread and order, after the pane's own slot.
+        qint64 received = 0;
+        const QMetaObject::Connection counter =
+            connect(h().core, &DlmsApp::Core::dataRecieved, m_monitor.get(),
+                    [&received](QSharedPointer<QByteArray> data) { received += data ? data->size() : 0; },
+                    Qt::QueuedConnection);
+        h().meter.clearLog();
+        auto next = QSharedPointer<DlmsCommand>::create(DlmsCommand::Get, SimDlmsServer::serialNumberName,
+                                                        quint8(2), quint16(1), DLMS::Variant(), quint8(0));
+        QVERIFY(h().core->dlms()->execute(next));
+        // What the meter sent since the next request: the late answer's
+        // segments, the last one without the S bit.
+        const auto lateReplySent = [this] {
+            const QList<QByteArray> frames = h().meter.framesSent();
+            return std::any_of(frames.cbegin(), frames.cend(), [](const QByteArray& bytes) {
+                const std::optional<SimHdlc::Frame> frame = SimHdlc::decode(bytes);
+                return frame && frame->isI() && !frame->segmented;
+            });
+        };
+        const auto sentBytes = [this] {
+            qint64 bytes = 0;
+            for (const QByteArray& frame : h().meter.framesSent())
+                bytes += frame.size();
+            return bytes;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lateReplySent() && received >= sentBytes(), ConnectTimeoutMs);
+        disconnect(counter);
+        QVERIFY(lateReplyShown());
+        disconnectMeter();
+    }
+
+    // The meter did send the secret.
+    QVERIFY(h().meter.framesSent().join().contains(secret.left(7)));
+    const QByteArray shown = pane()->toPlainText().toLatin1();
+    const QByteArray log = h().logFile().mid(logBefore.size());
+    QVERIFY(log.contains("RX:\t"));
     for (int at = 0; at + 3 <= secret.size(); ++at) {
         const QByteArray piece = secret.mid(at, 3).toHex(' ').toUpper();
         QVERIFY2(!shown.contains(piece), piece.constData());

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 using namespace SimHdlc;
 
@@ -544,9 +545,13 @@ SimMeter::Answer SimMeter::processI(const Frame& frame)
     }
     const std::optional<QByteArray> handled = handler ? handler(information) : std::nullopt;
     const bool holding = !m_heldAnswer;
-    const std::optional<QByteArray> reply = lateAnswer(handled);
-    if (holding && m_heldAnswer)
-        return Answer::None;
+    std::optional<QByteArray> reply = lateAnswer(handled);
+    if (holding && m_heldAnswer) {
+        QMutexLocker lock(&m_mutex);
+        if (m_lateStandIn.isEmpty())
+            return Answer::None;
+        reply = std::exchange(m_lateStandIn, QByteArray());
+    }
     if (reply) {
         const int size = std::max<int>(m_link.maxInfoTransmit, 1);
         int offset = 0;
@@ -888,10 +893,11 @@ void SimMeter::releaseAnswers()
     });
 }
 
-void SimMeter::answerLate()
+void SimMeter::answerLate(const QByteArray& standIn)
 {
     QMutexLocker lock(&m_mutex);
     m_answerLate = true;
+    m_lateStandIn = standIn;
 }
 
 std::optional<QByteArray> SimMeter::lateAnswer(const std::optional<QByteArray>& reply)

@@ -185,8 +185,11 @@ public:
 
     // Faults of the application layer's answers. The answer to the next
     // request is held back (nothing is sent) and goes out, late, in place of
-    // the answer to the request after it, whose own answer is lost.
-    void answerLate();
+    // the answer to the request after it, whose own answer is lost. With a
+    // stand-in (an information field, LLC header included) the meter answers
+    // that at once instead of nothing: an exception-response, say, ends the
+    // request and leaves the link up for the next one.
+    void answerLate(const QByteArray& standIn = QByteArray());
 
     QList<LogEntry> log() const;
     // Only the bytes of the frames received / put on the line, in order.
@@ -289,6 +292,7 @@ private:
     // Faults of the application layer's answers (meter thread).
     std::optional<QByteArray> lateAnswer(const std::optional<QByteArray>& reply);
     bool m_answerLate = false; // guarded by the mutex
+    QByteArray m_lateStandIn;  // guarded by the mutex
     // Answers kept off the line by holdAnswers() (meter thread), with their notes.
     bool m_holding = false; // guarded by the mutex
     QList<QPair<QByteArray, QString>> m_heldFrames;
