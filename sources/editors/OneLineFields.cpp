@@ -44,54 +44,14 @@ private:
     QPointer<const QValidator> m_own;
 };
 
-// Puts the rule over a field's validator before anything can be entered:
-// every way text gets in (a key, the context menu's Paste, a middle click,
-// a drop, an input method) starts with one of these events, and a page may
-// have set a validator of its own since the last one.
-class RuleOverFields : public QObject
+// The line edit, unless a number or date box's, which checks its text itself.
+QLineEdit* oneLineField(QObject* object)
 {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::InputMethod:
-        case QEvent::DragEnter:
-        case QEvent::Drop:
-        case QEvent::ContextMenu:
-        case QEvent::MouseButtonRelease:
-            if (auto* edit = qobject_cast<QLineEdit*>(watched))
-                guard(edit);
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    static void guard(QLineEdit* edit)
-    {
-        // A number or date box checks its text itself.
-        if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
-            return;
-        if (dynamic_cast<const NoControlCharacters*>(edit->validator()))
-            return;
-        // One rule a field, taken again over each validator the page sets.
-        NoControlCharacters* rule = nullptr;
-        for (QObject* child : edit->children()) {
-            if ((rule = dynamic_cast<NoControlCharacters*>(child)))
-                break;
-        }
-        if (!rule)
-            rule = new NoControlCharacters(edit);
-        rule->setOwn(edit->validator());
-        edit->setValidator(rule);
-    }
-};
+    auto* edit = qobject_cast<QLineEdit*>(object);
+    if (!edit || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+        return nullptr;
+    return edit;
+}
 
 // A field that refused an entry and shows its text masked looks as before:
 // a mark at its end says so, until its text changes.
@@ -102,15 +62,6 @@ public:
     {
         connect(edit, &QLineEdit::inputRejected, this, &RefusalSign::show);
         connect(edit, &QLineEdit::textChanged, this, &RefusalSign::hide);
-    }
-
-    static void follow(QLineEdit* edit)
-    {
-        for (QObject* child : edit->children()) {
-            if (dynamic_cast<RefusalSign*>(child))
-                return;
-        }
-        new RefusalSign(edit);
     }
 
 private:
@@ -136,6 +87,54 @@ private:
     QPointer<QAction> m_mark;
 };
 
+// Puts the rule over a field's validator before anything can be entered:
+// every way text gets in (a key, the context menu's Paste, a middle click,
+// a drop, an input method) starts with one of these events, and a page may
+// have set a validator of its own since the last one.
+class RuleOverFields : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+        case QEvent::MouseButtonRelease:
+            if (QLineEdit* edit = oneLineField(watched))
+                guard(edit);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static void guard(QLineEdit* edit)
+    {
+        if (dynamic_cast<const NoControlCharacters*>(edit->validator()))
+            return;
+        // One rule a field, taken again over each validator the page sets.
+        NoControlCharacters* rule = nullptr;
+        for (QObject* child : edit->children()) {
+            if ((rule = dynamic_cast<NoControlCharacters*>(child)))
+                break;
+        }
+        if (!rule) {
+            rule = new NoControlCharacters(edit);
+            new RefusalSign(edit);
+        }
+        rule->setOwn(edit->validator());
+        edit->setValidator(rule);
+    }
+};
+
 // A copied spreadsheet cell ends in a line break. Pasted, such a text goes in
 // without it, however it is pasted; any other control character is still the
 // rule's to refuse, and the field's own check still applies.
@@ -149,8 +148,7 @@ protected:
     {
         switch (event->type()) {
         case QEvent::KeyPress:
-            if (QLineEdit* edit = field(watched)) {
-                RefusalSign::follow(edit);
+            if (QLineEdit* edit = oneLineField(watched)) {
                 const auto* key = static_cast<QKeyEvent*>(event);
                 if (!key->matches(QKeySequence::Paste))
                     break;
@@ -164,8 +162,7 @@ protected:
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (QLineEdit* edit = field(watched)) {
-                RefusalSign::follow(edit);
+            if (QLineEdit* edit = oneLineField(watched)) {
                 // A middle click pastes the selection where it pressed, nothing selected.
                 if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton
                     || !QGuiApplication::clipboard()->supportsSelection() || edit->isReadOnly()
@@ -177,16 +174,9 @@ protected:
                 return true;
             }
             break;
-        case QEvent::InputMethod:
-        case QEvent::DragEnter:
-        case QEvent::Drop:
-        case QEvent::ContextMenu:
-            if (QLineEdit* edit = field(watched))
-                RefusalSign::follow(edit);
-            break;
         case QEvent::Show:
             if (auto* menu = qobject_cast<QMenu*>(watched)) {
-                if (QLineEdit* edit = field(menu->parent()))
+                if (QLineEdit* edit = oneLineField(menu->parent()))
                     takeMenuPaste(menu, edit);
             }
             break;
@@ -197,15 +187,6 @@ protected:
     }
 
 private:
-    static QLineEdit* field(QObject* object)
-    {
-        auto* edit = qobject_cast<QLineEdit*>(object);
-        // A number or date box checks its text itself.
-        if (!edit || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
-            return nullptr;
-        return edit;
-    }
-
     // The clipboard's text without the one line break (LF or CR LF) it ends
     // in; none when it ends in none, or a control character stays.
     static std::optional<QString> closingBreakCut(QClipboard::Mode mode)

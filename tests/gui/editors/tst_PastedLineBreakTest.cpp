@@ -11,6 +11,7 @@
 #include "TypedEntry.h"
 #include "Variant.h"
 #include "WidgetAccessSetting.h"
+#include "forms/pages/PageTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,15 +53,6 @@ struct Scene {
     std::function<QByteArray()> held;
 };
 
-template <class T = QPushButton>
-T* part(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
-
 bool idle(AwesomeTab* window)
 {
     return editorWait([window] { return !window->isBusy() && window->isEnabled(); });
@@ -94,14 +86,14 @@ bool openAssociationEditor(Scene& s, const QString& coding)
     const DLMS::Obis& name = SimDlmsServer::associationName;
     s.window = std::make_unique<EditorAssociationLN>(s.meter->core(), name);
     AwesomeTab* window = s.window.get();
-    if (!shown(s) || !clickAndWait(s, part(window, "pushButtonRead"), 1)
-        || !editorWait([window] { return part(window, "pushButtonChangeSecrete")->isEnabled(); }))
+    if (!shown(s) || !clickAndWait(s, PageTest::child(window, "pushButtonRead"), 1)
+        || !editorWait([window] { return PageTest::child(window, "pushButtonChangeSecrete")->isEnabled(); }))
         return false;
-    part<QComboBox>(window, "comboBoxSecretCoding")->setCurrentText(coding);
-    s.field = part<QLineEdit>(window, "lineEditSecrete");
-    s.show = part<QCheckBox>(window, "lineEditSecreteShow");
+    PageTest::child<QComboBox>(window, "comboBoxSecretCoding")->setCurrentText(coding);
+    s.field = PageTest::child<QLineEdit>(window, "lineEditSecrete");
+    s.show = PageTest::child<QCheckBox>(window, "lineEditSecreteShow");
     // The change, then the read of the secret that follows it.
-    s.send = [&s, window] { return clickAndWait(s, part(window, "pushButtonChangeSecrete"), 2); };
+    s.send = [&s, window] { return clickAndWait(s, PageTest::child(window, "pushButtonChangeSecrete"), 2); };
     s.held = [&s, name] { return s.meter->server().value(name, 7).toByteArray(); };
     return true;
 }
@@ -162,10 +154,10 @@ bool openPush(Scene& s)
         return false;
     s.window = std::make_unique<EditorPushSetup>(s.meter->core(), pushName);
     AwesomeTab* window = s.window.get();
-    if (!shown(s) || !clickAndWait(s, part(window, "pushButtonRead"), 6))
+    if (!shown(s) || !clickAndWait(s, PageTest::child(window, "pushButtonRead"), 6))
         return false;
-    s.field = part<QLineEdit>(window, "lineEditDestination");
-    s.send = [&s, window] { return clickAndWait(s, part(window, "pushButtonWrite"), 1); };
+    s.field = PageTest::child<QLineEdit>(window, "lineEditDestination");
+    s.send = [&s, window] { return clickAndWait(s, PageTest::child(window, "pushButtonWrite"), 1); };
     s.held = [&s] { return s.meter->server().value(pushName, 3).elements().value(1).toByteArray(); };
     return true;
 }
@@ -183,6 +175,17 @@ bool open(Scene& s, const QString& field)
     if (field == QLatin1String("push destination"))
         return openPush(s);
     return false;
+}
+
+// The field with its value read, masked, or shown with its "Show" box
+// clicked; false unless it shows so.
+bool open(Scene& s, const QString& field, bool revealed)
+{
+    if (!open(s, field))
+        return false;
+    if (revealed && s.show)
+        QTest::mouseClick(s.show, Qt::LeftButton);
+    return s.field->echoMode() == (revealed || !s.show ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 // The ways of pasting, and the two ways in that are no paste.
@@ -360,10 +363,8 @@ private slots:
         if (Way(way) == Way::MiddleClick && !hasSelectionClipboard())
             QSKIP("This platform has no selection clipboard: no middle click pastes.");
         Scene& s = m_scene;
-        QVERIFY(open(s, field));
+        QVERIFY(open(s, field, false));
         QVERIFY(s.held() != sent);
-        if (s.show)
-            QCOMPARE(s.field->echoMode(), QLineEdit::Password);
 
         QVERIFY(focused(s.field));
         clear(s.field);
@@ -434,10 +435,7 @@ private slots:
         if (Way(way) == Way::MiddleClick && !hasSelectionClipboard())
             QSKIP("This platform has no selection clipboard: no middle click pastes.");
         Scene& s = m_scene;
-        QVERIFY(open(s, field));
-        if (revealed)
-            QTest::mouseClick(s.show, Qt::LeftButton);
-        QCOMPARE(s.field->echoMode(), revealed ? QLineEdit::Normal : QLineEdit::Password);
+        QVERIFY(open(s, field, revealed));
         const QString before = s.field->text();
         QVERIFY(!before.isEmpty());
 
@@ -498,10 +496,7 @@ private slots:
         if (Way(way) == Way::MiddleClick && !hasSelectionClipboard())
             QSKIP("This platform has no selection clipboard: no middle click pastes.");
         Scene& s = m_scene;
-        QVERIFY(open(s, field));
-        if (revealed && s.show)
-            QTest::mouseClick(s.show, Qt::LeftButton);
-        QCOMPARE(s.field->echoMode(), revealed ? QLineEdit::Normal : QLineEdit::Password);
+        QVERIFY(open(s, field, revealed));
 
         const QString typed = overSelection ? QStringLiteral("12345") : QStringLiteral("12");
         const QString pasted = overSelection ? QStringLiteral("126755") : QStringLiteral("12675");
