@@ -5740,6 +5740,13 @@ Don&apos;t turn off the device power!</source>
     </message>
 </context>
 <context>
+    <name>OneLineFields</name>
+    <message>
+        <source>Not taken: this field does not take that text.</source>
+        <translation>Не принято: это поле не принимает такой текст.</translation>
+    </message>
+</context>
+<context>
     <name>ProfileGenericModel</name>
     <message>
         <source>The dictionary with the new capture objects could not be saved</source>
@@ -6839,10 +6846,6 @@ Error: %1</source>
     <message>
         <source>Connection disabled</source>
         <translation>Соединение отключено</translation>
-    </message>
-    <message>
-        <source>Forwarding</source>
-        <translation>Переадресация</translation>
     </message>
     <message>
         <source>The mode of sending SMS from trusted numbers is activated. At least one trusted number must be specified</source>

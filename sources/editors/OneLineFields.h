@@ -9,7 +9,9 @@ class QValidator;
 // it as a blank or not at all: the text would go to the meter, or into a
 // file, other than it looks. The rule stands over whatever validator the
 // field has, set before or after; a visible form a field has for such a
-// character (hex digits, an escape) stays the way to enter one.
+// character (hex digits, an escape) stays the way to enter one. A pasted
+// text that ends in one line break (a copied spreadsheet cell) goes in
+// without it, and a masked field marks an entry it did not take.
 namespace OneLineFields {
 
 // Once per application; every window with fields calls it.

@@ -103,7 +103,8 @@ void enter(QLineEdit* edit, const QString& text, Way way)
 
 QVector<QPair<const char*, QString>> controlTexts()
 {
-    return {{"line break at the end", QStringLiteral("2027\n")},
+    // A paste takes a text ending in one line break, without it; two stay out.
+    return {{"two line breaks at the end", QStringLiteral("2027\n\n")},
             {"line break in the middle", QStringLiteral("20\n27")},
             {"carriage return", QStringLiteral("20\r27")},
             {"tab", QStringLiteral("20\t27")},

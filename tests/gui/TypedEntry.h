@@ -43,8 +43,9 @@ bool clickTakingFocus(QAbstractButton* button);
 // key, an on-screen keyboard) at the cursor.
 enum class Way { Paste, Drop, InputMethod };
 void enter(QLineEdit* edit, const QString& text, Way way);
-// Short texts that hold a character no key types, by name: a line break at
-// the end and in the middle, a carriage return, a tab, NUL and ESC.
+// Short texts that hold a character no key types, by name, which no way
+// enters: two line breaks at the end, one in the middle, a carriage return,
+// a tab, NUL and ESC.
 QVector<QPair<const char*, QString>> controlTexts();
 // The ways, by name, for the rows of a table.
 QVector<QPair<const char*, Way>> ways();
