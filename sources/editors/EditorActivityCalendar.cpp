@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QPushButton>
@@ -59,6 +60,8 @@ constexpr quint16 NameAttribute = 2;
 constexpr quint16 SeasonAttribute = 3;
 constexpr quint16 WeekAttribute = 4;
 constexpr quint16 DayAttribute = 5;
+// A set's parts, in the order of calendarPartTexts.
+constexpr quint16 setAttributes[] = {NameAttribute, DayAttribute, WeekAttribute, SeasonAttribute};
 constexpr quint16 ActivationAttribute = 10;
 constexpr quint16 ActivateMethod = 1;
 // The tariff page's words for the same outcome, and their translation.
@@ -338,14 +341,19 @@ void EditorActivityCalendar::bindSet()
     m_shownActive = active;
 }
 
-bool EditorActivityCalendar::mayLeaveSet()
+QStringList EditorActivityCalendar::unwrittenSetParts() const
 {
-    const quint16 attributes[] = {NameAttribute, DayAttribute, WeekAttribute, SeasonAttribute};
     QStringList edited;
     for (int i = 0; i < 4; ++i) {
-        if (m_setFields->isEdited(calendarAttribute(attributes[i], m_shownActive)))
+        if (m_setFields->isEdited(calendarAttribute(setAttributes[i], m_shownActive)))
             edited << calendarTr(calendarPartTexts[i]);
     }
+    return edited;
+}
+
+bool EditorActivityCalendar::mayLeaveSet()
+{
+    const QStringList edited = unwrittenSetParts();
     if (edited.isEmpty())
         return true;
     const QString shown = calendarTr(calendarTypeTexts[m_shownActive ? 0 : 1]);
@@ -354,7 +362,7 @@ bool EditorActivityCalendar::mayLeaveSet()
                             .arg(shown.toLower(), edited.join(QStringLiteral(", ")))))
         return false;
     // What was read shows again; what was not, not read.
-    for (quint16 attribute : attributes) {
+    for (quint16 attribute : setAttributes) {
         const quint16 set = calendarAttribute(attribute, m_shownActive);
         if (!m_setFields->isEdited(set))
             continue;
@@ -369,11 +377,26 @@ bool EditorActivityCalendar::mayLeaveSet()
 void EditorActivityCalendar::onCalendarTypeChanged()
 {
     const bool active = isActiveChosen();
-    if (active != m_shownActive && !mayLeaveSet()) {
+    if (active != m_shownActive && !unwrittenSetParts().isEmpty()) {
+        // The set shown stays until the engineer agrees. Asked once the combo
+        // box's own signal has returned: the window may go while it is open.
         const QSignalBlocker blocker(ui->comboBoxActive);
         ui->comboBoxActive->setCurrentIndex(m_shownActive ? 0 : 1);
+        QTimer::singleShot(0, this, [this, active] {
+            if (active == m_shownActive || !mayLeaveSet())
+                return;
+            const QSignalBlocker blocker(ui->comboBoxActive);
+            ui->comboBoxActive->setCurrentIndex(active ? 0 : 1);
+            showChosenSet();
+        });
         return;
     }
+    showChosenSet();
+}
+
+void EditorActivityCalendar::showChosenSet()
+{
+    const bool active = isActiveChosen();
     bindSet();
     const auto triggers = [this, active](quint16 attribute) {
         return calendar->isWritable(calendarAttribute(attribute, active)) ? QAbstractItemView::DoubleClicked

@@ -49,8 +49,12 @@ private:
     // Binds the name field and the tables to the chosen set's attributes and
     // shows what this activation read of it.
     void bindSet();
+    // Shows the set the combo box holds.
+    void showChosenSet();
+    // The parts of the set shown that hold edits not written.
+    QStringList unwrittenSetParts() const;
     // Edits of the set shown that a switch to the other set would drop:
-    // asked first; false keeps the set shown.
+    // asked first; false keeps the set shown (also when the window went).
     bool mayLeaveSet();
     void onExportClicked();
 

@@ -824,6 +824,9 @@ private slots:
         QCOMPARE(days()->rowCount(), 6);
         m().boxes.expect(TestSupport::ModalAnswerer::cancel());
         choice->setCurrentIndex(0);
+        // Asked once the choice's own signal has returned.
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
+        QVERIFY(!m().boxes.seen().isEmpty());
         QVERIFY2(m().boxes.seen().last().text.contains(QStringLiteral("day profile table")),
                  qPrintable(m().boxes.seen().last().text));
         QCOMPARE(choice->currentIndex(), 1);
@@ -831,6 +834,7 @@ private slots:
 
         m().boxes.expect(TestSupport::ModalAnswerer::clickYes());
         choice->setCurrentIndex(0);
+        QVERIFY(editorWait([&] { return m().boxes.pending() == 0; }));
         QCOMPARE(choice->currentIndex(), 0);
         choice->setCurrentIndex(1);
         QCOMPARE(days()->rowCount(), 7);
@@ -845,7 +849,8 @@ private slots:
     // The questions before a Write of an empty calendar and before the
     // other calendar is shown, which drops the edits, take Enter or Space
     // pressed without reading as No: nothing is written, the edits stay.
-    // A window closed while the Write's question is open writes nothing.
+    // A window closed while a question is open writes nothing and leaves
+    // nothing running on it.
     void questionsTakeEnterAsNo_data()
     {
         QTest::addColumn<bool>("emptyWrite"); // else the other calendar chosen
@@ -855,6 +860,7 @@ private slots:
         QTest::newRow("empty calendar, window closed") << true << "closed";
         QTest::newRow("other calendar, Enter") << false << "Enter";
         QTest::newRow("other calendar, Space") << false << "Space";
+        QTest::newRow("other calendar, window closed") << false << "closed";
     }
     void questionsTakeEnterAsNo()
     {
