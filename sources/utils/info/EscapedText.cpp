@@ -17,15 +17,16 @@ bool hasControlCharacter(const QString& text)
 
 bool isInvisibleFormat(char32_t code)
 {
-    if (code < 0xAD)
-        return false;
+    // Below the Arabic block only the soft hyphen and the grapheme joiner (a
+    // mark that combines into nothing drawn): Latin, Greek and Cyrillic text
+    // needs no look-up.
+    if (code < 0x0600)
+        return code == 0x00AD || code == 0x034F;
     switch (code) {
     case 0x200C:
     case 0x200D:
         return false;
-    // Marks that combine into nothing drawn: the grapheme joiner, the Khmer
-    // inherent vowels.
-    case 0x034F:
+    // Combine into nothing drawn too: the Khmer inherent vowels.
     case 0x17B4:
     case 0x17B5:
         return true;

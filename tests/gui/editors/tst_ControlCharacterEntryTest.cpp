@@ -326,6 +326,7 @@ QByteArray accessPointWith(int index, const QByteArray& text)
 }
 
 const char* const accessPointParts[] = {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword"};
+const char* const accessPointPartNames[] = {"APN", "APN login", "APN password"};
 
 } // namespace ControlCharacterEntry
 
@@ -606,7 +607,7 @@ private slots:
             for (int index = 0; index < 3; ++index) {
                 for (const auto& text : texts) {
                     for (const auto& way : TypedEntry::ways())
-                        QTest::addRow("%s %s, %s %s", page, accessPointParts[index], text.first, way.first)
+                        QTest::addRow("%s %s, %s %s", page, accessPointPartNames[index], text.first, way.first)
                             << QString::fromLatin1(page) << index << text.second << int(way.second);
                 }
             }
@@ -644,7 +645,7 @@ private slots:
         for (const char* page : {"GSM", "NB-IoT"}) {
             for (int index = 0; index < 3; ++index) {
                 for (const auto& text : texts)
-                    QTest::addRow("%s %s, %s", page, accessPointParts[index], text.first)
+                    QTest::addRow("%s %s, %s", page, accessPointPartNames[index], text.first)
                         << QString::fromLatin1(page) << index << text.second;
             }
         }
