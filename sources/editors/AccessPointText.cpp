@@ -98,7 +98,7 @@ QByteArray AccessPointText::build(const QStringList& fields)
 
 bool AccessPointText::isPartText(const QString& text)
 {
-    return !text.contains(QLatin1Char('"')) && !Utils::hasControlCharacter(text);
+    return !text.contains(QLatin1Char('"')) && !Utils::hasInvisibleCharacter(text);
 }
 
 QByteArray AccessPointText::compose(const QStringList& fields, const QVector<bool>& given) const

@@ -59,7 +59,8 @@ public:
 
     static QByteArray build(const QStringList& fields);
     // Whether a file's text can stand in a field: no quote, which would end
-    // the part, and no control character, which the field cannot show.
+    // the part, and no control or invisible format character, which the
+    // field cannot show.
     static bool isPartText(const QString& text);
 
 private:

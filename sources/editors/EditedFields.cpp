@@ -1028,7 +1028,7 @@ void EditedFields::importText(QLineEdit* edit, const QString& text)
 bool EditedFields::carriesText(quint8 type, const QString& text)
 {
     // The field showed it as a blank or not at all.
-    if (Utils::hasControlCharacter(text))
+    if (Utils::hasInvisibleCharacter(text))
         return false;
     if (type != DLMS::VisibleString && type != DLMS::Utf8String)
         return true;

@@ -170,7 +170,8 @@ public:
     static bool showString(QLineEdit* edit, const QByteArray& bytes, quint8 type);
     // Whether a SET of the type carries the text as typed: what showString
     // would show back as that text (a visible-string printable ASCII); a
-    // type that is no string takes any text without a control character.
+    // type that is no string takes any text a field shows whole (no control
+    // character, no invisible format character).
     static bool carriesText(quint8 type, const QString& text);
     // The test of a typed text before its SET: false when the type cannot
     // carry it, and the Write's held-back list `held` then names `what`.

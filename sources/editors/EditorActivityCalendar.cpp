@@ -566,8 +566,9 @@ void EditorActivityCalendar::writeData()
     QStringList notWritten;
     QStringList notConfirmed;
     QStringList notRead;
-    // A name a file gave with a control character, which the field showed
-    // as a blank or not at all, is held back; its hex form carries any byte.
+    // A name a file gave with a control or invisible format character, which
+    // the field showed as a blank or not at all, is held back; its hex form
+    // carries any byte.
     const bool nameGoes = EditedFields::textGoes(DLMS::OctetString, name, calendarTr(calendarPartTexts[0]), &notRead);
     QPointer<EditorActivityCalendar> self(this);
     // A step whose exchange failed was sent and never answered: the meter

@@ -19,7 +19,8 @@
 
 namespace {
 
-// The field's own validator, asked once the text holds no control character.
+// The field's own validator, asked once the text holds no character the
+// field shows as a blank or not at all.
 class NoControlCharacters : public QValidator
 {
 public:
@@ -30,7 +31,7 @@ public:
 
     State validate(QString& input, int& position) const override
     {
-        if (Utils::hasControlCharacter(input))
+        if (Utils::hasInvisibleCharacter(input))
             return Invalid;
         return m_own ? m_own->validate(input, position) : Acceptable;
     }

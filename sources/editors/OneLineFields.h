@@ -4,8 +4,10 @@ class QLineEdit;
 class QValidator;
 
 // No line edit of the program takes a control character (a line break, a
-// tab, an escape: Utils::isControlCharacter). Keys cannot type one, but the
-// clipboard, a drop and an input method's commit can, and a line edit shows
+// tab, an escape: Utils::isControlCharacter) or an invisible format character
+// (a zero-width space, a direction mark: Utils::isInvisibleFormat). Keys
+// cannot type one, but the clipboard, a drop and an input method's commit
+// can (a text copied from a web page often holds one), and a line edit shows
 // it as a blank or not at all: the text would go to the meter, or into a
 // file, other than it looks. The rule stands over whatever validator the
 // field has, set before or after; a visible form a field has for such a

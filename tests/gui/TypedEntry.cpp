@@ -112,6 +112,14 @@ QVector<QPair<const char*, QString>> controlTexts()
             {"ESC", QStringLiteral("20\x1b" "27")}};
 }
 
+QVector<QPair<const char*, QString>> formatTexts()
+{
+    return {{"zero-width space", QStringLiteral("20\u200B27")},
+            {"byte order mark", QStringLiteral("20\uFEFF27")},
+            {"soft hyphen", QStringLiteral("20\u00AD27")},
+            {"right-to-left override", QStringLiteral("20\u202E27")}};
+}
+
 QVector<QPair<const char*, Way>> ways()
 {
     return {{"pasted", Way::Paste}, {"dropped", Way::Drop}, {"input method", Way::InputMethod}};

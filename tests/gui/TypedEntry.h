@@ -47,6 +47,10 @@ void enter(QLineEdit* edit, const QString& text, Way way);
 // enters: two line breaks at the end, one in the middle, a carriage return,
 // a tab, NUL and ESC.
 QVector<QPair<const char*, QString>> controlTexts();
+// Short texts that hold a character a field draws as nothing, as a text
+// copied from a web page brings one: a zero-width space, a byte order mark,
+// a soft hyphen and a right-to-left override.
+QVector<QPair<const char*, QString>> formatTexts();
 // The ways, by name, for the rows of a table.
 QVector<QPair<const char*, Way>> ways();
 

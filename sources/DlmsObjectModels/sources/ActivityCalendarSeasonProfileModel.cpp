@@ -375,8 +375,9 @@ bool ActivityCalendarSeasonProfileModel::fromJson(const QJsonObject& file)
             if (inRange)
                 setSeasonStartByte(season.seasonStart, which, int(number));
         }
-        // A name with a control character would go unseen: its cell shows none.
-        if (season.seasonProfileName.isEmpty() || Utils::hasControlCharacter(season.seasonProfileName) || !started
+        // A name with a control or invisible format character would go
+        // unseen: its cell shows none.
+        if (season.seasonProfileName.isEmpty() || Utils::hasInvisibleCharacter(season.seasonProfileName) || !started
             || !inRange || !isValid(season)) {
             showModelWarning(tr("Incorrect data!"));
             return false;

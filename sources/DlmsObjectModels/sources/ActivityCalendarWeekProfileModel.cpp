@@ -299,8 +299,9 @@ bool ActivityCalendarWeekProfileModel::fromJson(const QJsonObject& file)
         const QJsonObject object = element.toObject();
         DlmsActivityCalendar::WeekProfile week;
         week.weekProfileName = object.value(WEEK_PROFILE_NAME_KEY).toString();
-        // A name with a control character would go unseen: its cell shows none.
-        bool valid = !week.weekProfileName.isEmpty() && !Utils::hasControlCharacter(week.weekProfileName);
+        // A name with a control or invisible format character would go
+        // unseen: its cell shows none.
+        bool valid = !week.weekProfileName.isEmpty() && !Utils::hasInvisibleCharacter(week.weekProfileName);
         for (int day = 0; valid && day < 7; ++day) {
             // A missing or fractional weekday is an error, not day id 0.
             const QJsonValue value = object.value(dayKeys[day]);

@@ -11,6 +11,19 @@ namespace Utils {
 bool isControlCharacter(QChar c);
 // Whether one character of the text is such a character.
 bool hasControlCharacter(const QString& text);
+// A character a field draws as nothing though it is no control character: a
+// format character (a zero-width space, a byte order mark, a soft hyphen, a
+// direction mark, embedding, override or isolate, a word joiner, an invisible
+// operator), the combining grapheme joiner and the like. Not the joiners
+// U+200C and U+200D, which shape a script's letters and an emoji's sequence,
+// the signs drawn over the digits after them (U+0600), the variation
+// selectors, which choose the look of the character before them, nor the
+// fillers a field shows as a blank, as it shows a space.
+bool isInvisibleFormat(char32_t code);
+// Whether the text holds a character a field shows as a blank or not at all:
+// a control character or an invisible format character. The tags after a
+// black flag name the flag drawn.
+bool hasInvisibleCharacter(const QString& text);
 
 enum class Backslashes { Escaped, Kept };
 

@@ -342,7 +342,7 @@ bool fieldText(const QByteArray& bytes, quint8 type, QString* text)
     // Invalid sequences decode as replacement characters: they do not
     // encode back to the bytes read. A field shows no control character.
     const QString decoded = QString::fromUtf8(bytes.constData(), bytes.size());
-    if (decoded.toUtf8() != bytes || Utils::hasControlCharacter(decoded))
+    if (decoded.toUtf8() != bytes || Utils::hasInvisibleCharacter(decoded))
         return false;
     *text = decoded;
     return true;

@@ -77,8 +77,8 @@ QString scaledNumberText(const DLMS::Variant& value, int scaler);
 // The text a line edit shows for the bytes of a visible-string or utf8-string:
 // false when no text gives those bytes back when sent again (a visible-string
 // beyond printable ASCII, bytes that are no UTF-8, a cut character) or when a
-// field would not show them (control characters, zero bytes: see
-// isControlCharacter).
+// field would not show them (control characters, zero bytes, invisible format
+// characters: see hasInvisibleCharacter).
 bool fieldText(const QByteArray& bytes, quint8 type, QString* text);
 // The same for a value; false for any other type.
 bool fieldText(const DLMS::Variant& value, QString* text);

@@ -1,4 +1,5 @@
 #include "AwesomeTab.h"
+#include "EditedFields.h"
 #include "EditorActivityCalendar.h"
 #include "EditorAssociationLN.h"
 #include "EditorGPRSModem.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QByteArrayList>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -314,6 +316,18 @@ void changeElement(QJsonObject& root, const QString& list, int index, const QStr
     root.insert(list, elements);
 }
 
+// The access point's three parts as the meter holds them, `text` in part
+// `index`.
+QByteArray accessPointWith(int index, const QByteArray& text)
+{
+    QList<QByteArray> parts{"apn", "user", "pass"};
+    parts[index] = text;
+    return '"' + parts.join("\",\"") + '"';
+}
+
+const char* const accessPointParts[] = {"lineEditAPN", "lineEditAPNLogin", "lineEditAPNPassword"};
+const char* const accessPointPartNames[] = {"APN", "APN login", "APN password"};
+
 } // namespace ControlCharacterEntry
 
 using namespace ControlCharacterEntry;
@@ -373,27 +387,46 @@ private slots:
         QTest::addColumn<int>("way");
         const QStringList fields{"GSM APN",         "GSM APN login",      "GSM APN password",   "NB-IoT APN",
                                  "NB-IoT APN login", "NB-IoT APN password", "GPRS APN",          "GPRS APN password",
-                                 "association secret", "calendar name",  "season name",        "week name",
-                                 "push destination", "IPv4 login",         "IPv4 password"};
+                                 "association secret", "association secret, HEX then ASCII", "calendar name",
+                                 "season name",      "week name",          "push destination",   "IPv4 login",
+                                 "IPv4 password"};
+        const auto texts = TypedEntry::controlTexts() + TypedEntry::formatTexts();
         for (const QString& field : fields) {
-            for (const auto& text : TypedEntry::controlTexts()) {
+            for (const auto& text : texts) {
                 for (const auto& way : TypedEntry::ways())
                     QTest::addRow("%s, %s %s", qPrintable(field), text.first, way.first)
                         << field << text.second << int(way.second);
             }
         }
     }
+    // Ctrl+V comes after what was typed. A drop from another program, or an
+    // input method's commit after Tab, comes to a field no key reached
+    // before: it shows what was read, and the meter keeps that. The secret
+    // typed in HEX is shown in ASCII, which the field checks otherwise, before
+    // the text comes.
     void controlCharacterIsNotTaken()
     {
         QFETCH(QString, field);
         QFETCH(QString, entered);
         QFETCH(int, way);
         Scene& s = m_scene;
-        QVERIFY(open(field, s));
+        const bool switched = field == QLatin1String("association secret, HEX then ASCII");
+        QVERIFY(open(switched ? QStringLiteral("association secret") : field, s));
         QVERIFY(s.field && s.field->isEnabled() && !s.field->isReadOnly());
 
-        // Typed over what the field showed; then the text no key types, after it.
-        typeOver(s.field, s.typed);
+        if (switched) {
+            auto* coding = part<QComboBox>(s.window.get(), "comboBoxSecretCoding");
+            coding->setCurrentText(QStringLiteral("HEX"));
+            typeOver(s.field, QStringLiteral("4E 65 77 2D 70 77 2D 32"));
+            coding->setCurrentText(QStringLiteral("ASCII"));
+        } else if (TypedEntry::Way(way) == TypedEntry::Way::Paste) {
+            typeOver(s.field, s.typed);
+        } else {
+            s.field->setFocus(Qt::MouseFocusReason);
+            s.typed = s.field->text();
+            // A week added goes with the name it shows.
+            s.expected = field == QLatin1String("week name") ? Variant(s.typed.toUtf8()) : s.held();
+        }
         QCOMPARE(s.field->text(), s.typed);
         TypedEntry::enter(s.field, entered, TypedEntry::Way(way));
         QCOMPARE(s.field->text(), s.typed);
@@ -480,8 +513,9 @@ private slots:
         const QStringList fields{"GSM APN",    "GSM APN login", "GSM APN password", "NB-IoT APN",
                                  "NB-IoT APN login", "NB-IoT APN password", "calendar name", "season name",
                                  "week name"};
+        const auto texts = TypedEntry::controlTexts() + TypedEntry::formatTexts();
         for (const QString& field : fields) {
-            for (const auto& text : TypedEntry::controlTexts())
+            for (const auto& text : texts)
                 QTest::addRow("%s, %s", qPrintable(field), text.first) << field << text.second;
         }
     }
@@ -558,6 +592,90 @@ private slots:
                                                   "characters.")),
                      qPrintable(line));
         }
+    }
+
+    void joinersStillGo_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<int>("way");
+        const QVector<QPair<const char*, QString>> texts{
+            {"an emoji's joiner", QStringLiteral("\U0001F469\u200D\U0001F4BB")},
+            {"a word's non-joiner", QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645")}};
+        for (const char* page : {"GSM", "NB-IoT"}) {
+            for (int index = 0; index < 3; ++index) {
+                for (const auto& text : texts) {
+                    for (const auto& way : TypedEntry::ways())
+                        QTest::addRow("%s %s, %s %s", page, accessPointPartNames[index], text.first, way.first)
+                            << QString::fromLatin1(page) << index << text.second << int(way.second);
+                }
+            }
+        }
+    }
+    // The joiners a field draws as part of what it shows go with it, however
+    // they came, into a field no key reached before.
+    void joinersStillGo()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, index);
+        QFETCH(QString, entered);
+        QFETCH(int, way);
+        Scene& s = m_scene;
+        QVERIFY(openAccessPoint(s, page, accessPointParts[index]));
+        s.field->setFocus(Qt::MouseFocusReason);
+        const QString shown = s.field->text();
+        TypedEntry::enter(s.field, entered, TypedEntry::Way(way));
+        QCOMPARE(s.field->text(), shown + entered);
+        QVERIFY(s.send());
+        QCOMPARE(EditorMeter::text(s.held()),
+                 EditorMeter::text(Variant(accessPointWith(index, (shown + entered).toUtf8()))));
+    }
+
+    void meterTextWithInvisibleCharacterIsNotShown_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("held");
+        const QVector<QPair<const char*, QByteArray>> texts{
+            {"zero-width space", QByteArray("internet\xE2\x80\x8B.example")},
+            {"byte order mark", QByteArray("internet.example\xEF\xBB\xBF")},
+            {"soft hyphen", QByteArray("inter\xC2\xADnet")},
+            {"right-to-left override", QByteArray("\xE2\x80\xAE" "elpmaxe.tenretni")}};
+        for (const char* page : {"GSM", "NB-IoT"}) {
+            for (int index = 0; index < 3; ++index) {
+                for (const auto& text : texts)
+                    QTest::addRow("%s %s, %s", page, accessPointPartNames[index], text.first)
+                        << QString::fromLatin1(page) << index << text.second;
+            }
+        }
+    }
+    // A part the meter holds with a character the field would draw as
+    // nothing is shown as bytes no field shows, not as its look-alike; left
+    // so, it goes back as read beside a part typed.
+    void meterTextWithInvisibleCharacterIsNotShown()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, index);
+        QFETCH(QByteArray, held);
+        Scene& s = m_scene;
+        QVERIFY(openAccessPoint(s, page, accessPointParts[index]));
+        const QByteArray read = accessPointWith(index, held);
+        s.meter->server().setValue(moduleGprsSetup, 2, Variant(read));
+        const int gets = s.meter->log(moduleGprsSetup, true).count(QStringLiteral("GET 2"));
+        QTest::mouseClick(part(s.window.get(), "pushButtonRead"), Qt::LeftButton);
+        QVERIFY(editorWait([&] { return s.meter->log(moduleGprsSetup, true).count(QStringLiteral("GET 2")) > gets; }));
+        QVERIFY(ControlCharacterEntry::idle(s.window.get()));
+        QVERIFY2(s.field->text().isEmpty(), qPrintable(s.field->text()));
+        QVERIFY(EditedFields::holdsUnshown(s.field));
+
+        const int typed = (index + 1) % 3;
+        typeOver(part<QLineEdit>(s.window.get(), accessPointParts[typed]), QStringLiteral("meter"));
+        QVERIFY(s.send());
+        QByteArray written = read;
+        written.replace(QByteArray(typed == 0 ? "\"apn\"" : typed == 1 ? "\"user\"" : "\"pass\""),
+                        QByteArray("\"meter\""));
+        QCOMPARE(EditorMeter::text(s.held()), EditorMeter::text(Variant(written)));
     }
 };
 

@@ -1048,25 +1048,31 @@ void WidgetConnectionTest::passwordTakesNoControlCharacter_data()
 {
     QTest::addColumn<QString>("entered");
     QTest::addColumn<int>("way");
-    for (const auto& text : TypedEntry::controlTexts()) {
+    // The field's own check refuses blanks (line breaks, a tab) too; NUL,
+    // ESC and the format characters only the rule over it.
+    const auto texts = TypedEntry::controlTexts() + TypedEntry::formatTexts();
+    for (const auto& text : texts) {
         for (const auto& way : TypedEntry::ways())
             QTest::addRow("%s %s", text.first, way.first) << text.second << int(way.second);
     }
 }
 
-// A text that no key types, pasted, dropped or committed by an input method
-// after the typed password, is not taken: the login sends the password the
+// A text that no key types, pasted after the typed password, or dropped or
+// committed by an input method into the password the page filled in (no key
+// reached the field before), is not taken: the login sends the password the
 // field holds, and the meter takes it.
 void WidgetConnectionTest::passwordTakesNoControlCharacter()
 {
     QFETCH(QString, entered);
     QFETCH(int, way);
     const QString password = QString::fromLatin1(MeterHarness::readerPassword);
-    selectClient(1, QString());
+    const bool typed = TypedEntry::Way(way) == TypedEntry::Way::Paste;
+    selectClient(1, typed ? QString() : password);
     setPhysicalAddress(QStringLiteral("0011"));
     QLineEdit* line = edit("lineEditPassword");
     line->setFocus(Qt::MouseFocusReason);
-    type(line, password);
+    if (typed)
+        type(line, password);
     QCOMPARE(line->text(), password);
     TypedEntry::enter(line, entered, TypedEntry::Way(way));
     QCOMPARE(line->text(), password);

@@ -79,6 +79,51 @@ private slots:
         QFETCH(bool, control);
         QCOMPARE(Utils::isControlCharacter(QChar(code)), control);
     }
+
+    // What a field shows as a blank or not at all, a text of a web page's
+    // often among it; the joiners of a script or an emoji, the variation
+    // selectors and the signs drawn over a number are seen.
+    void invisibleCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("invisible");
+        const auto at = [](char32_t code) {
+            QString text = QStringLiteral("a");
+            if (QChar::requiresSurrogates(uint(code))) {
+                text += QChar(QChar::highSurrogate(uint(code)));
+                text += QChar(QChar::lowSurrogate(uint(code)));
+            } else {
+                text += QChar(ushort(code));
+            }
+            return text + QLatin1Char('b');
+        };
+        QTest::newRow("plain") << QStringLiteral("internet.example") << false;
+        QTest::newRow("Cyrillic") << QStringLiteral("Счётчик") << false;
+        QTest::newRow("no-break space") << at(0xA0) << false;
+        QTest::newRow("line feed") << at(0x0A) << true;
+        QTest::newRow("line separator") << at(0x2028) << true;
+        for (const char32_t code : {0x00AD, 0x061C, 0x180E, 0x200B, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D,
+                                    0x202E, 0x2060, 0x2061, 0x2064, 0x2066, 0x2069, 0x206F, 0xFEFF, 0xFFF9, 0x034F,
+                                    0x2065, 0x1D173, 0xE0001, 0xE0041}) {
+            QTest::addRow("U+%04X", uint(code)) << at(code) << true;
+        }
+        QTest::newRow("joiners") << at(0x200C) + at(0x200D) << false;
+        QTest::newRow("emoji sequence") << QStringLiteral("👩‍💻, 🏳️‍🌈") << false;
+        QTest::newRow("variation selector") << at(0xFE0F) << false;
+        QTest::newRow("Arabic number sign") << at(0x0600) << false;
+        QTest::newRow("flag of a subdivision") << QStringLiteral("🏴\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F")
+                                               << false;
+        QTest::newRow("tags after the flag's end")
+            << QStringLiteral("🏴\U000E0067\U000E0062\U000E007F\U000E0067") << true;
+        QTest::newRow("tags after another emoji") << QStringLiteral("👩\U000E0067\U000E0062\U000E007F") << true;
+        QTest::newRow("lone high surrogate") << at(0x1F3F4).left(2) << false;
+    }
+    void invisibleCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, invisible);
+        QCOMPARE(Utils::hasInvisibleCharacter(text), invisible);
+    }
 };
 
 KALVIO_TEST(EscapedTextTest)

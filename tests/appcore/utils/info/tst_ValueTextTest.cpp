@@ -130,7 +130,8 @@ private slots:
 
     // A string's bytes are a field's text only where the field shows every
     // character and gives the same bytes back: a control character of any
-    // kind, C1 and the line separators included, makes the field not read.
+    // kind, C1 and the line separators included, or an invisible format
+    // character makes the field not read.
     void fieldText_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -146,6 +147,11 @@ private slots:
         QTest::newRow("DEL") << QByteArray("a\x7F") << utf8 << false;
         QTest::newRow("C1 next line") << QByteArray("a\xC2\x85") << utf8 << false;
         QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8") << utf8 << false;
+        QTest::newRow("zero-width space") << QByteArray("internet\xE2\x80\x8B.example") << utf8 << false;
+        QTest::newRow("byte order mark") << QByteArray("apn\xEF\xBB\xBF") << utf8 << false;
+        QTest::newRow("soft hyphen") << QByteArray("inter\xC2\xADnet") << utf8 << false;
+        QTest::newRow("right-to-left override") << QByteArray("a\xE2\x80\xAE" "b") << utf8 << false;
+        QTest::newRow("emoji joined") << QByteArray("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB") << utf8 << true;
         QTest::newRow("cut character") << QByteArray("a\xD0") << utf8 << false;
     }
     void fieldText()

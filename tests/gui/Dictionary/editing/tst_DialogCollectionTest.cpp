@@ -1136,8 +1136,9 @@ void DialogCollectionTest::namesTakeNoControlCharacter_data()
     QTest::addColumn<QString>("field"); // a line edit of the editor, or the enumeration's cell
     QTest::addColumn<QString>("entered");
     QTest::addColumn<int>("way");
+    const auto texts = TypedEntry::controlTexts() + TypedEntry::formatTexts();
     for (const char* field : {"lineEditCollectionName", "lineEditObjectName", "tableViewEnum"}) {
-        for (const auto& text : TypedEntry::controlTexts()) {
+        for (const auto& text : texts) {
             for (const auto& way : TypedEntry::ways())
                 QTest::addRow("%s, %s %s", field, text.first, way.first)
                     << QString::fromLatin1(field) << text.second << int(way.second);
@@ -1145,9 +1146,9 @@ void DialogCollectionTest::namesTakeNoControlCharacter_data()
     }
 }
 
-// A text no key types, pasted, dropped or committed by an input method after
-// the typed mark, is not taken into a name: the file saved holds the name as
-// the field shows it.
+// A text no key types, pasted after the typed mark, or dropped or committed by
+// an input method into a name no key reached before, is not taken into it:
+// the file saved holds the name as the field shows it.
 void DialogCollectionTest::namesTakeNoControlCharacter()
 {
     QFETCH(QString, field);
@@ -1165,11 +1166,20 @@ void DialogCollectionTest::namesTakeNoControlCharacter()
     QVERIFY(m_control->addCollection(stored));
 
     QStringList shown;
-    // The mark typed key by key at the end, then the text; leaving the
-    // field, or Enter in the cell, finishes the edit.
+    // Before Ctrl+V, the mark typed key by key at the end; then the text.
+    // Leaving the field, or Enter in the cell, finishes the edit.
+    const bool marked = TypedEntry::Way(way) == TypedEntry::Way::Paste;
     const auto enter = [&](QLineEdit* edit, Qt::Key finish) {
-        if (!edit || !typeMarkAtEnd(edit))
+        if (!edit)
             return;
+        if (marked) {
+            if (!typeMarkAtEnd(edit))
+                return;
+        } else {
+            edit->setFocus();
+            if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+                return;
+        }
         TypedEntry::enter(edit, entered, TypedEntry::Way(way));
         shown << edit->text();
         QTest::keyClick(edit, finish);
@@ -1202,9 +1212,11 @@ void DialogCollectionTest::namesTakeNoControlCharacter()
     QCOMPARE(answerer.pending(), 0);
     QVERIFY(boxTexts(answerer).isEmpty());
 
-    const QString expected = field == QLatin1String("lineEditCollectionName") ? QStringLiteral("Names!")
-                             : cell                                           ? QStringLiteral("On!")
-                                                                              : QStringLiteral("Energy!");
+    const QString mark = marked ? QStringLiteral("!") : QString();
+    const QString expected = (field == QLatin1String("lineEditCollectionName") ? QStringLiteral("Names")
+                              : cell                                           ? QStringLiteral("On")
+                                                                               : QStringLiteral("Energy"))
+                             + mark;
     QCOMPARE(shown, QStringList{expected});
     QList<DictionaryCollection> read;
     QFile file(path);
