@@ -189,7 +189,7 @@ protected:
 
 private:
     // The clipboard's text without the one line break (LF or CR LF) it ends
-    // in; none when it ends in none, or a control character stays.
+    // in; none when it ends in none, or a character the rule refuses stays.
     static std::optional<QString> closingBreakCut(QClipboard::Mode mode)
     {
         QString text = QGuiApplication::clipboard()->text(mode);
@@ -199,7 +199,7 @@ private:
             text.chop(1);
         else
             return std::nullopt;
-        if (Utils::hasControlCharacter(text))
+        if (Utils::hasInvisibleCharacter(text))
             return std::nullopt;
         return text;
     }

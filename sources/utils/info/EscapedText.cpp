@@ -10,11 +10,6 @@ bool isControlCharacter(QChar c)
     return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029;
 }
 
-bool hasControlCharacter(const QString& text)
-{
-    return std::any_of(text.cbegin(), text.cend(), isControlCharacter);
-}
-
 bool isInvisibleFormat(char32_t code)
 {
     // Below the Arabic block only the soft hyphen and the grapheme joiner (a

@@ -9,8 +9,6 @@ namespace Utils {
 // control (U+0080 to U+009F) or the line or paragraph separator, which some
 // viewers take for a line break.
 bool isControlCharacter(QChar c);
-// Whether one character of the text is such a character.
-bool hasControlCharacter(const QString& text);
 // A character a field draws as nothing though it is no control character: a
 // format character (a zero-width space, a byte order mark, a soft hyphen, a
 // direction mark, embedding, override or isolate, a word joiner, an invisible
