@@ -9,7 +9,9 @@
 // named at the Write instead of dropping a keystroke. A separator counts as
 // the desktop reads it (NumberSeparators), as the cell shows its number: a
 // text it reads no number in commits nothing, as does an editor left without
-// a change. Other cells get the base's editors.
+// a change. A cell of a float (float32, float64) shows every digit of it,
+// and its editor opens so and takes the number the desktop reads, or
+// nothing, the same way. Other cells get the base's editors.
 class NumberCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

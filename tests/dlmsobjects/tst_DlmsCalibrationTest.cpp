@@ -68,8 +68,9 @@ QString snapshot(const DlmsCalibration& c)
 
 
 // The maker's calibration proxy: replies refused whole (a structure of 10,
-// an octet-string among the factors, numbers that do not fit), factors of
-// three phases written and read back, and the VPP calibration.
+// an octet-string among the factors, integers that do not fit; a float the
+// value read keeps), factors of three phases written and read back, and
+// the VPP calibration.
 class DlmsCalibrationTest : public QObject
 {
     Q_OBJECT
@@ -98,8 +99,15 @@ private slots:
         reply(&calibration, 3, ar({}));
         reply(&calibration, 4, Variant(quint16(200)));
         QCOMPARE(calibration.clockAccuracyFactor(), quint8(200));
+        // Float factors no qint32 holds whole: the value read keeps them.
+        const Variant floats = ar({phase(11, Variant(12.5f)), phase(11, Variant(-1e300))});
+        reply(&calibration, 2, floats);
+        QCOMPARE(calibration.calibrationFactorsRead(), floats);
+        QCOMPARE(calibration.calibrationFactors().size(), 2);
+        QCOMPARE(calibration.calibrationFactors().at(1).currentTransferRatio, 2);
         QCOMPARE(log.entries, QStringList({"updateCalibrationVPPFactors", "readSuccess(5)", "updateStartCurrent",
-                                           "readSuccess(3)", "updateClockAccuracyFactor", "readSuccess(4)"}));
+                                           "readSuccess(3)", "updateClockAccuracyFactor", "readSuccess(4)",
+                                           "updateCalibrationFactors", "readSuccess(2)"}));
     }
 
     void refusedRepliesChangeNothing_data()

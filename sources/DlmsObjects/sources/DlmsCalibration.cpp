@@ -106,7 +106,11 @@ void DlmsCalibration::onReadSuccess(ushort attr, DLMS::Variant data)
             }
             CalibrationFactor factor;
             for (int i = 0; i < 11; ++i) {
-                if (!DlmsNumbers::toNumber(phase.at(i), CalibrationFields::fieldsOf(factor, i))) {
+                const DLMS::Variant& element = phase.at(i);
+                // A float no qint32 holds whole (12.5) is the meter's factor
+                // all the same: the value read keeps it, its field stays 0.
+                const bool isFloat = element.type() == DLMS::Float32 || element.type() == DLMS::Float64;
+                if (!DlmsNumbers::toNumber(element, CalibrationFields::fieldsOf(factor, i)) && !isFloat) {
                     refuse(attr, tr("expected number type"));
                     return;
                 }

@@ -161,11 +161,16 @@ inline Entry fromShown(const QString& shown, int scaler, quint8 type)
         const double d = raw.toDouble(&converted);
         if (!converted)
             return entry;
-        if (!std::isfinite(d) || (type == DLMS::Float32 && std::abs(d) > double(std::numeric_limits<float>::max()))) {
+        // A float32 takes what rounds to its largest value: that value's own
+        // shortest digits (3.4028235e38) lie a little beyond it.
+        const double floatTop = double(std::numeric_limits<float>::max());
+        const double floatEnd = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+        if (!std::isfinite(d) || (type == DLMS::Float32 && std::abs(d) >= floatEnd)) {
             entry.fault = Entry::OutOfRange;
             return entry;
         }
-        entry.value = type == DLMS::Float32 ? DLMS::Variant(float(d)) : DLMS::Variant(d);
+        entry.value = type == DLMS::Float32 ? DLMS::Variant(float(std::max(-floatTop, std::min(d, floatTop))))
+                                            : DLMS::Variant(d);
         entry.fault = Entry::None;
         return entry;
     }

@@ -15,10 +15,14 @@
 #include "WidgetCalibration.h"
 #include "WidgetTariffShedule.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QtTest>
 
@@ -254,6 +258,24 @@ QStringList cellsShown(const CellsPage& p)
     return shown;
 }
 
+// What the table shows in the cell, as its delegate draws it.
+QString cellsDrawn(const CellsPage& p, int row, int column)
+{
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(p.table->itemDelegate());
+    const QModelIndex cell = p.table->model()->index(row, column);
+    return delegate ? delegate->displayText(cell.data(), p.table->locale()) : QString();
+}
+
+// The text of the cell editor that has the focus; null for none.
+QString cellsEditorText()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(focus))
+        return spin->text();
+    const auto* line = qobject_cast<const QLineEdit*>(focus);
+    return line ? line->text() : QString();
+}
+
 // A day table of day ids 1 to 4, each switching at 06:00 and 22:00: no row
 // at midnight.
 Variant cellsDayTable()
@@ -368,6 +390,138 @@ private slots:
             expected.at(0) = sent;
         QCOMPARE(EditorMeter::text(p.meter->server().value(p.object, p.attribute)), EditorMeter::text(expected));
         QVERIFY2(line.endsWith(QStringLiteral("written to the meter.")), qPrintable(line));
+    }
+
+    // A factor the meter holds as a float, typed key by key on the
+    // calibration page on a US and a German desktop, Write clicked: the
+    // editor opens as the cell shows the number, and the meter gets the
+    // number the desktop reads in the text, or keeps its own and the page
+    // says that nothing was written.
+    void floatCellTakesWhatTheDesktopReads_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<Variant>("stored"); // the first factor
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("reading"); // 0: none
+        struct Desktop {
+            const char* name;
+            const char* locale;
+            double readings[3]; // "4.000", "1.5", "1,5"
+        };
+        const Desktop desktops[] = {{"US", "en_US", {4, 1.5, 0}}, {"German", "de_DE", {4000, 0, 1.5}}};
+        const char* const texts[] = {"4.000", "1.5", "1,5"};
+        for (const Desktop& desktop : desktops) {
+            for (const Variant& stored : {Variant(12.5f), Variant(12.5)}) {
+                for (int i = 0; i < 3; ++i) {
+                    QTest::addRow("%s desktop, %s, \"%s\"", desktop.name,
+                                  stored.type() == DLMS::Float32 ? "float32" : "float64", texts[i])
+                        << desktop.locale << stored << texts[i] << desktop.readings[i];
+                }
+            }
+        }
+    }
+    void floatCellTakesWhatTheDesktopReads()
+    {
+        QFETCH(QString, locale);
+        QFETCH(Variant, stored);
+        QFETCH(QString, typed);
+        QFETCH(double, reading);
+        const QLocale desktop(locale);
+        const TestSupport::DefaultLocale desktopFormat(desktop);
+        QVERIFY(openCellsPage(QStringLiteral("calibration object"), stored, m_page));
+        CellsPage& p = m_page;
+        const Variant read = p.meter->server().value(p.object, p.attribute);
+        QCOMPARE(cellsDrawn(p, 0, 1), desktop.toString(12.5));
+        QVERIFY(actCells(p, QStringLiteral("open 0 1")));
+        const QString opened = cellsEditorText();
+
+        QSignalSpy lines(p.page.get(), &AwesomeTab::statusMessage);
+        p.meter->server().clearLog();
+        QVERIFY(actCells(p, QStringLiteral("type %1; write").arg(typed)));
+        QVERIFY(editorWait([&] { return !lines.isEmpty() && !p.page->isBusy(); }));
+        QTest::qWait(50);
+        const QString line = lines.last().first().toString();
+        Variant expected = read;
+        if (reading != 0)
+            expected.at(0).at(0) = stored.type() == DLMS::Float32 ? Variant(float(reading)) : Variant(reading);
+        QCOMPARE(EditorMeter::text(p.meter->server().value(p.object, p.attribute)), EditorMeter::text(expected));
+        QCOMPARE(cellsWritten(p), reading != 0);
+        QVERIFY2(line.endsWith(reading != 0 ? QLatin1String("written to the meter.")
+                                            : QLatin1String("nothing to write: no value was changed.")),
+                 qPrintable(line));
+        // The cell shows what the meter holds, as the desktop reads it.
+        const QString drawn = cellsDrawn(p, 0, 1);
+        bool number = false;
+        QCOMPARE(desktop.toDouble(drawn, &number), reading != 0 ? reading : 12.5);
+        QVERIFY2(number, qPrintable(drawn));
+        QCOMPARE(opened, desktop.toString(12.5));
+    }
+
+    // A float factor shows every digit the meter's value has, on a German
+    // and a US desktop, and its editor opens so: left, the factor goes back
+    // byte for byte with the table another cell's edit sends; its text
+    // typed again is the same float.
+    void floatCellShownWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<Variant>("stored"); // the first factor
+        QTest::addColumn<QString>("digits"); // in the C locale's notation
+        const auto zeros = [](int count) { return QString(count, QLatin1Char('0')); };
+        const struct {
+            const char* name;
+            Variant stored;
+            QString digits;
+        } values[] = {
+            {"float64 0.1", Variant(0.1), QStringLiteral("0.1")},
+            {"float64 1e-7", Variant(1e-7), QStringLiteral("0.0000001")},
+            {"float64 -123456789.12345679", Variant(-123456789.12345679), QStringLiteral("-123456789.12345679")},
+            {"float64 largest", Variant(std::numeric_limits<double>::max()), QStringLiteral("17976931348623157") + zeros(292)},
+            {"float64 smallest", Variant(std::numeric_limits<double>::denorm_min()),
+             QStringLiteral("0.") + zeros(323) + QLatin1Char('5')},
+            {"float32 0.1", Variant(0.1f), QStringLiteral("0.1")},
+            {"float32 16777216", Variant(16777216.0f), QStringLiteral("16777216")},
+            {"float32 largest", Variant(std::numeric_limits<float>::max()), QStringLiteral("34028235") + zeros(31)},
+            {"float32 smallest normal", Variant(std::numeric_limits<float>::min()),
+             QStringLiteral("0.") + zeros(37) + QStringLiteral("11754944")},
+        };
+        for (const char* locale : {"de_DE", "en_US"}) {
+            for (const auto& value : values)
+                QTest::addRow("%s, %s", locale, value.name) << locale << value.stored << value.digits;
+        }
+    }
+    void floatCellShownWhole()
+    {
+        QFETCH(QString, locale);
+        QFETCH(Variant, stored);
+        QFETCH(QString, digits);
+        const QLocale desktop(locale);
+        const TestSupport::DefaultLocale desktopFormat(desktop);
+        QVERIFY(openCellsPage(QStringLiteral("calibration object"), stored, m_page));
+        CellsPage& p = m_page;
+        const Variant read = p.meter->server().value(p.object, p.attribute);
+        const QString shown = QString(digits).replace(QLatin1Char('.'), desktop.decimalPoint());
+        QCOMPARE(cellsDrawn(p, 0, 1), shown);
+        QVERIFY(actCells(p, QStringLiteral("open 0 1")));
+        QCOMPARE(cellsEditorText(), shown);
+
+        // Left with Enter; the next factor, a double-long, edited.
+        p.meter->server().clearLog();
+        QVERIFY(actCells(p, QStringLiteral("type \r; open 1 1; type 7; write")));
+        QVERIFY(editorWait([&] { return cellsWritten(p) && !p.page->isBusy() && p.page->isEnabled(); }));
+        Variant expected = read;
+        expected.at(0).at(1) = Variant(qint32(7));
+        QCOMPARE(EditorMeter::text(p.meter->server().value(p.object, p.attribute)), EditorMeter::text(expected));
+        QCOMPARE(cellsDrawn(p, 0, 1), shown);
+
+        // Typed again as shown, back in the window that the page's box on
+        // the meter's three start currents left.
+        p.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.page.get()));
+        p.meter->server().clearLog();
+        QVERIFY(actCells(p, QStringLiteral("open 0 1; type %1; write").arg(shown)));
+        QVERIFY(editorWait([&] { return cellsWritten(p) && !p.page->isBusy() && p.page->isEnabled(); }));
+        QCOMPARE(EditorMeter::text(p.meter->server().value(p.object, p.attribute)), EditorMeter::text(expected));
+        QCOMPARE(cellsDrawn(p, 0, 1), shown);
     }
 
     // A cell's editor opened as the engineer opens it and left with Enter,

@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QtTest>
 
@@ -40,15 +41,29 @@ const DLMS::Obis separatorsMonitored(QStringLiteral("1.0.1.7.0.255"));
 const DLMS::Obis separatorsRegister(QStringLiteral("1.0.1.8.0.255"));
 const DLMS::Obis separatorsCalibration(QStringLiteral("0.0.128.0.0.255"));
 
+// The calibration factors' cells of the rows: an integer one, and one of
+// each float type, of which the meter holds 12.5 in the first cell.
+bool isCalibrationCell(const QString& box)
+{
+    return box == QLatin1String("calibration cell") || box == QLatin1String("float32 cell")
+        || box == QLatin1String("float64 cell");
+}
+
+bool isFloatCell(const QString& box)
+{
+    return box == QLatin1String("float32 cell") || box == QLatin1String("float64 cell");
+}
+
 // A page read from the simulated meter in an active window, and the number
-// box of the row: the one the engineer enters the text in, its Write, and
-// what the meter holds in its attribute (for a table, its first cell).
+// box of the row: the one the engineer enters the text in (a table's cell
+// editor), its Write, and what the meter holds in its attribute (for a
+// table, its first cell).
 struct SeparatorsPage {
     std::unique_ptr<EditorMeter> meter;
     std::unique_ptr<ValueEditorFixture> fixture;
     std::unique_ptr<AwesomeTab> page;
     IDlmsBaseObject* object = nullptr;
-    QAbstractSpinBox* box = nullptr;
+    QWidget* box = nullptr;
     QTableView* table = nullptr;
     QPushButton* write = nullptr;
     DLMS::Obis name;
@@ -61,6 +76,9 @@ struct SeparatorsPage {
         return table ? value.at(0).at(0) : value;
     }
     bool idle() const { return object->isReady() && page->isEnabled(); }
+    QAbstractSpinBox* spin() const { return qobject_cast<QAbstractSpinBox*>(box); }
+    QLineEdit* line() const { return qobject_cast<QLineEdit*>(box); }
+    QString shown() const { return spin() ? spin()->text() : line() ? line()->text() : QString(); }
     int gets() { return requests(SimDlmsServer::Service::Get); }
     int sets() { return requests(SimDlmsServer::Service::Set); }
     int requests(SimDlmsServer::Service service)
@@ -131,6 +149,14 @@ bool openSeparatorsPage(const QString& box, SeparatorsPage& p, bool read = true)
             gets = 1;
         } else {
             SimObjects::addCalibration(server, separatorsCalibration);
+            if (isFloatCell(box)) {
+                DLMS::Variant factors = server.value(separatorsCalibration, 2);
+                factors.at(0).at(0) =
+                    box == QLatin1String("float32 cell") ? DLMS::Variant(12.5f) : DLMS::Variant(12.5);
+                server.setValue(separatorsCalibration, 2, factors);
+                // A meter that stores what it is sent: the bytes sent are the witness.
+                server.setLenientType(separatorsCalibration, 2);
+            }
             if (!p.fixture->connect({object(8192, separatorsCalibration,
                                             {{2, attribute(2, 3, DLMS::Array)},
                                              {3, attribute(3, 3, DLMS::Array)},
@@ -144,7 +170,7 @@ bool openSeparatorsPage(const QString& box, SeparatorsPage& p, bool read = true)
             gets = 4;
         }
     }
-    const char* write = box == QLatin1String("calibration cell") ? "pushButtonSaveCalibrationFactors" : "pushButtonWrite";
+    const char* write = isCalibrationCell(box) ? "pushButtonSaveCalibrationFactors" : "pushButtonWrite";
     p.write = p.page->findChild<QPushButton*>(QString::fromLatin1(write));
     if ((!p.box && !p.table) || !p.write)
         return false;
@@ -153,7 +179,7 @@ bool openSeparatorsPage(const QString& box, SeparatorsPage& p, bool read = true)
     if (!QTest::qWaitForWindowActive(p.page.get()))
         return false;
     if (!read)
-        return !p.table && TypedEntry::focus(p.box);
+        return !p.table && TypedEntry::focus(p.spin());
     p.page->findChild<QPushButton*>(QStringLiteral("pushButtonRead"))->click();
     if (!editorWait([&] { return p.gets() >= gets && p.idle(); }) || p.gets() != gets)
         return false;
@@ -162,11 +188,19 @@ bool openSeparatorsPage(const QString& box, SeparatorsPage& p, bool read = true)
         const QPoint at = p.table->visualRect(cell).center();
         QTest::mouseClick(p.table->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(p.table->viewport(), Qt::LeftButton, {}, at);
-        if (!editorWait([&] { return qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()); }))
+        const auto editor = [&p]() -> QWidget* {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && p.table->viewport()->isAncestorOf(focus) ? focus : nullptr;
+        };
+        if (!editorWait([&] { return editor(); }))
             return false;
-        p.box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        // A spin box's focus is its line edit's.
+        p.box = editor();
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(p.box->parentWidget()))
+            p.box = spin;
+        return p.spin() || p.line();
     }
-    return TypedEntry::focus(p.box);
+    return TypedEntry::focus(p.spin());
 }
 
 } // namespace
@@ -208,7 +242,8 @@ private slots:
                                     {"German", "de_DE", {"1.5", "40", nullptr, "4", "4000"}},
                                     {"Russian", "ru_RU", {"1.5", "40", nullptr, "4", nullptr}}};
         for (const Desktop& desktop : desktops) {
-            for (const char* box : {"port", "float threshold", "scaled value", "calibration cell"}) {
+            for (const char* box :
+                 {"port", "float threshold", "scaled value", "calibration cell", "float32 cell", "float64 cell"}) {
                 for (const char* way : {"typed", "pasted"}) {
                     for (int i = 0; i < 5; ++i) {
                         QTest::addRow("%s desktop, %s, \"%s\" %s", desktop.name, box, texts[i], way)
@@ -232,9 +267,13 @@ private slots:
         SeparatorsPage& p = m_page;
         QVERIFY(openSeparatorsPage(box, p));
         const DLMS::Variant read = p.held();
+        const QString opened = p.shown();
 
         // Over what the box shows, as the engineer enters it.
-        p.box->selectAll();
+        if (p.spin())
+            p.spin()->selectAll();
+        else
+            p.line()->selectAll();
         if (way == QLatin1String("typed")) {
             QTest::keyClick(p.box, Qt::Key_Delete);
             QTest::keyClicks(p.box, text);
@@ -242,12 +281,16 @@ private slots:
             QApplication::clipboard()->setText(text);
             QTest::keyClick(p.box, Qt::Key_V, Qt::ControlModifier);
         }
-        QCOMPARE(p.box->text(), text);
+        QCOMPARE(p.shown(), text);
 
         // The number the meter is to hold, in the type read; none: the one held.
         const bool whole = !reading.isNull() && !reading.contains(QLatin1Char('.'));
         DLMS::Variant sent = read;
-        double shown = box == QLatin1String("port") ? 4059 : box == QLatin1String("float threshold") ? 12.5 : 123.456;
+        double shown = 123.456;
+        if (box == QLatin1String("port"))
+            shown = 4059;
+        else if (box == QLatin1String("float threshold") || isFloatCell(box))
+            shown = 12.5;
         if (box == QLatin1String("port") && whole) {
             sent = DLMS::Variant(quint16(reading.toUInt()));
         } else if (box == QLatin1String("float threshold") && !reading.isNull()) {
@@ -256,6 +299,10 @@ private slots:
             sent = DLMS::Variant(quint32(std::llround(reading.toDouble() * 1000)));
         } else if (box == QLatin1String("calibration cell") && whole) {
             sent = DLMS::Variant(qint32(reading.toInt()));
+        } else if (box == QLatin1String("float32 cell") && !reading.isNull()) {
+            sent = DLMS::Variant(reading.toFloat());
+        } else if (box == QLatin1String("float64 cell") && !reading.isNull()) {
+            sent = DLMS::Variant(reading.toDouble());
         }
         if (sent != read)
             shown = reading.toDouble();
@@ -280,13 +327,20 @@ private slots:
                                          : QLatin1String("nothing to write: no value was changed.")),
                      qPrintable(line));
         }
-        // Left, the box shows what the meter holds, as the desktop reads it.
-        if (!p.table) {
-            const QString after = p.box->text();
+        // Left, the box (a float's cell) shows what the meter holds, as the
+        // desktop reads it.
+        if (!p.table || isFloatCell(box)) {
+            // The cell's editor is gone.
+            const auto* cells = p.table ? qobject_cast<const QStyledItemDelegate*>(p.table->itemDelegate()) : nullptr;
+            QVERIFY(!p.table || cells);
+            const QString after = cells ? cells->displayText(p.table->model()->index(0, 1).data(), desktop) : p.shown();
             bool number = false;
             QCOMPARE(desktop.toDouble(after, &number), shown);
             QVERIFY2(number, qPrintable(after));
         }
+        // A float's editor opened as its cell showed the number.
+        if (isFloatCell(box))
+            QCOMPARE(opened, desktop.toString(12.5));
     }
 
     // Typed into a box not read yet, on a US desktop: the number the text
@@ -309,7 +363,7 @@ private slots:
         QVERIFY(EditedFields::showsNotRead(p.box));
         const DLMS::Variant read = p.held();
         QTest::keyClicks(p.box, typed);
-        QCOMPARE(p.box->text(), typed);
+        QCOMPARE(p.shown(), typed);
 
         QSignalSpy lines(p.page.get(), &AwesomeTab::statusMessage);
         p.server().clearLog();
@@ -325,7 +379,7 @@ private slots:
         } else {
             QCOMPARE(p.sets(), 1);
             QCOMPARE(EditorMeter::text(p.held()), EditorMeter::text(DLMS::Variant(quint16(sent))));
-            QCOMPARE(p.box->text(), QString::number(sent));
+            QCOMPARE(p.shown(), QString::number(sent));
             QVERIFY2(line.endsWith(QLatin1String("written to the meter.")), qPrintable(line));
         }
     }
