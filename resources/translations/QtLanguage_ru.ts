@@ -2915,22 +2915,10 @@ The request for attribute: %0 at object: %1 was cancelled</source>
         <translation>сезонный профиль</translation>
     </message>
     <message>
-        <source>Warning</source>
-        <translation>Предупреждение</translation>
-    </message>
-    <message>
         <source>You are trying to record an empty calendar
 Do you want to continue?</source>
         <translation>Вы пытаетесь записать пустой календарь
 Продолжить?</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
     </message>
     <message>
         <source>Fill in the daily profile table</source>
@@ -3518,14 +3506,6 @@ Showing the other calendar drops them. Show it?</source>
         <translation>Готово к подключению</translation>
     </message>
     <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
-    </message>
-    <message>
         <source>Are you sure you want to disconnect relay?</source>
         <translation>Вы уверены, что хотите отключить реле?</translation>
     </message>
@@ -4099,14 +4079,6 @@ Showing the other calendar drops them. Show it?</source>
 Want to cancel the previous download?</source>
         <translation>Начата загрузка другой прошивки.<byte value="xd"/>
 Отменить предыдущую загрузку?</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
     </message>
     <message>
         <source>Firmware uploaded successefully.</source>
