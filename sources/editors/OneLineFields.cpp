@@ -21,10 +21,10 @@ namespace {
 
 // The field's own validator, asked once the text holds no character the
 // field shows as a blank or not at all.
-class NoControlCharacters : public QValidator
+class NoInvisibleCharacters : public QValidator
 {
 public:
-    explicit NoControlCharacters(QLineEdit* edit) : QValidator(edit) {}
+    explicit NoInvisibleCharacters(QLineEdit* edit) : QValidator(edit) {}
 
     const QValidator* own() const { return m_own; }
     void setOwn(const QValidator* own) { m_own = own; }
@@ -119,16 +119,16 @@ protected:
 private:
     static void guard(QLineEdit* edit)
     {
-        if (dynamic_cast<const NoControlCharacters*>(edit->validator()))
+        if (dynamic_cast<const NoInvisibleCharacters*>(edit->validator()))
             return;
         // One rule a field, taken again over each validator the page sets.
-        NoControlCharacters* rule = nullptr;
+        NoInvisibleCharacters* rule = nullptr;
         for (QObject* child : edit->children()) {
-            if ((rule = dynamic_cast<NoControlCharacters*>(child)))
+            if ((rule = dynamic_cast<NoInvisibleCharacters*>(child)))
                 break;
         }
         if (!rule) {
-            rule = new NoControlCharacters(edit);
+            rule = new NoInvisibleCharacters(edit);
             new RefusalSign(edit);
         }
         rule->setOwn(edit->validator());
@@ -274,7 +274,7 @@ void install()
 const QValidator* ownValidator(const QLineEdit* edit)
 {
     const QValidator* validator = edit->validator();
-    if (const auto* rule = dynamic_cast<const NoControlCharacters*>(validator))
+    if (const auto* rule = dynamic_cast<const NoInvisibleCharacters*>(validator))
         return rule->own();
     return validator;
 }
